@@ -222,7 +222,7 @@ void CLxProductApp::OnExportReportData()
     const QString name =
         QStringLiteral("%1_%2.%3").arg(GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")), extension);
     CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, db, *ledger);
-    if (ConfirmOwnUnitCode(AskUser)) {
+    if (ConfirmOwnUnitCode(GetOperEnv().GetIdentCode(true), AskUser)) {
         dialog.DoModal();
     }
 }

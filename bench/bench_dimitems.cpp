@@ -14,6 +14,7 @@
 #include "core/DatabaseAccess.h"
 #include "ledger/LedgerSchema.h"
 #include "fiscal/CCkKm.h"
+#include "core/Condition.h"
 #include "fiscal/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetFunctions.h"
@@ -178,7 +179,7 @@ void BM_ConsolidationTotals(benchmark::State& state)
     int count = 0;
     for (auto _ : state) {
         PmRowArray rows;
-        count = SelectConsolidationTotals(-1, QStringLiteral("12"), rows, &items.db, QString());
+        count = SelectConsolidationTotals(-1, QStringLiteral("12"), rows, &items.db, Condition());
     }
     state.counters["rows"] = count;
 }
@@ -291,7 +292,7 @@ void BM_ConsolidationTotalsFresh(benchmark::State& state)
             break;
         }
         PmRowArray rows;
-        count = SelectConsolidationTotals(-1, QStringLiteral("12"), rows, &db, QString());
+        count = SelectConsolidationTotals(-1, QStringLiteral("12"), rows, &db, Condition());
         g_growth.Keep("totals, new connection", window);
     }
     state.counters["rows"] = count;

@@ -180,7 +180,7 @@ void BM_CarryForwardBalances(benchmark::State& state)
     for (auto _ : state) {
         // The year-end step runs it as one transaction.
         files.target.db.BeginTrans();
-        left = int(CarryForwardBalances(&files.source.db, &files.target.db, nullptr).size());
+        left = int(CarryForwardBalances(&files.source.db, &files.target.db, nullptr, 0, QString()).size());
         files.target.db.CommitTrans();
     }
     state.counters["uncarried"] = left;
@@ -296,7 +296,7 @@ void BM_CarryForwardBalancesFresh(benchmark::State& state)
             break;
         }
         target.BeginTrans();
-        left = int(CarryForwardBalances(&source, &target, nullptr).size());
+        left = int(CarryForwardBalances(&source, &target, nullptr, 0, QString()).size());
         target.CommitTrans();
         g_carryGrowth.Keep("carry-forward, new connections", window);
     }

@@ -15,7 +15,7 @@
 #include "core/DatabaseAccess.h"
 #include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
-#include "multidim/UnitConsolidation.h"
+#include "fiscal/UnitConsolidation.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/RegistryStore.h"

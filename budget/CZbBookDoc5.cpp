@@ -39,7 +39,7 @@ void CZbBookDoc5::LoadRows()
     // whatever happens, and never queried when it did not open.
     CDaoDatabase unitDb;
     UserMessage why;
-    if (!OpenUnitAccountSet(unit, &unitDb, true, &why)) {
+    if (!OpenUnitAccountSet(unit, m_pDatabase, &unitDb, true, &why)) {
         ShowUserMessage(why);
         return;
     }

@@ -29,13 +29,16 @@ set(LX_UNITY_GROUP1
     report_editor/ReportPrintCommands.cpp
     shell/CLxMDBBak.cpp
     shell/LoginDialog.cpp
+    tests/app/DialogLabelsTest.cpp
     tests/app/ProductWindowsTest.cpp
     tests/app/ReportMenuScenarioTest.cpp
     tests/books/BalanceTableTest.cpp
     tests/budget/IndicatorDocPrinterTest.cpp
     tests/core/CCaculateTest.cpp
+    tests/core/TableDeclarationTest.cpp
     tests/forms/CSecondViewTest.cpp
     tests/forms/CThirdViewTest.cpp
+    tests/forms/FindReplaceDialogTest.cpp
     tests/ledger/VoucherCategoryDialogTest.cpp
     tests/platform/fw/DocumentViewTest.cpp
     tests/report/CCaculateChildTest.cpp
@@ -62,8 +65,8 @@ set(LX_UNITY_GROUP1
 )
 set(LX_UNITY_GROUP2
     books/CZwSanLDoc.cpp
-    budget/IndicatorUnitLedgerRows.cpp
     books/VoucherDrillDown.cpp
+    budget/IndicatorUnitLedgerRows.cpp
     forms/CLxFormViewClipboard.cpp
     ledger/VoucherCategoryList.cpp
     tests/books/InterestTableTest.cpp

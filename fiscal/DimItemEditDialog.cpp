@@ -10,7 +10,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 
-#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
 #include "ui/UserMessageBox.h"
@@ -124,9 +123,12 @@ QString DimItemEditDialog::ShowNumber(double value, int decimals)
 
 QString DimItemEditDialog::YearFolder() const
 {
-    CDaoDatabase* year = GetYearDatabase();
-    CDaoDatabase* db = year ? year : m_db;
-    return db && db->IsOpen() ? QFileInfo(db->GetName()).absolutePath() : QString();
+    if (DimItemModule* module = InstalledDimItemModule()) {
+        if (const QString folder = module->YearFolder(); !folder.isEmpty()) {
+            return folder;
+        }
+    }
+    return m_db && m_db->IsOpen() ? QFileInfo(m_db->GetName()).absolutePath() : QString();
 }
 
 bool DimItemEditDialog::OnInitDialog()
@@ -393,7 +395,9 @@ bool DimItemEditDialog::ValidateOK()
             row.F = m_direction->currentIndex() == 1 ? -1 : 1;
             row.MY = TextToDouble(m_amount->text());
             row.NU = m_quantityFlag ? TextToDouble(m_quantity->text()) : 0;
-            if (!row.SaveOpeningBalance(m_db, &why)) {
+            DimItemModule* module = InstalledDimItemModule();
+            const OpeningEntryAuthor author = module ? module->OpeningAuthor() : OpeningEntryAuthor{};
+            if (!row.SaveOpeningBalance(m_db, module ? &author : nullptr, &why)) {
                 ShowUserMessage(why);
                 m_amount->setFocus();
                 return false;

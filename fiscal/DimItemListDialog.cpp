@@ -16,7 +16,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
-#include "shell/Session.h"
 #include "ui/ClipboardRows.h"
 #include "ui/FolderBrowseDialog.h"
 #include "ui/ProgressDialog.h"
@@ -68,6 +67,13 @@ bool IsCodeDigits(const QString& text)
     return !text.isEmpty() && IsAllDigits(text);
 }
 
+// The operator's right of the dimension module; none without a module.
+bool HasItemRight(const QString& right)
+{
+    DimItemModule* module = InstalledDimItemModule();
+    return module && module->HasItemRight(right);
+}
+
 } // namespace
 
 DimItemListDialog::DimItemListDialog(CDaoDatabase* db, int mode, const QString& initialCode, bool groupSelectable,
@@ -75,7 +81,7 @@ DimItemListDialog::DimItemListDialog(CDaoDatabase* db, int mode, const QString& 
     : CodeListDialog(IDD, IDC_LIST, db, mode, parent)
     , m_groupSelectable(groupSelectable)
     , m_unitMode(unitMode)
-    , m_editRight(HasModuleRight(1, QStringLiteral("11")))
+    , m_editRight(HasItemRight(QStringLiteral("11")))
 {
     const QString start = initialCode.trimmed().isEmpty() ? QStringLiteral("0") : initialCode.trimmed();
     m_group = start.at(0).isDigit() ? start.at(0).digitValue() : -1;
@@ -572,7 +578,7 @@ bool DimItemListDialog::EnableCommand(int id)
     case ID_UNIT_IMPORT:
     case ID_UNIT_BACKUP:
     case ID_UNIT_RESTORE:
-        return m_unitMode && !m_month.isEmpty() && HasModuleRight(1, QStringLiteral("41")) && selected > 0;
+        return m_unitMode && !m_month.isEmpty() && HasItemRight(QStringLiteral("41")) && selected > 0;
     case ID_ITEM_NEW:
     case fw::ID_EDIT_PASTE:
         return m_editRight;

@@ -3,7 +3,8 @@
 // dimension module: its checks on item edits, its level table, its unit
 // list entries and the consolidation commands. The module installs itself at
 // start-up (SetDimItemModuleSource); without one the dialogs run with the
-// standard behaviour (every edit allowed, no unit extras).
+// standard behaviour (every edit allowed, no unit extras) but grant no
+// right, as without a session.
 #include "core/ParamRec.h"
 #include "core/UserMessage.h"
 #include "fiscal/UnitListState.h"
@@ -15,6 +16,7 @@
 #include <functional>
 
 class CDaoDatabase;
+struct OpeningEntryAuthor;
 
 class DimItemModule {
 public:
@@ -39,6 +41,14 @@ public:
     virtual void LoadLevelLengths(CDaoDatabase* db) = 0;
     virtual bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr, UserMessage* why = nullptr) = 0;
     virtual QString DefaultLevelLength(int key) = 0;
+
+    // What the dialogs take from the session the module runs in: the
+    // operator's right of the module ("11" items, "41" unit data), the
+    // author of an opening row, and the folder of the open year file ("" when
+    // none is open).
+    virtual bool HasItemRight(const QString& right) = 0;
+    virtual OpeningEntryAuthor OpeningAuthor() = 0;
+    virtual QString YearFolder() = 0;
 
     // The unit list's consolidation commands over chosen unit codes.
     virtual bool ImportUnits(const QStringList& codes, CDaoDatabase* summaryDb) = 0;

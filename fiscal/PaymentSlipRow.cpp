@@ -3,10 +3,11 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/RecordTable.h"
+#include "fiscal/TreasuryTables.h"
 #include "platform/jet/CDaoRowReader.h"
 
 #include <cmath>
-#include <iterator>
 
 bool PaymentSlipRow::Equals(const PaymentSlipRow& o) const
 {
@@ -18,26 +19,26 @@ bool PaymentSlipRow::Equals(const PaymentSlipRow& o) const
 
 void PaymentSlipRow::LoadFromRow(const CDaoRowReader& rows)
 {
-    RN = int(rows.GetInt(0));
-    PR = int(rows.GetInt(1));
-    My = rows.GetReal(2);
-    Fs = LX_Dbset::FetchedText(rows, 3).trimmed().toInt();
-    QString* texts[] = {&DH, &T, &TT, &Mry, &KNO, &KNO0, &KNO1, &KNO2, &KNO3, &KNO4, &MNO0, &MNO1, &OPNO0, &OPNO1, &KTT, &Cer};
-    for (int i = 0; i < int(std::size(texts)); ++i) {
-        *texts[i] = LX_Dbset::FetchedText(rows, 4 + i);
+    const RecordTable<PaymentSlipRow>& table = PaymentSlipTable();
+    const QList<ColumnDeclaration>& columns = table->Columns();
+    QVariantList values(columns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        const ColumnDeclaration& c = columns[i];
+        values[i] = c.ReadsAsLong()     ? QVariant(int(rows.GetInt(i)))
+                    : c.ReadsAsDouble() ? QVariant(rows.GetReal(i))
+                                        : QVariant(LX_Dbset::FetchedText(rows, i));
     }
+    table.Fill(*this, values);
 }
 
 int LoadPaymentSlipRows(const Condition& where, const QString& orderClause, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db)
 {
-    QString columns = QStringLiteral("Fs,DH,T,TT,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer");
-    columns.replace(QLatin1Char(','), QStringLiteral("),Rtrim("));
+    static const QString select =
+        QStringLiteral("Select ") + PaymentSlipTable()->SelectList() + QStringLiteral(" From YsMoney ");
     // Walked row by row: a voucher of hundreds of slips reads thousands of
     // lines, and a snapshot would hold them all twice.
-    CDaoRowReader set(db,
-                      QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, where.BoundWhere(), orderClause),
-                      where.Params());
+    CDaoRowReader set(db, select + where.BoundWhere() + QLatin1Char(' ') + orderClause, where.Params());
     while (set.MoveNext()) {
         rows.emplace_back().LoadFromRow(set);
     }

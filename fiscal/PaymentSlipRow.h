@@ -41,7 +41,8 @@ struct PaymentSlipRow {
     // Every field but RN alike: texts exactly, amounts within 0.001.
     bool Equals(const PaymentSlipRow& other) const;
     bool Differs(const PaymentSlipRow& other) const { return !Equals(other); }
-    // The current row of the walk LoadPaymentSlipRows runs.
+    // The current row of the walk LoadPaymentSlipRows runs, its columns in
+    // the order PaymentSlipTable (fiscal/TreasuryTables) declares them.
     void LoadFromRow(const CDaoRowReader& rows);
 };
 // Texts and numbers only, so a row moves as its bytes: a growing list of a

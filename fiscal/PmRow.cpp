@@ -16,8 +16,6 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 
 #include <cmath>
 
@@ -88,7 +86,7 @@ void PmRow::SelectOpeningBalance(double& amount, double& quantity, CDaoDatabase*
     }
 }
 
-bool PmRow::SaveOpeningBalance(CDaoDatabase* db, UserMessage* why)
+bool PmRow::SaveOpeningBalance(CDaoDatabase* db, const OpeningEntryAuthor* author, UserMessage* why)
 {
     const auto refuse = [why](const QString& text) {
         if (why) {
@@ -138,11 +136,11 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db, UserMessage* why)
     TT = QStringLiteral("01");
     Cer.clear();
     Mry = QStringLiteral("期 初 余 额");
-    if (COperEnv* session = CurrentSession()) {
-        if (!session->GetAdjacentYearFile(true).isEmpty()) {
+    if (author) {
+        if (author->carriedOver) {
             Mry = QStringLiteral("上 年 结 转");
         }
-        Opno = session->GetOperatorNo();
+        Opno = author->operatorNo;
     }
     LY = QStringLiteral("0");
     bz = QStringLiteral("0");
@@ -239,24 +237,27 @@ int InsertPmRows(int origin, const PmRowArray& rows, CDaoDatabase* db)
 }
 
 int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows, CDaoDatabase* source,
-                              const QString& filter)
+                              const Condition& filter)
 {
     QList<ParamRec> map;
     ParamRec().LoadList(kAccountMapCode, map, source);
-    const QString originCondition = origin >= 0 ? FormatString(" And Jc='%d'", origin) : QString();
     // The columns' text collation already takes codes that differ in
     // trailing blanks as one, so the groups are those of the trimmed codes
     // without trimming every row of the journal first. The months up to the
     // chosen one are most of the journal: it is read straight through, as
     // the month index would fetch each of those rows from the table by
     // itself (the comparison of a trimmed month keeps the index out).
-    const QString sql =
-        FormatString("Select F,Sum(MY),Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),"
-                     "Rtrim(KNO2),Rtrim(KNO3),Rtrim(bz) From PM Where Mk='4' %s And Rtrim(TT)<='%s'%s "
-                     "Group By F,TT,iif(Cer='','','0000'),KNO,KNO0,KNO1,KNO2,KNO3,bz",
-                     filter, SqlEscape(month), originCondition);
+    Condition where = Condition::Fixed(QStringLiteral("Mk='4'")) && filter &&
+                      Condition::Between(QStringLiteral("Rtrim(TT)"), QVariant(), month);
+    if (origin >= 0) {
+        where = where && Condition::Equals(QStringLiteral("Jc"), QString::number(origin));
+    }
+    const QString sql = QStringLiteral("Select F,Sum(MY),Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),"
+                                       "Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(bz) From PM ") +
+                        where.BoundWhere() +
+                        QStringLiteral(" Group By F,TT,iif(Cer='','','0000'),KNO,KNO0,KNO1,KNO2,KNO3,bz");
     const qsizetype before = rows.size();
-    CDaoRowReader reader(source, sql);
+    CDaoRowReader reader(source, sql, where.Params());
     while (reader.MoveNext()) {
         PmRow row;
         row.F = int(reader.GetInt(0));
@@ -369,15 +370,16 @@ void RemapDimensionColumns(const QString& account, const QList<int>& positions, 
                 dbFailOnError, {account});
 }
 
-void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes, const QString& filter)
+void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
+                          const Condition& filter)
 {
     for (const QString& unit : unitCodes) {
-        QString sql = FormatString("Delete From PM Where JC='1' %s And ", filter) +
-                      Condition::BeginsWith(QStringLiteral("KNO4"), QStringLiteral("9") + unit).Sql();
+        Condition where = Condition::Fixed(QStringLiteral("JC='1'")) && filter &&
+                          Condition::BeginsWith(QStringLiteral("KNO4"), QStringLiteral("9") + unit);
         if (!month.isEmpty()) {
-            sql += FormatString(" And TT='%s'", SqlEscape(month));
+            where = where && Condition::Equals(QStringLiteral("TT"), month);
         }
-        db->Execute(sql, dbFailOnError);
+        db->Execute(QStringLiteral("Delete From PM ") + where.BoundWhere(), dbFailOnError, where.Params());
     }
 }
 

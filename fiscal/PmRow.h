@@ -21,8 +21,16 @@ class LedgerRow;
 class MultiColumnLedgerRow;
 class PmRow;
 class QuantityLedgerRow;
+class UnitConsolidationHooks;
 
 using PmRowArray = QList<PmRow>;
+
+// Who enters an opening row: the operator, and whether the year was carried
+// over from an earlier year's file (the row then reads "上 年 结 转").
+struct OpeningEntryAuthor {
+    QString operatorNo;
+    bool carriedOver = false;
+};
 
 class PmRow {
 public:
@@ -46,9 +54,17 @@ public:
     void SelectOpeningBalance(double& amount, double& quantity, CDaoDatabase* db) const;
     // Replaces the opening row of the account and combination (none for a
     // zero entry) and sets the account's P0 opening to the sum of its
-    // combinations, as one unit. FALSE for a bad account or item; why (when
-    // given) then says which, for the caller to show.
-    bool SaveOpeningBalance(CDaoDatabase* db, UserMessage* why = nullptr);
+    // combinations, as one unit; the row names the author (none given: the
+    // row's own operator). FALSE for a bad account or item; why (when given)
+    // then says which, for the caller to show.
+    bool SaveOpeningBalance(CDaoDatabase* db, const OpeningEntryAuthor* author, UserMessage* why = nullptr);
+    // Imports every leaf unit at or below "9" + code of the summary file, in
+    // code order, as rows taken in (fiscal/UnitConsolidation's
+    // ImportUnitTotals each); uses no field of the row. What the checks find
+    // and a failed query go to talk.tell as they arise. The units that did
+    // not come in, as "name：why not". hooks: the module consolidating.
+    QStringList ImportUnitsUnder(UnitConsolidationHooks& hooks, const QString& code, CDaoDatabase* summaryDb,
+                                 const UserTalk& talk) const;
     // Whether the journal holds rows taken in (JC '1') from the unit in the
     // month.
     static bool HasTakenInRows(const QString& month, const QString& unit, CDaoDatabase* db);
@@ -112,9 +128,9 @@ public:
                                     std::array<QStringList, 5>& codes, CDaoDatabase* db);
     // marks[i] = 1 when units[i] (a unit item's code) begins the KNO4 of a
     // row taken in for the month, else 0; the number marked. filter: the
-    // module's consolidation condition ("" or beginning with "And").
+    // module's consolidation condition (empty for none).
     static int MarkUnitsWithConsolidatedRows(CDaoDatabase* db, const QString& month, const QStringList& units,
-                                             const QString& filter, QList<int>& marks);
+                                             const Condition& filter, QList<int>& marks);
 
     // Between the sub-accounts of an account and the items of a dimension
     // (position 0 to 4), as one unit: the sub-accounts become items of the
@@ -168,9 +184,9 @@ int InsertPmRows(int origin, const PmRowArray& rows, CDaoDatabase* db);
 // The reviewed totals up to the month per direction, month, opening or
 // movement, account (mapped by 9138), items 1 to 4 and bz; origin -1 all
 // rows, else that JC, with the module's consolidation condition (filter,
-// "" or beginning with "And"). The number of rows appended.
+// empty for none). The number of rows appended.
 int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows, CDaoDatabase* source,
-                              const QString& filter);
+                              const Condition& filter);
 // The item code at the position (0 to 4) as the journal's selects read it,
 // for conditions built on it.
 QString PmItemColumn(int position);
@@ -191,4 +207,4 @@ void RemapDimensionColumns(const QString& account, const QList<int>& positions, 
 // Deletes the rows the units loaded: of the month, or of the year when empty,
 // with the module's consolidation condition (filter).
 void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
-                          const QString& filter);
+                          const Condition& filter);

@@ -617,11 +617,12 @@ int PmRow::ListItemCombinations(const CZwSubt& account, const LedgerQuery& query
 }
 
 int PmRow::MarkUnitsWithConsolidatedRows(CDaoDatabase* db, const QString& month, const QStringList& units,
-                                         const QString& filter, QList<int>& marks)
+                                         const Condition& filter, QList<int>& marks)
 {
     QList<int> found(units.size(), 0);
-    CDaoRowReader rows(db, FormatString("Select Distinct KNO4 From PM Where JC='1' And TT='%s' %s", SqlEscape(month),
-                                        filter));
+    const Condition where =
+        Condition::Fixed(QStringLiteral("JC='1'")) && Condition::Equals(QStringLiteral("TT"), month) && filter;
+    CDaoRowReader rows(db, QStringLiteral("Select Distinct KNO4 From PM ") + where.BoundWhere(), where.Params());
     while (rows.MoveNext()) {
         const QString code = RowText(rows, 0);
         for (int i = 0; i < units.size(); ++i) {

@@ -1,10 +1,10 @@
 #include "fiscal/TreasuryEdition.h"
 
 #include "resources/Resource.h"
-#include "shell/ProductIdentity.h"
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 Edition::Edition(const QString& code) : m_code(code)
 {
@@ -17,10 +17,26 @@ Edition::Edition(const QString& code) : m_code(code)
     }
 }
 
+namespace {
+
+Edition::Source& CurrentSource()
+{
+    static Edition::Source source;
+    return source;
+}
+
+} // namespace
+
+void Edition::SetCurrentSource(Source source)
+{
+    CurrentSource() = std::move(source);
+}
+
 Edition Edition::Current()
 {
-    const ProductIdentity* product = CurrentProduct();
-    return Edition(product ? product->dataFileExt : QStringLiteral("qkd"));
+    const Source& source = CurrentSource();
+    const std::optional<QString> code = source ? source() : std::nullopt;
+    return Edition(code ? *code : QStringLiteral("qkd"));
 }
 
 TreasuryModulePolicy TreasuryModulePolicy::For(const Edition& edition)

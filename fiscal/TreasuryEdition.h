@@ -7,6 +7,9 @@
 // small policy, built from the edition value, rather than the code.
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 enum class EditionKind { ExtraBudgetary, DepartmentBudget, Treasury };
 
 class Edition {
@@ -14,6 +17,11 @@ public:
     explicit Edition(const QString& code);
     // The running program's edition (the extra-budgetary one without a program).
     static Edition Current();
+    // Where Current() takes the code from: the module that reads the
+    // program's identity installs it at start-up; no code (or no source)
+    // stands for no program.
+    using Source = std::function<std::optional<QString>()>;
+    static void SetCurrentSource(Source source);
 
     const QString& Code() const { return m_code; }
     EditionKind Kind() const { return m_kind; }

@@ -5,12 +5,11 @@
 #include "core/PathHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/Session.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-QString UnitYearFilePath(const CCkKm& unit)
+QString UnitYearFilePath(const CCkKm& unit, CDaoDatabase* summaryDb)
 {
     QString folder = unit.Path.trimmed();
     if (folder.isEmpty()) {
@@ -19,8 +18,7 @@ QString UnitYearFilePath(const CCkKm& unit)
     if (folder.endsWith(QLatin1Char('/')) && folder.size() > 1) {
         folder.chop(1);
     }
-    CDaoDatabase* year = GetYearDatabase();
-    const QFileInfo open(year ? year->GetName() : QString());
+    const QFileInfo open(summaryDb ? summaryDb->GetName() : QString());
     // A relative folder lies beside the open year file's folder, whatever
     // the process's current folder is.
     if (QDir::isRelativePath(folder)) {
@@ -29,7 +27,7 @@ QString UnitYearFilePath(const CCkKm& unit)
     return QDir::cleanPath(folder + QLatin1Char('/') + open.fileName());
 }
 
-bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* db, bool readOnly, UserMessage* why)
+bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* summaryDb, CDaoDatabase* db, bool readOnly, UserMessage* why)
 {
     const auto tell = [&](const QString& text) {
         if (why) {
@@ -37,7 +35,7 @@ bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* db, bool readOnly, User
         }
         return false;
     };
-    const QString path = UnitYearFilePath(unit);
+    const QString path = UnitYearFilePath(unit, summaryDb);
     if (path.isEmpty()) {
         return tell(QStringLiteral("%1未定义有效账套路径！").arg(unit.NA));
     }
@@ -47,8 +45,7 @@ bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* db, bool readOnly, User
     // The folder comes from an item anyone may edit: it may name neither the
     // summary's own file (whatever the way round, links too) nor a file
     // outside the data root.
-    CDaoDatabase* summary = GetYearDatabase();
-    if (summary && IsSameFile(path, summary->GetName())) {
+    if (summaryDb && IsSameFile(path, summaryDb->GetName())) {
         return tell(QStringLiteral("%1的账套路径“%2”指向汇总账套本身！").arg(unit.NA, unit.Path.trimmed()));
     }
     if (BelowDataRoot(path).isEmpty()) {

@@ -9,10 +9,12 @@
 
 class CDaoDatabase;
 
-// Opens the unit's year file: the folder Path (relative to the open year
-// file's folder) joined with the open year file's name. readOnly for a
-// file only read. FALSE when Path is empty, the file is missing or does
-// not open; why (when given) then says which.
-bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* db, bool readOnly = true, UserMessage* why = nullptr);
+// Opens the unit's year file: the folder Path (relative to the summary
+// year file's folder) joined with the summary year file's name. summaryDb:
+// the open year file of the summary account set. readOnly for a file only
+// read. FALSE when Path is empty, the file is missing or does not open; why
+// (when given) then says which.
+bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* summaryDb, CDaoDatabase* db, bool readOnly = true,
+                        UserMessage* why = nullptr);
 // The unit's path as OpenUnitAccountSet opens it; "" for an empty Path.
-QString UnitYearFilePath(const CCkKm& unit);
+QString UnitYearFilePath(const CCkKm& unit, CDaoDatabase* summaryDb);

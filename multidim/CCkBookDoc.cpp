@@ -6,11 +6,8 @@
 #include "books/QuantityLedgerRow.h"
 #include "core/FileToolText.h"
 #include "core/TextHelpers.h"
-#include "forms/CFormChildFrm.h"
-#include "forms/CLxDocTemplate.h"
 #include "forms/FormDefinition.h"
 #include "forms/FormNote.h"
-#include "multidim/CCkBookView.h"
 #include "fiscal/CCkKm.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "fiscal/PmRow.h"
@@ -35,16 +32,6 @@ QStringList DefaultBookTexts()
 CCkBookDoc::CCkBookDoc() = default;
 
 CCkBookDoc::~CCkBookDoc() = default;
-
-CLxDocTemplate* CCkBookDoc::CreateTemplate(int moduleNumber)
-{
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CCkBookDoc; }, [] { return new CFormChildFrm; }, [] { return new CCkBookView; },
-        kTemplate, 0);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, QStringLiteral("多维子目明细账"), QString(), 1, QStringLiteral("0101"), 633, 0);
-    return t;
-}
 
 void CCkBookDoc::InitQueryParameters()
 {

@@ -23,8 +23,6 @@ public:
     CCkBookDoc();
     ~CCkBookDoc() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
-
     // Reads (or resets) the 19 query texts.
     void InitQueryParameters() override;
     // "明 细 账", three heading rows.

@@ -1,11 +1,24 @@
 #include "multidim/CCkBookView.h"
 
 #include "forms/FormNote.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
 #include "multidim/CCkBookDoc.h"
+#include "resources/Resource.h"
 
 CCkBookView::CCkBookView() = default;
 
 CCkBookView::~CCkBookView() = default;
+
+CLxDocTemplate* CCkBookView::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CCkBookDoc; }, [] { return new CFormChildFrm; }, [] { return new CCkBookView; },
+        CCkBookDoc::kTemplate, 0);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("多维子目明细账"), QString(), 1, QStringLiteral("0101"), 633, 0);
+    return t;
+}
 
 void CCkBookView::FillNoteText(FormNote& note)
 {

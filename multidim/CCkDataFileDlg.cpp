@@ -8,9 +8,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/COperEnv.h"
 #include "shell/Installation.h"
-#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
 
@@ -137,12 +135,12 @@ bool CCkDataFileDlg::OnInitDialog()
     }
     m_header.clear();
     if (m_mode == kExport) {
-        COperEnv* env = CurrentSession();
+        const ExchangeSender sender = m_hooks.Sender(false);
         m_month->setCurrentIndex(qBound(0, NowText(QStringLiteral("%m")).toInt() - 1, 11));
         m_time->setText(NowText(QStringLiteral("%Y年%m月%d日")));
-        m_operator->setText(env ? env->GetOperatorName() : QString());
-        m_ident->setText(env ? env->GetIdentCode() : QString());
-        m_unitName->setText(env ? env->GetUnitName() : QString());
+        m_operator->setText(sender.operatorName);
+        m_ident->setText(sender.identCode);
+        m_unitName->setText(sender.unitName);
     }
     CLxDlg::OnInitDialog();
     return true;

@@ -5,7 +5,7 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/CCkType.h"
+#include "fiscal/DimItemModule.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/RowText.h"
 #include "platform/fw/ModalSeam.h"
@@ -46,6 +46,11 @@ bool IsMultiDimensional(const QString& account, CDaoDatabase* db)
 
 CCkDoc::CCkDoc() = default;
 
+bool CCkDoc::MayOpenLedger() const
+{
+    return HasModuleRight(1, QStringLiteral("01"));
+}
+
 CCkDoc::~CCkDoc() = default;
 
 void CCkDoc::OnCloseDocument()
@@ -67,9 +72,9 @@ void CCkDoc::InitQueryParameters()
     for (int i = 0; i < 3; ++i) {
         m_switches[i] = TextToInt(texts.value(kFirstSwitchText + i), 0) == 10000 ? 0 : 1;
     }
-    if (CCkType* type = GetLedgerDataType()) {
-        type->LoadLevelLengths(m_pDatabase ? m_pDatabase : GetYearDatabase());
-        m_levelSnapshot = type->LevelLengths();
+    if (DimItemModule* module = InstalledDimItemModule()) {
+        module->LoadLevelLengths(m_pDatabase ? m_pDatabase : GetYearDatabase());
+        m_levelSnapshot = DimLevelLengths();
     }
 }
 
@@ -107,9 +112,9 @@ void CCkDoc::LoadPmPart()
 
 bool CCkDoc::SaveData(int argument)
 {
-    CCkType* type = GetLedgerDataType();
+    DimItemModule* module = InstalledDimItemModule();
     UserMessage changed;
-    if (type && !type->CheckLevelLengthsUnchanged(&m_levelSnapshot, &changed)) {
+    if (module && !module->CheckLevelLengthsUnchanged(&m_levelSnapshot, &changed)) {
         ShowUserMessage(changed);
         return false;
     }

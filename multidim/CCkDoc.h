@@ -38,6 +38,8 @@ public:
     bool SaveExtraRows(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db) override;
     // The base's question, and also after edits of item rows alone.
     bool GetSavePrompt(QString& text) override;
+    // Whether the operator may open the ledger (module 1, right "01").
+    bool MayOpenLedger() const;
     // A multi-dimensional line without an amount whose item rows hold
     // amounts: the rows the save could not keep, and why.
     QString LeftOutReason(int row) override;

@@ -3,11 +3,8 @@
 #include "core/CLxData.h"
 #include "core/FileToolText.h"
 #include "core/TextHelpers.h"
-#include "forms/CFormChildFrm.h"
-#include "forms/CLxDocTemplate.h"
 #include "forms/FormDefinition.h"
 #include "forms/FormNote.h"
-#include "multidim/CCkFseView.h"
 #include "fiscal/CCkKm.h"
 #include "multidim/DimBalanceQueryDialog.h"
 #include "resources/Resource.h"
@@ -210,16 +207,6 @@ void CCkFseDoc::UpdateHeading()
         }
     }
     m_quantityTotals = m_quantity && !outputGroupQuantity;
-}
-
-CLxDocTemplate* CCkFseDoc::CreateTemplate(int moduleNumber)
-{
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CCkFseDoc; }, [] { return new CFormChildFrm; }, [] { return new CCkFseView; },
-        kTemplate, 1);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, QStringLiteral("余额及发生额表"), QString(), 1, QStringLiteral("0106"), 608, 0);
-    return t;
 }
 
 void CCkFseDoc::AdjustColumns(FormDefinition& def)

@@ -21,9 +21,6 @@ public:
     CCkFseDoc();
     ~CCkFseDoc() override;
 
-    // The template with its one form, for the ledger module to register.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
-
     // Reads (or resets) the 16 query texts, dates rebased to the open year.
     void InitQueryParameters() override;
     // The heading lines and the quantity position of the query, and the

@@ -4,13 +4,26 @@
 #include "core/NumberFormat.h"
 #include "forms/FormDefinition.h"
 #include "forms/FormNote.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
 #include "multidim/CCkFseDoc.h"
+#include "resources/Resource.h"
 
 #include <cmath>
 
 CCkFseView::CCkFseView() = default;
 
 CCkFseView::~CCkFseView() = default;
+
+CLxDocTemplate* CCkFseView::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CCkFseDoc; }, [] { return new CFormChildFrm; }, [] { return new CCkFseView; },
+        CCkFseDoc::kTemplate, 1);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("余额及发生额表"), QString(), 1, QStringLiteral("0106"), 608, 0);
+    return t;
+}
 
 CCkFseDoc* CCkFseView::GetDimBalanceDocument() const
 {

@@ -7,11 +7,17 @@
 
 class CCkFseDoc;
 
+class CLxDocTemplate;
+
 class CCkFseView : public CZwFaShengEView {
     Q_OBJECT
 public:
     CCkFseView();
     ~CCkFseView() override;
+
+    // Template 106 (the balance and turnover table) with its one form: the document, the form frame and
+    // this view, for the ledger module to register.
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     CCkFseDoc* GetDimBalanceDocument() const;
 

@@ -7,8 +7,7 @@
 #include "ledger/CZwSubt.h"
 #include "multidim/CCkDoc.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/CCkView.h"
-#include "multidim/CCkpzChild.h"
+#include "multidim/VoucherPanes.h"
 #include "fiscal/DimItemPicker.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
@@ -18,9 +17,10 @@
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "ui/PrintDC.h"
 #include "ui/UserMessageBox.h"
+#include "vouchers/CLxzwpzChild.h"
+#include "vouchers/CLxzwpzView.h"
 
 #include <cmath>
 
@@ -28,7 +28,6 @@ namespace {
 
 const QString kAttachedBody = QStringLiteral("TEXT");
 const QString kAttachedFoot = QStringLiteral("FORMFOOT");
-constexpr int kLedgerModule = 1;
 constexpr int kDetailLedgerTemplate = 260;
 constexpr int kCreditColumnId = 22;
 constexpr COLORREF kSilver = 0xC0C0C0;
@@ -43,8 +42,8 @@ QString Plain(double value, int decimals)
 CCkKjView::CCkKjView()
 {
     const auto otherPane = [this] {
-        if (auto* frame = qobject_cast<CCkpzChild*>(GetParentFrame())) {
-            frame->ActivateOtherPane(this);
+        if (VoucherPanes* panes = VoucherPanesOf(this)) {
+            panes->ActivateOtherPane(this);
         }
     };
     MapCommand(ID_SWITCH_PANE, otherPane);
@@ -60,14 +59,14 @@ CCkKjView::CCkKjView()
     for (int id : {int(fw::ID_FILE_NEW), int(fw::ID_FILE_OPEN), int(fw::ID_FILE_PAGE_SETUP), int(ID_GO_BACK),
                    int(ID_GO_FORWARD)}) {
         MapCommand(id, [this, id] {
-            if (CCkView* pane = VoucherPane()) {
+            if (CLxzwpzView* pane = VoucherPane()) {
                 fw::ExecuteCommand(pane, id);
             }
         });
     }
-    MapCommand(CCkpzChild::IDC_FETCH_FLAG, [this] {
-        if (CCkView* pane = VoucherPane()) {
-            fw::ExecuteCommand(pane, CCkpzChild::IDC_FETCH_FLAG);
+    MapCommand(CLxzwpzChild::IDC_FETCH_FLAG, [this] {
+        if (CLxzwpzView* pane = VoucherPane()) {
+            fw::ExecuteCommand(pane, CLxzwpzChild::IDC_FETCH_FLAG);
         }
     });
 }
@@ -79,14 +78,14 @@ CCkDoc* CCkKjView::GetCkDocument() const
     return qobject_cast<CCkDoc*>(GetDocument());
 }
 
-CCkView* CCkKjView::VoucherPane() const
+CLxzwpzView* CCkKjView::VoucherPane() const
 {
     const CCkDoc* doc = GetCkDocument();
     if (!doc) {
         return nullptr;
     }
     for (fw::View* view : doc->Views()) {
-        if (auto* pane = qobject_cast<CCkView*>(view)) {
+        if (auto* pane = qobject_cast<CLxzwpzView*>(view)) {
             return pane;
         }
     }
@@ -208,7 +207,7 @@ void CCkKjView::RefreshFromDocument()
 void CCkKjView::TakeVoucherPageSettings()
 {
     CCkDoc* doc = GetCkDocument();
-    CCkView* pane = VoucherPane();
+    CLxzwpzView* pane = VoucherPane();
     if (!doc || !pane) {
         return;
     }
@@ -387,7 +386,7 @@ double CCkKjView::LineTotal(int first, int end) const
 void CCkKjView::PushTotalToVoucher()
 {
     CCkDoc* doc = GetCkDocument();
-    CCkView* pane = VoucherPane();
+    CLxzwpzView* pane = VoucherPane();
     if (!bEditable || !doc || !pane || pane->Cursor().szCurArea() != kAttachedBody) {
         return;
     }
@@ -710,7 +709,7 @@ void CCkKjView::OnToggleSwitch(int which)
     if (which == CCkDoc::kPrintSwitch) {
         return;
     }
-    if (CCkView* pane = VoucherPane()) {
+    if (CLxzwpzView* pane = VoucherPane()) {
         ShowLine(pane->Cursor().nCurRow(), pane->Cursor().szCurArea());
     }
 }
@@ -734,7 +733,8 @@ void CCkKjView::AddContextMenuItems(fw::Menu& popup)
 bool CCkKjView::IsContextCommandEnabled(int command)
 {
     if (command == ID_OPEN_LEDGER) {
-        return Cursor().szCurArea() == kAttachedBody && HasModuleRight(kLedgerModule, QStringLiteral("01"));
+        const CCkDoc* doc = GetCkDocument();
+        return Cursor().szCurArea() == kAttachedBody && doc && doc->MayOpenLedger();
     }
     return true;
 }

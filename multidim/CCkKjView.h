@@ -8,7 +8,7 @@
 #include "forms/FormDefinition.h"
 
 class CCkDoc;
-class CCkView;
+class CLxzwpzView;
 
 class CCkKjView : public CThirdView {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
     ~CCkKjView() override;
 
     CCkDoc* GetCkDocument() const;
-    CCkView* VoucherPane() const;
+    CLxzwpzView* VoucherPane() const;
 
     // The voucher row becomes the current line and the table is rebuilt
     // for it; nothing changes when the voucher form lacks the columns.

@@ -5,13 +5,10 @@
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
-#include "forms/CFormChildFrm.h"
-#include "forms/CLxDocTemplate.h"
 #include "forms/FormDefinition.h"
 #include "ledger/CZwSubt.h"
 #include "multidim/CCkCaculate.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/CCkRptView.h"
 #include "multidim/DimDetailOpenDialog.h"
 #include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
@@ -67,17 +64,13 @@ int KeyColumn(int rowKind)
 
 CCkRptDoc::CCkRptDoc() = default;
 
-CCkRptDoc::~CCkRptDoc() = default;
-
-CLxDocTemplate* CCkRptDoc::CreateTemplate(int moduleNumber)
+int CCkRptDoc::ReportYear() const
 {
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CCkRptDoc; }, [] { return new CFormChildFrm; }, [] { return new CCkRptView; },
-        kTemplate, 1);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, QStringLiteral("多维子目明细表"), QString(), 1, QStringLiteral("0106"), 669, 0);
-    return t;
+    const COperEnv* session = CurrentSession();
+    return session ? session->GetYear() : 0;
 }
+
+CCkRptDoc::~CCkRptDoc() = default;
 
 QString CCkRptDoc::AmountUnitText(int unit)
 {

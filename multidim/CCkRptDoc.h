@@ -39,7 +39,9 @@ public:
     CCkRptDoc();
     ~CCkRptDoc() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    // The session's accounting year, which the report period names.
+    int ReportYear() const;
+
     // "分" … "亿元" as the dialog lists them, and the head's unit text.
     static QString AmountUnitText(int unit);
     static QString AmountUnitHeadText(int unit);

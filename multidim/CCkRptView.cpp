@@ -4,12 +4,13 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "forms/FormNote.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
 #include "multidim/CCkRptDoc.h"
+#include "resources/Resource.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/BookViewIds.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 
 CCkRptView::CCkRptView()
 {
@@ -17,6 +18,16 @@ CCkRptView::CCkRptView()
 }
 
 CCkRptView::~CCkRptView() = default;
+
+CLxDocTemplate* CCkRptView::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CCkRptDoc; }, [] { return new CFormChildFrm; }, [] { return new CCkRptView; },
+        CCkRptDoc::kTemplate, 1);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("多维子目明细表"), QString(), 1, QStringLiteral("0106"), 669, 0);
+    return t;
+}
 
 CCkRptDoc* CCkRptView::GetDetailDocument() const
 {
@@ -38,8 +49,7 @@ void CCkRptView::FillNoteText(FormNote& note)
     }
     const QString prefix = QStringLiteral("限制");
     if (note.sNote == u"报告期") {
-        COperEnv* session = CurrentSession();
-        note.sWords = FormatString("%d年 %s月", session ? session->GetYear() : 0, doc->m_reportMonth);
+        note.sWords = FormatString("%d年 %s月", doc->ReportYear(), doc->m_reportMonth);
     } else if (note.sNote.startsWith(prefix)) {
         bool ok = false;
         const int k = note.sNote.mid(prefix.size()).toInt(&ok);

@@ -6,11 +6,17 @@
 
 class CCkRptDoc;
 
+class CLxDocTemplate;
+
 class CCkRptView : public CForthView {
     Q_OBJECT
 public:
     CCkRptView();
     ~CCkRptView() override;
+
+    // Template 261 (the sub-account detail table) with its one form: the document, the form frame and
+    // this view, for the ledger module to register.
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     CCkRptDoc* GetDetailDocument() const;
 

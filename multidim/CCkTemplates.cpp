@@ -6,9 +6,9 @@
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubtPrnDoc.h"
 #include "assets/CAstCardDoc.h"
-#include "multidim/CCkBookDoc.h"
-#include "multidim/CCkFseDoc.h"
-#include "multidim/CCkRptDoc.h"
+#include "multidim/CCkBookView.h"
+#include "multidim/CCkFseView.h"
+#include "multidim/CCkRptView.h"
 #include "multidim/CCkView.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 
@@ -20,13 +20,13 @@ QList<CLxDocTemplate*> CreateLedgerTemplates(int moduleNumber)
         &CCkView::CreateTemplate,       // 100
         &CLxzwpzAllDoc::CreateTemplate, // 101
         &CZwSanLDoc::CreateTemplate,    // 102
-        &CCkBookDoc::CreateTemplate,    // 260
+        &CCkBookView::CreateTemplate,   // 260
         &CMarkyDoc::CreateTemplate,     // 107
-        &CCkFseDoc::CreateTemplate,     // 106
+        &CCkFseView::CreateTemplate,    // 106
         &CLxxmDoc3::CreateTemplate,     // 108
         &CZwSubtPrnDoc::CreateTemplate, // 109
         &CAstCardDoc::CreateTemplate,   // 111
-        &CCkRptDoc::CreateTemplate,     // 261
+        &CCkRptView::CreateTemplate,    // 261
     };
     QList<CLxDocTemplate*> templates;
     for (const auto& create : creators) {

@@ -16,6 +16,8 @@
 #include "fiscal/DimLevels.h"
 #include "multidim/DimYearCarry.h"
 #include "fiscal/PmRow.h"
+#include "fiscal/TreasuryTables.h"
+#include "fiscal/UnitConsolidation.h"
 #include "multidim/UnitConsolidationCommands.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/App.h"
@@ -28,9 +30,12 @@
 #include "shell/CCaculateChild.h"
 #include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
+#include "shell/ProductIdentity.h"
 #include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 
+
+#include <QFileInfo>
 
 #include <cmath>
 #include <iterator>
@@ -51,6 +56,12 @@ CCkType::CCkType()
         return type ? &type->LevelLengths() : nullptr;
     });
     SetDimItemModuleSource([]() -> DimItemModule* { return GetLedgerDataType(); });
+    // The edition the layers below branch on is the program's, as its
+    // identity names it when asked.
+    Edition::SetCurrentSource([]() -> std::optional<QString> {
+        const ProductIdentity* product = CurrentProduct();
+        return product ? std::optional<QString>(product->dataFileExt) : std::nullopt;
+    });
 }
 
 CCkType::~CCkType() = default;
@@ -142,7 +153,10 @@ bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabas
                          fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2});
     }
     case 3: {
-        const QList<UncarriedDimBalance> uncarried = CarryForwardBalances(source, destination, progress);
+        COperEnv* session = CurrentSession();
+        const QList<UncarriedDimBalance> uncarried =
+            CarryForwardBalances(source, destination, progress, session ? session->GetYear() : 0,
+                                 session ? session->GetOperatorNo() : QString());
         if (uncarried.isEmpty()) {
             return true;
         }
@@ -310,9 +324,9 @@ bool CCkType::CanEditItem(int, const QString&, CDaoDatabase*)
     return true;
 }
 
-QString CCkType::GetConsolidationFilter(CDaoDatabase*, const QString&)
+Condition CCkType::GetConsolidationFilter(CDaoDatabase*, const QString&)
 {
-    return QString();
+    return Condition();
 }
 
 void CCkType::DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
@@ -369,7 +383,39 @@ bool CCkType::DeleteUnitImports(const QStringList& codes, const QString& month, 
 QString CCkType::BackupOrRestoreUnitSets(const QStringList& codes, const QString& folder, bool restore,
                                          CDaoDatabase* summaryDb)
 {
-    return BackupOrRestoreUnits(*this, codes, folder, restore, summaryDb);
+    UnitBackupAuthor author;
+    if (const ProductIdentity* product = CurrentProduct()) {
+        author.productId = product->productId;
+    }
+    if (const COperEnv* session = CurrentSession()) {
+        author.operatorName = session->GetOperatorName();
+        author.operatorNo = session->GetOperatorNo();
+    }
+    // The year the summary's file holds, as the backups have always named.
+    author.year = SelectLong(summaryDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));
+    author.edition = Edition::Current().Code();
+    return BackupOrRestoreUnits(*this, author, codes, folder, restore, summaryDb);
+}
+
+bool CCkType::HasItemRight(const QString& right)
+{
+    return HasModuleRight(1, right);
+}
+
+OpeningEntryAuthor CCkType::OpeningAuthor()
+{
+    OpeningEntryAuthor author;
+    if (COperEnv* session = CurrentSession()) {
+        author.operatorNo = session->GetOperatorNo();
+        author.carriedOver = !session->GetAdjacentYearFile(true).isEmpty();
+    }
+    return author;
+}
+
+QString CCkType::YearFolder()
+{
+    CDaoDatabase* year = GetYearDatabase();
+    return year && year->IsOpen() ? QFileInfo(year->GetName()).absolutePath() : QString();
 }
 
 bool CCkType::GetItemPathField(int, const QString&, QString&, QString&)
@@ -378,6 +424,17 @@ bool CCkType::GetItemPathField(int, const QString&, QString&, QString&)
 }
 
 // ---- Exchange files ----
+
+ExchangeSender CCkType::Sender(bool reread)
+{
+    ExchangeSender sender;
+    if (COperEnv* session = CurrentSession()) {
+        sender.identCode = reread ? session->GetIdentCode(true) : session->GetIdentCode();
+        sender.unitName = reread ? session->GetUnitName(true) : session->GetUnitName();
+        sender.operatorName = session->GetOperatorName();
+    }
+    return sender;
+}
 
 void CCkType::GetExchangeFileType(QString& description, QString& extension)
 {
@@ -471,9 +528,7 @@ bool CCkType::HasLoadedUnitData(const QString& unitCode, const QString& month, C
 bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
                          QList<UserMessage>& told)
 {
-    const QString filter = GetConsolidationFilter(yearDb, month);
-    // The module's own fixed condition, written as "And …".
-    const Condition where = filter.isEmpty() ? Condition() : Condition::Fixed(filter.mid(3).trimmed());
+    const Condition where = GetConsolidationFilter(yearDb, month);
     // The file comes from outside: one value of a wrong shape refuses it all.
     if (!CheckExchangeRows(exchangeDb, told)) {
         return false;
@@ -536,32 +591,10 @@ void CCkType::InitDimensionGroups(CDaoDatabase* db)
 
 void CCkType::CreateYsBankTable(const QString& name, CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("CREATE TABLE ") + name +
-                    QStringLiteral("(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),"
-                                   "BkNo CHAR(30),BkHa CHAR(80),BkNa CHAR(80),BkAdr CHAR(80),T0 CHAR(8),T1 CHAR(8),"
-                                   "jb CHAR(1),Fs CHAR(1),KKO CHAR(25))"),
-                dbFailOnError);
-    if (name.compare(QLatin1String("YsBank"), Qt::CaseInsensitive) == 0) {
-        db->Execute(QStringLiteral("CREATE INDEX YsBank ON YsBank(KNO)"), dbFailOnError);
-    }
-}
-
-void CCkType::CreateYsMoneyUnitIndex(CDaoDatabase* db)
-{
-    // The quota sums of a unit's account (and budget subject) over all slips.
-    db->Execute(QStringLiteral("CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0)"), dbFailOnError);
+    BankAccountTableNamed(name).Create(db);
 }
 
 void CCkType::CreateYsMoneyTable(const QString& name, CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("CREATE TABLE ") + name +
-                    QStringLiteral("(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),RN LONG,Mry CHAR(40),"
-                                   "KNO CHAR(25),KNO0 CHAR(16),KNO1 CHAR(16),KNO2 CHAR(16),KNO3 CHAR(16),KNO4 CHAR(16),"
-                                   "My Double,MNO0 CHAR(4),MNO1 CHAR(4),OPNO0 CHAR(3),OPNO1 CHAR(3),KTT CHAR(2),"
-                                   "Cer CHAR(4),PR Long)"),
-                dbFailOnError);
-    if (name.compare(QLatin1String("YsMoney"), Qt::CaseInsensitive) == 0) {
-        db->Execute(QStringLiteral("CREATE INDEX YsMoney ON YsMoney(Fs,DH)"), dbFailOnError);
-        CreateYsMoneyUnitIndex(db);
-    }
+    PaymentSlipTableNamed(name).Create(db);
 }

@@ -8,10 +8,11 @@
 #include "core/UserMessage.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/DimItemModule.h"
+#include "fiscal/PmRow.h"
 #include "fiscal/TreasuryTableMaker.h"
 #include "fiscal/UnitListState.h"
 #include "ledger/CZwDataType.h"
-#include "multidim/UnitDataHooks.h"
+#include "fiscal/UnitDataHooks.h"
 
 #include <QList>
 #include <QString>
@@ -100,9 +101,8 @@ public:
     // (code: the item), 4 level length (code: group digit and level).
     // TRUE lets it run; a refusing subclass says why. Base: TRUE.
     bool CanEditItem(int operation, const QString& code, CDaoDatabase* db) override;
-    // Extra condition on PM rows of exchange and consolidation, beginning
-    // with "And" when not empty. Base: "".
-    QString GetConsolidationFilter(CDaoDatabase* db, const QString& month) override;
+    // Extra condition on PM rows of exchange and consolidation. Base: none.
+    Condition GetConsolidationFilter(CDaoDatabase* db, const QString& month) override;
     // Deletes the rows the units loaded (the month's, or the whole year's
     // for an empty month). Base: DeleteLoadedUnitData.
     void DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes) override;
@@ -132,6 +132,12 @@ public:
     bool DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb) override;
     QString BackupOrRestoreUnitSets(const QStringList& codes, const QString& folder, bool restore,
                                     CDaoDatabase* summaryDb) override;
+    // The session's values the item dialogs take: the operator's right of
+    // module 1, the operator and whether an earlier year's file exists, the
+    // open year file's folder.
+    bool HasItemRight(const QString& right) override;
+    OpeningEntryAuthor OpeningAuthor() override;
+    QString YearFolder() override;
     // TRUE when items of the group below the parent keep an extra value in
     // Path, with its caption and input type. Base: FALSE.
     bool GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType) override;
@@ -140,6 +146,8 @@ public:
 
     // "多维子目汇总数据", "ckbb".
     void GetExchangeFileType(QString& description, QString& extension) override;
+    // The session's unit and operator (read again from the year file with reread).
+    ExchangeSender Sender(bool reread) override;
     // "载入多维子目数据" or "报出多维子目数据".
     QString GetExchangeTitle(bool load) override;
     // PRG and PM in a new exchange file.
@@ -173,10 +181,9 @@ public:
     // module keeps. The group names of the edition (SysCsTab 9011) and the
     // unit items "91" 本级 and "92" 下级 when missing, in one transaction.
     void InitDimensionGroups(CDaoDatabase* db) override;
-    // The bank-account and slip tables under the name, with their index when
-    // the name is "YsBank" / "YsMoney" (without regard to case).
+    // The bank-account and slip tables under the name, with their indexes
+    // when the name is "YsBank" / "YsMoney" (without regard to case), as
+    // fiscal/TreasuryTables declares them.
     void CreateYsBankTable(const QString& name, CDaoDatabase* db) override;
     void CreateYsMoneyTable(const QString& name, CDaoDatabase* db) override;
-    // The index of YsMoney by unit, account and budget subject.
-    static void CreateYsMoneyUnitIndex(CDaoDatabase* db);
 };

@@ -6,6 +6,7 @@
 #include "multidim/CCkDoc.h"
 #include "multidim/CCkKjView.h"
 #include "multidim/CCkpzChild.h"
+#include "multidim/VoucherPanes.h"
 #include "multidim/DimTemplateGenerateDialog.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
@@ -31,8 +32,8 @@ constexpr int kCreditId = CLxzwpzDoc::kCredit;
 CCkView::CCkView()
 {
     const auto otherPane = [this] {
-        if (auto* frame = qobject_cast<CCkpzChild*>(GetParentFrame())) {
-            frame->ActivateOtherPane(this);
+        if (VoucherPanes* panes = VoucherPanesOf(this)) {
+            panes->ActivateOtherPane(this);
         }
     };
     MapCommand(ID_SWITCH_PANE, otherPane);

@@ -2,6 +2,7 @@
 // The window of the multi-dimensional voucher: the voucher pane above, the
 // attached table of the line under the caret below, in one splitter; F6
 // hands the focus to the other pane.
+#include "multidim/VoucherPanes.h"
 #include "vouchers/CLxzwpzChild.h"
 
 class QSplitter;
@@ -9,7 +10,7 @@ namespace fw {
 class View;
 }
 
-class CCkpzChild : public CLxzwpzChild {
+class CCkpzChild : public CLxzwpzChild, public VoucherPanes {
     Q_OBJECT
 public:
     CCkpzChild();
@@ -17,7 +18,7 @@ public:
 
     QSplitter* Splitter() const { return m_splitter; }
     // The pane that is not the given one becomes the active view.
-    void ActivateOtherPane(fw::View* from);
+    void ActivateOtherPane(fw::View* from) override;
 
 protected:
     int OnCreate(fw::CreateContext& context) override;

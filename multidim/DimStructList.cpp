@@ -7,7 +7,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "shell/Session.h"
+#include "fiscal/DimItemModule.h"
 #include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
@@ -17,12 +17,13 @@
 
 namespace {
 
-constexpr int kStructureRightModule = 1;
 constexpr int kDimAccountIcon = 623;
 
+// The operator's right of the dimension module; none without a module.
 bool MaySetAccounts()
 {
-    return HasModuleRight(kStructureRightModule, QStringLiteral("11"));
+    DimItemModule* module = InstalledDimItemModule();
+    return module && module->HasItemRight(QStringLiteral("11"));
 }
 
 } // namespace

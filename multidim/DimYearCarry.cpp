@@ -9,8 +9,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "fiscal/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 
 #include <QLabel>
 
@@ -73,7 +71,8 @@ void CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* pro
     }
 }
 
-QList<UncarriedDimBalance> CarryForwardBalances(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress)
+QList<UncarriedDimBalance> CarryForwardBalances(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, int year,
+                                                const QString& operatorNo)
 {
     QList<UncarriedDimBalance> uncarried;
     QString start = ParamRec(target).GetValue(4, 1);
@@ -81,11 +80,9 @@ QList<UncarriedDimBalance> CarryForwardBalances(CDaoDatabase* source, CDaoDataba
         start = ParamRec(source).GetValue(4, 1);
     }
     if (start.isEmpty()) {
-        const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
         start = FormatString("%d0101", year);
     }
     start = RemoveChars(start, u" \t\r\n");
-    const QString operatorNo = CurrentSession() ? CurrentSession()->GetOperatorNo() : QString();
 
     CDaoRowReader rows(source, QStringLiteral("Select Sum(f*My),Sum(f*nu),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),"
                                               "Rtrim(KNO3),Rtrim(KNO4),Rtrim(JC) From PM Where mk='4' And Jc='0' Group By "

@@ -31,8 +31,11 @@ void CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* pro
 // The reviewed own balances of the source year per account and combination
 // become the target's opening rows ("上年结转"); the P0 openings of every
 // multi-dimensional account are rebuilt from them. Returns the combinations
-// with a balance that were left out. Engine errors reach the caller.
-QList<UncarriedDimBalance> CarryForwardBalances(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress);
+// with a balance that were left out. year: the target's accounting year
+// (the rows' date when the files name no start); operatorNo: the rows'
+// author. Engine errors reach the caller.
+QList<UncarriedDimBalance> CarryForwardBalances(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, int year,
+                                                const QString& operatorNo);
 
 // The list the operator reads before deciding about the uncarried balances.
 QString UncarriedDimBalancesText(const QList<UncarriedDimBalance>& balances);

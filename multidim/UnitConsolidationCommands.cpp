@@ -2,7 +2,8 @@
 
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemModule.h"
-#include "multidim/UnitConsolidation.h"
+#include "fiscal/PmRow.h"
+#include "fiscal/UnitConsolidation.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -15,7 +16,7 @@ bool ImportSelectedUnits(UnitConsolidationHooks& hooks, const QStringList& codes
     QStringList failures;
     const UserTalk talk{AskUser, [](const UserMessage& message) { ShowUserMessage(message); }};
     for (const QString& code : codes) {
-        failures << ImportUnitsUnder(hooks, code, summaryDb, talk);
+        failures << PmRow().ImportUnitsUnder(hooks, code, summaryDb, talk);
     }
     wait.Hide();
     if (failures.isEmpty()) {
@@ -38,7 +39,8 @@ bool DeleteSelectedUnitData(UnitDataRemoval& hooks, const QStringList& codes, co
     return true;
 }
 
-QString BackupOrRestoreUnits(DimItemModule& module, const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb)
+QString BackupOrRestoreUnits(DimItemModule& module, const UnitBackupAuthor& author, const QStringList& codes,
+                             const QString& folder, bool restore, CDaoDatabase* summaryDb)
 {
     QString chosen = folder;
     if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) {
@@ -59,9 +61,9 @@ QString BackupOrRestoreUnits(DimItemModule& module, const QStringList& codes, co
         UserMessage why;
         try {
             CDaoDatabase unitDb;
-            ok = OpenUnitAccountSet(unit, &unitDb, false) &&
-                 (restore ? RestoreUnitFromLatestBackup(chosen, &unitDb, AskUser, &why)
-                          : BackupUnitFile(chosen, &unitDb, &why));
+            ok = OpenUnitAccountSet(unit, summaryDb, &unitDb, false) &&
+                 (restore ? RestoreUnitFromLatestBackup(chosen, &unitDb, author, AskUser, &why)
+                          : BackupUnitFile(chosen, &unitDb, author, &why));
         } catch (const CDaoException&) {
             ok = false;
         }

@@ -1,6 +1,6 @@
 #pragma once
 // The consolidation commands of the unit list over chosen units (codes
-// without the group digit): they run the work of multidim/UnitConsolidation
+// without the group digit): they run the work of fiscal/UnitConsolidation
 // and show the operator what it found, asked and did.
 #include <QString>
 #include <QStringList>
@@ -9,6 +9,7 @@ class CDaoDatabase;
 class DimItemModule;
 class UnitConsolidationHooks;
 class UnitDataRemoval;
+struct UnitBackupAuthor;
 
 // Imports every leaf unit at or below the codes, each unit's findings shown
 // as they come: "数据汇入完毕！" only when every unit came in, else the
@@ -20,5 +21,7 @@ bool ImportSelectedUnits(UnitConsolidationHooks& hooks, const QStringList& codes
 bool DeleteSelectedUnitData(UnitDataRemoval& hooks, const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
 // Backs up (or restores) every leaf unit at or below the chosen codes with
 // the folder, which is remembered as the batch folder; the report text.
-// The module reads the summary's level table again afterwards.
-QString BackupOrRestoreUnits(DimItemModule& module, const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb);
+// The module reads the summary's level table again afterwards; author: who
+// backs up, for the backups' headers and names.
+QString BackupOrRestoreUnits(DimItemModule& module, const UnitBackupAuthor& author, const QStringList& codes,
+                             const QString& folder, bool restore, CDaoDatabase* summaryDb);

@@ -15,8 +15,6 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/DatabaseFiles.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -86,9 +84,9 @@ namespace {
 
 } // namespace
 
-bool ConfirmOwnUnitCode(const UserQuestion& ask)
+bool ConfirmOwnUnitCode(const QString& identCode, const UserQuestion& ask)
 {
-    const QString code = CurrentSession() ? CurrentSession()->GetIdentCode(true).trimmed() : QString();
+    const QString code = identCode.trimmed();
     if (!code.isEmpty() && AllCharsInSet(code, u"0123456789")) {
         return true;
     }
@@ -129,13 +127,13 @@ bool ExportUnitData(UnitExchangeHooks& hooks, const QString& path, const QString
             file.Execute(ParamRec::Table()->CreateTableSql(), dbFailOnError);
             hooks.CreateExchangeTables(&file);
             hooks.ExportData(ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1, month, yearDb, &file);
-            COperEnv* env = CurrentSession();
+            const ExchangeSender sender = hooks.Sender(true);
             const QStringList values = {QStringLiteral("0"),
-                                        env ? env->GetIdentCode(true) : QString(),
-                                        env ? env->GetUnitName(true) : QString(),
+                                        sender.identCode,
+                                        sender.unitName,
                                         month,
                                         NowText(QStringLiteral("%Y年%m月%d日")),
-                                        env ? env->GetOperatorName() : QString(),
+                                        sender.operatorName,
                                         ownRows ? QStringLiteral("1") : QStringLiteral("0"),
                                         loadedRows ? QStringLiteral("1") : QStringLiteral("0")};
             QList<ParamRec> header;

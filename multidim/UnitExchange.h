@@ -3,18 +3,18 @@
 // totals of its item journal up to a month, and the unit above loads them
 // as rows taken in under the unit's item of group 9.
 #include "core/UserMessage.h"
-#include "multidim/UnitDataHooks.h"
+#include "fiscal/UnitDataHooks.h"
 
 #include <QList>
 #include <QString>
 
 class CDaoDatabase;
 
-// TRUE when the open year file's identification code is given and all
-// digits; otherwise ask puts the question whether to go on anyway (the
-// receiving unit tells a unit its code) and TRUE only for Yes (never
+// TRUE when the open year file's identification code (identCode) is given
+// and all digits; otherwise ask puts the question whether to go on anyway
+// (the receiving unit tells a unit its code) and TRUE only for Yes (never
 // without an asker).
-bool ConfirmOwnUnitCode(const UserQuestion& ask);
+bool ConfirmOwnUnitCode(const QString& identCode, const UserQuestion& ask);
 
 // "<unit>_<month>.<extension>", the name an export proposes.
 QString ExchangeFileDefaultName(const QString& unitName, const QString& month, const QString& extension);

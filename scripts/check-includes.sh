@@ -33,8 +33,8 @@ treasury multidim/CCkView.h
 treasury multidim/CCkKjView.h
 treasury multidim/CCkRptDoc.h
 treasury multidim/CCkRptView.h
-treasury multidim/CCkBookDoc.h
-treasury multidim/CCkFseDoc.h
+treasury multidim/CCkBookView.h
+treasury multidim/CCkFseView.h
 # Treasury reads and moves the indicator records of the budget module and
 # opens its books through template 227.
 treasury budget/Indicator*.h

@@ -6,15 +6,15 @@
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
+#include "core/RecordTable.h"
 #include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasuryTables.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 
 namespace {
 
-const char* const kColumns = "Select Rtrim(KNO),Rtrim(NA),Rtrim(BkAdr),Rtrim(BkNa),Rtrim(BkHa),Rtrim(BkNo),Rtrim(DNO),"
-                             "Rtrim(KKO),Rtrim(jb),Rtrim(Fs),Rtrim(T0),Rtrim(T1) From YsBank";
-const char* const kListOrder = "Order By jb='2',jb='3',jb<>'4',DNO,jb desc,NA,BKNA,BKNO";
+const char* const kListOrder = "jb='2',jb='3',jb<>'4',DNO,jb desc,NA,BKNA,BKNO";
 constexpr int kCodeWidth = 4;
 constexpr int kLargestCode = 9999;
 
@@ -26,40 +26,47 @@ bool Stop(const QString& text, UserMessage* why)
     return false;
 }
 
-} // namespace
+using Accounts = RecordTable<BankAccountRow>;
 
-void BankAccountRow::LoadFromRecordset(const LX_Dbset& set)
+// The record's field on the column of YsBank's declaration (fiscal/TreasuryTables).
+ColumnDeclaration AccountColumn(const char* name)
 {
-    const QStringList& t = set.m_texts;
-    KNO = t.value(0);
-    NA = t.value(1);
-    BkAdr = t.value(2);
-    BkNa = t.value(3);
-    BkHa = t.value(4);
-    BkNo = t.value(5);
-    DNO = t.value(6);
-    KKO = t.value(7);
-    jb = TextToInt(t.value(8), 0);
-    Fs = TextToInt(t.value(9), 0);
-    T0 = t.value(10);
-    T1 = t.value(11);
+    const TableDeclaration& table = BankAccountTable();
+    return table.Columns().value(table.ColumnIndex(QLatin1String(name)));
 }
 
-int BankAccountRow::SelectList(const Condition& where, const QString& orderClause, QList<BankAccountRow>& rows,
+Accounts::Field Text(const char* name, QString BankAccountRow::*member)
+{
+    return {AccountColumn(name), [member](const BankAccountRow& r) { return QVariant(r.*member); },
+            [member](BankAccountRow& r, const QVariant& v) { r.*member = v.toString(); }};
+}
+
+// A kind or method kept as one digit of text.
+Accounts::Field Digit(const char* name, int BankAccountRow::*member)
+{
+    return {AccountColumn(name), [member](const BankAccountRow& r) { return QVariant(QString::number(r.*member)); },
+            [member](BankAccountRow& r, const QVariant& v) { r.*member = TextToInt(v.toString(), 0); }};
+}
+
+} // namespace
+
+const RecordTable<BankAccountRow>& BankAccountRows()
+{
+    static const Accounts table(BankAccountTable().Name(),
+                                {Text("KNO", &BankAccountRow::KNO), Text("DNO", &BankAccountRow::DNO),
+                                 Text("Na", &BankAccountRow::NA), Text("BkNo", &BankAccountRow::BkNo),
+                                 Text("BkHa", &BankAccountRow::BkHa), Text("BkNa", &BankAccountRow::BkNa),
+                                 Text("BkAdr", &BankAccountRow::BkAdr), Text("T0", &BankAccountRow::T0),
+                                 Text("T1", &BankAccountRow::T1), Digit("jb", &BankAccountRow::jb),
+                                 Digit("Fs", &BankAccountRow::Fs), Text("KKO", &BankAccountRow::KKO)},
+                                BankAccountTable().Indexes(), BankAccountTable().Key());
+    return table;
+}
+
+int BankAccountRow::SelectList(const Condition& where, const QString& order, QList<BankAccountRow>& rows,
                                CDaoDatabase* db)
 {
-    LX_Dbset set(0, 0, 12, db);
-    for (int i = 0; i < 12; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-    }
-    set.Open(dbOpenSnapshot,
-             QString::fromLatin1(kColumns) + QLatin1Char(' ') + where.BoundWhere() + QLatin1Char(' ') + orderClause, 0,
-             where.Params());
-    for (; !set.IsEOF(); set.MoveNext()) {
-        BankAccountRow row;
-        row.LoadFromRecordset(set);
-        rows.append(row);
-    }
+    rows << BankAccountRows().Select(db, where, order);
     return int(rows.size());
 }
 
@@ -169,10 +176,7 @@ bool BankAccountRow::Validate(CDaoDatabase* db, UserMessage* why) const
 bool BankAccountRow::Insert(CDaoDatabase* db, UserMessage* why) const
 {
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Insert Into YsBank(KNO,NA,DNO,KKO,BkAdr,BkNa,BkHa,BkNo,jb,Fs,T0,T1) "
-                                   "Values(?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    dbFailOnError,
-                    {KNO, NA, DNO, KKO, BkAdr, BkNa, BkHa, BkNo, QString::number(jb), QString::number(Fs), T0, T1});
+        BankAccountRows().Insert(db, *this);
         if (!Validate(db, why)) {
             return false;
         }
@@ -184,11 +188,7 @@ bool BankAccountRow::Insert(CDaoDatabase* db, UserMessage* why) const
 bool BankAccountRow::Update(const QString& oldCode, CDaoDatabase* db, UserMessage* why) const
 {
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Update YsBank Set KNO=?,NA=?,DNO=?,KKO=?,BkAdr=?,BkNa=?,BkHa=?,BkNo=?,"
-                                   "Fs=?,jb=?,T0=?,T1=? Where KNO=?"),
-                    dbFailOnError,
-                    {KNO, NA, DNO, KKO, BkAdr, BkNa, BkHa, BkNo, QString::number(Fs), QString::number(jb), T0, T1,
-                     oldCode});
+        BankAccountRows().Update(db, *this, Condition::Equals(QStringLiteral("KNO"), oldCode));
         if (!Validate(db, why)) {
             return false;
         }
@@ -226,12 +226,12 @@ int BankAccountRow::SelectPayeeAccounts(const QString& unit, QList<BankAccountRo
 {
     return SelectList(Condition::Fixed(QStringLiteral("jb>='3'")) ||
                           (Condition::Fixed(QStringLiteral("jb<='1'")) && Condition::Equals(QStringLiteral("DNO"), unit)),
-                      QStringLiteral("Order By KNO"), rows, db);
+                      QStringLiteral("KNO"), rows, db);
 }
 
 int BankAccountRow::SelectFiscalAccounts(QList<BankAccountRow>& rows, CDaoDatabase* db)
 {
-    return SelectList(Condition::Fixed(QStringLiteral("jb='2'")), QStringLiteral("Order By KNO"), rows, db);
+    return SelectList(Condition::Fixed(QStringLiteral("jb='2'")), QStringLiteral("KNO"), rows, db);
 }
 
 QString NextBankAccountCode(CDaoDatabase* db, UserMessage* why)

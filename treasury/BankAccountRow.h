@@ -12,7 +12,8 @@
 
 class CDaoDatabase;
 class Condition;
-class LX_Dbset;
+template <class Record>
+class RecordTable;
 
 struct BankAccountRow {
     // As a filter (FilterList) jb holds a set of kinds as decimal digits
@@ -31,12 +32,11 @@ struct BankAccountRow {
     QString T1;      // closed; empty while in use
 
     void Clear() { *this = BankAccountRow(); }
-    // From the twelve texts of the account query, in its column order.
-    void LoadFromRecordset(const LX_Dbset& set);
 
     // Appends the rows the condition selects (its values bound) in the order
-    // ("Order By …", the program's own text); returns the array's size.
-    static int SelectList(const Condition& where, const QString& orderClause, QList<BankAccountRow>& rows,
+    // (the program's own list of columns, "" the engine's); returns the
+    // array's size.
+    static int SelectList(const Condition& where, const QString& order, QList<BankAccountRow>& rows,
                           CDaoDatabase* db);
     // The accounts the filter's kinds, unit, method, name, bank and dates
     // select, in use only or closed only when asked, in the list order:
@@ -69,6 +69,10 @@ struct BankAccountRow {
     // The fiscal accounts (kind 2) by code; returns the array's size.
     static int SelectFiscalAccounts(QList<BankAccountRow>& rows, CDaoDatabase* db);
 };
+
+// The records of YsBank, each field on its column as fiscal/TreasuryTables
+// declares the table.
+const RecordTable<BankAccountRow>& BankAccountRows();
 
 // TRUE and the record filled when the code exists; else the record unchanged.
 bool LoadBankAccount(const QString& code, BankAccountRow& row, CDaoDatabase* db);

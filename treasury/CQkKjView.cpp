@@ -13,14 +13,14 @@ CQkKjView::~CQkKjView() = default;
 
 void CQkKjView::OnTogglePooling()
 {
-    if (CCkView* pane = VoucherPane()) {
+    if (CLxzwpzView* pane = VoucherPane()) {
         fw::ExecuteCommand(pane, ID_TOGGLE_POOLING);
     }
 }
 
 void CQkKjView::OnUpdateTogglePooling(fw::CmdUI& ui)
 {
-    CCkView* pane = VoucherPane();
+    CLxzwpzView* pane = VoucherPane();
     if (!pane) {
         ui.Enable(false);
         ui.SetCheck(0);

@@ -14,13 +14,14 @@
 #include "core/RecordTable.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
-#include "multidim/CCkBookDoc.h"
-#include "multidim/CCkFseDoc.h"
+#include "multidim/CCkBookView.h"
+#include "multidim/CCkFseView.h"
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/PaymentSlipRow.h"
 #include "fiscal/TreasuryEdition.h"
 #include "fiscal/TreasurySettings.h"
+#include "fiscal/TreasuryTables.h"
 #include "platform/fw/App.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -61,7 +62,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {100, &CQkChild::CreateTemplate},
         {101, &CLxzwpzAllDoc::CreateTemplate},
         {102, &CZwSanLDoc::CreateTemplate},
-        {106, &CCkFseDoc::CreateTemplate},
+        {106, &CCkFseView::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
         // The extra-budgetary edition's payment ledger; elsewhere the unit expenditure ledger.
         {227, [](int module) {
@@ -73,7 +74,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {233, &CZbRptView::CreateTemplate},
         {236, &CBkSheetView::CreateTemplate},
         {237, &CYsBkChildFrm::CreateTemplate},
-        {260, &CCkBookDoc::CreateTemplate},
+        {260, &CCkBookView::CreateTemplate},
         {238, &CQkTcDoc::CreateTemplate},
         {232, &CZbRptDataView::CreateTemplate},
     };
@@ -481,11 +482,10 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
             });
             return;
         }
-        // Slip tables of earlier releases lack the index the quota sums need.
-        if (TableExists(db, QStringLiteral("YsMoney")) &&
-            !IndexExists(db, QStringLiteral("YsMoney"), QStringLiteral("YsMoneyUnit"))) {
-            CreateYsMoneyUnitIndex(db);
-        }
+        // Slip tables of earlier releases lack the index the quota sums need;
+        // a file copied in part may lack more.
+        BankAccountTable().Upgrade(db);
+        PaymentSlipTable()->Upgrade(db);
         checked.Set();
     }
     if (!upgrade.repairsIncomeUnits) {
@@ -762,13 +762,13 @@ constexpr int kExportLowerIncome = 44415;
 
 } // namespace
 
-QString CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
+Condition CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
 {
     if (!ExchangeFilePolicy::For(Edition::Current()).carriesIndicators || !db ||
         !IncomeDataStore::HasLowerUnitRows(true, db)) {
-        return QString();
+        return Condition();
     }
-    return QStringLiteral("And Left(KNO0,1)>='3'");
+    return Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3'"));
 }
 
 void CZysDataType::AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries)

@@ -90,7 +90,7 @@ public:
     // But in qkd, while lower-unit income was entered in the income data
     // form, a unit's loaded rows of groups 0 to 2 stay when its data come
     // in again.
-    QString GetConsolidationFilter(CDaoDatabase* db, const QString& month) override;
+    Condition GetConsolidationFilter(CDaoDatabase* db, const QString& month) override;
     // But in qkd, the export of the lower units' income (44415) before the
     // list's unit entries, where OffersLowerUnitIncomeExport allows it.
     void AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries) override;

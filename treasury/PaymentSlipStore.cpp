@@ -4,7 +4,9 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/RecordTable.h"
 #include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasuryTables.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
@@ -75,19 +77,32 @@ bool WriteSlipRows(const PaymentSlipRow& header, const QList<PaymentSlipRow>& li
 {
     // One statement with its values bound: the engine prepares it once for
     // every line and slip, and no text can change it.
-    static const QString insert = QStringLiteral(
-        "Insert Into YsMoney(DH,T,TT,OPNO0,OPNO1,KTT,Cer,PR,RN,My,Mry,Fs,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1) "
-        "Values(?,?,?,?,'','','',0,?,?,?,?,?,?,?,?,?,?,?,?)");
+    // Spelt as it always was, its columns and their order the declaration's.
+    const RecordTable<PaymentSlipRow>& table = PaymentSlipTable();
+    static const QString insert = QStringLiteral("Insert Into YsMoney(") + table->SelectList() +
+                                  QStringLiteral(") Values(") +
+                                  QStringList(table->Columns().size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                                  QLatin1Char(')');
     const QString maker = CurrentOperator();
     int written = 0;
     for (const PaymentSlipRow& line : lines) {
         if (!HasAmount(line)) {
             continue;
         }
-        db->Execute(insert, dbFailOnError,
-                    {header.DH, header.T, header.TT, maker, written, QString::number(line.My, 'f', 2).toDouble(),
-                     line.Mry, QString::number(line.Fs), line.KNO, line.KNO0, line.KNO1, line.KNO2, line.KNO3,
-                     line.KNO4, line.MNO0, line.MNO1});
+        // The line's own texts under the header's number, date and month,
+        // made by the operator, neither reviewed, booked nor printed.
+        PaymentSlipRow row = line;
+        row.DH = header.DH;
+        row.T = header.T;
+        row.TT = header.TT;
+        row.OPNO0 = maker;
+        row.OPNO1.clear();
+        row.KTT.clear();
+        row.Cer.clear();
+        row.PR = 0;
+        row.RN = written;
+        row.My = QString::number(line.My, 'f', 2).toDouble();
+        db->Execute(insert, dbFailOnError, table.Values(row));
         // The number check follows the first row, so a number another
         // program stored meanwhile is found here and the insert undone.
         if (written++ == 0

@@ -360,7 +360,7 @@ TEST_F(MultidimYear, AnExportAsksForTheUnitsOwnCodeUnlessItIsDigits)
                                             "由接受数据的单位给定。\n　　继续吗？"),
                              c.answer);
         }
-        EXPECT_EQ(ConfirmOwnUnitCode(AskUser), c.result) << c.code;
+        EXPECT_EQ(ConfirmOwnUnitCode(app.GetOperEnv().GetIdentCode(true), AskUser), c.result) << c.code;
     }
 }
 

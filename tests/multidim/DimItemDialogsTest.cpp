@@ -367,7 +367,7 @@ protected:
         row.F = f;
         row.MY = amount;
         row.NU = quantity;
-        ASSERT_TRUE(row.SaveOpeningBalance(&db));
+        ASSERT_TRUE(row.SaveOpeningBalance(&db, Author()));
     }
     std::unique_ptr<Edit> OpenEdit(const QString& code)
     {

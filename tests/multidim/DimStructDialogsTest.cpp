@@ -251,7 +251,7 @@ TEST_F(DimStructDialogs, TheAccountReadsOfDataCodeHandAChartThatCannotBeReadBack
          [&](UserMessage& why) {
              PmRow row;
              row.KNO = QStringLiteral("501");
-             return row.SaveOpeningBalance(&db, &why);
+             return row.SaveOpeningBalance(&db, Author(), &why);
          }},
         {"cancelled dimension",
          [&](UserMessage& why) { return PmRow::CancelMultiDimAccounting(QStringLiteral("501"), 0, &db, &why); }},

@@ -158,11 +158,19 @@ protected:
                          items.value(1), items.value(2), items.value(3), items.value(4), f, amount, mk, month, jc});
     }
 
+    // The author the dimension module names for an opening entered now.
+    const OpeningEntryAuthor* Author()
+    {
+        author = app.ledger->OpeningAuthor();
+        return &author;
+    }
+
     QString root;
     QString folder;
     QString path;
     MultidimApp app;
     CDaoDatabase db;
+    OpeningEntryAuthor author;
 };
 
 } // namespace multidimtest

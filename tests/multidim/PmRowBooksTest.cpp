@@ -495,9 +495,9 @@ TEST_F(Books, UnitsWithRowsTakenInAreMarked)
                               "Values('20170301','0000',1,'','501','10101','201','','','902',1,5,0,'4','03','','0','0',"
                               "'1')"));
     QList<int> marks;
-    EXPECT_EQ(PmRow::MarkUnitsWithConsolidatedRows(&db, "03", {"901", "902"}, QString(), marks), 1);
+    EXPECT_EQ(PmRow::MarkUnitsWithConsolidatedRows(&db, "03", {"901", "902"}, Condition(), marks), 1);
     EXPECT_THAT(marks, ElementsAre(0, 1));
-    EXPECT_EQ(PmRow::MarkUnitsWithConsolidatedRows(&db, "04", {"901", "902"}, QString(), marks), 0);
+    EXPECT_EQ(PmRow::MarkUnitsWithConsolidatedRows(&db, "04", {"901", "902"}, Condition(), marks), 0);
     EXPECT_THAT(marks, ElementsAre(0, 0));
 }
 

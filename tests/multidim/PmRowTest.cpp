@@ -76,13 +76,43 @@ TEST_F(Journal, TheBooksFilter)
               QStringLiteral("Where JC='0' And KNO='501' And KNO1 Like '2*' And KNO4 Like '9*'"));
 }
 
+// The opening row names the author its caller hands in; without one it
+// keeps its own operator.
+TEST_F(Journal, TheOpeningRowNamesTheAuthorItsCallerHandsIn)
+{
+    const OpeningEntryAuthor typed{QStringLiteral("105"), false};
+    const OpeningEntryAuthor carried{QStringLiteral("106"), true};
+    const struct {
+        const char* name;
+        const OpeningEntryAuthor* author;
+        const char* stored;
+    } cases[] = {
+        {"none", nullptr, "期 初 余 额|007"},
+        {"typed", &typed, "期 初 余 额|105"},
+        {"carried over", &carried, "上 年 结 转|106"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PmRow row = Opening(QStringLiteral("10101"), QStringLiteral("201"), 100);
+        row.Opno = QStringLiteral("007");
+        ASSERT_TRUE(row.SaveOpeningBalance(&db, c.author));
+        EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(Mry),Rtrim(Opno) From PM Where KNO0='10101'"), 2),
+                    ElementsAre(QString::fromUtf8(c.stored)));
+    }
+
+    // The module names the session's operator; this year has no predecessor.
+    const OpeningEntryAuthor fromModule = app.ledger->OpeningAuthor();
+    EXPECT_EQ(fromModule.operatorNo, QStringLiteral("102"));
+    EXPECT_FALSE(fromModule.carriedOver);
+}
+
 TEST_F(Journal, OpeningsOfCombinationsMakeTheAccountsOpening)
 {
     lxtest::UiScript ui;
     PmRow a = Opening(QStringLiteral("10101"), QStringLiteral("201"), 100);
-    ASSERT_TRUE(a.SaveOpeningBalance(&db));
+    ASSERT_TRUE(a.SaveOpeningBalance(&db, Author()));
     PmRow b = Opening(QStringLiteral("10102"), QStringLiteral("201"), 30);
-    ASSERT_TRUE(b.SaveOpeningBalance(&db));
+    ASSERT_TRUE(b.SaveOpeningBalance(&db, Author()));
     EXPECT_DOUBLE_EQ(P0Opening(), 130);
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(Mry),Rtrim(TT),Rtrim(Mk),Rtrim(Opno) From PM Where KNO0='10101'"), 4),
                 ElementsAre(QStringLiteral("期 初 余 额|01|4|102")));
@@ -92,13 +122,13 @@ TEST_F(Journal, OpeningsOfCombinationsMakeTheAccountsOpening)
 
     // A zero entry removes the combination's row; the account keeps the rest.
     PmRow zero = Opening(QStringLiteral("10101"), QStringLiteral("201"), 0);
-    ASSERT_TRUE(zero.SaveOpeningBalance(&db));
+    ASSERT_TRUE(zero.SaveOpeningBalance(&db, Author()));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where KNO0='10101'")), 0);
     EXPECT_DOUBLE_EQ(P0Opening(), 30);
 
     // A credit balance is the account's credit opening.
     PmRow credit = Opening(QStringLiteral("10101"), QStringLiteral("201"), -50);
-    ASSERT_TRUE(credit.SaveOpeningBalance(&db));
+    ASSERT_TRUE(credit.SaveOpeningBalance(&db, Author()));
     EXPECT_DOUBLE_EQ(P0Opening(), -20);
 }
 
@@ -121,7 +151,7 @@ TEST_F(Journal, BadOpeningsAreRefusedAndWriteNothing)
         PmRow row = Opening(c.item0, c.item1, 10);
         row.KNO = c.account;
         UserMessage why;
-        EXPECT_FALSE(row.SaveOpeningBalance(&db, &why)) << c.message;
+        EXPECT_FALSE(row.SaveOpeningBalance(&db, Author(), &why)) << c.message;
         ShowUserMessage(why);
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 0);
@@ -133,12 +163,12 @@ TEST_F(Journal, ARefusedOpeningIsHandedToTheCallerNotShown)
     lxtest::UiScript ui;
     PmRow row = Opening(QStringLiteral("10103"), QString(), 10);
     UserMessage why;
-    EXPECT_FALSE(row.SaveOpeningBalance(&db, &why));
+    EXPECT_FALSE(row.SaveOpeningBalance(&db, Author(), &why));
     EXPECT_EQ(why.text, QStringLiteral("第1个子目不存在或非最代级！"));
     EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
     // Without a place for the reason the refusal is still silent.
     row.KNO = QStringLiteral("502");
-    EXPECT_FALSE(row.SaveOpeningBalance(&db));
+    EXPECT_FALSE(row.SaveOpeningBalance(&db, Author()));
     EXPECT_TRUE(ui.Messages().isEmpty());
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 0);
 }
@@ -146,14 +176,14 @@ TEST_F(Journal, ARefusedOpeningIsHandedToTheCallerNotShown)
 TEST_F(Journal, AnOpeningWhoseAccountOpeningFailsChangesNothing)
 {
     PmRow first = Opening(QStringLiteral("10101"), QStringLiteral("201"), 100);
-    ASSERT_TRUE(first.SaveOpeningBalance(&db));
+    ASSERT_TRUE(first.SaveOpeningBalance(&db, Author()));
     SetStatementHook([](const QString& sql) {
         if (sql.contains(QLatin1String("Insert Into P0"), Qt::CaseInsensitive)) {
             throw CDaoException(3022);
         }
     });
     PmRow second = Opening(QStringLiteral("10102"), QStringLiteral("201"), 30);
-    EXPECT_THROW(second.SaveOpeningBalance(&db), CDaoException);
+    EXPECT_THROW(second.SaveOpeningBalance(&db, Author()), CDaoException);
     SetStatementHook({});
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 1);
     EXPECT_DOUBLE_EQ(P0Opening(), 100);
@@ -208,7 +238,7 @@ TEST_F(Journal, ConsolidationTotalsSumReviewedRowsUpToTheMonth)
     AddPmRow(QStringLiteral("04"), QStringLiteral("0001"), QStringLiteral("501"), {"10101"}, 1, 100);
     Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'501','601')"));
     PmRowArray rows;
-    EXPECT_EQ(SelectConsolidationTotals(-1, QStringLiteral("03"), rows, &db, QString()), 3);
+    EXPECT_EQ(SelectConsolidationTotals(-1, QStringLiteral("03"), rows, &db, Condition()), 3);
     QStringList shown;
     for (const PmRow& r : rows) {
         shown << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(r.TT, r.Cer.isEmpty() ? QStringLiteral("-") : r.Cer, r.KNO,
@@ -222,7 +252,7 @@ TEST_F(Journal, ConsolidationTotalsSumReviewedRowsUpToTheMonth)
     EXPECT_THAT(shown, ElementsAre(QStringLiteral("01 - 601 10101 1 40"), QStringLiteral("02 0000 601 10101 1 16"),
                                    QStringLiteral("03 0000 601 10101 -1 3")));
     rows.clear();
-    EXPECT_EQ(SelectConsolidationTotals(0, QStringLiteral("03"), rows, &db, QString()), 2);
+    EXPECT_EQ(SelectConsolidationTotals(0, QStringLiteral("03"), rows, &db, Condition()), 2);
 }
 
 TEST(UndefinedCodes, IncomingCodesMustBeLowestLevelHere)
@@ -248,7 +278,7 @@ TEST_F(Journal, LoadedUnitRowsGoByMonthOrYear)
     GetLedgerDataType()->DeleteUnitData(&db, QStringLiteral("03"), {"01"});
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(TT),Rtrim(KNO4),Rtrim(JC) From PM Order By TT,KNO4,JC"), 3),
                 ElementsAre(QStringLiteral("02|901|1"), QStringLiteral("03|901|0"), QStringLiteral("03|902|1")));
-    DeleteLoadedUnitData(&db, QString(), {"01", "02"}, QString());
+    DeleteLoadedUnitData(&db, QString(), {"01", "02"}, Condition());
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(TT),Rtrim(KNO4),Rtrim(JC) From PM"), 3),
                 ElementsAre(QStringLiteral("03|901|0")));
 }

@@ -1,10 +1,15 @@
 // The treasury's tables and dimension groups as the ledger module descriptor
 // builds them for the layers above, and the slip lines read back.
 #include "core/Condition.h"
+#include "core/RecordTable.h"
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/PaymentSlipRow.h"
+#include "fiscal/TreasuryTables.h"
 #include "platform/jet/CDaoTableDef.h"
+#include "tests/common/TableShape.h"
 #include "tests/multidim/EditionYear.h"
+
+#include <functional>
 
 #include <gmock/gmock.h>
 
@@ -92,6 +97,144 @@ TEST_F(TreasuryTables, SlipLinesReadBackInTheCallersOrder)
     EXPECT_EQ(rows[1].RN, 1);
     EXPECT_EQ(rows[2].KNO0, QStringLiteral("3102"));
     EXPECT_EQ(ClassificationGroup(2), 8);
+}
+
+// The statements that made the two tables before they were declared: what
+// stored files hold, and what the declarations must still make.
+const char* const kStoredTreasuryTables[] = {
+    "CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),BkHa CHAR(80),BkNa CHAR(80),BkAdr CHAR(80),"
+    "T0 CHAR(8),T1 CHAR(8),jb CHAR(1),Fs CHAR(1),KKO CHAR(25))",
+    "CREATE INDEX YsBank ON YsBank(KNO)",
+    "CREATE TABLE YsMoney(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),RN LONG,Mry CHAR(40),KNO CHAR(25),KNO0 CHAR(16),"
+    "KNO1 CHAR(16),KNO2 CHAR(16),KNO3 CHAR(16),KNO4 CHAR(16),My Double,MNO0 CHAR(4),MNO1 CHAR(4),OPNO0 CHAR(3),"
+    "OPNO1 CHAR(3),KTT CHAR(2),Cer CHAR(4),PR Long)",
+    "CREATE INDEX YsMoney ON YsMoney(Fs,DH)",
+    "CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0)",
+};
+
+// The shape without the columns' places: an upgrade appends the columns it adds.
+QStringList ShapeInAnyOrder(CDaoDatabase& file, const QString& table)
+{
+    QStringList lines = lxtest::TableShape(file, table).split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("column "))) {
+            line = QStringLiteral("column ") + line.section(QLatin1Char(' '), 2);
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+TEST_F(TreasuryTables, NewAndUpgradedFilesHoldTheSlipAndAccountTablesStoredFilesHold)
+{
+    const QString folder = lxtest::MakeTempDir(QStringLiteral("treasuryshape"));
+    CDaoDatabase stored;
+    ASSERT_TRUE(CreateDatabase(&stored, folder + QStringLiteral("/stored.qkd")));
+    for (const char* sql : kStoredTreasuryTables) {
+        stored.Execute(QString::fromLatin1(sql));
+    }
+    const QStringList tables = {QStringLiteral("YsBank"), QStringLiteral("YsMoney")};
+    app.ledger->CreateYsBankTable(QStringLiteral("YsBank"), &db);
+    app.ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), &db);
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_FALSE(lxtest::TableShape(stored, table).isEmpty());
+        EXPECT_EQ(lxtest::TableShape(db, table), lxtest::TableShape(stored, table));
+    }
+
+    // Older files: the slips without the quota sums' index, tables lacking
+    // a column, a file without slips. Their rows stay.
+    const auto storedWithout = [](const char* left) {
+        return [left](CDaoDatabase* f) {
+            for (const char* sql : kStoredTreasuryTables) {
+                if (QString::fromLatin1(sql) != QLatin1String(left)) {
+                    f->Execute(QString::fromLatin1(sql));
+                }
+            }
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(CDaoDatabase*)> make;
+    } older[] = {
+        {"slips without the unit index", storedWithout("CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0)")},
+        {"accounts without their index", storedWithout("CREATE INDEX YsBank ON YsBank(KNO)")},
+        {"columns missing",
+         [](CDaoDatabase* f) {
+             f->Execute(QStringLiteral("CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),"
+                                       "BkHa CHAR(80),BkNa CHAR(80),BkAdr CHAR(80),T0 CHAR(8),T1 CHAR(8),jb CHAR(1),"
+                                       "Fs CHAR(1))"));
+             f->Execute(QStringLiteral("CREATE TABLE YsMoney(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),RN LONG,"
+                                       "Mry CHAR(40),KNO CHAR(25),KNO0 CHAR(16),KNO1 CHAR(16),KNO2 CHAR(16),"
+                                       "KNO3 CHAR(16),KNO4 CHAR(16),My Double,MNO0 CHAR(4),MNO1 CHAR(4),OPNO0 CHAR(3),"
+                                       "OPNO1 CHAR(3),KTT CHAR(2),Cer CHAR(4))"));
+         }},
+        {"no slips", storedWithout(nullptr)},
+    };
+    int n = 0;
+    for (const auto& c : older) {
+        SCOPED_TRACE(c.name);
+        CDaoDatabase old;
+        ASSERT_TRUE(CreateDatabase(&old, folder + QStringLiteral("/old%1.qkd").arg(n++)));
+        c.make(&old);
+        if (QLatin1String(c.name) == QLatin1String("no slips")) {
+            old.Execute(QStringLiteral("DROP TABLE YsMoney"));
+        } else {
+            old.Execute(QStringLiteral("INSERT INTO YsMoney(Fs,DH,KNO,My) VALUES('8','00001','501',12.5)"));
+        }
+        old.Execute(QStringLiteral("INSERT INTO YsBank(KNO,Na,jb) VALUES('0001','机关','1')"));
+        const QStringList ran = BankAccountTable().Upgrade(&old) + PaymentSlipTable()->Upgrade(&old);
+        EXPECT_FALSE(ran.isEmpty());
+        for (const QString& table : tables) {
+            SCOPED_TRACE(table.toStdString());
+            EXPECT_EQ(ShapeInAnyOrder(old, table), ShapeInAnyOrder(stored, table));
+        }
+        EXPECT_EQ(SelectText(&old, QStringLiteral("Select Rtrim(KNO)+Rtrim(Na)+Rtrim(jb) From YsBank")),
+                  QStringLiteral("0001机关1"));
+        if (QLatin1String(c.name) != QLatin1String("no slips")) {
+            QList<PaymentSlipRow> rows;
+            ASSERT_EQ(LoadPaymentSlipRows(Condition(), QString(), rows, &old), 1);
+            EXPECT_EQ(rows[0].Fs, 8);
+            EXPECT_EQ(rows[0].DH + rows[0].KNO, QStringLiteral("00001501"));
+            EXPECT_DOUBLE_EQ(rows[0].My, 12.5);
+        }
+        // An up-to-date file runs nothing.
+        EXPECT_TRUE(BankAccountTable().Upgrade(&old).isEmpty());
+        EXPECT_TRUE(PaymentSlipTable()->Upgrade(&old).isEmpty());
+    }
+}
+
+// A slip line written through the declaration reads back field for field.
+TEST_F(TreasuryTables, ASlipLineWrittenThroughTheDeclarationReadsBackAsItWas)
+{
+    app.ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), &db);
+    PaymentSlipRow line;
+    line.Fs = 9;
+    line.DH = QStringLiteral("00007");
+    line.T = QStringLiteral("20170315");
+    line.TT = QStringLiteral("03");
+    line.RN = 3;
+    line.Mry = QStringLiteral("清算'*_%");
+    line.KNO = QStringLiteral("501");
+    line.KNO0 = QStringLiteral("3101");
+    line.KNO1 = QStringLiteral("801");
+    line.KNO2 = QStringLiteral("7");
+    line.KNO3 = QStringLiteral("5");
+    line.KNO4 = QStringLiteral("9101");
+    line.My = -1234.56;
+    line.MNO0 = QStringLiteral("0001");
+    line.MNO1 = QStringLiteral("0002");
+    line.OPNO0 = QStringLiteral("102");
+    line.OPNO1 = QStringLiteral("103");
+    line.KTT = QStringLiteral("04");
+    line.Cer = QStringLiteral("0012");
+    line.PR = 4;
+    PaymentSlipTable().Insert(&db, line);
+    QList<PaymentSlipRow> rows;
+    ASSERT_EQ(LoadPaymentSlipRows(Condition::Equals(QStringLiteral("DH"), line.DH), QString(), rows, &db), 1);
+    EXPECT_TRUE(rows[0].Equals(line));
+    EXPECT_EQ(rows[0].RN, 3);
+    EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(Fs) From YsMoney")), QStringLiteral("9"));
 }
 
 // Older files pad their texts and leave columns NULL: lines read trimmed,

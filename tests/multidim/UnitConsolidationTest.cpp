@@ -3,7 +3,7 @@
 // month or year, and the batch report.
 #include "core/DateText.h"
 #include "fiscal/DimItemListDialog.h"
-#include "multidim/UnitConsolidation.h"
+#include "fiscal/UnitConsolidation.h"
 #include "multidim/UnitConsolidationCommands.h"
 #include "resources/ProgramResources.h"
 #include "shell/COperEnv.h"
@@ -66,7 +66,7 @@ protected:
     static bool Opened(const CCkKm& unit, CDaoDatabase* file)
     {
         UserMessage why;
-        const bool opened = OpenUnitAccountSet(unit, file, true, &why);
+        const bool opened = OpenUnitAccountSet(unit, GetYearDatabase(), file, true, &why);
         ShowUserMessage(why);
         return opened;
     }
@@ -84,9 +84,9 @@ TEST_F(Consolidation, UnitFilesAreFoundByPathBesideTheYearFile)
     CCkKm unit(QStringLiteral("903"));
     unit.NA = QStringLiteral("南城");
     unit.Path = QStringLiteral("/u/A/");
-    EXPECT_EQ(UnitYearFilePath(unit), QStringLiteral("/u/A/2017.qkd"));
+    EXPECT_EQ(UnitYearFilePath(unit, &db), QStringLiteral("/u/A/2017.qkd"));
     unit.Path = QStringLiteral("901");
-    EXPECT_EQ(UnitYearFilePath(unit), QDir::cleanPath(folder + QStringLiteral("901/2017.qkd")));
+    EXPECT_EQ(UnitYearFilePath(unit, &db), QDir::cleanPath(folder + QStringLiteral("901/2017.qkd")));
     CDaoDatabase file;
     lxtest::UiScript ui;
     unit.Path.clear();
@@ -95,7 +95,7 @@ TEST_F(Consolidation, UnitFilesAreFoundByPathBesideTheYearFile)
     unit.Path = QStringLiteral("/u/A/");
     ui.ExpectMessage(QStringLiteral("文件“/u/A/2017.qkd”不存在！"), fw::IDOK);
     EXPECT_FALSE(Opened(unit, &file));
-    EXPECT_FALSE(OpenUnitAccountSet(unit, &file));
+    EXPECT_FALSE(OpenUnitAccountSet(unit, &db, &file));
 }
 
 TEST_F(Consolidation, UnitsComeInWithTheirReviewedTotalsAndGoByMonthOrYear)
@@ -222,7 +222,7 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     west.Execute(QStringLiteral("Update SYSTAB Set NA='../x*'"));
     const QString backups = root + QStringLiteral("/备份");
     QDir().mkpath(backups);
-    const QString report = BackupOrRestoreUnits(*GetLedgerDataType(), {QStringLiteral("01"), QStringLiteral("02")}, backups + QLatin1Char('/'), false, &db);
+    const QString report = GetLedgerDataType()->BackupOrRestoreUnitSets({QStringLiteral("01"), QStringLiteral("02")}, backups + QLatin1Char('/'), false, &db);
     EXPECT_EQ(report, QStringLiteral("下列2个单位数据已被成功处理：\n    东城\t    西城\n"));
     const QString date = NowText(QStringLiteral("%Y%m%d"));
     EXPECT_THAT(QDir(backups).entryList(QDir::Files, QDir::Name),
@@ -233,14 +233,14 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     // An older backup and one of another naming are passed over.
     QFile::copy(backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"),
                 backups + QStringLiteral("/东城20000101_2017_qkd.bak"));
-    EXPECT_EQ(FindLatestUnitBackup(backups, &east), backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"));
+    EXPECT_EQ(FindLatestUnitBackup(backups, &east, UnitBackupAuthor{0, {}, {}, 2017, QStringLiteral("qkd")}), backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"));
 
     AddPmRow(QStringLiteral("05"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1, QStringLiteral("4"),
              QStringLiteral("0"), &east);
     const int rows = SelectLong(&east, QStringLiteral("Select Count(*) From PM"));
     // Nobody else holds the unit's file while it is replaced.
     east.Close();
-    const QString restored = BackupOrRestoreUnits(*GetLedgerDataType(), {QStringLiteral("01")}, backups, true, &db);
+    const QString restored = GetLedgerDataType()->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups, true, &db);
     EXPECT_EQ(restored, QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
     ASSERT_TRUE(OpenDatabase(&east, folder + QStringLiteral("901/2017.qkd")));
     EXPECT_EQ(SelectLong(&east, QStringLiteral("Select Count(*) From PM")), rows - 1);
@@ -249,7 +249,7 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     CCkKm lost(QStringLiteral("903"));
     lost.NA = QStringLiteral("南城");
     ASSERT_TRUE(lost.Add(&db));
-    EXPECT_THAT(BackupOrRestoreUnits(*GetLedgerDataType(), {QStringLiteral("03")}, backups, false, &db).toStdString(),
+    EXPECT_THAT(GetLedgerDataType()->BackupOrRestoreUnitSets({QStringLiteral("03")}, backups, false, &db).toStdString(),
                 HasSubstr("下列1个单位数据无法处理：\n    南城\t"));
 }
 
@@ -338,7 +338,7 @@ TEST_F(Consolidation, UnitAmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTh
     const QStringList before =
         Texts(QStringLiteral("Select Rtrim(TT)+' '+Rtrim(Cer)+' '+CStr(F*MY) From PM Where JC='1' Order By TT,Cer"));
     ASSERT_EQ(before.size(), 3);
-    const QString file = UnitYearFilePath(unit);
+    const QString file = UnitYearFilePath(unit, &db);
     const struct {
         const char* craft;
         const char* named;
@@ -404,7 +404,7 @@ TEST_F(Consolidation, AUnitPathOfTheSummaryItselfOrOutsideTheDataRootIsRefused)
         ASSERT_TRUE(unit.Add(&db));
         CDaoDatabase file;
         UserMessage why;
-        EXPECT_FALSE(OpenUnitAccountSet(unit, &file, true, &why));
+        EXPECT_FALSE(OpenUnitAccountSet(unit, &db, &file, true, &why));
         EXPECT_TRUE(why.text.startsWith(unit.NA)) << why.text.toStdString();
         EXPECT_TRUE(why.text.contains(QString::fromUtf8(c.message))) << why.text.toStdString();
         UserMessage told;
@@ -417,7 +417,7 @@ TEST_F(Consolidation, AUnitPathOfTheSummaryItselfOrOutsideTheDataRootIsRefused)
     ASSERT_EQ(east901.Select(&db, CCkKm::kExact), 1);
     east901.Path = QStringLiteral("../link/901");
     CDaoDatabase file;
-    EXPECT_TRUE(OpenUnitAccountSet(east901, &file));
+    EXPECT_TRUE(OpenUnitAccountSet(east901, &db, &file));
 }
 
 } // namespace

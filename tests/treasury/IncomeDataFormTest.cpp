@@ -264,7 +264,7 @@ TEST_F(IncomeForm, ReportedRowsGoOnlyAfterYesAndEnteredRowsOfOtherUnitsStay)
     Exec(QStringLiteral("INSERT INTO PM(T,TT,CER,RN,KNO,KNO0,KNO4,F,MY,NU,JC,LY,MK,OPNO,bz) "
                         "VALUES('20170430','04','0 00',1,'401','00102','9202',-1,5,0,'1','0','4','102','0')"));
     EXPECT_TRUE(IncomeDataStore::HasLowerUnitRows(false, &db));
-    EXPECT_EQ(Module().GetConsolidationFilter(&db, QStringLiteral("06")), QStringLiteral("And Left(KNO0,1)>='3'"));
+    EXPECT_EQ(QStringLiteral("And ") + Module().GetConsolidationFilter(&db, QStringLiteral("06")).Sql(), QStringLiteral("And Left(KNO0,1)>='3'"));
     CZbRptDataDoc* doc = Open(1, QStringLiteral("06"), QStringLiteral("201"));
     ASSERT_TRUE(doc);
     Type(doc, 0, QStringLiteral("0102"), QStringLiteral("10"));
@@ -306,7 +306,7 @@ TEST_F(IncomeForm, TheUnitListExportsTheLowerUnitsIncomeToTheChosenFolder)
 {
     Exec(QStringLiteral("INSERT INTO PM(T,TT,CER,RN,KNO,KNO0,KNO4,F,MY,NU,JC,LY,MK,OPNO,bz) "
                         "VALUES('20170531','05','0 00',1,'401','00102','9201',-1,5,0,'1','0','4','102','0')"));
-    EXPECT_EQ(Module().GetConsolidationFilter(&db, QStringLiteral("05")), QStringLiteral("And Left(KNO0,1)>='3'"));
+    EXPECT_EQ(QStringLiteral("And ") + Module().GetConsolidationFilter(&db, QStringLiteral("05")).Sql(), QStringLiteral("And Left(KNO0,1)>='3'"));
     const QString out = root + QStringLiteral("/导出");
     QDir().mkpath(out);
     DimItemListDialog list(&db, 0, QStringLiteral("9"), true, true);

@@ -8,8 +8,9 @@
 // (without one the answer is No).
 #include "core/UserMessage.h"
 #include "fiscal/CCkKm.h"
+#include "fiscal/PmRow.h"
 #include "fiscal/UnitAccountSet.h"
-#include "multidim/UnitDataHooks.h"
+#include "fiscal/UnitDataHooks.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,11 +37,8 @@ QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoD
 // The leaf units at or below "9" + code, in code order: the units an
 // import of the code takes in. A failed query goes to why (see CCkKm).
 CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, UserMessage* why = nullptr);
-// Imports every leaf unit at or below "9" + code, in code order
-// (ImportUnitTotals each); what the checks find and a failed query go to
-// talk.tell as they arise. The units that did not come in, as
-// "name：why not".
-QStringList ImportUnitsUnder(UnitConsolidationHooks& hooks, const QString& code, CDaoDatabase* summaryDb, const UserTalk& talk);
+// Importing every leaf unit under a selection is the journal record's
+// PmRow::ImportUnitsUnder.
 // Deletes the chosen units' imports of the month (of the year when empty),
 // one unit of work.
 void DeleteUnitImports(UnitDataRemoval& hooks, const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
@@ -49,16 +47,27 @@ void DeleteUnitImports(UnitDataRemoval& hooks, const QStringList& codes, const Q
 // separators, ".." and wildcard characters, so that the file stays in its
 // folder, then the date, the year and the edition ("东城20170405_2017_qkd.bak").
 QString UnitBackupFileName(const QString& unitName, const QString& date, int year, const QString& edition);
+// Who makes a batch backup and of what: the program and operator its
+// header names, the summary account set's year and the edition its file
+// name carries. The module running the command fills it from the session.
+struct UnitBackupAuthor {
+    int productId = 0;
+    QString operatorName;
+    QString operatorNo;
+    int year = 0;
+    QString edition;
+};
 // Backs the unit's open file up into the folder; TRUE when written, else
 // why (when given) holds the backup's message.
-bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, UserMessage* why = nullptr);
+bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author,
+                    UserMessage* why = nullptr);
 // The newest batch backup of the unit in the folder (by its date, the last
 // in name order among equal dates); "" when there is none.
-QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb);
+QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author);
 // Replaces the unit's file by its newest complete batch backup; the
 // restore's questions go to ask, a failure's message (if any) to why.
-bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb, const UserQuestion& ask = {},
-                                 UserMessage* why = nullptr);
+bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author,
+                                 const UserQuestion& ask = {}, UserMessage* why = nullptr);
 // Keeps the folder of the latest batch backup or restore.
 void RememberBatchFolder(const QString& folder, CDaoDatabase* summaryDb);
 // The report of a batch backup or restore.

@@ -3,6 +3,7 @@
 // ask of the module they run for. The module descriptor implements both and
 // hands itself to the work it starts, so that the work does not look for
 // the installed module.
+#include "core/Condition.h"
 #include "core/UserMessage.h"
 
 #include <QList>
@@ -21,10 +22,21 @@ public:
     virtual void DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes) = 0;
 };
 
-// The unit data exchange files (multidim/UnitExchange, dialog 962). The
+// Who sends an exchange file: the unit's identification code and name as
+// the open year file holds them, and the operator.
+struct ExchangeSender {
+    QString identCode;
+    QString unitName;
+    QString operatorName;
+};
+
+// The unit data exchange files (dialog 962). The
 // checks and the loading append what the operator is to be told to told.
 class UnitExchangeHooks : public virtual UnitDataRemoval {
 public:
+    // The session's unit and operator; reread: the unit's texts read again
+    // from the year file.
+    virtual ExchangeSender Sender(bool reread) = 0;
     // The chooser's description and the files' extension.
     virtual void GetExchangeFileType(QString& description, QString& extension) = 0;
     // The dialog's title when loading or exporting.
@@ -41,11 +53,11 @@ public:
                             QList<UserMessage>& told) = 0;
 };
 
-// The consolidation of lower units (multidim/UnitConsolidation).
+// The consolidation of lower units (fiscal/UnitConsolidation, PmRow::ImportUnitsUnder).
 class UnitConsolidationHooks : public virtual UnitDataRemoval {
 public:
-    // Extra condition on PM rows, beginning with "And" when not empty.
-    virtual QString GetConsolidationFilter(CDaoDatabase* db, const QString& month) = 0;
+    // Extra condition on PM rows (empty for none).
+    virtual Condition GetConsolidationFilter(CDaoDatabase* db, const QString& month) = 0;
     // Why a lower unit's further data cannot be taken in; "" when it can.
     virtual QString RefuseUnitExtras(CDaoDatabase* unitDb) = 0;
     // Further data taken from a lower unit after its totals.

@@ -1,6 +1,4 @@
-#include "multidim/UnitConsolidation.h"
-
-#include "fiscal/TreasuryEdition.h"
+#include "fiscal/UnitConsolidation.h"
 
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -21,13 +19,9 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxMDBBak.h"
-#include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
-#include "shell/ProductIdentity.h"
-#include "shell/Session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,11 +46,13 @@ QString MappedAccount(const QString& code, const QList<ParamRec>& map)
 // The unit's file is outside input: the refusal of the first reviewed row
 // the totals would sum whose amount is no amount (FileAmount), naming the
 // file and the row; "" when every one is sound.
-QString RefuseUnitAmounts(CDaoDatabase* unitDb, const QString& filter)
+QString RefuseUnitAmounts(CDaoDatabase* unitDb, const Condition& filter)
 {
-    CDaoRowReader rows(unitDb, FormatString("Select MY,Rtrim(TT),Rtrim(Cer),RN,Rtrim(KNO) From PM Where Mk='4' %s "
-                                            "And Rtrim(TT)<='12'",
-                                            filter));
+    const Condition where = Condition::Fixed(QStringLiteral("Mk='4'")) && filter &&
+                            Condition::Fixed(QStringLiteral("Rtrim(TT)<='12'"));
+    CDaoRowReader rows(unitDb, QStringLiteral("Select MY,Rtrim(TT),Rtrim(Cer),RN,Rtrim(KNO) From PM ") +
+                                   where.BoundWhere(),
+                       where.Params());
     while (rows.MoveNext()) {
         if (FileAmount(rows, 0)) {
             continue;
@@ -181,7 +177,7 @@ QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoD
     UserMessage ignored;
     UserMessage& message = told ? *told : ignored;
     CDaoDatabase unitDb;
-    if (!OpenUnitAccountSet(unit, &unitDb, true, &message)) {
+    if (!OpenUnitAccountSet(unit, summaryDb, &unitDb, true, &message)) {
         return QStringLiteral("账套无法打开");
     }
     bool checkAccounts = true;
@@ -194,7 +190,7 @@ QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoD
         return CCkKm::IsQueryFailure(message) ? QStringLiteral("执行SQL查询语句出错")
                                               : QStringLiteral("多维子目在汇总账中未被定义或非末级");
     }
-    const QString filter = hooks.GetConsolidationFilter(summaryDb, QStringLiteral("12"));
+    const Condition filter = hooks.GetConsolidationFilter(summaryDb, QStringLiteral("12"));
     const auto refuseAmount = [&](const QString& refusal) {
         message = {refusal, fw::MB_ICONERROR};
         return QStringLiteral("数据文件中有不合适的金额");
@@ -228,8 +224,9 @@ QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoD
         }
     }
     RunInTransaction(summaryDb, [&] {
-        summaryDb->Execute(QStringLiteral("Delete From PM Where KNO4=? ") + filter + QStringLiteral(" And JC='1'"),
-                           dbFailOnError, {unit.KNO});
+        const Condition earlier = Condition::Equals(QStringLiteral("KNO4"), unit.KNO) && filter &&
+                                  Condition::Fixed(QStringLiteral("JC='1'"));
+        summaryDb->Execute(QStringLiteral("Delete From PM ") + earlier.BoundWhere(), dbFailOnError, earlier.Params());
         for (const PmRow& row : totals) {
             const QString date = GetPeriodDateText(summaryDb, row.TT.toInt(), !row.Cer.isEmpty());
             summaryDb->Execute(QStringLiteral("Insert Into PM(T,TT,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,OPNO,JC,F,NU,"
@@ -243,7 +240,8 @@ QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoD
     return QString();
 }
 
-QStringList ImportUnitsUnder(UnitConsolidationHooks& hooks, const QString& code, CDaoDatabase* summaryDb, const UserTalk& talk)
+QStringList PmRow::ImportUnitsUnder(UnitConsolidationHooks& hooks, const QString& code, CDaoDatabase* summaryDb,
+                                    const UserTalk& talk) const
 {
     const auto tell = [&](const UserMessage& message) {
         if (talk.tell && !message.IsEmpty()) {
@@ -333,23 +331,13 @@ QString UnitNameOf(CDaoDatabase* unitDb)
     return SelectText(unitDb, QStringLiteral("Select iif(count(*)>0,max(NA),'') From SysTab"));
 }
 
-int OpenYear()
-{
-    CDaoDatabase* year = GetYearDatabase();
-    return year ? SelectLong(year, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab")) : 0;
-}
-
-BackupIdentity UnitIdentity(const QString& unitName)
+BackupIdentity UnitIdentity(const QString& unitName, const UnitBackupAuthor& author)
 {
     BackupIdentity identity;
-    if (const ProductIdentity* product = CurrentProduct()) {
-        identity.productId = product->productId;
-    }
-    if (const COperEnv* session = CurrentSession()) {
-        identity.operatorName = session->GetOperatorName();
-        identity.operatorNo = session->GetOperatorNo();
-    }
-    identity.year = OpenYear();
+    identity.productId = author.productId;
+    identity.operatorName = author.operatorName;
+    identity.operatorNo = author.operatorNo;
+    identity.year = author.year;
     identity.unitName = unitName;
     return identity;
 }
@@ -366,12 +354,11 @@ QString UnitBackupFileName(const QString& unitName, const QString& date, int yea
     return safe + date + QStringLiteral("_%1_").arg(year) + edition + QStringLiteral(".bak");
 }
 
-bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, UserMessage* why)
+bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author, UserMessage* why)
 {
     const QString name = UnitNameOf(unitDb);
-    CLxMDBBak backup(unitDb, UnitIdentity(name));
-    const QString file =
-        UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), OpenYear(), Edition::Current().Code());
+    CLxMDBBak backup(unitDb, UnitIdentity(name, author));
+    const QString file = UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), author.year, author.edition);
     if (!backup.SaveToFile(folder + QLatin1Char('/') + file)) {
         if (why) {
             *why = backup.Message();
@@ -381,10 +368,10 @@ bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, UserMessage* wh
     return true;
 }
 
-QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb)
+QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author)
 {
-    const QString edition = Edition::Current().Code();
-    const QString pattern = UnitBackupFileName(UnitNameOf(unitDb), QStringLiteral("????????"), OpenYear(), edition);
+    const QString& edition = author.edition;
+    const QString pattern = UnitBackupFileName(UnitNameOf(unitDb), QStringLiteral("????????"), author.year, edition);
     const QStringList files = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
     QString best;
     QString bestDate;
@@ -399,13 +386,14 @@ QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb)
     return best;
 }
 
-bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb, const UserQuestion& ask, UserMessage* why)
+bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author,
+                                 const UserQuestion& ask, UserMessage* why)
 {
-    const QString path = FindLatestUnitBackup(folder, unitDb);
+    const QString path = FindLatestUnitBackup(folder, unitDb, author);
     if (path.isEmpty()) {
         return false;
     }
-    CLxMDBBak backup(unitDb, UnitIdentity(UnitNameOf(unitDb)));
+    CLxMDBBak backup(unitDb, UnitIdentity(UnitNameOf(unitDb), author));
     backup.m_createTables = [](CDaoDatabase* db) { CreateSystemTables(db); };
     backup.m_ask = ask;
     if (!backup.LoadFromFile(path, CLxMDBBak::Restore)) {
