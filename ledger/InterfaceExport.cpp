@@ -527,7 +527,7 @@ bool WriteItemFile(const QString& folder, int group, CDaoDatabase* db)
         return false;
     }
     const Condition ofGroup = Condition::BeginsWith(QStringLiteral("KNO"), QString::number(group));
-    for (const DimensionItemRow& item : DimensionItemTable().Select(db, ofGroup, QStringLiteral("KNO"))) {
+    for (const DimensionItemRow& item : DimensionItemTable().Select(db, ofGroup, SortOrder::By(QStringLiteral("KNO")))) {
         file.Text(WithoutGroupDigit(item.KNO));
         file.Tab();
         file.Text(item.NA);

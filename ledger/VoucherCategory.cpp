@@ -76,7 +76,7 @@ QString CategoryOfVoucherNumber(const QString& number, CDaoDatabase* db)
 {
     // The codes are compared as texts, so that a code holding a wildcard
     // character prefixes only numbers that begin with it.
-    for (const CodeNamePair& category : VoucherCategoryTable().Select(db, {}, QStringLiteral("CNO"))) {
+    for (const CodeNamePair& category : VoucherCategoryTable().Select(db, {}, SortOrder::By(QStringLiteral("CNO")))) {
         if (number.startsWith(category.code.trimmed(), Qt::CaseInsensitive)) {
             return category.code;
         }

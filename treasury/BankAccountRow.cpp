@@ -14,7 +14,18 @@
 
 namespace {
 
-const char* const kListOrder = "jb='2',jb='3',jb<>'4',DNO,jb desc,NA,BKNA,BKNO";
+// Fiscal accounts first, then payees, the unit's own, each unit's by kind and name.
+SortOrder ListOrder()
+{
+    return SortOrder::By(QStringLiteral("jb='2'"))
+        .Then(QStringLiteral("jb='3'"))
+        .Then(QStringLiteral("jb<>'4'"))
+        .Then(QStringLiteral("DNO"))
+        .ThenDescending(QStringLiteral("jb"))
+        .Then(QStringLiteral("NA"))
+        .Then(QStringLiteral("BKNA"))
+        .Then(QStringLiteral("BKNO"));
+}
 constexpr int kCodeWidth = 4;
 constexpr int kLargestCode = 9999;
 
@@ -63,7 +74,7 @@ const RecordTable<BankAccountRow>& BankAccountRows()
     return table;
 }
 
-int BankAccountRow::SelectList(const Condition& where, const QString& order, QList<BankAccountRow>& rows,
+int BankAccountRow::SelectList(const Condition& where, const SortOrder& order, QList<BankAccountRow>& rows,
                                CDaoDatabase* db)
 {
     rows << BankAccountRows().Select(db, where, order);
@@ -106,13 +117,13 @@ int BankAccountRow::FilterList(const BankAccountRow& filter, bool inUse, bool cl
     } else if (closed) {
         where = where && Condition::Fixed(QStringLiteral("T1<>''"));
     }
-    return SelectList(where, QString::fromLatin1(kListOrder), rows, db);
+    return SelectList(where, ListOrder(), rows, db);
 }
 
 bool LoadBankAccount(const QString& code, BankAccountRow& row, CDaoDatabase* db)
 {
     QList<BankAccountRow> rows;
-    if (BankAccountRow::SelectList(Condition::Equals(QStringLiteral("KNO"), code), QString(), rows, db) == 0) {
+    if (BankAccountRow::SelectList(Condition::Equals(QStringLiteral("KNO"), code), SortOrder(), rows, db) == 0) {
         return false;
     }
     row = rows.first();
@@ -122,7 +133,7 @@ bool LoadBankAccount(const QString& code, BankAccountRow& row, CDaoDatabase* db)
 bool BankAccountRow::LoadUnitBasicAccount(const QString& unit, CDaoDatabase* db)
 {
     QList<BankAccountRow> rows;
-    if (SelectList(Condition::Fixed(QStringLiteral("jb='1'")) && Condition::Equals(QStringLiteral("DNO"), unit), QString(), rows, db) == 0) {
+    if (SelectList(Condition::Fixed(QStringLiteral("jb='1'")) && Condition::Equals(QStringLiteral("DNO"), unit), SortOrder(), rows, db) == 0) {
         return false;
     }
     *this = rows.first();
@@ -136,7 +147,7 @@ bool BankAccountRow::LoadByKeySubjectRole(int role, CDaoDatabase* db, UserMessag
         return false;
     }
     QList<BankAccountRow> rows;
-    if (SelectList(Condition::Equals(QStringLiteral("KKO"), entry.m_subject.Code()), QString(), rows, db) == 0) {
+    if (SelectList(Condition::Equals(QStringLiteral("KKO"), entry.m_subject.Code()), SortOrder(), rows, db) == 0) {
         return false;
     }
     *this = rows.first();
@@ -226,12 +237,12 @@ int BankAccountRow::SelectPayeeAccounts(const QString& unit, QList<BankAccountRo
 {
     return SelectList(Condition::Fixed(QStringLiteral("jb>='3'")) ||
                           (Condition::Fixed(QStringLiteral("jb<='1'")) && Condition::Equals(QStringLiteral("DNO"), unit)),
-                      QStringLiteral("KNO"), rows, db);
+                      SortOrder::By(QStringLiteral("KNO")), rows, db);
 }
 
 int BankAccountRow::SelectFiscalAccounts(QList<BankAccountRow>& rows, CDaoDatabase* db)
 {
-    return SelectList(Condition::Fixed(QStringLiteral("jb='2'")), QStringLiteral("KNO"), rows, db);
+    return SelectList(Condition::Fixed(QStringLiteral("jb='2'")), SortOrder::By(QStringLiteral("KNO")), rows, db);
 }
 
 QString NextBankAccountCode(CDaoDatabase* db, UserMessage* why)

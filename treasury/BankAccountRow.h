@@ -4,6 +4,7 @@
 // unit), 2 财政账户 (tied to an accounting subject), 3 公用账户, 4 临时账户.
 // Receipt methods (Fs): "0.拨款", "1.信汇", "2.电汇", "3.转账". Slips name
 // accounts by code as payer (MNO0) and payee (MNO1).
+#include "core/SortOrder.h"
 #include "core/UserMessage.h"
 
 #include <QList>
@@ -36,7 +37,7 @@ struct BankAccountRow {
     // Appends the rows the condition selects (its values bound) in the order
     // (the program's own list of columns, "" the engine's); returns the
     // array's size.
-    static int SelectList(const Condition& where, const QString& order, QList<BankAccountRow>& rows,
+    static int SelectList(const Condition& where, const SortOrder& order, QList<BankAccountRow>& rows,
                           CDaoDatabase* db);
     // The accounts the filter's kinds, unit, method, name, bank and dates
     // select, in use only or closed only when asked, in the list order:
