@@ -266,15 +266,22 @@ bool UnreviewIndicatorDocument(const QString& number, const QString& self, CDaoD
 
 UserMessage FixLegacyKindCode(CDaoDatabase* db)
 {
-    const int count = SelectLong(db, QStringLiteral("Select Count(*) From YsZbDir Where Lb='02'"));
+    // Counted in the correction's transaction, so that the notice counts
+    // what was corrected.
+    int count = 0;
+    RunStoreWork(db, [&] {
+        const Condition legacy = Condition::Equals(QStringLiteral("LB"), QStringLiteral("02"));
+        count = BudgetTables::YsZbDirRecords()->Count(db, legacy);
+        if (count < 1) {
+            return false;
+        }
+        BudgetTables::YsZbDirRecords().Set(db, {{QStringLiteral("LB"), QStringLiteral("22")}}, legacy);
+        BudgetTables::YsZbRecords().Set(db, {{QStringLiteral("LB"), QStringLiteral("22")}}, legacy);
+        return true;
+    });
     if (count < 1) {
         return {};
     }
-    RunInTransaction(db, [&] {
-        const Condition legacy = Condition::Equals(QStringLiteral("LB"), QStringLiteral("02"));
-        BudgetTables::YsZbDirRecords().Set(db, {{QStringLiteral("LB"), QStringLiteral("22")}}, legacy);
-        BudgetTables::YsZbRecords().Set(db, {{QStringLiteral("LB"), QStringLiteral("22")}}, legacy);
-    });
     return {QStringLiteral("系统已成功纠错%1处！").arg(count), fw::MB_OK};
 }
 

@@ -158,4 +158,17 @@ TEST_F(IndicatorTwoPrograms, ADeleteConfirmedWhileAnotherProgramReviewedIsRefuse
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZbDir Where DH='00001' And Opno2='105'")), 1);
 }
 
+// The older reserve kind is counted and corrected in one transaction: a
+// document another program stored meanwhile is corrected and counted too.
+TEST_F(IndicatorTwoPrograms, TheKindCorrectionCountsWhatItCorrects)
+{
+    Exec({QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('00001','02')")});
+    OtherProgram other(path);
+    other.Hold({QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('00002','02')")});
+    const UserMessage notice = FixLegacyKindCode(&db);
+    EXPECT_TRUE(other.Committed());
+    EXPECT_EQ(notice.text, QStringLiteral("系统已成功纠错2处！"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZbDir Where LB='22'")), 2);
+}
+
 } // namespace
