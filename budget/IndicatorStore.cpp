@@ -170,7 +170,7 @@ bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, const Q
             return Refuse(told, QStringLiteral("该单所在会计月已结账！"));
         }
         if (!confirmed && doc.LB == IndicatorKind::Superior &&
-            SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where DM=?"), {number}) > 0) {
+            BudgetTables::YsZbDirRecords()->Count(db, Condition::Equals(QStringLiteral("DM"), number)) > 0) {
             question = QStringLiteral("“%1”的指标已被分配，删除吗？").arg(FormatDocumentNumber(doc, -1));
             return false;
         }

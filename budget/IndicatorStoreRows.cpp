@@ -250,12 +250,14 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
         if (!CheckProcessingNumberPrefix(db, docClass, message)) {
             return refuse(message);
         }
-        const int n = SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where DH=?"), {DH});
+        const RecordTable<IndicatorRow>& headers = BudgetTables::YsZbDirRecords();
+        const int n = headers->Count(db, Condition::Equals(QStringLiteral("DH"), DH));
         if (n != 1) {
             return refuse(n == 0 ? QStringLiteral("插入记录失败！") : QStringLiteral("该处理号已被使用！"));
         }
         if (!WNZ.isEmpty() &&
-            SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where WNZ=? And WNO=?"), {WNZ, WNO}) > 1 &&
+            headers->Count(db, Condition::Equals(QStringLiteral("WNZ"), WNZ) &&
+                                   Condition::Equals(QStringLiteral("WNO"), WNO)) > 1 &&
             !(ask && ask({QStringLiteral("该文号已被使用，继续吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION}))) {
             return false;
         }
