@@ -221,9 +221,9 @@ public:
     static int MergeSameDocumentRows(IndicatorRowArray& rows);
 
 private:
-    // Appends the headers (rows) the condition selects in the order, each
-    // read by column name into this work record and copied.
-    void ReadRecords(bool header, const Condition& where, const QString& order, IndicatorRowArray& records,
+    // Appends the records of a select of SelectColumnList(header), each read
+    // into this work record as LoadFromRecordset reads it and copied.
+    void ReadRecords(bool header, const QString& sql, const JetParams& params, IndicatorRowArray& records,
                      CDaoDatabase* db);
     // The ledger steps after loading; columns cleared on detail rows at the end.
     int FinishLedger(const QString& subject, IndicatorRowArray& rows, const QList<int>& detailZeroColumns);

@@ -328,75 +328,55 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
 int IndicatorRow::LoadIndicatorHeaders(const Condition& where, const QString& order, IndicatorRowArray& headers,
                                        CDaoDatabase* db)
 {
-    ReadRecords(true, where, order, headers, db);
+    ReadRecords(true, QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir ") +
+                          where.BoundWhere() + QLatin1Char(' ') + order,
+                where.Params(), headers, db);
     return int(headers.size());
 }
 
 int IndicatorRow::LoadIndicatorRows(const Condition& where, const QString& order, IndicatorRowArray& rows,
                                     CDaoDatabase* db)
 {
-    ReadRecords(false, where, order, rows, db);
+    ReadRecords(false, QStringLiteral("Select ") + SelectColumnList(false) + QStringLiteral(" From YsZb ") +
+                           where.BoundWhere() + QLatin1Char(' ') + order,
+                where.Params(), rows, db);
     return int(rows.size());
 }
 
-void IndicatorRow::ReadRecords(bool header, const Condition& where, const QString& order, IndicatorRowArray& records,
+void IndicatorRow::ReadRecords(bool header, const QString& sql, const JetParams& params, IndicatorRowArray& records,
                                CDaoDatabase* db)
 {
-    const TableDeclaration& table =
-        header ? BudgetTables::YsZbDirRecords().Declaration() : BudgetTables::YsZbRecords().Declaration();
-    const auto at = [&](const QString& column) { return table.ColumnIndex(column); };
-    const int wno = at(QStringLiteral("WNO"));
-    const int my = at(QStringLiteral("MY"));
-    const int t = at(QStringLiteral("T"));
-    const int tt = at(QStringLiteral("TT"));
-    const int lb = at(QStringLiteral("LB"));
-    const int op = at(QStringLiteral("OP"));
-    const int dh = at(QStringLiteral("DH"));
-    const int dm = at(QStringLiteral("DM"));
-    const int wnz = at(QStringLiteral("WNZ"));
-    const int mry = at(QStringLiteral("Mry"));
-    const int tp = at(QStringLiteral("TP"));
-    const int dk = at(QStringLiteral("DK"));
-    int opno[4];
-    for (int i = 0; i < 4; ++i) {
-        opno[i] = at(QStringLiteral("OPNO%1").arg(i));
-    }
-    int kno[5];
-    for (int d = 0; d < 5; ++d) {
-        kno[d] = at(QStringLiteral("KNO%1").arg(d));
-    }
     // One row at a time: a ledger of 200,000 rows is held once, as records,
-    // and not a second time as the query's result. Texts lose their
-    // trailing white space as a fetched field's do.
-    CDaoRowReader rows(db, QStringLiteral("Select ") + table.SelectList() + QStringLiteral(" From ") + table.Name() +
-                               QLatin1Char(' ') + where.BoundWhere() + QLatin1Char(' ') + order,
-                       where.Params());
-    SharedTexts shared(int(table.Columns().size()));
+    // and not a second time as the query's result.
+    CDaoRowReader rows(db, sql, params);
+    const int texts = header ? 15 : 14;
+    const int first = header ? 1 : 2;
+    SharedTexts shared(texts);
     while (rows.MoveNext()) {
-        const auto text = [&](int column) -> const QString& { return shared.Read(rows, column, column); };
-        WNO = DaoLongOf(ReaderValue(rows, wno));
+        const auto text = [&](int i) -> const QString& { return shared.Read(rows, first + i, i); };
+        WNO = DaoLongOf(ReaderValue(rows, 0));
         if (!header) {
-            MY = DaoDoubleOf(ReaderValue(rows, my));
+            MY = DaoDoubleOf(ReaderValue(rows, 1));
         }
-        T = text(t);
-        TT = text(tt);
-        LB = TextToInt(text(lb));
-        OP = TextToInt(text(op));
-        DH = text(dh);
-        DM = text(dm);
-        WNZ = text(wnz);
-        Mry = text(mry);
+        T = text(0);
+        TT = text(1);
+        LB = TextToInt(text(2));
+        OP = TextToInt(text(3));
+        DH = text(4);
+        DM = text(5);
+        WNZ = text(6);
+        Mry = text(7);
         if (header) {
-            TP = text(tp);
+            TP = text(8);
             for (int i = 0; i < 4; ++i) {
-                Opno(i) = text(opno[i]);
+                Opno(i) = text(9 + i);
             }
-            KNO0 = text(kno[0]);
-            KNO1 = text(kno[1]);
+            KNO0 = text(13);
+            KNO1 = text(14);
         } else {
-            DK = text(dk);
+            DK = text(8);
             for (int d = 0; d < 5; ++d) {
-                Kno(d) = text(kno[d]);
+                Kno(d) = text(9 + d);
             }
         }
         records << *this;
