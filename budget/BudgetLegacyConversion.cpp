@@ -6,6 +6,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "ledger/LedgerSchema.h"
 #include "fiscal/TreasuryTableMaker.h"
@@ -24,8 +25,8 @@
 namespace {
 
 // SysCsTab codes the conversion writes.
-constexpr int kLevelLengths = 9150;
-constexpr int kKeySubjectRoles = 9136;
+constexpr int kLevelLengths = ParamCode::ItemLevelLengths;
+constexpr int kKeySubjectRoles = ParamCode::KeySubjectBindings;
 
 void Run(CDaoDatabase* db, const QString& sql)
 {
@@ -138,7 +139,8 @@ void CompleteOlderColumns(CDaoDatabase* db)
         RunAll(db, {"Alter Table YsMoney Add PR Char(1)", "Update YsMoney Set PR='0'"});
     }
     if (!HasTable(db, "YsBkCl")) {
-        RunAll(db, {"CREATE TABLE YsBkCl(KNO CHAR(2),Na CHAR(40))", "Alter Table YsMoney Add bkcl Char(2)",
+        BudgetTables::CreateYsBkClTable(db);
+        RunAll(db, {"Alter Table YsMoney Add bkcl Char(2)",
                      "Update YsMoney Set bkcl=''", "Alter Table YsSheet Add bkcl Char(2)", "Update YsSheet Set bkcl=''"});
     }
 }
@@ -190,7 +192,19 @@ void FillItems(CDaoDatabase* db)
     for (const char* source : sources) {
         Run(db, QStringLiteral("Insert Into Prg(KNO,Na,UN,Path) Select ") + QString::fromUtf8(source));
     }
-    Run(db, QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Select distinct 9134,0,'',WNO From YsDep"));
+    // Each department's document-number word becomes a word of the list.
+    QStringList words;
+    {
+        LX_Dbset set(0, 0, 1, db);
+        set.m_textNames[0] = QStringLiteral("Expr1000");
+        set.Open(dbOpenSnapshot, QStringLiteral("Select Distinct Rtrim(WNO) From YsDep"));
+        for (; !set.IsEOF(); set.MoveNext()) {
+            words << set.m_texts[0];
+        }
+    }
+    for (const QString& word : words) {
+        InsertParam(db, ParamCode::NumberWords, 0, QString(), word);
+    }
     RunAll(db, {"Drop Table YsXm", "Drop Table YsSubt", "Drop Table YsZbCl", "Drop Table YsBkCl", "Drop Table YsDep",
                  "Drop Table YsDw", "Drop Table LastZbData", "Drop Table LastSheetData", "Drop Table YsSubtTo",
                  "Drop Table YsDwTo"});
@@ -352,8 +366,11 @@ void Convert(CDaoDatabase* db, TreasuryTableMaker* ledger, const UserNotice& tel
     SplitDocumentNumbers(db);
     // The stored layouts and print settings of every module are made again
     // from their defaults (the question said so).
-    RunAll(db, {"Delete From LxFormList", "Delete From LXFONT", "Delete From FIELDWIDTH", "Delete From LXPAGESET",
-                 "Delete From SysCsTab Where Cs>=9601 And Cs<=9603"});
+    ParamRec layouts(db);
+    for (int code = ParamCode::FirstSlipLayout; code <= ParamCode::LastTransferLayout; ++code) {
+        layouts.DeleteAll(code, db);
+    }
+    RunAll(db, {"Delete From LxFormList", "Delete From LXFONT", "Delete From FIELDWIDTH", "Delete From LXPAGESET"});
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "budget/BudgetTables.h"
 
+#include "budget/DeptBudgetRow.h"
 #include "core/DbTransaction.h"
 #include "ledger/LedgerSchema.h"
+
+#include <algorithm>
 
 namespace BudgetTables {
 
@@ -36,83 +39,143 @@ void CreateDeclared(const TableDeclaration& table, CDaoDatabase* db)
 
 } // namespace
 
+namespace {
+
+// LB as stored: two digits.
+QString KindDigits(int kind)
+{
+    return QStringLiteral("%1%2").arg(kind / 10).arg(kind % 10);
+}
+
+} // namespace
+
+const RecordTable<IndicatorRow>& YsZbDirRecords()
+{
+    using Table = RecordTable<IndicatorRow>;
+    const auto text = [](const char* name, int width, QString IndicatorRow::*member) {
+        return Table::Char(QString::fromLatin1(name), width, member);
+    };
+    const auto opno = [](int i) {
+        return Table::Mapped<QString>(Text(QStringLiteral("OPNO%1").arg(i), 3),
+                                      [i](const IndicatorRow& r) { return r.Opno(i); },
+                                      [i](IndicatorRow& r, const QString& v) { r.Opno(i) = v; });
+    };
+    static const Table table(
+        QStringLiteral("YsZbDir"),
+        {text("T", 8, &IndicatorRow::T), text("TT", 2, &IndicatorRow::TT), text("DH", 5, &IndicatorRow::DH),
+         text("DM", 16, &IndicatorRow::DM), text("WNZ", kWordWidth, &IndicatorRow::WNZ),
+         Table::Long(QStringLiteral("WNO"), &IndicatorRow::WNO), text("Mry", 80, &IndicatorRow::Mry),
+         text("TP", 200, &IndicatorRow::TP), opno(0), opno(1), opno(2), opno(3),
+         Table::Mapped<QString>(Text(QStringLiteral("LB"), 2), [](const IndicatorRow& r) { return KindDigits(r.LB); },
+                                [](IndicatorRow& r, const QString& v) { r.LB = v.toInt(); }),
+         Table::Mapped<QString>(Text(QStringLiteral("OP"), 1), [](const IndicatorRow& r) { return QString::number(r.OP); },
+                                [](IndicatorRow& r, const QString& v) { r.OP = v.toInt(); }),
+         text("KNO0", 1, &IndicatorRow::KNO0), text("KNO1", 16, &IndicatorRow::KNO1)},
+        {{QStringLiteral("YsZBDir"), {QStringLiteral("KNO0"), QStringLiteral("KNO1")}},
+         {QStringLiteral("YsZBDir0"), {QStringLiteral("DH")}}});
+    return table;
+}
+
+const RecordTable<StoredIndicatorRow>& YsZbRecords()
+{
+    using Table = RecordTable<StoredIndicatorRow>;
+    using Row = StoredIndicatorRow;
+    const auto text = [](const char* name, int width, QString IndicatorRow::*member) {
+        return Table::Mapped<QString>(Text(QString::fromLatin1(name), width),
+                                      [member](const Row& r) { return r.row.*member; },
+                                      [member](Row& r, const QString& v) { r.row.*member = v; });
+    };
+    const auto digit = [](const char* name, int Row::*member) {
+        return Table::Mapped<QString>(Text(QString::fromLatin1(name), 1),
+                                      [member](const Row& r) { return QString::number(r.*member); },
+                                      [member](Row& r, const QString& v) { r.*member = v.toInt(); });
+    };
+    const auto kno = [](int d) {
+        return Table::Mapped<QString>(Text(QStringLiteral("KNO%1").arg(d), 16),
+                                      [d](const Row& r) { return r.row.Kno(d); },
+                                      [d](Row& r, const QString& v) { r.row.Kno(d) = v; });
+    };
+    static const Table table(
+        QStringLiteral("YsZb"),
+        {text("T", 8, &IndicatorRow::T), text("TT", 2, &IndicatorRow::TT), text("DH", 5, &IndicatorRow::DH),
+         text("DM", 16, &IndicatorRow::DM), text("DK", 16, &IndicatorRow::DK), text("WNZ", kWordWidth, &IndicatorRow::WNZ),
+         Table::Mapped<int>(Long(QStringLiteral("WNO")), [](const Row& r) { return r.row.WNO; },
+                            [](Row& r, int v) { r.row.WNO = v; }),
+         text("Mry", 80, &IndicatorRow::Mry), digit("MK", &Row::state),
+         Table::Mapped<QString>(Text(QStringLiteral("LB"), 2), [](const Row& r) { return KindDigits(r.row.LB); },
+                                [](Row& r, const QString& v) { r.row.LB = v.toInt(); }),
+         Table::Mapped<QString>(Text(QStringLiteral("OP"), 1), [](const Row& r) { return QString::number(r.row.OP); },
+                                [](Row& r, const QString& v) { r.row.OP = v.toInt(); }),
+         kno(0), kno(1), kno(2), kno(3), kno(4), digit("JC", &Row::origin), Table::Long(QStringLiteral("RN"), &Row::line),
+         // Stored to cents, as the amounts always were.
+         Table::Mapped<double>({QStringLiteral("MY"), ColumnType::Double},
+                               [](const Row& r) { return QString::asprintf("%.2f", r.row.MY).toDouble(); },
+                               [](Row& r, double v) { r.row.MY = v; })},
+        {{QStringLiteral("YsZB"), {QStringLiteral("KNO0"), QStringLiteral("KNO1")}},
+         {QStringLiteral("YsZB0"), {QStringLiteral("DH")}}});
+    return table;
+}
+
 TableDeclaration YsZbTable(int wordWidth, const QString& table)
 {
-    QList<ColumnDeclaration> columns = {Text(QStringLiteral("T"), 8),    Text(QStringLiteral("TT"), 2),
-                                        Text(QStringLiteral("DH"), 5),   Text(QStringLiteral("DM"), 16),
-                                        Text(QStringLiteral("DK"), 16),  Text(QStringLiteral("WNZ"), wordWidth),
-                                        Long(QStringLiteral("WNO")),     Text(QStringLiteral("Mry"), 80),
-                                        Text(QStringLiteral("MK"), 1),   Text(QStringLiteral("LB"), 2),
-                                        Text(QStringLiteral("OP"), 1)};
-    for (int i = 0; i < 5; ++i) {
-        columns << Text(QStringLiteral("KNO%1").arg(i), 16);
-    }
-    columns << Text(QStringLiteral("JC"), 1) << Long(QStringLiteral("RN"))
-            << ColumnDeclaration{QStringLiteral("MY"), ColumnType::Double, 0};
+    const TableDeclaration& own = YsZbRecords().Declaration();
+    QList<ColumnDeclaration> columns = own.Columns();
+    columns[own.ColumnIndex(QStringLiteral("WNZ"))].width = wordWidth;
     // Only the year file's own row table is indexed; staging copies are not.
-    QList<IndexDeclaration> indexes;
-    if (Named(table, "YsZb")) {
-        indexes = {{QStringLiteral("YsZB"), {QStringLiteral("KNO0"), QStringLiteral("KNO1")}},
-                   {QStringLiteral("YsZB0"), {QStringLiteral("DH")}}};
-    }
-    return TableDeclaration(table, columns, indexes);
+    return TableDeclaration(table, columns, Named(table, "YsZb") ? own.Indexes() : QList<IndexDeclaration>());
 }
 
 TableDeclaration YsZbDirTable(int wordWidth, const QString& table)
 {
-    const bool own = Named(table, "YsZbDir");
-    QList<ColumnDeclaration> columns = {Text(QStringLiteral("T"), 8),   Text(QStringLiteral("TT"), 2),
-                                        Text(QStringLiteral("DH"), 5),  Text(QStringLiteral("DM"), 16),
-                                        Text(QStringLiteral("WNZ"), wordWidth), Long(QStringLiteral("WNO")),
-                                        Text(QStringLiteral("Mry"), 80), Text(QStringLiteral("TP"), 200)};
+    const TableDeclaration& own = YsZbDirRecords().Declaration();
+    QList<ColumnDeclaration> columns = own.Columns();
+    columns[own.ColumnIndex(QStringLiteral("WNZ"))].width = wordWidth;
+    if (Named(table, "YsZbDir")) {
+        return TableDeclaration(table, columns, own.Indexes());
+    }
     // A staging copy keeps the three body texts the year file moved to YsZbFile0–3.
-    if (!own) {
-        for (int i = 0; i < 3; ++i) {
-            columns << Text(QStringLiteral("TXT%1").arg(i), 250);
-        }
+    const int after = own.ColumnIndex(QStringLiteral("TP")) + 1;
+    for (int i = 2; i >= 0; --i) {
+        columns.insert(after, Text(QStringLiteral("TXT%1").arg(i), 250));
     }
-    for (int i = 0; i < 4; ++i) {
-        columns << Text(QStringLiteral("OPNO%1").arg(i), 3);
-    }
-    columns << Text(QStringLiteral("LB"), 2) << Text(QStringLiteral("OP"), 1) << Text(QStringLiteral("KNO0"), 1)
-            << Text(QStringLiteral("KNO1"), 16);
-    QList<IndexDeclaration> indexes;
-    if (own) {
-        indexes = {{QStringLiteral("YsZBDir"), {QStringLiteral("KNO0"), QStringLiteral("KNO1")}},
-                   {QStringLiteral("YsZBDir0"), {QStringLiteral("DH")}}};
-    }
-    return TableDeclaration(table, columns, indexes);
+    return TableDeclaration(table, columns);
+}
+
+const RecordTable<IndicatorTextRow>& YsZbFileRecords(int n)
+{
+    using Table = RecordTable<IndicatorTextRow>;
+    const auto piece = [](int i) {
+        return Table::Mapped<QString>(
+            Text(QStringLiteral("TXT%1").arg(i), 250), [i](const IndicatorTextRow& r) { return r.TXT.value(i); },
+            [i](IndicatorTextRow& r, const QString& v) { r.TXT[i] = v; });
+    };
+    // The note columns are 250 bytes wide in the first table and one byte in the others.
+    const auto make = [&](int table) {
+        const int noteWidth = table == 0 ? 250 : 1;
+        return Table(QStringLiteral("YsZbFile%1").arg(table),
+                     {Table::Char(QStringLiteral("DH"), 5, &IndicatorTextRow::DH), piece(0), piece(1), piece(2),
+                      piece(3), piece(4), Table::Char(QStringLiteral("NT0"), noteWidth, &IndicatorTextRow::NT0),
+                      Table::Char(QStringLiteral("NT1"), noteWidth, &IndicatorTextRow::NT1)},
+                     {{QStringLiteral("YsZBFile%1").arg(table), {QStringLiteral("DH")}}});
+    };
+    static const Table tables[] = {make(0), make(1), make(2), make(3)};
+    return tables[std::clamp(n, 0, 3)];
 }
 
 TableDeclaration YsZbFileTable(int n)
 {
-    QList<ColumnDeclaration> columns = {Text(QStringLiteral("DH"), 5)};
-    for (int i = 0; i < 5; ++i) {
-        columns << Text(QStringLiteral("TXT%1").arg(i), 250);
-    }
-    const int noteWidth = n == 0 ? 250 : 1;
-    for (int i = 0; i < 2; ++i) {
-        columns << Text(QStringLiteral("NT%1").arg(i), noteWidth);
-    }
-    const QString name = QStringLiteral("YsZbFile%1").arg(n);
-    return TableDeclaration(name, columns, {{QStringLiteral("YsZBFile%1").arg(n), {QStringLiteral("DH")}}});
+    return YsZbFileRecords(n).Declaration();
 }
 
 const TableDeclaration& BmYsTable()
 {
-    static const TableDeclaration table = [] {
-        QList<ColumnDeclaration> columns = {Long(QStringLiteral("nFlag")), Long(QStringLiteral("nForm")),
-                                            Text(QStringLiteral("DNO"), 16), Long(QStringLiteral("nr"))};
-        for (int i = 0; i < 5; ++i) {
-            columns << Text(QStringLiteral("bs%1").arg(i), 80);
-        }
-        for (int i = 0; i < 25; ++i) {
-            columns << ColumnDeclaration{QStringLiteral("bd%1").arg(i), ColumnType::Double, 0};
-        }
-        return TableDeclaration(QStringLiteral("BmYs"), columns,
-                                {{QStringLiteral("BmYs"),
-                                  {QStringLiteral("nFlag"), QStringLiteral("nForm"), QStringLiteral("DNO")}}});
-    }();
+    return DeptBudgetRow::Table().Declaration();
+}
+
+const TableDeclaration& YsBkClTable()
+{
+    static const TableDeclaration table(QStringLiteral("YsBkCl"),
+                                        {Text(QStringLiteral("KNO"), 2), Text(QStringLiteral("Na"), 40)});
     return table;
 }
 
@@ -143,6 +206,11 @@ void CreateYsZbFileTables(CDaoDatabase* db)
 void CreateBmYsTable(CDaoDatabase* db)
 {
     CreateDeclared(BmYsTable(), db);
+}
+
+void CreateYsBkClTable(CDaoDatabase* db)
+{
+    CreateDeclared(YsBkClTable(), db);
 }
 
 } // namespace BudgetTables

@@ -594,3 +594,8 @@ bool CYsZbDoc::MayCreate(const QString& refusal)
     fw::AfxMessageBox(refusal, fw::MB_OK | fw::MB_ICONERROR);
     return false;
 }
+
+QString CYsZbDoc::OperatorNo()
+{
+    return OperatorNumber();
+}

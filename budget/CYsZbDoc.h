@@ -101,6 +101,8 @@ public:
     static bool LookUpCode(const QString& code, CDaoDatabase* db, QString* name, bool* leaf);
     // The document shown was found in the store.
     bool IsStored() const { return m_stored; }
+    // The session's operator, who makes, deletes and reviews documents.
+    static QString OperatorNo();
 
     // ---- the header form's rules ----------------------------------------------
     // The widths of the texts in GBK bytes (the summary in characters).

@@ -39,6 +39,7 @@ bool CYsZbDoc0::AskQueryParameters(int load)
     IndicatorDocListDialog dialog(m_pDatabase, IndicatorDocListDialog::IDD, QStringLiteral("收入预算表"), listCategory,
                                   docNumbers, listUnreviewed != 0, listReviewed != 0);
     dialog.List()->m_deleteRight = rightNumber;
+    dialog.List()->m_operator = OperatorNo();
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

@@ -55,6 +55,7 @@ bool CYsZbDoc1::AskQueryParameters(int load)
     IndicatorDocFilterDialog dialog(m_pDatabase, m_formEntry.sName, listCategory, docNumbers, listUnreviewed != 0,
                                     listReviewed != 0, listDepartment, listNumberWord, listMonth, classCode, false);
     dialog.List()->m_deleteRight = rightNumber;
+    dialog.List()->m_operator = OperatorNo();
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

@@ -44,6 +44,7 @@ bool CYsZbDoc2::AskQueryParameters(int load)
                                         listUnreviewed != 0, listReviewed != 0, listDepartment, listNumberWord,
                                         listMonth, QStringLiteral("?0"), true);
         dialog.List()->m_deleteRight = rightNumber;
+        dialog.List()->m_operator = OperatorNo();
         dialog.List()->m_showOverlayPrint = true;
         if (dialog.DoModal() != fw::IDOK) {
             return false;

@@ -275,7 +275,7 @@ bool CYsZbDoc::SaveData(int)
                 return false;
             }
             UserMessage told;
-            if (!DeleteIndicatorDocument(false, loadedHeader.DH, m_pDatabase, AskUser, &told)) {
+            if (!DeleteIndicatorDocument(false, loadedHeader.DH, OperatorNo(), m_pDatabase, AskUser, &told)) {
                 ShowUserMessage(told);
                 return false;
             }

@@ -617,6 +617,7 @@ void CYsZbFormView::OnChooseSource()
     IndicatorDocFilterDialog dialog(doc->m_pDatabase, QStringLiteral("上级指标文书"), -1, {doc->header.DM}, false,
                                     false, QString(), QString(), QString(), QStringLiteral("11"), false);
     dialog.List()->m_deleteRight = QStringLiteral("52");
+    dialog.List()->m_operator = doc->OperatorNo();
     dialog.List()->m_showBalance = true;
     if (dialog.DoModal() != fw::IDOK || dialog.ChosenNumbers().isEmpty() || dialog.ChosenNumbers().first().isEmpty()) {
         return;

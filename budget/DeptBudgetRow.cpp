@@ -8,6 +8,7 @@
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -138,29 +139,45 @@ bool DeptBudgetRow::HasValues() const
     return std::any_of(m_values.begin(), m_values.end(), [](double v) { return std::fabs(v) > kZero; });
 }
 
+const RecordTable<DeptBudgetRow>& DeptBudgetRow::Table()
+{
+    using Table = RecordTable<DeptBudgetRow>;
+    const auto text = [](int i) {
+        return Table::Mapped<QString>(
+            {QStringLiteral("bs%1").arg(i), ColumnType::Char, 80},
+            [i](const DeptBudgetRow& r) { return r.m_texts.value(i); },
+            [i](DeptBudgetRow& r, const QString& v) { r.m_texts[i] = v; });
+    };
+    const auto value = [](int i) {
+        return Table::Mapped<double>(
+            {QStringLiteral("bd%1").arg(i), ColumnType::Double}, [i](const DeptBudgetRow& r) { return r.m_values.value(i); },
+            [i](DeptBudgetRow& r, double v) { r.m_values[i] = v; });
+    };
+    static const Table table(
+        QStringLiteral("BmYs"),
+        {Table::Long(QStringLiteral("nFlag"), &DeptBudgetRow::m_templateNumber),
+         Table::Long(QStringLiteral("nForm"), &DeptBudgetRow::m_form),
+         Table::Char(QStringLiteral("DNO"), 16, &DeptBudgetRow::m_unit),
+         Table::Long(QStringLiteral("nr"), &DeptBudgetRow::m_row),
+         text(0), text(1), text(2), text(3), text(4),
+         value(0), value(1), value(2), value(3), value(4), value(5), value(6), value(7), value(8), value(9),
+         value(10), value(11), value(12), value(13), value(14), value(15), value(16), value(17), value(18),
+         value(19), value(20), value(21), value(22), value(23), value(24)},
+        {{QStringLiteral("BmYs"), {QStringLiteral("nFlag"), QStringLiteral("nForm"), QStringLiteral("DNO")}}});
+    return table;
+}
+
 QString DeptBudgetRow::InsertStatement() const
 {
-    QString sql = QStringLiteral("Insert Into BmYs(nFlag,nForm,DNO,nr");
-    for (int i = 0; i < kTexts; ++i) {
-        sql += QStringLiteral(",bs%1").arg(i);
-    }
-    for (int i = 0; i < kValues; ++i) {
-        sql += QStringLiteral(",bd%1").arg(i);
-    }
-    sql += QStringLiteral(") Values(?,?,?,?") + QStringLiteral(",?").repeated(kTexts + kValues) + QLatin1Char(')');
-    return sql;
+    // Written as the program showed it when the engine refused a row.
+    const int columns = int(Table()->Columns().size());
+    return QStringLiteral("Insert Into BmYs(") + Table()->SelectList() + QStringLiteral(") Values(") +
+           QStringLiteral("?,").repeated(columns - 1) + QStringLiteral("?)");
 }
 
 JetParams DeptBudgetRow::InsertValues() const
 {
-    JetParams values{m_templateNumber, m_form, m_unit, m_row};
-    for (const QString& t : m_texts) {
-        values << t;
-    }
-    for (double v : m_values) {
-        values << v;
-    }
-    return values;
+    return Table().Values(*this);
 }
 
 bool DeptBudgetRow::Insert(CDaoDatabase* db, UserMessage* told)
@@ -192,20 +209,19 @@ void DeptBudgetRow::InsertRows(const DeptBudgetRowArray& rows, CDaoDatabase* db,
 
 void DeptBudgetRow::DeleteRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db)
 {
-    const Condition rows = FormRows(templateNumber, form, unit);
-    db->Execute(QStringLiteral("Delete From BmYs ") + rows.BoundWhere(), dbFailOnError, rows.Params());
+    Table().Delete(db, FormRows(templateNumber, form, unit));
 }
 
 int DeptBudgetRow::CountRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db)
 {
-    QString sql = QStringLiteral("Select Count(*) From BmYs Where nFlag=%1").arg(templateNumber);
+    Condition rows = Condition::Equals(QStringLiteral("nFlag"), templateNumber);
     if (form >= 0) {
-        sql += QStringLiteral(" And nForm=%1").arg(form);
+        rows = rows && Condition::Equals(QStringLiteral("nForm"), form);
     }
     if (!unit.isEmpty()) {
-        sql += QStringLiteral(" And ") + UnitPrefixCondition(unit);
+        rows = rows && Condition::BeginsWith(QStringLiteral("DNO"), unit);
     }
-    return SelectLong(db, sql);
+    return Table()->Count(db, rows);
 }
 
 int DeptBudgetRow::LoadRows(bool summed, const Condition& condition, const QString& order, DeptBudgetRowArray& rows,
@@ -548,7 +564,7 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const U
     QString overwrite;
     int listed = 0;
     for (qsizetype i = 0; i < units.size(); ++i) {
-        if (SelectLong(db, QStringLiteral("Select Count(*) From BmYs Where ") + UnitPrefixCondition(units[i])) == 0) {
+        if (Table()->Count(db, Condition::BeginsWith(QStringLiteral("DNO"), units[i])) == 0) {
             continue;
         }
         if (i >= kListedUnits) {
@@ -577,7 +593,7 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const U
     try {
         RunInTransaction(db, [&] {
             for (const QString& unit : units) {
-                db->Execute(QStringLiteral("Delete From BmYs Where ") + UnitPrefixCondition(unit), dbFailOnError);
+                Table().Delete(db, Condition::BeginsWith(QStringLiteral("DNO"), unit));
             }
             for (const DeptBudgetRow& row : rows) {
                 if (row.HasValues()) {

@@ -14,6 +14,8 @@
 class CDaoDatabase;
 class Condition;
 class DeptBudgetRow;
+template <class Record>
+class RecordTable;
 
 using DeptBudgetRowArray = QList<DeptBudgetRow>;
 
@@ -21,6 +23,9 @@ class DeptBudgetRow {
 public:
     static constexpr int kTexts = 5;
     static constexpr int kValues = 25;
+
+    // BmYs, each column mapped to its field.
+    static const RecordTable<DeptBudgetRow>& Table();
 
     DeptBudgetRow();
     DeptBudgetRow(const DeptBudgetRow& other) = default;

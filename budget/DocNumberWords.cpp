@@ -1,13 +1,12 @@
 #include "budget/DocNumberWords.h"
 
+#include "budget/BudgetTables.h"
 #include "core/Condition.h"
-#include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/ParamRec.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/DaoTypes.h"
-#include "platform/jet/SqlQuote.h"
 
 namespace {
 
@@ -78,11 +77,9 @@ bool RenameNumberWord(const QString& newWord, const QString& oldWord, CDaoDataba
         Refuse(n > 1 ? QStringLiteral("该文号字与其它文号字重复！") : QStringLiteral("修改文号字失败！"));
         return false;
     }
-    for (const char* table : {"YsZbDir", "YsZb"}) {
-        db->Execute(QStringLiteral("Update %1 Set WNZ=%2 Where WNZ=%3")
-                        .arg(QString::fromLatin1(table), SqlQuote(newWord), SqlQuote(oldWord)),
-                    dbFailOnError);
-    }
+    const Condition used = Condition::Equals(QStringLiteral("WNZ"), oldWord);
+    BudgetTables::YsZbDirRecords().Set(db, {{QStringLiteral("WNZ"), newWord}}, used);
+    BudgetTables::YsZbRecords().Set(db, {{QStringLiteral("WNZ"), newWord}}, used);
     transaction.Commit();
     return true;
 }
@@ -94,7 +91,7 @@ bool DeleteNumberWord(const QString& word, CDaoDatabase* db)
     }
     DbTransaction transaction(db);
     ParamRec(db).DeleteWhere(NumberWords::kParamCode, Word(word));
-    if (SelectLong(db, QStringLiteral("Select Count(*) From YsZbDir Where WNZ=%1").arg(SqlQuote(word))) < 1) {
+    if (BudgetTables::YsZbDirRecords()->Count(db, Condition::Equals(QStringLiteral("WNZ"), word)) < 1) {
         transaction.Commit();
         return true;
     }

@@ -10,23 +10,11 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <memory>
-
-namespace {
-
-
-QString ListOperator()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
-
-} // namespace
 
 IndicatorDocListCtrl::IndicatorDocListCtrl(CDaoDatabase* db, QWidget* parent)
     : CLxListCtrl(parent)
@@ -151,7 +139,7 @@ bool IndicatorDocListCtrl::AllowCommand(int id) const
 {
     const int selected = GetSelectedCount();
     const int one = selected == 1 ? GetFirstSelectedItem() : -1;
-    const QString me = ListOperator();
+    const QString& me = m_operator;
     switch (id) {
     case ID_ITEM_OPEN:
         return !m_showBalance || selected == 1;
@@ -238,7 +226,7 @@ void IndicatorDocListCtrl::OnDelete()
     QStringList kept;
     for (const QString& number : numbers) {
         UserMessage told;
-        if (!DeleteIndicatorDocument(false, number, m_db, AskUser, &told)) {
+        if (!DeleteIndicatorDocument(false, number, m_operator, m_db, AskUser, &told)) {
             ShowUserMessage(told);
             kept << number;
         }
@@ -255,7 +243,7 @@ void IndicatorDocListCtrl::OnReview()
     QStringList changed;
     for (const QString& number : SelectedNumbers()) {
         UserMessage told;
-        if (ReviewIndicatorDocument(number, m_db, &told)) {
+        if (ReviewIndicatorDocument(number, m_operator, m_db, &told)) {
             changed << number;
         }
         ShowUserMessage(told);
@@ -271,7 +259,7 @@ void IndicatorDocListCtrl::OnUnreview()
     }
     QStringList changed;
     for (const QString& number : SelectedNumbers()) {
-        if (UnreviewIndicatorDocument(number, m_db)) {
+        if (UnreviewIndicatorDocument(number, m_operator, m_db)) {
             changed << number;
         }
     }

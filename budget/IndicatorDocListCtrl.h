@@ -22,6 +22,7 @@ public:
 
     // Set by the creator before the dialog opens.
     QString m_deleteRight;        // two digits of module 12; empty: nobody deletes
+    QString m_operator;           // who deletes, reviews and cancels reviews
     bool m_showBalance = false;   // the column 未分配数 (only documents still holding some)
     bool m_showOverlayPrint = false;
     bool m_twoMakers = false;

@@ -4,31 +4,12 @@
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/CDaoException.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <QHash>
 
 #include <cmath>
 
 namespace {
-
-QString KindDigits(int kind)
-{
-    return QStringLiteral("%1%2").arg(kind / 10).arg(kind % 10);
-}
-
-// Refuses what the columns cannot hold as the engine refuses a value of the
-// wrong type: nothing is written.
-void CheckWritable(const IndicatorRow& row, bool amount, const QString& sql)
-{
-    if (!IndicatorKind::IsKnown(row.LB)) {
-        throw CDaoException(3421).WithStatement(sql);
-    }
-    if (amount && !std::isfinite(row.MY)) {
-        throw CDaoException(3421).WithStatement(sql);
-    }
-}
 
 bool IsAsciiDigit(QChar c)
 {
@@ -120,12 +101,6 @@ const QString& IndicatorRow::Opno(int i) const
     return const_cast<IndicatorRow*>(this)->Opno(i);
 }
 
-QString IndicatorRow::ColumnList(bool header)
-{
-    return header ? QStringLiteral("WNO,T,TT,LB,OP,DH,DM,WNZ,Mry,TP,OPNO0,OPNO1,OPNO2,OPNO3,KNO0,KNO1")
-                  : QStringLiteral("RN,WNO,MY,T,TT,LB,OP,DH,DM,WNZ,Mry,DK,KNO0,KNO1,KNO2,KNO3,KNO4,MK,JC");
-}
-
 QString IndicatorRow::SelectColumnList(bool header)
 {
     return header ? QStringLiteral("WNO,rtrim(T),rtrim(TT),rtrim(LB),rtrim(OP),rtrim(DH),rtrim(DM),rtrim(WNZ),"
@@ -163,59 +138,6 @@ void IndicatorRow::LoadFromRecordset(bool header, const LX_Dbset& set)
             Kno(d) = t.value(9 + d);
         }
     }
-}
-
-int IndicatorRow::Insert(bool header, int lineNumber, int state, int origin, CDaoDatabase* db, int options)
-{
-    TP = TP.trimmed();
-    QString sql = QStringLiteral("Insert Into YsZb%1(%2) Values(").arg(header ? QStringLiteral("Dir") : QString(),
-                                                                        ColumnList(header));
-    if (!header) {
-        sql += QStringLiteral("%1,").arg(lineNumber);
-    }
-    sql += QStringLiteral("%1,").arg(WNO);
-    if (!header) {
-        sql += QString::asprintf("%.2f,", MY);
-    }
-    sql += SqlQuote(T) + QLatin1Char(',') + SqlQuote(TT) + QLatin1Char(',') + SqlQuote(KindDigits(LB)) + QLatin1Char(',') +
-           SqlQuote(QString::number(OP)) + QLatin1Char(',') + SqlQuote(DH) + QLatin1Char(',') + SqlQuote(DM) +
-           QLatin1Char(',') + SqlQuote(WNZ) + QLatin1Char(',') + SqlQuote(Mry);
-    if (header) {
-        sql += QLatin1Char(',') + SqlQuote(TP);
-        for (int i = 0; i < 4; ++i) {
-            sql += QLatin1Char(',') + SqlQuote(Opno(i));
-        }
-        sql += QLatin1Char(',') + SqlQuote(KNO0) + QLatin1Char(',') + SqlQuote(KNO1) + QLatin1Char(')');
-    } else {
-        sql += QLatin1Char(',') + SqlQuote(DK);
-        for (int d = 0; d < 5; ++d) {
-            sql += QLatin1Char(',') + SqlQuote(Kno(d));
-        }
-        sql += QStringLiteral(",'%1','%2')").arg(state).arg(origin);
-    }
-    CheckWritable(*this, !header, sql);
-    db->Execute(sql, options);
-    return 1;
-}
-
-int IndicatorRow::UpdateHeader(const QString& oldNumber, CDaoDatabase* db, int options)
-{
-    TP = TP.trimmed();
-    QString sql = QStringLiteral("Update YsZbDir Set WNO=%1").arg(WNO);
-    sql += QStringLiteral(",T=") + SqlQuote(T) + QStringLiteral(",TT=") + SqlQuote(TT) + QStringLiteral(",LB=") +
-           SqlQuote(KindDigits(LB)) + QStringLiteral(",OP=") + SqlQuote(QString::number(OP)) + QStringLiteral(",DH=") +
-           SqlQuote(DH) + QStringLiteral(",DM=") + SqlQuote(DM) + QStringLiteral(",WNZ=") + SqlQuote(WNZ) +
-           QStringLiteral(",Mry=") + SqlQuote(Mry) + QStringLiteral(",Tp=") + SqlQuote(TP);
-    for (int i = 0; i < 4; ++i) {
-        sql += QStringLiteral(",OPNO%1=").arg(i) + SqlQuote(Opno(i));
-    }
-    for (int d = 0; d < 2; ++d) {
-        sql += QStringLiteral(",KNO%1=").arg(d) + SqlQuote(Kno(d));
-    }
-    sql += QStringLiteral(" Where DH=") + SqlQuote(oldNumber);
-    CheckWritable(*this, false, sql);
-    db->Execute(sql, options);
-    return 1;
 }
 
 void IndicatorRow::SplitLegacyDocumentNumber()

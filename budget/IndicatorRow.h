@@ -60,8 +60,7 @@ public:
     QString& Opno(int i);
     const QString& Opno(int i) const;
 
-    // The column list of an insert, and the select list of every load.
-    static QString ColumnList(bool header);
+    // The select list of every load.
     static QString SelectColumnList(bool header);
     // Fills the record from the current row of a recordset opened with
     // SelectColumnList(header): longs WNO, doubles MY (rows only), texts in

@@ -1,5 +1,6 @@
 #include "budget/IndicatorStore.h"
 
+#include "budget/BudgetTables.h"
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorNotice.h"
 #include "core/Condition.h"
@@ -11,8 +12,6 @@
 #include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QHash>
@@ -22,10 +21,10 @@
 
 namespace {
 
-QString SessionOperator()
+// The rows of one document in any of its tables.
+Condition OfDocument(const QString& number)
 {
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
+    return Condition::Equals(QStringLiteral("DH"), number);
 }
 
 // A refusal handed to the caller: FALSE, with the text shown as an error.
@@ -141,123 +140,148 @@ void DeleteDocumentBody(const QString& number, CDaoDatabase* db)
 {
     RunInTransaction(db, [&] {
         for (int i = 0; i < 4; ++i) {
-            db->Execute(QStringLiteral("Delete From YsZbFile%1 Where DH=?").arg(i), dbFailOnError, {number});
+            BudgetTables::YsZbFileRecords(i).Delete(db, OfDocument(number));
         }
-        db->Execute(QStringLiteral("Delete From YsZb Where DH=?"), dbFailOnError, {number});
+        BudgetTables::YsZbRecords().Delete(db, OfDocument(number));
     });
 }
 
-bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDatabase* db, const UserQuestion& ask,
-                             UserMessage* told)
+bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, const QString& self, CDaoDatabase* db,
+                             const UserQuestion& ask, UserMessage* told)
 {
-    IndicatorRow doc;
-    if (!doc.LoadIndicatorDocument(number, db)) {
-        return true;
-    }
-    if (!doc.OPNO2.isEmpty()) {
-        return Refuse(told, QStringLiteral("该单已被复核，不能删除！"));
-    }
-    if (!skipMakerCheck) {
-        const QString self = SessionOperator();
-        if (self != doc.OPNO0 || (!doc.OPNO1.isEmpty() && self != doc.OPNO1)) {
-            return Refuse(told, QStringLiteral("该单非你所作，不能删除！"));
-        }
-    }
-    if (!(doc.TT > LastClosedMonthText(db))) {
-        return Refuse(told, QStringLiteral("该单所在会计月已结账！"));
-    }
-    if (doc.LB == IndicatorKind::Superior &&
-        SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where DM=?"), {number}) > 0 &&
-        !(ask && ask({QStringLiteral("“%1”的指标已被分配，删除吗？").arg(FormatDocumentNumber(doc, -1)),
-                      fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION}))) {
-        return false;
-    }
-    RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Delete From YsZbDir Where DH=?"), dbFailOnError, {number});
-        DeleteDocumentBody(number, db);
-    });
-    return true;
-}
-
-bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db, UserMessage* told)
-{
-    IndicatorRow doc;
-    if (!doc.LoadIndicatorDocument(number, db)) {
-        return true;
-    }
-    if (!doc.OPNO2.isEmpty()) {
-        return false;
-    }
-    if ((doc.KNO0 == QLatin1String("3") || doc.KNO0 == QLatin1String("4")) && doc.LB % 10 == 0 && doc.OPNO1.isEmpty()) {
-        IndicatorRowArray rows;
-        LoadDocumentRows(number, doc.LB, rows, db);
-        for (const IndicatorRow& row : rows) {
-            if (row.KNO4.isEmpty()) {
-                continue;
-            }
-            // An allocation reaches the lowest units: a unit with items below
-            // it cannot take indicator itself.
-            CCkKm unit(row.KNO4);
-            UserMessage failure;
-            if (unit.Select(db, CCkKm::kSubtree, &failure) > 1) {
-                return Refuse(told, QStringLiteral("单位“%1”还有下级单位，不能复核！请将指标分配到它的下级单位。")
-                                        .arg(row.KNO4.mid(1)));
-            }
-            // As ever, the review goes on; the caller shows the failure.
-            if (told && told->IsEmpty()) {
-                *told = failure;
-            }
-        }
-    }
-    RunInTransaction(db, [&] {
-        if (doc.OPNO1.isEmpty()) {
-            db->Execute(QStringLiteral("Update YsZbDir Set Opno1=Opno0 Where DH=?"), dbFailOnError, {number});
-        }
-        db->Execute(QStringLiteral("Update YsZbDir Set Opno2=? Where DH=?"), dbFailOnError, {SessionOperator(), number});
-        db->Execute(QStringLiteral("Update YsZb Set MK='4' Where DH=?"), dbFailOnError, {number});
-    });
-    return true;
-}
-
-bool UnreviewIndicatorDocument(const QString& number, CDaoDatabase* db)
-{
-    IndicatorRow doc;
-    if (!doc.LoadIndicatorDocument(number, db)) {
-        return true;
-    }
-    const QString self = SessionOperator();
-    QString change;
-    if (!doc.OPNO2.isEmpty()) {
-        if (self != doc.OPNO2) {
-            return false;
-        }
-        change = doc.OPNO0 != doc.OPNO1 ? QStringLiteral("Opno2=''") : QStringLiteral("Opno1='',Opno2=''");
-    } else {
-        if (doc.OPNO1.isEmpty()) {
+    // The checks run in the delete's transaction; the question about a
+    // drawn-on document is asked with the file let go, and the checks then
+    // run again.
+    bool confirmed = false;
+    QString question;
+    const auto work = [&] {
+        question.clear();
+        IndicatorRow doc;
+        if (!doc.LoadIndicatorDocument(number, db)) {
             return true;
         }
-        if (self != doc.OPNO1) {
+        if (!doc.OPNO2.isEmpty()) {
+            return Refuse(told, QStringLiteral("该单已被复核，不能删除！"));
+        }
+        if (!skipMakerCheck && (self != doc.OPNO0 || (!doc.OPNO1.isEmpty() && self != doc.OPNO1))) {
+            return Refuse(told, QStringLiteral("该单非你所作，不能删除！"));
+        }
+        if (!(doc.TT > LastClosedMonthText(db))) {
+            return Refuse(told, QStringLiteral("该单所在会计月已结账！"));
+        }
+        if (!confirmed && doc.LB == IndicatorKind::Superior &&
+            BudgetTables::YsZbDirRecords()->Count(db, Condition::Equals(QStringLiteral("DM"), number)) > 0) {
+            question = QStringLiteral("“%1”的指标已被分配，删除吗？").arg(FormatDocumentNumber(doc, -1));
             return false;
         }
-        change = QStringLiteral("Opno1=''");
+        BudgetTables::YsZbDirRecords().Delete(db, OfDocument(number));
+        DeleteDocumentBody(number, db);
+        return true;
+    };
+    bool deleted = RunStoreWork(db, work);
+    if (!deleted && !question.isEmpty()) {
+        if (!(ask && ask({question, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION}))) {
+            return false;
+        }
+        confirmed = true;
+        deleted = RunStoreWork(db, work);
     }
-    RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Update YsZbDir Set ") + change + QStringLiteral(" Where DH=?"), dbFailOnError, {number});
-        db->Execute(QStringLiteral("Update YsZb Set MK='0' Where DH=?"), dbFailOnError, {number});
+    return deleted;
+}
+
+bool ReviewIndicatorDocument(const QString& number, const QString& reviewer, CDaoDatabase* db, UserMessage* told)
+{
+    // Checked in the review's transaction: no other program reviews or
+    // changes the document between the checks and the state they allow.
+    return RunStoreWork(db, [&] {
+        IndicatorRow doc;
+        if (!doc.LoadIndicatorDocument(number, db)) {
+            return true;
+        }
+        if (!doc.OPNO2.isEmpty()) {
+            return false;
+        }
+        if ((doc.KNO0 == QLatin1String("3") || doc.KNO0 == QLatin1String("4")) && doc.LB % 10 == 0 &&
+            doc.OPNO1.isEmpty()) {
+            IndicatorRowArray rows;
+            LoadDocumentRows(number, doc.LB, rows, db);
+            for (const IndicatorRow& row : rows) {
+                if (row.KNO4.isEmpty()) {
+                    continue;
+                }
+                // An allocation reaches the lowest units: a unit with items
+                // below it cannot take indicator itself.
+                CCkKm unit(row.KNO4);
+                UserMessage failure;
+                if (unit.Select(db, CCkKm::kSubtree, &failure) > 1) {
+                    return Refuse(told, QStringLiteral("单位“%1”还有下级单位，不能复核！请将指标分配到它的下级单位。")
+                                            .arg(row.KNO4.mid(1)));
+                }
+                // As ever, the review goes on; the caller shows the failure.
+                if (told && told->IsEmpty()) {
+                    *told = failure;
+                }
+            }
+        }
+        // The maker is the second handler too when there was none.
+        const QString second = doc.OPNO1.isEmpty() ? doc.OPNO0 : doc.OPNO1;
+        BudgetTables::YsZbDirRecords().Set(db, {{QStringLiteral("OPNO1"), second}, {QStringLiteral("OPNO2"), reviewer}},
+                                           OfDocument(number));
+        BudgetTables::YsZbRecords().Set(db, {{QStringLiteral("MK"), QStringLiteral("4")}}, OfDocument(number));
+        return true;
     });
-    return true;
+}
+
+bool UnreviewIndicatorDocument(const QString& number, const QString& self, CDaoDatabase* db)
+{
+    return RunStoreWork(db, [&] {
+        IndicatorRow doc;
+        if (!doc.LoadIndicatorDocument(number, db)) {
+            return true;
+        }
+        QList<std::pair<QString, QVariant>> change;
+        if (!doc.OPNO2.isEmpty()) {
+            if (self != doc.OPNO2) {
+                return false;
+            }
+            change << std::pair<QString, QVariant>(QStringLiteral("OPNO2"), QStringLiteral(""));
+            // A maker who was the second handler only by the review is one no more.
+            if (doc.OPNO0 == doc.OPNO1) {
+                change << std::pair<QString, QVariant>(QStringLiteral("OPNO1"), QStringLiteral(""));
+            }
+        } else {
+            if (doc.OPNO1.isEmpty()) {
+                return true;
+            }
+            if (self != doc.OPNO1) {
+                return false;
+            }
+            change << std::pair<QString, QVariant>(QStringLiteral("OPNO1"), QStringLiteral(""));
+        }
+        BudgetTables::YsZbDirRecords().Set(db, change, OfDocument(number));
+        BudgetTables::YsZbRecords().Set(db, {{QStringLiteral("MK"), QStringLiteral("0")}}, OfDocument(number));
+        return true;
+    });
 }
 
 UserMessage FixLegacyKindCode(CDaoDatabase* db)
 {
-    const int count = SelectLong(db, QStringLiteral("Select Count(*) From YsZbDir Where Lb='02'"));
+    // Counted in the correction's transaction, so that the notice counts
+    // what was corrected.
+    int count = 0;
+    RunStoreWork(db, [&] {
+        const Condition legacy = Condition::Equals(QStringLiteral("LB"), QStringLiteral("02"));
+        count = BudgetTables::YsZbDirRecords()->Count(db, legacy);
+        if (count < 1) {
+            return false;
+        }
+        BudgetTables::YsZbDirRecords().Set(db, {{QStringLiteral("LB"), QStringLiteral("22")}}, legacy);
+        BudgetTables::YsZbRecords().Set(db, {{QStringLiteral("LB"), QStringLiteral("22")}}, legacy);
+        return true;
+    });
     if (count < 1) {
         return {};
     }
-    RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Update YsZbDir Set Lb='22' Where Lb='02'"), dbFailOnError);
-        db->Execute(QStringLiteral("Update YsZb Set Lb='22' Where Lb='02'"), dbFailOnError);
-    });
     return {QStringLiteral("系统已成功纠错%1处！").arg(count), fw::MB_OK};
 }
 

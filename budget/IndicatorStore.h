@@ -67,22 +67,23 @@ void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& r
                                UserMessage* why = nullptr);
 
 
-// Deletes a document unless it is reviewed, someone else's (unless the maker
-// check is skipped), in a closed month, or a superior document others draw on
-// and ask does not confirm (without an asker: kept); why it was refused goes
-// to told. TRUE when the document is gone or was never there.
-bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDatabase* db,
+// Deletes a document unless it is reviewed, not made by self (unless the
+// maker check is skipped), in a closed month, or a superior document others
+// draw on and ask does not confirm (without an asker: kept); why it was
+// refused goes to told. TRUE when the document is gone or was never there.
+bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, const QString& self, CDaoDatabase* db,
                              const UserQuestion& ask = {}, UserMessage* told = nullptr);
 // The texts and rows of a document, its header kept.
 void DeleteDocumentBody(const QString& number, CDaoDatabase* db);
 
-// Marks a document reviewed by the session's operator (FALSE when it already
-// is, or when an expenditure allocation goes to a unit that has sub-units,
-// which told then says).
-bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db, UserMessage* told = nullptr);
-// Takes back a review (only its reviewer) or the second handler's step
-// (only that operator).
-bool UnreviewIndicatorDocument(const QString& number, CDaoDatabase* db);
+// Marks a document reviewed by the reviewer (FALSE when it already is, or
+// when an expenditure allocation goes to a unit that has sub-units, which
+// told then says).
+bool ReviewIndicatorDocument(const QString& number, const QString& reviewer, CDaoDatabase* db,
+                             UserMessage* told = nullptr);
+// Takes back a review (only its reviewer, self) or the second handler's
+// step (only that operator).
+bool UnreviewIndicatorDocument(const QString& number, const QString& self, CDaoDatabase* db);
 
 // Older files kept the own-level reserve as kind "02": corrects headers and
 // rows; returns the notice of how many documents were corrected (empty when

@@ -1,6 +1,7 @@
 // IndicatorRow: the store's operations on headers and documents.
 #include "budget/IndicatorRow.h"
 
+#include "budget/BudgetTables.h"
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorStore.h"
 #include "budget/IndicatorText.h"
@@ -13,10 +14,12 @@
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "vouchers/VoucherStore.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -102,20 +105,45 @@ QStringList StoredPieces(const QString& encoded, int count, bool& cut)
     return pieces;
 }
 
-void OpenHeaderSet(LX_Dbset& set, bool header, const QString& sql, const JetParams& params = {})
+// Refuses what the columns cannot hold as the engine refuses a value of the
+// wrong type: nothing is written.
+void CheckWritable(const IndicatorRow& row, bool amount, const QString& sql)
 {
-    set.m_longNames[0] = QStringLiteral("WNO");
-    if (!header) {
-        set.m_doubleNames[0] = QStringLiteral("MY");
+    if (!IndicatorKind::IsKnown(row.LB)) {
+        throw CDaoException(3421).WithStatement(sql);
     }
-    const int first = header ? 1001 : 1002;
-    for (int i = 0; i < set.m_nText; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(first + i);
+    if (amount && !std::isfinite(row.MY)) {
+        throw CDaoException(3421).WithStatement(sql);
     }
-    set.Open(dbOpenSnapshot, sql, 0, params);
 }
 
 } // namespace
+
+int IndicatorRow::Insert(bool header, int lineNumber, int state, int origin, CDaoDatabase* db, int options)
+{
+    TP = TP.trimmed();
+    if (header) {
+        const RecordTable<IndicatorRow>& table = BudgetTables::YsZbDirRecords();
+        CheckWritable(*this, false, table->InsertSql());
+        table.Insert(db, *this, options);
+    } else {
+        const RecordTable<StoredIndicatorRow>& table = BudgetTables::YsZbRecords();
+        CheckWritable(*this, true, table->InsertSql());
+        table.Insert(db, {*this, lineNumber, state, origin}, options);
+    }
+    return 1;
+}
+
+int IndicatorRow::UpdateHeader(const QString& oldNumber, CDaoDatabase* db, int options)
+{
+    Q_UNUSED(options); // every write fails on error
+    TP = TP.trimmed();
+    const RecordTable<IndicatorRow>& table = BudgetTables::YsZbDirRecords();
+    const Condition stored = Condition::Equals(QStringLiteral("DH"), oldNumber);
+    CheckWritable(*this, false, table->UpdateSql({}, stored));
+    table.Update(db, *this, stored);
+    return 1;
+}
 
 bool IndicatorRow::CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, QString& message)
 {
@@ -222,12 +250,14 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
         if (!CheckProcessingNumberPrefix(db, docClass, message)) {
             return refuse(message);
         }
-        const int n = SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where DH=?"), {DH});
+        const RecordTable<IndicatorRow>& headers = BudgetTables::YsZbDirRecords();
+        const int n = headers->Count(db, Condition::Equals(QStringLiteral("DH"), DH));
         if (n != 1) {
             return refuse(n == 0 ? QStringLiteral("插入记录失败！") : QStringLiteral("该处理号已被使用！"));
         }
         if (!WNZ.isEmpty() &&
-            SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where WNZ=? And WNO=?"), {WNZ, WNO}) > 1 &&
+            headers->Count(db, Condition::Equals(QStringLiteral("WNZ"), WNZ) &&
+                                   Condition::Equals(QStringLiteral("WNO"), WNO)) > 1 &&
             !(ask && ask({QStringLiteral("该文号已被使用，继续吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION}))) {
             return false;
         }
@@ -246,15 +276,14 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
             if (body[table * 5].isEmpty() && (table > 0 || note[0].isEmpty())) {
                 break;
             }
-            JetParams values{DH};
-            for (int i = 0; i < 5; ++i) {
-                values << body[table * 5 + i];
+            IndicatorTextRow texts;
+            texts.DH = DH;
+            texts.TXT = body.mid(table * IndicatorTextRow::kPieces, IndicatorTextRow::kPieces);
+            if (table == 0) {
+                texts.NT0 = note[0];
+                texts.NT1 = note[1];
             }
-            values << (table == 0 ? note[0] : QString()) << (table == 0 ? note[1] : QString());
-            db->Execute(QStringLiteral("Insert Into YsZbFile%1(DH,TXT0,TXT1,TXT2,TXT3,TXT4,NT0,NT1) "
-                                       "Values(?,?,?,?,?,?,?,?)")
-                            .arg(table),
-                        dbFailOnError, values);
+            BudgetTables::YsZbFileRecords(table).Insert(db, texts);
         }
         if (rows) {
             // The rows carry the header's columns under its (new) number.
@@ -379,37 +408,20 @@ int IndicatorRow::LoadReviewedTotals(int origin, const QString& month, Indicator
 
 bool IndicatorRow::LoadIndicatorDocument(const QString& number, CDaoDatabase* db)
 {
-    {
-        LX_Dbset set(1, 0, 15, db);
-        OpenHeaderSet(set, true,
-                      QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir Where DH=?"),
-                      {number});
-        if (set.IsEOF()) {
-            return false;
-        }
-        LoadFromRecordset(true, set);
+    if (!BudgetTables::YsZbDirRecords().SelectFirst(db, Condition::Equals(QStringLiteral("DH"), number), *this)) {
+        return false;
     }
     QString body;
     QString note;
     for (int table = 0; table < 4; ++table) {
-        LX_Dbset set(0, 0, 7, db);
-        for (int i = 0; i < 7; ++i) {
-            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-        }
-        QString sql = QStringLiteral("Select ");
-        for (int i = 0; i < 5; ++i) {
-            sql += QStringLiteral("Rtrim(TXT%1),").arg(i);
-        }
-        sql += QStringLiteral("Rtrim(NT0),Rtrim(NT1) From YsZbFile%1 Where DH=?").arg(table);
-        set.Open(dbOpenSnapshot, sql, 0, {number});
-        if (set.IsEOF()) {
+        IndicatorTextRow texts;
+        if (!BudgetTables::YsZbFileRecords(table).SelectFirst(db, Condition::Equals(QStringLiteral("DH"), number),
+                                                              texts)) {
             break;
         }
-        for (int i = 0; i < 5; ++i) {
-            body += set.m_texts[i];
-        }
+        body += texts.TXT.join(QString());
         if (table == 0) {
-            note = set.m_texts[5] + set.m_texts[6];
+            note = texts.NT0 + texts.NT1;
         }
     }
     TXT = FormatParagraphs(EncodeLineBreaks(body, false), true);

@@ -90,13 +90,9 @@ protected:
         for (const char* t : {"YsZb", "YsZbDir", "YsZbFile0", "YsZbFile1", "YsZbFile2", "YsZbFile3", "BmYs"}) {
             db.Execute(QStringLiteral("Drop Table ") + QString::fromLatin1(t));
         }
-        Exec({"CREATE TABLE YsZbDir(T CHAR(8),TT CHAR(2),DH CHAR(5),DM CHAR(16),WNZ CHAR(40),WNO Long,Mry CHAR(80),"
-              "TP CHAR(60),TXT0 CHAR(250),TXT1 CHAR(250),TXT2 CHAR(250),OPNO0 CHAR(3),OPNO1 CHAR(3),LB CHAR(2),"
-              "KNO0 CHAR(1),KNO1 CHAR(16))",
-              "CREATE TABLE YsZb(T CHAR(8),TT CHAR(2),DH CHAR(5),DM CHAR(16),WNZ CHAR(40),WNO Long,Mry CHAR(80),"
-              "MK CHAR(1),LB CHAR(2),KNO0 CHAR(16),KNO1 CHAR(16),KNO2 CHAR(16),KNO3 CHAR(16),KNO4 CHAR(16),"
-              "JC CHAR(1),RN long,MY Double)",
-              // A superior document, an allocation from it, a reserve allocation
+        YsZbDirBeforeLaterSteps().Create(&db);
+        YsZbBeforeLaterSteps().Create(&db);
+        Exec({// A superior document, an allocation from it, a reserve allocation
               // naming its subject in DM, and one whose rows name none.
               "INSERT INTO YsZbDir VALUES('20160301','03','03001','','财预',1,'上级','标题','正文一','正文二','',"
               "'101','102','11','3','')",
@@ -274,7 +270,7 @@ TEST_F(LegacyConversion, AFailureAtTheLastStepLeavesTheFileAsItWasAndTheNextOpen
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDYES);
-        FailAt fail(QStringLiteral("Delete From SysCsTab Where Cs>=9601"));
+        FailAt fail(QStringLiteral("Delete From LXPAGESET"));
         EXPECT_THROW(app.budget->UpgradeData(&db, TalkInMessageBoxes()), CDaoException);
     }
     EXPECT_EQ(FileBytes(), before);

@@ -14,6 +14,7 @@
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/budget/BmYsWith.h"
+#include "tests/budget/OldBudgetTables.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
 #include "tests/common/QtPrinters.h"
@@ -148,52 +149,31 @@ protected:
         for (const char* t : {"YsZb", "YsZbDir", "YsZbFile0", "YsZbFile1", "YsZbFile2", "YsZbFile3", "BmYs"}) {
             db.Execute(QStringLiteral("Drop Table ") + QString::fromLatin1(t));
         }
-        Exec({"CREATE TABLE YsXm(KNO CHAR(3),KKO CHAR(25))",
-              "INSERT INTO YsXm VALUES('401','401')",
+        for (const TableDeclaration& table : OldLayoutTables()) {
+            table.Create(&db);
+        }
+        Exec({"INSERT INTO YsXm VALUES('401','401')",
               "INSERT INTO YsXm VALUES('501','501')",
               "INSERT INTO YsXm VALUES('406','410')",
-              "CREATE TABLE YsSubt(KNO CHAR(16),Na CHAR(60),XM CHAR(3))",
               "INSERT INTO YsSubt VALUES('01','税收收入','401')",
               "INSERT INTO YsSubt VALUES('201','一般公共服务','501')",
               "INSERT INTO YsSubt VALUES('20101','人大事务','501')",
-              "CREATE TABLE YsZbCl(KNO CHAR(2),Na CHAR(40))",
               "INSERT INTO YsZbCl VALUES('01','年初预算')",
-              "CREATE TABLE YsBkCl(KNO CHAR(2),Na CHAR(40))",
-              "CREATE TABLE YsDep(KNO CHAR(2),Na CHAR(40),WNO CHAR(14))",
               "INSERT INTO YsDep VALUES('01','预算科','财预')",
-              "CREATE TABLE YsDw(KNO CHAR(16),Na CHAR(60))",
               "INSERT INTO YsDw VALUES('0','本级')",
               "INSERT INTO YsDw VALUES('001','机关')",
               "INSERT INTO YsDw VALUES('1','下级')",
               "INSERT INTO YsDw VALUES('101','乡镇')",
               "INSERT INTO YsDw VALUES('2','不转')",
-              "CREATE TABLE YsDwMy(Xm CHAR(3),KNO CHAR(16),My DOUBLE)",
               "INSERT INTO YsDwMy VALUES('501','001',500)",
-              "CREATE TABLE YsSheet(T CHAR(8),Cer CHAR(4),RN LONG,Mry CHAR(40),Xm CHAR(3),KNO CHAR(16),Dep CHAR(2),"
-              "bkcl CHAR(2),DNO CHAR(16),F LONG,My DOUBLE,Mk CHAR(1),TT CHAR(2),JC CHAR(1))",
               "INSERT INTO YsSheet VALUES('20160315','0001',0,'拨款','501','201','01','','001',1,300,'4','03','0')",
-              "CREATE TABLE YsMoney(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),Mry CHAR(40),Xm CHAR(3),XmK CHAR(3),"
-              "KNO CHAR(16),Dep CHAR(2),bkcl CHAR(2),DNO CHAR(16),My DOUBLE,MNO0 CHAR(4),MNO1 CHAR(4),OPNO CHAR(3),"
-              "KTT CHAR(2),Cer CHAR(4),PR CHAR(1))",
               "INSERT INTO YsMoney VALUES('0','00001','20160320','03','拨款','501','501','201','01','','001',300,"
               "'0001','0002','102','03','0001','0')",
-              "CREATE TABLE YsMoneyBoard(DH CHAR(5))",
-              "CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),BkHa CHAR(80),BkNa CHAR(80),"
-              "BkAdr CHAR(80),Fs CHAR(1),KKO CHAR(25))",
               "INSERT INTO YsBank VALUES('0001','001','机关','123','','','','0','')",
-              "CREATE TABLE LastZbData(DH CHAR(5))",
-              "CREATE TABLE LastSheetData(DH CHAR(5))",
-              "CREATE TABLE YsSubtTo(KNO CHAR(16))",
-              "CREATE TABLE YsDwTo(KNO CHAR(16))",
-              "CREATE TABLE YsZbDir(T CHAR(8),TT CHAR(2),DH CHAR(5),WNO CHAR(40),Mry CHAR(80),TP CHAR(60),"
-              "TXT0 CHAR(200),TXT1 CHAR(200),TXT2 CHAR(200),OPNO0 CHAR(3),OPNO1 CHAR(3),Zb CHAR(2),Xm CHAR(3),"
-              "Dep CHAR(2),Dwa CHAR(100))",
               "INSERT INTO YsZbDir VALUES('20160310','03','00001','财预〖2016〗12号','下达','关于下达指标','正文',"
               "'','','102','103','10','501','01','')",
               "INSERT INTO YsZbDir VALUES('20160105','01','00002','','年初收入','收入预算','','','','102','','00',"
               "'401','01','')",
-              "CREATE TABLE YsZb(T CHAR(8),TT CHAR(2),DH CHAR(5),WNO CHAR(40),Mry CHAR(80),Mk CHAR(1),zb CHAR(2),"
-              "KNO CHAR(16),Dep CHAR(2),DNO CHAR(16),JC CHAR(1),RN LONG,My DOUBLE,Xm CHAR(3))",
               "INSERT INTO YsZb VALUES('20160310','03','00001','财预〖2016〗12号','下达','4','10','201','01','001',"
               "'0',0,1000,'501')",
               "INSERT INTO YsZb VALUES('20160310','03','00001','财预〖2016〗12号','下达','4','10','20101','01','101',"

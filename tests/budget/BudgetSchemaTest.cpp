@@ -1,12 +1,14 @@
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoException.h"
 #include "budget/CZbDataType.h"
+#include "tests/budget/OldBudgetTables.h"
 #include "tests/ledger/LedgerFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using budgettest::YsZbFile3InTheWay;
 using ledgertest::ColumnsOf;
 using ledgertest::IndexesOf;
 
@@ -104,7 +106,7 @@ TEST_F(BudgetSchema, HeaderTableThatCannotBeMadeWholeLeavesNothingBehind)
 {
     // The last text table already exists: the builder fails and takes back
     // the header table and the text tables it made before.
-    db.Execute(QStringLiteral("CREATE TABLE YsZbFile3(DH CHAR(5))"));
+    YsZbFile3InTheWay().Create(&db);
     EXPECT_THROW(CZbDataType::CreateYsZbDirTable(40, QStringLiteral("YsZbDir"), &db), CDaoException);
     EXPECT_FALSE(TableExists(&db, QStringLiteral("YsZbDir")));
     EXPECT_FALSE(TableExists(&db, QStringLiteral("YsZbFile0")));

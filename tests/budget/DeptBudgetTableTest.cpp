@@ -9,6 +9,7 @@
 #include "core/NumberFormat.h"
 #include "fiscal/DimItemListDialog.h"
 #include "tests/budget/DeptBudgetWindow.h"
+#include "tests/budget/OldBudgetTables.h"
 #include "ui/CFilterEdit.h"
 
 #include <QAbstractItemView>
@@ -103,7 +104,9 @@ TEST_F(DeptBudgetTableWindow, AFailingInsertKeepsTheStoredTable)
     CBmYsDoc* doc = Table(QStringLiteral("9201"));
     Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
     ASSERT_TRUE(doc->SaveData(0));
-    Exec({"CREATE UNIQUE INDEX BmYsOnce ON BmYs(nForm,DNO,bd0)"});
+    for (const QString& sql : BmYsOnceIndex().CreateIndexSql()) {
+        db.Execute(sql, dbFailOnError);
+    }
     Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("6"), QStringLiteral("2"), QString());
     Fill(doc, 1, QStringLiteral("3200103"), QStringLiteral("6"), QStringLiteral("1"), QString());
     ui.ExpectMessage(fw::IDOK);

@@ -139,7 +139,7 @@ TEST_F(IndicatorBalances, HeadersHoldingNothingAreLeftOut)
     IndicatorRow alloc = Document(QStringLiteral("00002"), IndicatorKind::SuperiorAllocation, 2, QStringLiteral("00001"));
     Store(alloc, {Row(alloc, QStringLiteral("301"), QStringLiteral("9201"), 99.99)}, IndicatorClass::Expenditure);
     EXPECT_EQ(Remainders(QStringLiteral("LB='11'")), QStringList{QStringLiteral("00001=0.01")});
-    ASSERT_TRUE(DeleteIndicatorDocument(true, QStringLiteral("00002"), &db));
+    ASSERT_TRUE(DeleteIndicatorDocument(true, QStringLiteral("00002"), app.GetOperEnv().GetOperatorNo(), &db));
     alloc.DH = QStringLiteral("00003");
     Store(alloc, {Row(alloc, QStringLiteral("301"), QStringLiteral("9201"), 100)}, IndicatorClass::Expenditure);
     EXPECT_EQ(Remainders(QStringLiteral("LB='11'")), QStringList());
@@ -167,7 +167,7 @@ TEST_F(IndicatorBalances, RemaindersFollowAllocationReviewAndDeletion)
     EXPECT_EQ(Remainders(reviewed), QStringList());
 
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
-    ASSERT_TRUE(ReviewIndicatorDocument(QStringLiteral("00003"), &db));
+    ASSERT_TRUE(ReviewIndicatorDocument(QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db));
     EXPECT_EQ(Remainders(unreviewed), QStringList{"00002=600"});
     EXPECT_EQ(Remainders(reviewed), QStringList{"00003=300"});
     {
@@ -175,14 +175,14 @@ TEST_F(IndicatorBalances, RemaindersFollowAllocationReviewAndDeletion)
         ui.ExpectMessage(QStringLiteral("该单已被复核，不能删除！"), fw::IDOK);
         // As the document list does: the refusal shown.
         UserMessage told;
-        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00003"), &db, AskUser, &told));
+        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db, AskUser, &told));
         ShowUserMessage(told);
     }
     EXPECT_EQ(Remainders(superior), QStringList{"00001=100"});
-    ASSERT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00003"), &db));
+    ASSERT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db));
     EXPECT_EQ(Remainders(reviewed), QStringList());
     app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
-    ASSERT_TRUE(DeleteIndicatorDocument(false, QStringLiteral("00003"), &db));
+    ASSERT_TRUE(DeleteIndicatorDocument(false, QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db));
     EXPECT_EQ(Remainders(superior), QStringList{"00001=400"});
     EXPECT_EQ(Remainders(unreviewed), QStringList{"00002=600"});
 }

@@ -505,10 +505,11 @@ TEST_F(IndicatorDocs, DeletingSeveralRunsEachThroughTheStoreAndKeepsTheRefusedSe
     Store(QStringLiteral("00001"), 11, {{"3201", "801", "", 100}});
     Store(QStringLiteral("00002"), 11, {{"3201", "801", "", 100}}, QStringLiteral("103"));
     Store(QStringLiteral("00003"), 11, {{"3201", "801", "", 100}});
-    ASSERT_TRUE(ReviewIndicatorDocument(QStringLiteral("00003"), &db));
+    ASSERT_TRUE(ReviewIndicatorDocument(QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db));
     IndicatorDocFilterDialog dialog(&db, QStringLiteral("上级指标文书"), 0, {}, false, false, QString(), QString(),
                                     QString(), QStringLiteral("11"), false);
     dialog.List()->m_deleteRight = QStringLiteral("52");
+    dialog.List()->m_operator = app.GetOperEnv().GetOperatorNo();
     dialog.Create();
     IndicatorDocListCtrl& list = *dialog.List();
     // One document of another maker alone: delete is disabled.

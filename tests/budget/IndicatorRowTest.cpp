@@ -1,3 +1,4 @@
+#include "budget/BudgetTables.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoException.h"
@@ -174,9 +175,7 @@ TEST_F(IndicatorRecord, HeaderInsertListsItsColumnsAndStoresTheTitleTrimmed)
     h.Insert(true, 0, 0, 0, &db, dbFailOnError);
     SetStatementHook({});
     ASSERT_EQ(statements.size(), 1);
-    EXPECT_TRUE(statements[0].startsWith(
-        QStringLiteral("Insert Into YsZbDir(WNO,T,TT,LB,OP,DH,DM,WNZ,Mry,TP,OPNO0,OPNO1,OPNO2,OPNO3,KNO0,KNO1) Values(12,")))
-        << statements[0].toStdString();
+    EXPECT_EQ(statements[0], BudgetTables::YsZbDirRecords()->InsertSql());
     EXPECT_EQ(h.TP, QStringLiteral("关于下达\r\n预算指标的通知"));
     EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(TP) From YsZbDir")), h.TP);
     const IndicatorRowArray back = Load(true);
@@ -193,9 +192,7 @@ TEST_F(IndicatorRecord, RowInsertWritesLineStateOriginAndCents)
     r.Insert(false, 3, 4, 1, &db, dbFailOnError);
     SetStatementHook({});
     ASSERT_EQ(statements.size(), 1);
-    EXPECT_TRUE(statements[0].startsWith(QStringLiteral(
-        "Insert Into YsZb(RN,WNO,MY,T,TT,LB,OP,DH,DM,WNZ,Mry,DK,KNO0,KNO1,KNO2,KNO3,KNO4,MK,JC) Values(3,12,1234.57,")))
-        << statements[0].toStdString();
+    EXPECT_EQ(statements[0], BudgetTables::YsZbRecords()->InsertSql());
     EXPECT_EQ(Texts(QStringLiteral("Select CStr(RN),Rtrim(MK),Rtrim(JC),CStr(MY) From YsZb"), 4), QStringList{QStringLiteral("3|4|1|1234.57")});
 }
 
@@ -237,7 +234,8 @@ TEST_F(IndicatorRecord, HeaderUpdateRewritesTheDocumentFoundUnderItsOldNumber)
     changed.UpdateHeader(QStringLiteral("00001"), &db, dbFailOnError);
     SetStatementHook({});
     ASSERT_EQ(statements.size(), 1);
-    EXPECT_TRUE(statements[0].startsWith(QStringLiteral("Update YsZbDir Set WNO=99,T='20170315',TT='03',LB='02',OP='1',DH='00005'")));
+    EXPECT_EQ(Texts(QStringLiteral("Select CStr(WNO),Rtrim(T),Rtrim(TT),Rtrim(LB),Rtrim(OP) From YsZbDir Where DH='00005'"), 5),
+              QStringList{QStringLiteral("99|20170315|03|02|1")});
     EXPECT_EQ(changed.TP, QStringLiteral("新'标题"));
 
     const IndicatorRowArray back = Load(true, QStringLiteral("Order By DH"));

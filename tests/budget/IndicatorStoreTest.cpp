@@ -53,14 +53,14 @@ protected:
     bool Delete(bool skipMakerCheck, const QString& number)
     {
         UserMessage told;
-        const bool deleted = DeleteIndicatorDocument(skipMakerCheck, number, &db, AskUser, &told);
+        const bool deleted = DeleteIndicatorDocument(skipMakerCheck, number, app.GetOperEnv().GetOperatorNo(), &db, AskUser, &told);
         ShowUserMessage(told);
         return deleted;
     }
     bool Review(const QString& number)
     {
         UserMessage told;
-        const bool reviewed = ReviewIndicatorDocument(number, &db, &told);
+        const bool reviewed = ReviewIndicatorDocument(number, app.GetOperEnv().GetOperatorNo(), &db, &told);
         ShowUserMessage(told);
         return reviewed;
     }
@@ -340,7 +340,7 @@ TEST_F(IndicatorStore, ASaveThatFailsAtItsLastRowLeavesNothingAndAResaveLeavesTh
     int rowsWritten = 0;
     int failAt = 3;
     const auto failLast = [&](const QString& sql) {
-        if (sql.startsWith(QLatin1String("Insert Into YsZb(")) && ++rowsWritten == failAt) {
+        if (sql.startsWith(QLatin1String("Insert Into YsZb("), Qt::CaseInsensitive) && ++rowsWritten == failAt) {
             throw CDaoException(3043);
         }
     };
@@ -405,7 +405,7 @@ TEST_F(IndicatorStore, DeleteRefusalsSayWhy)
         ui.ExpectMessage(QStringLiteral("该单已被复核，不能删除！"), fw::IDOK);
         EXPECT_FALSE(Delete(true, QStringLiteral("00002")));
     }
-    EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00002"), &db));
+    EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00002"), app.GetOperEnv().GetOperatorNo(), &db));
     app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
     SetClosedMonth(3);
     {
@@ -431,13 +431,13 @@ TEST_F(IndicatorStore, ReviewMarksHeaderAndRowsAndOnlyItsReviewerTakesItBack)
     EXPECT_EQ(Headers(), QStringList{"00001|11|102|103"});
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where MK='4'")), 1);
     app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
-    EXPECT_FALSE(UnreviewIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_FALSE(UnreviewIndicatorDocument(QStringLiteral("00001"), app.GetOperEnv().GetOperatorNo(), &db));
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
-    EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00001"), app.GetOperEnv().GetOperatorNo(), &db));
     EXPECT_EQ(Headers(), QStringList{"00001|11||"});
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where MK='0'")), 1);
     EXPECT_TRUE(Review(QStringLiteral("00009")));
-    EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00009"), &db));
+    EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00009"), app.GetOperEnv().GetOperatorNo(), &db));
 }
 
 TEST_F(IndicatorStore, AReviewOfAnAllocationToAUnitWithSubUnitsSaysWhy)
@@ -486,20 +486,20 @@ TEST_F(IndicatorStore, DeleteReviewAndCorrectionHandWhatTheyFoundToTheCaller)
     lxtest::UiScript ui;
     UserMessage told;
     // Without an asker a superior document others draw on is kept.
-    EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00001"), &db, {}, &told));
+    EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00001"), app.GetOperEnv().GetOperatorNo(), &db, {}, &told));
     EXPECT_TRUE(told.IsEmpty());
     QStringList asked;
-    EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00001"), &db, [&](const UserMessage& question) {
+    EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00001"), app.GetOperEnv().GetOperatorNo(), &db, [&](const UserMessage& question) {
         asked << question.text;
         EXPECT_EQ(question.style, unsigned(fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION));
         return false;
     }));
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_FALSE(ReviewIndicatorDocument(QStringLiteral("00002"), &db, &told));
+    EXPECT_FALSE(ReviewIndicatorDocument(QStringLiteral("00002"), app.GetOperEnv().GetOperatorNo(), &db, &told));
     EXPECT_EQ(told.text, QStringLiteral("单位“2001”还有下级单位，不能复核！请将指标分配到它的下级单位。"));
     EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("出纳"));
-    EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00002"), &db, {}, &told));
+    EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00002"), app.GetOperEnv().GetOperatorNo(), &db, {}, &told));
     EXPECT_EQ(told.text, QStringLiteral("该单非你所作，不能删除！"));
     EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
     EXPECT_EQ(State(), before);
