@@ -818,11 +818,18 @@ BENCHMARK(BM_RawOpenDocumentFresh)->Iterations(10)->Unit(benchmark::kMillisecond
 
 // ---- saving a 200-row distribution ----
 
+// Each run of a save row takes numbers no earlier run took: repetitions of
+// a row save new documents, never one stored before.
 constexpr int kFirstSaved = 20001;
+constexpr int kFirstSavedFresh = 30001;
+int g_nextSaved = kFirstSaved;
+int g_nextRawSaved = kFirstSaved;
+int g_nextSavedFresh = kFirstSavedFresh;
+int g_nextRawSavedFresh = kFirstSavedFresh;
 
 void BM_SaveDistribution(benchmark::State& state)
 {
-    int number = kFirstSaved;
+    int& number = g_nextSaved;
     const QString rows = QStringLiteral("Select Count(*) From YsZb Where DH=?");
     StartPeak();
     for (auto _ : state) {
@@ -834,10 +841,12 @@ void BM_SaveDistribution(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        if (SelectLong(&g_session->db, rows, {QString::fromLatin1(Number(number))}) != kSaveRows) {
-            state.SkipWithError("rows not stored");
-        }
+        const bool stored = SelectLong(&g_session->db, rows, {QString::fromLatin1(Number(number))}) == kSaveRows;
         g_session->Close(doc);
+        if (!stored) {
+            state.SkipWithError("rows not stored");
+            break;
+        }
         ++number;
         state.ResumeTiming();
     }
@@ -848,7 +857,7 @@ BENCHMARK(BM_SaveDistribution)->Iterations(kSaves)->Unit(benchmark::kMillisecond
 void BM_RawSaveDistribution(benchmark::State& state)
 {
     RawSave raw(RawFile());
-    int number = kFirstSaved;
+    int& number = g_nextRawSaved;
     StartPeak();
     for (auto _ : state) {
         if (!raw.Save(Number(number), number)) {
@@ -862,7 +871,7 @@ BENCHMARK(BM_RawSaveDistribution)->Iterations(kSaves)->Unit(benchmark::kMillisec
 
 void BM_SaveDistributionFresh(benchmark::State& state)
 {
-    int number = kFirstSaved + kSaves;
+    int& number = g_nextSavedFresh;
     for (auto _ : state) {
         state.PauseTiming();
         CYsZbDoc* doc = g_session->NewDistribution(number);
@@ -882,16 +891,18 @@ BENCHMARK(BM_SaveDistributionFresh)->Iterations(5)->Unit(benchmark::kMillisecond
 
 void BM_RawSaveDistributionFresh(benchmark::State& state)
 {
-    int number = kFirstSaved + kSaves;
+    int& number = g_nextRawSavedFresh;
     for (auto _ : state) {
         state.PauseTiming();
         auto* raw = new RawSave(RawFile());
         state.ResumeTiming();
-        if (!raw->Save(Number(number), number)) {
-            state.SkipWithError("refused");
-        }
+        const bool saved = raw->Save(Number(number), number);
         state.PauseTiming();
         delete raw;
+        if (!saved) {
+            state.SkipWithError("refused");
+            break;
+        }
         ++number;
         state.ResumeTiming();
     }
