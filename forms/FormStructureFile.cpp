@@ -3,7 +3,10 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/Condition.h"
 #include "core/ParamCodes.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -212,11 +215,14 @@ bool FormStructureFile::HoldsOnlyForms()
         if (IsFormTable(table)) {
             continue;
         }
-        QString sql = QStringLiteral("SELECT Count(*) FROM ") + SqlName(table);
-        if (table.compare(QLatin1String("SysCsTab"), Qt::CaseInsensitive) == 0) {
-            sql += QStringLiteral(" WHERE Cs<>%1").arg(ParamCode::VersionStamp);
+        const RecordTable<ParamRec>& params = ParamRec::Table();
+        if (table.compare(params->Name(), Qt::CaseInsensitive) == 0) {
+            if (params->Count(m_db.get(), Condition::NotEquals(QStringLiteral("CS"), ParamCode::VersionStamp)) != 0) {
+                return false;
+            }
+            continue;
         }
-        if (SelectLong(m_db.get(), sql) != 0) {
+        if (SelectLong(m_db.get(), QStringLiteral("SELECT Count(*) FROM ") + SqlName(table)) != 0) {
             return false;
         }
     }

@@ -438,12 +438,23 @@ TEST_F(TemplateList, ABadStructureFileIsRefusedAndTheStoredFormsStay)
         file.Database()->Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','0001')"));
         ASSERT_TRUE(file.SaveArchive(withOperator));
     }
+    // A setting beside the version stamp is data beyond the forms too.
+    const QString withSetting = root + QStringLiteral("/setting.") + ext;
+    {
+        FormStructureFile file(CreateTables(), Identity(2016));
+        ASSERT_TRUE(file.Create(root + QStringLiteral("/s.tmp")));
+        ASSERT_EQ(file.CopyFormsFrom(&yearDb, {{801, 1}}), 1);
+        ParamRec setting;
+        setting.Set(9009, 10, QStringLiteral("页面"), QStringLiteral("1"));
+        ParamRec(file.Database()).Insert(setting);
+        ASSERT_TRUE(file.SaveArchive(withSetting));
+    }
 
     yearDb.Execute(QStringLiteral("Update LxFormList Set sFna='现行' Where nFlag=801 And nForm=1"));
     const QStringList before = Stored(&yearDb);
     const QString cases[] = {write(QStringLiteral("truncated"), bytes.left(bytes.size() * 2 / 3)),
                              write(QStringLiteral("flipped"), flipped), write(QStringLiteral("empty"), QByteArray()),
-                             otherYear, withOperator};
+                             otherYear, withOperator, withSetting};
     for (const QString& path : cases) {
         lxtest::UiScript ui;
         ui.ExpectFileDialog([&](fw::FileDialogRequest& request) {
