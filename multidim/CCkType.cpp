@@ -3,7 +3,9 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "fiscal/TreasuryEdition.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
@@ -110,9 +112,11 @@ void CCkType::GetReferenceColumns(const QString& keyKind, QStringList& tables, Q
         conditions << QString();
     } else if (keyKind == QLatin1String("SUBT")) {
         // The application appends a condition to its key test as it stands.
-        tables << QStringLiteral("SysCsTab");
+        tables << ParamRec::Table()->Name();
         columns << QStringLiteral("CsNa");
-        conditions << QStringLiteral(" And Cs=9138 And CsN=0");
+        conditions << (Condition::Equals(QStringLiteral("Cs"), ParamCode::DimCounterparts) &&
+                       Condition::Equals(QStringLiteral("CsN"), 0))
+                          .AndSql();
     } else if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
         tables << QStringLiteral("PM");
         columns << QStringLiteral("TT,Cer");

@@ -2,6 +2,8 @@
 // its settings menu, the level table, the formula functions, vouchers
 // pasted with their journal rows, and the year-end steps for items and
 // item balances.
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "forms/CLxDocTemplate.h"
 #include "assets/CAstCardDoc.h"
 #include "multidim/CCkDoc.h"
@@ -39,7 +41,7 @@ protected:
         GetLedgerDataType()->GetReferenceColumns(QString::fromLatin1(kind), tables, columns, conditions);
         QStringList out;
         for (qsizetype i = 0; i < tables.size(); ++i) {
-            if (tables[i] == QLatin1String("PM") || tables[i] == QLatin1String("SysCsTab")) {
+            if (tables[i] == QLatin1String("PM") || tables[i] == ParamRec::Table()->Name()) {
                 out << tables[i] + QLatin1Char(':') + columns[i] + QLatin1Char(':') + conditions[i];
             }
         }
@@ -68,7 +70,8 @@ TEST_F(Descriptor, RightsAndReportedColumns)
     EXPECT_THAT(Rules("CERDIR_DELETE"), ElementsAre(QStringLiteral("PM:TT,Cer:")));
     EXPECT_THAT(Rules("CERDIR_UPDATE_MK"), ElementsAre(QStringLiteral("PM:TT,Cer,Mk:")));
     EXPECT_THAT(Rules("CERDIR_UPDATE_CER"), ElementsAre());
-    EXPECT_THAT(Rules("SUBT"), ::testing::Contains(QStringLiteral("SysCsTab:CsNa: And Cs=9138 And CsN=0")));
+    EXPECT_THAT(Rules("SUBT"),
+                ::testing::Contains(ParamRec::Table()->Name() + QStringLiteral(":CsNa: And Cs=9138 And CsN=0")));
 }
 
 TEST_F(Descriptor, AnAccountMappedForTheSummaryIsInUse)
