@@ -251,20 +251,31 @@ CCaculate::Value CCaculate::Value::Literal(const QString& text, int type)
     return v;
 }
 
-CCaculate::Value CCaculate::Value::Number(double x)
+CCaculate::NumberResult CCaculate::KeepNumberResult(double x, double& rounded)
 {
-    Value v;
     if (std::isfinite(x) && std::fabs(x) < 1e15) {
         // The value that the six-decimal text reads back as, without writing
         // the text now; integers round to themselves.
-        const double r = x == std::trunc(x) ? x : RoundTo(x, 6);
-        if (std::fabs(r) <= kZeroTolerance) {
-            return v;
-        }
+        rounded = x == std::trunc(x) ? x : RoundTo(x, 6);
+        return std::fabs(rounded) <= kZeroTolerance ? NumberResult::Zero : NumberResult::Number;
+    }
+    return NumberResult::Text;
+}
+
+CCaculate::Value CCaculate::Value::Number(double x)
+{
+    Value v;
+    double r = 0;
+    switch (KeepNumberResult(x, r)) {
+    case NumberResult::Zero:
+        return v;
+    case NumberResult::Number:
         v.raw = x;
         v.num = r;
         v.hasText = false;
         return v;
+    case NumberResult::Text:
+        break;
     }
     v.text = FormatNumberPlain(x);
     v.hasNum = false;

@@ -147,6 +147,12 @@ public:
     static double ReadDouble(const QString& text);
     static int ReadInt(const QString& text);
 
+    // How a number result is kept for the next step: as the value its
+    // six-decimal text reads back as (rounded), as nothing when that is
+    // zero, or, beyond the range texts are read back exactly, as its text.
+    enum class NumberResult { Zero, Number, Text };
+    static NumberResult KeepNumberResult(double x, double& rounded);
+
     struct Value;
     struct Program;
 

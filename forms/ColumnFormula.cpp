@@ -54,15 +54,17 @@ struct Operand {
 Operand NumberResult(double x)
 {
     Operand v;
-    if (std::isfinite(x) && std::fabs(x) < 1e15) {
-        const double r = x == std::trunc(x) ? x : RoundTo(x, 6);
-        if (std::fabs(r) <= kZeroTolerance) {
-            return v;
-        }
+    double r = 0;
+    switch (CCaculate::KeepNumberResult(x, r)) {
+    case CCaculate::NumberResult::Zero:
+        return v;
+    case CCaculate::NumberResult::Number:
         v.raw = x;
         v.num = r;
         v.pending = true;
         return v;
+    case CCaculate::NumberResult::Text:
+        break;
     }
     v.text = FormatNumberPlain(x);
     v.num = ColumnFormula::ReadNumber(v.text);
