@@ -43,4 +43,16 @@ QString TableShape(CDaoDatabase& db, const QString& table)
     return lines.join(QLatin1Char('\n'));
 }
 
+QStringList ShapeInAnyOrder(CDaoDatabase& db, const QString& table)
+{
+    QStringList lines = TableShape(db, table).split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("column "))) {
+            line = QStringLiteral("column ") + line.section(QLatin1Char(' '), 2);
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
 } // namespace lxtest

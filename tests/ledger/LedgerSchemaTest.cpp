@@ -156,18 +156,6 @@ const char* const kStoredLedgerTables[] = {
     "CREATE INDEX AST ON AST(KNO)",
 };
 
-// The shape without the columns' places: an upgrade appends the columns it adds.
-QStringList ShapeInAnyOrder(CDaoDatabase& db, const QString& table)
-{
-    QStringList lines = lxtest::TableShape(db, table).split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        if (line.startsWith(QLatin1String("column "))) {
-            line = QStringLiteral("column ") + line.section(QLatin1Char(' '), 2);
-        }
-    }
-    lines.sort();
-    return lines;
-}
 
 TEST_F(LedgerSchema, NewUpgradedAndMendedFilesHoldTheTablesStoredFilesHold)
 {
@@ -214,7 +202,7 @@ TEST_F(LedgerSchema, NewUpgradedAndMendedFilesHoldTheTablesStoredFilesHold)
         }
         for (const QString& table : LedgerTables()) {
             SCOPED_TRACE(table.toStdString());
-            EXPECT_EQ(ShapeInAnyOrder(old, table), ShapeInAnyOrder(stored, table));
+            EXPECT_EQ(lxtest::ShapeInAnyOrder(old, table), lxtest::ShapeInAnyOrder(stored, table));
         }
     }
 }

@@ -112,18 +112,6 @@ const char* const kStoredTreasuryTables[] = {
     "CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0)",
 };
 
-// The shape without the columns' places: an upgrade appends the columns it adds.
-QStringList ShapeInAnyOrder(CDaoDatabase& file, const QString& table)
-{
-    QStringList lines = lxtest::TableShape(file, table).split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        if (line.startsWith(QLatin1String("column "))) {
-            line = QStringLiteral("column ") + line.section(QLatin1Char(' '), 2);
-        }
-    }
-    lines.sort();
-    return lines;
-}
 
 TEST_F(TreasuryTables, NewAndUpgradedFilesHoldTheSlipAndAccountTablesStoredFilesHold)
 {
@@ -187,7 +175,7 @@ TEST_F(TreasuryTables, NewAndUpgradedFilesHoldTheSlipAndAccountTablesStoredFiles
         EXPECT_FALSE(ran.isEmpty());
         for (const QString& table : tables) {
             SCOPED_TRACE(table.toStdString());
-            EXPECT_EQ(ShapeInAnyOrder(old, table), ShapeInAnyOrder(stored, table));
+            EXPECT_EQ(lxtest::ShapeInAnyOrder(old, table), lxtest::ShapeInAnyOrder(stored, table));
         }
         EXPECT_EQ(SelectText(&old, QStringLiteral("Select Rtrim(KNO)+Rtrim(Na)+Rtrim(jb) From YsBank")),
                   QStringLiteral("0001机关1"));
