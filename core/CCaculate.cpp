@@ -251,6 +251,11 @@ CCaculate::Value CCaculate::Value::Literal(const QString& text, int type)
     return v;
 }
 
+bool CCaculate::EndsNumberLiteral(char16_t c)
+{
+    return EndsNumber(c);
+}
+
 CCaculate::NumberResult CCaculate::KeepNumberResult(double x, double& rounded)
 {
     if (std::isfinite(x) && std::fabs(x) < 1e15) {

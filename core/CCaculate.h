@@ -151,6 +151,9 @@ public:
     // six-decimal text reads back as (rounded), as nothing when that is
     // zero, or, beyond the range texts are read back exactly, as its text.
     enum class NumberResult { Zero, Number, Text };
+    // A number literal of a formula runs up to white space or an operator,
+    // bracket or comparison character.
+    static bool EndsNumberLiteral(char16_t c);
     static NumberResult KeepNumberResult(double x, double& rounded);
 
     struct Value;

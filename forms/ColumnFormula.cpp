@@ -27,17 +27,6 @@ bool EndsOperand(char16_t c)
     return IsBlank(c) || c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u')';
 }
 
-// The calculator's number literal runs up to white space or one of these.
-bool EndsNumber(char16_t c)
-{
-    switch (c) {
-    case u'+': case u'-': case u'*': case u'/': case u'%': case u'(': case u')': case u'[': case u']':
-    case u'^': case u'!': case u'<': case u'&': case u'|': case u'>': case u'=':
-        return true;
-    default:
-        return IsBlank(c);
-    }
-}
 
 // A value as the calculator holds it: a text as it came (a literal, a
 // cell) with the number it reads as, or an operation's result whose text is
@@ -218,7 +207,7 @@ private:
     bool Literal()
     {
         qsizetype end = m_pos;
-        while (end < m_text.size() && !EndsNumber(At(end))) {
+        while (end < m_text.size() && !CCaculate::EndsNumberLiteral(At(end))) {
             ++end;
         }
         const QString token = m_text.mid(m_pos, end - m_pos);
