@@ -463,29 +463,45 @@ QHash<QString, QList<PaymentSlipRow>> LoadSlipsLines(int kind, const QStringList
 
 int ReviewSlip(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db)
 {
-    PaymentSlipRow header;
-    if (!LoadSlipHeader(header, kind, number, db)) {
-        return 1;
-    }
-    if (!header.OPNO1.isEmpty()) {
-        return 0;
-    }
-    const Condition slip = SlipCondition(kind, number);
-    db->Execute(QStringLiteral("Update YsMoney Set Opno1=? ") + slip.BoundWhere(), dbFailOnError,
-                JetParams{operatorNo} + slip.Params());
-    return 1;
+    // The check runs inside the write's transaction, so a review another
+    // program stored meanwhile is kept.
+    bool reviewed = false;
+    RunStoreWork(db, [&] {
+        PaymentSlipRow header;
+        reviewed = false;
+        if (!LoadSlipHeader(header, kind, number, db)) {
+            return false;
+        }
+        if (!header.OPNO1.isEmpty()) {
+            reviewed = true;
+            return false;
+        }
+        const Condition slip = SlipCondition(kind, number);
+        db->Execute(QStringLiteral("Update YsMoney Set Opno1=? ") + slip.BoundWhere(), dbFailOnError,
+                    JetParams{operatorNo} + slip.Params());
+        return true;
+    });
+    return reviewed ? 0 : 1;
 }
 
 int CancelSlipReview(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db)
 {
-    PaymentSlipRow header;
-    if (!LoadSlipHeader(header, kind, number, db)) {
-        return 1;
-    }
-    if (header.OPNO1 != operatorNo || !header.KTT.isEmpty() || header.TT <= LastClosedMonthText(db)) {
-        return 0;
-    }
-    const Condition slip = SlipCondition(kind, number);
-    db->Execute(QStringLiteral("Update YsMoney Set Opno1='' ") + slip.BoundWhere(), dbFailOnError, slip.Params());
-    return 1;
+    // As for the review: a voucher, closed month or review another program
+    // stored meanwhile refuses the cancel.
+    bool refused = false;
+    RunStoreWork(db, [&] {
+        PaymentSlipRow header;
+        refused = false;
+        if (!LoadSlipHeader(header, kind, number, db)) {
+            return false;
+        }
+        if (header.OPNO1 != operatorNo || !header.KTT.isEmpty() || header.TT <= LastClosedMonthText(db)) {
+            refused = true;
+            return false;
+        }
+        const Condition slip = SlipCondition(kind, number);
+        db->Execute(QStringLiteral("Update YsMoney Set Opno1='' ") + slip.BoundWhere(), dbFailOnError, slip.Params());
+        return true;
+    });
+    return refused ? 0 : 1;
 }
