@@ -140,7 +140,8 @@ TEST_F(SlipStore, ASlipWithoutAmountIsRefusedAndNeverReplacesAStoredOne)
     ASSERT_TRUE(Store(0, QStringLiteral("00002"), {15}));
     ui.ExpectMessage(QStringLiteral("单据(00002)没有金额不为零的行，不能保存！"), fw::IDOK);
     UserMessage why;
-    EXPECT_FALSE(Shown(ReplaceSlip(Header(0, QStringLiteral("00002")), Header(0, QStringLiteral("00002")), {}, QStringLiteral("102"), &db, &why), why));
+    EXPECT_FALSE(Shown(ReplaceSlip(Header(0, QStringLiteral("00002")), Header(0, QStringLiteral("00002")), {},
+                                   QStringLiteral("102"), &db, &why), why));
     EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("00002|0|15.00")));
 }
 
@@ -153,7 +154,8 @@ TEST_F(SlipStore, AnEngineErrorRollsTheWholeSlipBackAndReachesTheCaller)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney")), 0);
 
     ASSERT_TRUE(Store(0, QStringLiteral("00001"), {3, 4}));
-    EXPECT_THROW(ReplaceSlip(Header(1, QStringLiteral("00001")), Header(0, QStringLiteral("00001")), lines, QStringLiteral("102"), &db),
+    EXPECT_THROW(ReplaceSlip(Header(1, QStringLiteral("00001")), Header(0, QStringLiteral("00001")), lines,
+                             QStringLiteral("102"), &db),
                  CDaoException);
     EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("00001|0|3.00"), QStringLiteral("00001|1|4.00")));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where Fs='0'")), 2);
@@ -168,14 +170,17 @@ TEST_F(SlipStore, ReplaceMovesTheSlipOrRefusesATakenNumber)
         ui.ExpectMessage(QStringLiteral("该单号已被使用！"), fw::IDOK);
         UserMessage why;
         EXPECT_FALSE(Shown(ReplaceSlip(Header(2, QStringLiteral("00002")), Header(0, QStringLiteral("00001")),
-                                       {Line(2, QStringLiteral("501"), QString(), QStringLiteral("9101"), 5)}, QStringLiteral("102"), &db, &why),
+                                       {Line(2, QStringLiteral("501"), QString(), QStringLiteral("9101"), 5)},
+                                       QStringLiteral("102"), &db, &why),
                            why));
     }
     // Same class and number: the stored slip is its own.
     EXPECT_TRUE(ReplaceSlip(Header(2, QStringLiteral("00001")), Header(0, QStringLiteral("00001")),
-                            {Line(2, QStringLiteral("501"), QString(), QStringLiteral("9101"), 5)}, QStringLiteral("102"), &db));
+                            {Line(2, QStringLiteral("501"), QString(), QStringLiteral("9101"), 5)},
+                            QStringLiteral("102"), &db));
     EXPECT_TRUE(ReplaceSlip(Header(8, QStringLiteral("00001")), Header(2, QStringLiteral("00001")),
-                            {Line(8, QStringLiteral("501"), QString(), QStringLiteral("9101"), 6)}, QStringLiteral("102"), &db));
+                            {Line(8, QStringLiteral("501"), QString(), QStringLiteral("9101"), 6)},
+                            QStringLiteral("102"), &db));
     EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("00002|0|9.00")));
     EXPECT_THAT(Stored(QStringLiteral("Fs='8'")), ElementsAre(QStringLiteral("00001|0|6.00")));
 }
@@ -205,7 +210,8 @@ TEST_F(SlipStore, DeletionRefusalsComeInTheirOrder)
         lxtest::UiScript ui;
         ui.ExpectMessage(QString::fromUtf8(c.text), fw::IDOK);
         UserMessage why;
-        EXPECT_FALSE(Shown(DeleteSlip(0, QString::fromLatin1(c.number), QStringLiteral("103"), &db, &why), why)) << c.number;
+        EXPECT_FALSE(Shown(DeleteSlip(0, QString::fromLatin1(c.number),
+                                      QStringLiteral("103"), &db, &why), why)) << c.number;
     }
     CloseMonth(3);
     {
@@ -253,9 +259,11 @@ TEST_F(SlipStore, ListsHeadersSummariesUnitsAndPeriods)
         Line(1, QStringLiteral("501"), QStringLiteral("3102"), QStringLiteral("9102"), 20, QStringLiteral("次行")),
         Line(1, QStringLiteral("501"), QStringLiteral("3103"), QStringLiteral("9101"), 30),
     };
-    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001"), QStringLiteral("20170305")), lines, QStringLiteral("102"), &db));
+    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001"), QStringLiteral("20170305")), lines,
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170320")),
-                           {Line(0, QStringLiteral("501"), QString(), QStringLiteral("9201"), 5)}, QStringLiteral("102"), &db));
+                           {Line(0, QStringLiteral("501"), QString(), QStringLiteral("9201"), 5)},
+                           QStringLiteral("102"), &db));
 
     PaymentSlipRow record;
     record.KNO = QStringLiteral("kept");
@@ -304,13 +312,17 @@ TEST_F(SlipStore, ListsHeadersSummariesUnitsAndPeriods)
 TEST_F(SlipStore, TheListsFilterByClassMonthUnitAndPrintCountTakingValuesLiterally)
 {
     ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001"), QStringLiteral("20170305")),
-                           {Line(1, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 10)}, QStringLiteral("102"), &db));
+                           {Line(1, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 10)},
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170320")),
-                           {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9201"), 5)}, QStringLiteral("102"), &db));
+                           {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9201"), 5)},
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001"), QStringLiteral("20170321")),
-                           {Line(8, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 7)}, QStringLiteral("102"), &db));
+                           {Line(8, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 7)},
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(2, QStringLiteral("00003"), QStringLiteral("20170405")),
-                           {Line(2, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 9)}, QStringLiteral("102"), &db));
+                           {Line(2, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 9)},
+                           QStringLiteral("102"), &db));
     Exec(QStringLiteral("UPDATE YsMoney SET PR=2 WHERE DH='00002'"));
     const auto numbers = [](const QList<PaymentSlipRow>& headers) {
         QStringList out;
@@ -398,7 +410,8 @@ TEST_F(SlipStore, RefusalsGoToTheCallerNotToTheScreen)
     EXPECT_EQ(why.text, QStringLiteral("单据(00001)没有金额不为零的行，不能保存！"));
     EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
-                           {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 1)}, QStringLiteral("102"), &db));
+                           {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 1)},
+                           QStringLiteral("102"), &db));
     why = {};
     EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00009"), QStringLiteral("102"), &db, &why));
     EXPECT_EQ(why.text, QStringLiteral("单据(00009)已不存在！"));

@@ -154,7 +154,8 @@ TEST_F(SlipFormDoc, AZeroAmountShowsAnEmptyCell)
     auto doc = OpenDoc(0);
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
-                           {Line(0, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9101"), 5)}, QStringLiteral("102"), &db));
+                           {Line(0, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9101"), 5)},
+                           QStringLiteral("102"), &db));
     Exec(QStringLiteral("INSERT INTO YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO4,My,OPNO0) "
                         "VALUES(0,'00001','20170310','03',1,'零','501','320101','9101',0,'102')"));
     doc->slipToLoad = QStringLiteral("00001");
@@ -186,7 +187,8 @@ TEST_F(SlipFormDoc, WhoMayEditASlip)
                             Line(8, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9102"), 6)},
                            QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002")),
-                           {Line(0, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9101"), 5)}, QStringLiteral("102"), &db));
+                           {Line(0, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9101"), 5)},
+                           QStringLiteral("102"), &db));
     auto quota = OpenDoc(8);
     ASSERT_NE(quota, nullptr);
     quota->slipToLoad = QStringLiteral("00001");

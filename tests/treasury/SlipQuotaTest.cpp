@@ -105,8 +105,10 @@ TEST_F(SlipQuota, EachRoleComparesWithItsFigureByKind)
     Indicator(k3101, k9101, 1000);
     // Quotas given (kind 8) 300 and cleared (kind 9) 120 on the expenditure
     // subject; on the transfer account 2011 given 500, cleared 200.
-    ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), {L(8, k501, 300), L(8, QStringLiteral("2011"), 500)}, QStringLiteral("102"), &db));
-    ASSERT_TRUE(InsertSlip(Header(9, QStringLiteral("00001")), {L(9, k501, 120), L(9, QStringLiteral("2011"), 200)}, QStringLiteral("102"), &db));
+    ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), {L(8, k501, 300), L(8, QStringLiteral("2011"), 500)},
+                           QStringLiteral("102"), &db));
+    ASSERT_TRUE(InsertSlip(Header(9, QStringLiteral("00001")), {L(9, k501, 120), L(9, QStringLiteral("2011"), 200)},
+                           QStringLiteral("102"), &db));
     // The transfer account's credit balance for the unit.
     Journal(QStringLiteral("2011"), k9101, -1, 900);
 

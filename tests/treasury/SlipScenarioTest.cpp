@@ -109,11 +109,14 @@ TEST_F(SlipScenario, AnEngineErrorInAnyWriteLeavesTheSlips)
         int occurrence;
         std::function<void()> write;
     } cases[] = {
-        {"insert", "Insert Into", 2, [&] { InsertSlip(Header(1, QStringLiteral("00003")), Lines({4, 5}), QStringLiteral("102"), &db); }},
+        {"insert", "Insert Into", 2, [&] { InsertSlip(Header(1, QStringLiteral("00003")), Lines({4, 5}),
+                                                      QStringLiteral("102"), &db); }},
         {"replace", "Insert Into", 2,
-         [&] { ReplaceSlip(Header(2, QStringLiteral("00001")), Header(1, QStringLiteral("00001")), Lines({6, 7}), QStringLiteral("102"), &db); }},
+         [&] { ReplaceSlip(Header(2, QStringLiteral("00001")), Header(1, QStringLiteral("00001")), Lines({6, 7}),
+                           QStringLiteral("102"), &db); }},
         {"replace after delete", "Insert Into", 1,
-         [&] { ReplaceSlip(Header(2, QStringLiteral("00001")), Header(1, QStringLiteral("00001")), Lines({6}), QStringLiteral("102"), &db); }},
+         [&] { ReplaceSlip(Header(2, QStringLiteral("00001")), Header(1, QStringLiteral("00001")), Lines({6}),
+                           QStringLiteral("102"), &db); }},
         {"delete", "Delete From", 1, [&] { DeleteSlip(1, QStringLiteral("00001"), QStringLiteral("102"), &db); }},
         {"review", "Update", 1, [&] { ReviewSlip(1, QStringLiteral("00001"), QStringLiteral("102"), &db); }},
         {"cancel", "Update", 1, [&] { CancelSlipReview(1, QStringLiteral("00002"), QStringLiteral("102"), &db); }},
