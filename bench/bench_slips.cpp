@@ -488,7 +488,7 @@ void BM_InsertSlip20Lines(benchmark::State& state)
         header.DH = QString::fromLatin1(Number(60000 + i++));
         header.T = QStringLiteral("20170310");
         header.TT = QStringLiteral("03");
-        if (!InsertSlip(header, lines, &db)) {
+        if (!InsertSlip(header, lines, QStringLiteral("102"), &db)) {
             state.SkipWithError("refused");
         }
     }

@@ -863,9 +863,10 @@ bool CBkDoc::SaveData(int)
     const SlipQuotaPolicy quota = SlipQuotaPolicy::For(Edition::Current());
     const bool written = StoreSlipWithinQuota(quota, FormKind(), stored, lines, m_pDatabase, AskUser,
                                               [&](const SlipWriteCheck& check) {
-                                                  return existing ? ReplaceSlip(header, savedHeader, lines,
+                                                  return existing ? ReplaceSlip(header, savedHeader, lines, OperatorNo(),
                                                                                 m_pDatabase, &why, check)
-                                                                  : InsertSlip(header, lines, m_pDatabase, &why, check);
+                                                                  : InsertSlip(header, lines, OperatorNo(), m_pDatabase,
+                                                                               &why, check);
                                               });
     if (!written) {
         ShowUserMessage(why);
@@ -892,4 +893,9 @@ void CBkDoc::AfterSave(bool existing)
     }
     list->LoadItems();
     list->SelectItemByText(existing ? header.DH : QStringLiteral("新单"), false);
+}
+
+QString CBkDoc::OperatorNo()
+{
+    return CurrentOperatorNo();
 }

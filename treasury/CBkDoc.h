@@ -165,6 +165,8 @@ public:
     // the item's name into name when it is there.
     static int ItemState(const QString& code, CDaoDatabase* db, QString* name = nullptr);
     int FormKind() const { return formNumber % 10; }
+    // The session's operator, who makes, deletes and reviews slips.
+    static QString OperatorNo();
     bool IsExistingSlip() const { return m_nLoad != 0; }
     // The kind of a shown column, 0 when out of range.
     int ShownKind(int column) const;

@@ -299,7 +299,7 @@ void CBkListView::DeleteSelected()
     QStringList kept;
     for (const QString& number : numbers) {
         UserMessage why;
-        if (!DeleteSlip(doc->FormKind(), number, doc->m_pDatabase, &why)) {
+        if (!DeleteSlip(doc->FormKind(), number, doc->OperatorNo(), doc->m_pDatabase, &why)) {
             ShowUserMessage(why);
             kept << number;
         }
@@ -350,8 +350,8 @@ void CBkListView::OnReview(bool cancel)
     }
     QStringList done;
     for (const QString& number : SelectedNumbers()) {
-        const int result = cancel ? CancelSlipReview(doc->FormKind(), number, doc->m_pDatabase)
-                                  : ReviewSlip(doc->FormKind(), number, doc->m_pDatabase);
+        const int result = cancel ? CancelSlipReview(doc->FormKind(), number, doc->OperatorNo(), doc->m_pDatabase)
+                                  : ReviewSlip(doc->FormKind(), number, doc->OperatorNo(), doc->m_pDatabase);
         if (result != 0) {
             done << number;
         }

@@ -400,3 +400,9 @@ QString CYsBkDoc::PayeeUnitPickerStart()
     }
     return slip.KNO4;
 }
+
+QString CYsBkDoc::OperatorNo()
+{
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
+}

@@ -37,6 +37,8 @@ public:
     void OnCloseDocument() override;
     void InitQueryParameters() override;
     bool IsReadOnly() override;
+    // The session's operator, who makes, deletes and reviews slips.
+    static QString OperatorNo();
     bool AskQueryParameters(int load) override;
     void LoadRows() override;
     bool SaveData(int argument) override;

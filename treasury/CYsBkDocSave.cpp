@@ -9,8 +9,6 @@
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasuryEdition.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
 #include "ui/UserMessageBox.h"
@@ -120,8 +118,7 @@ bool CYsBkDoc::SaveCardSlip(const QString& yearText, int month, int day, QList<R
         return false;
     }
     s.Fs = payee.Fs;
-    COperEnv* session = CurrentSession();
-    s.OPNO0 = session ? session->GetOperatorNo() : QString();
+    s.OPNO0 = OperatorNo();
     const QList<PaymentSlipRow> lines{s};
     const QString leaveOut = existingSlip ? loadedSlip.DH : QString();
     // The quota is checked inside the transaction that stores the slip.
@@ -130,8 +127,8 @@ bool CYsBkDoc::SaveCardSlip(const QString& yearText, int month, int day, QList<R
     const bool stored = StoreSlipWithinQuota(quota, s.Fs, leaveOut, lines, db, AskUser,
                                              [&](const SlipWriteCheck& check) {
                                                  return existingSlip
-                                                            ? ReplaceSlip(s, loadedSlip, lines, db, &why, check)
-                                                            : InsertSlip(s, lines, db, &why, check);
+                                                            ? ReplaceSlip(s, loadedSlip, lines, s.OPNO0, db, &why, check)
+                                                            : InsertSlip(s, lines, s.OPNO0, db, &why, check);
                                              });
     ShowUserMessage(why);
     if (!stored) {

@@ -319,8 +319,8 @@ void CYsBkListView::ReviewSelected(int id)
         if (number == NewSlipText()) {
             continue;
         }
-        const int done = id == ID_REVIEW ? ReviewSlip(0, number, doc->m_pDatabase)
-                                         : CancelSlipReview(0, number, doc->m_pDatabase);
+        const int done = id == ID_REVIEW ? ReviewSlip(0, number, doc->OperatorNo(), doc->m_pDatabase)
+                                         : CancelSlipReview(0, number, doc->OperatorNo(), doc->m_pDatabase);
         if (done != 0) {
             kept << number;
         }
@@ -362,7 +362,7 @@ void CYsBkListView::DeleteSelected()
         return;
     }
     UserMessage why;
-    if (!DeleteSlip(0, number, doc->m_pDatabase, &why)) {
+    if (!DeleteSlip(0, number, doc->OperatorNo(), doc->m_pDatabase, &why)) {
         ShowUserMessage(why);
         return;
     }

@@ -10,8 +10,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
 
 #include <cmath>
@@ -26,12 +24,6 @@ const QString& NumberTaken()
 {
     static const QString text = QStringLiteral("该单号已被使用！");
     return text;
-}
-
-QString CurrentOperator()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
 }
 
 Condition SlipCondition(int kind, const QString& number)
@@ -72,8 +64,8 @@ bool RefuseEmptySlip(const PaymentSlipRow& header, UserMessage* why)
 
 // Writes the rows inside the running transaction; FALSE with the refusal
 // when the number is taken in the class.
-bool WriteSlipRows(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
-                   QString& refusal)
+bool WriteSlipRows(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, const QString& maker,
+                   CDaoDatabase* db, QString& refusal)
 {
     // One statement with its values bound: the engine prepares it once for
     // every line and slip, and no text can change it.
@@ -83,7 +75,6 @@ bool WriteSlipRows(const PaymentSlipRow& header, const QList<PaymentSlipRow>& li
                                   QStringLiteral(") Values(") +
                                   QStringList(table->Columns().size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                                   QLatin1Char(')');
-    const QString maker = CurrentOperator();
     int written = 0;
     for (const PaymentSlipRow& line : lines) {
         if (!HasAmount(line)) {
@@ -117,7 +108,7 @@ bool WriteSlipRows(const PaymentSlipRow& header, const QList<PaymentSlipRow>& li
 }
 
 // Why the slip may not be deleted, "" when it may.
-QString DeleteRefusal(int kind, const QString& number, CDaoDatabase* db)
+QString DeleteRefusal(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db)
 {
     QList<PaymentSlipRow> lines;
     const auto said = [&](const char* text) { return QString::fromUtf8(text).arg(number); };
@@ -131,7 +122,7 @@ QString DeleteRefusal(int kind, const QString& number, CDaoDatabase* db)
     if (!state.OPNO1.isEmpty()) {
         return said("单据(%1)已经复核！");
     }
-    if (state.OPNO0 != CurrentOperator()) {
+    if (state.OPNO0 != operatorNo) {
         return said("单据(%1)制作员不是当前操作员！");
     }
     if (state.TT <= LastClosedMonthText(db)) {
@@ -371,8 +362,8 @@ int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& un
     return LoadPaymentSlipRows(where, QStringLiteral("Order By T,DH,RN"), lines, db);
 }
 
-bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db, UserMessage* why,
-                const SlipWriteCheck& check)
+bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, const QString& operatorNo,
+                CDaoDatabase* db, UserMessage* why, const SlipWriteCheck& check)
 {
     if (!AnyAmount(lines)) {
         return RefuseEmptySlip(header, why);
@@ -383,7 +374,7 @@ bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines
             if (check && !check()) {
                 return false;
             }
-            return WriteSlipRows(header, lines, db, refusal);
+            return WriteSlipRows(header, lines, operatorNo, db, refusal);
         })) {
         return true;
     }
@@ -391,7 +382,7 @@ bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines
 }
 
 bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, const QList<PaymentSlipRow>& lines,
-                 CDaoDatabase* db, UserMessage* why, const SlipWriteCheck& check)
+                 const QString& operatorNo, CDaoDatabase* db, UserMessage* why, const SlipWriteCheck& check)
 {
     // A slip leaves the store only through DeleteSlip.
     if (!AnyAmount(lines)) {
@@ -412,23 +403,23 @@ bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, 
                 refusal = NumberTaken();
                 return false;
             }
-            refusal = DeleteRefusal(oldHeader.Fs, oldHeader.DH, db);
+            refusal = DeleteRefusal(oldHeader.Fs, oldHeader.DH, operatorNo, db);
             if (!refusal.isEmpty()) {
                 return false;
             }
             DeleteRows(oldHeader.Fs, oldHeader.DH, db);
-            return WriteSlipRows(header, lines, db, refusal);
+            return WriteSlipRows(header, lines, operatorNo, db, refusal);
         })) {
         return true;
     }
     return Refuse(refusal, why);
 }
 
-bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db, UserMessage* why)
+bool DeleteSlip(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db, UserMessage* why)
 {
     QString refusal;
     if (RunStoreWork(db, [&] {
-            refusal = DeleteRefusal(kind, number, db);
+            refusal = DeleteRefusal(kind, number, operatorNo, db);
             if (!refusal.isEmpty()) {
                 return false;
             }
@@ -470,31 +461,47 @@ QHash<QString, QList<PaymentSlipRow>> LoadSlipsLines(int kind, const QStringList
     return slips;
 }
 
-int ReviewSlip(int kind, const QString& number, CDaoDatabase* db)
+int ReviewSlip(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db)
 {
-    PaymentSlipRow header;
-    if (!LoadSlipHeader(header, kind, number, db)) {
-        return 1;
-    }
-    if (!header.OPNO1.isEmpty()) {
-        return 0;
-    }
-    const Condition slip = SlipCondition(kind, number);
-    db->Execute(QStringLiteral("Update YsMoney Set Opno1=? ") + slip.BoundWhere(), dbFailOnError,
-                JetParams{CurrentOperator()} + slip.Params());
-    return 1;
+    // The check runs inside the write's transaction, so a review another
+    // program stored meanwhile is kept.
+    bool reviewed = false;
+    RunStoreWork(db, [&] {
+        PaymentSlipRow header;
+        reviewed = false;
+        if (!LoadSlipHeader(header, kind, number, db)) {
+            return false;
+        }
+        if (!header.OPNO1.isEmpty()) {
+            reviewed = true;
+            return false;
+        }
+        const Condition slip = SlipCondition(kind, number);
+        db->Execute(QStringLiteral("Update YsMoney Set Opno1=? ") + slip.BoundWhere(), dbFailOnError,
+                    JetParams{operatorNo} + slip.Params());
+        return true;
+    });
+    return reviewed ? 0 : 1;
 }
 
-int CancelSlipReview(int kind, const QString& number, CDaoDatabase* db)
+int CancelSlipReview(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db)
 {
-    PaymentSlipRow header;
-    if (!LoadSlipHeader(header, kind, number, db)) {
-        return 1;
-    }
-    if (header.OPNO1 != CurrentOperator() || !header.KTT.isEmpty() || header.TT <= LastClosedMonthText(db)) {
-        return 0;
-    }
-    const Condition slip = SlipCondition(kind, number);
-    db->Execute(QStringLiteral("Update YsMoney Set Opno1='' ") + slip.BoundWhere(), dbFailOnError, slip.Params());
-    return 1;
+    // As for the review: a voucher, closed month or review another program
+    // stored meanwhile refuses the cancel.
+    bool refused = false;
+    RunStoreWork(db, [&] {
+        PaymentSlipRow header;
+        refused = false;
+        if (!LoadSlipHeader(header, kind, number, db)) {
+            return false;
+        }
+        if (header.OPNO1 != operatorNo || !header.KTT.isEmpty() || header.TT <= LastClosedMonthText(db)) {
+            refused = true;
+            return false;
+        }
+        const Condition slip = SlipCondition(kind, number);
+        db->Execute(QStringLiteral("Update YsMoney Set Opno1='' ") + slip.BoundWhere(), dbFailOnError, slip.Params());
+        return true;
+    });
+    return refused ? 0 : 1;
 }

@@ -69,22 +69,24 @@ int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& un
 // its own reason) and leaves why as it was.
 using SlipWriteCheck = std::function<bool()>;
 
-// Writes the slip under the header's DH, T and TT with the current operator
-// as maker, not reviewed, no voucher, never printed; lines below 0.0001 are
+// Writes the slip under the header's DH, T and TT with the operator as
+// maker, not reviewed, no voucher, never printed; lines below 0.0001 are
 // dropped and the rest numbered 0, 1, 2 ... One transaction, which runs the
 // check first when one is given. FALSE (nothing written) for a number
 // already taken in the class ("该单号已被使用！"), a slip without an amount,
 // or a refused check.
-bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
-                UserMessage* why = nullptr, const SlipWriteCheck& check = {});
+bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, const QString& operatorNo,
+                CDaoDatabase* db, UserMessage* why = nullptr, const SlipWriteCheck& check = {});
 // Replaces the stored slip of oldHeader by the lines under header: the
 // check, the number and deletion checks, the deletion and the insert in
 // one transaction, so a refusal or failure leaves the old slip as it was.
 bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, const QList<PaymentSlipRow>& lines,
-                 CDaoDatabase* db, UserMessage* why = nullptr, const SlipWriteCheck& check = {});
+                 const QString& operatorNo, CDaoDatabase* db, UserMessage* why = nullptr,
+                 const SlipWriteCheck& check = {});
 // Deletes the slip unless it is missing, has a voucher, is reviewed, is
-// another operator's or lies in a closed month (each said by its message).
-bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db, UserMessage* why = nullptr);
+// not the operator's or lies in a closed month (each said by its message).
+bool DeleteSlip(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db,
+                UserMessage* why = nullptr);
 // The voucher made from the slip on every line.
 void SetSlipVoucher(int kind, const QString& number, const QString& month, const QString& voucher,
                     CDaoDatabase* db);
@@ -94,10 +96,10 @@ void SetSlipVouchers(int kind, const QStringList& numbers, const QString& month,
 // Every line of the slips of the kind's class, by number, each slip in line
 // order; slips without lines are left out.
 QHash<QString, QList<PaymentSlipRow>> LoadSlipsLines(int kind, const QStringList& numbers, CDaoDatabase* db);
-// Marks the slip reviewed by the current operator: 0 when it already was,
+// Marks the slip reviewed by the operator: 0 when it already was,
 // else 1 (also for a missing slip, which is left alone).
-int ReviewSlip(int kind, const QString& number, CDaoDatabase* db);
-// Clears the review: 0 (nothing written) unless the current operator is the
+int ReviewSlip(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db);
+// Clears the review: 0 (nothing written) unless the operator is the
 // reviewer, no voucher exists and the month is open; else 1 (also for a
 // missing slip).
-int CancelSlipReview(int kind, const QString& number, CDaoDatabase* db);
+int CancelSlipReview(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db);

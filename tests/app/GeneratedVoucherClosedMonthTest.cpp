@@ -90,9 +90,9 @@ public:
                                   QStringLiteral("A1"));
         row.KNO1 = QStringLiteral("801");
         row.KNO2 = QStringLiteral("71");
-        ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")), {row}, &db));
+        ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")), {row}, QStringLiteral("102"), &db));
         Operator(QStringLiteral("101"));
-        ASSERT_EQ(ReviewSlip(0, QStringLiteral("00001"), &db), 1);
+        ASSERT_EQ(ReviewSlip(0, QStringLiteral("00001"), QStringLiteral("101"), &db), 1);
         Operator(QStringLiteral("102"));
     }
     // Lower units' income of May kept by unit, with the settlement roles.

@@ -371,7 +371,8 @@ TEST_F(SlipWindow, APrintedCardCarriesTheSlipsValuesInItsCells)
     line.MNO1 = QStringLiteral("0012");
     line.MNO0 = QStringLiteral("0001");
     line.KNO1 = QStringLiteral("801");
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line}, &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line},
+                           QStringLiteral("102"), &db));
     OpenWindow();
     ClickRow(0);
     const QString pdf = root + QStringLiteral("/card.pdf");
@@ -452,9 +453,11 @@ void ChooseItem(QDialog& d, const QString& code)
 TEST_F(SlipWindow, ThePickersTakeTheChosenCodeAndTheUnitFilterNarrowsTheList)
 {
     PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("332001"), QStringLiteral("9201"), 70);
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line}, &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line},
+                           QStringLiteral("102"), &db));
     line.KNO4 = QStringLiteral("9202");
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170110")), {line}, &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170110")), {line},
+                           QStringLiteral("102"), &db));
     OpenWindow();
     ASSERT_EQ(RowOf(QStringLiteral("00002")), 1);
     // The unit filter from its picker lists that unit's slips alone.
@@ -502,8 +505,10 @@ TEST_F(SlipWindow, WithoutTheSlipRightThereIsNoNewRowAndTheLastSlipIsShownReadOn
     PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("332001"), QStringLiteral("9202"), 70);
     line.MNO1 = QStringLiteral("0012");
     line.KNO1 = QStringLiteral("801");
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line}, &db));
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170111")), {line}, &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line},
+                           QStringLiteral("102"), &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170111")), {line},
+                           QStringLiteral("102"), &db));
     LoginAs(QStringLiteral("104"), {});
     OpenWindow();
     EXPECT_THAT(Rows(), ElementsAre(QStringLiteral("00001|102||"), QStringLiteral("00002|102||")));
@@ -522,7 +527,8 @@ TEST_F(SlipWindow, UnsavedEditsDisableTheListCommandsAndAskBeforeAnotherRowIsSho
     PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("332001"), QStringLiteral("9202"), 70);
     line.MNO1 = QStringLiteral("0012");
     line.KNO1 = QStringLiteral("801");
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line}, &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line},
+                           QStringLiteral("102"), &db));
     OpenWindow();
     // The card shows the new slip; the stored one is chosen.
     ClickRow(0);
@@ -557,7 +563,8 @@ TEST_F(SlipWindow, ReviewingSeveralSlipsKeepsOnlyTheAcceptedOnesSelected)
     PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("332001"), QStringLiteral("9202"), 70);
     line.MNO1 = QStringLiteral("0012");
     for (const char* number : {"00001", "00002", "00003"}) {
-        ASSERT_TRUE(InsertSlip(Header(0, QString::fromLatin1(number), QStringLiteral("20170110")), {line}, &db));
+        ASSERT_TRUE(InsertSlip(Header(0, QString::fromLatin1(number), QStringLiteral("20170110")), {line},
+                               QStringLiteral("102"), &db));
     }
     // The second is reviewed already by someone else.
     Exec(QStringLiteral("Update YsMoney Set OPNO1='105' Where DH='00002'"));
@@ -583,7 +590,7 @@ TEST_F(SlipWindow, TheKindAndUnprintedFiltersChooseTheRows)
     for (int kind : kinds) {
         line.Fs = kind;
         const QString number = QStringLiteral("0000%1").arg(++n);
-        ASSERT_TRUE(InsertSlip(Header(kind, number, QStringLiteral("20170110")), {line}, &db));
+        ASSERT_TRUE(InsertSlip(Header(kind, number, QStringLiteral("20170110")), {line}, QStringLiteral("102"), &db));
     }
     Exec(QStringLiteral("Update YsMoney Set PR=1 Where DH='00001'"));
     OpenWindow();
@@ -626,7 +633,8 @@ TEST_F(SlipWindow, ATwoRowSlipShowsItsFirstRowAndTotalReadOnly)
     PaymentSlipRow second = first;
     second.My = 30;
     second.Mry = QStringLiteral("第二行");
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {first, second}, &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {first, second},
+                           QStringLiteral("102"), &db));
     OpenWindow();
     ClickRow(0);
     EXPECT_EQ(Edit(CYsBkFrmView::IDC_PURPOSE)->text(), QStringLiteral("第一行"));
@@ -644,8 +652,10 @@ TEST_F(SlipWindow, DeleteInTheCardEditsTheTextAndDeleteInTheListDeletesTheSlip)
     PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("332001"), QStringLiteral("9202"), 70);
     line.MNO1 = QStringLiteral("0012");
     line.KNO1 = QStringLiteral("801");
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line}, &db));
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170110")), {line}, &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line},
+                           QStringLiteral("102"), &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170110")), {line},
+                           QStringLiteral("102"), &db));
     OpenWindow();
     ClickRow(0);
     QLineEdit* purpose = Edit(CYsBkFrmView::IDC_PURPOSE);
@@ -688,11 +698,12 @@ TEST_F(SlipWindow, AVoucherOfTheReviewedSlipsIsMadeFromTheListsMenuAndMakesThemF
     line.MNO1 = QStringLiteral("0012");
     line.KNO1 = QStringLiteral("801");
     for (const char* number : {"00001", "00002", "00003"}) {
-        ASSERT_TRUE(InsertSlip(Header(0, QString::fromLatin1(number), QStringLiteral("20170110")), {line}, &db));
+        ASSERT_TRUE(InsertSlip(Header(0, QString::fromLatin1(number), QStringLiteral("20170110")), {line},
+                               QStringLiteral("102"), &db));
     }
     Operator(QStringLiteral("101"));
-    ASSERT_EQ(ReviewSlip(0, QStringLiteral("00001"), &db), 1);
-    ASSERT_EQ(ReviewSlip(0, QStringLiteral("00002"), &db), 1);
+    ASSERT_EQ(ReviewSlip(0, QStringLiteral("00001"), QStringLiteral("101"), &db), 1);
+    ASSERT_EQ(ReviewSlip(0, QStringLiteral("00002"), QStringLiteral("101"), &db), 1);
     Operator(QStringLiteral("102"));
     OpenWindow();
     const auto answer = [](bool* stayed) {

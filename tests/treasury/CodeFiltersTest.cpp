@@ -125,7 +125,8 @@ TEST_F(CodeFilters, TheSlipLinesOfAUnitAreItsOwn)
     for (const char* c : kCodes) {
         const QString unit = QStringLiteral("9") + QString::fromUtf8(c);
         ASSERT_TRUE(InsertSlip(Header(0, QString::number(number++).rightJustified(5, u'0')),
-                               {Line(0, QStringLiteral("501"), QStringLiteral("3201"), unit, 10)}, &db))
+                               {Line(0, QStringLiteral("501"), QStringLiteral("3201"), unit, 10)},
+                               QStringLiteral("102"), &db))
             << c;
     }
     for (const char* c : kSpecial) {
@@ -154,7 +155,8 @@ TEST_F(CodeFilters, TheSlipsAndAccountsOfAUnitAreItsOwn)
         const QString code = QString::fromUtf8(c);
         const QString slip = QString::number(number).rightJustified(5, u'0');
         ASSERT_TRUE(InsertSlip(Header(0, slip),
-                               {Line(0, QStringLiteral("501"), QStringLiteral("3201"), QStringLiteral("9") + code, 10)}, &db))
+                               {Line(0, QStringLiteral("501"), QStringLiteral("3201"), QStringLiteral("9") + code, 10)},
+                               QStringLiteral("102"), &db))
             << c;
         // The unit's basic account.
         db.Execute(QStringLiteral("INSERT INTO YsBank(KNO,NA,DNO,KKO,BkAdr,BkNa,BkHa,BkNo,jb,Fs,T0,T1) "

@@ -91,9 +91,9 @@ protected:
         for (PaymentSlipRow& l : lines) {
             l.Fs = kind;
         }
-        ASSERT_TRUE(InsertSlip(Header(kind, number, date), lines, &db));
+        ASSERT_TRUE(InsertSlip(Header(kind, number, date), lines, QStringLiteral("102"), &db));
         if (review) {
-            ReviewSlip(kind, number, &db);
+            ReviewSlip(kind, number, QStringLiteral("102"), &db);
         }
     }
     static PaymentSlipRow PayLine(const QString& unit, double amount, const QString& payee = QStringLiteral("0002"),

@@ -33,7 +33,7 @@ protected:
             lines << Line(kind, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), amount);
         }
         UserMessage why;
-        return Shown(InsertSlip(Header(kind, number), lines, &db, &why), why);
+        return Shown(InsertSlip(Header(kind, number), lines, app.GetOperEnv().GetOperatorNo(), &db, &why), why);
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(SlipStore, KindsShareNumbersByClass)
     ASSERT_TRUE(Store(1, QStringLiteral("00003"), {5}));
     ASSERT_TRUE(Store(3, QStringLiteral("00007"), {5}));
     ASSERT_TRUE(Store(8, QStringLiteral("00002"), {5}));
-    ASSERT_TRUE(DeleteSlip(2, QStringLiteral("00003"), &db));
+    ASSERT_TRUE(DeleteSlip(2, QStringLiteral("00003"), QStringLiteral("102"), &db));
     for (int kind : {0, 1, 2, 3}) {
         EXPECT_EQ(NextSlipNumber(kind, &db), QStringLiteral("00008")) << kind;
     }
@@ -90,7 +90,7 @@ TEST_F(SlipStore, InsertWritesTheMakerAndNumbersTheLinesWithoutGaps)
         Line(1, QStringLiteral("501"), QStringLiteral("3103"), QStringLiteral("9101"), -7.5),
     };
     lines[3].OPNO1 = QStringLiteral("997");
-    ASSERT_TRUE(InsertSlip(header, lines, &db));
+    ASSERT_TRUE(InsertSlip(header, lines, QStringLiteral("103"), &db));
     EXPECT_THAT(Texts(QStringLiteral("Select CStr(RN)+'|'+Format(My,'0.00')+'|'+Rtrim(KNO)+'|'+Rtrim(Mry)+'|'+OPNO0+'|'"
                                      "+OPNO1+'|'+KTT+'|'+Cer+'|'+CStr(PR)+'|'+Fs From YsMoney Order By RN")),
                 ElementsAre(QStringLiteral("0|12.35|5'01|it's 100%1|103||||0|1"),
@@ -123,7 +123,7 @@ TEST_F(SlipStore, ATakenNumberOfTheClassRefusesAndWritesNothing)
     }
     EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("00005|0|10.00"), QStringLiteral("00005|1|20.00")));
     ASSERT_TRUE(Store(8, QStringLiteral("00005"), {7}));
-    EXPECT_TRUE(DeleteSlip(1, QStringLiteral("00005"), &db));
+    EXPECT_TRUE(DeleteSlip(1, QStringLiteral("00005"), QStringLiteral("102"), &db));
     EXPECT_TRUE(Stored().isEmpty());
     EXPECT_THAT(Stored(QStringLiteral("Fs='8'")), ElementsAre(QStringLiteral("00005|0|7.00")));
 }
@@ -140,7 +140,8 @@ TEST_F(SlipStore, ASlipWithoutAmountIsRefusedAndNeverReplacesAStoredOne)
     ASSERT_TRUE(Store(0, QStringLiteral("00002"), {15}));
     ui.ExpectMessage(QStringLiteral("单据(00002)没有金额不为零的行，不能保存！"), fw::IDOK);
     UserMessage why;
-    EXPECT_FALSE(Shown(ReplaceSlip(Header(0, QStringLiteral("00002")), Header(0, QStringLiteral("00002")), {}, &db, &why), why));
+    EXPECT_FALSE(Shown(ReplaceSlip(Header(0, QStringLiteral("00002")), Header(0, QStringLiteral("00002")), {},
+                                   QStringLiteral("102"), &db, &why), why));
     EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("00002|0|15.00")));
 }
 
@@ -149,11 +150,12 @@ TEST_F(SlipStore, AnEngineErrorRollsTheWholeSlipBackAndReachesTheCaller)
     const QString tooLong(30, QLatin1Char('5'));
     QList<PaymentSlipRow> lines = {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 1),
                                    Line(0, tooLong, QStringLiteral("3101"), QStringLiteral("9101"), 2)};
-    EXPECT_THROW(InsertSlip(Header(0, QStringLiteral("00001")), lines, &db), CDaoException);
+    EXPECT_THROW(InsertSlip(Header(0, QStringLiteral("00001")), lines, QStringLiteral("102"), &db), CDaoException);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney")), 0);
 
     ASSERT_TRUE(Store(0, QStringLiteral("00001"), {3, 4}));
-    EXPECT_THROW(ReplaceSlip(Header(1, QStringLiteral("00001")), Header(0, QStringLiteral("00001")), lines, &db),
+    EXPECT_THROW(ReplaceSlip(Header(1, QStringLiteral("00001")), Header(0, QStringLiteral("00001")), lines,
+                             QStringLiteral("102"), &db),
                  CDaoException);
     EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("00001|0|3.00"), QStringLiteral("00001|1|4.00")));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where Fs='0'")), 2);
@@ -168,14 +170,17 @@ TEST_F(SlipStore, ReplaceMovesTheSlipOrRefusesATakenNumber)
         ui.ExpectMessage(QStringLiteral("该单号已被使用！"), fw::IDOK);
         UserMessage why;
         EXPECT_FALSE(Shown(ReplaceSlip(Header(2, QStringLiteral("00002")), Header(0, QStringLiteral("00001")),
-                                       {Line(2, QStringLiteral("501"), QString(), QStringLiteral("9101"), 5)}, &db, &why),
+                                       {Line(2, QStringLiteral("501"), QString(), QStringLiteral("9101"), 5)},
+                                       QStringLiteral("102"), &db, &why),
                            why));
     }
     // Same class and number: the stored slip is its own.
     EXPECT_TRUE(ReplaceSlip(Header(2, QStringLiteral("00001")), Header(0, QStringLiteral("00001")),
-                            {Line(2, QStringLiteral("501"), QString(), QStringLiteral("9101"), 5)}, &db));
+                            {Line(2, QStringLiteral("501"), QString(), QStringLiteral("9101"), 5)},
+                            QStringLiteral("102"), &db));
     EXPECT_TRUE(ReplaceSlip(Header(8, QStringLiteral("00001")), Header(2, QStringLiteral("00001")),
-                            {Line(8, QStringLiteral("501"), QString(), QStringLiteral("9101"), 6)}, &db));
+                            {Line(8, QStringLiteral("501"), QString(), QStringLiteral("9101"), 6)},
+                            QStringLiteral("102"), &db));
     EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("00002|0|9.00")));
     EXPECT_THAT(Stored(QStringLiteral("Fs='8'")), ElementsAre(QStringLiteral("00001|0|6.00")));
 }
@@ -187,9 +192,9 @@ TEST_F(SlipStore, DeletionRefusalsComeInTheirOrder)
     ASSERT_TRUE(Store(0, QStringLiteral("00002"), {1}));
     ASSERT_TRUE(Store(0, QStringLiteral("00003"), {1}));
     ASSERT_TRUE(Store(0, QStringLiteral("00004"), {1}));
-    EXPECT_EQ(ReviewSlip(0, QStringLiteral("00001"), &db), 1);
+    EXPECT_EQ(ReviewSlip(0, QStringLiteral("00001"), QStringLiteral("102"), &db), 1);
     SetSlipVoucher(0, QStringLiteral("00001"), QStringLiteral("03"), QStringLiteral("0007"), &db);
-    EXPECT_EQ(ReviewSlip(0, QStringLiteral("00002"), &db), 1);
+    EXPECT_EQ(ReviewSlip(0, QStringLiteral("00002"), QStringLiteral("102"), &db), 1);
     Operator(QStringLiteral("103"));
     ASSERT_TRUE(Store(0, QStringLiteral("00005"), {1}));
     struct Case {
@@ -205,43 +210,44 @@ TEST_F(SlipStore, DeletionRefusalsComeInTheirOrder)
         lxtest::UiScript ui;
         ui.ExpectMessage(QString::fromUtf8(c.text), fw::IDOK);
         UserMessage why;
-        EXPECT_FALSE(Shown(DeleteSlip(0, QString::fromLatin1(c.number), &db, &why), why)) << c.number;
+        EXPECT_FALSE(Shown(DeleteSlip(0, QString::fromLatin1(c.number),
+                                      QStringLiteral("103"), &db, &why), why)) << c.number;
     }
     CloseMonth(3);
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("单据(00005)所在会计月已结账！"), fw::IDOK);
         UserMessage why;
-        EXPECT_FALSE(Shown(DeleteSlip(0, QStringLiteral("00005"), &db, &why), why));
+        EXPECT_FALSE(Shown(DeleteSlip(0, QStringLiteral("00005"), QStringLiteral("103"), &db, &why), why));
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney")), 5);
     CloseMonth(2);
-    EXPECT_TRUE(DeleteSlip(0, QStringLiteral("00005"), &db));
+    EXPECT_TRUE(DeleteSlip(0, QStringLiteral("00005"), QStringLiteral("103"), &db));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney")), 4);
 }
 
 TEST_F(SlipStore, ReviewAndItsCancellation)
 {
-    EXPECT_EQ(ReviewSlip(0, QStringLiteral("00001"), &db), 1);
-    EXPECT_EQ(CancelSlipReview(0, QStringLiteral("00001"), &db), 1);
+    EXPECT_EQ(ReviewSlip(0, QStringLiteral("00001"), QStringLiteral("102"), &db), 1);
+    EXPECT_EQ(CancelSlipReview(0, QStringLiteral("00001"), QStringLiteral("102"), &db), 1);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney")), 0);
     ASSERT_TRUE(Store(1, QStringLiteral("00001"), {1, 2}));
     ASSERT_TRUE(Store(1, QStringLiteral("00002"), {1}));
     Operator(QStringLiteral("104"));
-    EXPECT_EQ(ReviewSlip(2, QStringLiteral("00001"), &db), 1);
-    EXPECT_EQ(ReviewSlip(0, QStringLiteral("00001"), &db), 0);
+    EXPECT_EQ(ReviewSlip(2, QStringLiteral("00001"), QStringLiteral("104"), &db), 1);
+    EXPECT_EQ(ReviewSlip(0, QStringLiteral("00001"), QStringLiteral("104"), &db), 0);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where OPNO1='104'")), 2);
     Operator(QStringLiteral("102"));
-    EXPECT_EQ(CancelSlipReview(0, QStringLiteral("00001"), &db), 0);
+    EXPECT_EQ(CancelSlipReview(0, QStringLiteral("00001"), QStringLiteral("102"), &db), 0);
     Operator(QStringLiteral("104"));
     CloseMonth(3);
-    EXPECT_EQ(CancelSlipReview(0, QStringLiteral("00001"), &db), 0);
+    EXPECT_EQ(CancelSlipReview(0, QStringLiteral("00001"), QStringLiteral("104"), &db), 0);
     CloseMonth(0);
-    EXPECT_EQ(ReviewSlip(0, QStringLiteral("00002"), &db), 1);
+    EXPECT_EQ(ReviewSlip(0, QStringLiteral("00002"), QStringLiteral("104"), &db), 1);
     SetSlipVoucher(0, QStringLiteral("00002"), QStringLiteral("03"), QStringLiteral("0001"), &db);
-    EXPECT_EQ(CancelSlipReview(0, QStringLiteral("00002"), &db), 0);
+    EXPECT_EQ(CancelSlipReview(0, QStringLiteral("00002"), QStringLiteral("104"), &db), 0);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where OPNO1='104'")), 3);
-    EXPECT_EQ(CancelSlipReview(0, QStringLiteral("00001"), &db), 1);
+    EXPECT_EQ(CancelSlipReview(0, QStringLiteral("00001"), QStringLiteral("104"), &db), 1);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where OPNO1=''")), 2);
 }
 
@@ -253,9 +259,11 @@ TEST_F(SlipStore, ListsHeadersSummariesUnitsAndPeriods)
         Line(1, QStringLiteral("501"), QStringLiteral("3102"), QStringLiteral("9102"), 20, QStringLiteral("次行")),
         Line(1, QStringLiteral("501"), QStringLiteral("3103"), QStringLiteral("9101"), 30),
     };
-    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001"), QStringLiteral("20170305")), lines, &db));
+    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001"), QStringLiteral("20170305")), lines,
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170320")),
-                           {Line(0, QStringLiteral("501"), QString(), QStringLiteral("9201"), 5)}, &db));
+                           {Line(0, QStringLiteral("501"), QString(), QStringLiteral("9201"), 5)},
+                           QStringLiteral("102"), &db));
 
     PaymentSlipRow record;
     record.KNO = QStringLiteral("kept");
@@ -304,13 +312,17 @@ TEST_F(SlipStore, ListsHeadersSummariesUnitsAndPeriods)
 TEST_F(SlipStore, TheListsFilterByClassMonthUnitAndPrintCountTakingValuesLiterally)
 {
     ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001"), QStringLiteral("20170305")),
-                           {Line(1, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 10)}, &db));
+                           {Line(1, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 10)},
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170320")),
-                           {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9201"), 5)}, &db));
+                           {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9201"), 5)},
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001"), QStringLiteral("20170321")),
-                           {Line(8, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 7)}, &db));
+                           {Line(8, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 7)},
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(2, QStringLiteral("00003"), QStringLiteral("20170405")),
-                           {Line(2, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 9)}, &db));
+                           {Line(2, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 9)},
+                           QStringLiteral("102"), &db));
     Exec(QStringLiteral("UPDATE YsMoney SET PR=2 WHERE DH='00002'"));
     const auto numbers = [](const QList<PaymentSlipRow>& headers) {
         QStringList out;
@@ -394,16 +406,17 @@ TEST_F(SlipStore, RefusalsGoToTheCallerNotToTheScreen)
 {
     lxtest::UiScript quiet;
     UserMessage why;
-    EXPECT_FALSE(InsertSlip(Header(0, QStringLiteral("00001")), {}, &db, &why));
+    EXPECT_FALSE(InsertSlip(Header(0, QStringLiteral("00001")), {}, QStringLiteral("102"), &db, &why));
     EXPECT_EQ(why.text, QStringLiteral("单据(00001)没有金额不为零的行，不能保存！"));
     EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
-                           {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 1)}, &db));
+                           {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 1)},
+                           QStringLiteral("102"), &db));
     why = {};
-    EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00009"), &db, &why));
+    EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00009"), QStringLiteral("102"), &db, &why));
     EXPECT_EQ(why.text, QStringLiteral("单据(00009)已不存在！"));
     // Without a place for it the refusal is only the answer.
-    EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00009"), &db));
+    EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00009"), QStringLiteral("102"), &db));
     EXPECT_TRUE(quiet.Messages().isEmpty());
 }
 

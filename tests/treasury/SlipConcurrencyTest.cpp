@@ -95,7 +95,7 @@ TEST(SlipConcurrencyChild, DISABLED_StoreSlips)
         ASSERT_FALSE(header.DH.isEmpty());
         header.T = QStringLiteral("20170310");
         header.TT = QStringLiteral("03");
-        if (InsertSlip(header, Lines(maker, 3), &session.db)) {
+        if (InsertSlip(header, Lines(maker, 3), maker, &session.db)) {
             ++stored;
         }
     }
@@ -123,7 +123,7 @@ TEST(SlipConcurrencyChild, DISABLED_DieWhileReplacing)
     header.TT = QStringLiteral("03");
     PaymentSlipRow old = header;
     old.Fs = 0;
-    ReplaceSlip(header, old, Lines(QStringLiteral("new"), 5), &session.db);
+    ReplaceSlip(header, old, Lines(QStringLiteral("new"), 5), qEnvironmentVariable(kMakerVar), &session.db);
     lxtest::TellParent("finished");
 }
 
@@ -162,7 +162,7 @@ TEST_F(SlipConcurrency, AProgramKilledWhileReplacingLeavesTheOldSlip)
     Open(QStringLiteral("tvd"));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")), {Line(0, QStringLiteral("501"), QString(), QStringLiteral("9101"), 7),
                                                                   Line(0, QStringLiteral("501"), QString(), QStringLiteral("9101"), 8)},
-                           &db));
+                           QStringLiteral("102"), &db));
     lxtest::ChildTest child(QStringLiteral("SlipConcurrencyChild.DISABLED_DieWhileReplacing"),
                             {{kFileVar, path}, {kMakerVar, QStringLiteral("102")}});
     ASSERT_TRUE(child.WaitForLine("inside")) << child.Output();

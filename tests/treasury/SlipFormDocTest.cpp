@@ -117,7 +117,7 @@ TEST_F(SlipFormDoc, AStoredSlipFillsCellsHiddenCellsAndMarks)
     PaymentSlipRow c = Line(0, QStringLiteral("777"), QStringLiteral("420101"), QStringLiteral("9101"), 8);
     b.My = 7;
     a.KNO1 = c.KNO1 = b.KNO1 = QStringLiteral("801");
-    ASSERT_TRUE(InsertSlip(h, {a, b, c}, &db));
+    ASSERT_TRUE(InsertSlip(h, {a, b, c}, QStringLiteral("102"), &db));
     auto doc = OpenDoc(0);
     ASSERT_NE(doc, nullptr);
     doc->slipToLoad = QStringLiteral("00012");
@@ -154,7 +154,8 @@ TEST_F(SlipFormDoc, AZeroAmountShowsAnEmptyCell)
     auto doc = OpenDoc(0);
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
-                           {Line(0, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9101"), 5)}, &db));
+                           {Line(0, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9101"), 5)},
+                           QStringLiteral("102"), &db));
     Exec(QStringLiteral("INSERT INTO YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO4,My,OPNO0) "
                         "VALUES(0,'00001','20170310','03',1,'零','501','320101','9101',0,'102')"));
     doc->slipToLoad = QStringLiteral("00001");
@@ -184,9 +185,10 @@ TEST_F(SlipFormDoc, WhoMayEditASlip)
     ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")),
                            {Line(8, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9101"), 5),
                             Line(8, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9102"), 6)},
-                           &db));
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002")),
-                           {Line(0, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9101"), 5)}, &db));
+                           {Line(0, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9101"), 5)},
+                           QStringLiteral("102"), &db));
     auto quota = OpenDoc(8);
     ASSERT_NE(quota, nullptr);
     quota->slipToLoad = QStringLiteral("00001");
@@ -203,7 +205,7 @@ TEST_F(SlipFormDoc, WhoMayEditASlip)
     doc->slipToLoad = QStringLiteral("00002");
     doc->LoadSlip(false);
     EXPECT_FALSE(doc->IsReadOnly());
-    ASSERT_EQ(ReviewSlip(0, QStringLiteral("00002"), &db), 1);
+    ASSERT_EQ(ReviewSlip(0, QStringLiteral("00002"), QStringLiteral("102"), &db), 1);
     doc->LoadSlip(false);
     EXPECT_TRUE(doc->IsReadOnly());
     EXPECT_EQ(doc->reviewerText, QStringLiteral("(102)×××"));
@@ -231,7 +233,7 @@ TEST_F(SlipFormDoc, CompactFormatShowsRepeatedCellsOnce)
                            {Line(0, QStringLiteral("501"), QStringLiteral("320101"), QStringLiteral("9101"), 5),
                             Line(0, QStringLiteral("501"), QStringLiteral("320102"), QStringLiteral("9101"), 6),
                             Line(0, QStringLiteral("501"), QStringLiteral("320102"), QStringLiteral("9101"), 7)},
-                           &db));
+                           QStringLiteral("102"), &db));
     auto doc = OpenDoc(0);
     ASSERT_NE(doc, nullptr);
     doc->slipToLoad = QStringLiteral("00001");

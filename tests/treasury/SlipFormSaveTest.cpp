@@ -161,7 +161,7 @@ TEST_F(SlipFormSave, TwoBadLinesOfThreeAskOnceAndYesStoresTheGoodOne)
 TEST_F(SlipFormSave, ALayoutWithoutTheAccountColumnCannotSave)
 {
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
-                           {Line(0, k501, k320101, QStringLiteral("9101"), 5)}, &db));
+                           {Line(0, k501, k320101, QStringLiteral("9101"), 5)}, QStringLiteral("102"), &db));
     auto doc = OpenDoc(0);
     ASSERT_NE(doc, nullptr);
     // The user's layout has no account column.

@@ -124,7 +124,7 @@ protected:
             rows << Line(kind, i % 2 ? QStringLiteral("502") : k501, i % 2 ? QStringLiteral("420101") : k320101, unit,
                          10 + i);
         }
-        ASSERT_TRUE(InsertSlip(Header(kind, number), rows, &db));
+        ASSERT_TRUE(InsertSlip(Header(kind, number), rows, QStringLiteral("102"), &db));
     }
     // The current cell becomes the field or cell given, then its text as typed.
     void TypeInto(int row, int col, const QString& area, const QString& text)
@@ -226,7 +226,7 @@ TEST_F(SlipFormWindow, TheMonthFilterListsOneMonthAndIsKept)
 {
     StoreSlip(0, QStringLiteral("00001"));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170412")),
-                           {Line(0, k501, k320101, QStringLiteral("9101"), 5)}, &db));
+                           {Line(0, k501, k320101, QStringLiteral("9101"), 5)}, QStringLiteral("102"), &db));
     ASSERT_TRUE(OpenForm(0));
     frm->MonthCombo()->setCurrentIndex(3);
     Q_EMIT frm->MonthCombo()->activated(3);
@@ -284,7 +284,7 @@ TEST_F(SlipFormWindow, DeletingThreeSlipsKeepsTheReviewedOneSelected)
     for (const char* n : {"00001", "00002", "00003"}) {
         StoreSlip(0, QString::fromLatin1(n));
     }
-    ASSERT_EQ(ReviewSlip(0, QStringLiteral("00002"), &db), 1);
+    ASSERT_EQ(ReviewSlip(0, QStringLiteral("00002"), QStringLiteral("102"), &db), 1);
     ASSERT_TRUE(OpenForm(0));
     Select({QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003")});
     {
@@ -309,7 +309,7 @@ TEST_F(SlipFormWindow, ImagesFollowVoucherReviewAndPrintMarks)
     StoreSlip(0, QStringLiteral("00002"));
     SetSlipVoucher(0, QStringLiteral("00001"), QStringLiteral("03"), QStringLiteral("0007"), &db);
     StoreSlip(8, QStringLiteral("00001"));
-    ASSERT_EQ(ReviewSlip(8, QStringLiteral("00001"), &db), 1);
+    ASSERT_EQ(ReviewSlip(8, QStringLiteral("00001"), QStringLiteral("102"), &db), 1);
     Exec(QStringLiteral("UPDATE YsMoney SET PR=1 WHERE Fs='0' AND DH='00002'"));
     ASSERT_TRUE(OpenForm(0));
     QList<int> ids;
@@ -506,7 +506,7 @@ TEST_F(SlipFormWindow, CodesShowAsNamesAndCopiedSubjectsKeepTheirGroup)
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
                            {Line(0, QStringLiteral("502"), QStringLiteral("420101"), QStringLiteral("9101"), 5),
                             Line(0, QStringLiteral("502"), QStringLiteral("420101"), QStringLiteral("9101"), 6)},
-                           &db));
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(OpenForm(0));
     Select({QStringLiteral("00001")});
     QString screen = Squeezed(ScreenText());
@@ -556,7 +556,7 @@ TEST_F(SlipFormWindow, CompactFormatFromTheContextMenu)
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
                            {Line(0, k501, k320101, QStringLiteral("9101"), 5), Line(0, k501, k320101, QStringLiteral("9101"), 6),
                             Line(0, k501, k320101, QStringLiteral("9101"), 7)},
-                           &db));
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(OpenForm(0));
     Select({QStringLiteral("00001")});
     FormMenu(CBkView::ID_COMPACT);
@@ -611,7 +611,7 @@ TEST_F(SlipFormWindow, TheNoticePrintsOneUnitAfterAnotherAfterOneDialog)
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
                            {Line(0, k501, k320101, QStringLiteral("9101"), 5), Line(0, k501, k320101, QStringLiteral("9102"), 6),
                             Line(0, k501, k320101, QStringLiteral("9201"), 7)},
-                           &db));
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(OpenForm(1));
     EXPECT_EQ(Items(), QStringList{QStringLiteral("00001")}) << "no new slip in the notice";
     Select({QStringLiteral("00001")});
@@ -650,7 +650,7 @@ TEST_F(SlipFormWindow, TheNoticeStepsUnitsFromTheListAndTheFormAlike)
 {
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
                            {Line(0, k501, k320101, QStringLiteral("9101"), 5), Line(0, k501, k320101, QStringLiteral("9102"), 6)},
-                           &db));
+                           QStringLiteral("102"), &db));
     ASSERT_TRUE(OpenForm(1));
     Select({QStringLiteral("00001")});
     ASSERT_EQ(doc->units.size(), 2);
@@ -745,7 +745,7 @@ TEST_F(SlipFormWindow, AClerkEntersASlipOfMarchAndTheReviewerPrintsIt)
     Exec(QStringLiteral("UPDATE YsBank SET KKO='102' WHERE KNO='0001'"));
     StoreSlip(0, QStringLiteral("00001"));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170412")),
-                           {Line(0, k501, k320101, QStringLiteral("9101"), 5)}, &db));
+                           {Line(0, k501, k320101, QStringLiteral("9101"), 5)}, QStringLiteral("102"), &db));
     ASSERT_TRUE(OpenForm(0));
     frm->MonthCombo()->setCurrentIndex(3);
     Q_EMIT frm->MonthCombo()->activated(3);

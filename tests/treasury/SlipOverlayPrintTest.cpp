@@ -112,9 +112,9 @@ TEST_F(SlipPrint, FieldsOfASlip)
     PaymentSlipRow header = Header(1, QStringLiteral("00001"), QStringLiteral("20170315"));
     PaymentSlipRow first = SlipLine(1200, QStringLiteral("#dh用"));
     first.MNO1 = QStringLiteral("0002");
-    ASSERT_TRUE(InsertSlip(header, {first, SlipLine(34.5)}, &db));
+    ASSERT_TRUE(InsertSlip(header, {first, SlipLine(34.5)}, QStringLiteral("102"), &db));
     Operator(QStringLiteral("101"));
-    ASSERT_EQ(ReviewSlip(1, QStringLiteral("00001"), &db), 1);
+    ASSERT_EQ(ReviewSlip(1, QStringLiteral("00001"), QStringLiteral("101"), &db), 1);
 
     SlipPrintFields fields;
     int method = -1;
@@ -172,7 +172,7 @@ TEST_F(SlipPrint, FundTextAndZeroTotal)
         line.MNO0.clear();
         line.MNO1.clear();
     }
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002")), lines, &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002")), lines, QStringLiteral("102"), &db));
     SlipPrintFields fields;
     int method = -1;
     ASSERT_TRUE(
@@ -191,7 +191,7 @@ TEST_F(SlipPrint, ASlipPrintsOnItsLayoutAndCountsOnlyPrintedRuns)
     for (PaymentSlipRow& line : lines) {
         line.MNO1 = QStringLiteral("0002");
     }
-    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001")), lines, &db));
+    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001")), lines, QStringLiteral("102"), &db));
     ASSERT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9602")), 0);
     ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 1);
@@ -253,7 +253,7 @@ TEST_F(SlipPrint, SlipsThatCannotPrintAreNamedAndNotCounted)
 {
     PaymentSlipRow line = SlipLine(10);
     line.MNO1 = QStringLiteral("0003");   // receipt method 5
-    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00003")), {line}, &db));
+    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00003")), {line}, QStringLiteral("102"), &db));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("单据(00003)收款账户的受款方式没有套打格式，未能套打！"), fw::IDOK);
     EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00003"), &db));
@@ -275,7 +275,7 @@ TEST_F(SlipPrint, MalformedItemsAreLeftOut)
 {
     PaymentSlipRow line = SlipLine(10);
     line.MNO1 = QStringLiteral("0001");   // receipt method 0
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")), {line}, &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")), {line}, QStringLiteral("102"), &db));
     Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,0,'纸张尽寸','1900 1016')"));
     Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,1000,'甲#dh','1x0 100 14 400 0 0 宋体')"));
     Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,1001,'乙#dh','100 -5 14 400 0 0 宋体')"));
@@ -302,7 +302,7 @@ TEST_F(SlipPrint, AQuotaSlipPrintsPagesPerUnit)
         line.MNO1 = QStringLiteral("0002");
         lines << line;
     }
-    ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), lines, &db));
+    ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), lines, QStringLiteral("102"), &db));
     EXPECT_EQ(CountSlipPrintLines(9609, &db), 6);
 
     ASSERT_TRUE(QuotaSlipOverlayPrint(0, QStringLiteral("00001"), &db));

@@ -105,8 +105,10 @@ TEST_F(SlipQuota, EachRoleComparesWithItsFigureByKind)
     Indicator(k3101, k9101, 1000);
     // Quotas given (kind 8) 300 and cleared (kind 9) 120 on the expenditure
     // subject; on the transfer account 2011 given 500, cleared 200.
-    ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), {L(8, k501, 300), L(8, QStringLiteral("2011"), 500)}, &db));
-    ASSERT_TRUE(InsertSlip(Header(9, QStringLiteral("00001")), {L(9, k501, 120), L(9, QStringLiteral("2011"), 200)}, &db));
+    ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), {L(8, k501, 300), L(8, QStringLiteral("2011"), 500)},
+                           QStringLiteral("102"), &db));
+    ASSERT_TRUE(InsertSlip(Header(9, QStringLiteral("00001")), {L(9, k501, 120), L(9, QStringLiteral("2011"), 200)},
+                           QStringLiteral("102"), &db));
     // The transfer account's credit balance for the unit.
     Journal(QStringLiteral("2011"), k9101, -1, 900);
 
@@ -189,7 +191,7 @@ TEST_F(SlipQuota, TheStatusShowsTheFiguresOfTheRole)
 TEST_F(SlipQuota, TheEditedSlipLeavesItsOwnRowsOut)
 {
     Indicator(k3101, k9101, 100);
-    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00004")), {L(1, k501, 80)}, &db));
+    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00004")), {L(1, k501, 80)}, QStringLiteral("102"), &db));
     EXPECT_EQ(Listed(2, QStringLiteral("00004"), {L(2, k501, 80)}), QString());
     EXPECT_EQ(Listed(0, QString(), {L(0, k501, 80)}), kOver.arg(QStringLiteral("101 - 101\n")));
     // A quota slip of the same number is another slip.
@@ -243,9 +245,9 @@ TEST_F(QkdSlipQuota, TheUnitMaySpendItsBalanceAndIncomeLessPooling)
     Journal(QStringLiteral("401"), k9101, -1, 300, QStringLiteral("02"), QStringLiteral("0001"));   // pooled month
     Journal(QStringLiteral("401"), k9101, -1, 500, QStringLiteral("03"), QStringLiteral("0002"));   // not yet pooled
     Journal(k501, k9101, 1, 70, QStringLiteral("03"), QStringLiteral("0003"));   // spent by a voucher of no slip
-    ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), {L(8, k501, 200)}, &db));
-    ASSERT_TRUE(InsertSlip(Header(9, QStringLiteral("00001")), {L(9, k501, 50)}, &db));
-    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")), {L(0, k501, 100)}, &db));
+    ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), {L(8, k501, 200)}, QStringLiteral("102"), &db));
+    ASSERT_TRUE(InsertSlip(Header(9, QStringLiteral("00001")), {L(9, k501, 50)}, QStringLiteral("102"), &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")), {L(0, k501, 100)}, QStringLiteral("102"), &db));
     BalanceQuotaFigures f;
     ComputeUnitBalanceQuota(0, QString(), k501, k9101, f, &db);
     // 1000 + 300 + 500 - 50 = 1750; less 200 given, 100 paid, 70 spent.

@@ -40,7 +40,7 @@ protected:
             Line(0, QStringLiteral("501"), QStringLiteral("320102"), QStringLiteral("9101"), 80)};
         // Within its quota: stored without a question.
         EXPECT_TRUE(CheckSlipQuota(0, QString(), lines, &other));
-        EXPECT_TRUE(InsertSlip(header, lines, &other));
+        EXPECT_TRUE(InsertSlip(header, lines, QStringLiteral("102"), &other));
     }
     QString Over(const QString& list) { return QStringLiteral("下列（单位 - 科目）金额超标：\n\n%1\n继续吗？").arg(list); }
 
@@ -94,7 +94,7 @@ TEST_F(SlipQuotaTwoPrograms, TheStoresCheckRunsInsideItsTransactionAndARefusalWr
     bool otherLocked = false;
     const int oldLimit = LockWaitLimit();
     SetLockWaitLimit(0);
-    EXPECT_FALSE(InsertSlip(header, lines, &db, nullptr, [&] {
+    EXPECT_FALSE(InsertSlip(header, lines, QStringLiteral("102"), &db, nullptr, [&] {
         try {
             other.Execute(QStringLiteral("Insert Into YsMoney(Fs,DH,RN,My) Values('0','00009',0,1)"), dbFailOnError);
         } catch (const CDaoException&) {
@@ -106,11 +106,11 @@ TEST_F(SlipQuotaTwoPrograms, TheStoresCheckRunsInsideItsTransactionAndARefusalWr
     EXPECT_TRUE(otherLocked);
     EXPECT_TRUE(StoredLines().isEmpty());
     // Replacing: a refused check keeps the stored slip as it was.
-    ASSERT_TRUE(InsertSlip(header, lines, &db));
+    ASSERT_TRUE(InsertSlip(header, lines, QStringLiteral("102"), &db));
     PaymentSlipRow changed = header;
     QList<PaymentSlipRow> more = lines;
     more[0].My = 90;
-    EXPECT_FALSE(ReplaceSlip(changed, header, more, &db, nullptr, [] { return false; }));
+    EXPECT_FALSE(ReplaceSlip(changed, header, more, QStringLiteral("102"), &db, nullptr, [] { return false; }));
     EXPECT_THAT(StoredLines(), ElementsAre(QStringLiteral("00001|0|60.00|320101|9101|0")));
 }
 

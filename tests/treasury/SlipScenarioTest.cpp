@@ -44,7 +44,7 @@ protected:
         const QList<PaymentSlipRow> lines = Lines(amounts);
         UserMessage why;
         return CheckSlipQuota(1, QString(), lines, &db, AskUser)
-               && Shown(InsertSlip(Header(1, number), lines, &db, &why), why);
+               && Shown(InsertSlip(Header(1, number), lines, app.GetOperEnv().GetOperatorNo(), &db, &why), why);
     }
 };
 
@@ -75,31 +75,31 @@ TEST_F(SlipScenario, SlipsUseUpTheIndicatorsAndAVoucheredSlipStays)
     EXPECT_EQ(NextSlipNumber(1, &db), QStringLiteral("00004"));
 
     Operator(QStringLiteral("102"));
-    EXPECT_EQ(ReviewSlip(1, QStringLiteral("00002"), &db), 1);
+    EXPECT_EQ(ReviewSlip(1, QStringLiteral("00002"), QStringLiteral("102"), &db), 1);
     SetSlipVoucher(1, QStringLiteral("00002"), QStringLiteral("03"), QStringLiteral("0005"), &db);
     Operator(QStringLiteral("103"));
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("单据(00002)已生成记账凭证！"), fw::IDOK);
         UserMessage why;
-        EXPECT_FALSE(Shown(DeleteSlip(1, QStringLiteral("00002"), &db, &why), why));
+        EXPECT_FALSE(Shown(DeleteSlip(1, QStringLiteral("00002"), QStringLiteral("103"), &db, &why), why));
         ui.ExpectMessage(QStringLiteral("单据(00002)已生成记账凭证！"), fw::IDOK);
         why = {};
         EXPECT_FALSE(Shown(ReplaceSlip(Header(1, QStringLiteral("00002")), Header(1, QStringLiteral("00002")), Lines({1}),
-                                       &db, &why),
+                                       QStringLiteral("103"), &db, &why),
                            why));
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where DH='00002' And Cer='0005' And OPNO1='102'")), 2);
-    EXPECT_EQ(CancelSlipReview(1, QStringLiteral("00002"), &db), 0);
+    EXPECT_EQ(CancelSlipReview(1, QStringLiteral("00002"), QStringLiteral("103"), &db), 0);
 }
 
 // Each write of the store failing at its last statement: the error reaches
 // the caller and the slips are as they were.
 TEST_F(SlipScenario, AnEngineErrorInAnyWriteLeavesTheSlips)
 {
-    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001")), Lines({1, 2}), &db));
-    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00002")), Lines({3}), &db));
-    ASSERT_EQ(ReviewSlip(1, QStringLiteral("00002"), &db), 1);
+    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001")), Lines({1, 2}), QStringLiteral("102"), &db));
+    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00002")), Lines({3}), QStringLiteral("102"), &db));
+    ASSERT_EQ(ReviewSlip(1, QStringLiteral("00002"), QStringLiteral("102"), &db), 1);
     const QString before = Texts(QStringLiteral("Select Rtrim(DH)+Fs+CStr(RN)+OPNO1+KTT+Cer+Format(My,'0.00') From YsMoney "
                                                 "Order By DH,RN"))
                                .join(QLatin1Char(';'));
@@ -109,14 +109,17 @@ TEST_F(SlipScenario, AnEngineErrorInAnyWriteLeavesTheSlips)
         int occurrence;
         std::function<void()> write;
     } cases[] = {
-        {"insert", "Insert Into", 2, [&] { InsertSlip(Header(1, QStringLiteral("00003")), Lines({4, 5}), &db); }},
+        {"insert", "Insert Into", 2, [&] { InsertSlip(Header(1, QStringLiteral("00003")), Lines({4, 5}),
+                                                      QStringLiteral("102"), &db); }},
         {"replace", "Insert Into", 2,
-         [&] { ReplaceSlip(Header(2, QStringLiteral("00001")), Header(1, QStringLiteral("00001")), Lines({6, 7}), &db); }},
+         [&] { ReplaceSlip(Header(2, QStringLiteral("00001")), Header(1, QStringLiteral("00001")), Lines({6, 7}),
+                           QStringLiteral("102"), &db); }},
         {"replace after delete", "Insert Into", 1,
-         [&] { ReplaceSlip(Header(2, QStringLiteral("00001")), Header(1, QStringLiteral("00001")), Lines({6}), &db); }},
-        {"delete", "Delete From", 1, [&] { DeleteSlip(1, QStringLiteral("00001"), &db); }},
-        {"review", "Update", 1, [&] { ReviewSlip(1, QStringLiteral("00001"), &db); }},
-        {"cancel", "Update", 1, [&] { CancelSlipReview(1, QStringLiteral("00002"), &db); }},
+         [&] { ReplaceSlip(Header(2, QStringLiteral("00001")), Header(1, QStringLiteral("00001")), Lines({6}),
+                           QStringLiteral("102"), &db); }},
+        {"delete", "Delete From", 1, [&] { DeleteSlip(1, QStringLiteral("00001"), QStringLiteral("102"), &db); }},
+        {"review", "Update", 1, [&] { ReviewSlip(1, QStringLiteral("00001"), QStringLiteral("102"), &db); }},
+        {"cancel", "Update", 1, [&] { CancelSlipReview(1, QStringLiteral("00002"), QStringLiteral("102"), &db); }},
         {"voucher", "Update", 1, [&] { SetSlipVoucher(1, QStringLiteral("00001"), QStringLiteral("03"), QStringLiteral("0001"), &db); }},
     };
     for (const Case& c : cases) {

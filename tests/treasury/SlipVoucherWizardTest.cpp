@@ -71,10 +71,10 @@ protected:
     // A slip of the rows, reviewed by operator 101 unless told.
     void Slip(const QString& number, const QList<PaymentSlipRow>& rows, bool reviewed = true, int kind = 0)
     {
-        ASSERT_TRUE(InsertSlip(Header(kind, number), rows, &db));
+        ASSERT_TRUE(InsertSlip(Header(kind, number), rows, QStringLiteral("102"), &db));
         if (reviewed) {
             Operator(QStringLiteral("101"));
-            ASSERT_EQ(ReviewSlip(kind, number, &db), 1);
+            ASSERT_EQ(ReviewSlip(kind, number, QStringLiteral("101"), &db), 1);
             Operator(QStringLiteral("102"));
         }
     }
@@ -156,7 +156,7 @@ TEST_F(SlipWizard, TheVoucherIsStoredWithTheJournalRowsAndTheSlipsCarryIt)
         refusal.ExpectMessage(fw::IDOK);
         // As the slip list does: the refusal is shown.
         UserMessage why;
-        EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00001"), &db, &why));
+        EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00001"), QStringLiteral("102"), &db, &why));
         ShowUserMessage(why);
     }
     SlipVoucherWizard again(&db, QStringLiteral("03"), 0);

@@ -62,14 +62,17 @@ protected:
         IndicatorRow(QStringLiteral("03"), QStringLiteral("00"), QStringLiteral("1"), QStringLiteral("3201"),
                      QStringLiteral("9101"), 60);
         PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("3201"), QStringLiteral("9101"), 120);
-        ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170310")), {line}, &db));
-        ReviewSlip(0, QStringLiteral("00001"), &db);
+        ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170310")), {line},
+                               QStringLiteral("102"), &db));
+        ReviewSlip(0, QStringLiteral("00001"), QStringLiteral("102"), &db);
         line = Line(8, QStringLiteral("501"), QStringLiteral("3201"), QStringLiteral("9101"), 900);
-        ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001"), QStringLiteral("20170210")), {line}, &db));
-        ReviewSlip(8, QStringLiteral("00001"), &db);
+        ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001"), QStringLiteral("20170210")), {line},
+                               QStringLiteral("102"), &db));
+        ReviewSlip(8, QStringLiteral("00001"), QStringLiteral("102"), &db);
         // Not reviewed: left out unless asked for.
         line = Line(1, QStringLiteral("501"), QStringLiteral("3201"), QStringLiteral("9101"), 33);
-        ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00002"), QStringLiteral("20170311")), {line}, &db));
+        ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00002"), QStringLiteral("20170311")), {line},
+                               QStringLiteral("102"), &db));
     }
     static StatementQuery March(bool qkd = false)
     {
