@@ -4,13 +4,10 @@
 // each check must see it, so it has to run inside the write's transaction.
 #include "budget/IndicatorStore.h"
 #include "core/DatabaseAccess.h"
-#include "core/DbTransaction.h"
-#include "platform/jet/CDaoWorkspace.h"
-#include "platform/jet/LockWait.h"
 #include "tests/budget/IndicatorFixture.h"
+#include "tests/common/OtherProgram.h"
 
 #include <functional>
-#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -18,46 +15,7 @@ namespace {
 
 using namespace indicatortest;
 
-// The other program: its own connection and workspace, so that its
-// transaction is not this program's.
-class OtherProgram : public LockWaitObserver {
-public:
-    explicit OtherProgram(const QString& path) : m_previous(SetLockWaitObserver(this))
-    {
-        m_db.m_pWorkspace = &m_workspace;
-        EXPECT_TRUE(OpenDatabase(&m_db, path));
-    }
-    ~OtherProgram() override { SetLockWaitObserver(m_previous); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    // The statements run in a transaction kept open until this program
-    // waits for the write lock.
-    void Hold(const QStringList& statements)
-    {
-        m_held = std::make_unique<DbTransaction>(&m_db);
-        ledgertest::ExecAll(&m_db, statements);
-    }
-    // The statements run and committed at once.
-    void Run(const QStringList& statements) { ledgertest::ExecAll(&m_db, statements); }
-    bool Committed() const { return m_committed; }
-
-private:
-    void OnLockWait() override
-    {
-        if (m_held) {
-            m_held->Commit();
-            m_held.reset();
-            m_committed = true;
-        }
-    }
-
-    CDaoWorkspace m_workspace;
-    CDaoDatabase m_db;
-    std::unique_ptr<DbTransaction> m_held;
-    bool m_committed = false;
-    LockWaitObserver* m_previous;
-};
+using lxtest::OtherProgram;
 
 class IndicatorTwoPrograms : public IndicatorYear {
 protected:

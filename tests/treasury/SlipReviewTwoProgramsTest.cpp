@@ -3,58 +3,18 @@
 // this program waits for the file's write lock, and is committed then: the
 // checks must see it, so they have to run inside the write's transaction.
 #include "core/DatabaseAccess.h"
-#include "core/DbTransaction.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/CDaoWorkspace.h"
-#include "platform/jet/LockWait.h"
+#include "tests/common/OtherProgram.h"
 #include "tests/treasury/SlipYear.h"
 #include "treasury/PaymentSlipStore.h"
 
-#include <memory>
 
 #include <gtest/gtest.h>
 
 namespace treasurytest {
 namespace {
 
-// The other program: its own connection and workspace, so that its
-// transaction is not this program's.
-class OtherProgram : public LockWaitObserver {
-public:
-    explicit OtherProgram(const QString& path) : m_previous(SetLockWaitObserver(this))
-    {
-        m_db.m_pWorkspace = &m_workspace;
-        EXPECT_TRUE(OpenDatabase(&m_db, path));
-    }
-    ~OtherProgram() override { SetLockWaitObserver(m_previous); }
-    OtherProgram(const OtherProgram&) = delete;
-    OtherProgram& operator=(const OtherProgram&) = delete;
-
-    // The statement runs in a transaction kept open until this program
-    // waits for the write lock.
-    void Hold(const QString& statement)
-    {
-        m_held = std::make_unique<DbTransaction>(&m_db);
-        m_db.Execute(statement, dbFailOnError);
-    }
-    bool Committed() const { return m_committed; }
-
-private:
-    void OnLockWait() override
-    {
-        if (m_held) {
-            m_held->Commit();
-            m_held.reset();
-            m_committed = true;
-        }
-    }
-
-    CDaoWorkspace m_workspace;
-    CDaoDatabase m_db;
-    std::unique_ptr<DbTransaction> m_held;
-    bool m_committed = false;
-    LockWaitObserver* m_previous;
-};
+using lxtest::OtherProgram;
 
 class SlipReviewTwoPrograms : public SlipYear {
 protected:
@@ -94,7 +54,7 @@ TEST_F(SlipReviewTwoPrograms, ChecksSeeWhatAnotherProgramCommittedWhileThisOneWa
             ASSERT_EQ(ReviewSlip(0, QStringLiteral("00001"), QString::fromUtf8(c.reviewedBy), &db), 1);
         }
         OtherProgram other(path);
-        other.Hold(QString::fromUtf8(c.meanwhile));
+        other.Hold({QString::fromUtf8(c.meanwhile)});
         const int done = c.cancel ? CancelSlipReview(0, QStringLiteral("00001"), QStringLiteral("103"), &db)
                                   : ReviewSlip(0, QStringLiteral("00001"), QStringLiteral("103"), &db);
         EXPECT_TRUE(other.Committed());
