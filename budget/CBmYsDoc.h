@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class DeptBudgetRow;
 
 class CBmYsDoc : public CLxDoc {
@@ -86,6 +88,11 @@ public:
     void SetPickedSubject(int row, int col, int group, const QString& picked);
     // The overview's relation marks ("√" or "×") of the selected cells.
     void MarkRelations(int row0, int col0, int row1, int col1);
+    // The words of the notes 单位 (the table's unit, the session's for the
+    // whole set) and 时间 (the session's year); none for any other note.
+    std::optional<QString> NoteWords(const QString& note) const;
+    // The overview's unit data may be imported and deleted (right 71).
+    bool MayChangeUnitData() const;
 
     CCkKm m_unit;                 // KNO with the group digit 9
     int m_nOpenReadOnly = 0;

@@ -14,8 +14,6 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -208,12 +206,8 @@ void CBmYsView::FillNoteText(FormNote& note)
     if (!doc) {
         return;
     }
-    const COperEnv& env = *CurrentSession();
-    if (note.sNote == u"单位") {
-        const QString name = doc->m_unit.KNO.size() > 1 ? doc->m_unit.NA : env.GetUnitName();
-        note.sWords = QStringLiteral("编表单位：%1").arg(name);
-    } else if (note.sNote == u"时间") {
-        note.sWords = QStringLiteral("%1 年度").arg(env.GetYear());
+    if (const std::optional<QString> words = doc->NoteWords(note.sNote)) {
+        note.sWords = *words;
     }
 }
 
@@ -253,7 +247,7 @@ bool CBmYsView::IsContextCommandEnabled(int command)
 {
     const CBmYsDoc* doc = GetBudgetDocument();
     if (doc && (command == kDeleteData || command == kImportUnits)) {
-        return doc->m_formEntry.nForm == 0 && HasModuleRight(12, QStringLiteral("71")) && Cursor().IsTextBlock();
+        return doc->m_formEntry.nForm == 0 && doc->MayChangeUnitData() && Cursor().IsTextBlock();
     }
     return CForthView::IsContextCommandEnabled(command);
 }
