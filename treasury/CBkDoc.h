@@ -17,6 +17,8 @@
 #include <array>
 
 class CLxDocTemplate;
+class Edition;
+struct SlipPrintContext;
 struct UserMessage;
 
 namespace fw {
@@ -167,6 +169,13 @@ public:
     int FormKind() const { return formNumber % 10; }
     // The session's operator, who makes, deletes and reviews slips.
     static QString OperatorNo();
+    // The session's year, which the account editor checks opening dates
+    // against, and what slip prints take from the program: the edition's
+    // fund and the unit's name.
+    static int SessionYear();
+    static SlipPrintContext SlipPrint();
+    // The running program's edition, for the policies the views hand on.
+    static Edition ProgramEdition();
     bool IsExistingSlip() const { return m_nLoad != 0; }
     // The kind of a shown column, 0 when out of range.
     int ShownKind(int column) const;

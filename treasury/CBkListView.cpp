@@ -321,7 +321,7 @@ void CBkListView::OnOverlayPrint()
     const QStringList numbers = SelectedNumbers();
     const QStringList selected = m_selected;
     for (const QString& number : numbers) {
-        SlipOverlayPrint(number, doc->m_pDatabase);
+        SlipOverlayPrint(number, doc->SlipPrint(), doc->m_pDatabase);
     }
     LoadItems();
     SelectQuietly(selected);
@@ -336,7 +336,7 @@ void CBkListView::OnQuotaOverlayPrint(int variant)
     const QStringList numbers = SelectedNumbers();
     const QStringList selected = m_selected;
     for (const QString& number : numbers) {
-        QuotaSlipOverlayPrint(variant, number, doc->m_pDatabase);
+        QuotaSlipOverlayPrint(variant, number, doc->SlipPrint(), doc->m_pDatabase);
     }
     LoadItems();
     SelectQuietly(selected);
@@ -368,7 +368,8 @@ void CBkListView::OnGenerateVouchers()
         return;
     }
     // The listed month is the voucher's; with all months listed the clerk types it.
-    SlipVoucherWizard wizard(doc->m_pDatabase, doc->monthFilter, doc->formNumber % 10, this);
+    SlipVoucherWizard wizard(doc->m_pDatabase, doc->monthFilter, doc->formNumber % 10,
+                             SlipVoucherPolicy::For(doc->ProgramEdition()), this);
     wizard.slipNumbers = SelectedNumbers();
     if (!wizard.CheckSlips() || wizard.DoModal() != fw::IDOK) {
         return;

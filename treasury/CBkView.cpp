@@ -351,7 +351,7 @@ void CBkView::ActivateCell()
         } else if (name == u"付款" || name == u"收款") {
             const bool payer = name == u"付款";
             BankAccountListDialog picker(BankAccountListDialog::Pick, doc->HeadAccount(payer), QString(),
-                                         payer ? 2 : 4310, db, this);
+                                         payer ? 2 : 4310, doc->SessionYear(), db, this);
             if (picker.DoModal() != fw::IDOK) {
                 return;
             }
@@ -367,7 +367,8 @@ void CBkView::ActivateCell()
     if (kind == CBkDoc::kSummary) {
         FillFromNeighbourCell();
     } else if (kind == CBkDoc::kAccount) {
-        AccountKindListDialog picker(AccountKindListDialog::Picker, doc->m_rows.value(row).value(col), db, this);
+        AccountKindListDialog picker(AccountKindListDialog::Picker, doc->m_rows.value(row).value(col),
+                                     RoleTablePolicy::For(doc->ProgramEdition()), db, this);
         if (picker.DoModal() == fw::IDOK && editable) {
             doc->SetHiddenText(row, CBkDoc::kAccountCode, picker.ResultCode());
             Commit(picker.ResultCode());

@@ -301,7 +301,7 @@ void CYsBkListView::OnOverlayPrint()
     const QStringList numbers = SelectedNumbers();
     for (const QString& number : numbers) {
         if (number != NewSlipText()) {
-            SlipOverlayPrint(number, doc->m_pDatabase);
+            SlipOverlayPrint(number, doc->SlipPrint(), doc->m_pDatabase);
         }
     }
     FillItems();
@@ -335,7 +335,8 @@ void CYsBkListView::OnGenerateVoucher()
     if (!doc || !IsCommandEnabled(ID_GENERATE_VOUCHER)) {
         return;
     }
-    SlipVoucherWizard wizard(doc->m_pDatabase, doc->QueryTexts().value(0), 0, this);
+    SlipVoucherWizard wizard(doc->m_pDatabase, doc->QueryTexts().value(0), 0,
+                             SlipVoucherPolicy::For(doc->ProgramEdition()), this);
     wizard.slipNumbers = SelectedNumbers();
     wizard.slipNumbers.removeAll(NewSlipText());
     if (!wizard.CheckSlips() || wizard.DoModal() != fw::IDOK) {
