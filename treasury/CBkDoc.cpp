@@ -20,6 +20,7 @@
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipOverlayPrint.h"
+#include "treasury/TreasuryRights.h"
 #include "treasury/SlipQuota.h"
 #include "treasury/TreasurySetupHints.h"
 #include "ui/CLxListView.h"
@@ -911,6 +912,12 @@ int CBkDoc::SessionYear()
 Edition CBkDoc::ProgramEdition()
 {
     return Edition::Current();
+}
+
+SlipRights CBkDoc::OperatorSlipRights()
+{
+    return {HasModuleRight(1, QStringLiteral("61")), HasModuleRight(1, QStringLiteral("62")),
+            HasModuleRight(1, QStringLiteral("16"))};
 }
 
 SlipPrintContext CBkDoc::SlipPrint()

@@ -18,6 +18,7 @@
 
 class CLxDocTemplate;
 class Edition;
+struct SlipRights;
 struct SlipPrintContext;
 struct UserMessage;
 
@@ -169,6 +170,9 @@ public:
     int FormKind() const { return formNumber % 10; }
     // The session's operator, who makes, deletes and reviews slips.
     static QString OperatorNo();
+    // The session's operator's rights over slips, which the lists enable
+    // their commands by.
+    static SlipRights OperatorSlipRights();
     // The session's year, which the account editor checks opening dates
     // against, and what slip prints take from the program: the edition's
     // fund and the unit's name.

@@ -18,6 +18,7 @@
 #include "shell/Session.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipOverlayPrint.h"
+#include "treasury/TreasuryRights.h"
 #include "treasury/TreasurySetupHints.h"
 #include "ui/UserMessageBox.h"
 
@@ -483,6 +484,12 @@ int CYsBkDoc::SessionYear()
 Edition CYsBkDoc::ProgramEdition()
 {
     return Edition::Current();
+}
+
+SlipRights CYsBkDoc::OperatorSlipRights()
+{
+    return {HasModuleRight(1, QStringLiteral("61")), HasModuleRight(1, QStringLiteral("62")),
+            HasModuleRight(1, QStringLiteral("16"))};
 }
 
 SlipPrintContext CYsBkDoc::SlipPrint()

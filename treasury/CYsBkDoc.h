@@ -16,6 +16,7 @@
 #include <functional>
 
 class Edition;
+struct SlipRights;
 struct SlipPrintContext;
 
 // The maker of the shown slip: number and name only; the card never needs
@@ -42,6 +43,9 @@ public:
     bool IsReadOnly() override;
     // The session's operator, who makes, deletes and reviews slips.
     static QString OperatorNo();
+    // The session's operator's rights over slips, which the lists enable
+    // their commands by.
+    static SlipRights OperatorSlipRights();
     // The session's year, which the account editor checks opening dates
     // against, and what slip prints take from the program: the edition's
     // fund and the unit's name.

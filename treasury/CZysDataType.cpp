@@ -59,7 +59,9 @@ namespace {
 const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
 {
     static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
-        {100, &CQkChild::CreateTemplate},
+        {100, [](int module) {
+             return CQkChild::CreateTemplate(module, TreasuryModulePolicy::For(Edition::Current()).pooling);
+         }},
         {101, &CLxzwpzAllDoc::CreateTemplate},
         {102, &CZwSanLDoc::CreateTemplate},
         {106, &CCkFseView::CreateTemplate},
