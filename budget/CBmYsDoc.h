@@ -93,6 +93,17 @@ public:
     std::optional<QString> NoteWords(const QString& note) const;
     // The overview's unit data may be imported and deleted (right 71).
     bool MayChangeUnitData() const;
+    // One table of one unit, as a marked overview cell names it.
+    struct UnitTable {
+        int table;
+        QString unit;
+    };
+    // The tables the marked cells of the selection name; FALSE with the
+    // refusal when a marked cell is outside the table columns.
+    bool MarkedUnitTables(int row0, int col0, int row1, int col1, QList<UnitTable>& out, QString& refusal) const;
+    // The rows of the tables deleted in one transaction; FALSE with the
+    // failure, and nothing deleted, when the engine refuses.
+    bool DeleteUnitTables(const QList<UnitTable>& tables, QString& failure);
 
     CCkKm m_unit;                 // KNO with the group digit 9
     int m_nOpenReadOnly = 0;

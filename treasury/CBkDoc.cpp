@@ -909,6 +909,17 @@ int CBkDoc::SessionYear()
     return session ? session->GetYear() : 0;
 }
 
+QString CBkDoc::VoucherNoteText() const
+{
+    if (header.KTT.isEmpty()) {
+        return QString();
+    }
+    if (header.KTT == header.TT) {
+        return QStringLiteral("会计凭证：%1").arg(header.Cer);
+    }
+    return QStringLiteral("会计凭证：(%1)%2").arg(header.KTT, header.Cer);
+}
+
 Edition CBkDoc::ProgramEdition()
 {
     return Edition::Current();

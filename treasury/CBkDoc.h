@@ -180,6 +180,9 @@ public:
     static SlipPrintContext SlipPrint();
     // The running program's edition, for the policies the views hand on.
     static Edition ProgramEdition();
+    // The voucher note: "会计凭证：" and the voucher's number, led by its
+    // month in brackets when that is not the slip's; empty without one.
+    QString VoucherNoteText() const;
     bool IsExistingSlip() const { return m_nLoad != 0; }
     // The kind of a shown column, 0 when out of range.
     int ShownKind(int column) const;

@@ -180,14 +180,7 @@ void CBkView::FillNoteText(FormNote& note)
     } else if (note.sNote == u"复核员") {
         note.sWords = doc->reviewerText;
     } else if (note.sNote == u"会计凭证") {
-        const PaymentSlipRow& h = doc->header;
-        if (h.KTT.isEmpty()) {
-            note.sWords.clear();
-        } else if (h.KTT == h.TT) {
-            note.sWords = QStringLiteral("会计凭证：%1").arg(h.Cer);
-        } else {
-            note.sWords = QStringLiteral("会计凭证：(%1)%2").arg(h.KTT, h.Cer);
-        }
+        note.sWords = doc->VoucherNoteText();
     }
 }
 
