@@ -14,6 +14,7 @@
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimConvertDialog.h"
 #include "fiscal/DimItemListDialog.h"
+#include "fiscal/TreasuryEdition.h"
 #include "multidim/DimStructListDialog.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/CmdTarget.h"
@@ -257,7 +258,7 @@ void CLxProductApp::OnDocNumberWords()
 void CLxProductApp::OnAccountKinds()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        AccountKindListDialog dialog(0, QString(), db);
+        AccountKindListDialog dialog(0, QString(), RoleTablePolicy::For(Edition::Current()), db);
         dialog.DoModal();
     }
 }
@@ -265,7 +266,7 @@ void CLxProductApp::OnAccountKinds()
 void CLxProductApp::OnBankAccounts()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        BankAccountListDialog dialog(0, QString(), QString(), -1, db);
+        BankAccountListDialog dialog(0, QString(), QString(), -1, GetOperEnv().GetYear(), db);
         dialog.DoModal();
     }
 }
@@ -281,7 +282,7 @@ void CLxProductApp::OnIndicatorPageSetup()
 void CLxProductApp::OnLoadIncomeData()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        HigherIncomeLoadWizard(db).LoadIncomeFile();
+        HigherIncomeLoadWizard(GetOperEnv().GetOperatorNo(), db).LoadIncomeFile();
     }
 }
 

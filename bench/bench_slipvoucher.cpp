@@ -450,7 +450,7 @@ void BM_VoucherFrom500Slips(benchmark::State& state)
     const QStringList numbers = VoucherNumbers();
     g_window.emplace();
     for (auto _ : state) {
-        SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0);
+        SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()));
         wizard.slipNumbers = numbers;
         if (!wizard.MakeLines() || wizard.Lines().size() != 2 * kVoucherSlips * kSlipLines) {
             state.SkipWithError("no lines");

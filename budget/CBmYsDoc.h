@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class DeptBudgetRow;
 
 class CBmYsDoc : public CLxDoc {
@@ -86,6 +88,22 @@ public:
     void SetPickedSubject(int row, int col, int group, const QString& picked);
     // The overview's relation marks ("√" or "×") of the selected cells.
     void MarkRelations(int row0, int col0, int row1, int col1);
+    // The words of the notes 单位 (the table's unit, the session's for the
+    // whole set) and 时间 (the session's year); none for any other note.
+    std::optional<QString> NoteWords(const QString& note) const;
+    // The overview's unit data may be imported and deleted (right 71).
+    bool MayChangeUnitData() const;
+    // One table of one unit, as a marked overview cell names it.
+    struct UnitTable {
+        int table;
+        QString unit;
+    };
+    // The tables the marked cells of the selection name; FALSE with the
+    // refusal when a marked cell is outside the table columns.
+    bool MarkedUnitTables(int row0, int col0, int row1, int col1, QList<UnitTable>& out, QString& refusal) const;
+    // The rows of the tables deleted in one transaction; FALSE with the
+    // failure, and nothing deleted, when the engine refuses.
+    bool DeleteUnitTables(const QList<UnitTable>& tables, QString& failure);
 
     CCkKm m_unit;                 // KNO with the group digit 9
     int m_nOpenReadOnly = 0;

@@ -2,8 +2,6 @@
 
 #include "budget/CBmYsDoc.h"
 #include "budget/DeptBudgetImport.h"
-#include "budget/DeptBudgetRow.h"
-#include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "forms/FormNote.h"
 #include "fiscal/DimItemListDialog.h"
@@ -11,24 +9,10 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
-
-#include <algorithm>
-
-namespace {
-
-bool IsMark(const QString& text)
-{
-    return text == u"√" || text == u"×";
-}
-
-} // namespace
 
 CBmYsView::CBmYsView()
 {
@@ -208,12 +192,8 @@ void CBmYsView::FillNoteText(FormNote& note)
     if (!doc) {
         return;
     }
-    const COperEnv& env = *CurrentSession();
-    if (note.sNote == u"单位") {
-        const QString name = doc->m_unit.KNO.size() > 1 ? doc->m_unit.NA : env.GetUnitName();
-        note.sWords = QStringLiteral("编表单位：%1").arg(name);
-    } else if (note.sNote == u"时间") {
-        note.sWords = QStringLiteral("%1 年度").arg(env.GetYear());
+    if (const std::optional<QString> words = doc->NoteWords(note.sNote)) {
+        note.sWords = *words;
     }
 }
 
@@ -253,7 +233,7 @@ bool CBmYsView::IsContextCommandEnabled(int command)
 {
     const CBmYsDoc* doc = GetBudgetDocument();
     if (doc && (command == kDeleteData || command == kImportUnits)) {
-        return doc->m_formEntry.nForm == 0 && HasModuleRight(12, QStringLiteral("71")) && Cursor().IsTextBlock();
+        return doc->m_formEntry.nForm == 0 && doc->MayChangeUnitData() && Cursor().IsTextBlock();
     }
     return CForthView::IsContextCommandEnabled(command);
 }
@@ -295,46 +275,27 @@ void CBmYsView::OnDeleteData()
         return;
     }
     // Every marked cell is checked before anything is deleted.
-    struct Target {
-        int table;
-        QString unit;
-    };
-    QList<Target> targets;
-    for (int row = std::min(row0, row1); row <= std::max(row0, row1); ++row) {
-        for (int col = std::min(col0, col1); col <= std::max(col0, col1); ++col) {
-            if (!IsMark(doc->m_rows[row].value(col))) {
-                continue;
-            }
-            const int table = doc->TableNumberOf(col);
-            if (table < 0) {
-                fw::AfxMessageBox(QStringLiteral("第%1栏不是表栏，不能删除数据！").arg(col + 1), fw::MB_OK | fw::MB_ICONERROR);
-                return;
-            }
-            targets.append({table, doc->RowKey(row)});
-        }
+    QList<CBmYsDoc::UnitTable> tables;
+    QString refusal;
+    if (!doc->MarkedUnitTables(row0, col0, row1, col1, tables, refusal)) {
+        fw::AfxMessageBox(refusal, fw::MB_OK | fw::MB_ICONERROR);
+        return;
     }
-    if (targets.isEmpty()) {
+    if (tables.isEmpty()) {
         return;
     }
     if (fw::AfxMessageBox(QStringLiteral("真的要删除这些数据吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) !=
         fw::IDYES) {
         return;
     }
+    QString failure;
+    bool deleted = false;
     {
         WaitPopup wait;
-        CDaoDatabase* db = doc->m_pDatabase;
-        RunInTransactionIf(db, [&] {
-            DeptBudgetRow store;
-            try {
-                for (const Target& t : targets) {
-                    store.DeleteRows(CBmYsDoc::kTemplate, t.table, t.unit, db);
-                }
-            } catch (const CDaoException& e) {
-                fw::AfxMessageBox(QStringLiteral("删除数据失败：%1").arg(QString::fromUtf8(e.what())), fw::MB_OK | fw::MB_ICONERROR);
-                return false;
-            }
-            return true;
-        });
+        deleted = doc->DeleteUnitTables(tables, failure);
+    }
+    if (!deleted && !failure.isEmpty()) {
+        fw::AfxMessageBox(failure, fw::MB_OK | fw::MB_ICONERROR);
     }
     OnRefresh();
 }

@@ -16,8 +16,10 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class IndicatorDocListDialog;
+struct NoticeIssuer;
 
 class CYsZbDoc : public CLxDoc {
     Q_OBJECT
@@ -103,6 +105,10 @@ public:
     bool IsStored() const { return m_stored; }
     // The session's operator, who makes, deletes and reviews documents.
     static QString OperatorNo();
+    // The session's year, which document numbers name, and with the unit's
+    // name who issues the notice.
+    static int SessionYear();
+    static NoticeIssuer Issuer();
 
     // ---- the header form's rules ----------------------------------------------
     // The widths of the texts in GBK bytes (the summary in characters).
@@ -110,6 +116,31 @@ public:
     static constexpr int kTitleLimit = 200;
     static constexpr int kNoteLimit = 490;
     static constexpr int kSummaryLimit = 80;
+    // The header form's entries as typed, the texts as stored (lines ending
+    // CR LF); the forms without a document number, body, title or note leave
+    // those out.
+    struct HeaderEntries {
+        QString number;
+        QString summary;
+        std::optional<QString> wordNumber;
+        std::optional<QString> body;
+        std::optional<QString> title;
+        std::optional<QString> note;
+    };
+    // The entries into the header: the summary cut to its characters, the
+    // texts to their widths.
+    void TakeHeaderEntries(const HeaderEntries& entries);
+    // The issue date from its three entries, blanks read as zeros.
+    void TakeIssueDate(const QString& year, const QString& month, const QString& day);
+    // The document number: the chosen word ("" none) and the typed number.
+    void TakeDocumentNumber(const QString& word);
+    // A summary chosen from the list, whole.
+    void TakeChosenSummary(const QString& summary) { header.Mry = summary; }
+    // The signer chosen as "number_name" ("" none): his three-digit number.
+    void TakeSigner(const QString& choice);
+    // The header's number into its entry; a word the form does not offer
+    // is dropped.
+    void ShowDocumentNumber(bool wordOffered);
     // A new document takes the next free processing number of its class.
     void NumberNewDocument();
     // The next free number under the header's word.
@@ -181,6 +212,15 @@ public:
     // The form number of kinds 3 and 4 follows the header's class; the
     // definition is rebuilt (and the grid emptied) when it changes.
     void FollowHeaderClass();
+    // The operation class chosen on the header form: 年初预算 (annual) or
+    // 预算调整, and for kinds 3 and 4 allocation from a superior document,
+    // from the reserve or neither.
+    void TakeOperationClass(bool annual, bool superior, bool reserve);
+    // The operation alone: kind 1 and every class but 年初预算 adjust.
+    void TakeOperation(bool annual);
+    // The grid follows a new class: a new definition, or, where the form
+    // stays, the rows entered for the old class go.
+    void RestartGridForClass();
 
 protected:
     // The business-department group has exactly one lowest-level item.

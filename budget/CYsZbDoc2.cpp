@@ -46,6 +46,7 @@ bool CYsZbDoc2::AskQueryParameters(int load)
         dialog.List()->m_deleteRight = rightNumber;
         dialog.List()->m_operator = OperatorNo();
         dialog.List()->m_showOverlayPrint = true;
+        dialog.List()->m_year = SessionYear();
         if (dialog.DoModal() != fw::IDOK) {
             return false;
         }

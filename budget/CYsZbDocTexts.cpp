@@ -37,7 +37,7 @@ void CYsZbDoc::GenerateBody()
     ValidateRows(rows);
     const IndicatorRow copy = header;
     QList<UserMessage> told;
-    header.TXT = GbkLeft(ComposeIndicatorNotice(copy, rows, m_pDatabase, &told), kBodyLimit);
+    header.TXT = GbkLeft(ComposeIndicatorNotice(copy, rows, Issuer(), m_pDatabase, &told), kBodyLimit);
     ShowUserMessages(told);
     generatedTexts[1] = header.TXT;
 }
@@ -45,7 +45,7 @@ void CYsZbDoc::GenerateBody()
 void CYsZbDoc::GenerateNote()
 {
     const IndicatorRow copy = header;
-    header.NT = GbkLeft(ComposeCopyToText(copy), kNoteLimit);
+    header.NT = GbkLeft(ComposeCopyToText(copy, Issuer().unitName), kNoteLimit);
     generatedTexts[2] = header.NT;
 }
 

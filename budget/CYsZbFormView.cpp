@@ -10,9 +10,7 @@
 #include "platform/GbkText.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
-#include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
-#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WordComboBox.h"
@@ -278,7 +276,7 @@ void CYsZbFormView::LoadBaseFields()
     if (!doc) {
         return;
     }
-    IndicatorRow& h = doc->header;
+    const IndicatorRow& h = doc->header;
     m_yearText = h.T.left(4);
     m_monthText = h.T.mid(4, 2);
     m_dayText = h.T.mid(6);
@@ -296,7 +294,7 @@ void CYsZbFormView::LoadBaseFields()
     m_checks[kReserve] = h.LB == IndicatorKind::ReserveAllocation;
     m_checks[kAnnual] = h.OP == 0 && !allocation;
     m_checks[kAdjust] = h.OP == 1 && !allocation;
-    h.OP = doc->kind == 1 || !m_checks[kAnnual] ? 1 : 0;
+    doc->TakeOperation(m_checks[kAnnual]);
     ShowValues();
 }
 
@@ -306,8 +304,7 @@ void CYsZbFormView::LoadNumberFields()
     if (!doc) {
         return;
     }
-    IndicatorRow& h = doc->header;
-    doc->numberText = QString::number(h.WNO);
+    const IndicatorRow& h = doc->header;
     int found = -1;
     for (int i = 0; i < m_word->count(); ++i) {
         if (m_word->itemText(i).startsWith(h.WNZ)) {
@@ -316,11 +313,8 @@ void CYsZbFormView::LoadNumberFields()
         }
     }
     m_word->setCurrentIndex(found);
-    if (found < 0) {
-        h.WNZ.clear();
-    }
-    COperEnv* session = CurrentSession();
-    m_yearLabel->setText(QStringLiteral("（%1）").arg(session ? session->GetYear() : 0));
+    doc->ShowDocumentNumber(found >= 0);
+    m_yearLabel->setText(QStringLiteral("（%1）").arg(doc->SessionYear()));
     const bool editable = Editable();
     m_word->setEnabled(editable);
     m_wordNumber->setEnabled(editable);
@@ -334,7 +328,7 @@ void CYsZbFormView::LoadExpenditureFields()
     if (!doc) {
         return;
     }
-    IndicatorRow& h = doc->header;
+    const IndicatorRow& h = doc->header;
     {
         const QSignalBlocker block(m_signer);
         m_signer->clear();
@@ -362,7 +356,8 @@ void CYsZbFormView::LoadExpenditureFields()
             IndicatorDocPrintSettings settings;
             settings.Load(doc->m_pDatabase);
             const int style = settings.YearInWord != 0 ? -1 : settings.YearBracket;
-            m_sourceCaption = QStringLiteral("%1：%2").arg(QStringLiteral("指标来源"), FormatDocumentNumber(source, style));
+            m_sourceCaption = QStringLiteral("%1：%2").arg(QStringLiteral("指标来源"),
+                                                          FormatDocumentNumber(source, style, doc->SessionYear()));
         }
     }
     const bool editable = Editable();
@@ -385,12 +380,12 @@ void CYsZbFormView::TakeValues()
     if (!doc) {
         return;
     }
-    IndicatorRow& h = doc->header;
     m_yearText = m_year->text();
     m_monthText = m_month->text();
     m_dayText = m_day->text();
-    h.DH = m_number->text();
-    h.Mry = m_summary->currentText().left(kSummaryLimit);
+    CYsZbDoc::HeaderEntries entries;
+    entries.number = m_number->text();
+    entries.summary = m_summary->currentText();
     m_checks[kAnnual] = m_annual->isChecked();
     m_checks[kAdjust] = m_adjust->isChecked();
     if (m_superior) {
@@ -398,13 +393,14 @@ void CYsZbFormView::TakeValues()
         m_checks[kReserve] = m_reserve->isChecked();
     }
     if (m_wordNumber) {
-        doc->numberText = m_wordNumber->text();
-        h.TXT = GbkLeft(ToStoredText(m_body->toPlainText()), kBodyLimit);
+        entries.wordNumber = m_wordNumber->text();
+        entries.body = ToStoredText(m_body->toPlainText());
     }
     if (m_title) {
-        h.TP = GbkLeft(m_title->text(), kTitleLimit);
-        h.NT = GbkLeft(ToStoredText(m_note->toPlainText()), kNoteLimit);
+        entries.title = m_title->text();
+        entries.note = ToStoredText(m_note->toPlainText());
     }
+    doc->TakeHeaderEntries(entries);
 }
 
 void CYsZbFormView::ShowValues()
@@ -460,9 +456,7 @@ void CYsZbFormView::SaveToDocument()
         return;
     }
     TakeValues();
-    QString date = QStringLiteral("%1%2%3").arg(m_yearText, -4).arg(m_monthText, 2).arg(m_dayText, 2);
-    date.replace(QLatin1Char(' '), QLatin1Char('0'));
-    doc->header.T = date;
+    doc->TakeIssueDate(m_yearText, m_monthText, m_dayText);
 }
 
 void CYsZbFormView::SaveNumberFields()
@@ -471,8 +465,7 @@ void CYsZbFormView::SaveNumberFields()
     if (!doc) {
         return;
     }
-    doc->header.WNO = doc->numberText.toInt();
-    doc->header.WNZ = m_word->currentIndex() >= 0 ? m_word->currentText() : QString();
+    doc->TakeDocumentNumber(m_word->currentIndex() >= 0 ? m_word->currentText() : QString());
 }
 
 bool CYsZbFormView::CanAdvanceFocus(int)
@@ -543,7 +536,7 @@ void CYsZbFormView::OnSummaryChosen()
     }
     TakeValues();
     if (m_summary->currentIndex() >= 0) {
-        doc->header.Mry = m_summary->currentText();
+        doc->TakeChosenSummary(m_summary->currentText());
     }
     ShowValues();
 }
@@ -554,10 +547,7 @@ void CYsZbFormView::OnSignerChosen()
     if (!doc) {
         return;
     }
-    doc->header.OPNO3.clear();
-    if (m_signer->currentIndex() >= 0) {
-        doc->header.OPNO3 = m_signer->currentText().left(3);
-    }
+    doc->TakeSigner(m_signer->currentIndex() >= 0 ? m_signer->currentText() : QString());
 }
 
 void CYsZbFormView::OnOperationClassClicked(int)
@@ -579,24 +569,12 @@ void CYsZbFormView::OnOperationClassClicked(int)
         return;
     }
     MarkGridEdited();
-    IndicatorRow& h = doc->header;
-    if (doc->kind == 3 || doc->kind == 4) {
-        h.LB = m_checks[kSuperior] ? IndicatorKind::SuperiorAllocation
-                                   : m_checks[kReserve] ? IndicatorKind::ReserveAllocation : 0;
-    }
-    h.OP = doc->kind == 1 || !m_checks[kAnnual] ? 1 : 0;
+    doc->TakeOperationClass(m_checks[kAnnual], m_checks[kSuperior], m_checks[kReserve]);
     if ((doc->kind == 3 || doc->kind == 4) && m_source) {
         m_source->setEnabled(ClassChangeable() && m_checks[kSuperior]);
     }
     if (!onlyOperation) {
-        // The grid's columns follow the class; the rows entered for the old one go.
-        const int form = doc->m_formEntry.nForm;
-        doc->FollowHeaderClass();
-        if (form == doc->m_formEntry.nForm) {
-            doc->m_rows.clear();
-            doc->m_rowMarks.clear();
-            doc->AddBlankRow();
-        }
+        doc->RestartGridForClass();
         Q_EMIT doc->Changed(this);
     }
 }
@@ -723,7 +701,9 @@ bool CYsZbFormView::OnPreparePrinting()
     fields.notes = header.NT;
     fields.signerOperator = header.OPNO3;
     fields.rowCount = int(rows.size());
-    fields.documentNumber = [header](int style) { return FormatDocumentNumber(header, style); };
+    fields.documentNumber = [header, year = doc->SessionYear()](int style) {
+        return FormatDocumentNumber(header, style, year);
+    };
     return true;
 }
 

@@ -140,7 +140,7 @@ void CYsZbView::FillNoteText(FormNote& note)
     } else if (note.sNote == u"单号") {
         note.sWords = h.DH;
     } else if (note.sNote == u"文号") {
-        note.sWords = FormatDocumentNumber(h, -1);
+        note.sWords = FormatDocumentNumber(h);
     }
 }
 

@@ -84,7 +84,7 @@ void IndicatorDocListCtrl::Reload(const IndicatorDocFilter& filter)
     for (const IndicatorRow& h : headers) {
         QStringList texts{h.DH};
         if (m_showWordNumber) {
-            texts << FormatDocumentNumber(h, -1);
+            texts << FormatDocumentNumber(h);
         }
         texts << h.Mry;
         if (m_showBalance) {
@@ -273,6 +273,8 @@ void IndicatorDocListCtrl::OnOverlayPrint()
         return;
     }
     IndicatorDocPrinter printer;
-    printer.m_loadDocument = LoadIndicatorDocFields;
+    printer.m_loadDocument = [year = m_year](const QString& number, CDaoDatabase* db, IndicatorDocFields& doc) {
+        return LoadIndicatorDocFields(number, year, db, doc);
+    };
     printer.PrintDocuments(SelectedNumbers(), m_db);
 }

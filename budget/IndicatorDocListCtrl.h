@@ -25,6 +25,7 @@ public:
     QString m_operator;           // who deletes, reviews and cancels reviews
     bool m_showBalance = false;   // the column 未分配数 (only documents still holding some)
     bool m_showOverlayPrint = false;
+    int m_year = 0;               // the year the printed document numbers name
     bool m_twoMakers = false;
     bool m_showWordNumber = false;
 

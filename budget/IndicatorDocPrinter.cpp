@@ -439,7 +439,7 @@ void IndicatorDocPrinter::PrintPage(PrintDC& dc, CPrintInfo& info)
     }
 }
 
-bool LoadIndicatorDocFields(const QString& number, CDaoDatabase* db, IndicatorDocFields& doc)
+bool LoadIndicatorDocFields(const QString& number, int year, CDaoDatabase* db, IndicatorDocFields& doc)
 {
     IndicatorRow header;
     if (!db || !header.LoadIndicatorDocument(number, db)) {
@@ -451,6 +451,6 @@ bool LoadIndicatorDocFields(const QString& number, CDaoDatabase* db, IndicatorDo
     doc.text = header.TXT;
     doc.notes = header.NT;
     doc.signerOperator = header.OPNO3;
-    doc.documentNumber = [header](int style) { return FormatDocumentNumber(header, style); };
+    doc.documentNumber = [header, year](int style) { return FormatDocumentNumber(header, style, year); };
     return true;
 }

@@ -29,8 +29,9 @@ struct IndicatorDocFields {
 };
 
 // The printer's view of a stored document: its title, body, notes, signer,
-// row count and number; false when no document has the number.
-bool LoadIndicatorDocFields(const QString& number, CDaoDatabase* db, IndicatorDocFields& doc);
+// row count and number (naming the given year); false when no document has
+// the number.
+bool LoadIndicatorDocFields(const QString& number, int year, CDaoDatabase* db, IndicatorDocFields& doc);
 
 class IndicatorDocPrinter : public CPrintJobBase {
 public:

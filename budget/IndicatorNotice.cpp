@@ -6,8 +6,6 @@
 #include "core/NumberFormat.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimLevels.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 
 #include <cmath>
 
@@ -23,18 +21,6 @@ constexpr BracketPair kBrackets[] = {
     {u"〖", u"〗"}, {u"【", u"】"}, {u"{", u"}"}, {u"｛", u"｝"}, {u"[", u"]"},   {u"“", u"”"},
 };
 constexpr int kBracketCount = int(sizeof(kBrackets) / sizeof(kBrackets[0]));
-
-int SessionYear()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetYear() : 0;
-}
-
-QString SessionUnitName()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetUnitName() : QString();
-}
 
 // An amount in 万元 with at most four decimals.
 QString TenThousands(double yuan)
@@ -70,7 +56,12 @@ QString ClosingBracket(int index)
     return index >= 0 && index < kBracketCount ? QString::fromUtf16(kBrackets[index].closing) : QString();
 }
 
-QString FormatDocumentNumber(const IndicatorRow& header, int bracketStyle)
+QString FormatDocumentNumber(const IndicatorRow& header)
+{
+    return FormatDocumentNumber(header, -1, 0);
+}
+
+QString FormatDocumentNumber(const IndicatorRow& header, int bracketStyle, int year)
 {
     if (header.WNZ.isEmpty()) {
         return QString();
@@ -78,7 +69,7 @@ QString FormatDocumentNumber(const IndicatorRow& header, int bracketStyle)
     if (bracketStyle < 0) {
         return header.WNZ + QString::number(header.WNO);
     }
-    return header.WNZ + OpeningBracket(bracketStyle) + QString::number(SessionYear()) + ClosingBracket(bracketStyle) +
+    return header.WNZ + OpeningBracket(bracketStyle) + QString::number(year) + ClosingBracket(bracketStyle) +
            QString::number(header.WNO) + QStringLiteral("号");
 }
 
@@ -115,9 +106,9 @@ int CommonCodeIndex(int d, const IndicatorRowArray& rows)
     return first;
 }
 
-QString ComposeCopyToText(const IndicatorRow& header)
+QString ComposeCopyToText(const IndicatorRow& header, const QString& unitName)
 {
-    return QStringLiteral("抄送：\r\n") + SessionUnitName() + QString(20, QLatin1Char(' ')) +
+    return QStringLiteral("抄送：\r\n") + unitName + QString(20, QLatin1Char(' ')) +
            QStringLiteral("%1年%2月%3日印发")
                .arg(TextToInt(header.T.left(4)))
                .arg(TextToInt(header.T.mid(4, 2)))
@@ -166,8 +157,8 @@ QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db, QLis
     return text;
 }
 
-QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db,
-                               QList<UserMessage>* told)
+QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, const NoticeIssuer& issuer,
+                               CDaoDatabase* db, QList<UserMessage>* told)
 {
     QString text = IndicatorUnitsText(rows, db, told) + QStringLiteral("：\r\n");
     IndicatorDocPrintSettings settings;
@@ -176,7 +167,7 @@ QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArr
         IndicatorRow source;
         if (source.LoadIndicatorDocument(header.DM, db)) {
             text += QStringLiteral("根据") +
-                    FormatDocumentNumber(source, settings.YearInWord ? -1 : settings.YearBracket) +
+                    FormatDocumentNumber(source, settings.YearInWord ? -1 : settings.YearBracket, issuer.year) +
                     QStringLiteral("文件，");
         }
     }
@@ -227,7 +218,7 @@ QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArr
     }
     text += QStringLiteral("此款请专款专用，特此通知\r\n");
     if (settings.AppendIssuingUnit) {
-        text += SessionUnitName() + QStringLiteral("\r\n");
+        text += issuer.unitName + QStringLiteral("\r\n");
     }
     text += ChineseNumerals(TextToInt(header.T.left(4))) + QStringLiteral("年") +
             ChineseDayNumber(TextToInt(header.T.mid(4, 2))) + QStringLiteral("月") +

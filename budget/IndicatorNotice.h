@@ -15,9 +15,18 @@ class CDaoDatabase;
 QString OpeningBracket(int index);
 QString ClosingBracket(int index);
 
-// "财预〔2016〕12号" with the year of the open year file, or "财预12" for a
-// style below 0; empty without a word.
-QString FormatDocumentNumber(const IndicatorRow& header, int bracketStyle);
+// Who issues a notice: the accounting year of the open year file and the
+// issuing unit's name, as the document reads them.
+struct NoticeIssuer {
+    int year = 0;
+    QString unitName;
+};
+
+// "财预〔2016〕12号" with the given year (that of the open year file, not the
+// document's date), or "财预12" for a style below 0; empty without a word.
+QString FormatDocumentNumber(const IndicatorRow& header, int bracketStyle, int year);
+// "财预12": the number without the year (any style below 0).
+QString FormatDocumentNumber(const IndicatorRow& header);
 
 // Days and months in Chinese numerals: 1 一, 10 十, 15 十五, 20 二十, 23 二十三.
 QString ChineseDayNumber(int n);
@@ -26,8 +35,8 @@ QString ChineseDayNumber(int n);
 // codes, otherwise the index of the first row with a code.
 int CommonCodeIndex(int d, const IndicatorRowArray& rows);
 
-// "抄送：", the unit name of the session and the issue date of the header.
-QString ComposeCopyToText(const IndicatorRow& header);
+// "抄送：", the issuing unit's name and the issue date of the header.
+QString ComposeCopyToText(const IndicatorRow& header, const QString& unitName);
 
 // The levels of a subject with their words and names: "（20类）一般公共服务、
 // （01款）人大事务、（02项）行政运行". Empty for an empty code or one of no level.
@@ -40,6 +49,7 @@ QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db, QLis
 
 // The body of the notice: the addressees, the source document, what is
 // handed down with its amount in 万元 and subject, one line per unit or
-// subject where they differ, and the date in Chinese numerals.
-QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db,
-                               QList<UserMessage>* told = nullptr);
+// subject where they differ, the issuing unit when the print settings ask
+// for it, and the date in Chinese numerals.
+QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, const NoticeIssuer& issuer,
+                               CDaoDatabase* db, QList<UserMessage>* told = nullptr);

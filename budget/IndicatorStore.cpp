@@ -171,7 +171,7 @@ bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, const Q
         }
         if (!confirmed && doc.LB == IndicatorKind::Superior &&
             BudgetTables::YsZbDirRecords()->Count(db, Condition::Equals(QStringLiteral("DM"), number)) > 0) {
-            question = QStringLiteral("“%1”的指标已被分配，删除吗？").arg(FormatDocumentNumber(doc, -1));
+            question = QStringLiteral("“%1”的指标已被分配，删除吗？").arg(FormatDocumentNumber(doc));
             return false;
         }
         BudgetTables::YsZbDirRecords().Delete(db, OfDocument(number));

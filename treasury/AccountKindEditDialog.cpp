@@ -6,7 +6,6 @@
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/ClassificationGroup.h"
-#include "fiscal/TreasuryEdition.h"
 #include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -37,7 +36,8 @@ QString GroupText(int group)
 } // namespace
 
 AccountKindEditDialog::AccountKindEditDialog(bool isNew, int settingsRows, int builtInRows, int row, const QString& code,
-                                             const QString& name, CDaoDatabase* db, QWidget* parent)
+                                             const QString& name, const RoleTablePolicy& roles, CDaoDatabase* db,
+                                             QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_isNew(isNew)
     , m_settingsRows(settingsRows)
@@ -46,6 +46,7 @@ AccountKindEditDialog::AccountKindEditDialog(bool isNew, int settingsRows, int b
     , m_code(code)
     , m_name(name)
     , m_openedCode(code)
+    , m_roles(roles)
     , m_db(db)
 {
     if (isNew) {
@@ -158,7 +159,7 @@ bool AccountKindEditDialog::OnInitDialog()
     m_debit->setEnabled(userRole);
     m_credit->setEnabled(userRole);
     m_referenced = !m_isNew && !setting && AccountReferenced();
-    const bool qkdRoles = RoleTablePolicy::For(Edition::Current()).extraBudgetaryRoles;
+    const bool qkdRoles = m_roles.extraBudgetaryRoles;
     const bool shown = qkdRoles ? role == 5 : role >= 0 && role <= 5;
     m_keptBy->setVisible(shown);
     m_keptBy->setEnabled(shown && !m_referenced);
@@ -223,7 +224,7 @@ bool AccountKindEditDialog::SaveRole()
     }
     const bool checked = m_keptBy->isChecked();
     const QString departments =
-        RoleTablePolicy::For(Edition::Current()).extraBudgetaryRoles ? GroupText(ClassificationGroup(2)) : QString();
+        m_roles.extraBudgetaryRoles ? GroupText(ClassificationGroup(2)) : QString();
     switch (m_roleNumber) {
     case 4:
     case 5:

@@ -6,6 +6,7 @@
 // a new row is a user's current-account role (100). A refused save keeps the
 // dialog open with what was typed.
 #include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasuryEdition.h"
 #include "ui/CLxDlg.h"
 
 class CDaoDatabase;
@@ -29,9 +30,10 @@ public:
     };
 
     // The list's figures: its settings rows, its built-in role rows and the
-    // row worked on (its code and name).
+    // row worked on (its code and name); the edition's role table.
     AccountKindEditDialog(bool isNew, int settingsRows, int builtInRows, int row, const QString& code,
-                          const QString& name, CDaoDatabase* db, QWidget* parent = nullptr);
+                          const QString& name, const RoleTablePolicy& roles, CDaoDatabase* db,
+                          QWidget* parent = nullptr);
     ~AccountKindEditDialog() override;
 
     bool OnInitDialog() override;
@@ -63,6 +65,7 @@ private:
     QString m_code;
     QString m_name;
     QString m_openedCode;
+    RoleTablePolicy m_roles;
     CDaoDatabase* m_db;
     KeySubjectRole m_role;
     bool m_referenced = false;

@@ -3,7 +3,6 @@
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
 #include "fiscal/KeySubjectRole.h"
-#include "fiscal/TreasuryEdition.h"
 #include "fiscal/TreasurySettings.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
@@ -24,9 +23,10 @@ constexpr int kRoleIcon = 623;
 
 } // namespace
 
-AccountKindList::AccountKindList(int mode, CDaoDatabase* db, QWidget* parent)
+AccountKindList::AccountKindList(int mode, const RoleTablePolicy& roles, CDaoDatabase* db, QWidget* parent)
     : RecordListCtrl(db, 512, {{120, QStringLiteral("会计科目")}, {320, QStringLiteral("名称")}}, parent)
     , m_mode(mode)
+    , m_roles(roles)
 {
 }
 
@@ -43,7 +43,7 @@ void AccountKindList::Reload()
     DeleteAllItems();
     m_settingsRows = 0;
     m_builtInRows = 0;
-    const bool carrierShown = !RoleTablePolicy::For(Edition::Current()).extraBudgetaryRoles;
+    const bool carrierShown = !m_roles.extraBudgetaryRoles;
     if (m_mode == Management && carrierShown) {
         ParamRec params(Database());
         // The carrier unit is shown without its group digit.
@@ -107,7 +107,8 @@ void AccountKindList::OnNew()
     const int item = GetFirstSelectedIndex(*this);
     QString code = item >= 0 ? GetItemText(item, 0) : QString();
     for (;;) {
-        AccountKindEditDialog dialog(true, m_settingsRows, m_builtInRows, item, code, QString(), Database(), this);
+        AccountKindEditDialog dialog(true, m_settingsRows, m_builtInRows, item, code, QString(), m_roles, Database(),
+                                     this);
         if (dialog.DoModal() != fw::IDOK) {
             break;
         }
@@ -133,7 +134,7 @@ void AccountKindList::OnModify()
     }
     m_current = item;
     AccountKindEditDialog dialog(false, m_settingsRows, m_builtInRows, item, GetItemText(item, 0),
-                                 GetItemText(item, 1), Database(), this);
+                                 GetItemText(item, 1), m_roles, Database(), this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }

@@ -3,6 +3,7 @@
 // two treasury settings, then every key-subject role of the edition with its
 // bound account; the user roles last. New adds user roles one after another,
 // modify edits a row (dialog 930), delete clears a setting or a binding.
+#include "fiscal/TreasuryEdition.h"
 #include "ui/RecordListCtrl.h"
 
 class CDaoDatabase;
@@ -13,7 +14,9 @@ public:
     // What the list is open for; the dialog names the same modes.
     enum Mode { Management = 0, Picker = 1 };
 
-    AccountKindList(int mode, CDaoDatabase* db, QWidget* parent = nullptr);
+    // roles: the edition's role table, which decides the carrier unit's row
+    // and what the editor offers.
+    AccountKindList(int mode, const RoleTablePolicy& roles, CDaoDatabase* db, QWidget* parent = nullptr);
     ~AccountKindList() override;
 
     // Columns "会计科目" and "名称" in the grid style.
@@ -47,6 +50,7 @@ protected:
 
 private:
     int m_mode;
+    RoleTablePolicy m_roles;
     int m_settingsRows = 0;
     int m_builtInRows = 0;
     int m_current = -1;

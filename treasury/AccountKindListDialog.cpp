@@ -10,13 +10,14 @@
 #include <QAbstractItemView>
 #include <QVBoxLayout>
 
-AccountKindListDialog::AccountKindListDialog(int mode, const QString& initialCode, CDaoDatabase* db, QWidget* parent)
+AccountKindListDialog::AccountKindListDialog(int mode, const QString& initialCode, const RoleTablePolicy& roles,
+                                             CDaoDatabase* db, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_mode(mode)
     , m_resultCode(initialCode)
     , m_db(db)
 {
-    m_list = new AccountKindList(mode, db, this);
+    m_list = new AccountKindList(mode, roles, db, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(460, 300);
     auto* layout = new QVBoxLayout(this);

@@ -16,7 +16,9 @@ public:
     static constexpr Mode Management = AccountKindList::Management;
     static constexpr Mode Picker = AccountKindList::Picker;
 
-    AccountKindListDialog(int mode, const QString& initialCode, CDaoDatabase* db, QWidget* parent = nullptr);
+    // roles: the edition's role table.
+    AccountKindListDialog(int mode, const QString& initialCode, const RoleTablePolicy& roles, CDaoDatabase* db,
+                          QWidget* parent = nullptr);
     ~AccountKindListDialog() override;
 
     bool OnInitDialog() override;

@@ -5,8 +5,6 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -23,10 +21,12 @@ namespace {
 constexpr int kPickSubject = 3;
 } // namespace
 
-BankAccountEditDialog::BankAccountEditDialog(bool isNew, const QString& code, CDaoDatabase* db, QWidget* parent)
+BankAccountEditDialog::BankAccountEditDialog(bool isNew, const QString& code, int year, CDaoDatabase* db,
+                                             QWidget* parent)
     : BankAccountDialogBase(IDD, db, parent)
     , m_isNew(isNew)
     , m_oldCode(code)
+    , m_year(year)
 {
     m_code = new CFilterEdit(this);
     fw::SetControlId(m_code, IDC_CODE);
@@ -188,9 +188,7 @@ bool BankAccountEditDialog::ValidateOK()
         Refuse(QStringLiteral("销户时间不正确！"), m_closed);
         return false;
     }
-    COperEnv* session = CurrentSession();
-    const int year = session ? session->GetYear() : 0;
-    if (year > 0 && a.T0.left(4).toInt() > year) {
+    if (m_year > 0 && a.T0.left(4).toInt() > m_year) {
         Refuse(QStringLiteral("开户时间不正确！"), m_opened);
         return false;
     }

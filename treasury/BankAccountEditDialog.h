@@ -17,7 +17,9 @@ public:
         IDC_CODE = 1031,
     };
 
-    BankAccountEditDialog(bool isNew, const QString& code, CDaoDatabase* db, QWidget* parent = nullptr);
+    // year: the open file's accounting year; an account opened in a later
+    // year is refused (0: not checked).
+    BankAccountEditDialog(bool isNew, const QString& code, int year, CDaoDatabase* db, QWidget* parent = nullptr);
     ~BankAccountEditDialog() override;
 
     // A new account starts from this one's fields with the next free code.
@@ -39,6 +41,7 @@ private:
     bool m_isNew;
     bool m_startGiven = false;
     QString m_oldCode;
+    int m_year;
     QString m_subjectName;
     CFilterEdit* m_code = nullptr;
     CFilterEdit* m_number = nullptr;

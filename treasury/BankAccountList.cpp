@@ -15,7 +15,8 @@ constexpr int kAccountIcon = 644;
 
 } // namespace
 
-BankAccountList::BankAccountList(int mode, const QString& unit, int kinds, CDaoDatabase* db, QWidget* parent)
+BankAccountList::BankAccountList(int mode, const QString& unit, int kinds, int year, CDaoDatabase* db,
+                                 QWidget* parent)
     : RecordListCtrl(db, 512,
                      {{60, QStringLiteral("代码")},
                       {140, QStringLiteral("单位")},
@@ -33,6 +34,7 @@ BankAccountList::BankAccountList(int mode, const QString& unit, int kinds, CDaoD
     , m_mode(mode)
     , m_unit(unit)
     , m_kinds(kinds)
+    , m_year(year)
 {
 }
 
@@ -109,7 +111,7 @@ void BankAccountList::OnNew()
     BankAccountRow last;
     bool started = false;
     for (;;) {
-        BankAccountEditDialog dialog(true, QString(), Database(), this);
+        BankAccountEditDialog dialog(true, QString(), m_year, Database(), this);
         if (started) {
             dialog.StartFrom(last);
         }
@@ -137,7 +139,7 @@ void BankAccountList::OnModify()
         return;
     }
     const int item = GetFirstSelectedIndex(*this);
-    BankAccountEditDialog dialog(false, GetItemText(item, 0), Database(), this);
+    BankAccountEditDialog dialog(false, GetItemText(item, 0), m_year, Database(), this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }

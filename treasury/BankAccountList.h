@@ -13,7 +13,8 @@ public:
     // What the list is open for; the dialog names the same modes.
     enum Mode { Maintain = 0, Pick = 1 };
 
-    BankAccountList(int mode, const QString& unit, int kinds, CDaoDatabase* db, QWidget* parent = nullptr);
+    // year: the open file's accounting year, for the account editor.
+    BankAccountList(int mode, const QString& unit, int kinds, int year, CDaoDatabase* db, QWidget* parent = nullptr);
     ~BankAccountList() override;
 
     // The twelve columns in the grid style.
@@ -42,4 +43,5 @@ private:
     int m_mode;
     QString m_unit;
     int m_kinds;
+    int m_year;
 };

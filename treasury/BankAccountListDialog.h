@@ -16,9 +16,10 @@ public:
     static constexpr Mode Pick = BankAccountList::Pick;
 
     // unit: an item code with its group digit, or ""; kinds: the decimal
-    // digits of the kinds shown, -1 all.
-    BankAccountListDialog(int mode, const QString& initialCode, const QString& unit, int kinds, CDaoDatabase* db,
-                          QWidget* parent = nullptr);
+    // digits of the kinds shown, -1 all; year: the open file's accounting
+    // year, for the account editor.
+    BankAccountListDialog(int mode, const QString& initialCode, const QString& unit, int kinds, int year,
+                          CDaoDatabase* db, QWidget* parent = nullptr);
     ~BankAccountListDialog() override;
 
     bool OnInitDialog() override;

@@ -19,6 +19,8 @@
 #include "shell/Session.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentSlipStore.h"
+#include "treasury/SlipOverlayPrint.h"
+#include "treasury/TreasuryRights.h"
 #include "treasury/SlipQuota.h"
 #include "treasury/TreasurySetupHints.h"
 #include "ui/CLxListView.h"
@@ -286,7 +288,7 @@ bool CBkDoc::AskQueryParameters(int)
     UserMessage missing;
     const bool defined = CheckExpenditureSubjects(m_pDatabase, &missing);
     if (!defined) {
-        missing.text += ExpenditureRolesHint(m_pDatabase);
+        missing.text += ExpenditureRolesHint(TreasuryModulePolicy::For(Edition::Current()), m_pDatabase);
     }
     ShowUserMessage(missing);
     return defined;
@@ -847,12 +849,13 @@ bool CBkDoc::SaveData(int)
     }
     // A save never deletes: a stored slip whose rows were all blanked stays
     // as it is; only the list's delete removes a slip, with its checks.
+    const QString hint = SlipLineErrorsHint(TreasuryModulePolicy::For(Edition::Current()), errors);
     if (lines.isEmpty()) {
-        fw::AfxMessageBox(QStringLiteral("%1没有有效记录行！").arg(errors) + SlipLineErrorsHint(errors), fw::MB_ICONERROR);
+        fw::AfxMessageBox(QStringLiteral("%1没有有效记录行！").arg(errors) + hint, fw::MB_ICONERROR);
         return false;
     }
     if (!errors.isEmpty()
-        && fw::AfxMessageBox(QStringLiteral("%1有以上错误，还存盘吗？").arg(errors) + SlipLineErrorsHint(errors),
+        && fw::AfxMessageBox(QStringLiteral("%1有以上错误，还存盘吗？").arg(errors) + hint,
                              fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)
                != fw::IDYES) {
         return false;
@@ -898,4 +901,38 @@ void CBkDoc::AfterSave(bool existing)
 QString CBkDoc::OperatorNo()
 {
     return CurrentOperatorNo();
+}
+
+int CBkDoc::SessionYear()
+{
+    const COperEnv* session = CurrentSession();
+    return session ? session->GetYear() : 0;
+}
+
+QString CBkDoc::VoucherNoteText() const
+{
+    if (header.KTT.isEmpty()) {
+        return QString();
+    }
+    if (header.KTT == header.TT) {
+        return QStringLiteral("会计凭证：%1").arg(header.Cer);
+    }
+    return QStringLiteral("会计凭证：(%1)%2").arg(header.KTT, header.Cer);
+}
+
+Edition CBkDoc::ProgramEdition()
+{
+    return Edition::Current();
+}
+
+SlipRights CBkDoc::OperatorSlipRights()
+{
+    return {HasModuleRight(1, QStringLiteral("61")), HasModuleRight(1, QStringLiteral("62")),
+            HasModuleRight(1, QStringLiteral("16"))};
+}
+
+SlipPrintContext CBkDoc::SlipPrint()
+{
+    const COperEnv* session = CurrentSession();
+    return {SlipPrintPolicy::For(Edition::Current()), session ? session->GetUnitName() : QString()};
 }

@@ -17,6 +17,9 @@
 #include <array>
 
 class CLxDocTemplate;
+class Edition;
+struct SlipRights;
+struct SlipPrintContext;
 struct UserMessage;
 
 namespace fw {
@@ -167,6 +170,19 @@ public:
     int FormKind() const { return formNumber % 10; }
     // The session's operator, who makes, deletes and reviews slips.
     static QString OperatorNo();
+    // The session's operator's rights over slips, which the lists enable
+    // their commands by.
+    static SlipRights OperatorSlipRights();
+    // The session's year, which the account editor checks opening dates
+    // against, and what slip prints take from the program: the edition's
+    // fund and the unit's name.
+    static int SessionYear();
+    static SlipPrintContext SlipPrint();
+    // The running program's edition, for the policies the views hand on.
+    static Edition ProgramEdition();
+    // The voucher note: "会计凭证：" and the voucher's number, led by its
+    // month in brackets when that is not the slip's; empty without one.
+    QString VoucherNoteText() const;
     bool IsExistingSlip() const { return m_nLoad != 0; }
     // The kind of a shown column, 0 when out of range.
     int ShownKind(int column) const;

@@ -6,12 +6,12 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/Session.h"
 #include "treasury/CBkDoc.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipOverlayPrint.h"
 #include "treasury/SlipVoucherWizard.h"
 #include "treasury/SlipWindow.h"
+#include "treasury/TreasuryRights.h"
 #include "ui/CLxListCtrl.h"
 #include "ui/UserMessageBox.h"
 
@@ -105,7 +105,7 @@ void CBkListView::LoadItems()
     PaymentSlipRow record;
     QList<PaymentSlipRow> headers;
     LoadClassSlipList(record, doc->FormKind(), doc->monthFilter, headers, doc->m_pDatabase);
-    if (doc->formNumber != 1 && HasModuleRight(1, QStringLiteral("61"))) {
+    if (doc->formNumber != 1 && doc->OperatorSlipRights().make) {
         PaymentSlipRow fresh;
         fresh.DH = NewSlipText();
         headers.append(fresh);
@@ -151,7 +151,7 @@ void CBkListView::GetIconIds(QList<int>& ids) const
 bool CBkListView::AllowCommand(int id) const
 {
     if (id == ID_ITEM_DELETE) {
-        return HasModuleRight(1, QStringLiteral("61"));
+        return CBkDoc::OperatorSlipRights().make;
     }
     return true;
 }
@@ -162,18 +162,19 @@ bool CBkListView::IsCommandEnabled(int id) const
     const bool selected = GetListCtrl().GetSelectedCount() > 0;
     QString prompt;
     const bool clean = doc && !doc->GetSavePrompt(prompt);
+    const SlipRights rights = CBkDoc::OperatorSlipRights();
     switch (id) {
     case ID_ITEM_DELETE:
-        return HasModuleRight(1, QStringLiteral("61")) && selected;
+        return rights.make && selected;
     case ID_OVERLAY_PRINT:
     case ID_QUOTA_PRINT_BANK:
     case ID_QUOTA_PRINT_PAYER:
         return selected && clean;
     case ID_REVIEW:
     case ID_CANCEL_REVIEW:
-        return HasModuleRight(1, QStringLiteral("62")) && selected && clean;
+        return rights.review && selected && clean;
     case ID_GENERATE_VOUCHERS:
-        return HasModuleRight(1, QStringLiteral("16")) && selected && clean;
+        return rights.vouchers && selected && clean;
     case fw::ID_FILE_PRINT:
         return true;
     default:
@@ -321,7 +322,7 @@ void CBkListView::OnOverlayPrint()
     const QStringList numbers = SelectedNumbers();
     const QStringList selected = m_selected;
     for (const QString& number : numbers) {
-        SlipOverlayPrint(number, doc->m_pDatabase);
+        SlipOverlayPrint(number, doc->SlipPrint(), doc->m_pDatabase);
     }
     LoadItems();
     SelectQuietly(selected);
@@ -336,7 +337,7 @@ void CBkListView::OnQuotaOverlayPrint(int variant)
     const QStringList numbers = SelectedNumbers();
     const QStringList selected = m_selected;
     for (const QString& number : numbers) {
-        QuotaSlipOverlayPrint(variant, number, doc->m_pDatabase);
+        QuotaSlipOverlayPrint(variant, number, doc->SlipPrint(), doc->m_pDatabase);
     }
     LoadItems();
     SelectQuietly(selected);
@@ -368,7 +369,8 @@ void CBkListView::OnGenerateVouchers()
         return;
     }
     // The listed month is the voucher's; with all months listed the clerk types it.
-    SlipVoucherWizard wizard(doc->m_pDatabase, doc->monthFilter, doc->formNumber % 10, this);
+    SlipVoucherWizard wizard(doc->m_pDatabase, doc->monthFilter, doc->formNumber % 10,
+                             SlipVoucherPolicy::For(doc->ProgramEdition()), this);
     wizard.slipNumbers = SelectedNumbers();
     if (!wizard.CheckSlips() || wizard.DoModal() != fw::IDOK) {
         return;

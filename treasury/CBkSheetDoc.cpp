@@ -188,7 +188,9 @@ bool CBkSheetDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    PaymentListOpenDialog dialog(m_kind, m_bank, m_unit, m_payer, m_payee, m_department, m_from, m_to, m_pDatabase);
+    const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
+    PaymentListOpenDialog dialog(m_kind, m_bank, m_unit, m_payer, m_payee, m_department, m_from, m_to, year,
+                                 m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

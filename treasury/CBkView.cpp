@@ -180,14 +180,7 @@ void CBkView::FillNoteText(FormNote& note)
     } else if (note.sNote == u"复核员") {
         note.sWords = doc->reviewerText;
     } else if (note.sNote == u"会计凭证") {
-        const PaymentSlipRow& h = doc->header;
-        if (h.KTT.isEmpty()) {
-            note.sWords.clear();
-        } else if (h.KTT == h.TT) {
-            note.sWords = QStringLiteral("会计凭证：%1").arg(h.Cer);
-        } else {
-            note.sWords = QStringLiteral("会计凭证：(%1)%2").arg(h.KTT, h.Cer);
-        }
+        note.sWords = doc->VoucherNoteText();
     }
 }
 
@@ -351,7 +344,7 @@ void CBkView::ActivateCell()
         } else if (name == u"付款" || name == u"收款") {
             const bool payer = name == u"付款";
             BankAccountListDialog picker(BankAccountListDialog::Pick, doc->HeadAccount(payer), QString(),
-                                         payer ? 2 : 4310, db, this);
+                                         payer ? 2 : 4310, doc->SessionYear(), db, this);
             if (picker.DoModal() != fw::IDOK) {
                 return;
             }
@@ -367,7 +360,8 @@ void CBkView::ActivateCell()
     if (kind == CBkDoc::kSummary) {
         FillFromNeighbourCell();
     } else if (kind == CBkDoc::kAccount) {
-        AccountKindListDialog picker(AccountKindListDialog::Picker, doc->m_rows.value(row).value(col), db, this);
+        AccountKindListDialog picker(AccountKindListDialog::Picker, doc->m_rows.value(row).value(col),
+                                     RoleTablePolicy::For(doc->ProgramEdition()), db, this);
         if (picker.DoModal() == fw::IDOK && editable) {
             doc->SetHiddenText(row, CBkDoc::kAccountCode, picker.ResultCode());
             Commit(picker.ResultCode());

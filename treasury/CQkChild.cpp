@@ -1,6 +1,5 @@
 #include "treasury/CQkChild.h"
 
-#include "fiscal/TreasuryEdition.h"
 #include "forms/CLxDocTemplate.h"
 #include "multidim/CCkDoc.h"
 #include "platform/fw/CmdTarget.h"
@@ -17,15 +16,18 @@
 #include <QSignalBlocker>
 #include <QToolBar>
 
-CQkChild::CQkChild() = default;
+CQkChild::CQkChild(bool poolingBox)
+    : m_poolingBox(poolingBox)
+{
+}
 
 CQkChild::~CQkChild() = default;
 
-CLxDocTemplate* CQkChild::CreateTemplate(int moduleNumber)
+CLxDocTemplate* CQkChild::CreateTemplate(int moduleNumber, bool poolingBox)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CCkDoc; }, [] { return new CQkChild; }, [] { return new CQkView; }, CQkView::kTemplate,
-        0);
+        IDR_LEDGER, [] { return new CCkDoc; }, [poolingBox] { return new CQkChild(poolingBox); },
+        [] { return new CQkView; }, CQkView::kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), 0, QStringLiteral("0114"), 636, 0);
     return t;
@@ -36,7 +38,7 @@ int CQkChild::OnCreate(fw::CreateContext& context)
     if (CCkpzChild::OnCreate(context) == -1) {
         return -1;
     }
-    if (TreasuryModulePolicy::For(Edition::Current()).pooling) {
+    if (m_poolingBox) {
         CreatePoolingBox();
     }
     return 0;

@@ -14,11 +14,12 @@ class CQkChild : public CCkpzChild {
 public:
     enum : int { ID_TOGGLE_POOLING = 1101 };
 
-    CQkChild();
+    // poolingBox: the edition pools income (the qkd edition).
+    explicit CQkChild(bool poolingBox);
     ~CQkChild() override;
 
     // Template 100 "记账凭证" on the voucher with item rows, in this window.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, bool poolingBox);
 
     // nullptr outside qkd or when the toolbar has no fetch flag.
     QCheckBox* PoolingBox() const { return m_pooling; }
@@ -31,5 +32,6 @@ private:
     void CreatePoolingBox();
     void OnPoolingClicked();
 
+    bool m_poolingBox;
     QCheckBox* m_pooling = nullptr;
 };

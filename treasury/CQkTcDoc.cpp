@@ -1,5 +1,6 @@
 #include "treasury/CQkTcDoc.h"
 
+#include "fiscal/TreasuryEdition.h"
 #include "forms/CLxDocTemplate.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
@@ -14,9 +15,10 @@ CQkTcDoc::~CQkTcDoc() = default;
 
 CLxDocTemplate* CQkTcDoc::CreateTemplate(int moduleNumber)
 {
+    const bool pooling = TreasuryModulePolicy::For(Edition::Current()).pooling;
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CQkTcDoc; }, [] { return new CQkChild; }, [] { return new CQkView; }, kTemplate,
-        0);
+        IDR_LEDGER, [] { return new CQkTcDoc; }, [pooling] { return new CQkChild(pooling); }, [] { return new CQkView; },
+        kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("计提统筹"), QStringLiteral("计提统筹"), 1, QStringLiteral("0114"), 656, 0);
     return t;

@@ -5,6 +5,8 @@
 #include "forms/CLxDocTemplate.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
+#include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "treasury/BankAccountFilterDialog.h"
 #include "ui/WaitPopup.h"
 
@@ -159,4 +161,10 @@ void CYsBankDoc::OnCloseDocument()
 QString CYsBankDoc::RowCode(int row) const
 {
     return m_rows.value(row).value(m_nShown);
+}
+
+int CYsBankDoc::SessionYear()
+{
+    const COperEnv* session = CurrentSession();
+    return session ? session->GetYear() : 0;
 }

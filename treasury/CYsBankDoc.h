@@ -32,6 +32,9 @@ public:
 
     // The account code of a row; "" for a blank row.
     QString RowCode(int row) const;
+    // The session's year, which the account editor checks opening dates
+    // against.
+    static int SessionYear();
 
     BankAccountRow m_filter;
     bool m_inUse = false;

@@ -95,7 +95,7 @@ void CYsBankView::OnNewAccount()
     BankAccountRow last;
     bool started = false;
     for (;;) {
-        BankAccountEditDialog dialog(true, QString(), doc->m_pDatabase, this);
+        BankAccountEditDialog dialog(true, QString(), doc->SessionYear(), doc->m_pDatabase, this);
         if (started) {
             dialog.StartFrom(last);
         }
@@ -114,7 +114,8 @@ void CYsBankView::OnModifyAccount()
     if (!doc || !IsContextCommandEnabled(ID_ITEM_MODIFY)) {
         return;
     }
-    BankAccountEditDialog dialog(false, doc->RowCode(Cursor().nCurRow()), doc->m_pDatabase, this);
+    BankAccountEditDialog dialog(false, doc->RowCode(Cursor().nCurRow()), doc->SessionYear(), doc->m_pDatabase,
+                                 this);
     if (dialog.DoModal() == fw::IDOK) {
         ReloadKeepingRow();
     }

@@ -5,7 +5,9 @@
 #include "core/NumberFormat.h"
 #include "forms/CLxCardFrmView.h"
 #include "forms/CLxDocTemplate.h"
+#include "fiscal/ClassificationGroup.h"
 #include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasuryEdition.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
@@ -15,6 +17,8 @@
 #include "resources/Resource.h"
 #include "shell/Session.h"
 #include "treasury/PaymentSlipStore.h"
+#include "treasury/SlipOverlayPrint.h"
+#include "treasury/TreasuryRights.h"
 #include "treasury/TreasurySetupHints.h"
 #include "ui/UserMessageBox.h"
 
@@ -124,7 +128,7 @@ bool CYsBkDoc::AskQueryParameters(int)
 {
     UserMessage missing;
     if (!CheckExpenditureSubjects(m_pDatabase, &missing)) {
-        missing.text += ExpenditureRolesHint(m_pDatabase);
+        missing.text += ExpenditureRolesHint(TreasuryModulePolicy::For(Edition::Current()), m_pDatabase);
         ShowUserMessage(missing);
         fw::AfxMessageBox(Utf("未定义收支项目与会计科目的关系，即“子目结构”！"), fw::MB_OK | fw::MB_ICONSTOP);
         return false;
@@ -364,6 +368,70 @@ bool CYsBkDoc::SetUnitFilter(const QString& unitCode)
     return true;
 }
 
+void CYsBkDoc::TakeCardEntries(const CardEntries& e)
+{
+    PaymentSlipRow& s = slip;
+    s.My = TextToDouble(e.amount);
+    QString y, m, d;
+    ZeroPadNumber(TextToInt(e.year), y, 4, true);
+    ZeroPadNumber(TextToInt(e.month), m, 2, true);
+    ZeroPadNumber(TextToInt(e.day), d, 2, true);
+    s.T = y + m + d;
+    s.DH = e.number;
+    ZeroPadText(s.DH, 5, true);
+    s.Mry = DropBrokenDbcsTail(e.purpose);
+    s.KNO = e.item;
+    if (s.KNO0.isEmpty()) {
+        s.KNO0 = QStringLiteral("3");
+    }
+    s.KNO0 = s.KNO0.left(1) + e.budgetCode;
+    s.KNO1 = e.department.isEmpty() ? QString() : QString::number(ClassificationGroup(2)) + e.department;
+    s.KNO2 = e.category.isEmpty() ? QString() : QString::number(ClassificationGroup(1)) + e.category;
+    s.KNO4 = e.unit.isEmpty() ? QString() : QStringLiteral("9") + e.unit;
+    s.MNO0 = e.payer;
+    s.MNO1 = e.payee;
+}
+
+CYsBkDoc::CardEntries CYsBkDoc::ShownCardEntries() const
+{
+    const PaymentSlipRow& s = slip;
+    CardEntries e;
+    e.amount = FormatNumber(s.My, 0, 0, 2).remove(QLatin1Char(',')).trimmed();
+    e.year = s.T.left(4);
+    e.month = s.T.mid(4, 2);
+    e.day = s.T.mid(6);
+    e.number = s.DH;
+    e.purpose = s.Mry;
+    e.item = s.KNO;
+    e.budgetCode = s.KNO0.mid(1);
+    e.department = s.KNO1.mid(1);
+    e.category = s.KNO2.mid(1);
+    e.unit = s.KNO4.mid(1);
+    e.payer = s.MNO0;
+    e.payee = s.MNO1;
+    return e;
+}
+
+void CYsBkDoc::DropCardEntry(CardField field)
+{
+    switch (field) {
+    case CardField::Item:
+        slip.KNO.clear();
+        break;
+    case CardField::Department:
+        slip.KNO1.clear();
+        break;
+    case CardField::Payer:
+        slip.MNO0.clear();
+        break;
+    case CardField::Payee:
+        slip.MNO1.clear();
+        break;
+    default:
+        break;
+    }
+}
+
 void CYsBkDoc::TakeBudgetItem()
 {
     budgetItem.KNO = slip.KNO0;
@@ -405,4 +473,27 @@ QString CYsBkDoc::OperatorNo()
 {
     COperEnv* session = CurrentSession();
     return session ? session->GetOperatorNo() : QString();
+}
+
+int CYsBkDoc::SessionYear()
+{
+    const COperEnv* session = CurrentSession();
+    return session ? session->GetYear() : 0;
+}
+
+Edition CYsBkDoc::ProgramEdition()
+{
+    return Edition::Current();
+}
+
+SlipRights CYsBkDoc::OperatorSlipRights()
+{
+    return {HasModuleRight(1, QStringLiteral("61")), HasModuleRight(1, QStringLiteral("62")),
+            HasModuleRight(1, QStringLiteral("16"))};
+}
+
+SlipPrintContext CYsBkDoc::SlipPrint()
+{
+    const COperEnv* session = CurrentSession();
+    return {SlipPrintPolicy::For(Edition::Current()), session ? session->GetUnitName() : QString()};
 }

@@ -15,6 +15,10 @@
 
 #include <functional>
 
+class Edition;
+struct SlipRights;
+struct SlipPrintContext;
+
 // The maker of the shown slip: number and name only; the card never needs
 // the operator's password.
 struct SlipMaker {
@@ -39,6 +43,16 @@ public:
     bool IsReadOnly() override;
     // The session's operator, who makes, deletes and reviews slips.
     static QString OperatorNo();
+    // The session's operator's rights over slips, which the lists enable
+    // their commands by.
+    static SlipRights OperatorSlipRights();
+    // The session's year, which the account editor checks opening dates
+    // against, and what slip prints take from the program: the edition's
+    // fund and the unit's name.
+    static int SessionYear();
+    static SlipPrintContext SlipPrint();
+    // The running program's edition, for the policies the views hand on.
+    static Edition ProgramEdition();
     bool AskQueryParameters(int load) override;
     void LoadRows() override;
     bool SaveData(int argument) override;
@@ -80,6 +94,32 @@ public:
 
     // The entries of the card a refusal of the save points at.
     enum class CardField { None, Year, Month, Day, Amount, Purpose, Item, BudgetCode, Category, Department, Unit, Payer, Payee };
+    // The card's entries as typed or chosen: texts, and codes without their
+    // group digit ("" where nothing is chosen).
+    struct CardEntries {
+        QString amount;
+        QString year;
+        QString month;
+        QString day;
+        QString number;
+        QString purpose;
+        QString item;
+        QString budgetCode;
+        QString department;
+        QString category;
+        QString unit;
+        QString payer;
+        QString payee;
+    };
+    // The entries into the slip: the date and number padded with zeros, the
+    // purpose without a broken double-byte tail, each code with its group
+    // digit (the budget subject keeps its group, 3 for a slip without one).
+    void TakeCardEntries(const CardEntries& entries);
+    // The slip's entries as the card shows them.
+    CardEntries ShownCardEntries() const;
+    // A code the card cannot offer (item, department, payer or payee) is
+    // dropped from the slip.
+    void DropCardEntry(CardField field);
     struct Refusal {
         QString text;
         CardField field = CardField::None;

@@ -4,12 +4,11 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipOverlayPrint.h"
 #include "treasury/SlipVoucherWizard.h"
+#include "treasury/TreasuryRights.h"
 #include "ui/CLxListCtrl.h"
 #include "ui/UserMessageBox.h"
 
@@ -24,7 +23,7 @@ namespace {
 
 bool HasSlipRight()
 {
-    return HasModuleRight(1, QStringLiteral("61"));
+    return CYsBkDoc::OperatorSlipRights().make;
 }
 
 } // namespace
@@ -195,9 +194,9 @@ bool CYsBkListView::IsCommandEnabled(int id) const
         return selected > 0 && !HasUnsavedChanges();
     case ID_REVIEW:
     case ID_CANCEL_REVIEW:
-        return HasModuleRight(1, QStringLiteral("62")) && selected > 0 && !HasUnsavedChanges();
+        return CYsBkDoc::OperatorSlipRights().review && selected > 0 && !HasUnsavedChanges();
     case ID_GENERATE_VOUCHER:
-        return selected > 0 && HasModuleRight(1, QStringLiteral("16")) && !HasUnsavedChanges();
+        return selected > 0 && CYsBkDoc::OperatorSlipRights().vouchers && !HasUnsavedChanges();
     default:
         return CLxListView::IsCommandEnabled(id);
     }
@@ -301,7 +300,7 @@ void CYsBkListView::OnOverlayPrint()
     const QStringList numbers = SelectedNumbers();
     for (const QString& number : numbers) {
         if (number != NewSlipText()) {
-            SlipOverlayPrint(number, doc->m_pDatabase);
+            SlipOverlayPrint(number, doc->SlipPrint(), doc->m_pDatabase);
         }
     }
     FillItems();
@@ -335,7 +334,8 @@ void CYsBkListView::OnGenerateVoucher()
     if (!doc || !IsCommandEnabled(ID_GENERATE_VOUCHER)) {
         return;
     }
-    SlipVoucherWizard wizard(doc->m_pDatabase, doc->QueryTexts().value(0), 0, this);
+    SlipVoucherWizard wizard(doc->m_pDatabase, doc->QueryTexts().value(0), 0,
+                             SlipVoucherPolicy::For(doc->ProgramEdition()), this);
     wizard.slipNumbers = SelectedNumbers();
     wizard.slipNumbers.removeAll(NewSlipText());
     if (!wizard.CheckSlips() || wizard.DoModal() != fw::IDOK) {

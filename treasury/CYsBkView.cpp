@@ -314,61 +314,57 @@ void CYsBkFrmView::ExchangeSlip(int direction)
     if (!doc) {
         return;
     }
-    PaymentSlipRow& s = doc->slip;
+    using Field = CYsBkDoc::CardField;
     if (direction == 1) {
-        s.My = TextToDouble(m_amount->text());
-        QString y, m, d;
-        ZeroPadNumber(TextToInt(m_year->text()), y, 4, true);
-        ZeroPadNumber(TextToInt(m_month->text()), m, 2, true);
-        ZeroPadNumber(TextToInt(m_day->text()), d, 2, true);
-        s.T = y + m + d;
-        s.DH = m_number->text();
-        ZeroPadText(s.DH, 5, true);
-        s.Mry = DropBrokenDbcsTail(m_purposeEdit->text());
-        s.KNO = SelectedCode(m_item);
-        if (s.KNO0.isEmpty()) {
-            s.KNO0 = QStringLiteral("3");
-        }
-        s.KNO0 = s.KNO0.left(1) + m_budgetCode->text();
-        s.KNO1 = m_dept->currentIndex() < 0 ? QString()
-                                            : QString::number(ClassificationGroup(2)) + SelectedCode(m_dept);
-        s.KNO2 = m_categoryCode->text().isEmpty() ? QString()
-                                                  : QString::number(ClassificationGroup(1)) + m_categoryCode->text();
-        s.KNO4 = m_unitCode->text().isEmpty() ? QString() : QStringLiteral("9") + m_unitCode->text();
-        s.MNO0 = SelectedCode(m_payer);
-        s.MNO1 = SelectedCode(m_payee);
+        CYsBkDoc::CardEntries e;
+        e.amount = m_amount->text();
+        e.year = m_year->text();
+        e.month = m_month->text();
+        e.day = m_day->text();
+        e.number = m_number->text();
+        e.purpose = m_purposeEdit->text();
+        e.item = SelectedCode(m_item);
+        e.budgetCode = m_budgetCode->text();
+        e.department = SelectedCode(m_dept);
+        e.category = m_categoryCode->text();
+        e.unit = m_unitCode->text();
+        e.payer = SelectedCode(m_payer);
+        e.payee = SelectedCode(m_payee);
+        doc->TakeCardEntries(e);
         doc->SetListFilter(CYsBkDoc::kMonthFilter,
                            m_monthFilter->currentIndex() < 0 ? QString() : m_monthFilter->currentText());
         return;
     }
     m_exchanging = true;
-    m_amount->setText(FormatNumber(s.My, 0, 0, 2).remove(QLatin1Char(',')).trimmed());
-    m_year->setText(s.T.left(4));
-    m_month->setText(s.T.mid(4, 2));
-    m_day->setText(s.T.mid(6));
-    m_number->setText(s.DH);
-    m_purposeEdit->setText(s.Mry);
-    m_budgetCode->setText(s.KNO0.mid(1));
-    if (!SelectCode(m_item, s.KNO)) {
-        s.KNO.clear();
+    const CYsBkDoc::CardEntries e = doc->ShownCardEntries();
+    m_amount->setText(e.amount);
+    m_year->setText(e.year);
+    m_month->setText(e.month);
+    m_day->setText(e.day);
+    m_number->setText(e.number);
+    m_purposeEdit->setText(e.purpose);
+    m_budgetCode->setText(e.budgetCode);
+    if (!SelectCode(m_item, e.item)) {
+        doc->DropCardEntry(Field::Item);
     }
-    if (!SelectCode(m_dept, s.KNO1.mid(1))) {
-        s.KNO1.clear();
+    if (!SelectCode(m_dept, e.department)) {
+        doc->DropCardEntry(Field::Department);
     }
-    if (!SelectCode(m_payer, s.MNO0)) {
-        s.MNO0.clear();
+    if (!SelectCode(m_payer, e.payer)) {
+        doc->DropCardEntry(Field::Payer);
     }
-    m_unitCode->setText(s.KNO4.mid(1));
+    m_unitCode->setText(e.unit);
+    const PaymentSlipRow& s = doc->slip;
     FillPayeeAccountCombo(m_payee, s.KNO4, doc->m_pDatabase);
-    if (!SelectCode(m_payee, s.MNO1)) {
-        s.MNO1.clear();
+    if (!SelectCode(m_payee, e.payee)) {
+        doc->DropCardEntry(Field::Payee);
     }
     CCkKm unit(s.KNO4);
     UserMessage why;
     const bool unitFound = !s.KNO4.isEmpty() && unit.Select(doc->m_pDatabase, CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);
     m_unitName->setText(unitFound ? unit.NA : QString());
-    m_categoryCode->setText(s.KNO2.mid(1));
+    m_categoryCode->setText(e.category);
     CCkKm category(s.KNO2);
     UserMessage categoryWhy;
     const bool categoryFound = !s.KNO2.isEmpty() && category.Select(doc->m_pDatabase, CCkKm::kExact, &categoryWhy) > 0;
@@ -651,7 +647,7 @@ void CYsBkFrmView::OnTemporaryAccount()
         return;
     }
     ExchangeSlip(1);
-    BankAccountEditDialog dialog(true, QString(), doc->m_pDatabase, this);
+    BankAccountEditDialog dialog(true, QString(), doc->SessionYear(), doc->m_pDatabase, this);
     BankAccountRow preset;
     preset.Clear();
     preset.jb = 4;
@@ -846,7 +842,7 @@ bool CYsBkFrmView::Save()
     // Printing asks only after the slip is stored.
     if (doc->printOnSave && fw::AfxMessageBox(QStringLiteral("要套打银行凭证吗？"),
                                               fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) == fw::IDYES) {
-        SlipOverlayPrint(s.DH, db);
+        SlipOverlayPrint(s.DH, doc->SlipPrint(), db);
     }
     m_exchanging = true;
     SelectCode(m_monthFilter, s.TT);

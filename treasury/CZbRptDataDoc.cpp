@@ -83,6 +83,21 @@ void CZbRptDataDoc::MakeDefaultNotes(FormDefinition& def)
     def.m_notes.append(FormNote(1, 0, 70, 1, 0, QStringLiteral("制作员"), QString()));
 }
 
+std::optional<QString> CZbRptDataDoc::NoteWords(const QString& note) const
+{
+    if (note == u"制作员") {
+        return m_makerCaption;
+    }
+    if (note == u"单位") {
+        return m_unitCaption;
+    }
+    if (note == u"时间") {
+        const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
+        return QStringLiteral("%1年 %2月").arg(year).arg(m_month);
+    }
+    return std::nullopt;
+}
+
 bool CZbRptDataDoc::IsReadOnly()
 {
     return !HasModuleRight(1, QStringLiteral("16")) || m_maker != (CurrentSession() ? CurrentSession()->GetOperatorNo() : QString()) || !m_voucherText.isEmpty();
@@ -180,14 +195,39 @@ int CZbRptDataDoc::RowGroup(int row) const
     return TextToInt(hidden.left(1), 0);
 }
 
-void CZbRptDataDoc::EnterCode(int row)
+void CZbRptDataDoc::TakeTypedGroup(int row)
 {
-    QString text = RowCell(row, kCodeColumn);
+    const QString text = RowCell(row, kCodeColumn);
     if (text.size() >= 2 && text[1] == QLatin1Char('-')) {
         SetHiddenCode(row, text.left(1) + text.mid(2));
-        text = text.mid(2);
-        SetRowCell(row, kCodeColumn, text);
+        SetRowCell(row, kCodeColumn, text.mid(2));
     }
+}
+
+QString CZbRptDataDoc::PickerStart(int row) const
+{
+    const QString hidden = HiddenCode(row);
+    if (!hidden.isEmpty()) {
+        return hidden;
+    }
+    return (m_kind == 0 ? QStringLiteral("2") : QStringLiteral("0")) + RowCell(row, kCodeColumn);
+}
+
+void CZbRptDataDoc::SetPickedItem(int row, int pickedGroup, const QString& level)
+{
+    int group = m_kind == 0 ? 2 : pickedGroup;
+    if (group > 2) {
+        group = 0;
+    }
+    SetHiddenCode(row, QString::number(group) + level);
+    SetRowCell(row, kCodeColumn, level);
+    EnterCode(row);
+}
+
+void CZbRptDataDoc::EnterCode(int row)
+{
+    TakeTypedGroup(row);
+    const QString text = RowCell(row, kCodeColumn);
     const QString code = QString::number(RowGroup(row)) + text;
     SetHiddenCode(row, code);
     const int column = FindShownColumn(kCodeColumn);

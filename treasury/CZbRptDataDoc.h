@@ -9,6 +9,7 @@
 #include "forms/CLxDoc.h"
 #include "fiscal/PmRow.h"
 
+#include <optional>
 
 class CZbRptDataDoc : public CLxDoc {
     Q_OBJECT
@@ -41,6 +42,15 @@ public:
     // hidden cell takes group and code, the name cell the item's name, and
     // a code that is no lowest-level item is marked (and beeps).
     void EnterCode(int row);
+    // A typed "g-code" in the 科目 cell: the group goes into the hidden cell,
+    // the code stays in the cell.
+    void TakeTypedGroup(int row);
+    // The code the item picker starts from: the hidden cell, else the form's
+    // default group and the typed code.
+    QString PickerStart(int row) const;
+    // The picker's choice into the row (upward income always in group 2, a
+    // group above 2 as 0), then entered as a typed code is.
+    void SetPickedItem(int row, int pickedGroup, const QString& level);
     // The group a row's item belongs to: the hidden cell's first digit, or
     // the form's default (2 upward, 0 lower).
     int RowGroup(int row) const;
@@ -50,6 +60,9 @@ public:
     void SetRowCell(int row, int columnId, const QString& text);
     // A lowest-level item of PRG (its prefix finds exactly itself).
     static bool IsLeafItem(const QString& code, CDaoDatabase* db);
+    // The words of the notes 制作员, 单位 and 时间 (the session's year and
+    // the form's month); none for any other note.
+    std::optional<QString> NoteWords(const QString& note) const;
 
     QString m_month;
     QString m_unit;          // with the group digit 9

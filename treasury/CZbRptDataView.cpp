@@ -6,8 +6,6 @@
 #include "fiscal/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "treasury/CZbRptDataDoc.h"
 
 CZbRptDataView::CZbRptDataView() = default;
@@ -41,13 +39,8 @@ void CZbRptDataView::FillNoteText(FormNote& note)
     if (!doc) {
         return;
     }
-    if (note.sNote == QLatin1String("制作员")) {
-        note.sWords = doc->m_makerCaption;
-    } else if (note.sNote == QLatin1String("单位")) {
-        note.sWords = doc->m_unitCaption;
-    } else if (note.sNote == QLatin1String("时间")) {
-        const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
-        note.sWords = QStringLiteral("%1年 %2月").arg(year).arg(doc->m_month);
+    if (const std::optional<QString> words = doc->NoteWords(note.sNote)) {
+        note.sWords = *words;
     }
 }
 
@@ -99,29 +92,15 @@ void CZbRptDataView::ActivateCell()
         return;
     }
     const int row = Cursor().nCurRow();
-    QString text = doc->RowCell(row, CZbRptDataDoc::kCodeColumn);
-    if (text.size() >= 2 && text[1] == QLatin1Char('-')) {
-        doc->SetHiddenCode(row, text.left(1) + text.mid(2));
-        doc->SetRowCell(row, CZbRptDataDoc::kCodeColumn, text.mid(2));
-    }
+    doc->TakeTypedGroup(row);
     if (!CanEditCell(row, Cursor().nCurCol(), Cursor().szCurArea())) {
         return;
     }
-    QString start = doc->HiddenCode(row);
-    if (start.isEmpty()) {
-        start = (doc->m_kind == 0 ? QStringLiteral("2") : QStringLiteral("0")) + doc->RowCell(row, CZbRptDataDoc::kCodeColumn);
-    }
-    DimItemListDialog picker(doc->m_pDatabase, 1, start, doc->m_kind == 1, false, this);
+    DimItemListDialog picker(doc->m_pDatabase, 1, doc->PickerStart(row), doc->m_kind == 1, false, this);
     if (picker.DoModal() != fw::IDOK) {
         return;
     }
-    int group = doc->m_kind == 0 ? 2 : picker.Group();
-    if (group > 2) {
-        group = 0;
-    }
-    doc->SetHiddenCode(row, QString::number(group) + picker.CurrentLevel());
-    doc->SetRowCell(row, CZbRptDataDoc::kCodeColumn, picker.CurrentLevel());
-    doc->EnterCode(row);
+    doc->SetPickedItem(row, picker.Group(), picker.CurrentLevel());
     bModified = 1;
     update();
 }

@@ -59,7 +59,9 @@ namespace {
 const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
 {
     static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
-        {100, &CQkChild::CreateTemplate},
+        {100, [](int module) {
+             return CQkChild::CreateTemplate(module, TreasuryModulePolicy::For(Edition::Current()).pooling);
+         }},
         {101, &CLxzwpzAllDoc::CreateTemplate},
         {102, &CZwSanLDoc::CreateTemplate},
         {106, &CCkFseView::CreateTemplate},
@@ -773,7 +775,8 @@ Condition CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
 
 void CZysDataType::AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries)
 {
-    if (!OffersLowerUnitIncomeExport(list, HasModuleRight(1, QStringLiteral("41")))) {
+    if (!OffersLowerUnitIncomeExport(TreasuryModulePolicy::For(Edition::Current()), list,
+                                     HasModuleRight(1, QStringLiteral("41")))) {
         return;
     }
     entries << UnitMenuEntry{kUnitListDeleteMonth, kExportLowerIncome, QStringLiteral("卸出下级单位收入数据 ...")};
@@ -784,7 +787,8 @@ bool CZysDataType::IsUnitCommandEnabled(const UnitListState& list, int command)
     if (command != kExportLowerIncome) {
         return CCkType::IsUnitCommandEnabled(list, command);
     }
-    return OffersLowerUnitIncomeExport(list, HasModuleRight(1, QStringLiteral("41")));
+    return OffersLowerUnitIncomeExport(TreasuryModulePolicy::For(Edition::Current()), list,
+                                       HasModuleRight(1, QStringLiteral("41")));
 }
 
 bool CZysDataType::OnUnitCommand(const UnitListState& list, int command)
@@ -806,7 +810,7 @@ bool CZysDataType::OnUnitCommand(const UnitListState& list, int command)
 bool CZysDataType::GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType)
 {
     ItemPathField field;
-    if (!TreasuryItemPathField(group, parentCode, field)) {
+    if (!TreasuryItemPathField(TreasuryModulePolicy::For(Edition::Current()), group, parentCode, field)) {
         return false;
     }
     caption = field.caption;

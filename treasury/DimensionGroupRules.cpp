@@ -1,7 +1,6 @@
 #include "treasury/DimensionGroupRules.h"
 
 #include "fiscal/ClassificationGroup.h"
-#include "fiscal/TreasuryEdition.h"
 
 namespace {
 constexpr int kUnitGroup = 9;
@@ -53,10 +52,10 @@ QString TreasuryItemEditRefusal(int operation, const QString& code, int level)
     return QString();
 }
 
-bool TreasuryItemPathField(int group, const QString& code, ItemPathField& field)
+bool TreasuryItemPathField(const TreasuryModulePolicy& module, int group, const QString& code, ItemPathField& field)
 {
     field = ItemPathField();
-    if (TreasuryModulePolicy::For(Edition::Current()).pooling && group == kUnitGroup) {
+    if (module.pooling && group == kUnitGroup) {
         // Own units keep their pooling ratio; lower units keep nothing.
         if (!code.startsWith(QLatin1Char('2'))) {
             field = {QStringLiteral("统筹比％"), QStringLiteral("NUMBER 0"), 3, 2};

@@ -3,6 +3,8 @@
 // lengths, the items that may not be added, changed or deleted, and the
 // groups whose items keep an extra value in Path of PRG. The sub-account
 // layer's hooks of the module descriptor answer with these.
+#include "fiscal/TreasuryEdition.h"
+
 #include <QString>
 
 // The default length of a level (0 to 5) of a group (0 to 9): budget
@@ -18,11 +20,12 @@ QString TreasuryItemEditRefusal(int operation, const QString& code, int level);
 
 // The extra value a group's items keep in Path, with the edit's caption and
 // input type; FALSE when the group keeps none. The code is the unit's code
-// without its group digit ("2" the lower units' node).
+// without its group digit ("2" the lower units' node); the module's edition
+// decides whether units keep a pooling ratio.
 struct ItemPathField {
     QString caption;
     QString inputType;
     int limit1 = -1;
     int limit2 = -1;
 };
-bool TreasuryItemPathField(int group, const QString& code, ItemPathField& field);
+bool TreasuryItemPathField(const TreasuryModulePolicy& module, int group, const QString& code, ItemPathField& field);

@@ -11,8 +11,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "treasury/IncomeDataStore.h"
 #include "treasury/LowerUnitIncomeExport.h"
 #include "ui/UserMessageBox.h"
@@ -172,8 +170,9 @@ void LowerIncomeVoucherWizard::OnVoucherSaved()
 
 // ---- HigherIncomeLoadWizard ----
 
-HigherIncomeLoadWizard::HigherIncomeLoadWizard(CDaoDatabase* db, QWidget* parent)
+HigherIncomeLoadWizard::HigherIncomeLoadWizard(const QString& operatorNo, CDaoDatabase* db, QWidget* parent)
     : VoucherDialog(db, QStringLiteral("12"), QStringLiteral("生成收入会计记账凭证"), parent)
+    , m_operatorNo(operatorNo)
 {
     SetExplanation(QStringLiteral("　　当本级无国库时，本级的实际收入数据只能由上级提供。当用户") +
                    QStringLiteral("收到上级提供的收入数据时，使用这里提供的功能载入收入数据。载") +
@@ -266,7 +265,7 @@ void HigherIncomeLoadWizard::LoadIncomeFile(const QString& path)
         }
         header.T = GetPeriodDateText(db, month.toInt(), true);
         header.TT = month;
-        header.OPP = (CurrentSession() ? CurrentSession()->GetOperatorNo() : QString());
+        header.OPP = m_operatorNo;
         try {
             RunInTransaction(db, [&] {
                 if (MakeLines()) {

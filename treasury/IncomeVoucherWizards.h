@@ -35,7 +35,8 @@ private:
 class HigherIncomeLoadWizard : public VoucherDialog {
     Q_OBJECT
 public:
-    HigherIncomeLoadWizard(CDaoDatabase* db, QWidget* parent = nullptr);
+    // operatorNo: who loads, the maker of the upward-remitted rows.
+    HigherIncomeLoadWizard(const QString& operatorNo, CDaoDatabase* db, QWidget* parent = nullptr);
     ~HigherIncomeLoadWizard() override;
 
     // Asks for an income file and loads it: general and fund income make a
@@ -58,6 +59,7 @@ private:
     // The month's earlier load named in a question; TRUE to go on.
     bool ConfirmAnotherLoad(const QString& month);
 
+    QString m_operatorNo;
     QString m_fileName;
     PmRowArray m_generalRows;
     PmRowArray m_upwardRows;

@@ -9,7 +9,6 @@
 #include "core/TableColumns.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
-#include "fiscal/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -25,9 +24,9 @@ constexpr int kFolderCode = 9006;
 constexpr int kFolderNumber = 20;
 } // namespace
 
-bool OffersLowerUnitIncomeExport(const UnitListState& list, bool hasUnitDataRight)
+bool OffersLowerUnitIncomeExport(const TreasuryModulePolicy& module, const UnitListState& list, bool hasUnitDataRight)
 {
-    if (!TreasuryModulePolicy::For(Edition::Current()).incomeData || !list.unitDataMode || list.month.isEmpty() || !hasUnitDataRight ||
+    if (!module.incomeData || !list.unitDataMode || list.month.isEmpty() || !hasUnitDataRight ||
         list.selectedCodes.isEmpty()) {
         return false;
     }

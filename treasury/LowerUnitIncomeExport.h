@@ -4,6 +4,7 @@
 // and the folder the last export went to (SysCsTab 9006, 20).
 #include "core/UserMessage.h"
 #include "fiscal/PmRow.h"
+#include "fiscal/TreasuryEdition.h"
 #include "fiscal/UnitListState.h"
 
 #include <QList>
@@ -15,9 +16,10 @@ class CCkKm;
 class CDaoDatabase;
 class TableDeclaration;
 
-// The entry is offered with a month, right "41" and a selection: at the top
-// level for the lower units' node "2" alone, below it under "2" only.
-bool OffersLowerUnitIncomeExport(const UnitListState& list, bool hasUnitDataRight);
+// The entry is offered in an edition with income data, with a month, right
+// "41" and a selection: at the top level for the lower units' node "2"
+// alone, below it under "2" only.
+bool OffersLowerUnitIncomeExport(const TreasuryModulePolicy& module, const UnitListState& list, bool hasUnitDataRight);
 
 // The folder of the last export; "" when none was stored.
 QString LowerUnitIncomeFolder(CDaoDatabase* db);

@@ -33,10 +33,11 @@ public:
         IDC_TO_DAY = 1085,
     };
 
-    // unit: the item code with its group digit "9"; dates eight digits.
+    // unit: the item code with its group digit "9"; dates eight digits;
+    // year: the open file's accounting year, for the account editor.
     PaymentListOpenDialog(int kind, const QString& bank, const QString& unit, const QString& payer,
                           const QString& payee, const QString& department, const QString& from, const QString& to,
-                          CDaoDatabase* db, QWidget* parent = nullptr);
+                          int year, CDaoDatabase* db, QWidget* parent = nullptr);
     ~PaymentListOpenDialog() override;
 
     // The kind list's index of a slip kind, and back.
@@ -67,6 +68,7 @@ private:
     void PickUnit();
     void PickAccount(bool payer);
 
+    int m_year;
     CDaoDatabase* m_db;
     QString m_unitCode;     // without the group digit
     QString m_fromYear, m_fromMonth, m_fromDay;

@@ -3,15 +3,12 @@
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
-#include "fiscal/TreasuryEdition.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
-#include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentSlipStore.h"
 #include "ui/CPrintInfo.h"
@@ -102,10 +99,10 @@ int AddAccountFields(const char* prefix, const QString& account, SlipPrintFields
 }
 
 // The header fields from "#djlb" to "#shzna"; returns the payee's receipt method.
-int AddHeaderFields(const PaymentSlipRow& slip, int accountClass, const SlipPrintPolicy& print, SlipPrintFields& fields,
-                    CDaoDatabase* db)
+int AddHeaderFields(const PaymentSlipRow& slip, int accountClass, const SlipPrintContext& print,
+                    SlipPrintFields& fields, CDaoDatabase* db)
 {
-    fields.Add(QStringLiteral("#djlb"), SlipFundText(accountClass, print));
+    fields.Add(QStringLiteral("#djlb"), SlipFundText(accountClass, print.policy));
     fields.Add(QStringLiteral("#czyno"), slip.OPNO0);
     fields.Add(QStringLiteral("#fhyno"), slip.OPNO1);
     fields.Add(QStringLiteral("#czyna"), OperatorName(slip.OPNO0, db));
@@ -114,8 +111,7 @@ int AddHeaderFields(const PaymentSlipRow& slip, int accountClass, const SlipPrin
     fields.Add(QStringLiteral("#yy"), slip.T.left(4));
     fields.Add(QStringLiteral("#mm"), slip.T.mid(4, 2));
     fields.Add(QStringLiteral("#dd"), slip.T.mid(6));
-    COperEnv* session = CurrentSession();
-    fields.Add(QStringLiteral("#fdwna"), session ? session->GetUnitName() : QString());
+    fields.Add(QStringLiteral("#fdwna"), print.unitName);
     fields.Add(QStringLiteral("#sdwna"), ItemName(slip.KNO4, db));
     AddAccountFields("f", slip.MNO0, fields, db);
     return AddAccountFields("s", slip.MNO1, fields, db);
@@ -273,7 +269,7 @@ void SubstituteSlipFields(CPrintItemArray& items, const SlipPrintFields& fields)
     }
 }
 
-bool BuildSlipPrintFields(const QString& number, const SlipPrintPolicy& print, SlipPrintFields& fields,
+bool BuildSlipPrintFields(const QString& number, const SlipPrintContext& print, SlipPrintFields& fields,
                           int& receiptMethod, CDaoDatabase* db)
 {
     PaymentSlipRow slip;
@@ -316,7 +312,7 @@ bool BuildSlipPrintFields(const QString& number, const SlipPrintPolicy& print, S
     return true;
 }
 
-void BuildSlipPageFields(const QList<PaymentSlipRow>& page, int slots, const SlipPrintPolicy& print,
+void BuildSlipPageFields(const QList<PaymentSlipRow>& page, int slots, const SlipPrintContext& print,
                          SlipPrintFields& fields, CDaoDatabase* db)
 {
     if (page.isEmpty()) {
@@ -344,11 +340,11 @@ void BuildSlipPageFields(const QList<PaymentSlipRow>& page, int slots, const Sli
     }
 }
 
-bool SlipOverlayPrint(const QString& number, CDaoDatabase* db)
+bool SlipOverlayPrint(const QString& number, const SlipPrintContext& print, CDaoDatabase* db)
 {
     SlipPrintFields fields;
     int method = 0;
-    if (!BuildSlipPrintFields(number, SlipPrintPolicy::For(Edition::Current()), fields, method, db)) {
+    if (!BuildSlipPrintFields(number, print, fields, method, db)) {
         return NotPrinted(number, "不存在，未能套打！");
     }
     if (method >= 4) {
@@ -367,14 +363,14 @@ bool SlipOverlayPrint(const QString& number, CDaoDatabase* db)
     return CountPrint(QStringLiteral("Fs<='3'"), number, db);
 }
 
-bool QuotaSlipOverlayPrint(int variant, const QString& number, CDaoDatabase* db)
+bool QuotaSlipOverlayPrint(int variant, const QString& number, const SlipPrintContext& print, CDaoDatabase* db)
 {
     QList<PaymentSlipRow> lines;
     if (LoadSlipLines(8, number, lines, db) == 0) {
         return NotPrinted(number, "不存在，未能套打！");
     }
     SlipPrintJob job;
-    if (!PrintSlipPages(variant, lines, SlipPrintPolicy::For(Edition::Current()), job, db) || job.m_pages.isEmpty()) {
+    if (!PrintSlipPages(variant, lines, print, job, db) || job.m_pages.isEmpty()) {
         return false;
     }
     job.Print(fw::ID_FILE_PRINT_DIRECT);
@@ -384,7 +380,7 @@ bool QuotaSlipOverlayPrint(int variant, const QString& number, CDaoDatabase* db)
     return CountPrint(QStringLiteral("Fs='8'"), number, db);
 }
 
-bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, const SlipPrintPolicy& print, SlipPrintJob& job,
+bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, const SlipPrintContext& print, SlipPrintJob& job,
                     CDaoDatabase* db)
 {
     if (lines.isEmpty()) {
@@ -409,7 +405,7 @@ bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, const SlipP
     return true;
 }
 
-void PrintSlipPage(int variant, int slots, const QList<PaymentSlipRow>& page, const SlipPrintPolicy& print,
+void PrintSlipPage(int variant, int slots, const QList<PaymentSlipRow>& page, const SlipPrintContext& print,
                    SlipPrintJob& job, CDaoDatabase* db)
 {
     if (page.isEmpty()) {

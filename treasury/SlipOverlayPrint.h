@@ -29,6 +29,13 @@ struct SlipPrintFields {
     QString Value(const QString& name) const;
 };
 
+// What a print takes from the running program: its edition's fund and bank
+// choices and the paying unit's name ("#fdwna").
+struct SlipPrintContext {
+    SlipPrintPolicy policy;
+    QString unitName;
+};
+
 // A print run of one or more pages, each its own list of items.
 class SlipPrintJob : public CPrintJobBase {
 public:
@@ -55,24 +62,24 @@ void SubstituteSlipFields(CPrintItemArray& items, const SlipPrintFields& fields)
 
 // The fields of the direct-payment slip (header, total, subject, category
 // and unit levels). FALSE when the slip does not exist.
-bool BuildSlipPrintFields(const QString& number, const SlipPrintPolicy& print, SlipPrintFields& fields,
+bool BuildSlipPrintFields(const QString& number, const SlipPrintContext& print, SlipPrintFields& fields,
                           int& receiptMethod, CDaoDatabase* db);
 // The fields of one page of a quota slip with its slots.
-void BuildSlipPageFields(const QList<PaymentSlipRow>& page, int slots, const SlipPrintPolicy& print,
+void BuildSlipPageFields(const QList<PaymentSlipRow>& page, int slots, const SlipPrintContext& print,
                          SlipPrintFields& fields, CDaoDatabase* db);
 
 // Prints the direct-payment slip on the layout of its payee's receipt
 // method and counts it; FALSE, naming the slip, when it is missing, cannot
-// be printed or the run did not print. Both prints name the running
-// program's edition's fund.
-bool SlipOverlayPrint(const QString& number, CDaoDatabase* db);
+// be printed or the run did not print. Both prints name the fund of the
+// given edition and its unit.
+bool SlipOverlayPrint(const QString& number, const SlipPrintContext& print, CDaoDatabase* db);
 // Prints the quota slip on layout 9609 + variant, a page per unit and up to
 // the layout's slots, and counts it when printed.
-bool QuotaSlipOverlayPrint(int variant, const QString& number, CDaoDatabase* db);
+bool QuotaSlipOverlayPrint(int variant, const QString& number, const SlipPrintContext& print, CDaoDatabase* db);
 // Groups the lines into pages of one unit each (earliest line first) and
 // adds each page to the job. FALSE when there are no lines or no slots.
-bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, const SlipPrintPolicy& print, SlipPrintJob& job,
+bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, const SlipPrintContext& print, SlipPrintJob& job,
                     CDaoDatabase* db);
 // Adds one page of lines to the job on layout 9609 + variant.
-void PrintSlipPage(int variant, int slots, const QList<PaymentSlipRow>& page, const SlipPrintPolicy& print,
+void PrintSlipPage(int variant, int slots, const QList<PaymentSlipRow>& page, const SlipPrintContext& print,
                    SlipPrintJob& job, CDaoDatabase* db);

@@ -10,10 +10,11 @@
 #include <QHash>
 #include <QtMath>
 
-SlipVoucherWizard::SlipVoucherWizard(CDaoDatabase* db, const QString& month, int kind, QWidget* parent)
+SlipVoucherWizard::SlipVoucherWizard(CDaoDatabase* db, const QString& month, int kind, const SlipVoucherPolicy& policy,
+                                     QWidget* parent)
     : VoucherDialog(db, month, QString(), parent)
     , slipKind(kind)
-    , m_policy(SlipVoucherPolicy::For(Edition::Current()))
+    , m_policy(policy)
 {
     SetExplanation(Explanation(m_policy, kind));
 }

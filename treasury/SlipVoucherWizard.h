@@ -13,8 +13,10 @@
 class SlipVoucherWizard : public VoucherDialog {
     Q_OBJECT
 public:
-    // month: "01".."12"; kind 0 covers the direct-payment kinds 0 to 3.
-    SlipVoucherWizard(CDaoDatabase* db, const QString& month, int kind, QWidget* parent = nullptr);
+    // month: "01".."12"; kind 0 covers the direct-payment kinds 0 to 3;
+    // policy: the edition's accounts.
+    SlipVoucherWizard(CDaoDatabase* db, const QString& month, int kind, const SlipVoucherPolicy& policy,
+                      QWidget* parent = nullptr);
     ~SlipVoucherWizard() override;
 
     // The explanation of the edition's accounts and the kind; empty for

@@ -3,3 +3,11 @@
 // (bank accounts, key-subject roles): module 1, right "11".
 
 bool MaySetAccounts();
+
+// The operator's rights over payment slips (module 1): make, change and
+// delete them ("61"), review them ("62"), make their vouchers ("16").
+struct SlipRights {
+    bool make = false;
+    bool review = false;
+    bool vouchers = false;
+};

@@ -1,17 +1,11 @@
 #include "treasury/TreasurySetupHints.h"
 
 #include "fiscal/KeySubjectRole.h"
-#include "fiscal/TreasuryEdition.h"
 
 #include <QList>
 #include <QStringList>
 
-QString RoleBindingCommand()
-{
-    return TreasuryModulePolicy::For(Edition::Current()).roleBindingCommand;
-}
-
-QString ExpenditureRolesHint(CDaoDatabase* db)
+QString ExpenditureRolesHint(const TreasuryModulePolicy& module, CDaoDatabase* db)
 {
     QList<KeySubjectRole> roles;
     KeySubjectRoleTable(roles, db);
@@ -25,14 +19,14 @@ QString ExpenditureRolesHint(CDaoDatabase* db)
         return QString();
     }
     return QStringLiteral("\n\n请先用“设置”菜单的“%1”给%2指定会计科目。")
-        .arg(RoleBindingCommand(), unbound.join(QStringLiteral("和")));
+        .arg(module.roleBindingCommand, unbound.join(QStringLiteral("和")));
 }
 
-QString SlipLineErrorsHint(const QString& errors)
+QString SlipLineErrorsHint(const TreasuryModulePolicy& module, const QString& errors)
 {
     QString hint;
     if (errors.contains(QStringLiteral("会计科目未定义子目结构")) || errors.contains(QStringLiteral("会计科目应没有按单位核算"))) {
-        hint += QStringLiteral("\n会计科目的子目结构用“设置”菜单的“%1”指定。").arg(RoleBindingCommand());
+        hint += QStringLiteral("\n会计科目的子目结构用“设置”菜单的“%1”指定。").arg(module.roleBindingCommand);
     }
     if (errors.contains(QStringLiteral("存款账户"))) {
         hint += QStringLiteral("\n银行账户用“设置”菜单的“设置银行账户 ...”设置。");

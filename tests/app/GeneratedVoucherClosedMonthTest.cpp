@@ -64,6 +64,7 @@ public:
         SlipYear::TearDown();
     }
     CDaoDatabase* Db() { return &db; }
+    QString OperatorNo() { return app.GetOperEnv().GetOperatorNo(); }
     QString incomeFile;
 
     // Pooling: units with their ratios, the income and pooled-income
@@ -142,7 +143,7 @@ const GeneratorCase kGenerators[] = {
      "Select Count(*) From SysCsTab Where Cs=9141"},
     {"SlipVoucher", "qkd", 3, "5", [](GeneratedVoucherYear& y) { y.SlipData(); },
      [](GeneratedVoucherYear& y) {
-         SlipVoucherWizard wizard(y.Db(), QStringLiteral("03"), 0);
+         SlipVoucherWizard wizard(y.Db(), QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()));
          wizard.slipNumbers = {QStringLiteral("00001")};
          wizard.DoModal();
      },
@@ -151,7 +152,7 @@ const GeneratorCase kGenerators[] = {
      [](GeneratedVoucherYear& y) { LowerIncomeVoucherWizard(QStringLiteral("05"), y.Db()).DoModal(); },
      "Select Count(*) From SysCsTab Where Cs=9137"},
     {"HigherIncomeFile", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.HigherIncomeData(); },
-     [](GeneratedVoucherYear& y) { HigherIncomeLoadWizard(y.Db()).LoadIncomeFile(y.incomeFile); },
+     [](GeneratedVoucherYear& y) { HigherIncomeLoadWizard(y.OperatorNo(), y.Db()).LoadIncomeFile(y.incomeFile); },
      "Select Count(*) From PM"},
 };
 

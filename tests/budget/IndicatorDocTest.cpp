@@ -1013,7 +1013,7 @@ TEST_F(IndicatorDocs, TheOperationClassAsksBeforeRowsGoAndTheSourceShowsItsNumbe
     IndicatorRow source;
     ASSERT_TRUE(source.LoadIndicatorDocument(QStringLiteral("00001"), &db));
     EXPECT_EQ(lxtest::Button(*form, CYsZbFormView::IDC_SOURCE)->text(),
-              QStringLiteral("指标来源：") + FormatDocumentNumber(source, 4));
+              QStringLiteral("指标来源：") + FormatDocumentNumber(source, 4, doc->SessionYear()));
     EXPECT_TRUE(lxtest::Button(*form, CYsZbFormView::IDC_SOURCE)->text().contains(QStringLiteral("财预")));
     EXPECT_FALSE(doc->IsRowEmpty(0));
     // The title follows the summary; a body edited by hand is not regenerated.

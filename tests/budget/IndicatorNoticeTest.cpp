@@ -1,4 +1,5 @@
 #include "budget/IndicatorNotice.h"
+#include "budget/CYsZbDoc.h"
 #include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
 #include "tests/budget/IndicatorFixture.h"
@@ -26,11 +27,11 @@ TEST_F(IndicatorNotice, DocumentNumbersTakeTheYearOfTheOpenFileInTheChosenBracke
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
-        EXPECT_EQ(FormatDocumentNumber(h, c.style), QString::fromUtf8(c.text));
+        EXPECT_EQ(FormatDocumentNumber(h, c.style, CYsZbDoc::SessionYear()), QString::fromUtf8(c.text));
     }
     h.WNZ.clear();
-    EXPECT_EQ(FormatDocumentNumber(h, 4), QString());
-    EXPECT_EQ(FormatDocumentNumber(h, -1), QString());
+    EXPECT_EQ(FormatDocumentNumber(h, 4, CYsZbDoc::SessionYear()), QString());
+    EXPECT_EQ(FormatDocumentNumber(h), QString());
     EXPECT_EQ(OpeningBracket(12), QString());
     EXPECT_EQ(ClosingBracket(-1), QString());
 }
@@ -69,8 +70,8 @@ TEST_F(IndicatorNotice, CopyToNoteNamesTheUnitAndTheIssueDate)
 {
     IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
     h.T = QStringLiteral("20160907");
-    EXPECT_EQ(ComposeCopyToText(h), QStringLiteral("抄送：\r\n某某县财政局") + QString(20, QLatin1Char(' ')) +
-                                        QStringLiteral("2016年9月7日印发"));
+    EXPECT_EQ(ComposeCopyToText(h, CYsZbDoc::Issuer().unitName),
+              QStringLiteral("抄送：\r\n某某县财政局") + QString(20, QLatin1Char(' ')) + QStringLiteral("2016年9月7日印发"));
 }
 
 } // namespace
@@ -126,7 +127,8 @@ TEST_F(IndicatorNoticeText, AddresseesAreTheFirstUnitAndOthers)
 TEST_F(IndicatorNoticeText, OneUnitAndOneSubjectGiveAFiveLineBody)
 {
     IndicatorRow h = Allocation();
-    const QString body = ComposeIndicatorNotice(h, {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 12000000)}, &db);
+    const QString body = ComposeIndicatorNotice(
+        h, {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 12000000)}, CYsZbDoc::Issuer(), &db);
     EXPECT_EQ(body, QStringLiteral("第一小学：\r\n") +
                         Line(QStringLiteral("现下达指标1,200万元，此款列入：（20类）一般公共服务、（01款）人大事务、（02项）行政运行。\r\n")) +
                         Line(QStringLiteral("此款请专款专用，特此通知\r\n")) + Line(QStringLiteral("某某县财政局\r\n")) +
@@ -147,7 +149,7 @@ TEST_F(IndicatorNoticeText, AnAllocationNamesItsSourceAndListsUnitsOrSubjects)
                                                     {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 1234567.8),
                                                      MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9202"), 10000),
                                                      MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9299"), 0.0000005)},
-                                                    &db);
+                                                    CYsZbDoc::Issuer(), &db);
     EXPECT_EQ(twoUnits,
               QStringLiteral("第一小学等单位：\r\n") +
                   Line(QStringLiteral("根据财预〔2016〕12号文件，现分配经费124.4568万元，此款列入：（20类）一般公共服务、（01款）人大事务、（02项）行政运行。其中：\r\n")) +
@@ -159,7 +161,7 @@ TEST_F(IndicatorNoticeText, AnAllocationNamesItsSourceAndListsUnitsOrSubjects)
     const QString twoSubjects = ComposeIndicatorNotice(r,
                                                        {MakeRow(r, QStringLiteral("3200102"), QStringLiteral("9201"), 30000),
                                                         MakeRow(r, QStringLiteral("3200103"), QStringLiteral("9201"), -30000)},
-                                                       &db);
+                                                       CYsZbDoc::Issuer(), &db);
     EXPECT_EQ(twoSubjects,
               QStringLiteral("第一小学：\r\n") + Line(QStringLiteral("现下达安排。其中：\r\n")) +
                   Line(QStringLiteral("列入（20类）一般公共服务、（01款）人大事务、（02项）行政运行，3万元。\r\n")) +
@@ -170,7 +172,7 @@ TEST_F(IndicatorNoticeText, AnAllocationNamesItsSourceAndListsUnitsOrSubjects)
     const QString unknownUnit = ComposeIndicatorNotice(r,
                                                        {MakeRow(r, QStringLiteral("3200102"), QStringLiteral("9201"), 10000),
                                                         MakeRow(r, QStringLiteral("3200103"), QStringLiteral("9288"), 20000)},
-                                                       &db);
+                                                       CYsZbDoc::Issuer(), &db);
     EXPECT_TRUE(unknownUnit.contains(QStringLiteral("不明单位2万元，列入（20类）一般公共服务、（01款）人大事务、（03项）一般行政管理事务。\r\n")))
         << unknownUnit.toStdString();
 }
@@ -185,7 +187,8 @@ TEST_F(IndicatorNoticeText, FailedItemQueriesAreHandedBackInOrder)
     IndicatorRow h = Allocation();
     QList<UserMessage> told;
     const QString body =
-        ComposeIndicatorNotice(h, {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 10000)}, &db, &told);
+        ComposeIndicatorNotice(h, {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 10000)},
+                               CYsZbDoc::Issuer(), &db, &told);
     EXPECT_TRUE(body.startsWith(QStringLiteral("：\r\n"))) << body.toStdString();
     ASSERT_EQ(told.size(), 2);
     EXPECT_EQ(told[0].text,

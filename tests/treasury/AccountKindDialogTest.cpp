@@ -55,7 +55,7 @@ protected:
     }
     AccountKindListDialog& List(int mode = AccountKindListDialog::Management, const QString& code = QString())
     {
-        dialog = std::make_unique<AccountKindListDialog>(mode, code, &db);
+        dialog = std::make_unique<AccountKindListDialog>(mode, code, RoleTablePolicy::For(Edition::Current()), &db);
         dialog->OnInitDialog();
         return *dialog;
     }

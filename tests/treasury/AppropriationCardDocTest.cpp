@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <utility>
 
 namespace treasurytest {
 namespace {
@@ -221,6 +222,81 @@ TEST_F(CardDoc, TheListFiltersChangeOnlyWhenTheyDifferAndAreKeptOnClose)
 }
 
 // The slip the card shows is the one the save prompt compares with.
+// What the card's entries make of the slip, and how the slip comes back on
+// the card: dates and numbers padded, each code with its group digit.
+TEST_F(CardDoc, TheCardsEntriesBecomeTheSlipsFieldsAndComeBackAsTyped)
+{
+    struct Case {
+        const char* name;
+        const char* subjectBefore;
+        CYsBkDoc::CardEntries typed;
+        const char* date;
+        const char* number;
+        const char* subject;
+        const char* department;
+        const char* category;
+        const char* unit;
+        double amount;
+    };
+    const CYsBkDoc::CardEntries full{QStringLiteral("1234.5"), QStringLiteral("2017"), QStringLiteral("3"),
+                                     QStringLiteral("5"),      QStringLiteral("12"),   QStringLiteral("教育经费"),
+                                     QStringLiteral("01"),     QStringLiteral("3201"), QStringLiteral("02"),
+                                     QStringLiteral("03"),     QStringLiteral("201"),  QStringLiteral("0001"),
+                                     QStringLiteral("0011")};
+    CYsBkDoc::CardEntries bare = full;
+    bare.department.clear();
+    bare.category.clear();
+    bare.unit.clear();
+    bare.budgetCode.clear();
+    const Case cases[] = {
+        {"a new slip's subject in group 3", "", full, "20170305", "00012", "33201", "802", "703", "9201", 1234.5},
+        {"the subject keeps its group", "4", full, "20170305", "00012", "43201", "802", "703", "9201", 1234.5},
+        {"no codes typed", "", bare, "20170305", "00012", "3", "", "", "", 1234.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.slip.Clear();
+        doc.slip.KNO0 = QString::fromUtf8(c.subjectBefore);
+        doc.TakeCardEntries(c.typed);
+        EXPECT_EQ(doc.slip.T, QString::fromUtf8(c.date));
+        EXPECT_EQ(doc.slip.DH, QString::fromUtf8(c.number));
+        EXPECT_EQ(doc.slip.KNO0, QString::fromUtf8(c.subject));
+        EXPECT_EQ(doc.slip.KNO1, QString::fromUtf8(c.department));
+        EXPECT_EQ(doc.slip.KNO2, QString::fromUtf8(c.category));
+        EXPECT_EQ(doc.slip.KNO4, QString::fromUtf8(c.unit));
+        EXPECT_EQ(doc.slip.KNO, c.typed.item);
+        EXPECT_EQ(doc.slip.Mry, c.typed.purpose);
+        EXPECT_EQ(doc.slip.MNO0, c.typed.payer);
+        EXPECT_EQ(doc.slip.MNO1, c.typed.payee);
+        EXPECT_DOUBLE_EQ(doc.slip.My, c.amount);
+        const CYsBkDoc::CardEntries shown = doc.ShownCardEntries();
+        EXPECT_EQ(shown.amount, c.typed.amount);
+        EXPECT_EQ(shown.year, QStringLiteral("2017"));
+        EXPECT_EQ(shown.month, QStringLiteral("03"));
+        EXPECT_EQ(shown.day, QStringLiteral("05"));
+        EXPECT_EQ(shown.number, QString::fromUtf8(c.number));
+        for (const auto& [back, typed] : {std::pair{shown.budgetCode, c.typed.budgetCode},
+                                          std::pair{shown.department, c.typed.department},
+                                          std::pair{shown.category, c.typed.category}, std::pair{shown.unit, c.typed.unit},
+                                          std::pair{shown.item, c.typed.item}, std::pair{shown.payee, c.typed.payee}}) {
+            EXPECT_EQ(back, typed);
+        }
+    }
+    // A code the card cannot offer leaves the slip; the others stay.
+    doc.TakeCardEntries(full);
+    for (const auto field : {CYsBkDoc::CardField::Item, CYsBkDoc::CardField::Department, CYsBkDoc::CardField::Payer,
+                             CYsBkDoc::CardField::Payee}) {
+        doc.DropCardEntry(field);
+    }
+    doc.DropCardEntry(CYsBkDoc::CardField::Unit);
+    EXPECT_TRUE(doc.slip.KNO.isEmpty());
+    EXPECT_TRUE(doc.slip.KNO1.isEmpty());
+    EXPECT_TRUE(doc.slip.MNO0.isEmpty());
+    EXPECT_TRUE(doc.slip.MNO1.isEmpty());
+    EXPECT_EQ(doc.slip.KNO4, QStringLiteral("9201"));
+    EXPECT_EQ(doc.slip.KNO2, QStringLiteral("703"));
+}
+
 TEST_F(CardDoc, TheShownSlipIsWhatTheSavePromptComparesWith)
 {
     GrantSlipRight();

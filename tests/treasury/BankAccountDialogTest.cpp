@@ -44,7 +44,7 @@ protected:
     }
     BankAccountListDialog& List(int mode = BankAccountListDialog::Maintain)
     {
-        list = std::make_unique<BankAccountListDialog>(mode, QString(), QString(), -1, &db);
+        list = std::make_unique<BankAccountListDialog>(mode, QString(), QString(), -1, app.GetOperEnv().GetYear(), &db);
         list->OnInitDialog();
         return *list;
     }
@@ -121,7 +121,7 @@ TEST_F(BankDialogs, TheNewLoopStartsEachAccountFromTheOneJustSaved)
 
 TEST_F(BankDialogs, TheEditorChecksInOrderAndKeepsWhatWasTyped)
 {
-    BankAccountEditDialog editor(true, QString(), &db);
+    BankAccountEditDialog editor(true, QString(), app.GetOperEnv().GetYear(), &db);
     editor.OnInitDialog();
     const struct {
         std::function<void(QDialog&)> change;
@@ -164,7 +164,7 @@ TEST_F(BankDialogs, TheEditorChecksInOrderAndKeepsWhatWasTyped)
 
 TEST_F(BankDialogs, AFiscalAccountHasNoUnitAndReceivesByAppropriation)
 {
-    BankAccountEditDialog editor(true, QString(), &db);
+    BankAccountEditDialog editor(true, QString(), app.GetOperEnv().GetYear(), &db);
     editor.OnInitDialog();
     Fill(editor, QStringLiteral("0001"), 0, 3);
     Choose(editor, BankAccountEditDialog::IDC_KIND, 2);

@@ -5,6 +5,7 @@
 #include "tests/treasury/SlipYear.h"
 
 #include "forms/CLxDocTemplate.h"
+#include "forms/FormNote.h"
 #include "fiscal/DimItemListDialog.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
@@ -209,6 +210,70 @@ TEST_F(IncomeForm, UpwardIncomeIsStoredUnderTheCarrierUnitInGroupTwo)
     EXPECT_EQ(doc->RowCell(0, CZbRptDataDoc::kAmountColumn), QStringLiteral("1234.5"));
     EXPECT_EQ(doc->RowCell(0, CZbRptDataDoc::kNameColumn), QStringLiteral("上划"));
     EXPECT_EQ(doc->m_makerCaption, QStringLiteral("制作员：(102)") + Texts(QStringLiteral("Select RTrim(NA) From OPR Where OPNO='102'")).value(0));
+}
+
+// The item picker of the 科目 cell: where it starts and what its choice
+// leaves in the row are the form's to decide.
+TEST_F(IncomeForm, ThePickerStartsFromTheTypedGroupAndItsChoiceTakesTheFormsGroup)
+{
+    const struct {
+        const char* name;
+        int kind;
+        const char* typed;
+        const char* start;
+        int pickedGroup;
+        const char* level;
+        const char* fullCode;
+        const char* itemName;
+    } cases[] = {
+        {"lower units, a typed group", 1, "1-0102", "10102", 1, "0102", "10102", "基金"},
+        {"lower units, no group typed", 1, "0102", "00102", 0, "0102", "00102", "税收"},
+        {"lower units, a group above 2 picked", 1, "", "0", 9, "0102", "00102", "税收"},
+        {"upward, no group typed", 0, "0101", "20101", 2, "0101", "20101", "上划"},
+        {"upward, another group picked", 0, "", "2", 1, "0101", "20101", "上划"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CZbRptDataDoc* doc = c.kind == 1 ? Open(1, QStringLiteral("06"), QStringLiteral("201"))
+                                         : Open(0, QStringLiteral("06"));
+        ASSERT_TRUE(doc);
+        ASSERT_GE(doc->GetRowCount(), 1);
+        ASSERT_TRUE(doc->HiddenCode(0).isEmpty());
+        doc->SetRowCell(0, CZbRptDataDoc::kCodeColumn, QString::fromUtf8(c.typed));
+        doc->TakeTypedGroup(0);
+        EXPECT_EQ(doc->PickerStart(0), QString::fromUtf8(c.start));
+        doc->SetPickedItem(0, c.pickedGroup, QString::fromUtf8(c.level));
+        EXPECT_EQ(doc->HiddenCode(0), QString::fromUtf8(c.fullCode));
+        EXPECT_EQ(doc->RowCell(0, CZbRptDataDoc::kCodeColumn), QString::fromUtf8(c.level));
+        EXPECT_EQ(doc->RowCell(0, CZbRptDataDoc::kNameColumn), QString::fromUtf8(c.itemName));
+        app.CloseAllDocuments(true);
+        Flush();
+    }
+}
+
+// The notes name the maker, the unit and the month of the session's year;
+// any other note keeps its words.
+TEST_F(IncomeForm, TheNotesNameTheMakerTheUnitAndTheMonthOfTheSessionsYear)
+{
+    CZbRptDataDoc* doc = Open(1, QStringLiteral("06"), QStringLiteral("201"));
+    ASSERT_TRUE(doc);
+    auto* view = qobject_cast<CZbRptDataView*>(doc->Views().first());
+    ASSERT_TRUE(view);
+    const QString maker = Texts(QStringLiteral("Select RTrim(NA) From OPR Where OPNO='102'")).value(0);
+    const struct {
+        const char* note;
+        QString words;
+    } cases[] = {
+        {"时间", QStringLiteral("2017年 06月")},
+        {"单位", QStringLiteral("单位：甲单位")},
+        {"制作员", QStringLiteral("制作员：(102)") + maker},
+        {"备注", QStringLiteral("原有")},
+    };
+    for (const auto& c : cases) {
+        FormNote note(0, 0, 0, 1, 0, QString::fromUtf8(c.note), QStringLiteral("原有"));
+        view->FillNoteText(note);
+        EXPECT_EQ(note.sWords, c.words) << c.note;
+    }
 }
 
 TEST_F(IncomeForm, ALowerUnitsTableTakesTheTypedGroupsAndTheSmallestAmounts)

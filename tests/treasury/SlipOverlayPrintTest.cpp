@@ -13,6 +13,7 @@
 #include "ui/PrintFieldList.h"
 #include "ui/SpecialPrintDialog.h"
 #include "tests/treasury/SlipYear.h"
+#include "treasury/CBkDoc.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipOverlayPrint.h"
 
@@ -119,7 +120,7 @@ TEST_F(SlipPrint, FieldsOfASlip)
     SlipPrintFields fields;
     int method = -1;
     ASSERT_TRUE(
-        BuildSlipPrintFields(QStringLiteral("00001"), SlipPrintPolicy::For(Edition::Current()), fields, method, &db));
+        BuildSlipPrintFields(QStringLiteral("00001"), CBkDoc::SlipPrint(), fields, method, &db));
     EXPECT_EQ(method, 1);
     struct Case {
         const char* name;
@@ -176,7 +177,7 @@ TEST_F(SlipPrint, FundTextAndZeroTotal)
     SlipPrintFields fields;
     int method = -1;
     ASSERT_TRUE(
-        BuildSlipPrintFields(QStringLiteral("00002"), SlipPrintPolicy::For(Edition::Current()), fields, method, &db));
+        BuildSlipPrintFields(QStringLiteral("00002"), CBkDoc::SlipPrint(), fields, method, &db));
     EXPECT_EQ(fields.Value(QStringLiteral("#djlb")), QStringLiteral("往来款"));
     EXPECT_EQ(fields.Value(QStringLiteral("#xxje")), QString());
     EXPECT_EQ(fields.Value(QStringLiteral("#fhmna")), QString());
@@ -193,7 +194,7 @@ TEST_F(SlipPrint, ASlipPrintsOnItsLayoutAndCountsOnlyPrintedRuns)
     }
     ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001")), lines, QStringLiteral("102"), &db));
     ASSERT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9602")), 0);
-    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), &db));
+    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 1);
     EXPECT_GT(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9602")), 0);
 
@@ -231,7 +232,7 @@ TEST_F(SlipPrint, ASlipPrintsOnItsLayoutAndCountsOnlyPrintedRuns)
     CPrintItem moved;
     ASSERT_EQ(moved.LoadItem(9602, 1003, &db), 1);
     EXPECT_EQ(moved.x * 10000 + moved.y, 7000800);
-    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), &db));
+    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 2);
     ExpectAt(QStringLiteral("00001"), 9602, 1003);
 
@@ -240,12 +241,12 @@ TEST_F(SlipPrint, ASlipPrintsOnItsLayoutAndCountsOnlyPrintedRuns)
     host.emplace(root + QStringLiteral("/no/such/folder/slip.pdf"), app);
     ui.ExpectMessage(QStringLiteral("无法启动打印作业。"), fw::IDOK);
     ui.ExpectMessage(QStringLiteral("单据(00001)没有打印，打印次数未变。"), fw::IDOK);
-    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00001"), &db));
+    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 2);
     // A printer that refuses the paper prints nothing either.
     host->refuse = true;
     ui.ExpectMessage(QStringLiteral("单据(00001)没有打印，打印次数未变。"), fw::IDOK);
-    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00001"), &db));
+    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 2);
 }
 
@@ -256,11 +257,11 @@ TEST_F(SlipPrint, SlipsThatCannotPrintAreNamedAndNotCounted)
     ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00003")), {line}, QStringLiteral("102"), &db));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("单据(00003)收款账户的受款方式没有套打格式，未能套打！"), fw::IDOK);
-    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00003"), &db));
+    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00003"), CBkDoc::SlipPrint(), &db));
     ui.ExpectMessage(QStringLiteral("单据(00009)不存在，未能套打！"), fw::IDOK);
-    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00009"), &db));
+    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00009"), CBkDoc::SlipPrint(), &db));
     ui.ExpectMessage(QStringLiteral("单据(00003)不存在，未能套打！"), fw::IDOK);
-    EXPECT_FALSE(QuotaSlipOverlayPrint(0, QStringLiteral("00003"), &db));
+    EXPECT_FALSE(QuotaSlipOverlayPrint(0, QStringLiteral("00003"), CBkDoc::SlipPrint(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00003")), 0);
     EXPECT_FALSE(QFile::exists(pdf));
 
@@ -280,7 +281,7 @@ TEST_F(SlipPrint, MalformedItemsAreLeftOut)
     Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,1000,'甲#dh','1x0 100 14 400 0 0 宋体')"));
     Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,1001,'乙#dh','100 -5 14 400 0 0 宋体')"));
     Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,1002,'丙#dh','100 200 14 400 0 0 宋体')"));
-    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), &db));
+    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
     const QString text = lxtest::PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("丙00001"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("甲")));
@@ -305,7 +306,7 @@ TEST_F(SlipPrint, AQuotaSlipPrintsPagesPerUnit)
     ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), lines, QStringLiteral("102"), &db));
     EXPECT_EQ(CountSlipPrintLines(9609, &db), 6);
 
-    ASSERT_TRUE(QuotaSlipOverlayPrint(0, QStringLiteral("00001"), &db));
+    ASSERT_TRUE(QuotaSlipOverlayPrint(0, QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001"), QStringLiteral("Fs='8'")), 1);
     // Units A (7 lines) and B (2): lines 1-5 and 7, then 6 and 8 of B,
     // then 9.
@@ -329,7 +330,7 @@ TEST_F(SlipPrint, AQuotaSlipPrintsPagesPerUnit)
     EXPECT_NEAR(PointsToTenthMm(first->xMin), host->unprintable + slot.x, 5);
     EXPECT_NEAR(PointsToTenthMm(first->yMin), host->unprintable + slot.y, 5);
 
-    ASSERT_TRUE(QuotaSlipOverlayPrint(1, QStringLiteral("00001"), &db));
+    ASSERT_TRUE(QuotaSlipOverlayPrint(1, QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001"), QStringLiteral("Fs='8'")), 2);
     EXPECT_TRUE(lxtest::PdfText(pdf, 3).contains(QStringLiteral("工行")));
     EXPECT_TRUE(lxtest::PdfText(pdf, 3).contains(QStringLiteral("农行")));
