@@ -1,6 +1,10 @@
 #include "bench/BenchSupport.h"
 
 #include "bench/PeakMemory.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
+#include "core/TableDeclaration.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetConnection.h"
@@ -121,11 +125,30 @@ double StepOneValue(sqlite3_stmt* stmt)
     return v;
 }
 
-const char* const kLayerJournalTable =
-    "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
-    "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))";
-const char* const kLayerPeriodTable = "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))";
-const char* const kCoveringJournalIndex = "CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)";
+namespace {
+
+// The statements of the product's declarations, kept for the program's life.
+const QByteArray kJournalTableSql = LedgerTable::Journal().CreateTableSql().toUtf8();
+const QByteArray kPeriodTableSql = ParamRec::Table().Declaration().CreateTableSql().toUtf8();
+
+QByteArray DeclaredIndexSql(const TableDeclaration& table, const QString& index)
+{
+    for (const IndexDeclaration& x : table.Indexes()) {
+        if (x.name == index) {
+            return TableDeclaration(table.Name(), table.Columns(), {x}).CreateIndexSql().constFirst().toUtf8();
+        }
+    }
+    std::fprintf(stderr, "%s has no index %s\n", qPrintable(table.Name()), qPrintable(index));
+    std::abort();
+}
+
+const QByteArray kCoveringJournalIndexSql = DeclaredIndexSql(LedgerTable::Journal(), QStringLiteral("P03"));
+
+} // namespace
+
+const char* const kLayerJournalTable = kJournalTableSql.constData();
+const char* const kLayerPeriodTable = kPeriodTableSql.constData();
+const char* const kCoveringJournalIndex = kCoveringJournalIndexSql.constData();
 const char* const kRawJournalTotals =
     "CREATE TABLE P0T(KNO TEXT,TT TEXT,CER TEXT,MK TEXT,bz TEXT,T1 TEXT,T2 TEXT,N INTEGER,JN INTEGER,MJ REAL,"
     "MD REAL,NJ REAL,ND REAL);"

@@ -63,10 +63,12 @@ struct JournalRow {
     double my = 0;
 };
 
-// The journal and the period table in the layer's dialect and in plain SQLite.
+// The journal and the period table as the product declares them (the
+// layer's dialect; the raw side writes its own).
 extern const char* const kLayerJournalTable;
 extern const char* const kLayerPeriodTable;
-// The year file's covering index of the journal, the same in both dialects.
+// The year file's covering index of the journal as the product declares it,
+// a statement plain SQLite takes as it is.
 extern const char* const kCoveringJournalIndex;
 // The journal's totals per account, month, kind of entry, state and flag as
 // the year file keeps them, made from P0 with their index, for the raw side.

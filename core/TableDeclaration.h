@@ -27,11 +27,10 @@
 // - the engine layer (platform/jet): its DDL planner rebuilds a table for an
 //   ALTER TABLE the storage engine lacks, and its error texts name the
 //   statements Jet names; both are the engine, not a table of the product;
-// - in tests: the statements stored files were made with, kept as the
-//   reference the declarations are compared against (the system tables, the
-//   print settings), the declaration's own expected text, the engine's tests
+// - in tests: the declaration's own expected text, the engine's tests
 //   (tests/platform) and a table of a column type no declared table has
-//   (LONGBINARY), made to be refused.
+//   (LONGBINARY), made to be refused. The layouts stored files hold, which
+//   the declarations are compared against, are written there as data.
 #include "platform/jet/DaoTypes.h"
 
 #include <QList>

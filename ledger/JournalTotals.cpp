@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/KeptTables.h"
+#include "core/TableColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/JetConnection.h"
@@ -179,20 +180,11 @@ void MakeTriggers(CDaoDatabase* db)
     }
 }
 
-void MakeTable(CDaoDatabase* db)
+// Makes the tables a file lacks, and an index or column a damaged one lacks.
+void MakeTables(CDaoDatabase* db)
 {
-    if (!TableExists(db, QStringLiteral("P0T"))) {
-        db->Execute(QStringLiteral("CREATE TABLE P0T(KNO CHAR(25),TT CHAR(2),CER CHAR(1),MK CHAR(1),bz CHAR(1),"
-                                   "T1 CHAR(8),T2 CHAR(8),N LONG,JN LONG,MJ DOUBLE,MD DOUBLE,NJ DOUBLE,ND DOUBLE)"),
-                    dbFailOnError);
-        db->Execute(QStringLiteral("CREATE INDEX P0T ON P0T(KNO,TT,CER,MK,bz)"), dbFailOnError);
-    }
-    if (!TableExists(db, QStringLiteral("P0Y"))) {
-        db->Execute(QStringLiteral("CREATE TABLE P0Y(KNO CHAR(25),CER CHAR(1),MK CHAR(1),bz CHAR(1),T1 CHAR(8),"
-                                   "T2 CHAR(8),N LONG,JN LONG,MJ DOUBLE,MD DOUBLE,NJ DOUBLE,ND DOUBLE)"),
-                    dbFailOnError);
-        db->Execute(QStringLiteral("CREATE INDEX P0Y ON P0Y(KNO,CER,MK,bz)"), dbFailOnError);
-    }
+    JournalMonthTotalsTable().Upgrade(db);
+    JournalYearTotalsTable().Upgrade(db);
 }
 
 QString Text(const CDaoRowReader& r, int column)
@@ -263,12 +255,34 @@ bool TriggersWork(CDaoDatabase* db)
 
 } // namespace
 
+const TableDeclaration& JournalMonthTotalsTable()
+{
+    static const TableDeclaration table(
+        QStringLiteral("P0T"),
+        {CharColumn("KNO", 25), CharColumn("TT", 2), CharColumn("CER", 1), CharColumn("MK", 1), CharColumn("bz", 1),
+         CharColumn("T1", 8), CharColumn("T2", 8), LongColumn("N"), LongColumn("JN"), DoubleColumn("MJ"),
+         DoubleColumn("MD"), DoubleColumn("NJ"), DoubleColumn("ND")},
+        {IndexOn("P0T", "KNO,TT,CER,MK,bz")});
+    return table;
+}
+
+const TableDeclaration& JournalYearTotalsTable()
+{
+    static const TableDeclaration table(
+        QStringLiteral("P0Y"),
+        {CharColumn("KNO", 25), CharColumn("CER", 1), CharColumn("MK", 1), CharColumn("bz", 1), CharColumn("T1", 8),
+         CharColumn("T2", 8), LongColumn("N"), LongColumn("JN"), DoubleColumn("MJ"), DoubleColumn("MD"),
+         DoubleColumn("NJ"), DoubleColumn("ND")},
+        {IndexOn("P0Y", "KNO,CER,MK,bz")});
+    return table;
+}
+
 void CreateJournalTotals(CDaoDatabase* db)
 {
     if (!TableExists(db, QStringLiteral("P0"))) {
         return;
     }
-    MakeTable(db);
+    MakeTables(db);
     RebuildJournalTotals(db);
 }
 
@@ -277,7 +291,7 @@ void RebuildJournalTotals(CDaoDatabase* db)
     if (!TableExists(db, QStringLiteral("P0"))) {
         return;
     }
-    MakeTable(db);
+    MakeTables(db);
     DropTriggers(db);
     Fill(db);
     MakeTriggers(db);
@@ -396,7 +410,7 @@ bool MendJournalTotals(CDaoDatabase* db)
         return false;
     }
     RunInTransaction(db, [&] {
-        MakeTable(db);
+        MakeTables(db);
         RebuildJournalTotals(db);
     });
     return true;

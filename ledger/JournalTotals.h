@@ -14,11 +14,28 @@
 //
 // Readers use the totals where their filter is one of those columns (whole
 // months); the rows a detail view shows still come from the journal.
+//
+// The two tables are declared below; what stays written by hand, and why:
+// - the three triggers on "P0" (add, remove, change): their bodies are
+//   statements of the storage engine run on each journal change, matching
+//   NULL with NULL (IS) and seeking a group's next date, which no table's
+//   declaration describes;
+// - the grouped refill of the totals from the journal and of the year's rows
+//   from the months' (an Insert … Select grouping as the triggers match);
+// - the comparison of the totals with the journal's grouped sums and the
+//   probe that the triggers work (reads and writes across both tables).
+#include "core/TableDeclaration.h"
+
 #include <QStringList>
 
 #include <functional>
 
 class CDaoDatabase;
+
+// The month totals "P0T", indexed by P0T(KNO,TT,CER,MK,bz).
+const TableDeclaration& JournalMonthTotalsTable();
+// The year totals "P0Y", indexed by P0Y(KNO,CER,MK,bz).
+const TableDeclaration& JournalYearTotalsTable();
 
 // The table, its index and the triggers, the totals made from the journal.
 // Nothing happens to a file without journal. Runs in the caller's transaction.

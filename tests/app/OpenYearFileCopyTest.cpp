@@ -3,6 +3,7 @@
 // every commit (those another program keeps in a write-ahead log among
 // them), and nobody's work is held up once it is made.
 #include "core/DatabaseAccess.h"
+#include "core/TableColumns.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetConnection.h"
@@ -33,7 +34,8 @@ protected:
         GrantModule(12);
         ASSERT_TRUE(ShowModule(12));
         away = lxtest::MakeTempDir(QStringLiteral("away"));
-        Year()->Execute(QStringLiteral("Create Table CopyProbe(X Char(20))"));
+        const TableDeclaration probe(QStringLiteral("CopyProbe"), {CharColumn("X", 20)});
+        probe.Create(Year());
         Insert(*Year(), QStringLiteral("n"), 1, 20);
     }
 

@@ -11,6 +11,36 @@
 
 namespace lxtest::narrowed {
 
+// A declared table as an older or damaged file holds it: without the index
+// named.
+inline TableDeclaration WithoutIndex(const TableDeclaration& table, const QString& index)
+{
+    QList<IndexDeclaration> indexes = table.Indexes();
+    indexes.removeIf([&](const IndexDeclaration& x) { return x.name.compare(index, Qt::CaseInsensitive) == 0; });
+    return TableDeclaration(table.Name(), table.Columns(), indexes, table.Key());
+}
+
+// … with only the columns named (comma-separated, in that order) and
+// without its indexes.
+inline TableDeclaration OnlyColumns(const TableDeclaration& table, const char* names)
+{
+    QList<ColumnDeclaration> columns;
+    for (const QString& name : QString::fromLatin1(names).split(QLatin1Char(','))) {
+        const int at = table.ColumnIndex(name);
+        Q_ASSERT(at >= 0);
+        columns.append(table.Columns().at(at));
+    }
+    return TableDeclaration(table.Name(), columns);
+}
+
+// … without its last columns (as many as given) and without its indexes.
+inline TableDeclaration WithoutLastColumns(const TableDeclaration& table, int left)
+{
+    QList<ColumnDeclaration> columns = table.Columns();
+    columns.resize(columns.size() - left);
+    return TableDeclaration(table.Name(), columns, {}, table.Key());
+}
+
 // The journal P0 with every column of today's layout but only its first two indexes.
 inline const TableDeclaration& Journal()
 {

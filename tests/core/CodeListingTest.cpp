@@ -5,6 +5,7 @@
 #include "core/CLxData.h"
 #include "core/CLxDataArray.h"
 #include "core/DatabaseAccess.h"
+#include "core/TableColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "tests/common/TestEnv.h"
 
@@ -60,13 +61,22 @@ const Row kRows[] = {
     {"'2'", "20-3", "'乙'", "'0'"},
 };
 
+// A chart whose level is a text and whose names are a memo, indexed on the code.
+const TableDeclaration& ChartTable()
+{
+    static const TableDeclaration table(QStringLiteral("Chart"),
+                                        {CharColumn("CLAS", 5), LongColumn("DLW"), CharColumn("KNO", 25),
+                                         TypedColumn("NA", ColumnType::Memo), CharColumn("FZ", 3), CharColumn("OP", 1)},
+                                        {IndexOn("Chart", "KNO")});
+    return table;
+}
+
 class CodeListing : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir(QStringLiteral("listing")) + QStringLiteral("/2017.qkd")));
-        db.Execute("CREATE TABLE Chart(CLAS TEXT(5),DLW LONG,KNO CHAR(25),NA MEMO,FZ TEXT(3),OP CHAR(1))");
-        db.Execute("CREATE INDEX Chart ON Chart(KNO)");
+        ChartTable().Create(&db);
         for (const Row& r : kRows) {
             db.Execute(QStringLiteral("INSERT INTO Chart(CLAS,DLW,KNO,NA,FZ,OP) VALUES(%1,0,'%2',%3,%4,'0')")
                            .arg(QString::fromUtf8(r.level), QString::fromUtf8(r.code), QString::fromUtf8(r.name),

@@ -1,5 +1,6 @@
 // Opening forms through their templates: the hooks in their order, the
 // window, the main window's bars, the log, and every way an open can stop.
+#include "core/TableColumns.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Resources.h"
@@ -242,7 +243,11 @@ TEST_F(Templates, AFrameThatCannotBeMadeDiscardsTheDocumentAfterThePrompt)
 // with exactly what was saved.
 TEST_F(Templates, TwoFormsOfOneTemplateOpenEditSaveAndCloseOnTheirOwnRows)
 {
-    yearDb.Execute(QStringLiteral("CREATE TABLE MXZ(nForm LONG,RN LONG,T CHAR(8),MRY CHAR(40),JF DOUBLE,DF DOUBLE)"));
+    // The rows of both ledgers in one table, told apart by the form's number.
+    const TableDeclaration ledgerRows(QStringLiteral("MXZ"), {LongColumn("nForm"), LongColumn("RN"), CharColumn("T", 8),
+                                                              CharColumn("MRY", 40), DoubleColumn("JF"),
+                                                              DoubleColumn("DF")});
+    ledgerRows.Create(&yearDb);
     yearDb.Execute(QStringLiteral("INSERT INTO MXZ(nForm,RN,T,MRY,JF,DF) VALUES(0,0,'20160105','收款',1000,0)"));
     yearDb.Execute(QStringLiteral("INSERT INTO MXZ(nForm,RN,T,MRY,JF,DF) VALUES(1,0,'20160106','付款',0,30)"));
     Script().useTable = true;

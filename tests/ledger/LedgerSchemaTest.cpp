@@ -1,4 +1,5 @@
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -112,70 +113,74 @@ TEST_F(LedgerSchema, NewFileHoldsTheLedgerTablesAsLaidOut)
     EXPECT_FALSE(TableExists(&db, QStringLiteral("PX")));
 }
 
-// The statements that made the ledger tables before they were declared:
-// what stored files hold, and what the declarations must still make.
-const char* const kStoredLedgerTables[] = {
-    "CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),DL CHAR(1),DLF LONG,"
-    "DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))",
-    "CREATE INDEX SUBT ON SUBT(KNO)",
-    "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO)",
-    "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
-    "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))",
-    "CREATE INDEX P0 ON P0(TT,CER)",
-    "CREATE INDEX P01 ON P0(KNO,T)",
-    "CREATE INDEX P02 ON P0(KNO,TT)",
-    "CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)",
-    "CREATE TABLE CERCLS(CNO CHAR(2),NA CHAR(20))",
-    "CREATE TABLE AUTDIR(N LONG,NA CHAR(40),bz CHAR(1))",
-    "CREATE TABLE AUTCER(N LONG,RN LONG,MRY CHAR(40),KNO CHAR(200),F LONG,FML CHAR(250),FMLNU CHAR(250),"
-    "USINGSUB CHAR(5))",
-    "CREATE TABLE CERDIR(T CHAR(8),CER CHAR(4),OPP CHAR(3),OPN CHAR(3),PN LONG,LY CHAR(1),MK CHAR(1),TT CHAR(2),"
-    "bz CHAR(1))",
-    "CREATE INDEX CERDIR ON CERDIR(T,CER)",
-    "CREATE INDEX CERDIR1 ON CERDIR(TT,CER)",
-    "CREATE TABLE WBT(WNO CHAR(4),NA CHAR(10),HO CHAR(25))",
-    "CREATE TABLE WBR(WNO CHAR(4),T CHAR(8),MY1 DOUBLE,MY2 DOUBLE)",
-    "CREATE INDEX WBR ON WBR(WNO,T)",
-    "CREATE TABLE PRG(KNO CHAR(16),Na CHAR(60),UN CHAR(10),Path CHAR(255))",
-    "CREATE INDEX PRG ON PRG(KNO)",
-    "CREATE TABLE PM(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),KNO0 CHAR(16),KNO1 CHAR(16),"
-    "KNO2 CHAR(16),KNO3 CHAR(16),KNO4 CHAR(16),F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),"
-    "LY CHAR(1),bz CHAR(1),JC CHAR(1))",
-    "CREATE INDEX PM ON PM(TT,CER)",
-    "CREATE INDEX PM0 ON PM(KNO)",
-    "CREATE INDEX PM1 ON PM(KNO0)",
-    "CREATE INDEX PM2 ON PM(KNO1)",
-    "CREATE INDEX PM3 ON PM(KNO2)",
-    "CREATE INDEX PM4 ON PM(KNO3)",
-    "CREATE INDEX PM5 ON PM(KNO4)",
-    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1)",
-    "CREATE INDEX PM7 ON PM(KNO4,KNO0)",
-    "CREATE TABLE AST(KNO CHAR(25),ggtz CHAR(60),cfdd CHAR(60),sybm CHAR(30),uy DOUBLE,nu DOUBLE,dw CHAR(10),"
-    "mmy DOUBLE,Amy DOUBLE,zy DOUBLE,MO CHAR(25),ZO CHAR(25),BT CHAR(6),K CHAR(1),gb CHAR(10),bz CHAR(250),"
-    "zt DOUBLE,my DOUBLE)",
-    "CREATE INDEX AST ON AST(KNO)",
+// The ledger tables as stored files hold them, the kept totals with them:
+// what the declarations must still make.
+const lxtest::StoredTable kStoredLedgerTables[] = {
+    {"SUBT",
+     {"KNO CHAR(25)", "NA CHAR(30)", "CLAS LONG", "OP CHAR(1)", "FZ CHAR(1)", "FZN CHAR(10)", "DL CHAR(1)", "DLF LONG",
+      "DLW LONG", "K0 CHAR(1)", "K1 CHAR(1)", "K2 CHAR(1)", "K3 CHAR(1)", "K4 CHAR(1)"},
+     {"SUBT(KNO)", "SUBT1(CLAS,KNO)"}},
+    {"P0",
+     {"T CHAR(8)", "CER CHAR(4)", "RN LONG", "DZ CHAR(4)", "MRY CHAR(40)", "KNO CHAR(25)", "F LONG", "MY DOUBLE",
+      "NU DOUBLE", "MK CHAR(1)", "TT CHAR(2)", "OPNO CHAR(3)", "LY CHAR(1)", "bz CHAR(1)"},
+     {"P0(TT,CER)", "P01(KNO,T)", "P02(KNO,TT)", "P03(KNO,T,CER,MK,F,MY,NU)"}},
+    {"CERCLS", {"CNO CHAR(2)", "NA CHAR(20)"}, {}},
+    {"AUTDIR", {"N LONG", "NA CHAR(40)", "bz CHAR(1)"}, {}},
+    {"AUTCER",
+     {"N LONG", "RN LONG", "MRY CHAR(40)", "KNO CHAR(200)", "F LONG", "FML CHAR(250)", "FMLNU CHAR(250)",
+      "USINGSUB CHAR(5)"},
+     {}},
+    {"CERDIR",
+     {"T CHAR(8)", "CER CHAR(4)", "OPP CHAR(3)", "OPN CHAR(3)", "PN LONG", "LY CHAR(1)", "MK CHAR(1)", "TT CHAR(2)",
+      "bz CHAR(1)"},
+     {"CERDIR(T,CER)", "CERDIR1(TT,CER)"}},
+    {"WBT", {"WNO CHAR(4)", "NA CHAR(10)", "HO CHAR(25)"}, {}},
+    {"WBR", {"WNO CHAR(4)", "T CHAR(8)", "MY1 DOUBLE", "MY2 DOUBLE"}, {"WBR(WNO,T)"}},
+    {"PRG", {"KNO CHAR(16)", "Na CHAR(60)", "UN CHAR(10)", "Path CHAR(255)"}, {"PRG(KNO)"}},
+    {"PM",
+     {"T CHAR(8)", "CER CHAR(4)", "RN LONG", "MRY CHAR(40)", "KNO CHAR(25)", "KNO0 CHAR(16)", "KNO1 CHAR(16)",
+      "KNO2 CHAR(16)", "KNO3 CHAR(16)", "KNO4 CHAR(16)", "F LONG", "MY DOUBLE", "NU DOUBLE", "MK CHAR(1)", "TT CHAR(2)",
+      "OPNO CHAR(3)", "LY CHAR(1)", "bz CHAR(1)", "JC CHAR(1)"},
+     {"PM(TT,CER)", "PM0(KNO)", "PM1(KNO0)", "PM2(KNO1)", "PM3(KNO2)", "PM4(KNO3)", "PM5(KNO4)", "PM6(KNO,KNO0,KNO1)",
+      "PM7(KNO4,KNO0)"}},
+    {"AST",
+     {"KNO CHAR(25)", "ggtz CHAR(60)", "cfdd CHAR(60)", "sybm CHAR(30)", "uy DOUBLE", "nu DOUBLE", "dw CHAR(10)",
+      "mmy DOUBLE", "Amy DOUBLE", "zy DOUBLE", "MO CHAR(25)", "ZO CHAR(25)", "BT CHAR(6)", "K CHAR(1)", "gb CHAR(10)",
+      "bz CHAR(250)", "zt DOUBLE", "my DOUBLE"},
+     {"AST(KNO)"}},
+    {"P0T",
+     {"KNO CHAR(25)", "TT CHAR(2)", "CER CHAR(1)", "MK CHAR(1)", "bz CHAR(1)", "T1 CHAR(8)", "T2 CHAR(8)", "N LONG",
+      "JN LONG", "MJ DOUBLE", "MD DOUBLE", "NJ DOUBLE", "ND DOUBLE"},
+     {"P0T(KNO,TT,CER,MK,bz)"}},
+    {"P0Y",
+     {"KNO CHAR(25)", "CER CHAR(1)", "MK CHAR(1)", "bz CHAR(1)", "T1 CHAR(8)", "T2 CHAR(8)", "N LONG", "JN LONG",
+      "MJ DOUBLE", "MD DOUBLE", "NJ DOUBLE", "ND DOUBLE"},
+     {"P0Y(KNO,CER,MK,bz)"}},
 };
 
+const lxtest::StoredTable& StoredLedgerTable(const char* name)
+{
+    for (const lxtest::StoredTable& table : kStoredLedgerTables) {
+        if (table.name == QLatin1String(name)) {
+            return table;
+        }
+    }
+    static const lxtest::StoredTable none;
+    return none;
+}
 
 TEST_F(LedgerSchema, NewUpgradedAndMendedFilesHoldTheTablesStoredFilesHold)
 {
-    CDaoDatabase stored;
-    ASSERT_TRUE(CreateDatabase(&stored, lxtest::MakeTempDir(QStringLiteral("ledgershape")) + QStringLiteral("/stored.qkd")));
-    for (const char* sql : kStoredLedgerTables) {
-        stored.Execute(QString::fromLatin1(sql));
-    }
-    for (const QString& table : LedgerTables()) {
-        SCOPED_TRACE(table.toStdString());
-        EXPECT_FALSE(lxtest::TableShape(stored, table).isEmpty());
-        EXPECT_EQ(lxtest::TableShape(db, table), lxtest::TableShape(stored, table));
+    for (const lxtest::StoredTable& table : kStoredLedgerTables) {
+        SCOPED_TRACE(table.name.toStdString());
+        EXPECT_EQ(lxtest::LayoutOf(db, table.name), table);
     }
     // A chart under another name: its indexes are named after it.
     CreateChartTable(&db, QStringLiteral("XM"));
-    stored.Execute(QStringLiteral("CREATE TABLE XM(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
-                                  "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))"));
-    stored.Execute(QStringLiteral("CREATE INDEX XM ON XM(KNO)"));
-    stored.Execute(QStringLiteral("CREATE INDEX XM1 ON XM(CLAS,KNO)"));
-    EXPECT_EQ(lxtest::TableShape(db, QStringLiteral("XM")), lxtest::TableShape(stored, QStringLiteral("XM")));
+    lxtest::StoredTable items = StoredLedgerTable("SUBT");
+    items.name = QStringLiteral("XM");
+    items.indexes = QStringList{QStringLiteral("XM(KNO)"), QStringLiteral("XM1(CLAS,KNO)")};
+    EXPECT_EQ(lxtest::LayoutOf(db, QStringLiteral("XM")), items);
 
     // Older layouts, and a file that lost a table, an index and a column.
     const struct {
@@ -200,10 +205,58 @@ TEST_F(LedgerSchema, NewUpgradedAndMendedFilesHoldTheTablesStoredFilesHold)
             MessageLog messages;
             app.ledger->UpgradeData(&old, TalkInMessageBoxes());
         }
-        for (const QString& table : LedgerTables()) {
-            SCOPED_TRACE(table.toStdString());
-            EXPECT_EQ(lxtest::ShapeInAnyOrder(old, table), lxtest::ShapeInAnyOrder(stored, table));
+        for (const lxtest::StoredTable& table : kStoredLedgerTables) {
+            SCOPED_TRACE(table.name.toStdString());
+            EXPECT_EQ(lxtest::InAnyOrder(lxtest::LayoutOf(old, table.name)), lxtest::InAnyOrder(table));
         }
+    }
+}
+
+// The comparison with the stored layout tells each way a declaration can
+// drift from what the files hold.
+TEST_F(LedgerSchema, ADeclarationThatDriftsFromTheStoredLayoutIsTold)
+{
+    using Change = std::function<void(QList<ColumnDeclaration>&, QList<IndexDeclaration>&)>;
+    const struct {
+        const char* table;
+        const char* change;
+        Change apply;
+    } cases[] = {
+        {"P0", "a column dropped", [](QList<ColumnDeclaration>& c, QList<IndexDeclaration>&) { c.removeAt(3); }},
+        {"P0", "a width changed", [](QList<ColumnDeclaration>& c, QList<IndexDeclaration>&) { c[5].width = 24; }},
+        {"P0", "a type changed",
+         [](QList<ColumnDeclaration>& c, QList<IndexDeclaration>&) { c[2].type = ColumnType::Double; }},
+        {"P0", "columns swapped",
+         [](QList<ColumnDeclaration>& c, QList<IndexDeclaration>&) { c.swapItemsAt(7, 8); }},
+        {"P0", "a column renamed",
+         [](QList<ColumnDeclaration>& c, QList<IndexDeclaration>&) { c[13].name = QStringLiteral("BZ"); }},
+        {"P0", "an index missing", [](QList<ColumnDeclaration>&, QList<IndexDeclaration>& x) { x.removeLast(); }},
+        {"P0", "an index on other columns",
+         [](QList<ColumnDeclaration>&, QList<IndexDeclaration>& x) { x[1].columns.removeLast(); }},
+        {"P0", "an index made unique",
+         [](QList<ColumnDeclaration>&, QList<IndexDeclaration>& x) { x[0].unique = true; }},
+        {"P0T", "a column added",
+         [](QList<ColumnDeclaration>& c, QList<IndexDeclaration>&) { c.append({QStringLiteral("X"), ColumnType::Long}); }},
+        {"P0Y", "an index renamed",
+         [](QList<ColumnDeclaration>&, QList<IndexDeclaration>& x) { x[0].name = QStringLiteral("P0Y1"); }},
+    };
+    const QString folder = lxtest::MakeTempDir(QStringLiteral("drift"));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const TableDeclaration& declared = QLatin1String(c.table) == QLatin1String("P0")    ? LedgerTable::Journal()
+                                           : QLatin1String(c.table) == QLatin1String("P0T") ? JournalMonthTotalsTable()
+                                                                                            : JournalYearTotalsTable();
+        QList<ColumnDeclaration> columns = declared.Columns();
+        QList<IndexDeclaration> indexes = declared.Indexes();
+        CDaoDatabase file;
+        ASSERT_TRUE(CreateDatabase(&file, folder + QStringLiteral("/%1.qkd").arg(n++)));
+        TableDeclaration(declared.Name(), columns, indexes).Create(&file);
+        ASSERT_EQ(lxtest::LayoutOf(file, declared.Name()), StoredLedgerTable(c.table));
+        file.Execute(QStringLiteral("DROP TABLE ") + declared.Name());
+        c.apply(columns, indexes);
+        TableDeclaration(declared.Name(), columns, indexes).Create(&file);
+        EXPECT_NE(lxtest::LayoutOf(file, declared.Name()), StoredLedgerTable(c.table));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "fiscal/DimLevels.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
+#include "tests/common/NarrowedTables.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/UserMessageBox.h"
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         MultidimYear::SetUp();
-        Exec(QStringLiteral("CREATE TABLE bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))"));
+        lxtest::narrowed::ReportCatalogue().Create(&db);
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 // rows into it and read them back.
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/TableColumns.h"
 #include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "fiscal/PmRow.h"
@@ -27,6 +28,13 @@
 
 namespace multidimtest {
 
+// The module's table: an item code and its kind.
+inline const TableDeclaration& ItemHolderTable()
+{
+    static const TableDeclaration table(QStringLiteral("Holder"), {CharColumn("XM", 16), LongColumn("Kind")});
+    return table;
+}
+
 // A module keeping item codes in a column of its own, reported for "PRG".
 class ItemHolderModule : public CLxDataType {
 public:
@@ -38,9 +46,7 @@ public:
     }
     void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
-        if (!TableExists(db, QStringLiteral("Holder"))) {
-            db->Execute(QStringLiteral("CREATE TABLE Holder(XM CHAR(16),Kind LONG)"));
-        }
+        ItemHolderTable().CreateIfMissing(db);
     }
     void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
                              QStringList& conditions) override

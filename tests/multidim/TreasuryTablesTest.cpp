@@ -6,6 +6,7 @@
 #include "fiscal/PaymentSlipRow.h"
 #include "fiscal/TreasuryTables.h"
 #include "platform/jet/CDaoTableDef.h"
+#include "tests/common/NarrowedTables.h"
 #include "tests/common/TableShape.h"
 #include "tests/multidim/EditionYear.h"
 
@@ -99,65 +100,49 @@ TEST_F(TreasuryTables, SlipLinesReadBackInTheCallersOrder)
     EXPECT_EQ(ClassificationGroup(2), 8);
 }
 
-// The statements that made the two tables before they were declared: what
-// stored files hold, and what the declarations must still make.
-const char* const kStoredTreasuryTables[] = {
-    "CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),BkHa CHAR(80),BkNa CHAR(80),BkAdr CHAR(80),"
-    "T0 CHAR(8),T1 CHAR(8),jb CHAR(1),Fs CHAR(1),KKO CHAR(25))",
-    "CREATE INDEX YsBank ON YsBank(KNO)",
-    "CREATE TABLE YsMoney(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),RN LONG,Mry CHAR(40),KNO CHAR(25),KNO0 CHAR(16),"
-    "KNO1 CHAR(16),KNO2 CHAR(16),KNO3 CHAR(16),KNO4 CHAR(16),My Double,MNO0 CHAR(4),MNO1 CHAR(4),OPNO0 CHAR(3),"
-    "OPNO1 CHAR(3),KTT CHAR(2),Cer CHAR(4),PR Long)",
-    "CREATE INDEX YsMoney ON YsMoney(Fs,DH)",
-    "CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0)",
+// The two tables as stored files hold them: what the declarations must still make.
+const lxtest::StoredTable kStoredTreasuryTables[] = {
+    {"YsBank",
+     {"KNO CHAR(4)", "DNO CHAR(16)", "Na CHAR(80)", "BkNo CHAR(30)", "BkHa CHAR(80)", "BkNa CHAR(80)", "BkAdr CHAR(80)",
+      "T0 CHAR(8)", "T1 CHAR(8)", "jb CHAR(1)", "Fs CHAR(1)", "KKO CHAR(25)"},
+     {"YsBank(KNO)"}},
+    {"YsMoney",
+     {"Fs CHAR(1)", "DH CHAR(5)", "T CHAR(8)", "TT CHAR(2)", "RN LONG", "Mry CHAR(40)", "KNO CHAR(25)", "KNO0 CHAR(16)",
+      "KNO1 CHAR(16)", "KNO2 CHAR(16)", "KNO3 CHAR(16)", "KNO4 CHAR(16)", "My DOUBLE", "MNO0 CHAR(4)", "MNO1 CHAR(4)",
+      "OPNO0 CHAR(3)", "OPNO1 CHAR(3)", "KTT CHAR(2)", "Cer CHAR(4)", "PR LONG"},
+     {"YsMoney(Fs,DH)", "YsMoneyUnit(KNO4,KNO,KNO0)"}},
 };
-
 
 TEST_F(TreasuryTables, NewAndUpgradedFilesHoldTheSlipAndAccountTablesStoredFilesHold)
 {
     const QString folder = lxtest::MakeTempDir(QStringLiteral("treasuryshape"));
-    CDaoDatabase stored;
-    ASSERT_TRUE(CreateDatabase(&stored, folder + QStringLiteral("/stored.qkd")));
-    for (const char* sql : kStoredTreasuryTables) {
-        stored.Execute(QString::fromLatin1(sql));
-    }
-    const QStringList tables = {QStringLiteral("YsBank"), QStringLiteral("YsMoney")};
     app.ledger->CreateYsBankTable(QStringLiteral("YsBank"), &db);
     app.ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), &db);
-    for (const QString& table : tables) {
-        SCOPED_TRACE(table.toStdString());
-        EXPECT_FALSE(lxtest::TableShape(stored, table).isEmpty());
-        EXPECT_EQ(lxtest::TableShape(db, table), lxtest::TableShape(stored, table));
+    for (const lxtest::StoredTable& table : kStoredTreasuryTables) {
+        SCOPED_TRACE(table.name.toStdString());
+        EXPECT_EQ(lxtest::LayoutOf(db, table.name), table);
     }
 
     // Older files: the slips without the quota sums' index, tables lacking
     // a column, a file without slips. Their rows stay.
-    const auto storedWithout = [](const char* left) {
-        return [left](CDaoDatabase* f) {
-            for (const char* sql : kStoredTreasuryTables) {
-                if (QString::fromLatin1(sql) != QLatin1String(left)) {
-                    f->Execute(QString::fromLatin1(sql));
-                }
-            }
+    using lxtest::narrowed::WithoutIndex;
+    using lxtest::narrowed::WithoutLastColumns;
+    const TableDeclaration& slips = PaymentSlipTable().Declaration();
+    const TableDeclaration& accounts = BankAccountTable();
+    const auto make = [](const TableDeclaration& a, const TableDeclaration& b) {
+        return [a, b](CDaoDatabase* f) {
+            a.Create(f);
+            b.Create(f);
         };
     };
     const struct {
         const char* name;
         std::function<void(CDaoDatabase*)> make;
     } older[] = {
-        {"slips without the unit index", storedWithout("CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0)")},
-        {"accounts without their index", storedWithout("CREATE INDEX YsBank ON YsBank(KNO)")},
-        {"columns missing",
-         [](CDaoDatabase* f) {
-             f->Execute(QStringLiteral("CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),"
-                                       "BkHa CHAR(80),BkNa CHAR(80),BkAdr CHAR(80),T0 CHAR(8),T1 CHAR(8),jb CHAR(1),"
-                                       "Fs CHAR(1))"));
-             f->Execute(QStringLiteral("CREATE TABLE YsMoney(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),RN LONG,"
-                                       "Mry CHAR(40),KNO CHAR(25),KNO0 CHAR(16),KNO1 CHAR(16),KNO2 CHAR(16),"
-                                       "KNO3 CHAR(16),KNO4 CHAR(16),My Double,MNO0 CHAR(4),MNO1 CHAR(4),OPNO0 CHAR(3),"
-                                       "OPNO1 CHAR(3),KTT CHAR(2),Cer CHAR(4))"));
-         }},
-        {"no slips", storedWithout(nullptr)},
+        {"slips without the unit index", make(accounts, WithoutIndex(slips, QStringLiteral("YsMoneyUnit")))},
+        {"accounts without their index", make(WithoutIndex(accounts, QStringLiteral("YsBank")), slips)},
+        {"columns missing", make(WithoutLastColumns(accounts, 1), WithoutLastColumns(slips, 1))},
+        {"no slips", make(accounts, slips)},
     };
     int n = 0;
     for (const auto& c : older) {
@@ -173,9 +158,9 @@ TEST_F(TreasuryTables, NewAndUpgradedFilesHoldTheSlipAndAccountTablesStoredFiles
         old.Execute(QStringLiteral("INSERT INTO YsBank(KNO,Na,jb) VALUES('0001','机关','1')"));
         const QStringList ran = BankAccountTable().Upgrade(&old) + PaymentSlipTable()->Upgrade(&old);
         EXPECT_FALSE(ran.isEmpty());
-        for (const QString& table : tables) {
-            SCOPED_TRACE(table.toStdString());
-            EXPECT_EQ(lxtest::ShapeInAnyOrder(old, table), lxtest::ShapeInAnyOrder(stored, table));
+        for (const lxtest::StoredTable& table : kStoredTreasuryTables) {
+            SCOPED_TRACE(table.name.toStdString());
+            EXPECT_EQ(lxtest::InAnyOrder(lxtest::LayoutOf(old, table.name)), lxtest::InAnyOrder(table));
         }
         EXPECT_EQ(SelectText(&old, QStringLiteral("Select Rtrim(KNO)+Rtrim(Na)+Rtrim(jb) From YsBank")),
                   QStringLiteral("0001机关1"));

@@ -2,8 +2,10 @@
 // the unit above loads them under the unit's item after checking the file,
 // its codes and the unit; crafted files change nothing.
 #include "core/ParamRec.h"
+#include "ledger/LedgerSchema.h"
 #include "multidim/CCkDataFileDlg.h"
 #include "tests/common/Controls.h"
+#include "tests/common/NarrowedTables.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "tests/multidim/UnitExchangeShown.h"
 
@@ -171,7 +173,7 @@ TEST_F(Exchange, LoadChecksComeInOrderAndChangeNothing)
     {
         CDaoDatabase f;
         ASSERT_TRUE(CreateDatabase(&f, noHeader));
-        f.Execute(QStringLiteral("CREATE TABLE PM(KNO CHAR(25))"));
+        lxtest::narrowed::OnlyColumns(LedgerTable::ItemJournal(), "KNO").Create(&f);
         CDaoDatabase g;
         ASSERT_TRUE(CreateDatabase(&g, noJournal));
         ParamRec::CreateTable(&g);

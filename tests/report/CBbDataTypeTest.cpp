@@ -273,41 +273,33 @@ TEST_F(ReportModule, WithoutAReportTemplateNothingOpens)
     EXPECT_EQ(ui.Transcript().at(0).icon, unsigned(fw::MB_ICONERROR));
 }
 
-// The statements that made the report tables before they were declared:
-// what stored files hold, and what the declarations must still make.
-const char* const kStoredReportTables[] = {
-    "Create Table bbInfo(\tnNo Long,\tsNa Char(60),\tsCopyRight Char(10),\tsWritePsd Char(20),\tsReadPsd "
-    "Char(20),\tnRowNum Long,\tnColNum Long)",
-    "Create Index bbInfo On bbInfo(nNo)",
-    "Create Table bbInfo1(\tnNo Long,\trectBound char(30),\trectStatic char(30),\tsizePaper char(12),\tbIsRowFirst "
-    "Long,\tnScrFact Long,\tnLpFact Long)",
-    "Create Index bbInfo1 On bbInfo1(nNo)",
-    "Create Table bbInfo2(nNo Long,sFlg Char(1),sValue Char(20))",
-    "Create Index bbInfo2 On bbInfo2(nNo,sFlg)",
-    "Create Table bbInfo3(nNo Long,sFlg Char(1),nxy Long,nValue Long)",
-    "Create Index bbInfo3 On bbInfo3(nNo,sFlg,nxy)",
-    "Create Table bbInfo4(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(30))",
-    "Create Index bbInfo4 On bbInfo4(nNo,sFlg,nx,ny)",
-    "Create Table bbInfo5(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(250))",
-    "Create Index bbInfo5 On bbInfo5(nNo,sFlg,nx,ny)",
-    "Create Table bbInfo6(nNo Long,sSubNo char(15),nx Long,ny Long,sValue char(250))",
-    "Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)",
-    "Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))",
-    "Create Index bbInfo7 On bbInfo7(nNo,sSubNo)",
+// The report tables as stored files hold them: what the declarations must
+// still make.
+const lxtest::StoredTable kStoredReportTables[] = {
+    {"bbInfo",
+     {"nNo LONG", "sNa CHAR(60)", "sCopyRight CHAR(10)", "sWritePsd CHAR(20)", "sReadPsd CHAR(20)", "nRowNum LONG",
+      "nColNum LONG"},
+     {"bbInfo(nNo)"}},
+    {"bbInfo1",
+     {"nNo LONG", "rectBound CHAR(30)", "rectStatic CHAR(30)", "sizePaper CHAR(12)", "bIsRowFirst LONG",
+      "nScrFact LONG", "nLpFact LONG"},
+     {"bbInfo1(nNo)"}},
+    {"bbInfo2", {"nNo LONG", "sFlg CHAR(1)", "sValue CHAR(20)"}, {"bbInfo2(nNo,sFlg)"}},
+    {"bbInfo3", {"nNo LONG", "sFlg CHAR(1)", "nxy LONG", "nValue LONG"}, {"bbInfo3(nNo,sFlg,nxy)"}},
+    {"bbInfo4", {"nNo LONG", "sFlg CHAR(1)", "nx LONG", "ny LONG", "sValue CHAR(30)"}, {"bbInfo4(nNo,sFlg,nx,ny)"}},
+    {"bbInfo5", {"nNo LONG", "sFlg CHAR(1)", "nx LONG", "ny LONG", "sValue CHAR(250)"}, {"bbInfo5(nNo,sFlg,nx,ny)"}},
+    {"bbInfo6",
+     {"nNo LONG", "sSubNo CHAR(15)", "nx LONG", "ny LONG", "sValue CHAR(250)"},
+     {"bbInfo6(nNo,sSubNo,nx,ny)"}},
+    {"bbInfo7", {"nNo LONG", "sSubNo CHAR(15)", "sNa CHAR(60)", "srptNo CHAR(20)"}, {"bbInfo7(nNo,sSubNo)"}},
 };
 
 TEST_F(ReportModule, NewAndUpgradedFilesHoldTheReportTablesAsStoredFilesDo)
 {
-    CDaoDatabase stored;
-    ASSERT_TRUE(CreateDatabase(&stored, root + QStringLiteral("/stored.qkd")));
-    for (const char* sql : kStoredReportTables) {
-        stored.Execute(QString::fromLatin1(sql));
-    }
     const auto expectSameShapes = [&](CDaoDatabase& file) {
-        for (const QString& table : kReportTables) {
-            SCOPED_TRACE(table.toStdString());
-            EXPECT_FALSE(lxtest::TableShape(stored, table).isEmpty());
-            EXPECT_EQ(lxtest::TableShape(file, table), lxtest::TableShape(stored, table));
+        for (const lxtest::StoredTable& table : kStoredReportTables) {
+            SCOPED_TRACE(table.name.toStdString());
+            EXPECT_EQ(lxtest::LayoutOf(file, table.name), table);
         }
     };
     {
@@ -331,9 +323,9 @@ TEST_F(ReportModule, NewAndUpgradedFilesHoldTheReportTablesAsStoredFilesDo)
         ASSERT_TRUE(CreateDatabase(&file, lxtest::MakeTempDir(QStringLiteral("reportshape")) + QStringLiteral("/old.qkd")));
         AddVariableTable(file);
         const bool beforeSubTables = c.damage.isEmpty();
-        for (const char* sql : kStoredReportTables) {
-            if (!beforeSubTables || (!QByteArray(sql).contains("bbInfo6") && !QByteArray(sql).contains("bbInfo7"))) {
-                file.Execute(QString::fromLatin1(sql));
+        for (const TableDeclaration& table : CLxbbDataDatabase::Tables()) {
+            if (!beforeSubTables || (table.Name() != QLatin1String("bbInfo6") && table.Name() != QLatin1String("bbInfo7"))) {
+                table.Create(&file);
             }
         }
         file.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(1,'资产负债表',4,3)"));

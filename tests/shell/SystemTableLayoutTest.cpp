@@ -15,43 +15,43 @@
 
 namespace {
 
-// The statements that made these tables before they were declared: the
-// layout of every year file and log file written so far.
-QStringList StoredYearFileLayout()
+// The system tables as every year file and log file written so far hold them.
+QList<lxtest::StoredTable> StoredYearFileLayout()
 {
     return {
-        "CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),\t\tAN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 CHAR(8),T13 CHAR(8))",
-        "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))",
-        "CREATE Index SYSCSTAB On SysCsTab(CS)",
-        QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(%1))").arg(StoredPasswordWidth()),
-        "CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))",
-        "CREATE INDEX PWR ON PWR(OPNO)",
-        "CREATE TABLE LxFormList(nFlag Long,nForm Long,\t\tsFna Char(200),nOpen Long,nTopNum Long)",
-        "CREATE TABLE LxFormFormula(nFlag Long,nForm Long,\t\tnCol Long,nType Long,nFact Long,nLess Long,nMore Long,"
-        "\t\tsFormula Char(200))",
-        "CREATE TABLE LxFormTopWord(nFlag Long,nForm Long,\t\tnCol1 Long,nRow1 Long,nCol2 Long,nRow2 Long,sWords Char(100))",
-        "CREATE TABLE LxFormHeadNote(nFlag Long,nForm Long,bIsTail Long,\t\tnRow Long,nColPecent Long,bIsUse Long,"
-        "bIsSystem Long,sNote Char(20),sWords Char(200))",
-        "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)",
-        "Create Index LXVAR On LXVAR(nSoft,nNo)",
+        {"SYSTAB",
+         {"NA CHAR(40)", "KJ CHAR(8)", "AN CHAR(10)", "PY LONG", "MM LONG", "JT CHAR(3)", "T1 CHAR(8)", "T13 CHAR(8)"},
+         {}},
+        {"SYSCSTAB", {"CS LONG", "CSN LONG", "CSNA CHAR(200)", "CSVAL CHAR(200)"}, {"SYSCSTAB(CS)"}},
+        {"OPR", {"OPNO CHAR(3)", "NA CHAR(8)", QStringLiteral("PSD CHAR(%1)").arg(StoredPasswordWidth())}, {}},
+        {"PWR", {"OPNO CHAR(3)", "PWR CHAR(4)"}, {"PWR(OPNO)"}},
+        {"LxFormList", {"nFlag LONG", "nForm LONG", "sFna CHAR(200)", "nOpen LONG", "nTopNum LONG"}, {}},
+        {"LxFormFormula",
+         {"nFlag LONG", "nForm LONG", "nCol LONG", "nType LONG", "nFact LONG", "nLess LONG", "nMore LONG",
+          "sFormula CHAR(200)"},
+         {}},
+        {"LxFormTopWord",
+         {"nFlag LONG", "nForm LONG", "nCol1 LONG", "nRow1 LONG", "nCol2 LONG", "nRow2 LONG", "sWords CHAR(100)"},
+         {}},
+        {"LxFormHeadNote",
+         {"nFlag LONG", "nForm LONG", "bIsTail LONG", "nRow LONG", "nColPecent LONG", "bIsUse LONG", "bIsSystem LONG",
+          "sNote CHAR(20)", "sWords CHAR(200)"},
+         {}},
+        {"LXVAR",
+         {"nSoft LONG", "nNo LONG", "SVAR CHAR(10)", "SEXP CHAR(200)", "SNOTE CHAR(60)", "NTYPE LONG"},
+         {"LXVAR(nSoft,nNo)"}},
     };
 }
 
-QStringList StoredLogFileLayout()
+QList<lxtest::StoredTable> StoredLogFileLayout()
 {
     return {
-        "CREATE TABLE LxTask(nTask Long,nThreadID Long,sT1 Char(14),sT2 Char(14),sComputer Char(240),sUser Char(240))",
-        "CREATE TABLE LxLog(nTask Long,sOp Char(20),sT Char(14),nTaskID Long,sNote Char(240))",
-        "CREATE TABLE LxLogOp(sOp Char(20))",
+        {"LxTask",
+         {"nTask LONG", "nThreadID LONG", "sT1 CHAR(14)", "sT2 CHAR(14)", "sComputer CHAR(240)", "sUser CHAR(240)"},
+         {}},
+        {"LxLog", {"nTask LONG", "sOp CHAR(20)", "sT CHAR(14)", "nTaskID LONG", "sNote CHAR(240)"}, {}},
+        {"LxLogOp", {"sOp CHAR(20)"}, {}},
     };
-}
-
-void Make(CDaoDatabase& db, const QString& path, const QStringList& statements)
-{
-    ASSERT_TRUE(CreateDatabase(&db, path));
-    for (const QString& sql : statements) {
-        db.Execute(sql);
-    }
 }
 
 TEST(SystemTableLayout, ANewYearFileHoldsTheStoredLayoutOfEverySystemTable)
@@ -64,14 +64,9 @@ TEST(SystemTableLayout, ANewYearFileHoldsTheStoredLayoutOfEverySystemTable)
     CDaoDatabase made;
     ASSERT_TRUE(CreateDatabase(&made, folder + QStringLiteral("/made.qkd")));
     app.CreateSystemTables(&made);
-    CDaoDatabase stored;
-    Make(stored, folder + QStringLiteral("/stored.qkd"), StoredYearFileLayout());
-    for (const char* table : {"SYSTAB", "SYSCSTAB", "OPR", "PWR", "LxFormList", "LxFormFormula", "LxFormTopWord",
-                              "LxFormHeadNote", "LXVAR"}) {
-        SCOPED_TRACE(table);
-        const QString shape = lxtest::TableShape(made, QString::fromLatin1(table));
-        EXPECT_FALSE(shape.isEmpty());
-        EXPECT_EQ(shape, lxtest::TableShape(stored, QString::fromLatin1(table)));
+    for (const lxtest::StoredTable& table : StoredYearFileLayout()) {
+        SCOPED_TRACE(table.name.toStdString());
+        EXPECT_EQ(lxtest::LayoutOf(made, table.name), table);
     }
     RegistryStore::SetFilePath(QString());
 }
@@ -82,13 +77,9 @@ TEST(SystemTableLayout, ANewLogFileHoldsTheStoredLayout)
     CDaoDatabase made;
     ASSERT_TRUE(CreateDatabase(&made, folder + QStringLiteral("/made.slg")));
     CLxLog::CreateLogTables(&made);
-    CDaoDatabase stored;
-    Make(stored, folder + QStringLiteral("/stored.slg"), StoredLogFileLayout());
-    for (const char* table : {"LxTask", "LxLog", "LxLogOp"}) {
-        SCOPED_TRACE(table);
-        const QString shape = lxtest::TableShape(made, QString::fromLatin1(table));
-        EXPECT_FALSE(shape.isEmpty());
-        EXPECT_EQ(shape, lxtest::TableShape(stored, QString::fromLatin1(table)));
+    for (const lxtest::StoredTable& table : StoredLogFileLayout()) {
+        SCOPED_TRACE(table.name.toStdString());
+        EXPECT_EQ(lxtest::LayoutOf(made, table.name), table);
     }
 }
 

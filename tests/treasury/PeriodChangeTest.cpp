@@ -1,10 +1,13 @@
 #include "core/DatabaseAccess.h"
+#include "core/RecordTable.h"
 #include "fiscal/PaymentSlipRow.h"
+#include "fiscal/TreasuryTables.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
+#include "tests/common/NarrowedTables.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/TestApp.h"
@@ -26,7 +29,8 @@ protected:
         ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2017.qkd")));
         ASSERT_EQ(app.GetYearDatabase(), &db);
         LedgerTable::Vouchers().Create(&db);
-        db.Execute(QStringLiteral("CREATE TABLE YsMoney(T CHAR(8))"));
+        // The slips' dates are all the change reads of them.
+        lxtest::narrowed::OnlyColumns(PaymentSlipTable().Declaration(), "T").Create(&db);
         LedgerTable::Journal().Create(&db);
         LedgerTable::ItemJournal().Create(&db);
     }

@@ -2,9 +2,11 @@
 // of income rows repaired in the treasury edition, and a file of the
 // extra-budgetary release 4.2 converted whole or not at all.
 #include "budget/CZbDataType.h"
+#include "fiscal/TreasuryTables.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "tests/common/ChildTest.h"
+#include "tests/common/NarrowedTables.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/TreasuryTestTables.h"
 #include "tests/treasury/TreasuryYear.h"
@@ -32,6 +34,24 @@ QStringList IndexesOf(CDaoDatabase* db, const QString& table)
         indexes << x.m_strName + QLatin1Char('(') + x.m_fields.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     return indexes;
+}
+
+// The bank accounts of release 4.2: today's without the dates and the
+// level flag, and without the index.
+TableDeclaration Release42BankAccounts()
+{
+    return lxtest::narrowed::OnlyColumns(BankAccountTable(), "KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,Fs,KKO");
+}
+
+// The slips of release 4.2: item, department and unit by code, one operator,
+// the priority as a text.
+TableDeclaration Release42Slips()
+{
+    return {QStringLiteral("YsMoney"),
+            {CharColumn("Fs", 1), CharColumn("DH", 5), CharColumn("T", 8), CharColumn("TT", 2), CharColumn("Mry", 40),
+             CharColumn("Xm", 10), CharColumn("KNO", 10), CharColumn("Dep", 10), CharColumn("DNO", 10),
+             DoubleColumn("My"), CharColumn("MNO0", 4), CharColumn("MNO1", 4), CharColumn("OPNO", 3),
+             CharColumn("KTT", 2), CharColumn("Cer", 4), CharColumn("PR", 5), CharColumn("XmK", 10)}};
 }
 
 class Upgrade : public TreasuryYear {
@@ -65,19 +85,15 @@ protected:
         ExecAll({"Drop Table YsBank", "Drop Table YsMoney", "Delete From PRG", "Delete From SysCsTab Where Cs=9150",
                  "Delete From SysCsTab Where Cs=9011"});
         for (const TableDeclaration& table : {Release42ItemTypes(), Release42Subjects(), Release42Units(), Release42Sheet(),
-                                              Release42SlipBoard(), Release42UnitLinks()}) {
+                                              Release42SlipBoard(), Release42UnitLinks(), Release42BankAccounts(),
+                                              Release42Slips()}) {
             table.Create(&db);
         }
         ExecAll({"INSERT INTO YsXm VALUES('402','101','1','0')", "INSERT INTO YsXm VALUES('502','501','1','1')",
                  "INSERT INTO YsXm VALUES('601','201','0','1')", "INSERT INTO YsXm VALUES('303','','0','0')",
                  "INSERT INTO YsSubt VALUES('101','税收收入','402')", "INSERT INTO YsSubt VALUES('201','工资','502')",
                  "INSERT INTO YsDw VALUES('001','本单位',10)", "INSERT INTO YsDw VALUES('101','下级甲',0)",
-                 "CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),BkHa CHAR(80),BkNa CHAR(80),"
-                 "BkAdr CHAR(80),Fs CHAR(1),KKO CHAR(25))",
                  "INSERT INTO YsBank VALUES('0001','001','经费','6222','本单位','工行','中山路','0','102')",
-                 "CREATE TABLE YsMoney(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),Mry CHAR(40),Xm CHAR(10),KNO CHAR(10),"
-                 "Dep CHAR(10),DNO CHAR(10),My DOUBLE,MNO0 CHAR(4),MNO1 CHAR(4),OPNO CHAR(3),KTT CHAR(2),Cer CHAR(4),"
-                 "PR CHAR(5),XmK CHAR(10))",
                  "INSERT INTO YsMoney VALUES('0','00001','20170301','03','拨款','502','201','01','001',100,'0001','0002',"
                  "'102','','','3','502')",
                  "INSERT INTO YsSheet VALUES('20170305','0001',1,'收入','402','101','01','101',-1,50,'4','03','0')",

@@ -1,5 +1,4 @@
 #include "core/DatabaseAccess.h"
-#include "core/TableDeclaration.h"
 #include "platform/jet/CDaoException.h"
 #include "tests/common/TableShape.h"
 #include "tests/common/TestEnv.h"
@@ -29,8 +28,22 @@ TEST(PrintSettingsTables, CreatedWithTheirColumns)
     EXPECT_EQ(SelectText(&db, QStringLiteral("SELECT RTRIM(lfFaceName) FROM LXFONT")), QStringLiteral("宋体"));
 }
 
-// The statements that made these tables before they were declared: the
-// layout every year file written so far holds.
+// The tables as every year file written so far holds them.
+const lxtest::StoredTable kStoredPrintSettingsTables[] = {
+    {"LXPAGESET",
+     {"nFlag LONG", "sFieldMode CHAR(20)", "AllPage LONG", "SelectPage LONG", "MaxPage LONG", "FromPage LONG",
+      "ToPage LONG", "PageRow LONG", "PageWidth LONG", "PageLength LONG", "PageLeft LONG", "PageTop LONG",
+      "PageRight LONG", "PageBottom LONG", "PageCopies LONG", "TopicColor LONG", "HeadColor LONG", "TextColor LONG",
+      "TailColor LONG", "OutBox LONG", "FormLine LONG"},
+     {}},
+    {"FIELDWIDTH", {"NFLAG LONG", "SFIELDMODE CHAR(20)", "NFIELD LONG", "NWIDTH LONG"}, {}},
+    {"LXFONT",
+     {"nFlag LONG", "sFieldMode CHAR(20)", "nOrd LONG", "lfHeight LONG", "lfWidth LONG", "lfEscapement LONG",
+      "lfOrientation LONG", "lfWeight LONG", "lfItalic LONG", "lfUnderline LONG", "lfStrikeOut LONG", "lfCharSet LONG",
+      "lfOutPrecision LONG", "lfClipPrecision LONG", "lfQuality LONG", "lfPitchAndFamily LONG", "lfFaceName CHAR(60)"},
+     {}},
+};
+
 TEST(PrintSettingsTables, TheDeclarationsMakeTheLayoutStoredFilesHold)
 {
     const QString folder = lxtest::MakeTempDir(QStringLiteral("print-layout"));
@@ -38,23 +51,9 @@ TEST(PrintSettingsTables, TheDeclarationsMakeTheLayoutStoredFilesHold)
     ASSERT_TRUE(CreateDatabase(&made, folder + QStringLiteral("/made.qkd")));
     CreatePageSetTables(&made);
     CreateFontTable(&made);
-    CDaoDatabase stored;
-    ASSERT_TRUE(CreateDatabase(&stored, folder + QStringLiteral("/stored.qkd")));
-    stored.Execute(QStringLiteral(
-        "CREATE TABLE LXPAGESET(nFlag LONG,sFieldMode CHAR(20),AllPage LONG,SelectPage LONG,MaxPage LONG,FromPage LONG,"
-        "ToPage LONG,PageRow LONG,PageWidth LONG,PageLength LONG,PageLeft LONG,PageTop LONG,PageRight LONG,"
-        "PageBottom LONG,PageCopies LONG,TopicColor LONG,HeadColor LONG,TextColor LONG,TailColor LONG,OutBox LONG,"
-        "FormLine LONG)"));
-    stored.Execute(QStringLiteral("CREATE TABLE FIELDWIDTH(NFLAG LONG,SFIELDMODE CHAR(20),NFIELD LONG,NWIDTH LONG)"));
-    stored.Execute(QStringLiteral(
-        "CREATE TABLE LXFONT(nFlag LONG,sFieldMode CHAR(20),nOrd LONG,lfHeight LONG,lfWidth LONG,lfEscapement LONG,"
-        "lfOrientation LONG,lfWeight LONG,lfItalic LONG,lfUnderline LONG,lfStrikeOut LONG,lfCharSet LONG,"
-        "lfOutPrecision LONG,lfClipPrecision LONG,lfQuality LONG,lfPitchAndFamily LONG,lfFaceName CHAR(60))"));
-    for (const TableDeclaration* table : {&PageSetTable(), &FieldWidthTable(), &FontTable()}) {
-        SCOPED_TRACE(table->Name().toStdString());
-        const QString shape = lxtest::TableShape(made, table->Name());
-        EXPECT_FALSE(shape.isEmpty());
-        EXPECT_EQ(shape, lxtest::TableShape(stored, table->Name()));
+    for (const lxtest::StoredTable& table : kStoredPrintSettingsTables) {
+        SCOPED_TRACE(table.name.toStdString());
+        EXPECT_EQ(lxtest::LayoutOf(made, table.name), table);
     }
 }
 
