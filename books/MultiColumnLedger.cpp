@@ -9,6 +9,7 @@
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalTotals.h"
 #include "platform/GbkText.h"
 #include "shell/BusinessPeriods.h"
 
@@ -17,12 +18,17 @@
 
 namespace {
 
-// The rows of the query's entry states below its account.
+// The rows of the query's entry states below its account. The codes below
+// are also one range of codes, so that the account's index finds them: a
+// bound pattern alone leaves the engine no range and it walks the year.
 Condition MultiColumnRows(const LedgerQuery& query)
 {
     Condition rows = query.EntryStates();
     if (!query.accounts.isEmpty()) {
-        rows = rows && Condition::CodesBelow(QStringLiteral("KNO"), query.accounts);
+        rows = rows &&
+               Condition::Between(QStringLiteral("KNO"), query.accounts + QLatin1Char('-'),
+                                  query.accounts + QLatin1Char('.')) &&
+               Condition::CodesBelow(QStringLiteral("KNO"), query.accounts);
     }
     return rows;
 }
@@ -32,6 +38,23 @@ Condition PeriodVoucherRows(const LedgerQuery& query)
 {
     return Condition::Between(QStringLiteral("TT"), query.startMonth, query.endMonth) &&
            Condition::Fixed(QStringLiteral("Cer<>''")) && MultiColumnRows(query);
+}
+
+// Where the sums of whole months come from: the kept monthly totals, which
+// hold per account, month, kind of entry, state and flag what the journal's
+// rows add up to (a few rows where the journal has thousands), or the
+// journal itself.
+struct AmountSource {
+    QString table;
+    QString amount;
+};
+
+AmountSource Amounts(const QString& journal, CDaoDatabase* db)
+{
+    if (journal == QLatin1String("P0") && JournalTotalsKept(db)) {
+        return {QStringLiteral("P0T"), QStringLiteral("MJ-MD")};
+    }
+    return {journal, QStringLiteral("F*MY")};
 }
 
 // The columns a row's key belongs to: its own code or an ancestor's.
@@ -154,8 +177,9 @@ int BuildMultiColumnLedger(const LedgerQuery& query, const QStringList& columnCo
     const Condition before =
         (Condition::Less(QStringLiteral("TT"), startMonth) || Condition::Fixed(QStringLiteral("Cer=''"))) &&
         MultiColumnRows(query);
+    const AmountSource source = Amounts(journal, db);
     set.Open(dbOpenDynaset,
-             FormatString("Select Sum(F*MY),%s From %s ", key, journal) + before.BoundWhere() +
+             FormatString("Select Sum(%s),%s From %s ", source.amount, key, source.table) + before.BoundWhere() +
                  QStringLiteral(" Group By ") + key,
              0, before.Params());
     int groups = 0;
@@ -232,9 +256,10 @@ int BuildMultiColumnMonthRows(const LedgerQuery& query, const QList<int>& signs,
     LX_Dbset set(0, 1, 2, db);
     set.m_doubleNames = {QStringLiteral("Expr1000")};
     set.m_textNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    const AmountSource source = Amounts(journal, db);
     set.Open(dbOpenDynaset,
-             FormatString("Select Sum(F*MY),RTrim(TT),%s From %s ", keyExpression, journal) + entries.BoundWhere() +
-                 QStringLiteral(" Group By TT,") + keyExpression + QStringLiteral(" Order By TT"),
+             FormatString("Select Sum(%s),RTrim(TT),%s From %s ", source.amount, keyExpression, source.table) +
+                 entries.BoundWhere() + QStringLiteral(" Group By TT,") + keyExpression + QStringLiteral(" Order By TT"),
              0, entries.Params());
     WalkMonths(set, 0, [&] {
         const double amount = set.m_doubles[0];
