@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -189,27 +190,36 @@ BENCHMARK(BM_Monthly_Raw)->Unit(benchmark::kMillisecond);
 
 // ---- 3. The multi-column ledger of an account with 20 sub-accounts ------------------------------
 
-int LayerMultiColumn(CDaoDatabase* db)
+int LayerMultiColumn(CDaoDatabase* db, QList<MultiColumnLedgerRow>* kept = nullptr)
 {
     QStringList codes;
     QStringList names;
     QList<int> widths;
     const int debit = ListMultiColumnAccounts(1, kMultiColumn, codes, names, widths, db);
     QList<MultiColumnLedgerRow> rows;
-    return BuildMultiColumnLedger(LedgerQuery{.accounts = kMultiColumn, .startMonth = "01", .endMonth = "12"}, codes,
-                                  debit, false, rows, db);
+    const int n = BuildMultiColumnLedger(LedgerQuery{.accounts = kMultiColumn, .startMonth = "01", .endMonth = "12"},
+                                         codes, debit, false, rows, db);
+    if (kept) {
+        *kept = rows;
+    }
+    return n;
 }
 
 // By hand: the column of a row from its code cut after the level below the
-// account, found in a hash map; the columns are the 20 sub-accounts.
-int RawMultiColumn(RawStatements& s)
+// account, found in a hash map; the columns are the 20 sub-accounts, the
+// debit ones first as the chart says.
+int RawMultiColumn(RawStatements& s, std::vector<RawRow>* kept = nullptr)
 {
     std::unordered_map<std::string, int> column;
     std::vector<int> sign;
-    for (int i = 1; i <= 20; ++i) {
-        const std::string code = std::string(kMultiColumn) + '-' + (i < 10 ? "0" : "") + std::to_string(i);
-        column[code] = int(sign.size());
-        sign.push_back(code.ends_with("-03") ? -1 : 1);
+    for (const int side : {1, -1}) {
+        for (int i = 1; i <= 20; ++i) {
+            const std::string code = std::string(kMultiColumn) + '-' + (i < 10 ? "0" : "") + std::to_string(i);
+            if ((code.ends_with("-03") ? -1 : 1) == side) {
+                column[code] = int(sign.size());
+                sign.push_back(side);
+            }
+        }
     }
     const size_t cut = std::strlen(kMultiColumn) + 1;
     auto columnOf = [&](const char* kno) {
@@ -292,7 +302,34 @@ int RawMultiColumn(RawStatements& s)
     if (inMonth > 0) {
         close();
     }
+    if (kept) {
+        *kept = rows;
+    }
     return int(rows.size());
+}
+
+// Whether both sides give the same rows: dates, summaries, every column and
+// the balance to the cent.
+bool SameMultiColumnRows(const QList<MultiColumnLedgerRow>& layer, const std::vector<RawRow>& raw)
+{
+    if (size_t(layer.size()) != raw.size()) {
+        return false;
+    }
+    const auto cents = [](double v) { return std::llround(v * 100); };
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const MultiColumnLedgerRow& l = layer[qsizetype(i)];
+        const RawRow& r = raw[i];
+        if ((l.year + l.month + l.day).toStdString() != r.date || l.summary.toStdString() != r.summary ||
+            cents(l.balance) != cents(r.balance) || size_t(l.columns.size()) != r.columns.size()) {
+            return false;
+        }
+        for (size_t c = 0; c < r.columns.size(); ++c) {
+            if (cents(l.columns[qsizetype(c)]) != cents(r.columns[c])) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void BM_MultiColumn_Layer(benchmark::State& state)
@@ -304,7 +341,11 @@ void BM_MultiColumn_Layer(benchmark::State& state)
     }
     KeepBookPeak("MultiColumn", [&] { benchmark::DoNotOptimize(LayerMultiColumn(&f.layer)); });
     KeepBookPeak("MultiColumn raw", [&] { benchmark::DoNotOptimize(RawMultiColumn(*f.statements)); });
-    if (n != RawMultiColumn(*f.statements)) {
+    QList<MultiColumnLedgerRow> layerRows;
+    std::vector<RawRow> rawRows;
+    LayerMultiColumn(&f.layer, &layerRows);
+    RawMultiColumn(*f.statements, &rawRows);
+    if (!SameMultiColumnRows(layerRows, rawRows)) {
         state.SkipWithError("the layer and the raw side disagree on the rows");
     }
     state.counters["rows"] = n;

@@ -9,20 +9,30 @@
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalTotals.h"
 #include "platform/GbkText.h"
+#include "platform/jet/CDaoRecordset.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "shell/BusinessPeriods.h"
+
+#include <QHash>
 
 #include <array>
 #include <cmath>
 
 namespace {
 
-// The rows of the query's entry states below its account.
+// The rows of the query's entry states below its account. The codes below
+// are also one range of codes, so that the account's index finds them: a
+// bound pattern alone leaves the engine no range and it walks the year.
 Condition MultiColumnRows(const LedgerQuery& query)
 {
     Condition rows = query.EntryStates();
     if (!query.accounts.isEmpty()) {
-        rows = rows && Condition::CodesBelow(QStringLiteral("KNO"), query.accounts);
+        rows = rows &&
+               Condition::Between(QStringLiteral("KNO"), query.accounts + QLatin1Char('-'),
+                                  query.accounts + QLatin1Char('.')) &&
+               Condition::CodesBelow(QStringLiteral("KNO"), query.accounts);
     }
     return rows;
 }
@@ -32,6 +42,38 @@ Condition PeriodVoucherRows(const LedgerQuery& query)
 {
     return Condition::Between(QStringLiteral("TT"), query.startMonth, query.endMonth) &&
            Condition::Fixed(QStringLiteral("Cer<>''")) && MultiColumnRows(query);
+}
+
+// Where the sums of whole months come from: the kept monthly totals, which
+// hold per account, month, kind of entry, state and flag what the journal's
+// rows add up to (a few rows where the journal has thousands), or the
+// journal itself.
+struct AmountSource {
+    QString table;
+    QString amount;
+};
+
+AmountSource Amounts(const QString& journal, CDaoDatabase* db)
+{
+    if (journal == QLatin1String("P0") && JournalTotalsKept(db)) {
+        return {QStringLiteral("P0T"), QStringLiteral("MJ-MD")};
+    }
+    return {journal, QStringLiteral("F*MY")};
+}
+
+// An amount of a walk as a bound field fetches it (a NULL as the pseudo-null).
+double FetchedAmount(const CDaoRowReader& reader, int column)
+{
+    switch (reader.GetKind(column)) {
+    case CDaoRowReader::Integer:
+        return double(reader.GetInt(column));
+    case CDaoRowReader::Real:
+        return reader.GetReal(column);
+    case CDaoRowReader::Null:
+        return DaoDoubleOf(QVariant());
+    default:
+        return DaoDoubleOf(QString::fromUtf8(reader.GetUtf8(column)));
+    }
 }
 
 // The columns a row's key belongs to: its own code or an ancestor's.
@@ -154,8 +196,9 @@ int BuildMultiColumnLedger(const LedgerQuery& query, const QStringList& columnCo
     const Condition before =
         (Condition::Less(QStringLiteral("TT"), startMonth) || Condition::Fixed(QStringLiteral("Cer=''"))) &&
         MultiColumnRows(query);
+    const AmountSource source = Amounts(journal, db);
     set.Open(dbOpenDynaset,
-             FormatString("Select Sum(F*MY),%s From %s ", key, journal) + before.BoundWhere() +
+             FormatString("Select Sum(%s),%s From %s ", source.amount, key, source.table) + before.BoundWhere() +
                  QStringLiteral(" Group By ") + key,
              0, before.Params());
     int groups = 0;
@@ -189,22 +232,25 @@ int BuildMultiColumnDetailRows(const LedgerQuery& query, const QList<int>& signs
     AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
     PeriodRows p(rows, int(columnCodes.size()));
     PeriodEnds ends(db);
-    LX_Dbset set(0, 1, 5, db);
-    set.m_doubleNames = {QStringLiteral("Expr1000")};
-    for (int i = 0; i < 5; ++i) {
-        set.m_textNames[i] = FormatString("Expr%d", 1001 + i);
-    }
-    set.Open(dbOpenDynaset,
-             FormatString("Select F*MY,RTrim(TT),RTrim(%s),%s,RTrim(T),Mry+'\t'+CER From %s ",
-                          JournalVoucherColumn(journal), keyExpression, journal) +
-                 entries.BoundWhere() + JournalEntryOrder(journal),
-             0, entries.Params());
-    WalkMonths(set, 0, [&] {
-        p.entryRow.SetDate(set.m_texts[3]);
-        p.entryRow.voucherNo = set.m_texts[1];
-        p.entryRow.summary = set.m_texts[4];
-        const double amount = set.m_doubles[0];
-        for (const int i : MatchingColumns(set.m_texts[2], columnCodes)) {
+    // The entries stream past once; the few keys they carry find their
+    // columns once each.
+    CDaoRowReader reader(db,
+                         FormatString("Select F*MY,RTrim(TT),RTrim(%s),%s,RTrim(T),Mry+'\t'+CER From %s ",
+                                      JournalVoucherColumn(journal), keyExpression, journal) +
+                             entries.BoundWhere() + JournalEntryOrder(journal),
+                         entries.Params());
+    QHash<QString, QList<int>> columnsOfKey;
+    WalkReaderMonths(reader, [&] { return LX_Dbset::FetchedText(reader, 1); }, [&] {
+        p.entryRow.SetDate(LX_Dbset::FetchedText(reader, 4));
+        p.entryRow.voucherNo = LX_Dbset::FetchedText(reader, 2);
+        p.entryRow.summary = LX_Dbset::FetchedText(reader, 5);
+        const double amount = FetchedAmount(reader, 0);
+        const QString key = LX_Dbset::FetchedText(reader, 3);
+        auto found = columnsOfKey.constFind(key);
+        if (found == columnsOfKey.cend()) {
+            found = columnsOfKey.insert(key, MatchingColumns(key, columnCodes));
+        }
+        for (const int i : *found) {
             p.entryRow.columns[i] = signs.value(i, 1) * amount;
             p.monthRow.columns[i] += signs.value(i, 1) * amount;
             p.entryRow.balance += amount;
@@ -232,9 +278,10 @@ int BuildMultiColumnMonthRows(const LedgerQuery& query, const QList<int>& signs,
     LX_Dbset set(0, 1, 2, db);
     set.m_doubleNames = {QStringLiteral("Expr1000")};
     set.m_textNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    const AmountSource source = Amounts(journal, db);
     set.Open(dbOpenDynaset,
-             FormatString("Select Sum(F*MY),RTrim(TT),%s From %s ", keyExpression, journal) + entries.BoundWhere() +
-                 QStringLiteral(" Group By TT,") + keyExpression + QStringLiteral(" Order By TT"),
+             FormatString("Select Sum(%s),RTrim(TT),%s From %s ", source.amount, keyExpression, source.table) +
+                 entries.BoundWhere() + QStringLiteral(" Group By TT,") + keyExpression + QStringLiteral(" Order By TT"),
              0, entries.Params());
     WalkMonths(set, 0, [&] {
         const double amount = set.m_doubles[0];
