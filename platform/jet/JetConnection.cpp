@@ -1117,6 +1117,19 @@ JetConnection::Cached* JetConnection::Plan(const QString& statement, bool* check
     if (kept) {
         return kept;
     }
+    // A translation another connection made for the definitions this one
+    // last read is taken as a kept plan is: without reading the definitions
+    // again first, which costs a lock of the file.
+    if (m_schemaVersion >= 0 && !SchemaHeld()) {
+        std::optional<JetPlan> shared = JetSharedPlans::Find(m_definitions, statement);
+        if (shared && !shared->usesCatalog) {
+            return m_cache.Insert(statement, std::move(*shared));
+        }
+        if (shared && checkLater && shared->kind == JetPlan::Select) {
+            *checkLater = true;
+            return m_cache.Insert(statement, std::move(*shared));
+        }
+    }
     CheckSchema();
     if (std::optional<JetPlan> shared = JetSharedPlans::Find(m_definitions, statement)) {
         return m_cache.Insert(statement, std::move(*shared));

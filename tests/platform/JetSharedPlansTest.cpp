@@ -41,6 +41,14 @@ const DefinitionCase kCases[] = {
      {"CREATE TABLE T(K LONG,A CHAR(4))", "INSERT INTO T(K,A) VALUES(1,'x')"},
      {"CREATE TABLE T(K LONG,A CHAR(4),B LONG)", "INSERT INTO T(K,A,B) VALUES(1,'x',5)"},
      nullptr, "Select * From T", {"1|x"}, {"1|x|5"}},
+    // A pattern on a text column reads a range of the column's order; on a
+    // number the range would find nothing.
+    {"a pattern on a text, then on a number",
+     {"CREATE TABLE T(K LONG,A CHAR(6))", "INSERT INTO T(K,A) VALUES(1,'12')", "INSERT INTO T(K,A) VALUES(2,'123')",
+      "INSERT INTO T(K,A) VALUES(3,'2')"},
+     {"CREATE TABLE T(K LONG,A LONG)", "INSERT INTO T(K,A) VALUES(1,12)", "INSERT INTO T(K,A) VALUES(2,123)",
+      "INSERT INTO T(K,A) VALUES(3,2)"},
+     nullptr, "Select K From T Where A Like '12*' Order By K", {"1", "2"}, {"1", "2"}},
     // Every column copied into another table of the same shape.
     {"copied whole, then with a column more",
      {"CREATE TABLE T(K LONG,A CHAR(4))", "CREATE TABLE U(K LONG,A CHAR(4))", "INSERT INTO T(K,A) VALUES(1,'x')"},
@@ -98,11 +106,18 @@ TEST(JetSharedPlans, AStatementAnswersForTheDefinitionsItsFileHasNow)
         }
         CDaoDatabase first;
         first.Open(path);
-        EXPECT_EQ(Answer(first, c), c.rowsBefore);
+        EXPECT_EQ(ReadLines(first, QStringLiteral("Select Count(*) From T")).size(), 1);
+        {
+            CDaoDatabase other;
+            other.Open(path);
+            EXPECT_EQ(Answer(other, c), c.rowsBefore);
+        }
 
-        // Another connection defines the table otherwise.
+        // Another connection defines the table otherwise; the first one runs
+        // the statement for the first time, then again, and new ones run it.
         Define(path, c.after);
-        // The connection that translated the statement before, and new ones.
+        EXPECT_EQ(Answer(first, c), c.rowsAfter);
+        Define(path, c.after);
         EXPECT_EQ(Answer(first, c), c.rowsAfter);
         Define(path, c.after);
         {
