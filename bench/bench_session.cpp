@@ -17,7 +17,8 @@
 // key (derived from the password once per process, as the program keeps
 // it), set the connection up as the program's is set up, and read what
 // login reads (the operator and password, the rights, the year's header,
-// the periods and the version stamp) on statements prepared on that
+// the periods and the version stamp, and what the main window lists: the
+// user's forms and the report catalogue) on statements prepared on that
 // connection. A second reference puts that raw login behind a Qt dialog
 // listing the file's operators, shown and accepted, as a user meets it.
 // Logins are measured in processor time.
@@ -329,6 +330,10 @@ int RawLogin(const QString& file, const std::string& key, const std::string& opn
         sqlite3_bind_int(stmt, 2, ParamCode::StampNumber);
         sqlite3_bind_int(stmt, 3, ParamCode::WriterNumber);
     });
+    // What the main window lists: the user's forms of every module and the
+    // report catalogue.
+    read("SELECT nFlag,nForm,trim(sFna) FROM LxFormList WHERE nOpen<>0 ORDER BY nFlag,nForm", [](sqlite3_stmt*) {});
+    read("SELECT nNo,rtrim(sSubNo),rtrim(sNa),rtrim(srptNo) FROM bbInfo7 ORDER BY nNo", [](sqlite3_stmt*) {});
     sqlite3_close(db);
     return values;
 }
@@ -444,7 +449,7 @@ int main(int argc, char** argv)
                          std::string("goal: at most 50 ms, ") + (ms <= 50 ? "met" : "NOT met"));
             bench::Compare("login OK to idle, " + std::to_string(rows) + " journal rows",
                            "BM_Login/" + std::to_string(rows),
-                           "raw SQLite: open the file keyed, read operator, rights, header, periods, stamp",
+                           "raw SQLite: open the file keyed, read operator, rights, header, periods, stamp, lists",
                            "BM_Login_Raw/" + std::to_string(rows), 2.0);
             bench::Compare("login OK to idle, " + std::to_string(rows) + " journal rows",
                            "BM_Login/" + std::to_string(rows),

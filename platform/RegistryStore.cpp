@@ -11,6 +11,8 @@
 #include <sys/file.h>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -205,18 +207,10 @@ void SetValue(Key& key, const RegistryValue& value)
     }
 }
 
-// A file that does not exist reads as empty hives; lines that cannot be read
-// are skipped and mark the hives damaged.
-bool Load(const QString& filePath, Hives& hives)
+// Lines that cannot be read are skipped and mark the hives damaged.
+void Parse(const QByteArray& bytes, Hives& hives)
 {
-    QFile file(filePath);
-    if (!file.exists()) {
-        return true;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     Key* current = nullptr;
     bool signatureSeen = false;
     for (QString line : lines) {
@@ -256,6 +250,19 @@ bool Load(const QString& filePath, Hives& hives)
             hives.damaged = true;
         }
     }
+}
+
+// A file that does not exist reads as empty hives.
+bool Load(const QString& filePath, Hives& hives)
+{
+    QFile file(filePath);
+    if (!file.exists()) {
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    Parse(file.readAll(), hives);
     return true;
 }
 
@@ -343,14 +350,59 @@ int Modify(const QString& filePath, Change change)
 
 // Loads the hives and passes the key at the path to read, which returns the
 // status; AccessDenied when the file cannot be read, NotFound without the key.
+// The hives last read with the bytes they were read from: a session reads
+// many values, and reading the file's bytes costs far less than parsing them
+// into keys each time. The bytes themselves are compared, so that no change
+// escapes, however quick or wherever it was made.
+struct ReadCache {
+    std::mutex mutex;
+    QString filePath;
+    QByteArray bytes;
+    std::shared_ptr<Hives> hives; // never changed once kept
+};
+
+ReadCache& LastRead()
+{
+    static ReadCache cache;
+    return cache;
+}
+
+std::shared_ptr<Hives> LoadForReading(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Missing: empty hives, as Load reads it; unreadable: refused.
+        if (file.exists()) {
+            return nullptr;
+        }
+        return std::make_shared<Hives>();
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    ReadCache& cache = LastRead();
+    {
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        if (cache.hives && cache.filePath == filePath && cache.bytes == bytes) {
+            return cache.hives;
+        }
+    }
+    auto hives = std::make_shared<Hives>();
+    Parse(bytes, *hives);
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.filePath = filePath;
+    cache.bytes = bytes;
+    cache.hives = hives;
+    return hives;
+}
+
 template <typename Read>
 int ReadKey(const QString& filePath, RegistryRoot root, const QString& path, Read read)
 {
-    Hives hives;
-    if (!Load(filePath, hives)) {
+    const std::shared_ptr<Hives> hives = LoadForReading(filePath);
+    if (!hives) {
         return RegistryStatus::AccessDenied;
     }
-    const Key* key = FindKey(hives, root, Components(path));
+    const Key* key = FindKey(*hives, root, Components(path));
     if (!key) {
         return RegistryStatus::NotFound;
     }

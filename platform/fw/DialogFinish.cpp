@@ -7,9 +7,13 @@
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace fw {
 
@@ -156,9 +160,32 @@ void BindMnemonicLabels(QWidget& window)
 
 int TitleWidthNeeded(const QDialog& dialog)
 {
-    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
-    // The icon in front, the close box (and room to spare) behind.
-    return title.horizontalAdvance(dialog.windowTitle()) + 2 * title.height() + 96;
+    // Looking the title font up asks the system's font configuration each
+    // time: it is looked up once for the program's font, and each title is
+    // measured once.
+    struct Measured {
+        QFont applicationFont;
+        std::optional<QFontMetrics> title;
+        QHash<QString, int> widths;
+    };
+    static Measured measured;
+    const QFont applicationFont = QGuiApplication::font();
+    if (!measured.title || !(measured.applicationFont == applicationFont)) {
+        measured.applicationFont = applicationFont;
+        measured.title.emplace(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        measured.widths.clear();
+    }
+    const QString text = dialog.windowTitle();
+    auto width = measured.widths.constFind(text);
+    if (width == measured.widths.constEnd()) {
+        // Titles naming files or records vary without end.
+        if (measured.widths.size() >= 512) {
+            measured.widths.clear();
+        }
+        // The icon in front, the close box (and room to spare) behind.
+        width = measured.widths.insert(text, measured.title->horizontalAdvance(text) + 2 * measured.title->height() + 96);
+    }
+    return *width;
 }
 
 void FinishDialog(QDialog& dialog)

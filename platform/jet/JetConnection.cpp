@@ -3,6 +3,7 @@
 #include "platform/FileModes.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/JetFunctions.h"
+#include "platform/jet/JetSharedPlans.h"
 #include "platform/jet/JetValue.h"
 #include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <optional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -957,18 +960,35 @@ void JetConnection::CheckSchema()
     m_cache.Clear();
     m_tables.clear();
     m_loaded.clear();
+    m_definitions.clear();
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, "SELECT type,name,sql FROM sqlite_master", -1, &stmt, nullptr) != SQLITE_OK) {
         Raise(sqlite3_errcode(m_db), QString(), "sqlite_master");
     }
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    // Every definition goes into the digest that keys the translations
+    // shared with other connections.
+    JetSharedPlans::DefinitionDigest digest;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const char* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        digest.Add(type, name, reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2)));
+        if (!type || std::strcmp(type, "table") != 0) {
+            continue;
+        }
         auto t = std::make_unique<JetTable>();
-        t->name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        t->name = QString::fromUtf8(name);
         t->system = t->name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
         const QString key = t->name.toLower();
         m_tables[key] = std::move(t);
     }
     sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        // Definitions read only in part key nothing.
+        m_tables.clear();
+        Raise(rc, QString(), "sqlite_master");
+    }
+    m_definitions = digest.Finish();
     m_schemaVersion = version;
 }
 
@@ -1097,7 +1117,23 @@ JetConnection::Cached* JetConnection::Plan(const QString& statement, bool* check
     if (kept) {
         return kept;
     }
+    // A translation another connection made for the definitions this one
+    // last read is taken as a kept plan is: without reading the definitions
+    // again first, which costs a lock of the file.
+    if (m_schemaVersion >= 0 && !SchemaHeld()) {
+        std::optional<JetPlan> shared = JetSharedPlans::Find(m_definitions, statement);
+        if (shared && !shared->usesCatalog) {
+            return m_cache.Insert(statement, std::move(*shared));
+        }
+        if (shared && checkLater && shared->kind == JetPlan::Select) {
+            *checkLater = true;
+            return m_cache.Insert(statement, std::move(*shared));
+        }
+    }
     CheckSchema();
+    if (std::optional<JetPlan> shared = JetSharedPlans::Find(m_definitions, statement)) {
+        return m_cache.Insert(statement, std::move(*shared));
+    }
     JetPlan plan;
     try {
         plan = TranslateJet(statement, *this);
@@ -1105,6 +1141,7 @@ JetConnection::Cached* JetConnection::Plan(const QString& statement, bool* check
         e.WithStatement(statement);
         throw;
     }
+    JetSharedPlans::Keep(m_definitions, statement, plan);
     if (plan.kind == JetPlan::Schema) {
         m_schemaPlan = Cached{};
         m_schemaPlan.plan = std::move(plan);

@@ -213,6 +213,8 @@ private:
 
     int m_wholeUnits = 0;
     int m_schemaVersion = -1;
+    // The digest of the definitions read with m_schemaVersion (JetSharedPlans).
+    QByteArray m_definitions;
     // The open transaction read m_schemaVersion: until it ends, or SQL of
     // the engine's own runs, only this connection's definition statements
     // (which reset m_schemaVersion) change the definitions.

@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -176,6 +179,58 @@ TEST(RegistryStoreTest, StoresOnOneFileSeeEachOthersChanges)
     ASSERT_EQ(first.ListValues(HKCU, QStringLiteral("K"), values), RegistryStatus::Success);
     ASSERT_EQ(values.size(), 2);
     EXPECT_EQ(values[1].text, QStringLiteral("2"));
+}
+
+// Another program changes the file right after this one read it, each time in
+// its own way and to a text of the same length: the next read sees the change.
+TEST(RegistryStoreTest, AReadAfterAnotherProgramChangedTheFileSeesTheChange)
+{
+    enum class Change { RewrittenInPlace, Replaced, Removed };
+    struct Case {
+        const char* name;
+        Change change;
+        int status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"rewritten in place", Change::RewrittenInPlace, RegistryStatus::Success, "2"},
+        {"replaced by another file", Change::Replaced, RegistryStatus::Success, "3"},
+        {"removed", Change::Removed, RegistryStatus::NotFound, ""},
+    };
+    const QString folder = lxtest::MakeTempDir(QStringLiteral("store"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + QStringLiteral("/%1.reg").arg(int(c.change));
+        RegistryStore store(path);
+        ASSERT_EQ(store.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("1")),
+                  RegistryStatus::Success);
+        QString text;
+        ASSERT_EQ(store.ReadValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), text), RegistryStatus::Success);
+        ASSERT_EQ(text, QStringLiteral("1"));
+
+        const QByteArray before = ReadText(path).toUtf8();
+        switch (c.change) {
+        case Change::RewrittenInPlace: {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(before).replace("\"1\"", "\"2\""));
+            file.close();
+            break;
+        }
+        case Change::Replaced:
+            WriteFile(path + QStringLiteral(".new"), QByteArray(before).replace("\"1\"", "\"3\""));
+            ASSERT_TRUE(::rename(QFile::encodeName(path + QStringLiteral(".new")).constData(),
+                                 QFile::encodeName(path).constData()) == 0);
+            break;
+        case Change::Removed:
+            ASSERT_TRUE(QFile::remove(path));
+            break;
+        }
+        ASSERT_EQ(QFileInfo(path).exists() ? QFileInfo(path).size() : before.size(), before.size());
+        text.clear();
+        EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), text), c.status);
+        EXPECT_EQ(text, QString::fromUtf8(c.text));
+    }
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QFontDatabase>
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -182,6 +185,30 @@ TEST(DialogFinish, AFrameworkDialogNamesItsControlsWhenItOpens)
         shown.reject();
     });
     EXPECT_EQ(d.DoModal(), fw::IDCANCEL);
+}
+
+TEST(DialogFinish, DialogsTitledInTurnAreEachWideEnoughForTheirOwnTitle)
+{
+    // Dialogs with short and long titles in turn, a long one again after a
+    // short one: each fits its own title.
+    const QString titles[] = {QStringLiteral("打开"), QStringLiteral("修改账户代码期初数与属性及其余额以及相关的辅助核算项目"),
+                              QStringLiteral("打开"), QStringLiteral("选择"),
+                              QStringLiteral("修改账户代码期初数与属性及其余额以及相关的辅助核算项目")};
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    for (const QString& text : titles) {
+        SCOPED_TRACE(text.toStdString());
+        fw::Dialog d(902);
+        auto* column = new QVBoxLayout(&d);
+        column->addWidget(new QPushButton(QStringLiteral("确认"), &d));
+        d.setWindowTitle(text);
+        lxtest::UiScript ui;
+        ui.ExpectDialog(902, [&](QDialog& shown) {
+            EXPECT_GT(fw::TitleWidthNeeded(shown), title.horizontalAdvance(text));
+            EXPECT_GE(shown.width(), title.horizontalAdvance(text));
+            shown.reject();
+        });
+        EXPECT_EQ(d.DoModal(), fw::IDCANCEL);
+    }
 }
 
 TEST(DialogFinish, ADialogIsWideEnoughForItsTitleAndHasACloseBox)
