@@ -6,6 +6,7 @@
 // the item journal, which keeps none.
 #include "books/MultiColumnLedger.h"
 #include "ledger/JournalTotals.h"
+#include "shell/BusinessPeriods.h"
 #include "tests/books/BooksFixture.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,60 @@ TEST_F(MultiColumnLedgerYear, TheItemJournalGivesItsFiguresFromItsEntries)
             EXPECT_EQ(Build(LedgerQuery{.journal = "PX", .accounts = "501", .startMonth = c.start, .endMonth = c.end},
                             true),
                       c.rows);
+        }
+    }
+}
+
+// A unit whose July starts on 26 June: the entries of 26 to 30 June are
+// kept in July, as the vouchers keep every entry in its date's period, and
+// each month closes once at its own period's end.
+TEST_F(MultiColumnLedgerYear, MonthsFollowTheUnitsBusinessPeriods)
+{
+    UpdatePeriodValue(&db, 7, QStringLiteral("20170626"));
+    const Line lines[] = {
+        {.date = "20170620", .voucher = "0001", .account = "501-02", .amount = 10},
+        {.date = "20170624", .voucher = "0002", .account = "501-01-02", .amount = 5},
+        {.date = "20170626", .voucher = "0001", .account = "501-02", .amount = 1.50},
+        {.date = "20170630", .voucher = "0002", .account = "501-03", .side = -1, .amount = 2},
+        {.date = "20170705", .voucher = "0003", .account = "501-02", .amount = 0.25},
+    };
+    for (const Line& line : lines) {
+        const QByteArray month = QString::asprintf("%02d", PeriodOfDate(QString::fromUtf8(line.date), &db)).toUtf8();
+        Line kept = line;
+        kept.month = month.constData();
+        Post(kept);
+    }
+    const QStringList june = {
+        "20170625||本 月 合 计|5.00;10.00;0.00;0.00;0.00|15.00",
+        "20170625||本 年 累 计|5.00;10.00;0.00;0.00;0.00|15.00",
+    };
+    const QStringList july = {
+        "20170731||本 月 合 计|0.00;1.75;0.00;2.00;0.00|14.75",
+        "20170731||本 年 累 计|5.00;11.75;0.00;2.00;0.00|14.75",
+    };
+    const struct {
+        bool monthSummary;
+        QStringList rows;
+    } cases[] = {
+        {false,
+         QStringList{"20170620|0001|摘要/0001|0.00;10.00;0.00;0.00;0.00|10.00",
+                     "20170624|0002|摘要/0002|5.00;0.00;0.00;0.00;0.00|15.00"} +
+             june +
+             QStringList{"20170626|0001|摘要/0001|0.00;1.50;0.00;0.00;0.00|16.50",
+                         "20170630|0002|摘要/0002|0.00;0.00;0.00;2.00;0.00|14.50",
+                         "20170705|0003|摘要/0003|0.00;0.25;0.00;0.00;0.00|14.75"} +
+             july},
+        {true, june + july},
+    };
+    for (const bool kept : {true, false}) {
+        if (!kept) {
+            SuspendJournalTotals(&db);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("months %1 kept %2").arg(c.monthSummary).arg(kept).toStdString());
+            const QStringList rows =
+                Build(LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12"}, c.monthSummary);
+            EXPECT_EQ(rows, c.rows) << rows.join(QLatin1Char('\n')).toStdString();
         }
     }
 }
