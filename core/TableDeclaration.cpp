@@ -54,6 +54,12 @@ TableDeclaration::TableDeclaration(QString name, QList<ColumnDeclaration> column
                                    QStringList key)
     : m_name(std::move(name)), m_columns(std::move(columns)), m_indexes(std::move(indexes)), m_key(std::move(key))
 {
+    QStringList marks;
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        marks << QStringLiteral("?");
+    }
+    m_insertSql = QStringLiteral("INSERT INTO ") + m_name + QLatin1Char('(') + SelectList() + QStringLiteral(") VALUES(") +
+                  marks.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 int TableDeclaration::ColumnIndex(const QString& name) const
@@ -163,16 +169,6 @@ QString TableDeclaration::SelectSql(const Condition& where, const SortOrder& ord
         sql += QStringLiteral(" Order By ") + order.Sql();
     }
     return sql;
-}
-
-QString TableDeclaration::InsertSql() const
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        marks << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT INTO ") + m_name + QLatin1Char('(') + SelectList() + QStringLiteral(") VALUES(") +
-           marks.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString TableDeclaration::UpdateSql(const QStringList& columns, const Condition& where) const

@@ -103,8 +103,9 @@ public:
     // values as "?" (its Params() bind them).
     QString SelectSql(const Condition& where, const SortOrder& order) const;
     QString SelectSql(const Condition& where) const;
-    // "INSERT INTO name(A,B,C) VALUES(?,?,?)".
-    QString InsertSql() const;
+    // "INSERT INTO name(A,B,C) VALUES(?,?,?)": written once, so that a row
+    // written finds the connection's kept statement by the same text.
+    const QString& InsertSql() const { return m_insertSql; }
     // "UPDATE name SET A=?,B=? Where …": the columns' values bind first, then the condition's.
     QString UpdateSql(const QStringList& columns, const Condition& where) const;
 
@@ -127,4 +128,5 @@ private:
     QList<ColumnDeclaration> m_columns;
     QList<IndexDeclaration> m_indexes;
     QStringList m_key;
+    QString m_insertSql;
 };

@@ -5,9 +5,9 @@
 #include "core/DbTransaction.h"
 #include "core/ParamRec.h"
 #include "fiscal/TreasuryEdition.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 
 namespace {
 
@@ -246,8 +246,9 @@ bool KeySubjectRole::SaveBinding(CDaoDatabase* db, UserMessage* why)
                 }
                 // Journal rows were kept by the present groups; other groups
                 // would misread them.
-                if (regrouped && SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=%1")
-                                                    .arg(SqlQuote(m_subject.Code()))) > 0) {
+                if (regrouped
+                    && LedgerTable::ItemJournal().Count(db, Condition::Equals(QStringLiteral("KNO"), m_subject.Code()))
+                        > 0) {
                     if (why != nullptr) {
                         *why = {QStringLiteral("此科目已有余额或发生额！"), fw::MB_ICONERROR};
                     }

@@ -54,8 +54,9 @@ bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& 
     if (!db || !TableExists(db, QStringLiteral("YsMoney"))) {
         return true;
     }
-    const int slips = SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where (T>=? And T<=?) Or (T>=? And T<=?)"),
-                                 {newStart, oldStart, oldStart, newStart});
+    const QString date = QStringLiteral("T");
+    const int slips = PaymentSlipTable()->Count(
+        db, Condition::Between(date, newStart, oldStart) || Condition::Between(date, oldStart, newStart));
     if (slips > 0) {
         if (why) {
             *why = {QStringLiteral("在修改的范围内已有拨款单，修改失败!")};

@@ -8,6 +8,7 @@
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/LedgerSchema.h"
 #include "ledger/OpeningBalance.h"
 #include "fiscal/CCkKm.h"
 #include "platform/fw/ModalSeam.h"
@@ -195,13 +196,15 @@ int LoadVoucherPmRows(CDaoDatabase* db, const QString& month, const QString& num
 
 int CountAccountPmRows(const QString& account, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=?"), {account});
+    return LedgerTable::ItemJournal().Count(db, Condition::Equals(QStringLiteral("KNO"), account));
 }
 
 int CountUnreviewedOwnUnitRows(const QString& account, const QString& month, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=? And TT<=? And Left(KNO4,2)<>'92' And MK<>'4'"),
-                      {account, month});
+    return LedgerTable::ItemJournal().Count(
+        db, Condition::Equals(QStringLiteral("KNO"), account) && Condition::Between(QStringLiteral("TT"), {}, month)
+                && Condition::Fixed(QStringLiteral("Left(KNO4,2)<>'92'"))
+                && Condition::NotEquals(QStringLiteral("MK"), QStringLiteral("4")));
 }
 
 int LoadPoolingRows(const QString& month, const QString& account, PmRowArray& rows, CDaoDatabase* db)
@@ -385,5 +388,8 @@ void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringL
 
 bool PmRow::HasTakenInRows(const QString& month, const QString& unit, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where JC='1' And TT=? And KNO4=?"), {month, unit}) > 0;
+    return LedgerTable::ItemJournal().Count(db, Condition::Equals(QStringLiteral("JC"), QStringLiteral("1"))
+                                                    && Condition::Equals(QStringLiteral("TT"), month)
+                                                    && Condition::Equals(QStringLiteral("KNO4"), unit))
+           > 0;
 }

@@ -2,8 +2,10 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/Condition.h"
 #include "core/ParamRec.h"
 #include "fiscal/KeySubjectRole.h"
+#include "ledger/LedgerSchema.h"
 
 QString GetIncomeCarrierUnit(CDaoDatabase* db, UserMessage* why)
 {
@@ -20,8 +22,10 @@ QString GetIncomeCarrierUnit(CDaoDatabase* db, UserMessage* why)
 
 bool HasIncomeRecords(CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where (Left(KNO0,1)='0' Or Left(KNO0,1)='1') "
-                                         "And Jc='0'"))
+    const QString firstItem = QStringLiteral("KNO0");
+    return LedgerTable::ItemJournal().Count(db, (Condition::BeginsWith(firstItem, QStringLiteral("0"))
+                                                 || Condition::BeginsWith(firstItem, QStringLiteral("1")))
+                                                    && Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0")))
            != 0;
 }
 

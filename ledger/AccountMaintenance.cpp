@@ -13,7 +13,6 @@
 #include "ledger/Currency.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/CLxLog.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
@@ -91,7 +90,8 @@ bool AccountMaintenance::AttributesOffered() const
 
 bool AccountMaintenance::CodeExists(const QString& code) const
 {
-    return SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where KNO=%2").arg(Table(), SqlQuote(code))) > 0;
+    const Condition own = Condition::Equals(QStringLiteral("KNO"), code);
+    return SelectLong(m_db, QStringLiteral("Select Count(*) From %1 ").arg(Table()) + own.BoundWhere(), own.Params()) > 0;
 }
 
 bool AccountMaintenance::IsLeaf(const QString& code) const

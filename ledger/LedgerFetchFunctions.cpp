@@ -12,7 +12,6 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/JetConnection.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/CCaculateChild.h"
 #include "shell/FetchConditions.h"
 #include "shell/ProductIdentity.h"
@@ -73,11 +72,11 @@ QString FlagCondition(const QString& digits)
     if (digits.isEmpty()) {
         return QString();
     }
-    QStringList parts;
+    QList<Condition> flags;
     for (const QChar d : digits) {
-        parts << QStringLiteral("bz='%1'").arg(d);
+        flags << Condition::Equals(QStringLiteral("bz"), QString(d));
     }
-    return QStringLiteral(" And (%1)").arg(parts.join(QStringLiteral(" Or ")));
+    return Condition::AnyOf(flags).AndSql();
 }
 
 // The statement with its texts bound: every non-empty quoted text outside
@@ -396,8 +395,10 @@ bool LedgerFetchFunctions::AccountMaskCondition(QString& mask)
     // A plain code is the code and the range of its subtree, which the
     // account's index answers without testing a pattern on every row.
     if (!mask.isEmpty() && AllCharsInSet(mask, u"0123456789-")) {
-        const QString code = SqlEscape(mask);
-        mask = QStringLiteral("(KNO='%1' Or (KNO>='%1-' And KNO<'%1.'))").arg(code);
+        const QString account = QStringLiteral("KNO");
+        mask = (Condition::Equals(account, mask)
+                || (Condition::Between(account, mask + QLatin1Char('-'), {}) && Condition::Less(account, mask + QLatin1Char('.'))))
+                   .Sql();
         return true;
     }
     const QString prefix = WildcardPrefix(mask);
@@ -492,10 +493,10 @@ bool LedgerFetchFunctions::BoundSumQuery(CDaoDatabase* db, const QString& sql, c
 }
 
 bool LedgerFetchFunctions::MovementStatement(const QString& kind, bool quantity, const QString& accountArg,
-                                             const QString& periodArg, const QString& flag, QString& sql)
+                                             const QString& periodArg, const QString& flagDigits, QString& sql)
 {
     bool items = false;
-    return MovementStatement(kind, quantity, accountArg, periodArg, flag, sql, items) &&
+    return MovementStatement(kind, quantity, accountArg, periodArg, FlagCondition(flagDigits), sql, items) &&
            (items || (sql = MovementSql(kind, quantity, sql, false, false), true));
 }
 
@@ -518,11 +519,12 @@ bool LedgerFetchFunctions::MovementStatement(const QString& kind, bool quantity,
 }
 
 QString LedgerFetchFunctions::TotalsStatement(const QString& kind, bool quantity, const QString& accountArg,
-                                             const QString& periodArg, const QString& flag)
+                                             const QString& periodArg, const QString& flagDigits)
 {
     QString conditions;
     bool items = false;
-    if (!MovementStatement(kind, quantity, accountArg, periodArg, flag, conditions, items) || items) {
+    if (!MovementStatement(kind, quantity, accountArg, periodArg, FlagCondition(flagDigits), conditions, items)
+        || items) {
         return QString();
     }
     return MovementSql(kind, quantity, conditions, false, true);
@@ -716,8 +718,9 @@ bool LedgerFetchFunctions::FetchBetween(const QString& name, const FetchArgs& a,
             set.Close();
         }
         for (qsizetype i = 0; i < months.size(); ++i) {
-            const double amount = SelectDouble(
-                db, perVoucher + QStringLiteral("TT=%1 And Cer=%2").arg(SqlQuote(months[i]), SqlQuote(numbers[i])));
+            const Condition voucher = Condition::Equals(QStringLiteral("TT"), months[i])
+                                      && Condition::Equals(QStringLiteral("Cer"), numbers[i]);
+            const double amount = SelectDouble(db, perVoucher + voucher.BoundSql(), voucher.Params());
             if (std::isfinite(amount) && amount != AFX_RFX_DOUBLE_PSEUDO_NULL) {
                 total = RoundTo(total + amount, 2);
             }

@@ -9,10 +9,12 @@
 #include "core/ParamRec.h"
 #include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
+#include "core/TextHelpers.h"
 #include "ledger/AssetCard.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/Currency.h"
 #include "ledger/DimensionItemRow.h"
+#include "ledger/JournalRow.h"
 #include "ledger/JournalTotals.h"
 #include "ledger/VoucherCategory.h"
 #include "platform/fw/ModalSeam.h"
@@ -203,16 +205,7 @@ namespace LedgerTable {
 
 const TableDeclaration& Journal()
 {
-    // P03 holds every column the grouped sums per account read, so that a
-    // balance table over the whole year never visits the journal's rows.
-    static const TableDeclaration table(
-        QStringLiteral("P0"),
-        {CharColumn("T", 8), CharColumn("CER", 4), LongColumn("RN"), CharColumn("DZ", 4), CharColumn("MRY", 40),
-         CharColumn("KNO", 25), LongColumn("F"), DoubleColumn("MY"), DoubleColumn("NU"), CharColumn("MK", 1),
-         CharColumn("TT", 2), CharColumn("OPNO", 3), CharColumn("LY", 1), CharColumn("bz", 1)},
-        {IndexOn("P0", "TT,CER"), IndexOn("P01", "KNO,T"), IndexOn("P02", "KNO,TT"),
-         IndexOn("P03", "KNO,T,CER,MK,F,MY,NU")});
-    return table;
+    return JournalTable().Declaration();
 }
 
 const TableDeclaration& VoucherCategories()
@@ -264,6 +257,12 @@ TableDeclaration Chart(const QString& name)
          CharColumn("FZN", 10), CharColumn("DL", 1), LongColumn("DLF"), LongColumn("DLW"), CharColumn("K0", 1),
          CharColumn("K1", 1), CharColumn("K2", 1), CharColumn("K3", 1), CharColumn("K4", 1)},
         {{name, {QStringLiteral("KNO")}}, {name + QLatin1Char('1'), {QStringLiteral("CLAS"), QStringLiteral("KNO")}}});
+}
+
+const TableDeclaration& Accounts()
+{
+    static const TableDeclaration table = Chart(QStringLiteral("SUBT"));
+    return table;
 }
 
 const TableDeclaration& Items()

@@ -27,6 +27,8 @@ const TableDeclaration& CurrencyRates();
 // A chart of accounts or items (SUBT, XM and their copies) under its name,
 // with its two indexes named after it.
 TableDeclaration Chart(const QString& name);
+// The chart of accounts SUBT.
+const TableDeclaration& Accounts();
 // The dimension items PRG, the sub-account journal PM, the asset cards AST.
 const TableDeclaration& Items();
 const TableDeclaration& ItemJournal();

@@ -458,7 +458,10 @@ void CCkType::CreateExchangeTables(CDaoDatabase* db)
 
 bool CCkType::CanExport(const QString& month, CDaoDatabase* yearDb, QList<UserMessage>& told)
 {
-    if (SelectLong(yearDb, QStringLiteral("Select Count(*) From PM Where TT<=? And Mk<>'4' And JC='0'"), {month}) > 0) {
+    const Condition unreviewed = Condition::Between(QStringLiteral("TT"), {}, month)
+                                 && Condition::NotEquals(QStringLiteral("Mk"), QStringLiteral("4"))
+                                 && Condition::Equals(QStringLiteral("JC"), QStringLiteral("0"));
+    if (LedgerTable::ItemJournal().Count(yearDb, unreviewed) > 0) {
         told.append({QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"), fw::MB_ICONERROR});
         return false;
     }
@@ -468,11 +471,12 @@ bool CCkType::CanExport(const QString& month, CDaoDatabase* yearDb, QList<UserMe
 bool CCkType::HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db,
                             QList<UserMessage>& told)
 {
-    QString sql = QStringLiteral("Select Count(*) From PM Where Mk='4' And TT<=?");
+    Condition reviewed = Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4"))
+                         && Condition::Between(QStringLiteral("TT"), {}, month);
     if (ownRows != loadedRows) {
-        sql += loadedRows ? QStringLiteral(" And JC='1'") : QStringLiteral(" And JC='0'");
+        reviewed = reviewed && Condition::Equals(QStringLiteral("JC"), loadedRows ? QStringLiteral("1") : QStringLiteral("0"));
     }
-    if (SelectLong(db, sql, {month}) < 1) {
+    if (LedgerTable::ItemJournal().Count(db, reviewed) < 1) {
         told.append({QStringLiteral("无此月以前的多维子目账数据！"), fw::MB_ICONERROR});
         return false;
     }
@@ -524,9 +528,11 @@ bool CCkType::CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb, Q
 
 bool CCkType::HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb)
 {
-    return SelectLong(yearDb,
-                      QStringLiteral("Select Count(*) From PM Where KNO4=? And JC='1' And TT=? And Cer<>'0 00'"),
-                      {QStringLiteral("9") + unitCode, month}) > 0;
+    return LedgerTable::ItemJournal().Count(yearDb, Condition::Equals(QStringLiteral("KNO4"), QStringLiteral("9") + unitCode)
+                                                        && Condition::Equals(QStringLiteral("JC"), QStringLiteral("1"))
+                                                        && Condition::Equals(QStringLiteral("TT"), month)
+                                                        && Condition::NotEquals(QStringLiteral("Cer"), QStringLiteral("0 00")))
+           > 0;
 }
 
 bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
@@ -582,7 +588,7 @@ void CCkType::InitDimensionGroups(CDaoDatabase* db)
             std::for_each(std::begin(others), std::end(others), store);
         }
         auto itemExists = [&](const char* code) {
-            return SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO='%1'").arg(QLatin1String(code))) > 0;
+            return LedgerTable::Items().Count(db, Condition::Equals(QStringLiteral("KNO"), QLatin1String(code))) > 0;
         };
         if (!itemExists("91")) {
             db->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values('91','本级','','')"), dbFailOnError);

@@ -4,7 +4,6 @@
 // leaves the chart, the items and both journals as they were.
 #include "fiscal/PmRow.h"
 
-#include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -12,6 +11,7 @@
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
+#include "ledger/LedgerSchema.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
@@ -24,6 +24,13 @@
 #include <array>
 
 namespace {
+
+// How many rows of the table the condition selects, its values written out.
+int CountRows(CDaoDatabase* db, const TableDeclaration& table, const Condition& where)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From ") + table.Name() + QLatin1Char(' ') + where.Where());
+}
+
 
 constexpr int kMaxSubAccountCode = 25;
 constexpr int kMaxItemLevels = 6;
@@ -135,14 +142,18 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
     if (position < 0 || position > 4 || group < 0 || group > 9) {
         return RefuseConversion(told, QStringLiteral("未指定科目组！"));
     }
-    const QString below = CodesBelow(QStringLiteral("KNO"), account);
-    if (SelectLong(db, QStringLiteral("Select Count(*) from Subt where ") + below +
-                           QStringLiteral(" And OP<>'0' And OP<>'a'")) > 0) {
+    // Subtree conditions stay literal: the engine serves a written-out
+    // pattern's prefix from the code's index, a bound one by reading every row.
+    const Condition below = Condition::CodesBelow(QStringLiteral("KNO"), account);
+    const QString kindColumn = QStringLiteral("OP");
+    if (CountRows(db, LedgerTable::Accounts(), below && Condition::NotEquals(kindColumn, QStringLiteral("0"))
+                                                   && Condition::NotEquals(kindColumn, QStringLiteral("a")))
+        > 0) {
         return RefuseConversion(told, QStringLiteral("该会计科目有的子目已作它用！"));
     }
     CZwSubt reader(CZwSubt::kAccounts);
     CLxDataArray rows;
-    reader.SelectAll(db, rows, CLxData::kSelf, Condition::CodesBelow(QStringLiteral("KNO"), account),
+    reader.SelectAll(db, rows, CLxData::kSelf, below,
                      QStringLiteral("Order by KNO"));
     if (!reader.Message().IsEmpty()) {
         if (told) {
@@ -173,12 +184,9 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
         }
         sub.item.NA = sub.account.Name().trimmed();
         const QString kind = sub.account.AccountKind().trimmed();
-        sub.inUse = kind == QLatin1String("a") ||
-                    SelectLong(db, QStringLiteral("Select Count(*) from P0 where ") +
-                                       CodeOrBelow(QStringLiteral("KNO"), code)) > 0;
-        sub.lowest =
-            SelectLong(db, QStringLiteral("Select Count(*) from Subt where ") + CodeOrBelow(QStringLiteral("KNO"), code)) ==
-            1;
+        const Condition subtree = Condition::CodeOrBelow(QStringLiteral("KNO"), code);
+        sub.inUse = kind == QLatin1String("a") || CountRows(db, LedgerTable::Journal(), subtree) > 0;
+        sub.lowest = CountRows(db, LedgerTable::Accounts(), subtree) == 1;
         if (sub.lowest) {
             if (kind != QLatin1String("0") && kind != QLatin1String("a") && kind != QLatin1String("A")) {
                 return RefuseConversion(told, FormatString("会计科目%s已被作它用！", code));
@@ -213,7 +221,7 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
         const Condition used = Condition::AnyOf(anyPosition);
         const bool itemInUse =
             sub.itemExists &&
-            SelectLong(db, QStringLiteral("Select Count(*) from PM Where ") + used.BoundSql(), used.Params()) > 0;
+            LedgerTable::ItemJournal().Count(db, used) > 0;
         const QString shortCode = sub.item.KNO.mid(1);
         if (sub.lowest && sub.inUse && sub.itemExists && !itemLowest) {
             return RefuseConversion(told, FormatString("会计科目%s已按多维子目核算或是在使用最低级明细科目，\n但转换后的子目%s非最低级明细科目！",
@@ -242,13 +250,13 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
                     sub.item.Insert(dbFailOnError, db, &uncounted);
                 }
             }
-            db->Execute(QStringLiteral("Delete From Subt Where ") + below, dbFailOnError);
+            db->Execute(QStringLiteral("Delete From Subt ") + below.Where(), dbFailOnError);
             if (plainSubs) {
                 // The quantities go with the amounts.
                 db->Execute(QStringLiteral("Insert Into PM(JC,RN,F,MY,NU,T,TT,Cer,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,Mk,Opno,"
                                            "LY,bz) Select '0',RN,F,MY,NU,T,TT,Cer,Mry,KNO,'','','','','',Mk,Opno,LY,bz From "
-                                           "P0 Where ") +
-                                below,
+                                           "P0 ") +
+                                below.Where(),
                             dbFailOnError);
             }
             QString update = QStringLiteral("Update Subt Set OP='a'");
@@ -263,7 +271,7 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
                                 {account, sub.item.KNO, sub.account.Code()});
                 }
             }
-            db->Execute(QStringLiteral("Delete From P0 Where ") + below, dbFailOnError);
+            db->Execute(QStringLiteral("Delete From P0 ") + below.Where(), dbFailOnError);
             RebuildLedgerTotals(account, QStringLiteral("KNO=?"), {account}, db);
         });
     });
@@ -312,8 +320,7 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
         sub.Name() = item.NA.trimmed();
         sub.Level() = CLxData::LevelOf(code);
         sub.DimGroup(position).clear();
-        const Condition below = Condition::BeginsWith(QStringLiteral("KNO"), itemCode);
-        if (SelectLong(db, QStringLiteral("Select Count(*) from PRG Where ") + below.BoundSql(), below.Params()) > 1) {
+        if (LedgerTable::Items().Count(db, Condition::BeginsWith(QStringLiteral("KNO"), itemCode)) > 1) {
             for (int d = 0; d < 5; ++d) {
                 sub.DimGroup(d).clear();
             }

@@ -6,6 +6,7 @@
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "fiscal/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
@@ -33,23 +34,23 @@ void ShowStep(QWidget* progress, const QString& text)
 // The account exists in the target and has no sub-account there.
 bool IsLeafAccount(const QString& code, CDaoDatabase* db)
 {
-    const Condition below = Condition::CodesBelow(QStringLiteral("KNO"), code);
-    return SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO=?"), {code}) > 0 &&
-           SelectLong(db, QStringLiteral("Select Count(*) From Subt Where ") + below.BoundSql(), below.Params()) == 0;
+    const TableDeclaration& accounts = LedgerTable::Accounts();
+    return accounts.Count(db, Condition::Equals(QStringLiteral("KNO"), code)) > 0
+           && accounts.Count(db, Condition::CodesBelow(QStringLiteral("KNO"), code)) == 0;
 }
 
 bool IsLeafItem(const QString& code, CDaoDatabase* db)
 {
-    const Condition below = Condition::BeginsWith(QStringLiteral("KNO"), code);
-    return SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {code}) == 1 &&
-           SelectLong(db, QStringLiteral("Select Count(*) From PRG Where ") + below.BoundSql(), below.Params()) == 1;
+    const TableDeclaration& items = LedgerTable::Items();
+    return items.Count(db, Condition::Equals(QStringLiteral("KNO"), code)) == 1
+           && items.Count(db, Condition::BeginsWith(QStringLiteral("KNO"), code)) == 1;
 }
 
 } // namespace
 
 void CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, const UserTalk& talk)
 {
-    if (SelectLong(target, QStringLiteral("Select Count(*) From PM")) > 0) {
+    if (LedgerTable::ItemJournal().Count(target, Condition()) > 0) {
         for (int group = 0; group <= 9; ++group) {
             // A failed query is told as the copy goes on, as it arises.
             CCkKmArray items;

@@ -2,23 +2,21 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
-#include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "vouchers/TemplateEntryRecord.h"
+#include "vouchers/VoucherTables.h"
 
 namespace {
 
-// The stored flag character as the flag: its leading number, 0 to 9.
-int FlagFromText(const QString& text)
+Condition TemplateOf(int number)
 {
-    const int flag = text.trimmed().left(1).toInt();
-    return flag >= 0 && flag <= 9 ? flag : 0;
+    return Condition::Equals(QStringLiteral("N"), number);
 }
 
 int CountTemplates(int number, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From AutDir Where N=?"), JetParams{number});
+    return TemplateCatalogueTable()->Count(db, TemplateOf(number));
 }
 
 } // namespace
@@ -39,33 +37,22 @@ QString TemplateDirRecord::ReadEntryTemplates(const QString& number, CDaoDatabas
     if (!ReadNumberText(number, n)) {
         return QString();
     }
-    LX_Dbset set(0, 0, 2, db);
-    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    set.Open(dbOpenSnapshot, QStringLiteral("Select RTrim(NA),RTrim(bz) From AutDir Where N=?"), 0, JetParams{n});
-    if (set.IsEOF()) {
+    TemplateDirRecord found;
+    if (!TemplateCatalogueTable().SelectFirst(db, TemplateOf(n), found)) {
         return QString();
     }
     N = QString::number(n);
-    NA = set.m_texts.value(0);
-    bz = FlagFromText(set.m_texts.value(1));
+    NA = found.NA;
+    bz = found.bz;
     return NA;
 }
 
 int TemplateDirRecord::ReadAllEntryTemplates(TemplateDirArray& array, CDaoDatabase* db)
 {
-    LX_Dbset set(1, 0, 2, db);
-    set.m_longNames = {QStringLiteral("N")};
-    set.m_textNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    set.Open(dbOpenSnapshot, QStringLiteral("Select N,RTrim(NA),RTrim(bz) From AutDir Order By N"));
     int count = 0;
-    while (!set.IsEOF()) {
-        TemplateDirRecord r;
-        r.N = QString::number(set.m_longs.value(0));
-        r.NA = set.m_texts.value(0);
-        r.bz = FlagFromText(set.m_texts.value(1));
+    for (const TemplateDirRecord& r : TemplateCatalogueTable().Select(db, Condition(), SortOrder::By(QStringLiteral("N")))) {
         array.append(r);
         ++count;
-        set.MoveNext();
     }
     return count;
 }
@@ -87,8 +74,9 @@ bool TemplateDirRecord::InsertEntryTemplate(const TemplateDirRecord& record, CDa
         return false;
     }
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Insert Into AutDir(N,NA,bz) Values(?,?,?)"), dbFailOnError,
-                    JetParams{n, record.NA, QString::number(record.bz)});
+        TemplateDirRecord stored = record;
+        stored.N = QString::number(n);
+        TemplateCatalogueTable().Insert(db, stored);
         return CountTemplates(n, db) < 2;
     });
 }
@@ -103,13 +91,14 @@ bool TemplateDirRecord::UpdateEntryTemplate(const QString& former, const Templat
     // The lines move with the template in the same transaction, so a
     // failure cannot leave them under the former number.
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Update AutDir Set N=?,NA=?,bz=? Where N=?"), dbFailOnError,
-                    JetParams{n, record.NA, QString::number(record.bz), old});
+        TemplateDirRecord stored = record;
+        stored.N = QString::number(n);
+        TemplateCatalogueTable().Update(db, stored, TemplateOf(old));
         if (CountTemplates(n, db) > 1) {
             return false;
         }
         if (n != old) {
-            db->Execute(QStringLiteral("Update AutCer Set N=? Where N=?"), dbFailOnError, JetParams{n, old});
+            TemplateLineTable().Set(db, {{QStringLiteral("N"), n}}, TemplateOf(old));
         }
         return true;
     });
@@ -122,8 +111,8 @@ void TemplateDirRecord::DeleteEntryTemplate(const QString& number, CDaoDatabase*
         return;
     }
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Delete From AutDir Where N=?"), dbFailOnError, JetParams{n});
-        db->Execute(QStringLiteral("Delete From AutCer Where N=?"), dbFailOnError, JetParams{n});
+        TemplateCatalogueTable().Delete(db, TemplateOf(n));
+        TemplateLineTable().Delete(db, TemplateOf(n));
     });
 }
 

@@ -2,45 +2,29 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
-#include "core/LX_Dbset.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "vouchers/TemplateDirRecord.h"
+#include "vouchers/VoucherTables.h"
 
 namespace {
 
-int Sign(int value)
+Condition LineOf(int number, int line)
 {
-    return value > 0 ? 1 : value < 0 ? -1 : 0;
+    return Condition::Equals(QStringLiteral("N"), number) && Condition::Equals(QStringLiteral("RN"), line);
 }
 
 int CountLines(int number, int line, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From AutCer Where N=? And RN=?"), JetParams{number, line});
+    return TemplateLineTable()->Count(db, LineOf(number, line));
 }
 
-JetParams LineValues(const TemplateEntryRecord& r)
+TemplateLineRow RowOf(int number, int line, const TemplateEntryRecord& record)
 {
-    return {r.MRY, r.KNO, r.F, r.FML, r.FMLNU, r.UsingSubText()};
-}
-
-// The lines of a select of F and the five texts, from the line number
-// column on when it is asked for.
-void ReadLines(LX_Dbset& set, bool withNumber, TemplateEntryArray& array)
-{
-    while (!set.IsEOF()) {
-        TemplateEntryRecord r;
-        if (withNumber) {
-            r.RN = QString::number(set.m_longs.value(0));
-        }
-        r.F = Sign(set.m_longs.value(withNumber ? 1 : 0));
-        r.MRY = set.m_texts.value(0);
-        r.KNO = set.m_texts.value(1);
-        r.FML = set.m_texts.value(2);
-        r.FMLNU = set.m_texts.value(3);
-        r.SetUsingSub(set.m_texts.value(4));
-        array.append(r);
-        set.MoveNext();
-    }
+    TemplateLineRow row;
+    row.number = number;
+    row.line = line;
+    row.entry = record;
+    return row;
 }
 
 } // namespace
@@ -67,17 +51,11 @@ int TemplateEntryRecord::ReadTemplateEntries(const QString& number, TemplateEntr
     if (!TemplateDirRecord::ReadNumberText(number, n)) {
         return 0;
     }
-    LX_Dbset set(2, 0, 5, db);
-    set.m_longNames = {QStringLiteral("RN"), QStringLiteral("F")};
-    for (int i = 0; i < 5; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1002 + i);
-    }
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("Select RN,F,rtrim(MRY),rtrim(KNO),rtrim(FML),rtrim(FMLNU),rtrim(usingsub) From AutCer "
-                            "Where N=? Order By RN"),
-             0, JetParams{n});
     const qsizetype before = array.size();
-    ReadLines(set, true, array);
+    for (const TemplateLineRow& row :
+         TemplateLineTable().Select(db, Condition::Equals(QStringLiteral("N"), n), SortOrder::By(QStringLiteral("RN")))) {
+        array.append(row.entry);
+    }
     return int(array.size() - before);
 }
 
@@ -100,8 +78,7 @@ bool TemplateEntryRecord::InsertTemplateEntry(const QString& number, const Templ
         return false;
     }
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Insert Into AutCer(N,RN,MRY,KNO,F,FML,FMLNU,usingsub) Values(?,?,?,?,?,?,?,?)"),
-                    dbFailOnError, JetParams{n, line} + LineValues(record));
+        TemplateLineTable().Insert(db, RowOf(n, line, record));
         return CountLines(n, line, db) < 2;
     });
 }
@@ -117,9 +94,7 @@ bool TemplateEntryRecord::UpdateTemplateEntry(const QString& number, const QStri
         return false;
     }
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Update AutCer Set N=?,RN=?,MRY=?,KNO=?,F=?,FML=?,FMLNU=?,usingsub=? "
-                                   "Where N=? And RN=?"),
-                    dbFailOnError, JetParams{n, line} + LineValues(record) + JetParams{n, former});
+        TemplateLineTable().Update(db, RowOf(n, line, record), LineOf(n, former));
         return CountLines(n, line, db) < 2;
     });
 }
@@ -131,7 +106,7 @@ void TemplateEntryRecord::DeleteTemplateEntry(const QString& number, const QStri
     if (!TemplateDirRecord::ReadNumberText(number, n) || !TemplateDirRecord::ReadNumberText(line, l)) {
         return;
     }
-    db->Execute(QStringLiteral("Delete From AutCer Where N=? And RN=?"), dbFailOnError, JetParams{n, l});
+    TemplateLineTable().Delete(db, LineOf(n, l));
 }
 
 int TemplateEntryRecord::NextEntryNumber(const QString& number, CDaoDatabase* db)
@@ -152,23 +127,9 @@ bool TemplateEntryRecord::CopyTemplateEntry(const QString& targetNumber, CDaoDat
     if (!TemplateDirRecord::ReadNumberText(sourceNumber, n) || !TemplateDirRecord::ReadNumberText(sourceLine, line)) {
         return false;
     }
-    TemplateEntryArray found;
-    {
-        LX_Dbset set(1, 0, 5, source);
-        set.m_longNames = {QStringLiteral("F")};
-        for (int i = 0; i < 5; ++i) {
-            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1001 + i);
-        }
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("Select F,rtrim(MRY),rtrim(KNO),rtrim(FML),rtrim(FMLNU),rtrim(usingsub) From AutCer "
-                                "Where N=? And RN=?"),
-                 0, JetParams{n, line});
-        ReadLines(set, false, found);
-    }
-    if (found.isEmpty()) {
+    TemplateLineRow found;
+    if (!TemplateLineTable().SelectFirst(source, LineOf(n, line), found)) {
         return false;
     }
-    TemplateEntryRecord record = found.first();
-    record.RN = QString::number(line);
-    return InsertTemplateEntry(targetNumber, record, target);
+    return InsertTemplateEntry(targetNumber, found.entry, target);
 }

@@ -4,12 +4,15 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "ledger/JournalRow.h"
+#include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
+#include "vouchers/VoucherTables.h"
 
 #include <QList>
 #include <QStringList>
@@ -112,11 +115,11 @@ QString CheckSubAccountRows(const QString& prefix, const VoucherEntry& line, con
             if (!marked) {
                 continue;
             }
-            if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {row.items[d]}) != 1) {
+            const TableDeclaration& items = LedgerTable::Items();
+            if (items.Count(db, Condition::Equals(QStringLiteral("KNO"), row.items[d])) != 1) {
                 return QStringLiteral("%1的附表中有非法科目，不能复核！").arg(prefix);
             }
-            const Condition below = Condition::BeginsWith(QStringLiteral("KNO"), row.items[d]);
-            if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where ") + below.BoundSql(), below.Params()) != 1) {
+            if (items.Count(db, Condition::BeginsWith(QStringLiteral("KNO"), row.items[d])) != 1) {
                 return QStringLiteral("%1的附表中有非最低级的科目，不能复核！").arg(prefix);
             }
         }
@@ -210,9 +213,9 @@ void ApplyStateRules(const char* event, const QString& value, const QString& mon
 void WriteReviewState(const QString& state, const QString& reviewer, const QString& month, const QString& number,
                       CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Update CerDir Set MK=?,OPN=? Where TT=? And CER=?"), dbFailOnError,
-                {state, reviewer, month, number});
-    db->Execute(QStringLiteral("Update P0 Set MK=? Where TT=? And CER=?"), dbFailOnError, {state, month, number});
+    const Condition voucher = VoucherRowsOf(month, number);
+    VoucherHeaderTable().Set(db, {{QStringLiteral("MK"), state}, {QStringLiteral("OPN"), reviewer}}, voucher);
+    JournalTable().Set(db, {{QStringLiteral("MK"), state}}, voucher);
     ApplyStateRules(kVoucherOperatorEvent, reviewer, month, number, db);
     ApplyStateRules(kVoucherStateEvent, state, month, number, db);
 }

@@ -5,6 +5,7 @@
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
+#include "ledger/JournalRow.h"
 #include "ledger/VoucherCategory.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -13,6 +14,7 @@
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "vouchers/VoucherTables.h"
 
 #include <QDate>
 
@@ -141,12 +143,13 @@ int ReadVoucherLines(const QString& month, const QString& number, VoucherEntryAr
 
 int CountVoucherLines(const QString& month, const QString& number, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From P0 Where TT=? And Cer=?"), {month, number});
+    return JournalTable()->Count(db, VoucherRowsOf(month, number));
 }
 
 int CountMonthLinesWithSummary(const QString& month, const QString& summary, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From P0 Where TT=? And MRY=?"), {month, summary});
+    return JournalTable()->Count(db, Condition::Equals(QStringLiteral("TT"), month)
+                                         && Condition::Equals(QStringLiteral("MRY"), summary));
 }
 
 int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const QString& number,
@@ -223,12 +226,8 @@ int InsertVoucherHeader(VoucherRecord header, CDaoDatabase* db)
         // writer of the file until this transaction ends, so that two
         // programs cannot both find the number free. No index is unique; a
         // value the column refuses stores nothing and fails the count.
-        db->Execute(QStringLiteral("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(?,?,?,?,?,?,?,?,?)"),
-                    dbDenyWrite,
-                    {header.T, header.TT, header.CER, header.OPP, header.OPN, header.PN, header.LY, header.MK,
-                     header.bz});
-        if (SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where TT=? And Cer=?"), {header.TT, header.CER})
-            != 1) {
+        VoucherHeaderTable().Insert(db, header, dbDenyWrite);
+        if (VoucherHeaderTable()->Count(db, VoucherRowsOf(header.TT, header.CER)) != 1) {
             return false;
         }
         const int prefixLength = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,max(len(CNO)),0) From CerCls"));
@@ -292,20 +291,27 @@ int InsertVoucherLines(const VoucherRecord& header, const VoucherEntryArray& lin
         return 0;
     }
     RunStoreWork(db, [&] {
-        const QString sql = QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,DZ,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
-                                           "Values(?,?,?,?,?,'',?,?,?,?,?,?,?,?)");
-        int rn = 0;
+        const RecordTable<JournalRow>& journal = JournalTable();
+        JournalRow row;
+        row.T = header.T;
+        row.TT = header.TT;
+        row.CER = header.CER;
+        row.MK = header.MK;
+        row.OPNO = header.OPP;
+        row.LY = header.LY;
+        row.bz = header.bz;
         for (const VoucherEntry& line : lines) {
             if (std::fabs(line.amount) + std::fabs(line.quantity) < 1e-6) {
                 continue;
             }
-            ++rn;
+            ++row.RN;
+            row.MRY = line.summary;
+            row.KNO = line.account;
+            row.F = line.direction;
             // Stored as the statement text would carry them: two decimals, four.
-            const double amount = QString::number(line.amount, 'f', 2).toDouble();
-            const double quantity = QString::number(line.quantity, 'f', 4).toDouble();
-            db->Execute(sql, dbFailOnError,
-                        {header.T, header.TT, header.CER, header.MK, rn, line.summary, line.account, header.OPP,
-                         header.LY, header.bz, line.direction, amount, quantity});
+            row.MY = QString::number(line.amount, 'f', 2).toDouble();
+            row.NU = QString::number(line.quantity, 'f', 4).toDouble();
+            journal.Insert(db, row);
         }
         return true;
     });
@@ -357,15 +363,16 @@ int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db,
             if (header.OPP != maker || !header.OPN.isEmpty()) {
                 return false;
             }
-            db->Execute(QStringLiteral("Delete From CerDir Where OPN='' And TT=? And CER=? And OPP=?"), dbFailOnError,
-                        {month, number, maker});
-        } else if (SelectLong(db, QStringLiteral("Select Count(*) From P0 Where TT=? And CER=? And MK='4'"),
-                              {month, number})
+            VoucherHeaderTable().Delete(db, Condition::Equals(QStringLiteral("OPN"), QString())
+                                                && VoucherRowsOf(month, number)
+                                                && Condition::Equals(QStringLiteral("OPP"), maker));
+        } else if (JournalTable()->Count(db, VoucherRowsOf(month, number)
+                                                 && Condition::Equals(QStringLiteral("MK"), QStringLiteral("4")))
                    > 0) {
             // Lines left without their header are still a reviewed voucher's.
             return false;
         }
-        db->Execute(QStringLiteral("Delete From P0 Where TT=? And CER=?"), dbFailOnError, {month, number});
+        JournalTable().Delete(db, VoucherRowsOf(month, number));
         for (const VoucherDependentRule& rule : VoucherDependentRules(QLatin1String(kVoucherDeleteEvent), db)) {
             const Condition rows = rule.VoucherRows(month, number);
             db->Execute(QStringLiteral("Delete From %1 ").arg(rule.table) + rows.BoundWhere(), dbFailOnError,
