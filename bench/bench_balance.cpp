@@ -233,10 +233,13 @@ struct RawTable {
     }
 };
 
-// The listed codes on the raw side, as the layer lists them.
-void RawAccounts(sqlite3* db, const Query& q, std::vector<std::string>& codes, std::vector<int>& quantity)
+// The listed codes on the raw side, as the layer lists them: with their
+// names, indented two blanks per level in the whole tree, as the table shows
+// them (the chart's code order is its tree order on this file).
+void RawAccounts(sqlite3* db, const Query& q, std::vector<std::string>& codes, std::vector<int>& quantity,
+                 std::vector<std::string>* names = nullptr)
 {
-    std::string sql = "SELECT KNO,FZ FROM Subt";
+    std::string sql = "SELECT KNO,FZ,NA FROM Subt";
     if (q.mode == CLxData::kChildren) {
         sql += q.code.isEmpty() ? " WHERE CLAS=1" : " WHERE KNO>=?1||'-' AND KNO<?1||'.' AND CLAS=2";
     }
@@ -247,8 +250,14 @@ void RawAccounts(sqlite3* db, const Query& q, std::vector<std::string>& codes, s
         sqlite3_bind_text(stmt, 1, code.constData(), -1, SQLITE_STATIC);
     }
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        const std::string& code = codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         quantity.push_back(std::atoi(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))) != 0);
+        if (names) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            const size_t depth = q.mode == CLxData::kSubtree ? size_t(std::count(code.begin(), code.end(), '-')) : 0;
+            std::string& shown = names->emplace_back(2 * depth, ' ');
+            shown += name ? name : "";
+        }
     }
     sqlite3_finalize(stmt);
 }
@@ -262,13 +271,15 @@ struct RawChart {
     long long stamp[3] = {-1, -1, -1};
     std::vector<std::string> codes;
     std::vector<int> quantity;
+    std::vector<std::string> names;
 
     ~RawChart()
     {
         sqlite3_finalize(dataVersion);
         sqlite3_finalize(schemaVersion);
     }
-    void List(sqlite3* db, std::vector<std::string>& outCodes, std::vector<int>& outQuantity)
+    void List(sqlite3* db, std::vector<std::string>& outCodes, std::vector<int>& outQuantity,
+              std::vector<std::string>* outNames = nullptr)
     {
         if (!dataVersion) {
             dataVersion = bench::PrepareRaw(db, "PRAGMA data_version");
@@ -279,22 +290,26 @@ struct RawChart {
         if (!std::equal(now, now + 3, stamp)) {
             codes.clear();
             quantity.clear();
-            RawAccounts(db, kAllLevels, codes, quantity);
+            names.clear();
+            RawAccounts(db, kAllLevels, codes, quantity, &names);
             std::copy(now, now + 3, stamp);
         }
         outCodes = codes;
         outQuantity = quantity;
+        if (outNames) {
+            *outNames = names;
+        }
     }
 };
 
 // The listing of a table: the whole chart from the kept copy, a level as read.
 void RawListing(sqlite3* db, RawChart& chart, const Query& q, std::vector<std::string>& codes,
-                std::vector<int>& quantity)
+                std::vector<int>& quantity, std::vector<std::string>& names)
 {
     if (q.mode == CLxData::kSubtree) {
-        chart.List(db, codes, quantity);
+        chart.List(db, codes, quantity, &names);
     } else {
-        RawAccounts(db, q, codes, quantity);
+        RawAccounts(db, q, codes, quantity, &names);
     }
 }
 
@@ -348,20 +363,23 @@ void RawWarm(benchmark::State& state, const Query& q)
     Open& o = Open::Get();
     std::vector<std::string> codes;
     std::vector<int> quantity;
-    RawListing(o.raw, o.chart, q, codes, quantity);
+    std::vector<std::string> names;
+    RawListing(o.raw, o.chart, q, codes, quantity, names);
     o.table->Run(q, codes, quantity);
     {
         const bench::MemoryWindow window;
         codes.clear();
         quantity.clear();
-        RawListing(o.raw, o.chart, q, codes, quantity);
+        names.clear();
+        RawListing(o.raw, o.chart, q, codes, quantity, names);
         benchmark::DoNotOptimize(o.table->Run(q, codes, quantity));
         g_growth.Keep(std::string("raw ") + q.name, window);
     }
     for (auto _ : state) {
         codes.clear();
         quantity.clear();
-        RawListing(o.raw, o.chart, q, codes, quantity);
+        names.clear();
+        RawListing(o.raw, o.chart, q, codes, quantity, names);
         benchmark::DoNotOptimize(o.table->Run(q, codes, quantity));
     }
     state.counters["accounts"] = double(codes.size());
@@ -389,7 +407,8 @@ void BM_AllLevelsList_Raw(benchmark::State& state)
     for (auto _ : state) {
         std::vector<std::string> codes;
         std::vector<int> quantity;
-        o.chart.List(o.raw, codes, quantity);
+        std::vector<std::string> names;
+        o.chart.List(o.raw, codes, quantity, &names);
         benchmark::DoNotOptimize(codes.data());
     }
 }
@@ -470,7 +489,8 @@ void BM_FirstTableFresh_Raw(benchmark::State& state)
         sqlite3* db = bench::OpenRawSqlite(RawFile(), kRawKey, bench::kRawLayerPragmas);
         std::vector<std::string> codes;
         std::vector<int> quantity;
-        RawAccounts(db, kAllLevels, codes, quantity);
+        std::vector<std::string> names;
+        RawAccounts(db, kAllLevels, codes, quantity, &names);
         {
             RawTable table(db);
             benchmark::DoNotOptimize(table.Run(kAllLevels, codes, quantity));
@@ -509,17 +529,18 @@ void BM_FreshOpenList_Raw(benchmark::State& state)
         sqlite3* db = bench::OpenRawSqlite(RawFile(), kRawKey, bench::kRawLayerPragmas);
         std::vector<std::string> codes;
         std::vector<int> quantity;
-        RawAccounts(db, kAllLevels, codes, quantity);
+        std::vector<std::string> names;
+        RawAccounts(db, kAllLevels, codes, quantity, &names);
         sqlite3_close(db);
     });
 }
-BENCHMARK(BM_FreshOpen_Layer)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreshOpen_Raw)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreshOpenList_Layer)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FreshOpenList_Raw)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstTableFresh_Layer)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstTableFresh_LayerWithoutIndex)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstTableFresh_Raw)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshOpen_Layer)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshOpen_Raw)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshOpenList_Layer)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshOpenList_Raw)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTableFresh_Layer)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTableFresh_LayerWithoutIndex)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTableFresh_Raw)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- what the index costs a voucher save --------------------------------------------------------------
 

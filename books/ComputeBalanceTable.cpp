@@ -18,6 +18,7 @@
 #include <any>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -124,11 +125,13 @@ bool ReadSums(CDaoDatabase* db, const QString& sql, QList<CodeSums>& out, const 
     return true;
 }
 
+// expected: about how many codes the sums hold (room is made for them at once).
 QList<CodeSums> ReadBalanceSums(int includeUnreviewed, int secondState, const QString& accountCode,
                                 const QString& startDate, const QString& endDate, const QString& journal,
-                                CDaoDatabase* db)
+                                CDaoDatabase* db, int expected)
 {
     QList<CodeSums> out;
+    out.reserve(expected);
     if (journal == QLatin1String("P0") && JournalTotalsKept(db)) {
         // The year's totals answer a range that holds every dated entry
         // (up to the openings before it); else the months', else the entries.
@@ -185,10 +188,11 @@ ListedSums SumListed(const LedgerQuery& query, bool dropBalanced, bool dropZeroM
     }
 
     // Throws before anything of the caller's changed.
-    const QList<CodeSums> read = ReadBalanceSums(query.includeUnreviewed, query.secondState, query.accounts, query.startDate,
-                                                 query.endDate, query.journal, db);
-    for (const CodeSums& r : read) {
-        QString code = r.code;
+    QList<CodeSums> read = ReadBalanceSums(query.includeUnreviewed, query.secondState, query.accounts, query.startDate,
+                                                 query.endDate, query.journal, db, n);
+    for (CodeSums& r : read) {
+        // Taken, not shared: shortening it to each ancestor's code copies nothing.
+        QString code = std::move(r.code);
         for (;;) {
             const auto found = byCode.constFind(code);
             if (found != byCode.constEnd()) {

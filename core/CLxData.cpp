@@ -24,6 +24,7 @@
 #include <functional>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -1076,6 +1077,73 @@ struct TreeRow {
 
 } // namespace
 
+namespace {
+
+// Rows read in code order are as a rule already in the listing's order: each
+// row a child of the last row above it still open, children by ascending
+// number. Checked in one pass, that order is taken as read (each row's index
+// with its parent's level); false, order untouched, when any row does not fit
+// (a row without its parent, codes equal but for case, numbers out of order),
+// and the sort decides.
+template <typename Number>
+bool ReadOrderIsTreeOrder(const FieldLayout& layout, const QString& root, const QStringList& codes,
+                          const QList<int>& levels, const Number& number, QList<std::pair<int, int>>& order)
+{
+    struct Open {
+        const QString* code;
+        QString lowered;
+        int level;
+        double lastNumber;
+        bool hasChild;
+    };
+    const QString& sep = layout.separator;
+    const QString sepLowered = sep.toLower();
+    std::vector<Open> open;
+    open.push_back({&root, root.toLower(), CLxData::LevelOf(root), 0.0, false});
+    const auto isChild = [&](const Open& parent, const QString& code, const QString& lowered, int i) {
+        qsizetype start = 0;
+        if (!parent.code->isEmpty()) {
+            if (!lowered.startsWith(parent.lowered) ||
+                !QStringView(lowered).mid(parent.lowered.size()).startsWith(sepLowered)) {
+                return false;
+            }
+            start = parent.lowered.size() + sepLowered.size();
+        }
+        return layout.levelIndex >= 0 ? levels.value(i) == parent.level + 1
+                                      : !QStringView(code).mid(start).contains(sep);
+    };
+    QList<std::pair<int, int>> out;
+    out.reserve(codes.size());
+    QString previous;
+    for (int i = 0; i < int(codes.size()); ++i) {
+        const QString& code = codes[i];
+        QString lowered = code.toLower();
+        if (code.isEmpty() || (i > 0 && !(previous < lowered))) {
+            return false;
+        }
+        while (open.size() > 1 && !isChild(open.back(), code, lowered, i)) {
+            open.pop_back();
+        }
+        Open& parent = open.back();
+        if (!isChild(parent, code, lowered, i)) {
+            return false;
+        }
+        const double n = number(code, *parent.code);
+        if (parent.hasChild && n < parent.lastNumber) {
+            return false;
+        }
+        parent.hasChild = true;
+        parent.lastNumber = n;
+        out.append({i, parent.level});
+        previous = lowered;
+        open.push_back({&code, std::move(lowered), CLxData::LevelOf(code), 0.0, false});
+    }
+    order = std::move(out);
+    return true;
+}
+
+} // namespace
+
 QList<std::pair<int, int>> CLxData::TreeListingOrder(const FieldLayout& layout, const QString& root,
                                                      const QStringList& codes, const QList<int>& levels)
 {
@@ -1084,19 +1152,6 @@ QList<std::pair<int, int>> CLxData::TreeListingOrder(const FieldLayout& layout, 
     // column, the next level, else no further separator; ordered by the
     // number of their own segment, rows of one number in code order.
     const QString& sep = layout.separator;
-    QList<TreeRow> all;
-    all.reserve(codes.size());
-    for (int i = 0; i < int(codes.size()); ++i) {
-        TreeRow r;
-        r.index = i;
-        r.code = codes[i];
-        r.lowered = r.code.toLower();
-        r.level = layout.levelIndex >= 0 ? levels.value(i) : 0;
-        all.append(std::move(r));
-    }
-    std::sort(all.begin(), all.end(), [](const TreeRow& a, const TreeRow& b) {
-        return a.lowered != b.lowered ? a.lowered < b.lowered : a.index < b.index;
-    });
     const auto number = [&](const QString& code, const QString& parent) {
         QStringView m = QStringView(code);
         if (!parent.isEmpty()) {
@@ -1123,6 +1178,22 @@ QList<std::pair<int, int>> CLxData::TreeListingOrder(const FieldLayout& layout, 
         }
         return VbaVal(segment.toUtf8().toStdString());
     };
+    if (QList<std::pair<int, int>> order; ReadOrderIsTreeOrder(layout, root, codes, levels, number, order)) {
+        return order;
+    }
+    QList<TreeRow> all;
+    all.reserve(codes.size());
+    for (int i = 0; i < int(codes.size()); ++i) {
+        TreeRow r;
+        r.index = i;
+        r.code = codes[i];
+        r.lowered = r.code.toLower();
+        r.level = layout.levelIndex >= 0 ? levels.value(i) : 0;
+        all.append(std::move(r));
+    }
+    std::sort(all.begin(), all.end(), [](const TreeRow& a, const TreeRow& b) {
+        return a.lowered != b.lowered ? a.lowered < b.lowered : a.index < b.index;
+    });
     const auto children = [&](const QString& parent) {
         // Each child's number read once, not at every comparison of the sort.
         QList<std::pair<double, const TreeRow*>> numbered;

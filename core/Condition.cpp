@@ -112,14 +112,52 @@ Condition Condition::HoldsExactly(const QString& column, const QString& text)
     return Leaf(head + SqlQuote(text) + QStringLiteral(",0)>0"), head + QStringLiteral("?,0)>0"), {text});
 }
 
+// Texts compare with letters folded and trailing blanks dropped, and the
+// pattern's Like folds letters alike: every code below "c" (c, the separator,
+// anything) lies from "c-" up to "c" with the separator's successor, and
+// nothing else does, when no character sorts between the separator and its
+// successor. That holds for a printable separator that is no letter, nor
+// followed by one, nor a blank.
+Condition Condition::BelowRange(const QString& column, const QString& code, const QString& separator)
+{
+    if (separator.size() != 1) {
+        return {};
+    }
+    const char16_t sep = separator.front().unicode();
+    auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    if (sep <= u' ' || sep >= 0x7E || letter(sep) || letter(sep + 1)) {
+        return {};
+    }
+    const QString low = code + separator;
+    const QString high = code + QChar(sep + 1);
+    return Leaf({}, QLatin1Char('(') + column + QStringLiteral(">=? And ") + column + QStringLiteral("<?)"), {low, high});
+}
+
 Condition Condition::CodeOrBelow(const QString& column, const QString& code, const QString& separator)
 {
-    return Equals(column, code) || CodesBelow(column, code, separator);
+    Condition c = Equals(column, code) || CodesBelow(column, code, separator);
+    const Condition below = BelowRange(column, code, separator);
+    if (!below.IsEmpty()) {
+        // One range from the code itself, which sorts first: an index walks it once.
+        c.m_bound = QLatin1Char('(') + column + QStringLiteral(">=? And ") + column + QStringLiteral("<? And (") +
+                    column + QStringLiteral("=? Or ") + column + QStringLiteral(">=?))");
+        c.m_params = {code, below.m_params[1], code, below.m_params[0]};
+        c.m_boundWhole = true;
+    }
+    return c;
 }
 
 Condition Condition::CodesBelow(const QString& column, const QString& code, const QString& separator)
 {
-    return Like(column, LikeLiteral(code + separator) + QLatin1Char('*'));
+    Condition c = Like(column, LikeLiteral(code + separator) + QLatin1Char('*'));
+    const Condition below = BelowRange(column, code, separator);
+    if (!below.IsEmpty()) {
+        c.m_rangeBound = below.m_bound;
+        c.m_rangeParams = below.m_params;
+        c.m_bound = below.m_bound;
+        c.m_params = below.m_params;
+    }
+    return c;
 }
 
 Condition Condition::MatchesPattern(const QString& column, const QString& pattern)
@@ -181,7 +219,7 @@ Condition Condition::AnyOf(const QList<Condition>& conditions)
         // An Or inside an Or loses its own parentheses: the text reads as written by hand.
         const bool inner = c.m_kind == Kind::Or;
         literals << (inner ? c.m_literal.mid(1, c.m_literal.size() - 2) : c.m_literal);
-        bounds << (inner ? c.m_bound.mid(1, c.m_bound.size() - 2) : c.m_bound);
+        bounds << (inner && !c.m_boundWhole ? c.m_bound.mid(1, c.m_bound.size() - 2) : c.m_bound);
         params += c.m_params;
     }
     if (literals.isEmpty()) {
@@ -198,7 +236,14 @@ Condition Condition::AnyOf(const QList<Condition>& conditions)
 Condition Condition::operator!() const
 {
     if (m_kind == Kind::Like) {
-        return Like(m_column, m_pattern, !m_negate, m_spelling);
+        Condition c = Like(m_column, m_pattern, !m_negate, m_spelling);
+        if (!m_rangeBound.isEmpty()) {
+            c.m_rangeBound = m_rangeBound;
+            c.m_rangeParams = m_rangeParams;
+            c.m_bound = c.m_negate ? QStringLiteral("Not ") + m_rangeBound : m_rangeBound;
+            c.m_params = m_rangeParams;
+        }
+        return c;
     }
     if (IsEmpty()) {
         return Fixed(QStringLiteral("1=0"));

@@ -44,9 +44,14 @@ public:
     // and whatever the text holds (no wildcards apply).
     static Condition HoldsExactly(const QString& column, const QString& text);
     // "(col='c' Or col Like 'c-*')": this code and everything below it.
+    // Bound, it reads as the range of the text order that holds exactly
+    // those codes, "(col>=? And col<? And (col=? Or col>=?))" with the code,
+    // the code and the separator's successor, the code, the code and the
+    // separator, so that the column's index serves it whatever the code holds.
     static Condition CodeOrBelow(const QString& column, const QString& code,
                                  const QString& separator = QStringLiteral("-"));
-    // "col Like 'c-*'": only the codes below, not the code itself.
+    // "col Like 'c-*'": only the codes below, not the code itself; bound,
+    // "(col>=? And col<?)" with the code and the separator, the code and its successor.
     static Condition CodesBelow(const QString& column, const QString& code,
                                 const QString& separator = QStringLiteral("-"));
     // "col Like 'p'": a pattern whose wildcards are meant (a pattern the user
@@ -89,6 +94,9 @@ private:
     static Condition Leaf(const QString& literal, const QString& bound, const JetParams& params);
     static Condition Like(const QString& column, const QString& pattern, bool negate = false,
                           LikeCase spelling = LikeCase::Mixed);
+    // The bound range of the codes below a code, or an empty condition when
+    // the separator has no place in the text order that makes it exact.
+    static Condition BelowRange(const QString& column, const QString& code, const QString& separator);
 
     Kind m_kind = Kind::Empty;
     QString m_literal;
@@ -99,4 +107,9 @@ private:
     QString m_pattern;
     bool m_negate = false;
     LikeCase m_spelling = LikeCase::Mixed;
+    // The bound text is one group that a surrounding Or keeps whole; a Like
+    // bound as a range keeps its range when negated.
+    bool m_boundWhole = false;
+    QString m_rangeBound;
+    JetParams m_rangeParams;
 };

@@ -34,8 +34,16 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
         {Condition::In(k, {}), "1=0", "1=0", 0},
         {Condition::BeginsWith(k, QStringLiteral("1*'?#[_%")), "KNO Like '1[*]''[?][#][[]_%*'", "KNO Like ?", 1},
         {Condition::Contains(QStringLiteral("NA"), QStringLiteral("a*")), "NA Like '*a[*]*'", "NA Like ?", 1},
-        {Condition::CodeOrBelow(k, QStringLiteral("1*")), "(KNO='1*' Or KNO Like '1[*]-*')", "(KNO=? Or KNO Like ?)", 2},
-        {Condition::CodesBelow(k, QStringLiteral("101"), QStringLiteral(".")), "KNO Like '101.*'", "KNO Like ?", 1},
+        {Condition::CodeOrBelow(k, QStringLiteral("1*")), "(KNO='1*' Or KNO Like '1[*]-*')",
+         "(KNO>=? And KNO<? And (KNO=? Or KNO>=?))", 4},
+        {Condition::CodesBelow(k, QStringLiteral("101"), QStringLiteral(".")), "KNO Like '101.*'", "(KNO>=? And KNO<?)",
+         2},
+        {!Condition::CodesBelow(k, QStringLiteral("101")), "KNO Not Like '101-*'", "Not (KNO>=? And KNO<?)", 2},
+        {!!Condition::CodesBelow(k, QStringLiteral("101")), "KNO Like '101-*'", "(KNO>=? And KNO<?)", 2},
+        // A separator a letter follows has no range of its own.
+        {Condition::CodesBelow(k, QStringLiteral("101"), QStringLiteral("@")), "KNO Like '101@*'", "KNO Like ?", 1},
+        {Condition::CodeOrBelow(k, QStringLiteral("101"), QStringLiteral(" ")), "(KNO='101' Or KNO Like '101 *')",
+         "(KNO=? Or KNO Like ?)", 2},
         {Condition::HoldsExactly(QStringLiteral("MRY"), QStringLiteral("a'*")), "Instr(1,MRY,'a''*',0)>0",
          "Instr(1,MRY,?,0)>0", 1},
         {Condition::MatchesPattern(k, QStringLiteral("5?1'*")), "KNO Like '5?1''*'", "KNO Like ?", 1},
@@ -47,7 +55,8 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
              (Condition::BeginsWith(k, QStringLiteral("3")) || Condition::BeginsWith(k, QStringLiteral("4"))),
          "Jc='0' And (KNO Like '3*' Or KNO Like '4*')", "Jc='0' And (KNO Like ? Or KNO Like ?)", 2},
         {Condition::AnyOf({Condition::CodeOrBelow(k, QStringLiteral("1")), Condition::CodeOrBelow(k, QStringLiteral("2"))}),
-         "(KNO='1' Or KNO Like '1-*' Or KNO='2' Or KNO Like '2-*')", "(KNO=? Or KNO Like ? Or KNO=? Or KNO Like ?)", 4},
+         "(KNO='1' Or KNO Like '1-*' Or KNO='2' Or KNO Like '2-*')",
+         "((KNO>=? And KNO<? And (KNO=? Or KNO>=?)) Or (KNO>=? And KNO<? And (KNO=? Or KNO>=?)))", 8},
         {Condition::AnyOf({}), "1=0", "1=0", 0},
         {Condition::BeginsWith(k, QStringLiteral("1")) || Condition(), "", "", 0},
         {Condition::BeginsWith(k, QStringLiteral("1*"), Condition::LikeCase::Upper), "KNO LIKE '1[*]*'", "KNO LIKE ?", 1},
@@ -142,6 +151,117 @@ TEST_F(ConditionRows, ACodeSelectsItsOwnRowsLiteralOrBound)
             SCOPED_TRACE(f.condition.Sql().toStdString());
             EXPECT_EQ(Codes(f.condition.Where()), f.rows);
             EXPECT_EQ(Codes(QStringLiteral("Where ") + f.condition.BoundSql(), f.condition.Params()), f.rows);
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Letters folded as the text order and Like fold them (ASCII only), trailing blanks dropped.
+QString Folded(QString text)
+{
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+    }
+    for (QChar& c : text) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            c = QChar(c.unicode() + 32);
+        }
+    }
+    return text;
+}
+
+// The subtree of a code bound as a range of the text order selects exactly
+// what its Like selects: codes a prefix of another ("101" beside "1011"),
+// codes holding wildcards, letters of either case, characters sorting next
+// to the separator ("101," "101." "101/"), blanks inside and after a code,
+// texts beyond ASCII, and each separator the program uses.
+class CodeSubtreeRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.Create(lxtest::MakeTempDir(QStringLiteral("subtree")) + QStringLiteral("/s.qkd"));
+        TableDeclaration(QStringLiteral("S"), {CharColumn("KNO", 25)}).Create(&db);
+        for (const char* code : kStored) {
+            db.Execute(QStringLiteral("Insert Into S(KNO) Values(?)"), dbFailOnError, {QString::fromUtf8(code)});
+        }
+    }
+    QStringList Codes(const QString& where, const JetParams& params = {})
+    {
+        QStringList out;
+        CDaoRowReader reader(&db, QStringLiteral("Select KNO From S Where ") + where, params);
+        while (reader.MoveNext()) {
+            out << QString::fromUtf8(reader.GetUtf8(0).toByteArray());
+        }
+        out.sort();
+        return out;
+    }
+    static constexpr const char* kStored[] = {
+        "101", "1011", "1011-01", "101-", "101-01", "101-01-1", "101+1", "101,1", "101.1", "101/1",
+        "101 -1", "101-\x01", "10", "10-1", "1", "1-0", "ABC", "abc-1", "Abc-X", "aBc.2", "abd-1",
+        "1*", "1*-1", "1x-1", "1?", "1?-2", "1#", "1#-3", "1[2", "1[2-1", "1]2", "1[2]", "1'", "1'-1", "-1", "-",
+        "中", "中-一", "中文-1", "中.2", "é-1", "É-1", "1\\2", "1\\2\\3", "1\\2]3", "1\\2[3", "1\\", "Z", "z-1",
+        "[-1", "_-1", "`-1", "~", "~-1",
+    };
+    CDaoDatabase db;
+};
+
+TEST_F(CodeSubtreeRows, BoundAsARangeItSelectsWhatItsLikeSelects)
+{
+    const QString k = QStringLiteral("KNO");
+    const char* const codes[] = {"101", "1011", "10", "1", "abc", "ABC", "1*", "1?", "1#", "1[2", "1'", "中", "é",
+                                 "É", "101 ", "", "1\\2", "z", "Z", "[", "_", "`", "~", "none", "101-01"};
+    for (const char* separator : {"-", ".", "\\", "/", "@", " "}) {
+        const QString sep = QString::fromUtf8(separator);
+        for (const char* c : codes) {
+            const QString code = QString::fromUtf8(c);
+            SCOPED_TRACE(QStringLiteral("code [%1] separator [%2]").arg(code, sep).toStdString());
+            QStringList own, below;
+            for (const char* stored : kStored) {
+                const QString v = QString::fromUtf8(stored);
+                const bool isBelow = Folded(v).startsWith(Folded(code + sep + QLatin1Char('x')).chopped(1));
+                if (Folded(v) == Folded(code) || isBelow) {
+                    own << v;
+                }
+                if (isBelow) {
+                    below << v;
+                }
+            }
+            own.sort();
+            below.sort();
+            QStringList notBelow;
+            for (const char* stored : kStored) {
+                if (!below.contains(QString::fromUtf8(stored))) {
+                    notBelow << QString::fromUtf8(stored);
+                }
+            }
+            notBelow.sort();
+            struct Form {
+                Condition condition;
+                QStringList rows;
+            };
+            const Form forms[] = {
+                {Condition::CodeOrBelow(k, code, sep), own},
+                {Condition::CodesBelow(k, code, sep), below},
+                {!Condition::CodesBelow(k, code, sep), notBelow},
+                {!Condition::CodeOrBelow(k, code, sep) || Condition::CodeOrBelow(k, code, sep), Codes(QStringLiteral("1=1"))},
+                {Condition::AnyOf({Condition::CodeOrBelow(k, code, sep), Condition::Equals(k, QStringLiteral("~"))}),
+                 [&] {
+                     QStringList rows = own;
+                     if (!rows.contains(QStringLiteral("~"))) {
+                         rows << QStringLiteral("~");
+                     }
+                     rows.sort();
+                     return rows;
+                 }()},
+            };
+            for (const Form& f : forms) {
+                SCOPED_TRACE(f.condition.BoundSql().toStdString());
+                EXPECT_EQ(Codes(f.condition.BoundSql(), f.condition.Params()), f.rows);
+                EXPECT_EQ(Codes(f.condition.Sql()), f.rows);
+            }
         }
     }
 }

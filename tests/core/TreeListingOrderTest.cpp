@@ -1,0 +1,109 @@
+// The order a chart is listed in: depth first, each record's children by
+// the number of their own segment, records of one number in code order;
+// a record whose parent is missing is left out. Charts read in code order
+// that already stand in that order and charts that do not, side by side.
+#include "core/CLxData.h"
+#include "core/CLxDataArray.h"
+#include "core/DatabaseAccess.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "tests/common/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+class OrderChart : public CLxData {
+public:
+    OrderChart() { BindFields(); }
+    explicit OrderChart(const QString& code)
+    {
+        BindFields();
+        m_texts[0] = code;
+    }
+    std::unique_ptr<CLxData> CreateObject() const override { return std::make_unique<OrderChart>(); }
+    void BindFields() override { SizeFields(2, 0, 4); }
+    void GetFieldNames(QString& table, QStringList& descriptors) override
+    {
+        table = QStringLiteral("Chart");
+        descriptors = {"|CLAS", "DLW", "#-#KNO", "?NA", "FZ", "OP"};
+    }
+};
+
+struct Chart {
+    const char* what;
+    const char* root;                              // the record listed below
+    std::vector<std::pair<const char*, int>> rows; // code and stored level, stored in this order
+    std::vector<const char*> listed;               // the names (the codes) as listed, indented by level
+};
+
+const Chart kCharts[] = {
+    {"a chart whose code order is its tree order", "",
+     {{"101", 1}, {"101-01", 2}, {"101-01-01", 3}, {"101-02", 2}, {"102", 1}, {"102-01", 2}},
+     {"101", "  101-01", "    101-01-01", "  101-02", "102", "  102-01"}},
+    {"the same stored in another order", "",
+     {{"102-01", 2}, {"101-02", 2}, {"102", 1}, {"101-01-01", 3}, {"101", 1}, {"101-01", 2}},
+     {"101", "  101-01", "    101-01-01", "  101-02", "102", "  102-01"}},
+    {"a wider number after a narrower", "", {{"1", 1}, {"1-10", 2}, {"1-9", 2}, {"1-9-1", 3}, {"2", 1}},
+     {"1", "  1-9", "    1-9-1", "  1-10", "2"}},
+    {"first-level numbers of different widths", "", {{"10", 1}, {"10-1", 2}, {"9", 1}}, {"9", "10", "  10-1"}},
+    {"numbers written with a leading zero", "", {{"1", 1}, {"1-02", 2}, {"1-1", 2}, {"1-10", 2}},
+     {"1", "  1-1", "  1-02", "  1-10"}},
+    {"a record whose parent is missing", "", {{"1", 1}, {"1-1", 2}, {"3-1", 2}, {"4", 1}}, {"1", "  1-1", "4"}},
+    {"a level stored otherwise than its code says", "", {{"1", 1}, {"1-1", 1}, {"1-2", 2}},
+     {"1", "  1-2", "1-1"}},
+    {"segments without digits, in code order", "", {{"1", 1}, {"1-b", 2}, {"1-a", 2}, {"1-A1", 2}},
+     {"1", "  1-a", "  1-A1", "  1-b"}},
+    {"codes equal but for case list the children under each", "", {{"a", 1}, {"A", 1}, {"a-1", 2}},
+     {"a", "  a-1", "A", "  a-1"}},
+    {"a first-level code that is a prefix of another", "", {{"1", 1}, {"1-1", 2}, {"11", 1}, {"11-1", 2}},
+     {"1", "  1-1", "11", "  11-1"}},
+    {"one record's subtree", "101",
+     {{"101", 1}, {"101-01", 2}, {"101-01-01", 3}, {"101-02", 2}, {"1011", 1}, {"1011-01", 2}},
+     {"  101-01", "    101-01-01", "  101-02"}},
+};
+
+class TreeListingOrder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir(QStringLiteral("order")) + QStringLiteral("/2017.qkd")));
+        db.Execute("CREATE TABLE Chart(CLAS LONG,DLW LONG,KNO CHAR(25),NA MEMO,FZ TEXT(3),OP CHAR(1))");
+        db.Execute("CREATE INDEX Chart ON Chart(KNO)");
+    }
+    CDaoDatabase db;
+};
+
+TEST_F(TreeListingOrder, EachChartListsDepthFirstByNumber)
+{
+    for (const Chart& chart : kCharts) {
+        SCOPED_TRACE(chart.what);
+        db.Execute("DELETE FROM Chart");
+        for (const auto& [code, level] : chart.rows) {
+            db.Execute(QStringLiteral("INSERT INTO Chart(CLAS,DLW,KNO,NA,FZ,OP) VALUES(?,0,?,?,'0','0')"), dbFailOnError,
+                       {level, QString::fromUtf8(code), QString::fromUtf8(code)});
+        }
+        QStringList expected;
+        for (const char* name : chart.listed) {
+            expected << QString::fromUtf8(name);
+        }
+        QList<CodeListEntry> lean;
+        OrderChart(QString::fromUtf8(chart.root)).ListTree(&db, lean, QStringLiteral("FZ"), true);
+        QStringList listed;
+        for (const CodeListEntry& row : lean) {
+            listed << row.name;
+        }
+        EXPECT_EQ(listed, expected);
+        CLxDataArray whole;
+        OrderChart(QString::fromUtf8(chart.root)).LoadTreeColumns(&db, whole, {QStringLiteral("NA")}, true);
+        listed.clear();
+        for (int i = 0; i < whole.GetSize(); ++i) {
+            listed << whole[i].m_texts[1];
+        }
+        EXPECT_EQ(listed, expected);
+    }
+}
+
+} // namespace
