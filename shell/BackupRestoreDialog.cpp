@@ -7,8 +7,9 @@
 #include "core/ParamRec.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
+#include "platform/jet/OpenFileCopy.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
@@ -33,6 +34,30 @@ const QString kNotUsable = QStringLiteral("所选择源文件，不是可用备�
 QString WithSlash(const QString& folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The copy of the open year file holds every commit made before it began,
+// whatever other users do meanwhile, and leaves the session's locks on the
+// file alone. It takes the place of an earlier file of that name only when
+// whole.
+bool CopyOpenYearFile(CDaoDatabase* db, const QString& path)
+{
+    const QString building = path + QStringLiteral(".part");
+    if (!RemoveDatabaseFile(building)) {
+        return false;
+    }
+    try {
+        CopyOpenDatabase(db, building);
+        if (QFileInfo::exists(path)) {
+            ReplaceDatabaseFile(path, building);
+        } else {
+            PlaceNewDatabaseFile(path, building);
+        }
+        return true;
+    } catch (const CDaoException&) {
+        RemoveDatabaseFile(building);
+        return false;
+    }
 }
 
 } // namespace
@@ -372,8 +397,7 @@ void BackupRestoreDialog::RestoreSelected()
     {
         WaitPopup wait;
         wait.Show();
-        // The copy is of the file's bytes: every commit into the file first.
-        if (!CheckpointDatabase(db) || !CopyFileOver(yearPath, safetyCopy)) {
+        if (!CopyOpenYearFile(db, safetyCopy)) {
             wait.Hide();
             fw::AfxMessageBox(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！").arg(yearPath, safetyCopy),
                               fw::MB_ICONERROR);
