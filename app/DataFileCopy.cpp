@@ -4,30 +4,13 @@
 #include "core/ParamRec.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/OpenFileCopy.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace {
 
 const QString kTargetName = QStringLiteral("拷贝数据文件的目标位置");
-
-// A name in the target's folder that no file has: the copy is built there
-// and only renamed onto the target when it is whole.
-QString BuildingName(const QString& target)
-{
-    const QFileInfo info(target);
-    for (;;) {
-        const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName()
-            + QStringLiteral(".%1.copying").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!QFileInfo::exists(name)) {
-            return name;
-        }
-    }
-}
 
 bool SameFile(const QString& a, const QString& b)
 {
@@ -74,26 +57,17 @@ bool DataFileCopy::Copy(CDaoDatabase* db, const QString& targetIn, QString& erro
         error = QStringLiteral("不能拷贝到当前打开的数据文件本身。");
         return false;
     }
-    const bool exists = QFileInfo::exists(target);
     ParamRec previous;
     const bool hadPrevious = ParamRec(db).Load(kTargetCode, kTargetNumber, previous) == 1;
-    const QString building = BuildingName(target);
     try {
         // The row is stored first so that the copy carries it as the
         // original does.
         StoreTarget(db, target);
-        CopyOpenDatabase(db, building);
-        if (exists) {
-            ReplaceDatabaseFile(target, building);
-        } else {
-            PlaceNewDatabaseFile(target, building);
-        }
+        CopyOpenDatabaseOnto(db, target);
         return true;
     } catch (const CDaoException& e) {
-        // The user knows the file by the name he chose.
-        error = e.GetErrorMessage().replace(building, target);
+        error = e.GetErrorMessage();
     }
-    RemoveDatabaseFile(building);
     try {
         RunInTransaction(db, [&] {
             ParamRec store(db);

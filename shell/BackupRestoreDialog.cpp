@@ -42,20 +42,10 @@ QString WithSlash(const QString& folder)
 // whole.
 bool CopyOpenYearFile(CDaoDatabase* db, const QString& path)
 {
-    const QString building = path + QStringLiteral(".part");
-    if (!RemoveDatabaseFile(building)) {
-        return false;
-    }
     try {
-        CopyOpenDatabase(db, building);
-        if (QFileInfo::exists(path)) {
-            ReplaceDatabaseFile(path, building);
-        } else {
-            PlaceNewDatabaseFile(path, building);
-        }
+        CopyOpenDatabaseOnto(db, path);
         return true;
     } catch (const CDaoException&) {
-        RemoveDatabaseFile(building);
         return false;
     }
 }

@@ -129,6 +129,13 @@ CDaoException& CDaoException::WithEngine(const QString& sql, const QString& text
     return *this;
 }
 
+CDaoException& CDaoException::WithFileNamed(const QString& temporary, const QString& known)
+{
+    m_description.replace(temporary, known);
+    Rebuild();
+    return *this;
+}
+
 void CDaoException::Rebuild()
 {
     QString what = QString::number(m_number) + QStringLiteral(": ") + m_description;

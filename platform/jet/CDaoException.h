@@ -29,6 +29,9 @@ public:
 
     CDaoException& WithStatement(const QString& statement);
     CDaoException& WithEngine(const QString& sql, const QString& text, int code);
+    // Names a file as the user knows it where the description named the
+    // temporary file the work was done on.
+    CDaoException& WithFileNamed(const QString& temporary, const QString& known);
 
     // The description of an error number with its slots filled.
     static QString DescriptionOf(int number, const QStringList& args = {});

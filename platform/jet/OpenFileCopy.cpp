@@ -3,6 +3,7 @@
 #include "platform/FileModes.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetConnection.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,6 +19,20 @@
 #include <unistd.h>
 
 namespace {
+
+// A name in the target's folder that no file has: the copy is built there
+// and only renamed onto the target when it is whole.
+QString BuildingName(const QString& target)
+{
+    const QFileInfo info(target);
+    for (;;) {
+        const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName()
+            + QStringLiteral(".%1.copying").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(name)) {
+            return name;
+        }
+    }
+}
 
 // Large enough that the copy runs at the disk's pace, small enough to stay in
 // the processor's cache between the read and the write.
@@ -126,4 +142,21 @@ void CopyOpenDatabase(CDaoDatabase* db, const QString& pathIn)
         }
     }
     c->BackupTo(path);
+}
+
+void CopyOpenDatabaseOnto(CDaoDatabase* db, const QString& target)
+{
+    const QString building = BuildingName(target);
+    try {
+        CopyOpenDatabase(db, building);
+        if (QFileInfo::exists(target)) {
+            ReplaceDatabaseFile(target, building);
+        } else {
+            PlaceNewDatabaseFile(target, building);
+        }
+    } catch (CDaoException& e) {
+        RemoveDatabaseFile(building);
+        e.WithFileNamed(building, target);
+        throw;
+    }
 }

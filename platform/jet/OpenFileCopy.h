@@ -17,3 +17,9 @@ class CDaoDatabase;
 // ReplaceDatabaseFile), which writes it out. On failure no file is left at
 // path: 3051 when it cannot be made, 3043 when it cannot be written.
 void CopyOpenDatabase(CDaoDatabase* db, const QString& path);
+
+// Copies the open database onto target, which may exist: the copy is built
+// under a name no file has in target's folder and takes target's place only
+// when whole, synced. On failure target is as it was, nothing else is left,
+// and the exception names target, the file the user knows.
+void CopyOpenDatabaseOnto(CDaoDatabase* db, const QString& target);
