@@ -15,7 +15,7 @@
 
 namespace {
 
-int CreateError(const QString& path)
+int PlainCreateError(const QString& path)
 {
     try {
         CreatePlainDatabaseFile(path);
@@ -25,7 +25,7 @@ int CreateError(const QString& path)
     return 0;
 }
 
-QByteArray Head(const QString& path)
+QByteArray PlainFileHead(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
@@ -39,10 +39,10 @@ TEST(PlainDatabaseFile, IsMadeItsOwnersAloneWithoutKeyAndHoldsRowsAsAnyFile)
     const QString path = dir + QStringLiteral("/scratch.db");
     // Even a creation mask that lets everyone in gives the file to its owner alone.
     const mode_t mask = ::umask(0);
-    const int made = CreateError(path);
+    const int made = PlainCreateError(path);
     ::umask(mask);
     ASSERT_EQ(made, 0);
-    EXPECT_EQ(Head(path), QByteArray("SQLite format 3\0", 16));
+    EXPECT_EQ(PlainFileHead(path), QByteArray("SQLite format 3\0", 16));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                                QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
@@ -73,7 +73,7 @@ TEST(PlainDatabaseFile, AnExistingFileOrAMissingFolderIsRefusedAndLeftAsItWas)
     };
     const Case cases[] = {{taken, 3204}, {dir + QStringLiteral("/no/such/folder/x.db"), 3044}, {QString(), 3044}};
     for (const Case& c : cases) {
-        EXPECT_EQ(CreateError(c.path), c.error) << c.path.toStdString();
+        EXPECT_EQ(PlainCreateError(c.path), c.error) << c.path.toStdString();
     }
     EXPECT_EQ(lxtest::ReadFile(taken), QByteArray("someone's bytes"));
     EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
