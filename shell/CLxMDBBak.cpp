@@ -586,6 +586,15 @@ bool CLxMDBBak::SaveToFile(const QString& path)
 
 bool CLxMDBBak::ReadHeader(Archive& ar)
 {
+    try {
+        return ReadHeaderFields(ar);
+    } catch (const ArchiveException&) {
+        return false; // empty or cut short: not a backup
+    }
+}
+
+bool CLxMDBBak::ReadHeaderFields(Archive& ar)
+{
     const QString first = ar.ReadString();
     const qsizetype slash = first.indexOf(QLatin1Char('/'));
     if (slash >= 0) {
@@ -635,12 +644,8 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     if (mode == Restore) {
         ar.StartDigest();
     }
-    try {
-        if (!ReadHeader(ar)) {
-            return false;
-        }
-    } catch (const ArchiveException&) {
-        return false; // empty or cut short: not a backup
+    if (!ReadHeader(ar)) {
+        return false;
     }
     if (mode != Restore) {
         return true;
@@ -694,12 +699,8 @@ bool CLxMDBBak::RestoreIntoOpen(const QString& path)
     }
     Archive ar(&file, Archive::Load);
     ar.StartDigest();
-    try {
-        if (!ReadHeader(ar)) {
-            return false;
-        }
-    } catch (const ArchiveException&) {
-        return false; // empty or cut short: not a backup
+    if (!ReadHeader(ar)) {
+        return false;
     }
     if (!m_db || !m_db->IsOpen() || !AgreeToIdentity()) {
         return false;

@@ -136,7 +136,10 @@ private:
     void DumpTable(const Layout& layout, Archive& ar);
     qint32 DumpRows(const Layout& layout, CDaoRowReader& rows, Archive& ar);
     bool RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& restored);
+    // Reads the header; false for a file that is no backup of this product
+    // and year (also one empty or cut short).
     bool ReadHeader(Archive& ar);
+    bool ReadHeaderFields(Archive& ar);
     // The operator's Yes when the file's identification code is another.
     bool AgreeToIdentity();
     // The file's number of tables, and the operator's Yes when it is not
