@@ -9,7 +9,9 @@
 // writing only the rows that differ as the program does: per table one
 // DELETE of the stored rows the file lacks and one INSERT ... SELECT ...
 // EXCEPT, all in one transaction (beside it, every row replaced, set-based
-// and row by row).
+// with the indexes kept, set-based with the indexes built again afterwards,
+// and row by row). The raw side starts from the file's rows already in a
+// database: reading and checking the file is the program's alone.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
@@ -35,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -233,6 +236,8 @@ struct RawLoad {
     sqlite3* db = nullptr;
     std::vector<RawRows> tables;
     std::vector<int> reports;
+    // Per table: its name and its indexes' definitions, as the file keeps them.
+    std::vector<std::pair<std::string, std::vector<std::string>>> indexes;
 };
 RawLoad g_raw;
 
@@ -248,8 +253,8 @@ void RawStep(sqlite3_stmt* stmt)
 void BuildRawLoad(CDaoDatabase* reference)
 {
     g_raw.db = bench::OpenRawSqlite(g_rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
-    const std::string attach =
-        "ATTACH DATABASE '" + QFile::encodeName(g_rawSourcePath).toStdString() + "' AS src KEY \"" + bench::kRawPageKey + "\"";
+    // The copy of the file is plain, as the program's own copy of a file that arrived in the clear.
+    const std::string attach = "ATTACH DATABASE '" + QFile::encodeName(g_rawSourcePath).toStdString() + "' AS src KEY ''";
     bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, attach.c_str(), nullptr, nullptr, nullptr));
     for (int n = 1; n <= kReports; ++n) {
         g_raw.reports.push_back(n);
@@ -319,8 +324,24 @@ void BuildRawLoad(CDaoDatabase* reference)
         t.insert =
             bench::PrepareRaw(g_raw.db, ("INSERT INTO main." + name + "(" + columns + ") VALUES(" + marks + ")").c_str());
         g_raw.tables.push_back(t);
+        std::vector<std::string> definitions;
+        sqlite3_stmt* index = bench::PrepareRaw(
+            g_raw.db, "SELECT sql FROM main.sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name=?");
+        sqlite3_bind_text(index, 1, table, -1, SQLITE_STATIC);
+        while (sqlite3_step(index) == SQLITE_ROW) {
+            definitions.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(index, 0)));
+        }
+        sqlite3_finalize(index);
+        g_raw.indexes.emplace_back(name, definitions);
     }
     bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
+}
+
+// The index names of a definition "CREATE [UNIQUE] INDEX name ON ...".
+std::string IndexName(const std::string& definition)
+{
+    const size_t at = definition.find(" INDEX ") + 7;
+    return definition.substr(at, definition.find(" ON ") - at);
 }
 
 // The reports the file carries replaced in the plain year file: each
@@ -340,6 +361,46 @@ void BM_RawLoad(benchmark::State& state)
         }
         bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
     }
+}
+
+// The best hand-written way to replace most of a table: every table holds
+// only the file's reports, so its indexes are dropped, its rows deleted
+// whole (their pages freed without being overwritten), the file's rows copied by one INSERT ... SELECT and the indexes
+// built again from their definitions, all in one transaction, as the
+// program's load does.
+void BM_RawLoadRebuild(benchmark::State& state)
+{
+    // The replaced rows' pages are freed without being overwritten, as the program frees them.
+    sqlite3_stmt* mode = bench::PrepareRaw(g_raw.db, "PRAGMA main.secure_delete");
+    const int previous = sqlite3_step(mode) == SQLITE_ROW ? sqlite3_column_int(mode, 0) : 0;
+    sqlite3_finalize(mode);
+    bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "PRAGMA main.secure_delete=0", nullptr, nullptr, nullptr));
+    for (auto _ : state) {
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "BEGIN", nullptr, nullptr, nullptr));
+        for (size_t i = 0; i < g_raw.tables.size(); ++i) {
+            const auto& [name, definitions] = g_raw.indexes[i];
+            for (const std::string& d : definitions) {
+                bench::CheckSqlite(g_raw.db,
+                                   sqlite3_exec(g_raw.db, ("DROP INDEX main." + IndexName(d)).c_str(), nullptr, nullptr, nullptr));
+            }
+            bench::CheckSqlite(g_raw.db,
+                               sqlite3_exec(g_raw.db, ("DELETE FROM main." + name).c_str(), nullptr, nullptr, nullptr));
+            sqlite3_stmt* copy = nullptr;
+            {
+                // The kept copy statement was planned with the indexes: planned again here.
+                const char* kept = sqlite3_sql(g_raw.tables[i].copy);
+                bench::CheckSqlite(g_raw.db, sqlite3_prepare_v2(g_raw.db, kept, -1, &copy, nullptr));
+            }
+            bench::CheckSqlite(g_raw.db, sqlite3_step(copy) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR);
+            sqlite3_finalize(copy);
+            for (const std::string& d : definitions) {
+                bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, d.c_str(), nullptr, nullptr, nullptr));
+            }
+        }
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
+    }
+    const std::string restore = "PRAGMA main.secure_delete=" + std::to_string(previous);
+    bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, restore.c_str(), nullptr, nullptr, nullptr));
 }
 
 // The reports replaced writing only what differs, as the program's load
@@ -390,6 +451,7 @@ BENCHMARK(BM_ReferenceRestore)->Iterations(1)->Repetitions(3)->Unit(benchmark::k
 BENCHMARK(BM_ReportLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoadChanges)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawLoadRebuild)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoadRowByRow)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -464,6 +526,9 @@ int main(int argc, char** argv)
         bench::Compare("opening and loading the file", "BM_ReportLoad",
                        "raw SQLite: only the rows that differ deleted and inserted, set-based, one transaction",
                        "BM_RawLoadChanges", 1.2);
+        bench::Compare("opening and loading the file", "BM_ReportLoad",
+                       "raw SQLite: indexes dropped, rows deleted whole, INSERT ... SELECT, indexes built again, one transaction",
+                       "BM_RawLoadRebuild");
         bench::Compare("  the same load", "BM_ReportLoad", "raw SQLite: the rows copied one by one on kept statements",
                        "BM_RawLoadRowByRow");
         bench::Compare("  restore of the same rows", "BM_ReferenceRestore",

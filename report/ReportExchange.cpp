@@ -12,6 +12,8 @@
 #include "platform/jet/CDaoFreedPages.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/DatabaseFiles.h"
+#include "platform/jet/PlainDatabaseFile.h"
 #include "platform/jet/SqlQuote.h"
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
@@ -307,14 +309,26 @@ bool ReportExchange::MayChange(int number) const
     return password.isEmpty() || (m_askPassword && m_askPassword(name, password));
 }
 
-std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch()
+std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch(ScratchUse use)
 {
     auto scratch = std::make_unique<Scratch>();
     const QString path = scratch->dir.isValid() ? scratch->Path() : QDir::tempPath() + QStringLiteral("/BbDataMDB.bbdata");
     // The scratch file takes the tables of the running application's modules.
-    bool made = scratch->dir.isValid() && CurrentSession() != nullptr && CreateDatabase(&scratch->db, path);
+    bool made = scratch->dir.isValid() && CurrentSession() != nullptr;
+    if (made && use == ForExport) {
+        made = CreateDatabase(&scratch->db, path);
+    }
     if (made) {
         try {
+            if (use == ForLoad) {
+                // A file being loaded holds only what arrived in the clear
+                // in the report data file itself, and the private folder is
+                // removed with it: its pages need no cipher, its writes no
+                // journal or syncs.
+                CreatePlainDatabaseFile(path);
+                scratch->db.Open(path, true);
+                MarkScratchDatabase(&scratch->db);
+            }
             CreateSystemTables(&scratch->db);
         } catch (const CDaoException&) {
             made = false;
@@ -416,7 +430,7 @@ bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit,
             return Tell({QStringLiteral("上报表号中有非法字符！"), fw::MB_ICONERROR});
         }
     }
-    std::unique_ptr<Scratch> scratch = MakeScratch();
+    std::unique_ptr<Scratch> scratch = MakeScratch(ForExport);
     if (!scratch) {
         return false;
     }
@@ -450,21 +464,19 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
         Tell(probe.Message());
         return Tell({kNotUsable, fw::MB_ICONWARNING});
     }
-    std::unique_ptr<Scratch> scratch = MakeScratch();
+    std::unique_ptr<Scratch> scratch = MakeScratch(ForLoad);
     if (!scratch) {
         return false;
     }
-    CLxMDBBak restore(&scratch->db, identity);
-    restore.m_createTables = [](CDaoDatabase* db) {
-        CreateSystemTables(db);
-        DropCellIndexes(db);
-    };
-    restore.m_ask = m_ask;
-    if (!restore.LoadFromFile(path, CLxMDBBak::Restore)) {
-        return Tell(restore.Message());
+    try {
+        DropCellIndexes(&scratch->db);
+    } catch (const CDaoException& e) {
+        return Tell({e.GetErrorMessage(), fw::MB_ICONERROR});
     }
-    if (!scratch->db.IsOpen()) {
-        return false;
+    CLxMDBBak restore(&scratch->db, identity);
+    restore.m_ask = m_ask;
+    if (!restore.RestoreIntoOpen(path)) {
+        return Tell(restore.Message());
     }
     try {
         unit = ParamRec(&scratch->db).GetValue(kSettingsCode, 2);

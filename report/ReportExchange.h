@@ -7,7 +7,8 @@
 // user chose.
 //
 // The scratch database lives in a private temporary folder (mode 0700) that
-// is removed with it. The file is outside input: only the report tables,
+// is removed with it; a loaded file's has no page key, as the file it comes
+// from has none. The file is outside input: only the report tables,
 // the report variables and the reporting unit are read from it, every key
 // is checked, and values reach the year file only as bound parameters. A
 // load is one transaction of the year file: every planned table arrives or
@@ -110,7 +111,10 @@ public:
 
 private:
     struct Scratch;
-    std::unique_ptr<Scratch> MakeScratch();
+    // An export's scratch gathers rows of the year file; a load's holds the
+    // opened file's rows alone.
+    enum ScratchUse { ForExport, ForLoad };
+    std::unique_ptr<Scratch> MakeScratch(ScratchUse use);
     // Keeps the message for the caller; returns false.
     bool Tell(const UserMessage& message);
     bool MayChange(int number) const;

@@ -586,6 +586,15 @@ bool CLxMDBBak::SaveToFile(const QString& path)
 
 bool CLxMDBBak::ReadHeader(Archive& ar)
 {
+    try {
+        return ReadHeaderFields(ar);
+    } catch (const ArchiveException&) {
+        return false; // empty or cut short: not a backup
+    }
+}
+
+bool CLxMDBBak::ReadHeaderFields(Archive& ar)
+{
     const QString first = ar.ReadString();
     const qsizetype slash = first.indexOf(QLatin1Char('/'));
     if (slash >= 0) {
@@ -635,12 +644,8 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     if (mode == Restore) {
         ar.StartDigest();
     }
-    try {
-        if (!ReadHeader(ar)) {
-            return false;
-        }
-    } catch (const ArchiveException&) {
-        return false; // empty or cut short: not a backup
+    if (!ReadHeader(ar)) {
+        return false;
     }
     if (mode != Restore) {
         return true;
@@ -653,14 +658,8 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
                           fw::MB_ICONERROR);
     }
 
-    if (m_identCode != m_identCodeRead) {
-        const QString question =
-            QStringLiteral("当前数据文件的标识码为：“%1”，\n备份件的标识码为：“%2”，\n两者不一致！\n用备份件替换当前数据文件吗？")
-                .arg(m_identCode, m_identCodeRead);
-        if (!Ask({question, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2})) {
-            m_declined = true;
-            return false;
-        }
+    if (!AgreeToIdentity()) {
+        return false;
     }
     const QString yearPath = m_db->GetName();
     const QString targetPath = yearPath + QStringLiteral("_lxRestore");
@@ -689,11 +688,44 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     return replaced && reopened;
 }
 
-// Builds the restored database at targetPath; false (after its message, or
-// after a No) leaves it for the caller to remove.
-bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
+bool CLxMDBBak::RestoreIntoOpen(const QString& path)
 {
+    m_message = {};
+    m_declined = false;
+    m_yearFileReplaced = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Fail(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
+    }
+    Archive ar(&file, Archive::Load);
+    ar.StartDigest();
+    if (!ReadHeader(ar)) {
+        return false;
+    }
+    if (!m_db || !m_db->IsOpen() || !AgreeToIdentity()) {
+        return false;
+    }
     qint32 tables = 0;
+    return ReadTableCount(ar, tables) && FillDatabase(ar, m_db, tables);
+}
+
+bool CLxMDBBak::AgreeToIdentity()
+{
+    if (m_identCode == m_identCodeRead) {
+        return true;
+    }
+    const QString question =
+        QStringLiteral("当前数据文件的标识码为：“%1”，\n备份件的标识码为：“%2”，\n两者不一致！\n用备份件替换当前数据文件吗？")
+            .arg(m_identCode, m_identCodeRead);
+    if (!Ask({question, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2})) {
+        m_declined = true;
+        return false;
+    }
+    return true;
+}
+
+bool CLxMDBBak::ReadTableCount(Archive& ar, qint32& tables)
+{
     try {
         tables = ar.ReadInt32();
     } catch (const ArchiveException&) {
@@ -708,7 +740,17 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
         m_declined = true;
         return false;
     }
+    return true;
+}
 
+// Builds the restored database at targetPath; false (after its message, or
+// after a No) leaves it for the caller to remove.
+bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
+{
+    qint32 tables = 0;
+    if (!ReadTableCount(ar, tables)) {
+        return false;
+    }
     if (QFileInfo::exists(targetPath)) {
         QFile::remove(targetPath); // left by a restore that was cut off
     }
@@ -720,19 +762,33 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
         if (m_createTables) {
             m_createTables(&target);
         }
-        // Until it replaces the year file the new file is thrown away on any failure.
-        MarkScratchDatabase(&target);
-        CDaoCacheLimit cache(&target, kLoadCacheKiB);
-        DbTransaction transaction(&target);
-        SuspendKeptTables(&target);
+    } catch (const CDaoException& e) {
+        return Fail(QStringLiteral("创建当前年度数据文件失败！") + QLatin1Char('\n') + e.GetErrorMessage(),
+                    fw::MB_ICONERROR);
+    }
+    if (!FillDatabase(ar, &target, tables)) {
+        return false;
+    }
+    target.Close();
+    return true;
+}
+
+bool CLxMDBBak::FillDatabase(Archive& ar, CDaoDatabase* target, qint32 tables)
+{
+    try {
+        // Until it is kept the new database is thrown away on any failure.
+        MarkScratchDatabase(target);
+        CDaoCacheLimit cache(target, kLoadCacheKiB);
+        DbTransaction transaction(target);
+        SuspendKeptTables(target);
         QStringList restored;
         for (qint32 i = 0; i < tables; ++i) {
-            if (!RestoreTable(ar, &target, restored)) {
+            if (!RestoreTable(ar, target, restored)) {
                 return false;
             }
         }
         CheckDigest(ar);
-        RebuildKeptTables(&target);
+        RebuildKeptTables(target);
         transaction.Commit();
     } catch (const ArchiveException&) {
         return Fail(kNotUsable, fw::MB_ICONWARNING);
@@ -740,12 +796,11 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
         return Fail(kNotUsable + QLatin1Char('\n') + kDamaged, fw::MB_ICONWARNING);
     } catch (const NotUsable& e) {
         return Fail(e.Detail().isEmpty() ? kNotUsable : kNotUsable + QLatin1Char('\n') + e.Detail(),
-                          fw::MB_ICONWARNING);
+                    fw::MB_ICONWARNING);
     } catch (const CDaoException& e) {
         return Fail(QStringLiteral("创建当前年度数据文件失败！") + QLatin1Char('\n') + e.GetErrorMessage(),
-                          fw::MB_ICONERROR);
+                    fw::MB_ICONERROR);
     }
-    target.Close();
     return true;
 }
 

@@ -70,6 +70,13 @@ public:
     // A failure leaves its message (if any) in Message(); the questions of a
     // restore go to m_ask.
     bool LoadFromFile(const QString& path, int mode);
+    // A restore into the open database itself, which is new, has the tables
+    // of a new year file and nothing else anyone keeps: no file is built
+    // beside it or replaced, and m_createTables is not run. The database is
+    // written without journal or syncs, so after a failure (its message in
+    // Message(), or a No) it holds part of the file and its owner throws it
+    // away. The file's checks and questions are those of a restore.
+    bool RestoreIntoOpen(const QString& path);
 
     // What the last save or load that failed has to tell the operator; empty
     // when there is nothing to say (not a backup file, a question answered No).
@@ -129,8 +136,19 @@ private:
     void DumpTable(const Layout& layout, Archive& ar);
     qint32 DumpRows(const Layout& layout, CDaoRowReader& rows, Archive& ar);
     bool RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& restored);
+    // Reads the header; false for a file that is no backup of this product
+    // and year (also one empty or cut short).
     bool ReadHeader(Archive& ar);
+    bool ReadHeaderFields(Archive& ar);
+    // The operator's Yes when the file's identification code is another.
+    bool AgreeToIdentity();
+    // The file's number of tables, and the operator's Yes when it is not
+    // the open database's.
+    bool ReadTableCount(Archive& ar, qint32& tables);
     bool RestoreInto(Archive& ar, const QString& targetPath);
+    // Fills the new database with the file's tables in one transaction,
+    // without journal or syncs.
+    bool FillDatabase(Archive& ar, CDaoDatabase* target, qint32 tables);
     int CountBackupTables();
 
     CDaoDatabase* m_db;

@@ -48,6 +48,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 using reporttest::MakeGrid;
 
 namespace {
@@ -635,6 +637,9 @@ TEST_F(ReportExchangeTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
     lxtest::WriteFile(FilePath(QStringLiteral("text.bbdata")), QByteArray("just some text, no report data"));
     lxtest::WriteFile(FilePath(QStringLiteral("short.bbdata")), bytes.left(bytes.size() / 2));
     lxtest::WriteFile(FilePath(QStringLiteral("empty.bbdata")), QByteArray());
+    QByteArray changed = bytes;
+    changed[changed.size() - 1] = char(changed.at(changed.size() - 1) ^ 0x01);
+    lxtest::WriteFile(FilePath(QStringLiteral("changed.bbdata")), changed);
     struct Case {
         const char* name;
         const char* message;
@@ -642,6 +647,7 @@ TEST_F(ReportExchangeTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
     const Case cases[] = {{"text.bbdata", "所选择源文件，不是可用备份件！"},
                           {"empty.bbdata", "所选择源文件，不是可用备份件！"},
                           {"short.bbdata", "所选择源文件，不是可用备份件！"},
+                          {"changed.bbdata", "所选择源文件，不是可用备份件！\n备份件已损坏（校验不符），不能用于恢复！"},
                           {"unknown.bbdata", "所选择源文件，不是可用备份件！\nEvil(x)"}};
     ReportExchange exchange(home());
     QString unit;
@@ -774,6 +780,31 @@ TEST_F(ReportExchangeTest, NoTemporaryFileRemainsAndTheScratchFolderIsPrivate)
         QString unit;
         ASSERT_TRUE(Opened(exchange, file, unit));
     }
+    EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(ReportExchangeTest, AnOpenedFilesRowsStayTheOperatorsAloneWhateverTheCreationMask)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 1, {}, QStringLiteral("3"));
+    const QString file = FilePath(QStringLiteral("m.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
+    ReportExchange exchange(home());
+    QString unit;
+    const mode_t mask = ::umask(0);
+    const bool opened = Opened(exchange, file, unit);
+    ::umask(mask);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(exchange.RowsFromFile(), (QList<ExchangeRow>{{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}));
+    const QFileInfoList entries =
+        QDir(exchange.ScratchFolder()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    ASSERT_FALSE(entries.isEmpty());
+    for (const QFileInfo& entry : entries) {
+        EXPECT_EQ(entry.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                         QFile::WriteOther | QFile::ExeOther),
+                  QFile::Permissions())
+            << entry.fileName().toStdString();
+    }
+    exchange.CloseFile();
     EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(QLatin1Char(' ')).toStdString();
 }
 
