@@ -4,8 +4,10 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
-#include "core/LX_Dbset.h"
+#include "core/SortOrder.h"
+#include "core/TableDeclaration.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <QHash>
@@ -67,30 +69,27 @@ int AssetCardRecord::ListCodes(const QString& prefix, QStringList& codes, QStrin
 {
     codes.clear();
     names.clear();
-    const QString below = prefix + QStringLiteral("-*");
-    const JetParams params = prefix.isEmpty() ? JetParams{} : JetParams{below};
-    const QString where = prefix.isEmpty() ? QString() : QStringLiteral(" Where KNO Like ?");
-    {
-        LX_Dbset set(0, 0, 1, db);
-        set.m_textNames = {QStringLiteral("KNO")};
-        set.Open(dbOpenDynaset, QStringLiteral("Select KNO From AST") + where + QStringLiteral(" Order By KNO"), 0,
-                 params);
-        while (!set.IsEOF()) {
-            codes << set.m_texts[0];
-            set.MoveNext();
+    // The codes below the category as written: its characters are never wildcards.
+    const Condition below = prefix.isEmpty() ? Condition() : Condition::CodesBelow(QStringLiteral("KNO"), prefix);
+    const SortOrder byCode = SortOrder::By(QStringLiteral("KNO"));
+    // Only the columns the list shows, read by name from the tables' declarations.
+    const auto only = [](const TableDeclaration& table, const QStringList& names) {
+        QList<ColumnDeclaration> columns;
+        for (const QString& name : names) {
+            columns << table.Columns().at(table.ColumnIndex(name));
         }
-    }
+        return TableDeclaration(table.Name(), columns);
+    };
+    only(LedgerTable::Assets(), {QStringLiteral("KNO")}).Read(db, below, byCode, [&](const QVariantList& row) {
+        codes << row[0].toString();
+        return true;
+    });
     QHash<QString, QString> accountNames;
-    {
-        LX_Dbset set(0, 0, 2, db);
-        set.m_textNames = {QStringLiteral("KNO"), QStringLiteral("NA")};
-        set.Open(dbOpenDynaset, QStringLiteral("Select KNO,NA From SUBT") + where + QStringLiteral(" Order By KNO"), 0,
-                 params);
-        while (!set.IsEOF()) {
-            accountNames.insert(set.m_texts[0], set.m_texts[1]);
-            set.MoveNext();
-        }
-    }
+    only(LedgerTable::Chart(QStringLiteral("SUBT")), {QStringLiteral("KNO"), QStringLiteral("NA")})
+        .Read(db, below, byCode, [&](const QVariantList& row) {
+            accountNames.insert(row[0].toString(), row[1].toString());
+            return true;
+        });
     for (const QString& code : codes) {
         names << accountNames.value(code);
     }

@@ -1,6 +1,10 @@
 #include "bench/BigYear.h"
 
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
+#include "core/TableDeclaration.h"
 #include "ledger/JournalTotals.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BusinessPeriods.h"
@@ -66,14 +70,18 @@ void ForEachBigYearRow(const std::function<void(const JournalRow&)>& row)
 
 void CreateBigYearTables(CDaoDatabase* db)
 {
-    for (const char* sql :
-         {kLayerPeriodTable, "CREATE Index SYSCSTAB On SysCsTab(CS)",
-          "CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
-          "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))",
-          "CREATE INDEX Subt ON Subt(KNO)", "CREATE INDEX Subt1 ON Subt(CLAS,KNO)", kLayerJournalTable,
-          "CREATE INDEX P0 ON P0(TT,CER)", "CREATE INDEX P01 ON P0(KNO,T)", "CREATE INDEX P02 ON P0(KNO,TT)"}) {
-        db->Execute(QString::fromUtf8(sql));
+    ParamRec::Table().Declaration().Create(db);
+    LedgerTable::Chart(QStringLiteral("SUBT")).Create(db);
+    // The journal as a file of the year before the covering index holds it;
+    // benches that measure with that index add it themselves.
+    const TableDeclaration& journal = LedgerTable::Journal();
+    QList<IndexDeclaration> indexes;
+    for (const IndexDeclaration& index : journal.Indexes()) {
+        if (index.name != QLatin1String("P03")) {
+            indexes << index;
+        }
     }
+    TableDeclaration(journal.Name(), journal.Columns(), indexes).Create(db);
 }
 
 void FillBigYear(CDaoDatabase* db)

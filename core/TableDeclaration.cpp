@@ -34,6 +34,8 @@ QString ColumnDeclaration::TypeSql() const
         return QStringLiteral("DATETIME");
     case ColumnType::YesNo:
         return QStringLiteral("YESNO");
+    case ColumnType::LongBinary:
+        return QStringLiteral("LONGBINARY");
     }
     return {};
 }
@@ -212,19 +214,26 @@ void TableDeclaration::Read(CDaoDatabase* db, const Condition& where, const Sort
     int doubles = 0;
     int texts = 0;
     for (const ColumnDeclaration& c : m_columns) {
-        places << (c.ReadsAsLong() ? longs++ : c.ReadsAsDouble() ? doubles++ : texts++);
+        places << (c.type == ColumnType::LongBinary ? -1
+                   : c.ReadsAsLong()               ? longs++
+                   : c.ReadsAsDouble()             ? doubles++
+                                                   : texts++);
     }
     LX_Dbset set(longs, doubles, texts, db);
     for (int i = 0; i < m_columns.size(); ++i) {
         const ColumnDeclaration& c = m_columns[i];
-        (c.ReadsAsLong() ? set.m_longNames : c.ReadsAsDouble() ? set.m_doubleNames : set.m_textNames)[places[i]] = c.name;
+        if (places[i] >= 0) {
+            (c.ReadsAsLong() ? set.m_longNames : c.ReadsAsDouble() ? set.m_doubleNames : set.m_textNames)[places[i]] =
+                c.name;
+        }
     }
     set.Open(dbOpenDynaset, SelectSql(where, order), 0, where.Params());
     QVariantList row(m_columns.size());
     while (!set.IsEOF()) {
         for (int i = 0; i < m_columns.size(); ++i) {
             const ColumnDeclaration& c = m_columns[i];
-            row[i] = c.ReadsAsLong()     ? QVariant(set.m_longs[places[i]])
+            row[i] = places[i] < 0       ? QVariant()
+                     : c.ReadsAsLong()   ? QVariant(set.m_longs[places[i]])
                      : c.ReadsAsDouble() ? QVariant(set.m_doubles[places[i]])
                                          : QVariant(set.m_texts[places[i]]);
         }

@@ -27,10 +27,9 @@
 // - the engine layer (platform/jet): its DDL planner rebuilds a table for an
 //   ALTER TABLE the storage engine lacks, and its error texts name the
 //   statements Jet names; both are the engine, not a table of the product;
-// - in tests: the declaration's own expected text, the engine's tests
-//   (tests/platform) and a table of a column type no declared table has
-//   (LONGBINARY), made to be refused. The layouts stored files hold, which
-//   the declarations are compared against, are written there as data.
+// - in tests: the declaration's own expected text and the engine's tests
+//   (tests/platform). The layouts stored files hold, which the declarations
+//   are compared against, are written there as data.
 #include "platform/jet/DaoTypes.h"
 
 #include <QList>
@@ -45,7 +44,7 @@ class Condition;
 class SortOrder;
 
 // The engine's column types, as the statements that make the tables name them.
-enum class ColumnType { Long, Short, Byte, Counter, Double, Single, Currency, Char, Memo, DateTime, YesNo };
+enum class ColumnType { Long, Short, Byte, Counter, Double, Single, Currency, Char, Memo, DateTime, YesNo, LongBinary };
 
 struct ColumnDeclaration {
     QString name;
@@ -57,7 +56,9 @@ struct ColumnDeclaration {
     QString TypeSql() const;
     // A value of the column reads as a number (Long, Short, Byte, Counter, YesNo).
     bool ReadsAsLong() const;
-    // … as a double (Double, Single, Currency, DateTime); else as a text.
+    // … as a double (Double, Single, Currency, DateTime); else as a text
+    // (Char, Memo). A LongBinary column's bytes are not read: Read gives it
+    // as an empty QVariant.
     bool ReadsAsDouble() const;
 };
 
@@ -112,7 +113,8 @@ public:
     // Calls take with each selected row's values in the declaration's order,
     // read by column name as a fetch reads them: a Long-kind column as an
     // int, a Double-kind one as a double, the others as a text without its
-    // trailing white space; a NULL as the pseudo-null or "". Stops when take
+    // trailing white space; a NULL as the pseudo-null or ""; a LongBinary
+    // one as an empty QVariant. Stops when take
     // returns false. Engine errors reach the caller.
     void Read(CDaoDatabase* db, const Condition& where, const SortOrder& order,
               const std::function<bool(const QVariantList& row)>& take) const;

@@ -2,13 +2,13 @@
 #include "report/CBbDataType.h"
 
 #include "core/CFileTool.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/PathHelpers.h"
 #include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/CCaculateChild.h"
 #include "shell/Session.h"
 
@@ -208,13 +208,14 @@ private:
             return false;
         }
         // Sub-table levels are stored joined by backslashes; the part comes
-        // from a formula, so it reaches the statement quoted.
+        // from a formula, so it reaches the statement bound.
         rel.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        const Condition entry = Condition::Equals(QStringLiteral("nNo"), number) &&
+                                Condition::Equals(QStringLiteral("sSubNo"), rel);
         try {
-            result = SelectText(year, QStringLiteral("Select iif(Count(*)>0,Max(sNa),'') From bbinfo7 Where nNo=%1 "
-                                                     "And sSubNo=")
-                                          .arg(number)
-                                      + SqlQuote(rel));
+            result = SelectText(year, QStringLiteral("Select iif(Count(*)>0,Max(sNa),'') From bbinfo7 ") +
+                                          entry.BoundWhere(),
+                                entry.Params());
         } catch (const CDaoException&) {
             m_calc.SetErrorCode(-214);
             return false;

@@ -1,5 +1,6 @@
 #include "report/CLxbbDoc.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "platform/GbkText.h"
@@ -8,6 +9,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "report/CBbDataType.h"
+#include "report/CLxbbDataDatabase.h"
 #include "report/ReportSaveDialog.h"
 #include "resources/ReportDocIds.h"
 #include "resources/Resource.h"
@@ -210,7 +212,7 @@ bool CLxbbDoc::DoFileSave()
         CDaoDatabase* db = Database();
         try {
             const bool stored = nNo >= 0 && db != nullptr
-                                && SelectLong(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=%1").arg(nNo)) >= 1;
+                                && CLxbbDataDatabase::Tables()[0].Count(db, Condition::Equals(QStringLiteral("nNo"), nNo)) >= 1;
             return SaveWithDialog(QString(), stored ? nNo : -1, 1);
         } catch (const CDaoException& e) {
             // A year file without the report tables, or one that cannot be read.

@@ -3,6 +3,7 @@
 #include "report/CLxbbDoc.h"
 
 #include "core/CFileTool.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/TextHelpers.h"
@@ -69,7 +70,8 @@ bool HasSubTableValues(int number, CDaoDatabase* db)
         return false;
     }
     // The first value found answers; counting them all would walk every sub-table.
-    CDaoRowReader first(db, QStringLiteral("Select Top 1 nNo From bbInfo6 Where nNo=%1").arg(number));
+    const Condition values = Condition::Equals(QStringLiteral("nNo"), number);
+    CDaoRowReader first(db, QStringLiteral("Select Top 1 nNo From bbInfo6 ") + values.BoundWhere(), values.Params());
     return first.MoveNext();
 }
 

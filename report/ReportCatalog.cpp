@@ -3,7 +3,7 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
-#include "core/LX_Dbset.h"
+#include "core/SortOrder.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -20,6 +20,12 @@
 #include <QStringList>
 
 namespace {
+
+// The sub-table rows of a report's catalogue entry (its own row has no sub-table number).
+Condition SubTablesOf(int number)
+{
+    return Condition::Equals(QStringLiteral("nNo"), number) && Condition::NotEquals(QStringLiteral("sSubNo"), QString());
+}
 
 constexpr int kReportModule = 3;
 constexpr int kSubNoWidth = 15;
@@ -154,16 +160,12 @@ bool CopyReport(int number, int& resultNumber, CDaoDatabase* target, CDaoDatabas
         return false;
     }
     QStringList subNos;
-    {
-        LX_Dbset set(0, 0, 1, source);
-        set.m_textNames = {QStringLiteral("sSubNo")};
-        set.Open(dbOpenDynaset, QStringLiteral("Select sSubNo From bbInfo7 Where nNo=%1 And sSubNo<>''").arg(number));
-        while (!set.IsEOF()) {
-            subNos.append(set.m_texts[0].trimmed());
-            set.MoveNext();
-        }
-        set.Close();
-    }
+    const TableDeclaration& catalogue = CLxbbDataDatabase::Tables()[7];
+    const int subNo = catalogue.ColumnIndex(QStringLiteral("sSubNo"));
+    catalogue.Read(source, SubTablesOf(number), {}, [&](const QVariantList& row) {
+        subNos.append(row[subNo].toString().trimmed());
+        return true;
+    });
     const QString copyPrefix = QStringLiteral("复件_");
     RunInTransaction(target, [&] {
         ReportCatalogEntry taken;
@@ -227,7 +229,7 @@ namespace {
 bool RefuseWhenItHasSubTables(int number, const QString& parent, CDaoDatabase* db, UserMessage& refusal)
 {
     const int children = parent.isEmpty()
-                             ? SelectLong(db, QStringLiteral("Select Count(*) From bbinfo7 Where nNo=%1 And sSubNo<>''").arg(number))
+                             ? CLxbbDataDatabase::Tables()[7].Count(db, SubTablesOf(number))
                              : SelectLong(db, QStringLiteral("Select Count(*) From bbinfo7 ") +
                                                   (Condition::Equals(QStringLiteral("nNo"), number) &&
                                                    Condition::CodesBelow(QStringLiteral("sSubNo"), parent,

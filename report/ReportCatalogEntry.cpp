@@ -11,8 +11,10 @@ bool ReportCatalogEntry::Load(int number, const QString& subNo, CDaoDatabase* db
     if (db == nullptr) {
         return false;
     }
-    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=%1 And sSubNo=?").arg(number),
-                       JetParams{subNo});
+    const Condition entry =
+        Condition::Equals(QStringLiteral("nNo"), number) && Condition::Equals(QStringLiteral("sSubNo"), subNo);
+    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 ") + entry.BoundWhere(),
+                       entry.Params());
     if (!rows.MoveNext()) {
         return false;
     }

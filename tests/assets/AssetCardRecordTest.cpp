@@ -76,6 +76,27 @@ TEST_F(AssetCardRecordTest, ListUnderPrefixLeavesOutThePrefixAccount)
     EXPECT_EQ(AssetCardRecord::ListCodes(QString(), codes, names, &db), 6);
 }
 
+// A category code is matched as written: its characters are never wildcards
+// that pull in the cards of other categories.
+TEST_F(AssetCardRecordTest, ListUnderACategoryHoldingWildcardsShowsOnlyItsOwnCards)
+{
+    const QStringList categories = {"1_", "1%", "1*", "1?", "1#", "1[", "1[1]", "1'"};
+    QStringList all = categories;
+    all << "17" << "1" << "1x" << "11";
+    for (const QString& category : all) {
+        Account(category + "-01", "名" + category);
+        Card(category + "-01", 0, 10, QStringLiteral("201601")).Insert(&db);
+    }
+    for (const QString& category : categories) {
+        SCOPED_TRACE(category.toStdString());
+        QStringList codes;
+        QStringList names;
+        EXPECT_EQ(AssetCardRecord::ListCodes(category, codes, names, &db), 1);
+        EXPECT_EQ(codes, QStringList({category + "-01"}));
+        EXPECT_EQ(names, QStringList({"名" + category}));
+    }
+}
+
 TEST_F(AssetCardRecordTest, EqualityToleratesTinyRealDifferences)
 {
     const AssetCardRecord a = Card(QStringLiteral("171-01"), 0, 10, QStringLiteral("201601"));

@@ -198,4 +198,50 @@ TEST_F(TableDeclarationTest, AValueWiderThanItsColumnFailsAndWritesNothing)
     EXPECT_EQ(Lines()->Count(&db, {}), 1);
 }
 
+// Each kind of column is made, and added to an older table, with the type
+// the engine stores for it; a table holding binary data still reads its
+// other columns by name.
+TEST_F(TableDeclarationTest, EveryColumnKindIsMadeAndAddedAsTheEngineStores)
+{
+    const struct {
+        ColumnDeclaration column;
+        QString stored;
+    } cases[] = {
+        {LongColumn("C"), "C LONG"},
+        {TypedColumn("C", ColumnType::Short), "C SHORT"},
+        {TypedColumn("C", ColumnType::Byte), "C BYTE"},
+        {DoubleColumn("C"), "C DOUBLE"},
+        {TypedColumn("C", ColumnType::Single), "C SINGLE"},
+        {TypedColumn("C", ColumnType::Currency), "C CURRENCY"},
+        {CharColumn("C", 12), "C CHAR(12)"},
+        {TypedColumn("C", ColumnType::Memo), "C MEMO"},
+        {TypedColumn("C", ColumnType::DateTime), "C DATETIME"},
+        {TypedColumn("C", ColumnType::YesNo), "C YESNO"},
+        {TypedColumn("C", ColumnType::LongBinary), "C LONGBINARY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        const TableDeclaration table(QStringLiteral("TKIND"), {LongColumn("N"), c.column, CharColumn("KNO", 8)});
+        EXPECT_EQ(table.CreateTableSql(), "CREATE TABLE TKIND(N LONG," + c.stored + ",KNO CHAR(8))");
+        table.Create(&db);
+        EXPECT_EQ(lxtest::LayoutOf(db, "TKIND").columns, QStringList({"N LONG", c.stored, "KNO CHAR(8)"}));
+        db.Execute("INSERT INTO TKIND(N,KNO) VALUES(7,'a_%')");
+        QList<QVariantList> rows;
+        table.Read(&db, Condition::Equals("KNO", "a_%"), {}, [&](const QVariantList& row) {
+            rows << row;
+            return true;
+        });
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0][0].toInt(), 7);
+        EXPECT_EQ(rows[0][2].toString(), "a_%");
+        db.Execute("DROP TABLE TKIND");
+
+        TableDeclaration(QStringLiteral("TKIND"), {LongColumn("N"), CharColumn("KNO", 8)}).Create(&db);
+        EXPECT_EQ(table.Upgrade(&db), QStringList({"ALTER TABLE TKIND ADD " + c.stored}));
+        EXPECT_EQ(lxtest::LayoutOf(db, "TKIND").columns, QStringList({"N LONG", "KNO CHAR(8)", c.stored}));
+        EXPECT_TRUE(table.Upgrade(&db).isEmpty());
+        db.Execute("DROP TABLE TKIND");
+    }
+}
+
 } // namespace

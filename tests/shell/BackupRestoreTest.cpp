@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "core/ParamRec.h"
 #include "core/SystemFolders.h"
+#include "core/TableColumns.h"
 #include "platform/fw/ModalSeam.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/BackupFixture.h"
@@ -222,7 +223,7 @@ TEST_F(BackupRestoreTest, TheLoginHookBacksUpTheApplicationsSession)
 TEST_F(BackupRestoreTest, AFailedBackupSaysSoAndKeepsTheLastDay)
 {
     SetLastBackup(9);
-    db.Execute(QStringLiteral("CREATE TABLE Pic(P LONGBINARY)"));
+    TableDeclaration(QStringLiteral("Pic"), {TypedColumn("P", ColumnType::LongBinary)}).Create(&db);
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("Pic表中有无效的栏，备份失败！"), fw::IDOK);
     ui.ExpectMessage(QStringLiteral("按例执行备份失败！"), fw::IDOK);

@@ -459,7 +459,7 @@ TEST_F(CLxMDBBakTest, ATableABackupCannotCarryIsRefusedBeforeTheFileIsBegun)
 {
     const QString bak = folder + QStringLiteral("/old.bak");
     WriteFile(bak, "an earlier file");
-    db.Execute(QStringLiteral("CREATE TABLE Pic(N LONG,P LONGBINARY)"));
+    TableDeclaration(QStringLiteral("Pic"), {LongColumn("N"), TypedColumn("P", ColumnType::LongBinary)}).Create(&db);
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("Pic表中有无效的栏，备份失败！"), fw::IDOK);
     EXPECT_FALSE(Saved(*Backup(), bak));
