@@ -5,7 +5,6 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileAmount.h"
-#include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "core/RecordRows.h"
@@ -433,30 +432,27 @@ bool IndicatorRow::FetchFromDepartmentBudgets(const QString& unitPrefix, const Q
     if (!work.ExpandFetchFormula(formula)) {
         return false;
     }
-    QString sql = QStringLiteral("Select sum(%1),DNO,bs0 From BmYs").arg(formula);
+    // The sum stands in the first figure of a department budget row, which
+    // reads the unit and subject beside it through the table's declaration.
+    QString sql = QStringLiteral("Select sum(%1) As bd0,DNO,bs0 From BmYs").arg(formula);
     if (!unitPrefix.isEmpty()) {
         sql += QStringLiteral(" Where ") + UnitPrefixCondition(unitPrefix);
     }
     sql += QStringLiteral(" Group By DNO,bs0 Order By DNO,bs0");
     IndicatorRowArray fetched;
     try {
-        LX_Dbset set(0, 1, 2, db);
-        set.m_doubleNames[0] = QStringLiteral("Expr1000");
-        set.m_textNames[0] = QStringLiteral("DNO");
-        set.m_textNames[1] = QStringLiteral("bs0");
-        set.Open(dbOpenSnapshot, sql);
+        RecordRows<DeptBudgetRow> read(DeptBudgetRow::Table(), db, sql, {});
         Clear();
-        while (!set.IsEOF()) {
-            MY = set.m_doubles[0];
+        while (read.Next(work)) {
+            MY = work.m_values[0];
             if (std::fabs(MY) >= 1e-6) {
-                KNO4 = set.m_texts[0];
-                KNO0 = set.m_texts[1];
+                KNO4 = work.m_unit;
+                KNO0 = work.m_texts[0];
                 KNO2 = itemCode;
                 if (!KNO0.isEmpty() && !KNO4.isEmpty()) {
                     fetched << *this;
                 }
             }
-            set.MoveNext();
         }
     } catch (const CDaoException&) {
         return false;
