@@ -74,7 +74,10 @@ bool DeclaredRows::Next()
             m_row[place.declared] = DaoLongOf(ReaderValue(m_rows, place.column));
             break;
         case Place::Double:
-            m_row[place.declared] = DaoDoubleOf(ReaderValue(m_rows, place.column));
+            // Most figures are stored as reals: read them without a variant.
+            m_row[place.declared] = m_rows.GetKind(place.column) == CDaoRowReader::Real
+                                        ? m_rows.GetReal(place.column)
+                                        : DaoDoubleOf(ReaderValue(m_rows, place.column));
             break;
         case Place::Text:
             ReadText(place);
