@@ -2,6 +2,7 @@
 
 #include "budget/DeptBudgetRow.h"
 #include "core/DbTransaction.h"
+#include "core/FileToolText.h"
 #include "ledger/LedgerSchema.h"
 
 #include <algorithm>
@@ -67,9 +68,9 @@ const RecordTable<IndicatorRow>& YsZbDirRecords()
          Table::Long(QStringLiteral("WNO"), &IndicatorRow::WNO), text("Mry", 80, &IndicatorRow::Mry),
          text("TP", 200, &IndicatorRow::TP), opno(0), opno(1), opno(2), opno(3),
          Table::Mapped<QString>(Text(QStringLiteral("LB"), 2), [](const IndicatorRow& r) { return KindDigits(r.LB); },
-                                [](IndicatorRow& r, const QString& v) { r.LB = v.toInt(); }),
+                                [](IndicatorRow& r, const QString& v) { r.LB = TextToInt(v); }),
          Table::Mapped<QString>(Text(QStringLiteral("OP"), 1), [](const IndicatorRow& r) { return QString::number(r.OP); },
-                                [](IndicatorRow& r, const QString& v) { r.OP = v.toInt(); }),
+                                [](IndicatorRow& r, const QString& v) { r.OP = TextToInt(v); }),
          text("KNO0", 1, &IndicatorRow::KNO0), text("KNO1", 16, &IndicatorRow::KNO1)},
         {{QStringLiteral("YsZBDir"), {QStringLiteral("KNO0"), QStringLiteral("KNO1")}},
          {QStringLiteral("YsZBDir0"), {QStringLiteral("DH")}}});
@@ -88,7 +89,7 @@ const RecordTable<StoredIndicatorRow>& YsZbRecords()
     const auto digit = [](const char* name, int Row::*member) {
         return Table::Mapped<QString>(Text(QString::fromLatin1(name), 1),
                                       [member](const Row& r) { return QString::number(r.*member); },
-                                      [member](Row& r, const QString& v) { r.*member = v.toInt(); });
+                                      [member](Row& r, const QString& v) { r.*member = TextToInt(v); });
     };
     const auto kno = [](int d) {
         return Table::Mapped<QString>(Text(QStringLiteral("KNO%1").arg(d), 16),
@@ -103,9 +104,9 @@ const RecordTable<StoredIndicatorRow>& YsZbRecords()
                             [](Row& r, int v) { r.row.WNO = v; }),
          text("Mry", 80, &IndicatorRow::Mry), digit("MK", &Row::state),
          Table::Mapped<QString>(Text(QStringLiteral("LB"), 2), [](const Row& r) { return KindDigits(r.row.LB); },
-                                [](Row& r, const QString& v) { r.row.LB = v.toInt(); }),
+                                [](Row& r, const QString& v) { r.row.LB = TextToInt(v); }),
          Table::Mapped<QString>(Text(QStringLiteral("OP"), 1), [](const Row& r) { return QString::number(r.row.OP); },
-                                [](Row& r, const QString& v) { r.row.OP = v.toInt(); }),
+                                [](Row& r, const QString& v) { r.row.OP = TextToInt(v); }),
          kno(0), kno(1), kno(2), kno(3), kno(4), digit("JC", &Row::origin), Table::Long(QStringLiteral("RN"), &Row::line),
          // Stored to cents, as the amounts always were.
          Table::Mapped<double>({QStringLiteral("MY"), ColumnType::Double},

@@ -513,7 +513,7 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
     }
     // Every template's rows count; naming them lets the index serve the sum.
     QString sql = QStringLiteral("Select iif(Count(*)>0,sum(%1),0) From BmYs Where %2 And nForm=%3")
-                      .arg(terms.join(QLatin1Char('+')), DeptBudgetRow::AnyTemplateCondition(db), form);
+                      .arg(terms.join(QLatin1Char('+')), DeptBudgetRow::AnyTemplateCondition(db).Sql(), form);
     const QString columns[2] = {QStringLiteral("bs0"), QStringLiteral("DNO")};
     for (int i = 0; i < 2; ++i) {
         QString mask = args[2 + i];

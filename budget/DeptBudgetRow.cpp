@@ -5,9 +5,9 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileAmount.h"
-#include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/RecordRows.h"
 #include "core/RecordTable.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
@@ -227,49 +227,29 @@ int DeptBudgetRow::CountRows(int templateNumber, int form, const QString& unit, 
 int DeptBudgetRow::LoadRows(bool summed, const Condition& condition, const QString& order, DeptBudgetRowArray& rows,
                             CDaoDatabase* db, UserMessage* told)
 {
-    QString sql = QStringLiteral("Select nFlag,nForm,") + (summed ? QStringLiteral("0") : QStringLiteral("nr"));
-    for (int i = 0; i < kValues; ++i) {
-        sql += (summed ? QStringLiteral(",sum(bd%1)") : QStringLiteral(",bd%1")).arg(i);
-    }
-    for (int i = 0; i < kTexts; ++i) {
-        sql += QStringLiteral(",bs%1").arg(i);
+    // The declared columns; summed, each figure's sum named after its column,
+    // and the row number and unit left out (0 and "").
+    QString sql = Table()->SelectList();
+    QString groups;
+    if (summed) {
+        QStringList columns{QStringLiteral("nFlag"), QStringLiteral("nForm")};
+        for (int i = 0; i < kTexts; ++i) {
+            columns << QStringLiteral("bs%1").arg(i);
+        }
+        groups = QStringLiteral(" Group By ") + columns.join(QLatin1Char(','));
+        for (int i = 0; i < kValues; ++i) {
+            columns << QStringLiteral("Sum(bd%1) As bd%1").arg(i);
+        }
+        sql = columns.join(QLatin1Char(','));
     }
     // Written out: a refused statement is shown as it ran.
-    sql += (summed ? QStringLiteral(",''") : QStringLiteral(",DNO")) + QStringLiteral(" From BmYs ") + condition.Where();
-    if (summed) {
-        sql += QStringLiteral(" Group By nFlag,nForm");
-        for (int i = 0; i < kTexts; ++i) {
-            sql += QStringLiteral(",bs%1").arg(i);
-        }
-    }
-    sql += QStringLiteral(" %1").arg(order);
+    sql = QStringLiteral("Select ") + sql + QStringLiteral(" From BmYs ") + condition.Where() + groups +
+          QLatin1Char(' ') + order;
     DeptBudgetRowArray loaded;
     try {
-        LX_Dbset set(3, kValues, kTexts + 1, db);
-        set.m_longNames[0] = QStringLiteral("nFlag");
-        set.m_longNames[1] = QStringLiteral("nForm");
-        set.m_longNames[2] = summed ? QStringLiteral("Expr1002") : QStringLiteral("nr");
-        for (int i = 0; i < kValues; ++i) {
-            set.m_doubleNames[i] = summed ? QStringLiteral("Expr%1").arg(1003 + i) : QStringLiteral("bd%1").arg(i);
-        }
-        for (int i = 0; i < kTexts; ++i) {
-            set.m_textNames[i] = QStringLiteral("bs%1").arg(i);
-        }
-        set.m_textNames[kTexts] = summed ? QStringLiteral("Expr1033") : QStringLiteral("DNO");
-        set.Open(dbOpenSnapshot, sql);
-        while (!set.IsEOF()) {
-            m_templateNumber = set.m_longs[0];
-            m_form = set.m_longs[1];
-            m_row = set.m_longs[2];
-            for (int i = 0; i < kValues; ++i) {
-                m_values[i] = set.m_doubles[i];
-            }
-            for (int i = 0; i < kTexts; ++i) {
-                m_texts[i] = set.m_texts[i];
-            }
-            m_unit = set.m_texts[kTexts];
+        RecordRows<DeptBudgetRow> read(Table(), db, sql, {});
+        while (read.Next(*this)) {
             loaded << *this;
-            set.MoveNext();
         }
     } catch (const CDaoException&) {
         if (told) {
@@ -346,7 +326,7 @@ void DeptBudgetRow::AccumulateSubjectTotals(DeptBudgetRowArray& rows, int decima
     }
 }
 
-QString DeptBudgetRow::AnyTemplateCondition(CDaoDatabase* db)
+Condition DeptBudgetRow::AnyTemplateCondition(CDaoDatabase* db)
 {
     // Each next number is one step along the index.
     QStringList flags;
@@ -364,21 +344,19 @@ QString DeptBudgetRow::AnyTemplateCondition(CDaoDatabase* db)
     if (SelectLong(db, QStringLiteral("Select Count(*) From BmYs Where nFlag Is Null")) > 0) {
         condition = QStringLiteral("(%1 Or nFlag Is Null)").arg(condition);
     }
-    return condition;
+    // The numbers are the file's own, read as numbers.
+    return Condition::Fixed(condition);
 }
 
 int DeptBudgetRow::ListFormsAndUnits(QStringList& units, QList<int>& forms, CDaoDatabase* db)
 {
-    LX_Dbset set(1, 0, 1, db);
-    set.m_longNames[0] = QStringLiteral("nForm");
-    set.m_textNames[0] = QStringLiteral("DNO");
-    set.Open(dbOpenSnapshot, QStringLiteral("Select distinct nForm,DNO From BmYs"));
+    RecordRows<DeptBudgetRow> read(Table(), db, QStringLiteral("Select distinct nForm,DNO From BmYs"), {});
+    DeptBudgetRow pair;
     int n = 0;
-    while (!set.IsEOF()) {
-        units << set.m_texts[0];
-        forms << set.m_longs[0];
+    while (read.Next(pair)) {
+        units << pair.m_unit;
+        forms << pair.m_form;
         ++n;
-        set.MoveNext();
     }
     return n;
 }
@@ -454,30 +432,27 @@ bool IndicatorRow::FetchFromDepartmentBudgets(const QString& unitPrefix, const Q
     if (!work.ExpandFetchFormula(formula)) {
         return false;
     }
-    QString sql = QStringLiteral("Select sum(%1),DNO,bs0 From BmYs").arg(formula);
+    // The sum stands in the first figure of a department budget row, which
+    // reads the unit and subject beside it through the table's declaration.
+    QString sql = QStringLiteral("Select sum(%1) As bd0,DNO,bs0 From BmYs").arg(formula);
     if (!unitPrefix.isEmpty()) {
         sql += QStringLiteral(" Where ") + UnitPrefixCondition(unitPrefix);
     }
     sql += QStringLiteral(" Group By DNO,bs0 Order By DNO,bs0");
     IndicatorRowArray fetched;
     try {
-        LX_Dbset set(0, 1, 2, db);
-        set.m_doubleNames[0] = QStringLiteral("Expr1000");
-        set.m_textNames[0] = QStringLiteral("DNO");
-        set.m_textNames[1] = QStringLiteral("bs0");
-        set.Open(dbOpenSnapshot, sql);
+        RecordRows<DeptBudgetRow> read(DeptBudgetRow::Table(), db, sql, {});
         Clear();
-        while (!set.IsEOF()) {
-            MY = set.m_doubles[0];
+        while (read.Next(work)) {
+            MY = work.m_values[0];
             if (std::fabs(MY) >= 1e-6) {
-                KNO4 = set.m_texts[0];
-                KNO0 = set.m_texts[1];
+                KNO4 = work.m_unit;
+                KNO0 = work.m_texts[0];
                 KNO2 = itemCode;
                 if (!KNO0.isEmpty() && !KNO4.isEmpty()) {
                     fetched << *this;
                 }
             }
-            set.MoveNext();
         }
     } catch (const CDaoException&) {
         return false;

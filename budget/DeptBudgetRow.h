@@ -61,7 +61,7 @@ public:
     // A condition naming every template number BmYs holds (NULL included),
     // so that a sum over every template is read along the index that leads
     // with nFlag rather than by a scan of every row.
-    static QString AnyTemplateCondition(CDaoDatabase* db);
+    static Condition AnyTemplateCondition(CDaoDatabase* db);
     // The distinct (unit, form) pairs of BmYs; their number.
     int ListFormsAndUnits(QStringList& units, QList<int>& forms, CDaoDatabase* db);
     // All three item texts empty: the subject's own line.

@@ -1,7 +1,6 @@
 #include "budget/IndicatorRow.h"
 
 #include "core/FileToolText.h"
-#include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "platform/jet/CDaoDatabase.h"
 
@@ -99,45 +98,6 @@ QString& IndicatorRow::Opno(int i)
 const QString& IndicatorRow::Opno(int i) const
 {
     return const_cast<IndicatorRow*>(this)->Opno(i);
-}
-
-QString IndicatorRow::SelectColumnList(bool header)
-{
-    return header ? QStringLiteral("WNO,rtrim(T),rtrim(TT),rtrim(LB),rtrim(OP),rtrim(DH),rtrim(DM),rtrim(WNZ),"
-                                   "rtrim(Mry),rtrim(TP),rtrim(OPNO0),rtrim(OPNO1),rtrim(OPNO2),rtrim(OPNO3),"
-                                   "rtrim(KNO0),rtrim(KNO1)")
-                  : QStringLiteral("WNO,MY,rtrim(T),rtrim(TT),rtrim(LB),rtrim(OP),rtrim(DH),rtrim(DM),rtrim(WNZ),"
-                                   "rtrim(Mry),rtrim(DK),rtrim(KNO0),rtrim(KNO1),rtrim(KNO2),rtrim(KNO3),rtrim(KNO4)");
-}
-
-void IndicatorRow::LoadFromRecordset(bool header, const LX_Dbset& set)
-{
-    WNO = set.m_longs.value(0);
-    if (!header) {
-        MY = set.m_doubles.value(0);
-    }
-    const QStringList& t = set.m_texts;
-    T = t.value(0);
-    TT = t.value(1);
-    LB = TextToInt(t.value(2));
-    OP = TextToInt(t.value(3));
-    DH = t.value(4);
-    DM = t.value(5);
-    WNZ = t.value(6);
-    Mry = t.value(7);
-    if (header) {
-        TP = t.value(8);
-        for (int i = 0; i < 4; ++i) {
-            Opno(i) = t.value(9 + i);
-        }
-        KNO0 = t.value(13);
-        KNO1 = t.value(14);
-    } else {
-        DK = t.value(8);
-        for (int d = 0; d < 5; ++d) {
-            Kno(d) = t.value(9 + d);
-        }
-    }
 }
 
 void IndicatorRow::SplitLegacyDocumentNumber()

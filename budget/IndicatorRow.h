@@ -11,7 +11,9 @@
 
 class CDaoDatabase;
 class Condition;
-class LX_Dbset;
+struct StoredIndicatorRow;
+template <class Record>
+class RecordRows;
 
 // Documents travel between the store, the checks and the ledgers as arrays
 // of records (IndicatorRowArray) copied by value.
@@ -59,13 +61,6 @@ public:
     const QString& Kno(int d) const;
     QString& Opno(int i);
     const QString& Opno(int i) const;
-
-    // The select list of every load.
-    static QString SelectColumnList(bool header);
-    // Fills the record from the current row of a recordset opened with
-    // SelectColumnList(header): longs WNO, doubles MY (rows only), texts in
-    // select order.
-    void LoadFromRecordset(bool header, const LX_Dbset& set);
 
     // Writes the record into YsZbDir (header) or YsZb (row); a row gets the
     // line number RN, the state MK and the origin JC. TP is trimmed first.
@@ -221,10 +216,9 @@ public:
     static int MergeSameDocumentRows(IndicatorRowArray& rows);
 
 private:
-    // Appends the records of a select of SelectColumnList(header), each read
-    // into this work record as LoadFromRecordset reads it and copied.
-    void ReadRecords(bool header, const QString& sql, const JetParams& params, IndicatorRowArray& records,
-                     CDaoDatabase* db);
+    // Appends the YsZb rows the walk reads, each read into this work record
+    // and copied; the work record holds the last of them afterwards.
+    void ReadStoredRows(RecordRows<StoredIndicatorRow>& read, IndicatorRowArray& rows);
     // The ledger steps after loading; columns cleared on detail rows at the end.
     int FinishLedger(const QString& subject, IndicatorRowArray& rows, const QList<int>& detailZeroColumns);
     void StartLedger(int columns);

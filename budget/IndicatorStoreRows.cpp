@@ -9,70 +9,17 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
-#include "core/LX_Dbset.h"
+#include "core/RecordRows.h"
 #include "core/TextHelpers.h"
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/CDaoRecordset.h"
-#include "platform/jet/CDaoRowReader.h"
 #include "vouchers/VoucherStore.h"
 
 #include <cmath>
-#include <vector>
 
 namespace {
-
-// A column of the row reader as the recordset gives it.
-QVariant ReaderValue(const CDaoRowReader& rows, int column)
-{
-    switch (rows.GetKind(column)) {
-    case CDaoRowReader::Integer:
-        return QVariant(rows.GetInt(column));
-    case CDaoRowReader::Real:
-        return QVariant(rows.GetReal(column));
-    case CDaoRowReader::Text:
-        return QVariant(QString::fromUtf8(rows.GetUtf8(column)));
-    case CDaoRowReader::Blob:
-        return QVariant(rows.GetBlob(column).toByteArray());
-    default:
-        return QVariant();
-    }
-}
-
-// The text columns of a walk through the rows, read as a bound text field
-// reads them (trailing white space dropped). A text equal to the one of the
-// row before is handed out shared with it: the dates, months, number words,
-// summaries and codes that repeat down a ledger are held once, not once a row.
-class SharedTexts {
-public:
-    explicit SharedTexts(int count) : m_bytes(size_t(count)), m_texts(size_t(count)), m_held(size_t(count), false) {}
-
-    const QString& Read(const CDaoRowReader& rows, int column, int slot)
-    {
-        QString& text = m_texts[size_t(slot)];
-        if (rows.GetKind(column) != CDaoRowReader::Text) {
-            m_held[size_t(slot)] = false;
-            text = DaoTextOf(ReaderValue(rows, column));
-            LX_Dbset::TrimFetchedText(text);
-            return text;
-        }
-        const QByteArrayView bytes = rows.GetUtf8(column);
-        if (!m_held[size_t(slot)] || QByteArrayView(m_bytes[size_t(slot)]) != bytes) {
-            m_bytes[size_t(slot)] = bytes.toByteArray();
-            text = QString::fromUtf8(bytes);
-            LX_Dbset::TrimFetchedText(text);
-            m_held[size_t(slot)] = true;
-        }
-        return text;
-    }
-
-private:
-    std::vector<QByteArray> m_bytes;
-    std::vector<QString> m_texts;
-    std::vector<bool> m_held;
-};
 
 constexpr int kPieceBytes = 250;
 constexpr int kBodyPieces = 20;  // five in each of the four text tables
@@ -328,81 +275,49 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
 int IndicatorRow::LoadIndicatorHeaders(const Condition& where, const QString& order, IndicatorRowArray& headers,
                                        CDaoDatabase* db)
 {
-    ReadRecords(true, QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir ") +
-                          where.BoundWhere() + QLatin1Char(' ') + order,
-                where.Params(), headers, db);
+    RecordRows<IndicatorRow> read(BudgetTables::YsZbDirRecords(), db, where, order);
+    while (read.Next(*this)) {
+        headers << *this;
+    }
     return int(headers.size());
 }
 
 int IndicatorRow::LoadIndicatorRows(const Condition& where, const QString& order, IndicatorRowArray& rows,
                                     CDaoDatabase* db)
 {
-    ReadRecords(false, QStringLiteral("Select ") + SelectColumnList(false) + QStringLiteral(" From YsZb ") +
-                           where.BoundWhere() + QLatin1Char(' ') + order,
-                where.Params(), rows, db);
+    RecordRows<StoredIndicatorRow> read(BudgetTables::YsZbRecords(), db, where, order);
+    ReadStoredRows(read, rows);
     return int(rows.size());
 }
 
-void IndicatorRow::ReadRecords(bool header, const QString& sql, const JetParams& params, IndicatorRowArray& records,
-                               CDaoDatabase* db)
+void IndicatorRow::ReadStoredRows(RecordRows<StoredIndicatorRow>& read, IndicatorRowArray& rows)
 {
     // One row at a time: a ledger of 200,000 rows is held once, as records,
     // and not a second time as the query's result.
-    CDaoRowReader rows(db, sql, params);
-    const int texts = header ? 15 : 14;
-    const int first = header ? 1 : 2;
-    SharedTexts shared(texts);
-    while (rows.MoveNext()) {
-        const auto text = [&](int i) -> const QString& { return shared.Read(rows, first + i, i); };
-        WNO = DaoLongOf(ReaderValue(rows, 0));
-        if (!header) {
-            MY = DaoDoubleOf(ReaderValue(rows, 1));
-        }
-        T = text(0);
-        TT = text(1);
-        LB = TextToInt(text(2));
-        OP = TextToInt(text(3));
-        DH = text(4);
-        DM = text(5);
-        WNZ = text(6);
-        Mry = text(7);
-        if (header) {
-            TP = text(8);
-            for (int i = 0; i < 4; ++i) {
-                Opno(i) = text(9 + i);
-            }
-            KNO0 = text(13);
-            KNO1 = text(14);
-        } else {
-            DK = text(8);
-            for (int d = 0; d < 5; ++d) {
-                Kno(d) = text(9 + d);
-            }
-        }
-        records << *this;
+    StoredIndicatorRow stored{*this};
+    while (read.Next(stored)) {
+        rows << stored.row;
     }
+    *this = std::move(stored.row);
 }
 
 int IndicatorRow::LoadReviewedTotals(int origin, const QString& month, IndicatorRowArray& rows, CDaoDatabase* db)
 {
-    const QString filter = origin >= 0 ? QStringLiteral(" And Jc='%1'").arg(origin) : QString();
-    LX_Dbset set(1, 1, 14, db);
-    set.m_longNames[0] = QStringLiteral("Expr1000");
-    set.m_doubleNames[0] = QStringLiteral("Expr1001");
-    for (int i = 0; i < set.m_nText; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1002 + i);
+    QString where = QStringLiteral("Where Mk='4' And TT<=?");
+    JetParams params{month};
+    if (origin >= 0) {
+        where += QStringLiteral(" And Jc=?");
+        params << QString::number(origin);
     }
-    // Laid out as SelectColumnList(false), so that the rows load as stored rows do.
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("Select 0,sum(MY),'',rtrim(TT),rtrim(LB),Rtrim(OP),'00000','','','','',rtrim(KNO0),'','','',''"
-                            " \t\tFrom YsZb Where Mk='4' And TT<=?") +
-                 filter + QStringLiteral(" Group By Rtrim(TT),Rtrim(KNO0),Rtrim(LB),Rtrim(OP)"),
-             0, {month});
-    while (!set.IsEOF()) {
-        LoadFromRecordset(false, set);
-        rows << *this;
-        set.MoveNext();
-    }
+    // The sums are named after the columns they stand for, so that they load
+    // as stored rows do; every column left out is empty.
+    RecordRows<StoredIndicatorRow> read(
+        BudgetTables::YsZbRecords(), db,
+        QStringLiteral("Select Sum(MY) As MY,Rtrim(TT) As TT,Rtrim(LB) As LB,Rtrim(OP) As OP,'00000' As DH,"
+                       "Rtrim(KNO0) As KNO0 From YsZb ") +
+            where + QStringLiteral(" Group By Rtrim(TT),Rtrim(KNO0),Rtrim(LB),Rtrim(OP)"),
+        params);
+    ReadStoredRows(read, rows);
     return int(rows.size());
 }
 

@@ -8,6 +8,7 @@
 #include "core/ModuleHost.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/RecordRows.h"
 #include "core/TextHelpers.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/RowText.h"
@@ -43,6 +44,14 @@ void HandQueryError(const QString& sql, UserMessage* why)
     }
 }
 
+// The items' select, written out rather than bound: a refused statement is
+// shown to the user as it ran.
+QString ItemsSelect(const Condition& where, const QString& order)
+{
+    return QStringLiteral("Select ") + DimensionItemTable()->SelectList() + QStringLiteral(" From PRG ") + where.Where() +
+           QLatin1Char(' ') + order;
+}
+
 // A module's condition joins its test with " And".
 QString JoinCondition(const QString& condition)
 {
@@ -69,10 +78,7 @@ CCkKm::~CCkKm() = default;
 
 void CCkKm::Clear()
 {
-    KNO.clear();
-    NA.clear();
-    UN.clear();
-    Path.clear();
+    static_cast<DimensionItemRow&>(*this) = DimensionItemRow();
 }
 
 void CCkKm::GetReferenceQueries(QStringList& queries) const
@@ -218,16 +224,14 @@ bool CCkKm::IsReferencedExcept(CDaoDatabase* db, const QStringList& tables) cons
 
 int CCkKm::Select(CDaoDatabase* db, int mode, UserMessage* why)
 {
-    const QString sql = FormatString("Select KNO,NA,UN,Path From PRG %s %s", WhereClause(mode).Where(), OrderClause());
+    const QString sql = ItemsSelect(WhereClause(mode), OrderClause());
     try {
-        CDaoRowReader rows(db, sql);
+        RecordRows<DimensionItemRow> rows(DimensionItemTable(), db, sql, {});
+        DimensionItemRow row;
         int count = 0;
-        while (rows.MoveNext()) {
+        while (rows.Next(row)) {
             if (count++ == 0) {
-                KNO = RowText(rows, 0);
-                NA = RowText(rows, 1);
-                UN = RowText(rows, 2);
-                Path = RowText(rows, 3);
+                static_cast<DimensionItemRow&>(*this) = row;
             }
         }
         return count;
@@ -245,18 +249,12 @@ int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, UserMessage*
 int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const Condition& where, const QString& order,
                      UserMessage* why) const
 {
-    // Written out rather than bound: a refused statement is shown to the user as it ran.
-    const QString sql = FormatString("Select KNO,NA,UN,Path From PRG %s %s",
-                                     where.IsEmpty() ? WhereClause(mode).Where() : where.Where(),
-                                     order.isEmpty() ? OrderClause() : order);
+    const QString sql =
+        ItemsSelect(where.IsEmpty() ? WhereClause(mode) : where, order.isEmpty() ? OrderClause() : order);
     try {
-        CDaoRowReader rows(db, sql);
-        while (rows.MoveNext()) {
-            CCkKm item;
-            item.KNO = RowText(rows, 0);
-            item.NA = RowText(rows, 1);
-            item.UN = RowText(rows, 2);
-            item.Path = RowText(rows, 3);
+        RecordRows<DimensionItemRow> rows(DimensionItemTable(), db, sql, {});
+        CCkKm item;
+        while (rows.Next(item)) {
             items << item;
         }
     } catch (const CDaoException&) {
@@ -273,8 +271,7 @@ bool CCkKm::IsQueryFailure(const UserMessage& message)
 int CCkKm::Insert(int options, CDaoDatabase* db, UserMessage* why) const
 {
     try {
-        db->Execute(QStringLiteral("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,?,?)"), options | dbFailOnError,
-                    {KNO, NA, UN, Path});
+        DimensionItemTable().Insert(db, *this, options | dbFailOnError);
     } catch (const CDaoException&) {
         // Refused by the engine (a value too wide): no row carries it.
     }
@@ -292,10 +289,11 @@ bool CCkKm::Validate(UserMessage* why) const
 {
     QList<FieldRule> rules;
     GetColumnDefs(rules);
-    const QString values[] = {KNO, NA, UN, Path};
-    for (qsizetype i = 0; i < rules.size() && i < 4; ++i) {
+    // The rules stand in the order of the table's columns.
+    const JetParams values = DimensionItemTable().Values(*this);
+    for (qsizetype i = 0; i < rules.size() && i < values.size(); ++i) {
         FieldRule rule = rules[i];
-        rule.value = values[i];
+        rule.value = values[i].toString();
         while (!rule.value.isEmpty() && rule.value.back().isSpace()) {
             rule.value.chop(1);
         }

@@ -6,6 +6,7 @@
 // reports for items ("PRG").
 #include "core/FieldRule.h"
 #include "core/UserMessage.h"
+#include "ledger/DimensionItemRow.h"
 
 #include <QList>
 #include <QString>
@@ -17,13 +18,14 @@ class Condition;
 
 using CCkKmArray = QList<CCkKm>;
 
-class CCkKm {
+// The fields KNO, NA, UN and Path are the stored row's (ledger/DimensionItemRow.h).
+class CCkKm : public DimensionItemRow {
 public:
     // Condition modes.
     enum { kExact = 0, kSubtree = 1, kChildren = 2 };
 
     CCkKm() = default;
-    explicit CCkKm(const QString& code) : KNO(code) {}
+    explicit CCkKm(const QString& code) : DimensionItemRow{code, {}, {}, {}} {}
     CCkKm(const CCkKm&) = default;
     CCkKm& operator=(const CCkKm&) = default;
     virtual ~CCkKm();
@@ -151,10 +153,6 @@ public:
                                  CDaoDatabase* db, CCkKmArray& items, QList<double>& amounts,
                                  QList<double>& quantities, bool& flag, UserMessage* why = nullptr) const;
 
-    QString KNO;
-    QString NA;
-    QString UN;
-    QString Path;
 };
 
 // The group's stored definition: quantity flag and name ("单位" for an

@@ -300,7 +300,7 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
                                              {Row(QStringLiteral("9200101"), 100)}));
     const auto stored = [&](const QString& dh) {
         QStringList out;
-        for (const IndicatorRow& r : Load(false, QStringLiteral("Where DH='%1' Order By RN").arg(dh))) {
+        for (const IndicatorRow& r : Load(false, Condition::Equals(QStringLiteral("DH"), dh), SortOrder::By(QStringLiteral("RN")))) {
             out << r.KNO4 + QLatin1Char('=') + QString::number(r.MY);
         }
         return out;

@@ -1,9 +1,11 @@
 #pragma once
 // A year file made by the system's own code, with the budget tables built
 // in it, and readers for indicator records.
+#include "budget/BudgetTables.h"
 #include "budget/CZbDataType.h"
 #include "budget/IndicatorRow.h"
-#include "core/LX_Dbset.h"
+#include "core/Condition.h"
+#include "core/SortOrder.h"
 #include "tests/ledger/LedgerFixture.h"
 
 namespace indicatortest {
@@ -37,29 +39,19 @@ protected:
         CZbDataType::CreateBmYsTable(target);
     }
 
-    // Every record of a table read as the store reads them, in the order given.
-    IndicatorRowArray Load(bool header, const QString& where = QString(), CDaoDatabase* from = nullptr)
+    // The records of a table the condition selects, in the order given, read
+    // through the table's declaration apart from the store's own loads.
+    IndicatorRowArray Load(bool header, const Condition& where = {}, const SortOrder& order = {},
+                           CDaoDatabase* from = nullptr)
     {
         CDaoDatabase* source = from ? from : &db;
         IndicatorRowArray out;
-        const int texts = header ? 15 : 14;
-        LX_Dbset set(1, header ? 0 : 1, texts, source);
-        set.m_longNames[0] = QStringLiteral("WNO");
-        if (!header) {
-            set.m_doubleNames[0] = QStringLiteral("MY");
-        }
-        const int first = header ? 1001 : 1002;
-        for (int i = 0; i < texts; ++i) {
-            set.m_textNames[i] = QStringLiteral("Expr%1").arg(first + i);
-        }
-        set.Open(dbOpenSnapshot, QStringLiteral("Select ") + IndicatorRow::SelectColumnList(header) +
-                                     QStringLiteral(" From YsZb") + (header ? QStringLiteral("Dir ") : QStringLiteral(" ")) +
-                                     where);
-        while (!set.IsEOF()) {
-            IndicatorRow row;
-            row.LoadFromRecordset(header, set);
-            out << row;
-            set.MoveNext();
+        if (header) {
+            out << BudgetTables::YsZbDirRecords().Select(source, where, order);
+        } else {
+            for (const StoredIndicatorRow& stored : BudgetTables::YsZbRecords().Select(source, where, order)) {
+                out << stored.row;
+            }
         }
         return out;
     }

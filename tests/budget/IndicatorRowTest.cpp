@@ -33,7 +33,7 @@ TEST_F(IndicatorRecord, KindIsWrittenAsItsTwoDigits)
         r.Insert(false, 0, 0, 0, &db, dbFailOnError);
         EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(LB) From YsZbDir Where DH='%1'").arg(dh)), QString::fromLatin1(c.stored));
         EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(LB) From YsZb Where DH='%1'").arg(dh)), QString::fromLatin1(c.stored));
-        const IndicatorRowArray back = Load(true, QStringLiteral("Where DH='%1'").arg(dh));
+        const IndicatorRowArray back = Load(true, Condition::Equals(QStringLiteral("DH"), dh));
         ASSERT_EQ(back.size(), 1);
         EXPECT_EQ(back[0].LB, c.kind);
     }
@@ -238,7 +238,7 @@ TEST_F(IndicatorRecord, HeaderUpdateRewritesTheDocumentFoundUnderItsOldNumber)
               QStringList{QStringLiteral("99|20170315|03|02|1")});
     EXPECT_EQ(changed.TP, QStringLiteral("新'标题"));
 
-    const IndicatorRowArray back = Load(true, QStringLiteral("Order By DH"));
+    const IndicatorRowArray back = Load(true, {}, SortOrder::By(QStringLiteral("DH")));
     ASSERT_EQ(back.size(), 2);
     EXPECT_EQ(back[0], other);
     EXPECT_EQ(back[1], changed);
@@ -248,24 +248,21 @@ TEST_F(IndicatorRecord, LoadingKeepsWhatTheSelectListDoesNotCarry)
 {
     IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
     h.Insert(true, 0, 0, 0, &db, dbFailOnError);
-    LX_Dbset set(1, 0, 15, &db);
-    set.m_longNames[0] = QStringLiteral("WNO");
-    for (int i = 0; i < 15; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1001 + i);
-    }
-    set.Open(dbOpenSnapshot, QStringLiteral("Select ") + IndicatorRow::SelectColumnList(true) + QStringLiteral(" From YsZbDir"));
     IndicatorRow work;
     work.MY = 7;
     work.TXT = QStringLiteral("正文");
     work.KNO4 = QStringLiteral("901");
     work.ColumnAmounts = {1, 2};
-    work.LoadFromRecordset(true, set);
-    EXPECT_EQ(work.DH, h.DH);
-    EXPECT_EQ(work.TP, h.TP);
-    EXPECT_EQ(work.MY, 7.0);
-    EXPECT_EQ(work.TXT, QStringLiteral("正文"));
-    EXPECT_EQ(work.KNO4, QStringLiteral("901"));
-    EXPECT_EQ(work.ColumnAmounts.size(), 2);
+    IndicatorRowArray headers;
+    ASSERT_EQ(work.LoadIndicatorHeaders(Condition(), QString(), headers, &db), 1);
+    for (const IndicatorRow& loaded : {work, headers[0]}) {
+        EXPECT_EQ(loaded.DH, h.DH);
+        EXPECT_EQ(loaded.TP, h.TP);
+        EXPECT_EQ(loaded.MY, 7.0);
+        EXPECT_EQ(loaded.TXT, QStringLiteral("正文"));
+        EXPECT_EQ(loaded.KNO4, QStringLiteral("901"));
+        EXPECT_EQ(loaded.ColumnAmounts.size(), 2);
+    }
 }
 
 // Loading reads each row as a bound recordset does (a NULL number is the
@@ -344,7 +341,7 @@ TEST_F(IndicatorRecord, DocumentWithRowsReadsBackEqualAfterTheFileIsReopened)
     db.Close();
     ASSERT_TRUE(OpenDatabase(&db, path));
     const IndicatorRowArray headers = Load(true);
-    const IndicatorRowArray back = Load(false, QStringLiteral("Order By RN"));
+    const IndicatorRowArray back = Load(false, {}, SortOrder::By(QStringLiteral("RN")));
     ASSERT_EQ(headers.size(), 1);
     EXPECT_EQ(headers[0], h);
     EXPECT_EQ(back, rows);
