@@ -45,11 +45,11 @@ void HandQueryError(const QString& sql, UserMessage* why)
 }
 
 // The items' select, written out rather than bound: a refused statement is
-// shown to the user as it ran.
+// shown to the user as it ran, with the record's own select list (the
+// declaration's columns, matched by name whatever their case).
 QString ItemsSelect(const Condition& where, const QString& order)
 {
-    return QStringLiteral("Select ") + DimensionItemTable()->SelectList() + QStringLiteral(" From PRG ") + where.Where() +
-           QLatin1Char(' ') + order;
+    return QStringLiteral("Select KNO,NA,UN,Path From PRG ") + where.Where() + QLatin1Char(' ') + order;
 }
 
 // A module's condition joins its test with " And".

@@ -192,9 +192,9 @@ TEST_F(IndicatorNoticeText, FailedItemQueriesAreHandedBackInOrder)
     EXPECT_TRUE(body.startsWith(QStringLiteral("：\r\n"))) << body.toStdString();
     ASSERT_EQ(told.size(), 2);
     EXPECT_EQ(told[0].text,
-              QStringLiteral("执行SQL查询语句出错:\nSelect KNO,Na,UN,Path From PRG Where KNO='9201' Order By KNO"));
+              QStringLiteral("执行SQL查询语句出错:\nSelect KNO,NA,UN,Path From PRG Where KNO='9201' Order By KNO"));
     EXPECT_EQ(told[1].text,
-              QStringLiteral("执行SQL查询语句出错:\nSelect KNO,Na,UN,Path From PRG Where KNO LIKE '3200102*' Order By KNO"));
+              QStringLiteral("执行SQL查询语句出错:\nSelect KNO,NA,UN,Path From PRG Where KNO LIKE '3200102*' Order By KNO"));
     EXPECT_EQ(told[1].style, unsigned(fw::MB_ICONERROR));
     EXPECT_TRUE(ui.Messages().isEmpty());
 }

@@ -310,7 +310,7 @@ TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
     EXPECT_EQ(CCkKm(QStringLiteral("1")).LoadArray(&db, items, CCkKm::kExact, Condition::Fixed(QStringLiteral("NoSuchColumn='1'")),
                                                   QString(), &why),
               0);
-    EXPECT_EQ(why.text, lead + QStringLiteral("Select KNO,Na,UN,Path From PRG Where NoSuchColumn='1' Order By KNO"));
+    EXPECT_EQ(why.text, lead + QStringLiteral("Select KNO,NA,UN,Path From PRG Where NoSuchColumn='1' Order By KNO"));
     EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
     EXPECT_TRUE(CCkKm::IsQueryFailure(why));
     EXPECT_FALSE(CCkKm::IsQueryFailure({QStringLiteral("产生重码，不能插入！"), fw::MB_OK}));
@@ -324,40 +324,40 @@ TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
     } cases[] = {
         {"Select",
          [&](UserMessage* w) { return CCkKm(QStringLiteral("101")).Select(&db, CCkKm::kExact, w); },
-         "Select KNO,Na,UN,Path From PRG Where KNO='101' Order By KNO"},
+         "Select KNO,NA,UN,Path From PRG Where KNO='101' Order By KNO"},
         {"LoadArray",
          [&](UserMessage* w) {
              CCkKmArray rows;
              return CCkKm(QStringLiteral("1")).LoadArray(&db, rows, CCkKm::kChildren, w);
          },
-         "Select KNO,Na,UN,Path From PRG Where KNO LIKE '1*' And KNO<>'1' And Len(Rtrim(KNO))=3 Order By KNO"},
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '1*' And KNO<>'1' And Len(Rtrim(KNO))=3 Order By KNO"},
         {"LoadLeaves",
          [&](UserMessage* w) {
              CCkKmArray rows;
              return CCkKm::LoadLeaves(QStringLiteral("101"), rows, &db, w);
          },
-         "Select KNO,Na,UN,Path From PRG Where KNO LIKE '101*' Order By KNO"},
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '101*' Order By KNO"},
         {"LoadLeavesMeeting",
          [&](UserMessage* w) {
              CCkKmArray rows;
              return CCkKm::LoadLeavesMeeting(QStringLiteral("101"), Condition::Fixed(QStringLiteral("KNO<>''")), rows, &db, w);
          },
-         "Select KNO,Na,UN,Path From PRG Where KNO LIKE '101*' Order By KNO"},
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '101*' Order By KNO"},
         {"LoadSubtreeUpTo",
          [&](UserMessage* w) {
              CCkKmArray rows;
              return CCkKm(QStringLiteral("101")).LoadSubtreeUpTo(&db, rows, 1, w);
          },
-         "Select KNO,Na,UN,Path From PRG Where KNO LIKE '101*' And Len(RTrim(KNO))<=5 Order By KNO"},
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '101*' And Len(RTrim(KNO))<=5 Order By KNO"},
         {"LoadByCodes",
          [&](UserMessage* w) {
              CCkKmArray rows;
              return CCkKm::LoadByCodes({QStringLiteral("101")}, rows, &db, w);
          },
-         "Select KNO,Na,UN,Path From PRG Where KNO In ('101') Order By KNO"},
+         "Select KNO,NA,UN,Path From PRG Where KNO In ('101') Order By KNO"},
         {"FindOnlyLeafOfGroup",
          [&](UserMessage* w) { return CCkKm().FindOnlyLeafOfGroup(&db, 1, w); },
-         "Select KNO,Na,UN,Path From PRG Where KNO LIKE '1*' Order By KNO"},
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '1*' Order By KNO"},
         {"LevelNames",
          [&](UserMessage* w) {
              QString text;
@@ -365,10 +365,10 @@ TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
              QStringList names;
              return CCkKm(QStringLiteral("10101")).LevelNames(&db, text, codes, names, w);
          },
-         "Select KNO,Na,UN,Path From PRG Where KNO LIKE '10101*' Order By KNO"},
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '10101*' Order By KNO"},
         {"IsLeafUnitItem",
          [&](UserMessage* w) { return int(CCkKm::IsLeafUnitItem(QStringLiteral("901"), &db, w)); },
-         "Select KNO,Na,UN,Path From PRG Where KNO='901' Order By KNO"},
+         "Select KNO,NA,UN,Path From PRG Where KNO='901' Order By KNO"},
     };
     for (const auto& c : cases) {
         UserMessage failure;
@@ -390,7 +390,7 @@ TEST_F(Items, AnAddThatCannotReadTheItemsStopsWithTheQueryError)
     UserMessage refused;
     EXPECT_FALSE(added.Add(&db, &refused));
     EXPECT_EQ(refused.text,
-              QStringLiteral("执行SQL查询语句出错:\nSelect KNO,Na,UN,Path From PRG Where KNO='102' Order By KNO"));
+              QStringLiteral("执行SQL查询语句出错:\nSelect KNO,NA,UN,Path From PRG Where KNO='102' Order By KNO"));
     EXPECT_EQ(refused.style, unsigned(fw::MB_ICONERROR));
     EXPECT_TRUE(ui.Messages().isEmpty());
 }

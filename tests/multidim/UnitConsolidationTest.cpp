@@ -184,7 +184,7 @@ TEST_F(Consolidation, AUnitWhoseItemsCannotBeReadIsRefusedWithTheQueryError)
     list.CodeList().SelectItemsByText({QStringLiteral("01")});
     lxtest::UiScript ui;
     ui.ExpectPopupMenu(DimItemListDialog::ID_UNIT_IMPORT)
-        .ExpectMessage(QStringLiteral("执行SQL查询语句出错:\nSelect KNO,Na,UN,Path From PRG Where '12' Like "
+        .ExpectMessage(QStringLiteral("执行SQL查询语句出错:\nSelect KNO,NA,UN,Path From PRG Where '12' Like "
                                       "'*'+Left(KNO,1)+'*' Order By KNO"),
                        fw::IDOK)
         .ExpectMessage(QStringLiteral("下列单位的数据未能汇入：\n    东城：执行SQL查询语句出错"), fw::IDOK);
