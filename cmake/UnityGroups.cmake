@@ -35,9 +35,11 @@ set(LX_UNITY_GROUP1
     tests/books/BalanceTableTest.cpp
     tests/budget/IndicatorDocPrinterTest.cpp
     tests/core/CCaculateTest.cpp
-    tests/core/TableDeclarationTest.cpp
+    tests/core/RecordRowsTest.cpp
+    tests/core/TreeListingOrderTest.cpp
     tests/forms/CSecondViewTest.cpp
     tests/forms/CThirdViewTest.cpp
+    tests/forms/ColumnFormulaTest.cpp
     tests/forms/FindReplaceDialogTest.cpp
     tests/ledger/VoucherCategoryDialogTest.cpp
     tests/platform/fw/DocumentViewTest.cpp
@@ -70,6 +72,7 @@ set(LX_UNITY_GROUP2
     forms/CLxFormViewClipboard.cpp
     ledger/VoucherCategoryList.cpp
     tests/books/InterestTableTest.cpp
+    tests/core/TableDeclarationTest.cpp
     tests/platform/fw/IdleUpdateTest.cpp
     tests/report_editor/ReportPageSetupDialogTest.cpp
     tests/report_editor/ReportSumCommandTest.cpp
