@@ -8,6 +8,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetConnection.h"
 #include "tests/app/ConfigurationDriver.h"
+#include "tests/app/CopyProbeRows.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestFiles.h"
@@ -34,26 +35,11 @@ protected:
         GrantModule(12);
         ASSERT_TRUE(ShowModule(12));
         away = lxtest::MakeTempDir(QStringLiteral("away"));
-        const TableDeclaration probe(QStringLiteral("CopyProbe"), {CharColumn("X", 20)});
-        probe.Create(Year());
-        Insert(*Year(), QStringLiteral("n"), 1, 20);
+        copyprobe::Create(Year());
+        copyprobe::Insert(*Year(), QStringLiteral("n"), 1, 20);
     }
 
-    static void Insert(CDaoDatabase& db, const QString& prefix, int from, int to)
-    {
-        for (int i = from; i <= to; ++i) {
-            db.Execute(QStringLiteral("Insert Into CopyProbe(X) Values('%1%2')").arg(prefix).arg(i, 3, 10, QLatin1Char('0')));
-        }
-    }
-    static QStringList Names(const QString& prefix, int from, int to)
-    {
-        QStringList names;
-        for (int i = from; i <= to; ++i) {
-            names << QStringLiteral("%1%2").arg(prefix).arg(i, 3, 10, QLatin1Char('0'));
-        }
-        return names;
-    }
-    static QStringList Probe(CDaoDatabase& db) { return lxtest::ReadLines(db, "Select RTrim(X) From CopyProbe Order By X"); }
+    static QStringList Probe(CDaoDatabase& db) { return copyprobe::Read(db); }
     static QStringList Probe(const QString& path)
     {
         CDaoDatabase db;
@@ -85,23 +71,23 @@ TEST_F(OpenYearFileCopy, IsTheFilesBytesWithEveryCommitAndHoldsNobodyUp)
     CopyTo(first);
     // Nothing wrote since: the same bytes, the same key.
     EXPECT_EQ(lxtest::FileDigest(first), lxtest::FileDigest(yearFile));
-    EXPECT_EQ(Probe(first), Names(QStringLiteral("n"), 1, 20));
+    EXPECT_EQ(Probe(first), copyprobe::Names(QStringLiteral("n"), 1, 20));
 
     // Another user of the file commits just before the copy.
     CDaoDatabase other;
     ASSERT_TRUE(OpenDatabase(&other, yearFile));
-    Insert(other, QStringLiteral("n"), 21, 25);
+    copyprobe::Insert(other, QStringLiteral("n"), 21, 25);
     const QString second = away + QStringLiteral("/second.dpx");
     CopyTo(second);
-    EXPECT_EQ(Probe(second), Names(QStringLiteral("n"), 1, 25));
+    EXPECT_EQ(Probe(second), copyprobe::Names(QStringLiteral("n"), 1, 25));
 
     // His next piece of work goes through at once, and so does the session's.
     other.BeginTrans();
-    Insert(other, QStringLiteral("u"), 1, 5);
+    copyprobe::Insert(other, QStringLiteral("u"), 1, 5);
     EXPECT_NO_THROW(other.CommitTrans());
-    Insert(*Year(), QStringLiteral("s"), 1, 1);
-    EXPECT_EQ(Probe(other), Names(QStringLiteral("n"), 1, 25) + Names(QStringLiteral("s"), 1, 1) + Names(QStringLiteral("u"), 1, 5));
-    EXPECT_EQ(Probe(second), Names(QStringLiteral("n"), 1, 25));
+    copyprobe::Insert(*Year(), QStringLiteral("s"), 1, 1);
+    EXPECT_EQ(Probe(other), copyprobe::Names(QStringLiteral("n"), 1, 25) + copyprobe::Names(QStringLiteral("s"), 1, 1) + copyprobe::Names(QStringLiteral("u"), 1, 5));
+    EXPECT_EQ(Probe(second), copyprobe::Names(QStringLiteral("n"), 1, 25));
 }
 
 // A program that keeps the file in a write-ahead log has committed rows that
@@ -111,17 +97,17 @@ TEST_F(OpenYearFileCopy, HoldsTheCommitsAnotherProgramKeepsInItsWriteAheadLog)
     CDaoDatabase other;
     ASSERT_TRUE(OpenDatabase(&other, yearFile));
     other.Connection()->ExecRaw("PRAGMA journal_mode=WAL");
-    Insert(other, QStringLiteral("w"), 1, 30);
+    copyprobe::Insert(other, QStringLiteral("w"), 1, 30);
     ASSERT_GT(QFileInfo(yearFile + QStringLiteral("-wal")).size(), 0);
 
     const QString target = away + QStringLiteral("/logged.dpx");
     CopyTo(target);
-    EXPECT_EQ(Probe(target), Names(QStringLiteral("n"), 1, 20) + Names(QStringLiteral("w"), 1, 30));
+    EXPECT_EQ(Probe(target), copyprobe::Names(QStringLiteral("n"), 1, 20) + copyprobe::Names(QStringLiteral("w"), 1, 30));
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("-wal")));
 
     // Both go on working on the file.
-    Insert(other, QStringLiteral("w"), 31, 31);
-    Insert(*Year(), QStringLiteral("s"), 1, 1);
+    copyprobe::Insert(other, QStringLiteral("w"), 31, 31);
+    copyprobe::Insert(*Year(), QStringLiteral("s"), 1, 1);
     EXPECT_EQ(Probe(*Year()).size(), 52);
     EXPECT_EQ(Probe(other).size(), 52);
 }

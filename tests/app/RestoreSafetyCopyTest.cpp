@@ -11,6 +11,7 @@
 #include "shell/BackupRestoreDialog.h"
 #include "shell/CLxMDBBak.h"
 #include "tests/app/ConfigurationDriver.h"
+#include "tests/app/CopyProbeRows.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/common/ChildTest.h"
 #include "tests/common/Controls.h"
@@ -65,31 +66,17 @@ protected:
         app->GetOperEnv().SetOperator(QStringLiteral("101"), QStringLiteral("系统管理员"));
         app->GetOperEnv().LoadRights();
         media = lxtest::MakeTempDir(QStringLiteral("media"));
-        Year()->Execute(QStringLiteral("Create Table CopyProbe(X Char(20))"));
-        Insert(*Year(), QStringLiteral("n"), 1, 20);
+        copyprobe::Create(Year());
+        copyprobe::Insert(*Year(), QStringLiteral("n"), 1, 20);
     }
 
-    static void Insert(CDaoDatabase& db, const QString& prefix, int from, int to)
-    {
-        for (int i = from; i <= to; ++i) {
-            db.Execute(QStringLiteral("Insert Into CopyProbe(X) Values('%1%2')").arg(prefix).arg(i, 3, 10, QLatin1Char('0')));
-        }
-    }
-    static QStringList Names(const QString& prefix, int from, int to)
-    {
-        QStringList names;
-        for (int i = from; i <= to; ++i) {
-            names << QStringLiteral("%1%2").arg(prefix).arg(i, 3, 10, QLatin1Char('0'));
-        }
-        return names;
-    }
     static QStringList Probe(const QString& path)
     {
         CDaoDatabase db;
         if (!OpenDatabase(&db, path)) {
             return {QStringLiteral("does not open")};
         }
-        return lxtest::ReadLines(db, "Select RTrim(X) From CopyProbe Order By X");
+        return copyprobe::Read(db);
     }
     QString FileLockSeenByAnotherProcess() const
     {
@@ -142,26 +129,26 @@ TEST_F(RestoreSafetyCopy, HoldsEveryCommitAndTheSessionKeepsItsLockOnTheFile)
     CDaoDatabase other;
     ASSERT_TRUE(OpenDatabase(&other, yearFile));
     other.Connection()->ExecRaw("PRAGMA journal_mode=WAL");
-    Insert(other, QStringLiteral("w"), 1, 30);
+    copyprobe::Insert(other, QStringLiteral("w"), 1, 30);
     ASSERT_GT(QFileInfo(yearFile + QStringLiteral("-wal")).size(), 0);
     // A reader of a file in that mode holds it locked while it is open.
-    Insert(*Year(), QStringLiteral("s"), 1, 1);
+    copyprobe::Insert(*Year(), QStringLiteral("s"), 1, 1);
     ASSERT_EQ(FileLockSeenByAnotherProcess(), QStringLiteral("locked"));
 
     RestoreDeclined();
     if (HasFatalFailure()) {
         return;
     }
-    const QStringList expected = Names(QStringLiteral("n"), 1, 20) + Names(QStringLiteral("s"), 1, 1)
-        + Names(QStringLiteral("w"), 1, 30);
+    const QStringList expected = copyprobe::Names(QStringLiteral("n"), 1, 20) + copyprobe::Names(QStringLiteral("s"), 1, 1)
+        + copyprobe::Names(QStringLiteral("w"), 1, 30);
     EXPECT_EQ(Probe(UnloadFilePath(yearFile)), expected);
     EXPECT_EQ(FileLockSeenByAnotherProcess(), QStringLiteral("locked"));
 
     // Both go on working on the file, and see each other's work.
-    Insert(other, QStringLiteral("w"), 31, 31);
-    Insert(*Year(), QStringLiteral("s"), 2, 2);
-    EXPECT_EQ(lxtest::ReadLines(other, "Select RTrim(X) From CopyProbe Order By X"),
-              Names(QStringLiteral("n"), 1, 20) + Names(QStringLiteral("s"), 1, 2) + Names(QStringLiteral("w"), 1, 31));
+    copyprobe::Insert(other, QStringLiteral("w"), 31, 31);
+    copyprobe::Insert(*Year(), QStringLiteral("s"), 2, 2);
+    EXPECT_EQ(copyprobe::Read(other),
+              copyprobe::Names(QStringLiteral("n"), 1, 20) + copyprobe::Names(QStringLiteral("s"), 1, 2) + copyprobe::Names(QStringLiteral("w"), 1, 31));
 }
 
 } // namespace
