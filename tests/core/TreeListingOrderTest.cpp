@@ -5,6 +5,8 @@
 #include "core/CLxData.h"
 #include "core/CLxDataArray.h"
 #include "core/DatabaseAccess.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "tests/common/TestEnv.h"
 
@@ -70,8 +72,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir(QStringLiteral("order")) + QStringLiteral("/2017.qkd")));
-        db.Execute("CREATE TABLE Chart(CLAS LONG,DLW LONG,KNO CHAR(25),NA MEMO,FZ TEXT(3),OP CHAR(1))");
-        db.Execute("CREATE INDEX Chart ON Chart(KNO)");
+        const TableDeclaration chart(QStringLiteral("Chart"),
+                                     {LongColumn("CLAS"), LongColumn("DLW"), CharColumn("KNO", 25),
+                                      TypedColumn("NA", ColumnType::Memo), CharColumn("FZ", 3), CharColumn("OP", 1)},
+                                     {IndexOn("Chart", "KNO")});
+        chart.Create(&db);
     }
     CDaoDatabase db;
 };
