@@ -116,11 +116,7 @@ TEST_F(DeptBudgetTableWindow, AFailingInsertKeepsTheStoredTable)
 
 TEST_F(DeptBudgetTableWindow, SummaryUnitShowsSummedRowsReadOnly)
 {
-    for (const char* unit : {"9201", "9202"}) {
-        CBmYsDoc* doc = Table(QString::fromLatin1(unit));
-        Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
-        ASSERT_TRUE(doc->SaveData(0));
-    }
+    ASSERT_TRUE(SaveTwoUnitTables());
     CBmYsDoc* summary = Table(QStringLiteral("92"));
     EXPECT_TRUE(summary->IsReadOnly());
     const int entity = [&] {
@@ -165,11 +161,7 @@ TEST_F(DeptBudgetTableWindow, OverviewFromTheListMarksUnitsAndFailures)
 
 TEST_F(DeptBudgetTableWindow, DeletingASummaryUnitsMarkFromTheMenuRemovesItsSubUnitsRows)
 {
-    for (const char* unit : {"9201", "9202"}) {
-        CBmYsDoc* doc = Table(QString::fromLatin1(unit));
-        Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
-        ASSERT_TRUE(doc->SaveData(0));
-    }
+    ASSERT_TRUE(SaveTwoUnitTables());
     auto* overview = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr));
     ASSERT_TRUE(overview);
     auto* view = qobject_cast<CBmYsView*>(overview->Views().value(0));

@@ -12,11 +12,7 @@ using ::testing::ElementsAre;
 
 TEST_F(DeptBudgetTableWindow, TheMarkedCellsNameTheirTablesAndAMarkOutsideThemRefusesAll)
 {
-    for (const char* unit : {"9201", "9202"}) {
-        CBmYsDoc* doc = Table(QString::fromLatin1(unit));
-        Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
-        ASSERT_TRUE(doc->SaveData(0));
-    }
+    ASSERT_TRUE(SaveTwoUnitTables());
     auto* overview = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr));
     ASSERT_TRUE(overview);
     ASSERT_GE(overview->GetRowCount(), 1);

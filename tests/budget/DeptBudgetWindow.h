@@ -57,6 +57,19 @@ protected:
         doc->LoadRows();
         return doc;
     }
+    // Units 9201 and 9202 each store one row of 3200102 (1 and 2) in their
+    // table 1; false when a save was refused.
+    bool SaveTwoUnitTables()
+    {
+        for (const char* unit : {"9201", "9202"}) {
+            CBmYsDoc* doc = Table(QString::fromLatin1(unit));
+            Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
+            if (!doc->SaveData(0)) {
+                return false;
+            }
+        }
+        return true;
+    }
     static void Fill(CBmYsDoc* doc, int row, const QString& key, const QString& a, const QString& b, const QString& c)
     {
         while (doc->GetRowCount() <= row) {
