@@ -510,6 +510,7 @@ TEST_F(IndicatorDocs, DeletingSeveralRunsEachThroughTheStoreAndKeepsTheRefusedSe
                                     QString(), QStringLiteral("11"), false);
     dialog.List()->m_deleteRight = QStringLiteral("52");
     dialog.List()->m_operator = app.GetOperEnv().GetOperatorNo();
+    dialog.List()->m_hasRight = &CYsZbDoc::HasBudgetRight;
     dialog.Create();
     IndicatorDocListCtrl& list = *dialog.List();
     // One document of another maker alone: delete is disabled.
