@@ -27,23 +27,13 @@
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/IncomeVoucherWizards.h"
-#include "treasury/TreasuryRights.h"
+#include "treasury/SlipDocSession.h"
 #include "ui/UserMessageBox.h"
 #include "vouchers/EntryTemplateDialog.h"
 
 #include <QFileInfo>
 
 #include <functional>
-
-namespace {
-
-// The operator's right to set up accounts, which the account lists open with.
-bool MaySetAccounts()
-{
-    return ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
-}
-
-} // namespace
 
 CLxProductApp::CLxProductApp()
 {
@@ -270,7 +260,7 @@ void CLxProductApp::OnDocNumberWords()
 void CLxProductApp::OnAccountKinds()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        AccountKindListDialog dialog(0, QString(), RoleTablePolicy::For(Edition::Current()), MaySetAccounts(), db);
+        AccountKindListDialog dialog(0, QString(), RoleTablePolicy::For(Edition::Current()), SlipDocSession::MaySetAccounts(), db);
         dialog.DoModal();
     }
 }
@@ -278,7 +268,7 @@ void CLxProductApp::OnAccountKinds()
 void CLxProductApp::OnBankAccounts()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        BankAccountListDialog dialog(0, QString(), QString(), -1, GetOperEnv().GetYear(), MaySetAccounts(), db);
+        BankAccountListDialog dialog(0, QString(), QString(), -1, GetOperEnv().GetYear(), SlipDocSession::MaySetAccounts(), db);
         dialog.DoModal();
     }
 }

@@ -16,7 +16,7 @@
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentListOpenDialog.h"
 #include "treasury/PaymentSlipStore.h"
-#include "treasury/TreasuryRights.h"
+#include "treasury/SlipDocSession.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -190,10 +190,8 @@ bool CBkSheetDoc::AskQueryParameters(int load)
         return false;
     }
     const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
-    const bool maySetAccounts =
-        HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
     PaymentListOpenDialog dialog(m_kind, m_bank, m_unit, m_payer, m_payee, m_department, m_from, m_to, year,
-                                 maySetAccounts, m_pDatabase);
+                                 SlipDocSession::MaySetAccounts(), m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

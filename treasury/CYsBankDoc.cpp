@@ -8,7 +8,7 @@
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "treasury/BankAccountFilterDialog.h"
-#include "treasury/TreasuryRights.h"
+#include "treasury/SlipDocSession.h"
 #include "ui/WaitPopup.h"
 
 namespace {
@@ -172,5 +172,5 @@ int CYsBankDoc::SessionYear()
 
 bool CYsBankDoc::MaySetAccounts()
 {
-    return HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
+    return SlipDocSession::MaySetAccounts();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the two slip documents (the slip form and the appropriation card)
-// take from the running program and its session, in one place: both
-// documents carry these as their own, so their views ask the document.
+// What the treasury documents take from the running program and its
+// session, in one place: the two slip documents (the slip form and the
+// appropriation card) carry these as their own, so their views ask the
+// document; the other treasury documents and the application ask here.
 #include <QString>
 
 class Edition;
