@@ -1,6 +1,7 @@
 #include "app/CLxProductApp.h"
 
 #include "app/DataFileCopy.h"
+#include "budget/BudgetRights.h"
 #include "budget/DocNumberWordDialog.h"
 #include "budget/IndicatorDocPageSetupDialog.h"
 #include "core/DateText.h"
@@ -26,6 +27,7 @@
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/IncomeVoucherWizards.h"
+#include "treasury/SlipDocSession.h"
 #include "ui/UserMessageBox.h"
 #include "vouchers/EntryTemplateDialog.h"
 
@@ -154,7 +156,7 @@ void CLxProductApp::OnMonthClose()
 void CLxProductApp::OnDepreciation()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DepreciationVoucherDialog dialog(db, NowText(QStringLiteral("%m")));
+        DepreciationVoucherDialog dialog(db, NowText(QStringLiteral("%m")), {GetOperEnv().GetOperatorNo(), GetOperEnv().GetYear()});
         dialog.DoModal();
     }
 }
@@ -250,7 +252,7 @@ void CLxProductApp::OnDataSummation()
 void CLxProductApp::OnDocNumberWords()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DocNumberWordDialog dialog(db);
+        DocNumberWordDialog dialog(::HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kNumberWords)), db);
         dialog.DoModal();
     }
 }
@@ -258,7 +260,7 @@ void CLxProductApp::OnDocNumberWords()
 void CLxProductApp::OnAccountKinds()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        AccountKindListDialog dialog(0, QString(), RoleTablePolicy::For(Edition::Current()), db);
+        AccountKindListDialog dialog(0, QString(), RoleTablePolicy::For(Edition::Current()), SlipDocSession::MaySetAccounts(), db);
         dialog.DoModal();
     }
 }
@@ -266,7 +268,7 @@ void CLxProductApp::OnAccountKinds()
 void CLxProductApp::OnBankAccounts()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        BankAccountListDialog dialog(0, QString(), QString(), -1, GetOperEnv().GetYear(), db);
+        BankAccountListDialog dialog(0, QString(), QString(), -1, GetOperEnv().GetYear(), SlipDocSession::MaySetAccounts(), db);
         dialog.DoModal();
     }
 }
@@ -274,7 +276,7 @@ void CLxProductApp::OnBankAccounts()
 void CLxProductApp::OnIndicatorPageSetup()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        IndicatorDocPageSetupDialog dialog(db);
+        IndicatorDocPageSetupDialog dialog(::HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kPageSetup)), db);
         dialog.DoModal();
     }
 }
@@ -282,7 +284,7 @@ void CLxProductApp::OnIndicatorPageSetup()
 void CLxProductApp::OnLoadIncomeData()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        HigherIncomeLoadWizard(GetOperEnv().GetOperatorNo(), db).LoadIncomeFile();
+        HigherIncomeLoadWizard({GetOperEnv().GetOperatorNo(), GetOperEnv().GetYear()}, db).LoadIncomeFile();
     }
 }
 

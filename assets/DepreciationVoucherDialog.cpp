@@ -7,8 +7,8 @@
 #include "ui/WaitPopup.h"
 #include "vouchers/VoucherStore.h"
 
-DepreciationVoucherDialog::DepreciationVoucherDialog(CDaoDatabase* db, const QString& period)
-    : VoucherDialog(db, period, QString(), nullptr)
+DepreciationVoucherDialog::DepreciationVoucherDialog(CDaoDatabase* db, const QString& period, const VoucherMaker& maker)
+    : VoucherDialog(db, period, QString(), maker, nullptr)
 {
     SetExplanation(QStringLiteral("　　此处提供生成固定资产折旧凭证，折旧的计提根据固定资产") +
                    QStringLiteral("卡片，影响折旧数额的因素有固定资产的折旧方法、原值、残值、") +

@@ -7,7 +7,7 @@ class DepreciationVoucherDialog : public VoucherDialog {
     Q_OBJECT
 public:
     // period: the month the voucher starts in, two digits.
-    DepreciationVoucherDialog(CDaoDatabase* db, const QString& period);
+    DepreciationVoucherDialog(CDaoDatabase* db, const QString& period, const VoucherMaker& maker);
     ~DepreciationVoucherDialog() override;
 
     // The charge of every card for the voucher's period. A period that has a

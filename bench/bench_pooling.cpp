@@ -17,6 +17,7 @@
 #include "shell/YearFiles.h"
 #include "treasury/CZysDataType.h"
 #include "treasury/PoolingVoucherWizard.h"
+#include "treasury/SlipDocSession.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -256,7 +257,7 @@ private:
 
 int WizardLines(CDaoDatabase* db)
 {
-    PoolingVoucherWizard wizard(db, QStringLiteral("03"));
+    PoolingVoucherWizard wizard(db, QStringLiteral("03"), SessionVoucherMaker());
     if (!wizard.MakeLines()) {
         return 0;
     }

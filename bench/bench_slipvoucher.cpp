@@ -23,6 +23,7 @@
 #include "shell/YearFiles.h"
 #include "treasury/CZysDataType.h"
 #include "treasury/PaymentSlipStore.h"
+#include "treasury/SlipDocSession.h"
 #include "treasury/SlipVoucherWizard.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -449,8 +450,9 @@ void BM_VoucherFrom500Slips(benchmark::State& state)
     OpenDatabase(&db, g_layerFile);
     const QStringList numbers = VoucherNumbers();
     g_window.emplace();
+    const VoucherMaker maker = SessionVoucherMaker();
     for (auto _ : state) {
-        SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()));
+        SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()), maker);
         wizard.slipNumbers = numbers;
         if (!wizard.MakeLines() || wizard.Lines().size() != 2 * kVoucherSlips * kSlipLines) {
             state.SkipWithError("no lines");

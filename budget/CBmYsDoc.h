@@ -91,6 +91,13 @@ public:
     // The words of the notes 单位 (the table's unit, the session's for the
     // whole set) and 时间 (the session's year); none for any other note.
     std::optional<QString> NoteWords(const QString& note) const;
+    // The totals line of a summed table (read-only, form 1 and up, with a
+    // code column) takes only the rows the summing read marked (their second
+    // hidden cell filled): the subtotal rows above them would count twice.
+    // Its number columns add up. Any other table sums as every form does.
+    bool SumsUnitRowsOnly() const;
+    bool RowCountsInTotals(int row) const;
+    bool IsNumberColumn(int col) const;
     // The overview's unit data may be imported and deleted (right 71).
     bool MayChangeUnitData() const;
     // One table of one unit, as a marked overview cell names it.

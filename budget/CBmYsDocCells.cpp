@@ -15,6 +15,30 @@ int CBmYsDoc::ColumnId(int col) const
     return m_definition.m_columns.value(m_shownMap[col]).ColumnId();
 }
 
+bool CBmYsDoc::SumsUnitRowsOnly() const
+{
+    if (m_formEntry.nForm == 0 || !m_nReadOnly) {
+        return false;
+    }
+    for (int c = 0; c < m_nShown; ++c) {
+        if (ColumnId(c) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CBmYsDoc::RowCountsInTotals(int row) const
+{
+    return !m_rows.value(row).value(m_nShown + 1).isEmpty();
+}
+
+bool CBmYsDoc::IsNumberColumn(int col) const
+{
+    const int c = m_shownMap.value(col);
+    return m_types.value(c).startsWith(QLatin1String("NUMBER")) || m_kinds.value(c) != 0;
+}
+
 CBmYsDoc::SubjectChange CBmYsDoc::EnterSubjectCode(const QString& typed, int row, int col)
 {
     SubjectChange change;

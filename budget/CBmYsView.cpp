@@ -163,24 +163,17 @@ void CBmYsView::PickSubject()
 
 void CBmYsView::AccumulateRowTotals(int row, QList<double>& totals)
 {
-    CBmYsDoc* doc = GetBudgetDocument();
-    const bool summed = doc && doc->m_formEntry.nForm != 0 && doc->m_nReadOnly;
-    int codeColumn = -1;
-    for (int c = 0; summed && c < doc->m_nShown && codeColumn < 0; ++c) {
-        codeColumn = ColumnId(c) == 1 ? c : -1;
-    }
-    if (codeColumn < 0 || row < 0 || row >= doc->GetRowCount()) {
+    const CBmYsDoc* doc = GetBudgetDocument();
+    if (!doc || !doc->SumsUnitRowsOnly() || row < 0 || row >= doc->GetRowCount()) {
         CForthView::AccumulateRowTotals(row, totals);
         return;
     }
-    const QStringList& cells = doc->m_rows[row];
-    if (cells.value(doc->m_nShown + 1).isEmpty()) {
+    if (!doc->RowCountsInTotals(row)) {
         return;
     }
+    const QStringList& cells = doc->m_rows[row];
     for (int col = 0; col < totals.size() && col < doc->m_nShown; ++col) {
-        const int c = doc->m_shownMap.value(col);
-        const bool number = doc->m_types.value(c).startsWith(QLatin1String("NUMBER")) || doc->m_kinds.value(c) != 0;
-        if (number && ColumnSumMode(col) == 1) {
+        if (doc->IsNumberColumn(col) && ColumnSumMode(col) == 1) {
             totals[col] += TextToDouble(cells.value(col));
         }
     }

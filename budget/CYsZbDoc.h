@@ -105,6 +105,8 @@ public:
     bool IsStored() const { return m_stored; }
     // The session's operator, who makes, deletes and reviews documents.
     static QString OperatorNo();
+    // Whether the session's operator holds the budget module's right (two digits).
+    static bool HasBudgetRight(const QString& number);
     // The session's year, which document numbers name, and with the unit's
     // name who issues the notice.
     static int SessionYear();

@@ -40,6 +40,7 @@ bool CYsZbDoc0::AskQueryParameters(int load)
                                   docNumbers, listUnreviewed != 0, listReviewed != 0);
     dialog.List()->m_deleteRight = rightNumber;
     dialog.List()->m_operator = OperatorNo();
+    dialog.List()->m_hasRight = &CYsZbDoc::HasBudgetRight;
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

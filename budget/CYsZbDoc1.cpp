@@ -56,6 +56,7 @@ bool CYsZbDoc1::AskQueryParameters(int load)
                                     listReviewed != 0, listDepartment, listNumberWord, listMonth, classCode, false);
     dialog.List()->m_deleteRight = rightNumber;
     dialog.List()->m_operator = OperatorNo();
+    dialog.List()->m_hasRight = &CYsZbDoc::HasBudgetRight;
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

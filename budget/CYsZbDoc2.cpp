@@ -45,6 +45,7 @@ bool CYsZbDoc2::AskQueryParameters(int load)
                                         listMonth, QStringLiteral("?0"), true);
         dialog.List()->m_deleteRight = rightNumber;
         dialog.List()->m_operator = OperatorNo();
+        dialog.List()->m_hasRight = &CYsZbDoc::HasBudgetRight;
         dialog.List()->m_showOverlayPrint = true;
         dialog.List()->m_year = SessionYear();
         if (dialog.DoModal() != fw::IDOK) {

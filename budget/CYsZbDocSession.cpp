@@ -2,6 +2,7 @@
 // its form compose: the year and the unit's name.
 #include "budget/CYsZbDoc.h"
 
+#include "budget/BudgetRights.h"
 #include "budget/IndicatorNotice.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
@@ -16,4 +17,9 @@ NoticeIssuer CYsZbDoc::Issuer()
 {
     const COperEnv* session = CurrentSession();
     return session ? NoticeIssuer{session->GetYear(), session->GetUnitName()} : NoticeIssuer{};
+}
+
+bool CYsZbDoc::HasBudgetRight(const QString& number)
+{
+    return HasModuleRight(BudgetRights::kModule, number);
 }

@@ -596,6 +596,7 @@ void CYsZbFormView::OnChooseSource()
                                     false, QString(), QString(), QString(), QStringLiteral("11"), false);
     dialog.List()->m_deleteRight = QStringLiteral("52");
     dialog.List()->m_operator = doc->OperatorNo();
+    dialog.List()->m_hasRight = &CYsZbDoc::HasBudgetRight;
     dialog.List()->m_showBalance = true;
     if (dialog.DoModal() != fw::IDOK || dialog.ChosenNumbers().isEmpty() || dialog.ChosenNumbers().first().isEmpty()) {
         return;

@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-DocNumberWordDialog::DocNumberWordDialog(CDaoDatabase* db, QWidget* parent)
+DocNumberWordDialog::DocNumberWordDialog(bool mayEdit, CDaoDatabase* db, QWidget* parent)
     : CLxDlg(IDD, parent)
-    , m_list(new DocNumberWordList(db, this))
+    , m_list(new DocNumberWordList(mayEdit, db, this))
 {
     setWindowTitle(QStringLiteral("注册文号字"));
     fw::SetControlId(m_list, IDC_LIST);

@@ -12,7 +12,8 @@ class DocNumberWordDialog : public CLxDlg {
 public:
     enum : int { IDD = 920, IDC_LIST = 1000 };
 
-    DocNumberWordDialog(CDaoDatabase* db, QWidget* parent = nullptr);
+    // mayEdit: the operator holds the budget module's right to register words.
+    DocNumberWordDialog(bool mayEdit, CDaoDatabase* db, QWidget* parent = nullptr);
     ~DocNumberWordDialog() override;
 
     bool OnInitDialog() override;

@@ -9,14 +9,14 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
-#include "shell/Session.h"
 #include "ui/InPlaceEdit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 
-DocNumberWordList::DocNumberWordList(CDaoDatabase* db, QWidget* parent)
+DocNumberWordList::DocNumberWordList(bool mayEdit, CDaoDatabase* db, QWidget* parent)
     : CLxListCtrl(parent)
+    , m_mayEdit(mayEdit)
     , m_pDatabase(db)
 {
     setObjectName(QStringLiteral("DocNumberWordList"));
@@ -57,7 +57,7 @@ bool DocNumberWordList::AllowCommand(int id) const
     case ID_ITEM_OPEN:
     case ID_ITEM_MODIFY:
     case ID_ITEM_DELETE:
-        return HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kNumberWords));
+        return m_mayEdit;
     case fw::ID_EDIT_CUT:
     case fw::ID_EDIT_COPY:
     case fw::ID_EDIT_PASTE:

@@ -13,7 +13,8 @@ class QLineEdit;
 class DocNumberWordList : public CLxListCtrl {
     Q_OBJECT
 public:
-    explicit DocNumberWordList(CDaoDatabase* db, QWidget* parent = nullptr);
+    // mayEdit: the operator holds the right to register words.
+    DocNumberWordList(bool mayEdit, CDaoDatabase* db, QWidget* parent = nullptr);
     ~DocNumberWordList() override;
 
     void InitColumns();
@@ -39,6 +40,7 @@ private:
     void BeginEdit(int item);
     void FinishEdit(bool keep);
 
+    bool m_mayEdit;
     CDaoDatabase* m_pDatabase;
     bool m_adding = false;
     QLineEdit* m_editor = nullptr;

@@ -10,7 +10,6 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -135,6 +134,11 @@ bool IndicatorDocListCtrl::IsCommandEnabled(int id) const
     return CLxListCtrl::IsCommandEnabled(id);
 }
 
+bool IndicatorDocListCtrl::HasRight(const QString& number) const
+{
+    return m_hasRight && m_hasRight(number);
+}
+
 bool IndicatorDocListCtrl::AllowCommand(int id) const
 {
     const int selected = GetSelectedCount();
@@ -144,17 +148,17 @@ bool IndicatorDocListCtrl::AllowCommand(int id) const
     case ID_ITEM_OPEN:
         return !m_showBalance || selected == 1;
     case ID_ITEM_DELETE:
-        if (selected < 1 || m_deleteRight.isEmpty() || !HasModuleRight(BudgetRights::kModule, m_deleteRight)) {
+        if (selected < 1 || m_deleteRight.isEmpty() || !HasRight(m_deleteRight)) {
             return false;
         }
         return one < 0 || GetItemText(one, MakerColumn()) == me;
     case ID_INDICATOR_REVIEW:
-        if (selected < 1 || !HasModuleRight(BudgetRights::kModule, QString::fromLatin1(kReviewRight))) {
+        if (selected < 1 || !HasRight(QString::fromLatin1(kReviewRight))) {
             return false;
         }
         return one < 0 || GetItemText(one, ReviewerColumn()).isEmpty();
     case ID_INDICATOR_UNREVIEW: {
-        if (selected < 1 || !HasModuleRight(BudgetRights::kModule, QString::fromLatin1(kReviewRight))) {
+        if (selected < 1 || !HasRight(QString::fromLatin1(kReviewRight))) {
             return false;
         }
         if (one < 0) {

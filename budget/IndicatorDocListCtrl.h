@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CDaoDatabase;
 
 class IndicatorDocListCtrl : public CLxListCtrl {
@@ -23,6 +25,9 @@ public:
     // Set by the creator before the dialog opens.
     QString m_deleteRight;        // two digits of module 12; empty: nobody deletes
     QString m_operator;           // who deletes, reviews and cancels reviews
+    // The operator's rights test of the budget module (two digits), which
+    // the opening document hands in; without one nobody deletes or reviews.
+    std::function<bool(const QString&)> m_hasRight;
     bool m_showBalance = false;   // the column 未分配数 (only documents still holding some)
     bool m_showOverlayPrint = false;
     int m_year = 0;               // the year the printed document numbers name
@@ -44,6 +49,7 @@ public:
     int SecondMakerColumn() const { return m_twoMakers ? MakerColumn() + 1 : -1; }
     int ReviewerColumn() const { return MakerColumn() + (m_twoMakers ? 2 : 1); }
 
+    bool HasRight(const QString& number) const;
     bool AllowCommand(int id) const override;
     bool IsCommandEnabled(int id) const override;
     void PrepareContextMenu(fw::Menu& popup) override;

@@ -7,7 +7,6 @@
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FontStyleDialog.h"
 #include "ui/PaperText.h"
@@ -21,8 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-IndicatorDocPageSetupDialog::IndicatorDocPageSetupDialog(CDaoDatabase* db, QWidget* parent)
-    : CLxDlg(IDD, parent), m_pDatabase(db)
+IndicatorDocPageSetupDialog::IndicatorDocPageSetupDialog(bool mayChange, CDaoDatabase* db, QWidget* parent)
+    : CLxDlg(IDD, parent), m_mayChange(mayChange), m_pDatabase(db)
 {
     setWindowTitle(QStringLiteral("指标文书页面设置"));
 
@@ -171,7 +170,7 @@ bool IndicatorDocPageSetupDialog::OnInitDialog()
         m_ruleWidth->addItem(QString::number(i));
     }
     if (QWidget* ok = fw::FindControl(this, fw::IDOK)) {
-        ok->setEnabled(HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kPageSetup)));
+        ok->setEnabled(m_mayChange);
     }
     ShowSettings();
     OnYearInWord();
@@ -236,7 +235,7 @@ QWidget* IndicatorDocPageSetupDialog::ControlForCode(int code) const
 bool IndicatorDocPageSetupDialog::ValidateOK()
 {
     // Without the right the dialog only shows the settings.
-    if (!HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kPageSetup))) {
+    if (!m_mayChange) {
         return false;
     }
     IndicatorDocPrintSettings s = m_settings;

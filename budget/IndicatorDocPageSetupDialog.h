@@ -36,7 +36,9 @@ public:
         IDC_RULE_WIDTH = 1077,
     };
 
-    IndicatorDocPageSetupDialog(CDaoDatabase* db, QWidget* parent = nullptr);
+    // mayChange: the operator holds the budget module's page setup right;
+    // without it the settings only show.
+    IndicatorDocPageSetupDialog(bool mayChange, CDaoDatabase* db, QWidget* parent = nullptr);
     ~IndicatorDocPageSetupDialog() override;
 
     bool OnInitDialog() override;
@@ -55,6 +57,7 @@ private:
     void ShowSettings();
     QWidget* ControlForCode(int code) const;
 
+    bool m_mayChange;
     CDaoDatabase* m_pDatabase;
     IndicatorDocPrintSettings m_settings;
 

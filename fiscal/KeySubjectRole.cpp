@@ -69,6 +69,13 @@ bool ReadAccount(const QString& code, CZwSubt& subject, CDaoDatabase* db, UserMe
     return true;
 }
 
+// The single-role look-ups below serve callers spread over every module;
+// they read the running edition's table.
+RoleTablePolicy RunningEditionRoles()
+{
+    return RoleTablePolicy::For(Edition::Current());
+}
+
 } // namespace
 
 KeySubjectRole::KeySubjectRole() : m_subject(CZwSubt::kAccounts) {}
@@ -90,12 +97,13 @@ void KeySubjectRole::Clear()
     m_subject = CZwSubt(CZwSubt::kAccounts);
 }
 
-int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db, UserMessage* why)
+int KeySubjectRoleTable(QList<KeySubjectRole>& roles, const RoleTablePolicy& edition, CDaoDatabase* db,
+                        UserMessage* why)
 {
     // Every bound account reads the same chart: its failure is told once.
     UserMessage failure;
     roles.clear();
-    const bool qkd = RoleTablePolicy::For(Edition::Current()).extraBudgetaryRoles;
+    const bool qkd = edition.extraBudgetaryRoles;
     const int builtIn = qkd ? int(std::size(kQkdRoles)) : int(std::size(kTreasuryRoles));
     for (int role = 0; role < builtIn; ++role) {
         roles.append(MakeEntry(role, qkd ? kQkdRoles[role] : kTreasuryRoles[role]));
@@ -141,7 +149,7 @@ bool FindRoleBySubject(const QString& code, const QList<KeySubjectRole>& roles, 
 bool KeySubjectRole::LoadBySubject(const QString& code, CDaoDatabase* db, UserMessage* why)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db, why);
+    KeySubjectRoleTable(roles, RunningEditionRoles(), db, why);
     return FindRoleBySubject(code, roles, *this);
 }
 
@@ -160,7 +168,7 @@ bool KeySubjectRole::IsBound(int role, const QString& code, CDaoDatabase* db)
 bool KeySubjectRole::LoadByRole(int role, const QString& code, CDaoDatabase* db, UserMessage* why)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db, why);
+    KeySubjectRoleTable(roles, RunningEditionRoles(), db, why);
     for (const KeySubjectRole& entry : roles) {
         if (role < kUserRole ? entry.m_role == role
                              : entry.m_role >= kUserRole && entry.m_subject.Code() == code) {
@@ -284,10 +292,10 @@ bool KeySubjectRole::RemoveBinding(const QString& code, CDaoDatabase* db, UserMe
     });
 }
 
-bool CheckExpenditureSubjects(CDaoDatabase* db, UserMessage* why)
+bool CheckExpenditureSubjects(const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    KeySubjectRoleTable(roles, edition, db);
     if (roles.value(2).m_subject.Code().isEmpty() || roles.value(3).m_subject.Code().isEmpty()) {
         if (why != nullptr) {
             *why = {QStringLiteral("未定义支出科目的子目结构！"), fw::MB_ICONERROR};
@@ -297,9 +305,9 @@ bool CheckExpenditureSubjects(CDaoDatabase* db, UserMessage* why)
     return true;
 }
 
-bool HasExpenseCategoryDimension(CDaoDatabase* db)
+bool HasExpenseCategoryDimension(const RoleTablePolicy& edition, CDaoDatabase* db)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    KeySubjectRoleTable(roles, edition, db);
     return !roles.value(2).m_subject.DimGroup(2).isEmpty() || !roles.value(3).m_subject.DimGroup(2).isEmpty();
 }

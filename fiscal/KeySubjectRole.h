@@ -6,6 +6,7 @@
 // rows of code 9136: CsN the role, CsNa the entry's name, CsVal the account.
 #include "core/ParamCodes.h"
 #include "core/UserMessage.h"
+#include "fiscal/TreasuryEdition.h"
 #include "ledger/CZwSubt.h"
 
 #include <QList>
@@ -68,16 +69,17 @@ public:
     CZwSubt m_subject;
 };
 
-// The edition's roles with their stored bindings, then the user roles in the
-// order of their codes; returns the number of entries. Rows of roles the
+// The edition's roles (its role-table policy) with their stored bindings,
+// then the user roles in the order of their codes; returns the number of entries. Rows of roles the
 // edition does not have are skipped; a user role whose account is gone keeps
 // its code and name with empty account fields. The first failed read of the
 // chart goes to *why when given; its entries keep their stored code.
-int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db, UserMessage* why = nullptr);
+int KeySubjectRoleTable(QList<KeySubjectRole>& roles, const RoleTablePolicy& edition, CDaoDatabase* db,
+                        UserMessage* why = nullptr);
 // TRUE and the first entry whose account is the code (exact comparison).
 bool FindRoleBySubject(const QString& code, const QList<KeySubjectRole>& roles, KeySubjectRole& found);
-// TRUE when roles 2 and 3 (expenditure) are both bound; otherwise FALSE
-// with "未定义支出科目的子目结构！" in *why when given.
-bool CheckExpenditureSubjects(CDaoDatabase* db, UserMessage* why = nullptr);
+// TRUE when the edition's roles 2 and 3 (expenditure) are both bound;
+// otherwise FALSE with "未定义支出科目的子目结构！" in *why when given.
+bool CheckExpenditureSubjects(const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why = nullptr);
 // TRUE when the entry of role 2 or 3 keeps a dimension at position 2.
-bool HasExpenseCategoryDimension(CDaoDatabase* db);
+bool HasExpenseCategoryDimension(const RoleTablePolicy& edition, CDaoDatabase* db);

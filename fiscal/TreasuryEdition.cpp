@@ -49,6 +49,7 @@ TreasuryModulePolicy TreasuryModulePolicy::For(const Edition& edition)
     policy.incomeData = !qkd;
     policy.pooling = qkd;
     policy.roleBindingCommand = qkd ? QStringLiteral("设置子目结构 ...") : QStringLiteral("特定子目结构 ...");
+    policy.roles = RoleTablePolicy::For(edition);
     return policy;
 }
 
@@ -117,9 +118,9 @@ SlipQuotaPolicy SlipQuotaPolicy::For(const Edition& edition)
 SlipQuotaPolicy SlipQuotaPolicy::For(EditionKind kind)
 {
     if (kind == EditionKind::ExtraBudgetary) {
-        return {true, 6};
+        return {true, 6, {true}};
     }
-    return {false, 12};
+    return {false, 12, {false}};
 }
 
 int SlipVoucherPolicy::QuotaRole(int expenditureRole) const
@@ -133,17 +134,17 @@ int SlipVoucherPolicy::QuotaRole(int expenditureRole) const
 SlipVoucherPolicy SlipVoucherPolicy::For(const Edition& edition)
 {
     if (edition.IsQkd()) {
-        return {true, true, 6};
+        return {true, true, 6, {true}};
     }
-    return {false, false, -1};
+    return {false, false, -1, {false}};
 }
 
 SlipPrintPolicy SlipPrintPolicy::For(const Edition& edition)
 {
     if (edition.IsQkd()) {
-        return {QStringLiteral("预算外"), QStringLiteral("#fkhna")};
+        return {QStringLiteral("预算外"), QStringLiteral("#fkhna"), {true}};
     }
-    return {QStringLiteral("预算"), QStringLiteral("#skhna")};
+    return {QStringLiteral("预算"), QStringLiteral("#skhna"), {false}};
 }
 
 TreasuryUpgradePolicy TreasuryUpgradePolicy::For(const Edition& edition)

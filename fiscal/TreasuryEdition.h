@@ -33,6 +33,12 @@ private:
     EditionKind m_kind;
 };
 
+// The key-subject roles: the extra-budgetary edition's table or the treasury's.
+struct RoleTablePolicy {
+    bool extraBudgetaryRoles = false;
+    static RoleTablePolicy For(const Edition& edition);
+};
+
 // The treasury and accounting module's face: its tab label, its settings
 // menu, and which of its edition-bound documents it registers.
 struct TreasuryModulePolicy {
@@ -42,6 +48,7 @@ struct TreasuryModulePolicy {
     bool incomeData = false;      // 232 收入数据
     bool pooling = false;         // 238 计提统筹
     QString roleBindingCommand;   // the menu's entry that binds accounts to roles
+    RoleTablePolicy roles;
     static TreasuryModulePolicy For(const Edition& edition);
 };
 
@@ -67,12 +74,6 @@ struct ExchangeFilePolicy {
     QString extension;
     bool carriesIndicators = false;
     static ExchangeFilePolicy For(const Edition& edition);
-};
-
-// The key-subject roles: the extra-budgetary edition's table or the treasury's.
-struct RoleTablePolicy {
-    bool extraBudgetaryRoles = false;
-    static RoleTablePolicy For(const Edition& edition);
 };
 
 // The dimension groups a new year file names.
@@ -111,6 +112,7 @@ struct SlipFormPolicy {
 struct SlipQuotaPolicy {
     bool againstBalance = false;
     int unpaidQuotaRole = 12;
+    RoleTablePolicy roles;
     static SlipQuotaPolicy For(const Edition& edition);
     static SlipQuotaPolicy For(EditionKind kind);
 };
@@ -123,6 +125,7 @@ struct SlipVoucherPolicy {
     bool extraBudgetaryAccounts = false;
     bool departmentOnUnitAccounts = false;
     int singleQuotaRole = -1;   // -1: by the expenditure role's group
+    RoleTablePolicy roles;
     int QuotaRole(int expenditureRole) const;
     static SlipVoucherPolicy For(const Edition& edition);
 };
@@ -133,6 +136,7 @@ struct SlipVoucherPolicy {
 struct SlipPrintPolicy {
     QString budgetFund;
     QString quotaNoticeBank;
+    RoleTablePolicy roles;   // which lines are transfer lines
     static SlipPrintPolicy For(const Edition& edition);
 };
 

@@ -10,7 +10,6 @@
 #include "resources/Resource.h"
 #include "treasury/AccountKindEditDialog.h"
 #include "treasury/DimItemReferences.h"
-#include "treasury/TreasuryRights.h"
 #include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
@@ -23,9 +22,11 @@ constexpr int kRoleIcon = 623;
 
 } // namespace
 
-AccountKindList::AccountKindList(int mode, const RoleTablePolicy& roles, CDaoDatabase* db, QWidget* parent)
+AccountKindList::AccountKindList(int mode, const RoleTablePolicy& roles, bool maySetAccounts, CDaoDatabase* db,
+                                 QWidget* parent)
     : RecordListCtrl(db, 512, {{120, QStringLiteral("会计科目")}, {320, QStringLiteral("名称")}}, parent)
     , m_mode(mode)
+    , m_maySetAccounts(maySetAccounts)
     , m_roles(roles)
 {
 }
@@ -56,7 +57,7 @@ void AccountKindList::Reload()
         m_settingsRows = 2;
     }
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, Database());
+    KeySubjectRoleTable(roles, m_roles, Database());
     for (const KeySubjectRole& role : roles) {
         AddRow({role.m_subject.Code(), role.m_subject.Name()}, 0);
         if (role.m_role < KeySubjectRole::kUserRole) {
@@ -70,12 +71,12 @@ bool AccountKindList::AllowCommand(int id) const
     const bool one = GetSelectedCount() == 1;
     switch (id) {
     case ID_ITEM_NEW:
-        return MaySetAccounts();
+        return m_maySetAccounts;
     case ID_ITEM_OPEN:
-        return one && (m_mode == Picker || MaySetAccounts());
+        return one && (m_mode == Picker || m_maySetAccounts);
     case ID_ITEM_MODIFY:
     case ID_ITEM_DELETE:
-        return one && MaySetAccounts();
+        return one && m_maySetAccounts;
     case fw::ID_EDIT_COPY:
     case fw::ID_EDIT_CUT:
     case fw::ID_EDIT_PASTE:

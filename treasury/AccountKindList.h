@@ -15,8 +15,10 @@ public:
     enum Mode { Management = 0, Picker = 1 };
 
     // roles: the edition's role table, which decides the carrier unit's row
-    // and what the editor offers.
-    AccountKindList(int mode, const RoleTablePolicy& roles, CDaoDatabase* db, QWidget* parent = nullptr);
+    // and what the editor offers; maySetAccounts: the operator's right to
+    // change the rows.
+    AccountKindList(int mode, const RoleTablePolicy& roles, bool maySetAccounts, CDaoDatabase* db,
+                    QWidget* parent = nullptr);
     ~AccountKindList() override;
 
     // Columns "会计科目" and "名称" in the grid style.
@@ -50,6 +52,7 @@ protected:
 
 private:
     int m_mode;
+    bool m_maySetAccounts;
     RoleTablePolicy m_roles;
     int m_settingsRows = 0;
     int m_builtInRows = 0;

@@ -16,9 +16,10 @@ public:
     static constexpr Mode Management = AccountKindList::Management;
     static constexpr Mode Picker = AccountKindList::Picker;
 
-    // roles: the edition's role table.
-    AccountKindListDialog(int mode, const QString& initialCode, const RoleTablePolicy& roles, CDaoDatabase* db,
-                          QWidget* parent = nullptr);
+    // roles: the edition's role table; maySetAccounts: the operator's right
+    // to change the rows.
+    AccountKindListDialog(int mode, const QString& initialCode, const RoleTablePolicy& roles, bool maySetAccounts,
+                          CDaoDatabase* db, QWidget* parent = nullptr);
     ~AccountKindListDialog() override;
 
     bool OnInitDialog() override;

@@ -6,7 +6,6 @@
 #include "resources/Resource.h"
 #include "treasury/BankAccountEditDialog.h"
 #include "treasury/BankAccountRow.h"
-#include "treasury/TreasuryRights.h"
 #include "ui/UserMessageBox.h"
 
 namespace {
@@ -15,8 +14,8 @@ constexpr int kAccountIcon = 644;
 
 } // namespace
 
-BankAccountList::BankAccountList(int mode, const QString& unit, int kinds, int year, CDaoDatabase* db,
-                                 QWidget* parent)
+BankAccountList::BankAccountList(int mode, const QString& unit, int kinds, int year, bool maySetAccounts,
+                                 CDaoDatabase* db, QWidget* parent)
     : RecordListCtrl(db, 512,
                      {{60, QStringLiteral("代码")},
                       {140, QStringLiteral("单位")},
@@ -35,6 +34,7 @@ BankAccountList::BankAccountList(int mode, const QString& unit, int kinds, int y
     , m_unit(unit)
     , m_kinds(kinds)
     , m_year(year)
+    , m_maySetAccounts(maySetAccounts)
 {
 }
 
@@ -71,15 +71,15 @@ bool BankAccountList::AllowCommand(int id) const
     const bool one = GetSelectedCount() == 1;
     switch (id) {
     case ID_ITEM_NEW:
-        return MaySetAccounts();
+        return m_maySetAccounts;
     case ID_ITEM_OPEN:
         if (m_mode == Pick) {
             return one;
         }
-        return m_mode != Maintain || (one && MaySetAccounts());
+        return m_mode != Maintain || (one && m_maySetAccounts);
     case ID_ITEM_MODIFY:
     case ID_ITEM_DELETE:
-        return one && MaySetAccounts();
+        return one && m_maySetAccounts;
     case fw::ID_EDIT_COPY:
     case fw::ID_EDIT_CUT:
     case fw::ID_EDIT_PASTE:

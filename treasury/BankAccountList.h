@@ -14,7 +14,8 @@ public:
     enum Mode { Maintain = 0, Pick = 1 };
 
     // year: the open file's accounting year, for the account editor.
-    BankAccountList(int mode, const QString& unit, int kinds, int year, CDaoDatabase* db, QWidget* parent = nullptr);
+    BankAccountList(int mode, const QString& unit, int kinds, int year, bool maySetAccounts, CDaoDatabase* db,
+                    QWidget* parent = nullptr);
     ~BankAccountList() override;
 
     // The twelve columns in the grid style.
@@ -44,4 +45,5 @@ private:
     QString m_unit;
     int m_kinds;
     int m_year;
+    bool m_maySetAccounts;
 };

@@ -17,9 +17,10 @@ public:
 
     // unit: an item code with its group digit, or ""; kinds: the decimal
     // digits of the kinds shown, -1 all; year: the open file's accounting
-    // year, for the account editor.
+    // year, for the account editor; maySetAccounts: the operator's right to
+    // change the accounts.
     BankAccountListDialog(int mode, const QString& initialCode, const QString& unit, int kinds, int year,
-                          CDaoDatabase* db, QWidget* parent = nullptr);
+                          bool maySetAccounts, CDaoDatabase* db, QWidget* parent = nullptr);
     ~BankAccountListDialog() override;
 
     bool OnInitDialog() override;

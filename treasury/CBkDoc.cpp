@@ -73,12 +73,6 @@ int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name)
 
 namespace {
 
-QString CurrentOperatorNo()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
-
 QString OperatorText(const QString& number, CDaoDatabase* db)
 {
     if (number.isEmpty()) {
@@ -204,7 +198,7 @@ int CBkDoc::GetColumnVisibility(const FormDefinition& def, int column)
         return leaves == 1 ? 0 : 1;
     }
     case kCategory:
-        return HasExpenseCategoryDimension(m_pDatabase) ? 1 : 0;
+        return HasExpenseCategoryDimension(RoleTablePolicy::For(ProgramEdition()), m_pDatabase) ? 1 : 0;
     case kAccount:
         return formNumber == 1 ? 0 : 1;
     default:
@@ -277,7 +271,7 @@ bool CBkDoc::IsReadOnly()
     if (!header.OPNO1.isEmpty()) {
         return true;
     }
-    if (header.OPNO0 != CurrentOperatorNo()) {
+    if (header.OPNO0 != OperatorNo()) {
         return true;
     }
     return formNumber == 8 && multiUnit != 0;
@@ -286,7 +280,7 @@ bool CBkDoc::IsReadOnly()
 bool CBkDoc::AskQueryParameters(int)
 {
     UserMessage missing;
-    const bool defined = CheckExpenditureSubjects(m_pDatabase, &missing);
+    const bool defined = CheckExpenditureSubjects(RoleTablePolicy::For(ProgramEdition()), m_pDatabase, &missing);
     if (!defined) {
         missing.text += ExpenditureRolesHint(TreasuryModulePolicy::For(Edition::Current()), m_pDatabase);
     }
@@ -423,7 +417,7 @@ void CBkDoc::LoadSlip(bool isNew)
         UserMessage why;
         header.DH = NextSlipNumber(FormKind(), m_pDatabase, &why);
         ShowUserMessage(why);
-        header.OPNO0 = CurrentOperatorNo();
+        header.OPNO0 = OperatorNo();
         makerText = session ? QStringLiteral("(%1)%2").arg(header.OPNO0, session->GetOperatorName()) : QString();
         reviewerText.clear();
         header.OPNO1.clear();
@@ -658,7 +652,7 @@ bool CBkDoc::PrepareRowCheck(ColumnIndex& columns, QList<KeySubjectRole>& roles)
     for (int kind = kSummary; kind <= kReceiptMethod; ++kind) {
         columns[kind - kSummary] = FindShownColumn(kind);
     }
-    if (HasExpenseCategoryDimension(m_pDatabase) && columns[kCategory - kSummary] < 0) {
+    if (HasExpenseCategoryDimension(RoleTablePolicy::For(ProgramEdition()), m_pDatabase) && columns[kCategory - kSummary] < 0) {
         fw::AfxMessageBox(QStringLiteral("无支出类别栏！"), fw::MB_ICONERROR);
         return false;
     }
@@ -680,7 +674,7 @@ bool CBkDoc::PrepareRowCheck(ColumnIndex& columns, QList<KeySubjectRole>& roles)
     }
     roles.clear();
     UserMessage chart;
-    KeySubjectRoleTable(roles, m_pDatabase, &chart);
+    KeySubjectRoleTable(roles, RoleTablePolicy::For(ProgramEdition()), m_pDatabase, &chart);
     ShowUserMessage(chart);
     return true;
 }
@@ -898,17 +892,6 @@ void CBkDoc::AfterSave(bool existing)
     list->SelectItemByText(existing ? header.DH : QStringLiteral("新单"), false);
 }
 
-QString CBkDoc::OperatorNo()
-{
-    return CurrentOperatorNo();
-}
-
-int CBkDoc::SessionYear()
-{
-    const COperEnv* session = CurrentSession();
-    return session ? session->GetYear() : 0;
-}
-
 QString CBkDoc::VoucherNoteText() const
 {
     if (header.KTT.isEmpty()) {
@@ -920,19 +903,3 @@ QString CBkDoc::VoucherNoteText() const
     return QStringLiteral("会计凭证：(%1)%2").arg(header.KTT, header.Cer);
 }
 
-Edition CBkDoc::ProgramEdition()
-{
-    return Edition::Current();
-}
-
-SlipRights CBkDoc::OperatorSlipRights()
-{
-    return {HasModuleRight(1, QStringLiteral("61")), HasModuleRight(1, QStringLiteral("62")),
-            HasModuleRight(1, QStringLiteral("16"))};
-}
-
-SlipPrintContext CBkDoc::SlipPrint()
-{
-    const COperEnv* session = CurrentSession();
-    return {SlipPrintPolicy::For(Edition::Current()), session ? session->GetUnitName() : QString()};
-}

@@ -9,6 +9,7 @@
 #include "forms/CLxDoc.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/PaymentSlipRow.h"
+#include "treasury/SlipDocSession.h"
 
 #include <QList>
 #include <QString>
@@ -17,16 +18,13 @@
 #include <array>
 
 class CLxDocTemplate;
-class Edition;
-struct SlipRights;
-struct SlipPrintContext;
 struct UserMessage;
 
 namespace fw {
 class View;
 }
 
-class CBkDoc : public CLxDoc {
+class CBkDoc : public CLxDoc, public SlipDocSession {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 231;
@@ -168,18 +166,6 @@ public:
     // the item's name into name when it is there.
     static int ItemState(const QString& code, CDaoDatabase* db, QString* name = nullptr);
     int FormKind() const { return formNumber % 10; }
-    // The session's operator, who makes, deletes and reviews slips.
-    static QString OperatorNo();
-    // The session's operator's rights over slips, which the lists enable
-    // their commands by.
-    static SlipRights OperatorSlipRights();
-    // The session's year, which the account editor checks opening dates
-    // against, and what slip prints take from the program: the edition's
-    // fund and the unit's name.
-    static int SessionYear();
-    static SlipPrintContext SlipPrint();
-    // The running program's edition, for the policies the views hand on.
-    static Edition ProgramEdition();
     // The voucher note: "会计凭证：" and the voucher's number, led by its
     // month in brackets when that is not the slip's; empty without one.
     QString VoucherNoteText() const;

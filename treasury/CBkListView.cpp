@@ -370,7 +370,7 @@ void CBkListView::OnGenerateVouchers()
     }
     // The listed month is the voucher's; with all months listed the clerk types it.
     SlipVoucherWizard wizard(doc->m_pDatabase, doc->monthFilter, doc->formNumber % 10,
-                             SlipVoucherPolicy::For(doc->ProgramEdition()), this);
+                             SlipVoucherPolicy::For(doc->ProgramEdition()), doc->VoucherAuthor(), this);
     wizard.slipNumbers = SelectedNumbers();
     if (!wizard.CheckSlips() || wizard.DoModal() != fw::IDOK) {
         return;

@@ -16,6 +16,7 @@
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentListOpenDialog.h"
 #include "treasury/PaymentSlipStore.h"
+#include "treasury/SlipDocSession.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -190,7 +191,7 @@ bool CBkSheetDoc::AskQueryParameters(int load)
     }
     const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
     PaymentListOpenDialog dialog(m_kind, m_bank, m_unit, m_payer, m_payee, m_department, m_from, m_to, year,
-                                 m_pDatabase);
+                                 SlipDocSession::MaySetAccounts(), m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

@@ -344,7 +344,7 @@ void CBkView::ActivateCell()
         } else if (name == u"付款" || name == u"收款") {
             const bool payer = name == u"付款";
             BankAccountListDialog picker(BankAccountListDialog::Pick, doc->HeadAccount(payer), QString(),
-                                         payer ? 2 : 4310, doc->SessionYear(), db, this);
+                                         payer ? 2 : 4310, doc->SessionYear(), doc->MaySetAccounts(), db, this);
             if (picker.DoModal() != fw::IDOK) {
                 return;
             }
@@ -361,7 +361,7 @@ void CBkView::ActivateCell()
         FillFromNeighbourCell();
     } else if (kind == CBkDoc::kAccount) {
         AccountKindListDialog picker(AccountKindListDialog::Picker, doc->m_rows.value(row).value(col),
-                                     RoleTablePolicy::For(doc->ProgramEdition()), db, this);
+                                     RoleTablePolicy::For(doc->ProgramEdition()), doc->MaySetAccounts(), db, this);
         if (picker.DoModal() == fw::IDOK && editable) {
             doc->SetHiddenText(row, CBkDoc::kAccountCode, picker.ResultCode());
             Commit(picker.ResultCode());

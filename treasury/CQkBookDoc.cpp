@@ -87,11 +87,11 @@ bool CQkBookDoc::IsReadOnly()
     return true;
 }
 
-QStringList CQkBookDoc::LedgerSubjectEntries(CDaoDatabase* db)
+QStringList CQkBookDoc::LedgerSubjectEntries(const RoleTablePolicy& edition, CDaoDatabase* db)
 {
     QList<KeySubjectRole> roles;
     UserMessage chart;
-    KeySubjectRoleTable(roles, db, &chart);
+    KeySubjectRoleTable(roles, edition, db, &chart);
     ShowUserMessage(chart);
     QStringList entries;
     for (const KeySubjectRole& role : roles) {
@@ -112,7 +112,7 @@ bool CQkBookDoc::AskQueryParameters(int load)
     // Opened to choose an item: a unit is picked with OK, as in every picker.
     DimItemListDialog dialog(m_pDatabase, 2, m_unit, false, false);
     dialog.m_withChoices = true;
-    dialog.m_choices = LedgerSubjectEntries(m_pDatabase);
+    dialog.m_choices = LedgerSubjectEntries(RoleTablePolicy::For(Edition::Current()), m_pDatabase);
     // The box starts at the current subject's entry.
     for (const QString& entry : dialog.m_choices) {
         if (entry.section(QLatin1Char(' '), 0, 0) == m_subject) {

@@ -6,6 +6,7 @@
 // Read-only; the subject and unit are the form's two query texts.
 #include "forms/CLxDoc.h"
 
+struct RoleTablePolicy;
 
 class CQkBookDoc : public CLxDoc {
     Q_OBJECT
@@ -31,7 +32,7 @@ public:
     void BuildHeadTexts();
     // The subjects the ledger is kept for (roles 2, 3 and the user roles),
     // as "code name".
-    static QStringList LedgerSubjectEntries(CDaoDatabase* db);
+    static QStringList LedgerSubjectEntries(const RoleTablePolicy& edition, CDaoDatabase* db);
 
     QString m_subject;
     QString m_unit;              // with its group digit "9"

@@ -7,6 +7,7 @@
 #include "treasury/CQkChild.h"
 #include "treasury/CQkView.h"
 #include "treasury/PoolingVoucherWizard.h"
+#include "treasury/SlipDocSession.h"
 #include "vouchers/VoucherStore.h"
 
 CQkTcDoc::CQkTcDoc() = default;
@@ -31,7 +32,7 @@ bool CQkTcDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase));
+    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase), SessionVoucherMaker());
     if (wizard.DoModal() != fw::IDOK) {
         return false;
     }

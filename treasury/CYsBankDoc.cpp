@@ -8,6 +8,7 @@
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "treasury/BankAccountFilterDialog.h"
+#include "treasury/SlipDocSession.h"
 #include "ui/WaitPopup.h"
 
 namespace {
@@ -167,4 +168,9 @@ int CYsBankDoc::SessionYear()
 {
     const COperEnv* session = CurrentSession();
     return session ? session->GetYear() : 0;
+}
+
+bool CYsBankDoc::MaySetAccounts()
+{
+    return SlipDocSession::MaySetAccounts();
 }

@@ -35,6 +35,8 @@ public:
     // The session's year, which the account editor checks opening dates
     // against.
     static int SessionYear();
+    // Whether the session's operator sets up accounts.
+    static bool MaySetAccounts();
 
     BankAccountRow m_filter;
     bool m_inUse = false;

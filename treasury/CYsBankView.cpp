@@ -10,7 +10,6 @@
 #include "treasury/BankAccountEditDialog.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/CYsBankDoc.h"
-#include "treasury/TreasuryRights.h"
 #include "ui/UserMessageBox.h"
 
 #include <algorithm>
@@ -66,12 +65,12 @@ bool CYsBankView::IsContextCommandEnabled(int command)
     const CYsBankDoc* doc = GetBankDocument();
     switch (command) {
     case fw::ID_FILE_NEW:
-        return MaySetAccounts();
+        return CYsBankDoc::MaySetAccounts();
     case ID_ITEM_MODIFY:
-        return MaySetAccounts() && doc && Cursor().InText() && !doc->RowCode(Cursor().nCurRow()).isEmpty();
+        return CYsBankDoc::MaySetAccounts() && doc && Cursor().InText() && !doc->RowCode(Cursor().nCurRow()).isEmpty();
     case ID_ITEM_DELETE:
     case kDeleteAccounts:
-        return MaySetAccounts() && SelectionSpansRows();
+        return CYsBankDoc::MaySetAccounts() && SelectionSpansRows();
     default:
         return CForthView::IsContextCommandEnabled(command);
     }

@@ -127,13 +127,13 @@ bool CYsBkDoc::IsReadOnly()
 bool CYsBkDoc::AskQueryParameters(int)
 {
     UserMessage missing;
-    if (!CheckExpenditureSubjects(m_pDatabase, &missing)) {
+    if (!CheckExpenditureSubjects(RoleTablePolicy::For(ProgramEdition()), m_pDatabase, &missing)) {
         missing.text += ExpenditureRolesHint(TreasuryModulePolicy::For(Edition::Current()), m_pDatabase);
         ShowUserMessage(missing);
         fw::AfxMessageBox(Utf("未定义收支项目与会计科目的关系，即“子目结构”！"), fw::MB_OK | fw::MB_ICONSTOP);
         return false;
     }
-    categoryEnabled = HasExpenseCategoryDimension(m_pDatabase) ? 1 : 0;
+    categoryEnabled = HasExpenseCategoryDimension(RoleTablePolicy::For(ProgramEdition()), m_pDatabase) ? 1 : 0;
     return true;
 }
 
@@ -316,7 +316,7 @@ void CYsBkDoc::ChooseSlip(const QStringList& chosen, const QString& newSlipText)
         existingSlip = text != newSlipText ? 1 : 0;
         if (existingSlip) {
             PaymentSlipRow s;
-            slipLineCount = LoadSlipSummary(s, text, nullptr, db);
+            slipLineCount = LoadSlipSummary(s, text, nullptr, RoleTablePolicy::For(ProgramEdition()), db);
             if (slipLineCount == 0) {
                 s.Clear();
             }
@@ -469,31 +469,59 @@ QString CYsBkDoc::PayeeUnitPickerStart()
     return slip.KNO4;
 }
 
-QString CYsBkDoc::OperatorNo()
+QStringList CYsBkDoc::ItemEntries()
 {
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
+    QList<KeySubjectRole> roles;
+    UserMessage chart;
+    KeySubjectRoleTable(roles, RoleTablePolicy::For(ProgramEdition()), m_pDatabase, &chart);
+    ShowUserMessage(chart);
+    QStringList entries;
+    for (const KeySubjectRole& r : roles) {
+        if (r.m_role >= 2 && r.m_role != 4 && r.m_role != 5 && !r.m_subject.Code().isEmpty()) {
+            entries << r.m_subject.Code() + QLatin1Char(' ') + r.m_subject.Name();
+        }
+    }
+    return entries;
 }
 
-int CYsBkDoc::SessionYear()
+QStringList CYsBkDoc::DepartmentEntries()
 {
-    const COperEnv* session = CurrentSession();
-    return session ? session->GetYear() : 0;
+    CCkKmArray depts;
+    UserMessage why;
+    CCkKm(QString::number(ClassificationGroup(2))).LoadArray(m_pDatabase, depts, CCkKm::kSubtree, &why);
+    ShowUserMessage(why);
+    QStringList entries;
+    for (const CCkKm& d : depts) {
+        // The group's root is no department.
+        if (d.KNO.size() > 1) {
+            entries << d.KNO.mid(1) + QLatin1Char(' ') + d.NA;
+        }
+    }
+    return entries;
 }
 
-Edition CYsBkDoc::ProgramEdition()
+namespace {
+
+QString ItemNameOf(const QString& code, CDaoDatabase* db)
 {
-    return Edition::Current();
+    if (code.isEmpty()) {
+        return QString();
+    }
+    CCkKm item(code);
+    UserMessage why;
+    const bool found = item.Select(db, CCkKm::kExact, &why) > 0;
+    ShowUserMessage(why);
+    return found ? item.NA : QString();
 }
 
-SlipRights CYsBkDoc::OperatorSlipRights()
+} // namespace
+
+QString CYsBkDoc::ShownUnitName()
 {
-    return {HasModuleRight(1, QStringLiteral("61")), HasModuleRight(1, QStringLiteral("62")),
-            HasModuleRight(1, QStringLiteral("16"))};
+    return ItemNameOf(slip.KNO4, m_pDatabase);
 }
 
-SlipPrintContext CYsBkDoc::SlipPrint()
+QString CYsBkDoc::ShownCategoryName()
 {
-    const COperEnv* session = CurrentSession();
-    return {SlipPrintPolicy::For(Edition::Current()), session ? session->GetUnitName() : QString()};
+    return ItemNameOf(slip.KNO2, m_pDatabase);
 }

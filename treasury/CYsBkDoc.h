@@ -9,15 +9,12 @@
 #include "fiscal/CCkKm.h"
 #include "fiscal/PaymentSlipRow.h"
 #include "treasury/BankAccountRow.h"
+#include "treasury/SlipDocSession.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-class Edition;
-struct SlipRights;
-struct SlipPrintContext;
 
 // The maker of the shown slip: number and name only; the card never needs
 // the operator's password.
@@ -26,7 +23,7 @@ struct SlipMaker {
     QString Name;
 };
 
-class CYsBkDoc : public CLxCardDoc {
+class CYsBkDoc : public CLxCardDoc, public SlipDocSession {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 237;
@@ -41,18 +38,6 @@ public:
     void OnCloseDocument() override;
     void InitQueryParameters() override;
     bool IsReadOnly() override;
-    // The session's operator, who makes, deletes and reviews slips.
-    static QString OperatorNo();
-    // The session's operator's rights over slips, which the lists enable
-    // their commands by.
-    static SlipRights OperatorSlipRights();
-    // The session's year, which the account editor checks opening dates
-    // against, and what slip prints take from the program: the edition's
-    // fund and the unit's name.
-    static int SessionYear();
-    static SlipPrintContext SlipPrint();
-    // The running program's edition, for the policies the views hand on.
-    static Edition ProgramEdition();
     bool AskQueryParameters(int load) override;
     void LoadRows() override;
     bool SaveData(int argument) override;
@@ -120,6 +105,15 @@ public:
     // A code the card cannot offer (item, department, payer or payee) is
     // dropped from the slip.
     void DropCardEntry(CardField field);
+    // The card's choices, each "code name": the accounts of the bound roles
+    // a slip pays from (from role 2, but not the balances 4 and 5), and the
+    // business departments under their group.
+    QStringList ItemEntries();
+    QStringList DepartmentEntries();
+    // The names shown beside the slip's unit and category codes; "" for an
+    // empty or unknown code (a failed read is told).
+    QString ShownUnitName();
+    QString ShownCategoryName();
     struct Refusal {
         QString text;
         CardField field = CardField::None;

@@ -335,7 +335,7 @@ void CYsBkListView::OnGenerateVoucher()
         return;
     }
     SlipVoucherWizard wizard(doc->m_pDatabase, doc->QueryTexts().value(0), 0,
-                             SlipVoucherPolicy::For(doc->ProgramEdition()), this);
+                             SlipVoucherPolicy::For(doc->ProgramEdition()), doc->VoucherAuthor(), this);
     wizard.slipNumbers = SelectedNumbers();
     wizard.slipNumbers.removeAll(NewSlipText());
     if (!wizard.CheckSlips() || wizard.DoModal() != fw::IDOK) {

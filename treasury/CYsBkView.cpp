@@ -4,13 +4,9 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "fiscal/ClassificationGroup.h"
-#include "fiscal/KeySubjectRole.h"
-#include "fiscal/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/COperEnv.h"
 #include "fiscal/DimItemListDialog.h"
-#include "shell/Session.h"
 #include "treasury/BankAccountCombos.h"
 #include "treasury/BankAccountEditDialog.h"
 #include "treasury/CYsBkDoc.h"
@@ -270,14 +266,8 @@ void CYsBkFrmView::InitControls()
     m_purposeEdit->setContextMenuPolicy(Qt::NoContextMenu);
     FillFiscalAccountCombo(m_payer, db);
     m_item->clear();
-    QList<KeySubjectRole> roles;
-    UserMessage chart;
-    KeySubjectRoleTable(roles, db, &chart);
-    ShowUserMessage(chart);
-    for (const KeySubjectRole& r : roles) {
-        if (r.m_role >= 2 && r.m_role != 4 && r.m_role != 5 && !r.m_subject.Code().isEmpty()) {
-            m_item->addItem(r.m_subject.Code() + QLatin1Char(' ') + r.m_subject.Name());
-        }
+    if (doc) {
+        m_item->addItems(doc->ItemEntries());
     }
     const QStringList& texts = doc ? doc->QueryTexts() : QStringList();
     m_kindFilter->clear();
@@ -295,16 +285,8 @@ void CYsBkFrmView::InitControls()
     m_unitFilter->setText(doc ? doc->unitFilter : QString());
     m_payee->clear();
     m_dept->clear();
-    CCkKmArray depts;
-    const QString group = QString::number(ClassificationGroup(2));
-    UserMessage why;
-    CCkKm(group).LoadArray(db, depts, CCkKm::kSubtree, &why);
-    ShowUserMessage(why);
-    for (const CCkKm& d : depts) {
-        if (d.KNO.size() <= 1) {
-            continue;
-        }
-        m_dept->addItem(d.KNO.mid(1) + QLatin1Char(' ') + d.NA);
+    if (doc) {
+        m_dept->addItems(doc->DepartmentEntries());
     }
 }
 
@@ -359,17 +341,9 @@ void CYsBkFrmView::ExchangeSlip(int direction)
     if (!SelectCode(m_payee, e.payee)) {
         doc->DropCardEntry(Field::Payee);
     }
-    CCkKm unit(s.KNO4);
-    UserMessage why;
-    const bool unitFound = !s.KNO4.isEmpty() && unit.Select(doc->m_pDatabase, CCkKm::kExact, &why) > 0;
-    ShowUserMessage(why);
-    m_unitName->setText(unitFound ? unit.NA : QString());
+    m_unitName->setText(doc->ShownUnitName());
     m_categoryCode->setText(e.category);
-    CCkKm category(s.KNO2);
-    UserMessage categoryWhy;
-    const bool categoryFound = !s.KNO2.isEmpty() && category.Select(doc->m_pDatabase, CCkKm::kExact, &categoryWhy) > 0;
-    ShowUserMessage(categoryWhy);
-    m_categoryName->setText(categoryFound ? category.NA : QString());
+    m_categoryName->setText(doc->ShownCategoryName());
     const QStringList& texts = doc->QueryTexts();
     if (texts.size() > 0 && !SelectCode(m_monthFilter, texts[0])) {
         doc->SetListFilter(CYsBkDoc::kMonthFilter, QString());
@@ -499,11 +473,7 @@ void CYsBkFrmView::OnPayeeUnitChange()
         return;
     }
     ExchangeSlip(1);
-    CCkKm unit(doc->slip.KNO4);
-    UserMessage why;
-    const bool found = !m_unitCode->text().isEmpty() && unit.Select(doc->m_pDatabase, CCkKm::kExact, &why) > 0;
-    ShowUserMessage(why);
-    m_unitName->setText(found ? unit.NA : QString());
+    m_unitName->setText(doc->ShownUnitName());
     const int index = FillPayeeAccountCombo(m_payee, doc->slip.KNO4, doc->m_pDatabase);
     m_payee->setCurrentIndex(m_payee->count() > 0 ? qMax(0, index) : -1);
     OnPayeeAccountCloseUp();
@@ -689,11 +659,7 @@ void CYsBkFrmView::OnCategoryChange()
         return;
     }
     ExchangeSlip(1);
-    CCkKm category(doc->slip.KNO2);
-    UserMessage why;
-    const bool found = !m_categoryCode->text().isEmpty() && category.Select(doc->m_pDatabase, CCkKm::kExact, &why) > 0;
-    ShowUserMessage(why);
-    m_categoryName->setText(found ? category.NA : QString());
+    m_categoryName->setText(doc->ShownCategoryName());
 }
 
 void CYsBkFrmView::RefillList()

@@ -17,6 +17,7 @@
 #include "shell/Session.h"
 #include "treasury/IncomeDataOpenDialog.h"
 #include "treasury/IncomeDataStore.h"
+#include "treasury/SlipDocSession.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -108,7 +109,7 @@ bool CZbRptDataDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, m_pDatabase);
+    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, SessionVoucherMaker(), m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

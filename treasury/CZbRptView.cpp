@@ -1,6 +1,5 @@
 #include "treasury/CZbRptView.h"
 
-#include "budget/CZbDataType.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "resources/Resource.h"
@@ -18,12 +17,6 @@ CLxDocTemplate* CZbRptView::CreateTemplate(int moduleNumber)
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("收支明细表"), QString(), 1, QStringLiteral("0163"), 669, 0);
     return t;
-}
-
-void CZbRptView::OfferToBudgetModule()
-{
-    CZbDataType::SetTemplateClasses(
-        CZbRptDoc::kBudgetTemplate, [] { return new CZbRptDoc; }, [] { return new CZbRptView; });
 }
 
 void CZbRptView::RefreshFromDocument()

@@ -14,8 +14,6 @@ public:
     ~CZbRptView() override;
 
     static CLxDocTemplate* CreateTemplate(int moduleNumber);
-    // Gives the budget module's indicator table (CZbRptDoc::kBudgetTemplate) these classes.
-    static void OfferToBudgetModule();
 
     void RefreshFromDocument() override;
 };

@@ -39,6 +39,7 @@
 #include "treasury/CYsBankView.h"
 #include "treasury/CYsBkChildFrm.h"
 #include "treasury/CZbRptDataView.h"
+#include "treasury/CZbRptDoc.h"
 #include "treasury/CZbRptView.h"
 #include "treasury/DimensionGroupRules.h"
 #include "treasury/IncomeDataStore.h"
@@ -315,7 +316,9 @@ void CZysDataType::RegisterTemplates()
     // The descriptor enters the module list here, once; its own template
     // set takes the place of the ledger's.
     AddDocTemplate(nullptr);
-    CZbRptView::OfferToBudgetModule();
+    // The budget module's indicator table shows through the statement's classes.
+    CZbDataType::SetTemplateClasses(
+        CZbRptDoc::kBudgetTemplate, [] { return new CZbRptDoc; }, [] { return new CZbRptView; });
     if (fw::App* app = fw::App::Instance()) {
         for (const TreasuryFormTemplate& t : FormTemplates()) {
             const auto built = BuiltTemplates().find(t.templateNumber);

@@ -18,12 +18,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-IncomeDataOpenDialog::IncomeDataOpenDialog(int kind, const QString& month, const QString& unit, CDaoDatabase* db,
-                                           QWidget* parent)
+IncomeDataOpenDialog::IncomeDataOpenDialog(int kind, const QString& month, const QString& unit,
+                                           const VoucherMaker& maker, CDaoDatabase* db, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_kind(kind)
     , m_month(month)
     , m_unit(unit)
+    , m_maker(maker)
     , m_db(db)
 {
     setWindowTitle(QStringLiteral("打开报表数据"));
@@ -134,7 +135,7 @@ void IncomeDataOpenDialog::OnMake()
         m_monthBox->setFocus();
         return;
     }
-    LowerIncomeVoucherWizard wizard(month, m_db, this);
+    LowerIncomeVoucherWizard wizard(month, m_db, m_maker, this);
     if (wizard.DoModal() == fw::IDOK) {
         Refresh();
     }

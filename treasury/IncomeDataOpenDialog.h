@@ -3,6 +3,7 @@
 // upward-remitted income or a lower unit's), the month and the lower unit;
 // it shows the month's lower-unit income voucher and makes it ("制作").
 #include "ui/CLxDlg.h"
+#include "vouchers/VoucherDialog.h"
 
 class CDaoDatabase;
 class CFilterEdit;
@@ -26,8 +27,9 @@ public:
     };
 
     // unit: with its group digit 9.
-    IncomeDataOpenDialog(int kind, const QString& month, const QString& unit, CDaoDatabase* db,
-                         QWidget* parent = nullptr);
+    // maker: who makes the lower units' income voucher it opens.
+    IncomeDataOpenDialog(int kind, const QString& month, const QString& unit, const VoucherMaker& maker,
+                         CDaoDatabase* db, QWidget* parent = nullptr);
     ~IncomeDataOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -47,6 +49,7 @@ public:
 private:
     QString ChosenMonth() const;
 
+    VoucherMaker m_maker;
     CDaoDatabase* m_db;
     QRadioButton* m_upward = nullptr;
     QRadioButton* m_lower = nullptr;

@@ -43,8 +43,9 @@ bool IsIncomeMonth(const QString& month)
 
 // ---- LowerIncomeVoucherWizard ----
 
-LowerIncomeVoucherWizard::LowerIncomeVoucherWizard(const QString& month, CDaoDatabase* db, QWidget* parent)
-    : VoucherDialog(db, month, QStringLiteral("生成下级收入凭证"), parent)
+LowerIncomeVoucherWizard::LowerIncomeVoucherWizard(const QString& month, CDaoDatabase* db, const VoucherMaker& maker,
+                                                   QWidget* parent)
+    : VoucherDialog(db, month, QStringLiteral("生成下级收入凭证"), maker, parent)
     , m_incomeMonth(month)
 {
     SetExplanation(QStringLiteral("　　当下级无国库时，本级的收入含下级的收入，期末清算后才能知") +
@@ -170,9 +171,9 @@ void LowerIncomeVoucherWizard::OnVoucherSaved()
 
 // ---- HigherIncomeLoadWizard ----
 
-HigherIncomeLoadWizard::HigherIncomeLoadWizard(const QString& operatorNo, CDaoDatabase* db, QWidget* parent)
-    : VoucherDialog(db, QStringLiteral("12"), QStringLiteral("生成收入会计记账凭证"), parent)
-    , m_operatorNo(operatorNo)
+HigherIncomeLoadWizard::HigherIncomeLoadWizard(const VoucherMaker& maker, CDaoDatabase* db, QWidget* parent)
+    : VoucherDialog(db, QStringLiteral("12"), QStringLiteral("生成收入会计记账凭证"), maker, parent)
+    , m_operatorNo(maker.operatorNo)
 {
     SetExplanation(QStringLiteral("　　当本级无国库时，本级的实际收入数据只能由上级提供。当用户") +
                    QStringLiteral("收到上级提供的收入数据时，使用这里提供的功能载入收入数据。载") +

@@ -16,7 +16,7 @@ class LowerIncomeVoucherWizard : public VoucherDialog {
 public:
     static constexpr int kRegister = ParamCode::SlipVoucherRegister;
 
-    LowerIncomeVoucherWizard(const QString& month, CDaoDatabase* db, QWidget* parent = nullptr);
+    LowerIncomeVoucherWizard(const QString& month, CDaoDatabase* db, const VoucherMaker& maker, QWidget* parent = nullptr);
     ~LowerIncomeVoucherWizard() override;
 
     // 0 (told) without the settlement and income accounts or, for income
@@ -35,8 +35,8 @@ private:
 class HigherIncomeLoadWizard : public VoucherDialog {
     Q_OBJECT
 public:
-    // operatorNo: who loads, the maker of the upward-remitted rows.
-    HigherIncomeLoadWizard(const QString& operatorNo, CDaoDatabase* db, QWidget* parent = nullptr);
+    // maker: who loads, the maker of the upward-remitted rows.
+    HigherIncomeLoadWizard(const VoucherMaker& maker, CDaoDatabase* db, QWidget* parent = nullptr);
     ~HigherIncomeLoadWizard() override;
 
     // Asks for an income file and loads it: general and fund income make a

@@ -46,7 +46,8 @@ CFilterEdit* DigitEdit(QWidget* parent, int id, int limit)
 
 PaymentListOpenDialog::PaymentListOpenDialog(int kind, const QString& bank, const QString& unit, const QString& payer,
                                              const QString& payee, const QString& department, const QString& from,
-                                             const QString& to, int year, CDaoDatabase* db, QWidget* parent)
+                                             const QString& to, int year, bool maySetAccounts, CDaoDatabase* db,
+                                             QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_kind(kind)
     , m_bank(bank)
@@ -57,6 +58,7 @@ PaymentListOpenDialog::PaymentListOpenDialog(int kind, const QString& bank, cons
     , m_from(from)
     , m_to(to)
     , m_year(year)
+    , m_maySetAccounts(maySetAccounts)
     , m_db(db)
 {
     setWindowTitle(QStringLiteral("打开支付业务清单"));
@@ -271,7 +273,7 @@ void PaymentListOpenDialog::PickAccount(bool payer)
     // The payer pays from a fiscal account; the payee receives on a public,
     // temporary or unit account of the chosen unit.
     BankAccountListDialog list(BankAccountListDialog::Pick, code, payer ? QString() : QStringLiteral("9") + m_unitCode,
-                               payer ? 2 : 4310, m_year, m_db, this);
+                               payer ? 2 : 4310, m_year, m_maySetAccounts, m_db, this);
     if (list.DoModal() != fw::IDOK) {
         return;
     }

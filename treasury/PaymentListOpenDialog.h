@@ -34,10 +34,11 @@ public:
     };
 
     // unit: the item code with its group digit "9"; dates eight digits;
-    // year: the open file's accounting year, for the account editor.
+    // year: the open file's accounting year, for the account editor;
+    // maySetAccounts: the operator's right to change accounts in the pickers.
     PaymentListOpenDialog(int kind, const QString& bank, const QString& unit, const QString& payer,
                           const QString& payee, const QString& department, const QString& from, const QString& to,
-                          int year, CDaoDatabase* db, QWidget* parent = nullptr);
+                          int year, bool maySetAccounts, CDaoDatabase* db, QWidget* parent = nullptr);
     ~PaymentListOpenDialog() override;
 
     // The kind list's index of a slip kind, and back.
@@ -69,6 +70,7 @@ private:
     void PickAccount(bool payer);
 
     int m_year;
+    bool m_maySetAccounts;
     CDaoDatabase* m_db;
     QString m_unitCode;     // without the group digit
     QString m_fromYear, m_fromMonth, m_fromDay;

@@ -230,7 +230,8 @@ int LoadSlipUnits(const QString& number, QStringList& units, CDaoDatabase* db)
     return int(units.size());
 }
 
-int LoadSlipSummary(PaymentSlipRow& record, const QString& number, int* accountClass, CDaoDatabase* db)
+int LoadSlipSummary(PaymentSlipRow& record, const QString& number, int* accountClass, const RoleTablePolicy& edition,
+                    CDaoDatabase* db)
 {
     QList<PaymentSlipRow> lines;
     const int count = LoadSlipLines(0, number, lines, db);
@@ -244,18 +245,18 @@ int LoadSlipSummary(PaymentSlipRow& record, const QString& number, int* accountC
     record = lines.first();
     record.My = total;
     if (accountClass) {
-        *accountClass = ClassifySlipAccounts(lines, db);
+        *accountClass = ClassifySlipAccounts(lines, edition, db);
     }
     return count;
 }
 
-int ClassifySlipAccounts(const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+int ClassifySlipAccounts(const QList<PaymentSlipRow>& lines, const RoleTablePolicy& edition, CDaoDatabase* db)
 {
     if (lines.isEmpty()) {
         return -1;
     }
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    KeySubjectRoleTable(roles, edition, db);
     int result = -1;
     for (const PaymentSlipRow& line : lines) {
         KeySubjectRole role;

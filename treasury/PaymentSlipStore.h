@@ -17,6 +17,7 @@
 
 class CDaoDatabase;
 class Condition;
+struct RoleTablePolicy;
 
 // The Fs condition of the kind's numbering class: "Fs<='3'" up to 3.
 QString SlipKindFilter(int kind);
@@ -36,10 +37,11 @@ int LoadSlipUnits(const QString& number, QStringList& units, CDaoDatabase* db);
 // Line 0 of the direct-payment slip into record, My the slip's total; the
 // lines' account class (ClassifySlipAccounts) into accountClass when given.
 // Returns the number of lines; 0 leaves the record as it was.
-int LoadSlipSummary(PaymentSlipRow& record, const QString& number, int* accountClass, CDaoDatabase* db);
+int LoadSlipSummary(PaymentSlipRow& record, const QString& number, int* accountClass, const RoleTablePolicy& edition,
+                    CDaoDatabase* db);
 // -1 for no lines, 1 when every line is on a transfer or unpaid-quota
 // account (roles 6, 7, above 9), 0 when none is, 2 for both sorts.
-int ClassifySlipAccounts(const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
+int ClassifySlipAccounts(const QList<PaymentSlipRow>& lines, const RoleTablePolicy& edition, CDaoDatabase* db);
 // One header per slip number of the clause (one numbering class): record's
 // shared fields are filled, RN, My, KNO, KNO0, KNO2, KNO3 kept, and a copy
 // appended. Returns the array's size.

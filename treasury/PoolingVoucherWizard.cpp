@@ -13,8 +13,9 @@
 
 #include <cmath>
 
-PoolingVoucherWizard::PoolingVoucherWizard(CDaoDatabase* db, const QString& month, QWidget* parent)
-    : VoucherDialog(db, month, QString(), parent)
+PoolingVoucherWizard::PoolingVoucherWizard(CDaoDatabase* db, const QString& month, const VoucherMaker& maker,
+                                           QWidget* parent)
+    : VoucherDialog(db, month, QString(), maker, parent)
 {
     SetExplanation(QStringLiteral("　　此处生成计提某月统筹收入的记账凭证：\r\n") + QStringLiteral("　　借：单位预算外收入\r\n")
                    + QStringLiteral("　　    贷：统筹收入\r\n")

@@ -14,7 +14,7 @@ class PoolingVoucherWizard : public VoucherDialog {
 public:
     static constexpr int kPooledMonths = ParamCode::PooledMonths;
 
-    PoolingVoucherWizard(CDaoDatabase* db, const QString& month, QWidget* parent = nullptr);
+    PoolingVoucherWizard(CDaoDatabase* db, const QString& month, const VoucherMaker& maker, QWidget* parent = nullptr);
     ~PoolingVoucherWizard() override;
 
     // The lines and the item rows of the header's month; 0 (told) when the

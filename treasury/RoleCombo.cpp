@@ -4,11 +4,11 @@
 
 #include <QComboBox>
 
-int FillRoleCombo(QComboBox* combo, CDaoDatabase* db)
+int FillRoleCombo(QComboBox* combo, const RoleTablePolicy& edition, CDaoDatabase* db)
 {
     combo->clear();
     QList<KeySubjectRole> roles;
-    const int count = KeySubjectRoleTable(roles, db);
+    const int count = KeySubjectRoleTable(roles, edition, db);
     for (const KeySubjectRole& role : roles) {
         const CZwSubt& s = role.m_subject;
         if (role.m_role > 1 && role.m_role != 4 && role.m_role != 5 && !s.Code().isEmpty() &&

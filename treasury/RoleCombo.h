@@ -4,7 +4,8 @@
 // "code name", in a combo box.
 class CDaoDatabase;
 class QComboBox;
+struct RoleTablePolicy;
 
 // Empties the box and fills it; returns the number of entries of the role
 // table (not of the box).
-int FillRoleCombo(QComboBox* combo, CDaoDatabase* db);
+int FillRoleCombo(QComboBox* combo, const RoleTablePolicy& edition, CDaoDatabase* db);

@@ -274,7 +274,7 @@ bool BuildSlipPrintFields(const QString& number, const SlipPrintContext& print, 
 {
     PaymentSlipRow slip;
     int accountClass = -1;
-    if (LoadSlipSummary(slip, number, &accountClass, db) == 0) {
+    if (LoadSlipSummary(slip, number, &accountClass, print.policy.roles, db) == 0) {
         return false;
     }
     receiptMethod = AddHeaderFields(slip, accountClass, print, fields, db);
@@ -318,7 +318,7 @@ void BuildSlipPageFields(const QList<PaymentSlipRow>& page, int slots, const Sli
     if (page.isEmpty()) {
         return;
     }
-    AddHeaderFields(page.first(), ClassifySlipAccounts(page, db), print, fields, db);
+    AddHeaderFields(page.first(), ClassifySlipAccounts(page, print.policy.roles, db), print, fields, db);
     double total = 0.0;
     for (const PaymentSlipRow& line : page) {
         total += line.My;

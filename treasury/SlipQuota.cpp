@@ -145,7 +145,7 @@ struct QuotaGroup {
 QList<QuotaGroup> GroupLines(const QList<PaymentSlipRow>& lines, const SlipQuotaPolicy& quota, CDaoDatabase* db)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    KeySubjectRoleTable(roles, quota.roles, db);
     QList<QuotaGroup> groups;
     for (const PaymentSlipRow& line : lines) {
         KeySubjectRole role;

@@ -11,8 +11,8 @@
 #include <QtMath>
 
 SlipVoucherWizard::SlipVoucherWizard(CDaoDatabase* db, const QString& month, int kind, const SlipVoucherPolicy& policy,
-                                     QWidget* parent)
-    : VoucherDialog(db, month, QString(), parent)
+                                     const VoucherMaker& maker, QWidget* parent)
+    : VoucherDialog(db, month, QString(), maker, parent)
     , slipKind(kind)
     , m_policy(policy)
 {
@@ -75,7 +75,7 @@ int SlipVoucherWizard::MakeLines()
     // Roles, counter accounts and payer accounts are read once for all rows.
     QList<KeySubjectRole> roles;
     UserMessage chart;
-    KeySubjectRoleTable(roles, db, &chart);
+    KeySubjectRoleTable(roles, m_policy.roles, db, &chart);
     ShowUserMessage(chart);
     const auto boundTo = [&roles](int role) {
         for (const KeySubjectRole& entry : roles) {

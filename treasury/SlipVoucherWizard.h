@@ -16,7 +16,7 @@ public:
     // month: "01".."12"; kind 0 covers the direct-payment kinds 0 to 3;
     // policy: the edition's accounts.
     SlipVoucherWizard(CDaoDatabase* db, const QString& month, int kind, const SlipVoucherPolicy& policy,
-                      QWidget* parent = nullptr);
+                      const VoucherMaker& maker, QWidget* parent = nullptr);
     ~SlipVoucherWizard() override;
 
     // The explanation of the edition's accounts and the kind; empty for

@@ -8,7 +8,7 @@
 QString ExpenditureRolesHint(const TreasuryModulePolicy& module, CDaoDatabase* db)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    KeySubjectRoleTable(roles, module.roles, db);
     QStringList unbound;
     for (int role : {2, 3}) {
         if (role < roles.size() && roles[role].m_subject.Code().isEmpty()) {

@@ -9,8 +9,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
@@ -27,27 +25,13 @@
 
 #include <algorithm>
 
-namespace {
-
-QString LoggedInOperator()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
-
-int AccountingYear()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetYear() : 0;
-}
-
-} // namespace
-
-VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QString& caption, QWidget* parent)
+VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QString& caption, const VoucherMaker& maker,
+                             QWidget* parent)
     : PlacementDialog(IDD, parent)
     , m_month(month)
     , m_startMonth(month)
     , m_caption(caption)
+    , m_maker(maker)
     , m_db(db)
 {
     m_header.TT = month;
@@ -125,7 +109,7 @@ bool VoucherDialog::OnInitDialog()
     }
     m_edits[IDC_NUMBER - IDC_YEAR]->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 4);
     m_header.CER = NextVoucherNumber(QString(), m_header.TT, m_db);
-    m_year = QString::number(AccountingYear());
+    m_year = QString::number(m_maker.year);
     m_month = m_header.TT;
     if (m_header.T.size() == 8) {
         m_year = m_header.T.left(4);
@@ -196,7 +180,7 @@ bool VoucherDialog::ValidateOK()
         return false;
     }
     m_header.PN = m_attachments.toInt();
-    m_header.OPP = LoggedInOperator();
+    m_header.OPP = m_maker.operatorNo;
 
     WaitPopup wait;
     wait.Show();

@@ -15,6 +15,13 @@ class CDaoDatabase;
 class CFilterEdit;
 class QPlainTextEdit;
 
+// Who makes the voucher and the year its date is first proposed in: the
+// session's, handed on by the document or application that opens the wizard.
+struct VoucherMaker {
+    QString operatorNo;
+    int year = 0;
+};
+
 class VoucherDialog : public PlacementDialog {
     Q_OBJECT
 public:
@@ -30,7 +37,8 @@ public:
     };
 
     // month: "01".."12", the month the voucher starts in.
-    VoucherDialog(CDaoDatabase* db, const QString& month, const QString& caption, QWidget* parent = nullptr);
+    VoucherDialog(CDaoDatabase* db, const QString& month, const QString& caption, const VoucherMaker& maker,
+                  QWidget* parent = nullptr);
     ~VoucherDialog() override;
 
     bool OnInitDialog() override;
@@ -63,6 +71,7 @@ protected:
     // A date set here before the dialog runs is the one it proposes.
     VoucherRecord& EditHeader() { return m_header; }
     CDaoDatabase* Database() const { return m_db; }
+    const VoucherMaker& Maker() const { return m_maker; }
 
 private:
     // An error box, then the focus on the control.
@@ -85,5 +94,6 @@ private:
     QString m_savedRefusal;
     VoucherRecord m_header;
     VoucherEntryArray m_lines;
+    VoucherMaker m_maker;
     CDaoDatabase* m_db;
 };

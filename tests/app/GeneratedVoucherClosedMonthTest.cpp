@@ -14,6 +14,7 @@
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/PoolingVoucherWizard.h"
 #include "treasury/SlipVoucherWizard.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -139,20 +140,21 @@ public:
 
 const GeneratorCase kGenerators[] = {
     {"Pooling", "qkd", 3, "28", [](GeneratedVoucherYear& y) { y.PoolingData(); },
-     [](GeneratedVoucherYear& y) { PoolingVoucherWizard(y.Db(), QStringLiteral("03")).DoModal(); },
+     [](GeneratedVoucherYear& y) { PoolingVoucherWizard(y.Db(), QStringLiteral("03"), lxtest::SessionVoucherMaker()).DoModal(); },
      "Select Count(*) From SysCsTab Where Cs=9141"},
     {"SlipVoucher", "qkd", 3, "5", [](GeneratedVoucherYear& y) { y.SlipData(); },
      [](GeneratedVoucherYear& y) {
-         SlipVoucherWizard wizard(y.Db(), QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()));
+         SlipVoucherWizard wizard(y.Db(), QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()),
+                                  lxtest::SessionVoucherMaker());
          wizard.slipNumbers = {QStringLiteral("00001")};
          wizard.DoModal();
      },
      "Select Count(*) From YsMoney Where Trim(Cer)<>''"},
     {"LowerUnitIncome", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.LowerIncomeData(); },
-     [](GeneratedVoucherYear& y) { LowerIncomeVoucherWizard(QStringLiteral("05"), y.Db()).DoModal(); },
+     [](GeneratedVoucherYear& y) { LowerIncomeVoucherWizard(QStringLiteral("05"), y.Db(), lxtest::SessionVoucherMaker()).DoModal(); },
      "Select Count(*) From SysCsTab Where Cs=9137"},
     {"HigherIncomeFile", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.HigherIncomeData(); },
-     [](GeneratedVoucherYear& y) { HigherIncomeLoadWizard(y.OperatorNo(), y.Db()).LoadIncomeFile(y.incomeFile); },
+     [](GeneratedVoucherYear& y) { HigherIncomeLoadWizard({y.OperatorNo(), lxtest::SessionVoucherMaker().year}, y.Db()).LoadIncomeFile(y.incomeFile); },
      "Select Count(*) From PM"},
 };
 

@@ -18,6 +18,7 @@
 #include "tests/assets/AssetCardFixture.h"
 #include "ui/CFilterEdit.h"
 #include "ui/CLxListCtrl.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -525,7 +526,7 @@ public:
     }
     void Charge(const QString& month)
     {
-        DepreciationVoucherDialog dialog(&db, month);
+        DepreciationVoucherDialog dialog(&db, month, lxtest::SessionVoucherMaker());
         lxtest::UiScript ui;
         ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
             lxtest::Edit(d, VoucherDialog::IDC_MONTH)->setText(month);

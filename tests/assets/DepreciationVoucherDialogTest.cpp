@@ -6,6 +6,7 @@
 
 #include "tests/assets/AssetCardFixture.h"
 #include "tests/vouchers/ClosingProgram.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,7 +25,7 @@ protected:
     // messages answered in order. Returns the dialog's result.
     int Run(const QString& month, const QList<std::pair<QString, int>>& messages, QString* explanation = nullptr)
     {
-        DepreciationVoucherDialog dialog(&db, month);
+        DepreciationVoucherDialog dialog(&db, month, lxtest::SessionVoucherMaker());
         lxtest::UiScript ui;
         ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
             lxtest::Edit(d, VoucherDialog::IDC_YEAR)->setText(QStringLiteral("2017"));
@@ -129,7 +130,7 @@ TEST_F(DepreciationVoucherDialogTest, AMonthClosedByAnotherProgramAfterTheDialog
     closingprogram::ClosingProgram other(QStringLiteral("DepreciationClosingChild.DISABLED_CloseMonthHeldForAWhile"),
                                          path, 5, root);
     ASSERT_TRUE(other.ready) << other.Output();
-    DepreciationVoucherDialog dialog(&db, QStringLiteral("05"));
+    DepreciationVoucherDialog dialog(&db, QStringLiteral("05"), lxtest::SessionVoucherMaker());
     lxtest::UiScript ui;
     ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) { closingprogram::OkWhileClosing(d, other, 5, QStringLiteral("28")); });
     ui.ExpectMessage(QStringLiteral("本月已作月结，不能再作凭证！"), fw::IDOK);

@@ -233,6 +233,40 @@ TEST_F(DeptBudgetFetchWindow, TheOpenDialogsPickerFillsTheCodeAndACancelledOneCh
     EXPECT_TRUE(table->IsReadOnly()) << "a unit with sub-units shows their sums";
 }
 
+// A unit with sub-units shows their sums; its totals line takes the rows
+// its document counts (the subtotal rows above them would count twice),
+// while a sub-unit's own table sums every row.
+TEST_F(DeptBudgetFetchWindow, TheSummedTablesDocumentChoosesTheRowsOfItsTotalsLine)
+{
+    DeptBudgetRow().InsertRows({Line("910101", "3200102", 30, 20, 50), Line("910102", "3200102", 40, 30, 70),
+                                Line("910102", "3200103", 5, 0, 5)},
+                               &db);
+    ASSERT_TRUE(OpenTable("101"));
+    ASSERT_TRUE(doc->IsReadOnly());
+    EXPECT_TRUE(doc->SumsUnitRowsOnly());
+    QStringList counted;
+    for (int r = 0; r < doc->GetRowCount(); ++r) {
+        if (doc->RowCountsInTotals(r)) {
+            counted << doc->RowKey(r);
+        }
+    }
+    EXPECT_THAT(counted, ElementsAre(QStringLiteral("3200102"), QStringLiteral("3200103")));
+    EXPECT_GT(doc->GetRowCount(), counted.size()) << "the group rows are shown";
+    QList<double> totals(doc->m_nShown, 0.0);
+    for (int r = 0; r < doc->GetRowCount(); ++r) {
+        view->AccumulateRowTotals(r, totals);
+    }
+    EXPECT_EQ(totals.value(2), 75.0);
+    EXPECT_EQ(totals.value(3), 50.0);
+    EXPECT_EQ(totals.value(4), 125.0);
+    app.CloseAllDocuments(true);
+    Flush();
+
+    ASSERT_TRUE(OpenTable("10102"));
+    EXPECT_FALSE(doc->IsReadOnly());
+    EXPECT_FALSE(doc->SumsUnitRowsOnly());
+}
+
 TEST_F(DeptBudgetFetchWindow, TablesEnteredCheckedCorrectedAndTurnedIntoAnExpenditureDocument)
 {
     // 1. Table 1: 数值2 is 数值0 + 数值1, and its total may not exceed the

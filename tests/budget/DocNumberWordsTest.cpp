@@ -11,6 +11,8 @@
 #include "tests/budget/BudgetTables.h"
 #include "tests/budget/BudgetYear.h"
 #include "tests/common/UiTestHelpers.h"
+#include "shell/Session.h"
+#include "budget/BudgetRights.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -58,7 +60,7 @@ protected:
     // Runs dialog 920 on the year file; the action works in the live dialog and ends it.
     void Run(const std::function<void(DocNumberWordDialog&, DocNumberWordList&)>& action)
     {
-        DocNumberWordDialog dialog(&db);
+        DocNumberWordDialog dialog(HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kNumberWords)), &db);
         ui.ExpectDialog(DocNumberWordDialog::IDD, [&](QDialog&) {
             action(dialog, *dialog.List());
             dialog.reject();

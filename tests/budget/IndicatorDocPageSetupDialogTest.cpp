@@ -11,6 +11,8 @@
 #include "ui/FontStyleDialog.h"
 #include "ui/PrintDC.h"
 #include "ui/PrintHost.h"
+#include "shell/Session.h"
+#include "budget/BudgetRights.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -37,7 +39,7 @@ protected:
     // Runs dialog 932 on the year file; the action works in the live dialog and ends it.
     int Run(const std::function<void(D&)>& action)
     {
-        D dialog(&db);
+        D dialog(HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kPageSetup)), &db);
         ui.ExpectDialog(D::IDD, [&](QDialog&) { action(dialog); });
         return dialog.DoModal();
     }

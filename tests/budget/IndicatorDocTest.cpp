@@ -49,6 +49,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <memory>
 
 namespace budgettest {
@@ -510,6 +511,7 @@ TEST_F(IndicatorDocs, DeletingSeveralRunsEachThroughTheStoreAndKeepsTheRefusedSe
                                     QString(), QStringLiteral("11"), false);
     dialog.List()->m_deleteRight = QStringLiteral("52");
     dialog.List()->m_operator = app.GetOperEnv().GetOperatorNo();
+    dialog.List()->m_hasRight = &CYsZbDoc::HasBudgetRight;
     dialog.Create();
     IndicatorDocListCtrl& list = *dialog.List();
     // One document of another maker alone: delete is disabled.
@@ -530,6 +532,38 @@ TEST_F(IndicatorDocs, DeletingSeveralRunsEachThroughTheStoreAndKeepsTheRefusedSe
     // Without the right nothing is deleted.
     Grant(QStringLiteral("102"), {"60"});
     EXPECT_FALSE(list.IsCommandEnabled(ID_ITEM_DELETE));
+}
+
+// The list enables delete and review by the rights test its opener hands
+// in, and by nothing else: without one nobody deletes or reviews.
+TEST_F(IndicatorDocs, TheListsDeleteAndReviewFollowTheRightsTestItsOpenerHandsIn)
+{
+    Store(QStringLiteral("00001"), 11, {{"3201", "801", "", 100}});
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> hasRight;
+        bool deletes;
+        bool reviews;
+    };
+    const Case cases[] = {
+        {"no rights test", nullptr, false, false},
+        {"review only", [](const QString& r) { return r == QLatin1String("60"); }, false, true},
+        {"delete only", [](const QString& r) { return r == QLatin1String("52"); }, true, false},
+        {"both", [](const QString&) { return true; }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IndicatorDocFilterDialog dialog(&db, QStringLiteral("上级指标文书"), 0, {}, false, false, QString(), QString(),
+                                        QString(), QStringLiteral("11"), false);
+        dialog.List()->m_deleteRight = QStringLiteral("52");
+        dialog.List()->m_operator = app.GetOperEnv().GetOperatorNo();
+        dialog.List()->m_hasRight = c.hasRight;
+        dialog.Create();
+        IndicatorDocListCtrl& list = *dialog.List();
+        Select(list, {QStringLiteral("00001")});
+        EXPECT_EQ(list.IsCommandEnabled(ID_ITEM_DELETE), c.deletes);
+        EXPECT_EQ(list.IsCommandEnabled(ID_INDICATOR_REVIEW), c.reviews);
+    }
 }
 
 TEST_F(IndicatorDocs, ASourceChoiceWithItsRemainderOpensExactlyOneDocument)

@@ -30,6 +30,7 @@
 #include "vouchers/TemplateDirRecord.h"
 #include "vouchers/TemplateEntryRecord.h"
 #include "vouchers/VoucherListDialog.h"
+#include "fiscal/TreasuryEdition.h"
 
 #include <QAction>
 #include <QApplication>
@@ -881,7 +882,7 @@ protected:
         }
         Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF) VALUES('4001','事业收入',1,'0','0',-1)"));
         QList<KeySubjectRole> roles;
-        KeySubjectRoleTable(roles, &db);
+        KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db);
         KeySubjectRole income = roles.value(0);
         income.m_role = 0;
         income.m_subject.Code() = QStringLiteral("4001");

@@ -9,6 +9,7 @@
 #include "tests/common/UiScript.h"
 #include "tests/multidim/EditionYear.h"
 #include "ui/UserMessageBox.h"
+#include "fiscal/TreasuryEdition.h"
 
 #include <gmock/gmock.h>
 
@@ -47,7 +48,7 @@ protected:
     KeySubjectRole Entry(int role, const QString& code)
     {
         QList<KeySubjectRole> roles;
-        KeySubjectRoleTable(roles, &db);
+        KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db);
         KeySubjectRole entry = role < KeySubjectRole::kUserRole ? roles.value(role) : KeySubjectRole();
         entry.m_role = role;
         entry.m_subject.Code() = code;
@@ -66,9 +67,9 @@ TEST_F(Binding, ANewQkdFileHasNoExpenditureSubjects)
     Open(QStringLiteral("qkd"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("未定义支出科目的子目结构！"), fw::IDOK);
-    EXPECT_FALSE(Shown([&](UserMessage* why) { return CheckExpenditureSubjects(&db, why); }));
+    EXPECT_FALSE(Shown([&](UserMessage* why) { return CheckExpenditureSubjects(RoleTablePolicy::For(Edition::Current()), &db, why); }));
     EXPECT_EQ(ui.Transcript().at(0).icon, unsigned(fw::MB_ICONERROR));
-    EXPECT_FALSE(HasExpenseCategoryDimension(&db));
+    EXPECT_FALSE(HasExpenseCategoryDimension(RoleTablePolicy::For(Edition::Current()), &db));
 }
 
 TEST_F(Binding, ExpenditureRoleMakesAPlainAccountMultiDimensional)
@@ -85,7 +86,7 @@ TEST_F(Binding, ExpenditureRoleMakesAPlainAccountMultiDimensional)
     EXPECT_THAT(Bindings(), ElementsAre(QStringLiteral("2=501")));
     Account(QStringLiteral("502"), QStringLiteral("调剂"));
     ASSERT_TRUE(Entry(3, QStringLiteral("502")).Save(&db));
-    EXPECT_TRUE(CheckExpenditureSubjects(&db));
+    EXPECT_TRUE(CheckExpenditureSubjects(RoleTablePolicy::For(Edition::Current()), &db));
 }
 
 TEST_F(Binding, APlainRoleMakesTheAccountPlainOnlyWhenRebound)
@@ -164,7 +165,7 @@ TEST_F(Binding, RefusalsGoToTheCallerNotToTheScreen)
          [&](UserMessage* why) { return Entry(0, QStringLiteral("501")).RemoveBinding(QStringLiteral("501"), &db, why); },
          booked},
         {"new structure", [&](UserMessage* why) { return Entry(3, QStringLiteral("502")).Save(&db, why); }, booked},
-        {"no expenditure subjects", [&](UserMessage* why) { return CheckExpenditureSubjects(&db, why); },
+        {"no expenditure subjects", [&](UserMessage* why) { return CheckExpenditureSubjects(RoleTablePolicy::For(Edition::Current()), &db, why); },
          {QStringLiteral("未定义支出科目的子目结构！"), unsigned(fw::MB_ICONERROR)}},
         {"structure of a booked account",
          [&](UserMessage* why) {

@@ -3,6 +3,7 @@
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasurySettings.h"
 #include "tests/multidim/EditionYear.h"
+#include "fiscal/TreasuryEdition.h"
 
 #include <gmock/gmock.h>
 
@@ -40,7 +41,7 @@ protected:
 TEST_F(QkdRoles, ANewFileListsTheSevenRolesUnboundAndHasNoCarrierUnit)
 {
     QList<KeySubjectRole> roles;
-    EXPECT_EQ(KeySubjectRoleTable(roles, &db), 7);
+    EXPECT_EQ(KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db), 7);
     EXPECT_THAT(Describe(roles), ElementsAre(QStringLiteral("0||单位预外算收入|a|-1|0|8|||9"),
                                              QStringLiteral("1||统筹收入|a|-1|0|8|||9"),
                                              QStringLiteral("2||单位预外算支出|a|1|3|8|||9"),
@@ -62,7 +63,7 @@ TEST_F(QkdRoles, RowsOfRolesTheEditionLacksAreSkippedAndNotFound)
     Bind(9, QStringLiteral("国库基金存款"), QStringLiteral("501"));
     Bind(7, QStringLiteral("基金与下级往来"), QStringLiteral("501"));
     QList<KeySubjectRole> roles;
-    EXPECT_EQ(KeySubjectRoleTable(roles, &db), 7);
+    EXPECT_EQ(KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db), 7);
     KeySubjectRole role;
     EXPECT_FALSE(role.LoadBySubject(QStringLiteral("501"), &db));
     EXPECT_FALSE(role.LoadByRole(9, QString(), &db));
@@ -83,7 +84,7 @@ TEST_F(TreasuryRoles, BindingsAttachToTheirRolesAndUserRolesFollowInCodeOrder)
     Bind(100, QStringLiteral("往来甲'"), QStringLiteral("2011"));
     Bind(100, QStringLiteral("收入往来"), QStringLiteral("401"));
     QList<KeySubjectRole> roles;
-    EXPECT_EQ(KeySubjectRoleTable(roles, &db), 17);
+    EXPECT_EQ(KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db), 17);
     const QStringList described = Describe(roles);
     // Roles 0 to 5 show the account as it is; the others keep their name
     // and structure.

@@ -15,6 +15,8 @@
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/RoleCombo.h"
 #include "vouchers/VoucherStore.h"
+#include "shell/Session.h"
+#include "fiscal/TreasuryEdition.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,7 +57,8 @@ protected:
     }
     AccountKindListDialog& List(int mode = AccountKindListDialog::Management, const QString& code = QString())
     {
-        dialog = std::make_unique<AccountKindListDialog>(mode, code, RoleTablePolicy::For(Edition::Current()), &db);
+        dialog = std::make_unique<AccountKindListDialog>(mode, code, RoleTablePolicy::For(Edition::Current()),
+                                                         HasModuleRight(1, QStringLiteral("11")), &db);
         dialog->OnInitDialog();
         return *dialog;
     }
@@ -421,7 +424,7 @@ TEST_F(AccountKinds, TheRoleComboOffersTheBoundMultiDimensionalAccountsOfSlipRol
              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,100,'往来甲','2011')"});
     QComboBox combo;
     combo.addItem(QStringLiteral("旧"));
-    EXPECT_EQ(FillRoleCombo(&combo, &db), 15);
+    EXPECT_EQ(FillRoleCombo(&combo, RoleTablePolicy::For(Edition::Current()), &db), 15);
     QStringList items;
     for (int i = 0; i < combo.count(); ++i) {
         items << combo.itemText(i);

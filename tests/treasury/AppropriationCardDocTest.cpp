@@ -297,6 +297,46 @@ TEST_F(CardDoc, TheCardsEntriesBecomeTheSlipsFieldsAndComeBackAsTyped)
     EXPECT_EQ(doc.slip.KNO2, QStringLiteral("703"));
 }
 
+// The card offers the accounts a slip pays from and the departments, and
+// names the slip's unit and category, as the document decides them.
+TEST_F(CardDoc, TheCardsChoicesAndShownNamesComeFromTheDocument)
+{
+    Role(0, QStringLiteral("401"));
+    Role(2, QStringLiteral("501"));
+    Role(3, QStringLiteral("502"));
+    Role(4, QStringLiteral("301"));
+    Bind(6, QStringLiteral("2011"));
+    Role(100, QStringLiteral("2099"));
+    ExecAll({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('8','部门','','')",
+             "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('801','办公室','','')",
+             "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('802','后勤','','')",
+             "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9201','甲单位','','')",
+             "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('703','办公费','','')"});
+    // Income (0) and balance (4) accounts are no choice; unbound roles neither.
+    EXPECT_THAT(doc.ItemEntries(), ::testing::ElementsAre(QStringLiteral("501 科目501"), QStringLiteral("502 科目502"),
+                                                          QStringLiteral("2011 未支付额度"), QStringLiteral("2099 r")));
+    // The group's root is no department.
+    EXPECT_THAT(doc.DepartmentEntries(), ::testing::ElementsAre(QStringLiteral("01 办公室"), QStringLiteral("02 后勤")));
+    struct NameCase {
+        const char* unit;
+        const char* category;
+        const char* unitName;
+        const char* categoryName;
+    };
+    const NameCase cases[] = {
+        {"9201", "703", "甲单位", "办公费"},
+        {"9299", "799", "", ""},
+        {"", "", "", ""},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.unit);
+        doc.slip.KNO4 = QString::fromUtf8(c.unit);
+        doc.slip.KNO2 = QString::fromUtf8(c.category);
+        EXPECT_EQ(doc.ShownUnitName(), QString::fromUtf8(c.unitName));
+        EXPECT_EQ(doc.ShownCategoryName(), QString::fromUtf8(c.categoryName));
+    }
+}
+
 TEST_F(CardDoc, TheShownSlipIsWhatTheSavePromptComparesWith)
 {
     GrantSlipRight();

@@ -9,6 +9,7 @@
 #include "treasury/BankAccountFilterDialog.h"
 #include "treasury/BankAccountList.h"
 #include "treasury/BankAccountListDialog.h"
+#include "shell/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +45,8 @@ protected:
     }
     BankAccountListDialog& List(int mode = BankAccountListDialog::Maintain)
     {
-        list = std::make_unique<BankAccountListDialog>(mode, QString(), QString(), -1, app.GetOperEnv().GetYear(), &db);
+        list = std::make_unique<BankAccountListDialog>(mode, QString(), QString(), -1, app.GetOperEnv().GetYear(),
+                                                       HasModuleRight(1, QStringLiteral("11")), &db);
         list->OnInitDialog();
         return *list;
     }

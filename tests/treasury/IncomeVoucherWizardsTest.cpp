@@ -19,6 +19,7 @@
 #include "treasury/ReportOpenDialog.h"
 #include "treasury/SlipQuota.h"
 #include "ui/UserMessageBox.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,8 @@ protected:
         app.GetOperEnv().SetYear(2017);
         Items();
     }
+    // The application's operator and year, as it opens the load.
+    VoucherMaker Maker() { return {app.GetOperEnv().GetOperatorNo(), app.GetOperEnv().GetYear()}; }
     void Items()
     {
         ExecAll({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('00101','税收','','')",
@@ -93,7 +96,7 @@ protected:
     }
     int Settle(const QList<std::pair<QString, int>>& messages)
     {
-        LowerIncomeVoucherWizard wizard(QStringLiteral("05"), &db);
+        LowerIncomeVoucherWizard wizard(QStringLiteral("05"), &db, lxtest::SessionVoucherMaker());
         lxtest::UiScript ui;
         ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0020")); });
         for (const auto& [text, answer] : messages) {
@@ -231,7 +234,7 @@ TEST_F(IncomeWizards, AFileWithGeneralAndFundIncomeMakesOneVoucherAndItsRows)
 {
     Roles(false);
     const QString file = WriteFile(QStringLiteral("05_201_甲单位.xjsr"), {"'00101',100", "'10102',30", "'20101',7"});
-    HigherIncomeLoadWizard wizard(app.GetOperEnv().GetOperatorNo(), &db);
+    HigherIncomeLoadWizard wizard(Maker(), &db);
     lxtest::UiScript ui;
     QString proposed;
     ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
@@ -255,7 +258,7 @@ TEST_F(IncomeWizards, UpwardIncomeAloneGoesInWithoutAVoucherAndASecondLoadAsks)
     Roles(false);
     const QString file = WriteFile(QStringLiteral("05_201_甲单位.xjsr"), {"'20101',7"});
     {
-        HigherIncomeLoadWizard wizard(app.GetOperEnv().GetOperatorNo(), &db);
+        HigherIncomeLoadWizard wizard(Maker(), &db);
         wizard.LoadIncomeFile(file);
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);
@@ -264,14 +267,14 @@ TEST_F(IncomeWizards, UpwardIncomeAloneGoesInWithoutAVoucherAndASecondLoadAsks)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("05月的上划收入数据已经载入，再次载入将替换它们。\n继续吗？"), fw::IDNO);
-        HigherIncomeLoadWizard wizard(app.GetOperEnv().GetOperatorNo(), &db);
+        HigherIncomeLoadWizard wizard(Maker(), &db);
         wizard.LoadIncomeFile(WriteFile(QStringLiteral("05_201_甲单位b.xjsr"), {"'20101',9"}));
     }
     EXPECT_THAT(Texts(QStringLiteral("Select Format(MY,'0.00') From PM")), ElementsAre("7.00"));
     // A name without a month is refused.
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据文件名中的月份信息被删除！"), fw::IDOK);
-    HigherIncomeLoadWizard wizard(app.GetOperEnv().GetOperatorNo(), &db);
+    HigherIncomeLoadWizard wizard(Maker(), &db);
     wizard.LoadIncomeFile(WriteFile(QStringLiteral("13_201_甲单位.xjsr"), {"'20101',9"}));
 }
 
@@ -280,7 +283,7 @@ TEST_F(IncomeWizards, AFileWithItemsUnknownHereWritesNothing)
     Roles(false);
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("收入数据文件中的下列收入项目在本账套中不存在或不是最低级：\n20\n00199"), fw::IDOK);
-    HigherIncomeLoadWizard wizard(app.GetOperEnv().GetOperatorNo(), &db);
+    HigherIncomeLoadWizard wizard(Maker(), &db);
     Exec(QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('20','上划类','','')"));
     wizard.LoadIncomeFile(WriteFile(QStringLiteral("05_x.xjsr"), {"'00101',1", "'00199',2", "'20',3"}));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 0);
@@ -330,7 +333,7 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
             ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0008")); });
             ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
         }
-        HigherIncomeLoadWizard wizard(app.GetOperEnv().GetOperatorNo(), &db);
+        HigherIncomeLoadWizard wizard(Maker(), &db);
         wizard.LoadIncomeFile(file);
         EXPECT_TRUE(ui.Done());
     };
@@ -344,7 +347,7 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
         });
         ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0008")); });
         ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
-        HigherIncomeLoadWizard(app.GetOperEnv().GetOperatorNo(), &db).LoadIncomeFile();
+        HigherIncomeLoadWizard(Maker(), &db).LoadIncomeFile();
         EXPECT_TRUE(ui.Done());
     }
     EXPECT_THAT(Lines(QStringLiteral("0008")),
@@ -387,10 +390,10 @@ TEST_F(IncomeWizards, AChartThatCannotBeReadIsShownOnceByEachCommandThatReadsThe
     const QList<Case> cases = {
         {"lower units' settlement", VoucherDialog::IDD,
          [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0020")); }, 3,
-         [&] { LowerIncomeVoucherWizard(QStringLiteral("05"), &db).DoModal(); }},
+         [&] { LowerIncomeVoucherWizard(QStringLiteral("05"), &db, lxtest::SessionVoucherMaker()).DoModal(); }},
         {"higher unit's income file", VoucherDialog::IDD,
          [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0030")); }, 3,
-         [&] { HigherIncomeLoadWizard(app.GetOperEnv().GetOperatorNo(), &db).LoadIncomeFile(file); }},
+         [&] { HigherIncomeLoadWizard(Maker(), &db).LoadIncomeFile(file); }},
         {"income statement's columns", ReportOpenDialog::IDD, [](QDialog& d) { lxtest::Click(d, fw::IDOK); }, 1,
          [&] {
              ASSERT_TRUE(statement.AskQueryParameters(0));

@@ -21,6 +21,7 @@
 #include "treasury/CQkView.h"
 #include "treasury/PoolingVoucherWizard.h"
 #include "treasury/SlipQuota.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,7 +96,7 @@ protected:
     int Run(const QString& month, const QList<std::pair<QString, int>>& messages,
             const QString& number = QStringLiteral("0012"))
     {
-        PoolingVoucherWizard wizard(&db, month);
+        PoolingVoucherWizard wizard(&db, month, lxtest::SessionVoucherMaker());
         lxtest::UiScript ui;
         ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) { Fill(d, month, number); });
         for (const auto& [text, answer] : messages) {

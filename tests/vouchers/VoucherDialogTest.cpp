@@ -8,6 +8,7 @@
 #include "tests/vouchers/ClosingProgram.h"
 #include "tests/vouchers/VoucherFixture.h"
 #include "vouchers/VoucherDialog.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,8 +26,9 @@ using ::testing::IsEmpty;
 // A wizard whose lines are given by the test.
 class LinesDialog : public VoucherDialog {
 public:
-    LinesDialog(CDaoDatabase* db, const QString& month, VoucherEntryArray lines)
-        : VoucherDialog(db, month, QStringLiteral("生成测试凭证"))
+    LinesDialog(CDaoDatabase* db, const QString& month, VoucherEntryArray lines,
+                const VoucherMaker& maker = lxtest::SessionVoucherMaker())
+        : VoucherDialog(db, month, QStringLiteral("生成测试凭证"), maker)
         , m_given(std::move(lines))
     {
         SetExplanation(QStringLiteral("说明文字"));
@@ -173,6 +175,26 @@ TEST_F(VoucherDialogTest, LinesOfOneAccountAndDirectionMergeDebitsFirstAndTheVou
     EXPECT_THAT(JournalLines(), ElementsAre("03/1001/1/101/1/60/甲", "03/1001/2/102-01/-1/40/还款",
                                             "03/1001/3/201/-1/20/贷二"));
     EXPECT_EQ(dialog.Lines().size(), 3);
+}
+
+// The opener hands in who makes the voucher and the year first proposed;
+// the dialog reads neither from anywhere else.
+TEST_F(VoucherDialogTest, TheMakerAndYearAreTheOnesItsOpenerHandsIn)
+{
+    const VoucherMaker maker{QStringLiteral("105"), 2016};
+    lxtest::UiScript ui;
+    {
+        LinesDialog dialog(&db, QStringLiteral("03"), TwoLines(), maker);
+        ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
+            EXPECT_EQ(lxtest::Edit(d, VoucherDialog::IDC_YEAR)->text(), QStringLiteral("2016"));
+            d.reject();
+        });
+        EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+    }
+    LinesDialog dialog(&db, QStringLiteral("03"), TwoLines(), maker);
+    EXPECT_EQ(Run(dialog, ui, Typed{}, {QStringLiteral("凭证生成完毕！")}), fw::IDOK);
+    EXPECT_EQ(dialog.Header().OPP, QStringLiteral("105"));
+    EXPECT_THAT(Headers(), ElementsAre("03/1001/20170305/105/2/0"));
 }
 
 TEST_F(VoucherDialogTest, ThePeriodOfTheDateDecidesTheMonth)
