@@ -4,6 +4,7 @@
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/TableDeclaration.h"
 #include "core/DatabaseAccess.h"
 #include "platform/PrivateFileCopy.h"
 #include "platform/fw/ModalSeam.h"
@@ -90,13 +91,31 @@ const QStringList& HeldTables()
     return tables;
 }
 
-// The columns each held table's rows are read and written under.
+// The declaration of one of the report tables.
+const TableDeclaration& ReportTable(const QString& name)
+{
+    const QList<TableDeclaration>& tables = CLxbbDataDatabase::Tables();
+    const auto found = std::find_if(tables.begin(), tables.end(), [&](const TableDeclaration& t) {
+        return t.Name().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    Q_ASSERT(found != tables.end());
+    return *found;
+}
+
+// The columns each held table's rows are read and written under: all of its own.
 const QStringList& HeldColumns(int table)
 {
-    static const QStringList columns[] = {{"nNo", "sFlg", "nxy", "nValue"},
-                                          {"nNo", "sFlg", "nx", "ny", "sValue"},
-                                          {"nNo", "sFlg", "nx", "ny", "sValue"},
-                                          {"nNo", "sSubNo", "nx", "ny", "sValue"}};
+    static const QList<QStringList> columns = [] {
+        QList<QStringList> all;
+        for (const QString& name : HeldTables()) {
+            QStringList names;
+            for (const ColumnDeclaration& c : ReportTable(name).Columns()) {
+                names << c.name;
+            }
+            all << names;
+        }
+        return all;
+    }();
     return columns[table];
 }
 
@@ -167,7 +186,7 @@ qint64 IntOf(const CDaoStoredRow::Value& value)
 // file's whole table stands for what arrives: counting is cheap that way.
 CDaoBulkLoad::Indexes IndexHandling(qint64 arriving, CDaoDatabase* year, const QString& table)
 {
-    const qint64 held = SelectLong(year, QStringLiteral("Select Count(*) From ") + table);
+    const qint64 held = ReportTable(table).Count(year, Condition());
     return arriving * 2 >= held ? CDaoBulkLoad::RebuildIndexes : CDaoBulkLoad::KeepIndexes;
 }
 
@@ -177,12 +196,14 @@ CDaoBulkLoad::Indexes IndexHandling(qint64 arriving, CDaoDatabase* year, const Q
 // visiting its rows.
 bool HoldsOnly(CDaoDatabase* db, const QString& table, const QList<int>& numbers)
 {
-    if (SelectLong(db, QStringLiteral("Select Count(*) From %1 Where nNo Is Null").arg(table)) > 0) {
+    const TableDeclaration& declared = ReportTable(table);
+    if (declared.Count(db, Condition::Fixed(QStringLiteral("nNo Is Null"))) > 0) {
         return false;
     }
-    QString sql = QStringLiteral("Select Min(nNo) From ") + table;
+    Condition above;
     for (;;) {
-        CDaoRowReader row(db, sql);
+        const QString sql = QStringLiteral("Select Min(nNo) From ") + declared.Name() + QLatin1Char(' ');
+        CDaoRowReader row(db, sql + above.BoundWhere(), above.Params());
         if (!row.MoveNext() || row.GetKind(0) == CDaoRowReader::Null) {
             return true;
         }
@@ -190,7 +211,7 @@ bool HoldsOnly(CDaoDatabase* db, const QString& table, const QList<int>& numbers
         if (!numbers.contains(int(number))) {
             return false;
         }
-        sql = QStringLiteral("Select Min(nNo) From %1 Where nNo>%2").arg(table).arg(number);
+        above = Condition::Greater(QStringLiteral("nNo"), number);
     }
 }
 
@@ -318,7 +339,7 @@ public:
     explicit RowsIntoDatabase(CDaoDatabase* db) : m_db(db) {}
     void BeginTable(const QString& table, const QStringList& columns, qint64) override
     {
-        m_db->Execute(QStringLiteral("Delete From ") + SqlName(table), dbFailOnError);
+        ReportTable(table).Delete(m_db, Condition());
         if (!columns.isEmpty()) {
             m_load.emplace(m_db, table, columns);
         }
@@ -501,7 +522,9 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
             grid.srptNo = rptNo;
             CLxbbDataDatabase::WriteTableName(grid, number, subNo, scratch);
             if (!twice) {
-                values.selections.append({QStringLiteral("nNo=%1 And sSubNo=?").arg(number), JetParams{subNo}});
+                const Condition values6 = Condition::Equals(QStringLiteral("nNo"), number) &&
+                                          Condition::Equals(QStringLiteral("sSubNo"), subNo);
+                values.selections.append({values6.BoundSql(), values6.Params()});
             }
         }
     }
@@ -511,12 +534,13 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
     transaction.Commit();
     // Most of the year file's reports are read faster in the table's own
     // order ("+0" keeps the engine off the index) than found one by one.
-    const int held = SelectLong(m_yearDb, QStringLiteral("Select Count(*) From bbInfo"));
+    const int held = ReportTable(QStringLiteral("bbInfo")).Count(m_yearDb, Condition());
     if (!reportNumbers.isEmpty() && reportNumbers.size() * 3 >= held) {
         cells.selections.append({QStringLiteral("nNo+0 In (%1)").arg(NumberList(reportNumbers)), JetParams{}});
     } else {
         for (int number : reportNumbers) {
-            cells.selections.append({QStringLiteral("nNo=%1").arg(number), JetParams{}});
+            const Condition ofReport = Condition::Equals(QStringLiteral("nNo"), number);
+            cells.selections.append({ofReport.BoundSql(), ofReport.Params()});
         }
     }
     for (const QString& table : CellTables()) {
@@ -890,40 +914,41 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
                 m_at.append(found == columns.end() ? -1 : int(found - columns.begin()));
             }
             const QString& name = HeldTables()[m_table];
+            const TableDeclaration& declared = ReportTable(name);
             if (m_table < 3) {
                 const bool whole = HoldsOnly(m_year, name, m_replaced);
                 if (whole) {
-                    m_year->Execute(QStringLiteral("Delete From ") + name, dbFailOnError);
+                    declared.Delete(m_year, Condition());
                 }
                 m_load.emplace(m_year, name, names,
                                whole ? CDaoBulkLoad::RebuildIndexes : IndexHandling(arriving, m_year, name));
                 if (!whole) {
-                    QStringList numbers;
+                    QList<Condition> ofTargets;
                     for (int n : m_replaced) {
-                        numbers << QString::number(n);
+                        ofTargets << Condition::Equals(QStringLiteral("nNo"), n);
                     }
-                    m_year->Execute(QStringLiteral("Delete From %1 Where nNo In (%2)").arg(name, numbers.join(QLatin1Char(','))),
-                                    dbFailOnError);
+                    declared.Delete(m_year, Condition::AnyOf(ofTargets));
                 }
                 return;
             }
             // Each sub-table's old values are found through the index; when
             // they are all the table holds it is emptied whole.
+            auto ofSubTable = [](const SubTableLoad& s) {
+                return Condition::Equals(QStringLiteral("nNo"), s.target.nNo) &&
+                       Condition::Equals(QStringLiteral("sSubNo"), s.target.sSubNo);
+            };
             qint64 replacedValues = 0;
             for (const SubTableLoad& s : m_subTables) {
-                replacedValues += SelectLong(
-                    m_year, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=%1 And sSubNo=?").arg(s.target.nNo),
-                    JetParams{s.target.sSubNo});
+                replacedValues += declared.Count(m_year, ofSubTable(s));
             }
-            const bool whole = replacedValues == SelectLong(m_year, QStringLiteral("Select Count(*) From bbInfo6"));
+            const bool whole = replacedValues == declared.Count(m_year, Condition());
             const CDaoBulkLoad::Indexes indexes =
                 whole ? CDaoBulkLoad::RebuildIndexes : IndexHandling(arriving, m_year, name);
             if (whole) {
-                m_year->Execute(QStringLiteral("Delete From bbInfo6"), dbFailOnError);
+                declared.Delete(m_year, Condition());
             } else {
                 for (const SubTableLoad& s : m_subTables) {
-                    m_year->Execute(QStringLiteral("Delete From bbInfo6 Where nNo=%1 And sSubNo=?").arg(s.target.nNo),
-                                    dbFailOnError, JetParams{s.target.sSubNo});
+                    declared.Delete(m_year, ofSubTable(s));
                 }
             }
             m_load.emplace(m_year, name, names, indexes);
@@ -1037,11 +1062,10 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
     } else {
         // The file's database holds them (someone looked into it).
         for (int t = 0; t < HeldTables().size(); ++t) {
-            CDaoStoredRow row(file, HeldTables()[t], HeldColumns(t));
-            writer.BeginTable(HeldTables()[t], row.Columns(),
-                              SelectLong(file, QStringLiteral("Select Count(*) From ") + HeldTables()[t]));
-            CDaoRowReader rows(file, QStringLiteral("Select ") + HeldColumns(t).join(QLatin1Char(',')) +
-                                         QStringLiteral(" From ") + HeldTables()[t]);
+            const TableDeclaration& declared = ReportTable(HeldTables()[t]);
+            CDaoStoredRow row(file, declared.Name(), HeldColumns(t));
+            writer.BeginTable(declared.Name(), row.Columns(), declared.Count(file, Condition()));
+            CDaoRowReader rows(file, declared.SelectSql(Condition()));
             while (rows.MoveNext()) {
                 AddReadValues(rows, row);
                 writer.Row(row);
