@@ -1411,3 +1411,65 @@ TEST_F(ReportExchangeTest, CellRowsBeyondTheGridInTheFileItselfAreRefused)
         EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
     }
 }
+
+// A file whose cell rows hold a value the year file's column would refuse
+// is refused when it is opened, naming the row, before anything is loaded;
+// the file opened before stays.
+TEST_F(ReportExchangeTest, ACellValueItsColumnRefusesIsToldWhenTheFileIsOpened)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 1, {QStringLiteral("a")}, QStringLiteral("3"));
+    const QString good = FilePath(QStringLiteral("good.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, good));
+    struct Case {
+        const char* name;
+        ColumnDeclaration changed;   // bbInfo5's column as the crafted file declares it
+        const char* insert;
+        const char* refusal;         // the engine's error number in the message
+    };
+    const Case cases[] = {
+        {"a text wider than the cell", CharColumn("sValue", 255),
+         "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'0',1,1,'%1')", "3163"},
+        {"a column number as text", CharColumn("nx", 10),
+         "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'0','abc',1,'x')", "3464"},
+    };
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(Opened(exchange, good, unit));
+    const QByteArray before = lxtest::FileDigest(home()->GetName());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = FilePath(QStringLiteral("crafted%1.db").arg(c.refusal));
+        CDaoDatabase crafted;
+        ASSERT_TRUE(CreateDatabase(&crafted, path));
+        app->CreateSystemTables(&crafted);
+        crafted.Execute(QStringLiteral("Drop Table bbInfo5"));
+        QList<ColumnDeclaration> columns{LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nx"), LongColumn("ny"),
+                                         CharColumn("sValue", 250)};
+        for (ColumnDeclaration& column : columns) {
+            if (column.name == c.changed.name) {
+                column = c.changed;
+            }
+        }
+        TableDeclaration(QStringLiteral("bbInfo5"), columns).Create(&crafted);
+        crafted.Execute(QString::fromUtf8(c.insert).arg(QString(253, QLatin1Char('w'))));
+        BackupIdentity identity;
+        identity.productId = app->GetProductId();
+        identity.year = 2026;
+        const QString file = FilePath(QStringLiteral("crafted%1.bbdata").arg(c.refusal));
+        ASSERT_TRUE(CLxMDBBak(&crafted, identity).SaveToFile(file));
+        crafted.Close();
+
+        QString fileUnit;
+        EXPECT_FALSE(exchange.OpenFile(file, fileUnit));
+        ASSERT_EQ(exchange.Messages().size(), 1);
+        const QString told = exchange.Messages().first().text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("执行下列语句出错：\nInsert Into bbInfo5("))) << told.toStdString();
+        // The engine's own words for the refusal end the message.
+        EXPECT_TRUE(told.contains(CDaoException(QString::fromUtf8(c.refusal).toInt()).GetErrorMessage().left(20)))
+            << told.toStdString();
+        EXPECT_EQ(exchange.RowsFromFile().size(), 1);
+        EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+    }
+    ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
+    EXPECT_EQ(CellRows(*home(), 3), CellRows(other, 3));
+}
