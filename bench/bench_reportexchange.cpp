@@ -43,6 +43,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -486,7 +487,7 @@ const std::vector<std::string>* RawIndexes(const std::string& table)
     return nullptr;
 }
 
-constexpr int kRawRowsPerInsert = 32;
+constexpr int kRawRowsPerInsert = 64;
 
 // A value read from the file, held until its row's statement runs.
 struct RawValue {
@@ -648,7 +649,13 @@ bool RawLoadFromFile()
 
 void BuildRawFromFile(CDaoDatabase* reference)
 {
-    g_fromFile.db = bench::OpenRawSqlite(g_rawTunedPath, bench::kRawPageKey, bench::kRawLayerPragmas);
+    // One thread uses the connection: no mutex around each call.
+    sqlite3* db = nullptr;
+    bench::CheckSqlite(db, sqlite3_open_v2(QFile::encodeName(g_rawTunedPath).constData(), &db,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr));
+    bench::CheckSqlite(db, sqlite3_key(db, bench::kRawPageKey, int(std::strlen(bench::kRawPageKey))));
+    bench::CheckSqlite(db, sqlite3_exec(db, bench::kRawLayerPragmas, nullptr, nullptr, nullptr));
+    g_fromFile.db = db;
     // Freed pages are not overwritten, and the page cache holds a whole load as the program's holds it.
     bench::CheckSqlite(g_fromFile.db, sqlite3_exec(g_fromFile.db, "PRAGMA secure_delete=0; PRAGMA cache_size=-524288",
                                                    nullptr, nullptr, nullptr));
