@@ -10,16 +10,22 @@
 // DELETE of the stored rows the file lacks and one INSERT ... SELECT ...
 // EXCEPT, all in one transaction (beside it, every row replaced, set-based
 // with the indexes kept, set-based with the indexes built again afterwards,
-// and row by row). The raw side starts from the file's rows already in a
-// database: reading and checking the file is the program's alone.
+// and row by row). Those raw sides start from the file's rows already in a
+// database. The fair reference is the best raw load from the file itself:
+// the file read once, its digest checked, its texts decoded, the report
+// tables of a plain year file refilled by prepared inserts with their
+// indexes built again afterwards, in one transaction (see BM_RawLoadFromFile).
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
 #include "app/CLxqkApp.h"
 #include "core/DatabaseAccess.h"
+#include "platform/Archive.h"
+#include "platform/GbkText.h"
 #include "platform/fw/ScriptedResponder.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/DaoTypes.h"
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportExchange.h"
@@ -29,6 +35,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -36,6 +43,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +67,7 @@ QString g_referencePath;
 QString g_referenceBak;
 QString g_rawPath;
 QString g_rawSourcePath;
+QString g_rawTunedPath;
 CLxqkApp* g_app = nullptr;
 CDaoDatabase* g_db = nullptr;
 fw::ScriptedResponder* g_ui = nullptr;
@@ -241,10 +250,29 @@ struct RawLoad {
 };
 RawLoad g_raw;
 
+void RawStep(sqlite3* db, sqlite3_stmt* stmt)
+{
+    bench::CheckSqlite(db, sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR);
+    sqlite3_reset(stmt);
+}
+
 void RawStep(sqlite3_stmt* stmt)
 {
-    bench::CheckSqlite(g_raw.db, sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR);
-    sqlite3_reset(stmt);
+    RawStep(g_raw.db, stmt);
+}
+
+// The definitions of a table's indexes in the main file of a raw connection.
+std::vector<std::string> IndexDefinitions(sqlite3* db, const char* table)
+{
+    std::vector<std::string> definitions;
+    sqlite3_stmt* index = bench::PrepareRaw(
+        db, "SELECT sql FROM main.sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name=?");
+    sqlite3_bind_text(index, 1, table, -1, SQLITE_STATIC);
+    while (sqlite3_step(index) == SQLITE_ROW) {
+        definitions.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(index, 0)));
+    }
+    sqlite3_finalize(index);
+    return definitions;
 }
 
 // The plain year file made with the report tables holding the reference's
@@ -324,15 +352,7 @@ void BuildRawLoad(CDaoDatabase* reference)
         t.insert =
             bench::PrepareRaw(g_raw.db, ("INSERT INTO main." + name + "(" + columns + ") VALUES(" + marks + ")").c_str());
         g_raw.tables.push_back(t);
-        std::vector<std::string> definitions;
-        sqlite3_stmt* index = bench::PrepareRaw(
-            g_raw.db, "SELECT sql FROM main.sqlite_master WHERE type='index' AND sql IS NOT NULL AND tbl_name=?");
-        sqlite3_bind_text(index, 1, table, -1, SQLITE_STATIC);
-        while (sqlite3_step(index) == SQLITE_ROW) {
-            definitions.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(index, 0)));
-        }
-        sqlite3_finalize(index);
-        g_raw.indexes.emplace_back(name, definitions);
+        g_raw.indexes.emplace_back(name, IndexDefinitions(g_raw.db, table));
     }
     bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
 }
@@ -443,12 +463,242 @@ void BM_RawLoadRowByRow(benchmark::State& state)
     }
 }
 
+// ---- the best raw load, from the file itself ------------------------------------------
+
+// A plain year file with the report tables as the program declares them
+// (types, columns, indexes) but compared bytewise: the texts their indexes
+// hold are digit flags and sub-table numbers, which the engine's own order
+// sorts as the program's case-folding one does. Same page key, same
+// rollback journal with full syncs as the program's year file.
+struct RawFromFile {
+    sqlite3* db = nullptr;
+    // Per report table: its indexes' definitions.
+    std::vector<std::pair<std::string, std::vector<std::string>>> indexes;
+};
+RawFromFile g_fromFile;
+
+const std::vector<std::string>* RawIndexes(const std::string& table)
+{
+    for (const auto& [name, definitions] : g_fromFile.indexes) {
+        if (QString::fromStdString(name).compare(QString::fromStdString(table), Qt::CaseInsensitive) == 0) {
+            return &definitions;
+        }
+    }
+    return nullptr;
+}
+
+constexpr int kRawRowsPerInsert = 64;
+
+// A value read from the file, held until its row's statement runs.
+struct RawValue {
+    enum Kind { Null, Int, Real, Text } kind = Null;
+    qint64 i = 0;
+    double d = 0;
+    QByteArray text;
+};
+
+void BindRaw(sqlite3_stmt* stmt, int column, const RawValue& v)
+{
+    switch (v.kind) {
+    case RawValue::Null:
+        sqlite3_bind_null(stmt, column);
+        break;
+    case RawValue::Int:
+        sqlite3_bind_int64(stmt, column, v.i);
+        break;
+    case RawValue::Real:
+        sqlite3_bind_double(stmt, column, v.d);
+        break;
+    case RawValue::Text:
+        sqlite3_bind_text(stmt, column, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
+        break;
+    }
+}
+
+// The file read once from its first byte: every table's rows decoded as they
+// come, the report tables' rows inserted by prepared statements of
+// kRawRowsPerInsert rows into the table emptied whole with its indexes
+// dropped, the indexes built again after its rows, the digest after the
+// last table compared with the bytes read; one transaction, rolled back
+// when the digest differs.
+bool RawLoadFromFile()
+{
+    sqlite3* db = g_fromFile.db;
+    QFile file(g_exchangePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    Archive ar(&file, Archive::Load, 1 << 20);
+    ar.StartDigest();
+    GbkConverter gbk;
+    ArchiveString stored;
+    std::vector<RawValue> values;
+    bench::CheckSqlite(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+    try {
+        for (int i = 0; i < 2; ++i) {
+            ar.ReadString(stored); // signature, source path
+        }
+        ar.ReadInt32();
+        ar.ReadInt32();
+        for (int i = 0; i < 3; ++i) {
+            ar.ReadString(stored); // unit, operator, time
+        }
+        const qint32 tables = ar.ReadInt32();
+        for (qint32 t = 0; t < tables; ++t) {
+            const QString header = ar.ReadString();
+            ar.ReadInt32();
+            const qint32 nInt = ar.ReadInt32();
+            const qint32 nReal = ar.ReadInt32();
+            const qint32 nText = ar.ReadInt32();
+            const qint32 nRows = ar.ReadInt32();
+            const qsizetype open = header.indexOf(QLatin1Char('('));
+            const std::string name = header.left(open).toStdString();
+            const std::string columns = header.mid(open + 1, header.size() - open - 2).toStdString();
+            const std::vector<std::string>* definitions = RawIndexes(name);
+            const int width = nInt + nReal + nText;
+            sqlite3_stmt* many = nullptr;
+            sqlite3_stmt* one = nullptr;
+            if (definitions) {
+                for (const std::string& d : *definitions) {
+                    bench::CheckSqlite(db, sqlite3_exec(db, ("DROP INDEX " + IndexName(d)).c_str(), nullptr, nullptr, nullptr));
+                }
+                bench::CheckSqlite(db, sqlite3_exec(db, ("DELETE FROM " + name).c_str(), nullptr, nullptr, nullptr));
+                std::string marks = "(";
+                for (int c = 0; c < width; ++c) {
+                    marks += c ? ",?" : "?";
+                }
+                marks += ")";
+                std::string rows = marks;
+                for (int r = 1; r < kRawRowsPerInsert; ++r) {
+                    rows += "," + marks;
+                }
+                const std::string head = "INSERT INTO " + name + "(" + columns + ") VALUES";
+                many = bench::PrepareRaw(db, (head + rows).c_str());
+                one = bench::PrepareRaw(db, (head + marks).c_str());
+                values.resize(size_t(width) * kRawRowsPerInsert);
+            }
+            int held = 0;
+            for (qint32 r = 0; r < nRows; ++r) {
+                RawValue* row = many ? values.data() + size_t(held) * size_t(width) : nullptr;
+                for (qint32 i = 0; i < nInt; ++i) {
+                    const qint32 v = ar.ReadInt32();
+                    if (row) {
+                        row[i].kind = v == AFX_RFX_LONG_PSEUDO_NULL ? RawValue::Null : RawValue::Int;
+                        row[i].i = v;
+                    }
+                }
+                for (qint32 i = 0; i < nReal; ++i) {
+                    const double v = ar.ReadDouble();
+                    if (row) {
+                        row[nInt + i].kind = v == AFX_RFX_DOUBLE_PSEUDO_NULL ? RawValue::Null : RawValue::Real;
+                        row[nInt + i].d = v;
+                    }
+                }
+                for (qint32 i = 0; i < nText; ++i) {
+                    ar.ReadString(stored);
+                    if (!row) {
+                        continue;
+                    }
+                    RawValue& v = row[nInt + nReal + i];
+                    if (!stored.wide && stored.prefixBytes == 3 && stored.bytes.isEmpty()) {
+                        v.kind = RawValue::Null;
+                        continue;
+                    }
+                    v.kind = RawValue::Text;
+                    if (stored.wide) {
+                        v.text = ar.Decode(stored).toUtf8();
+                    } else {
+                        gbk.DecodeToUtf8(stored.bytes, v.text);
+                    }
+                }
+                if (many && ++held == kRawRowsPerInsert) {
+                    for (int c = 0; c < width * kRawRowsPerInsert; ++c) {
+                        BindRaw(many, c + 1, values[size_t(c)]);
+                    }
+                    RawStep(db, many);
+                    held = 0;
+                }
+            }
+            if (many) {
+                for (int r = 0; r < held; ++r) {
+                    for (int c = 0; c < width; ++c) {
+                        BindRaw(one, c + 1, values[size_t(r) * size_t(width) + size_t(c)]);
+                    }
+                    RawStep(db, one);
+                }
+                sqlite3_finalize(many);
+                sqlite3_finalize(one);
+                for (const std::string& d : *definitions) {
+                    bench::CheckSqlite(db, sqlite3_exec(db, d.c_str(), nullptr, nullptr, nullptr));
+                }
+            }
+        }
+        const QByteArray read = ar.Digest();
+        char trailer[41];
+        const qsizetype n = ar.ReadSome(trailer, sizeof trailer);
+        if (n != 40 || QByteArray(trailer, 8) != "LxDigest" || QByteArray(trailer + 8, 32) != read) {
+            throw ArchiveException(ArchiveException::BadString);
+        }
+    } catch (const ArchiveException&) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    bench::CheckSqlite(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    return true;
+}
+
+void BuildRawFromFile(CDaoDatabase* reference)
+{
+    // One thread uses the connection: no mutex around each call.
+    sqlite3* db = nullptr;
+    bench::CheckSqlite(db, sqlite3_open_v2(QFile::encodeName(g_rawTunedPath).constData(), &db,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr));
+    bench::CheckSqlite(db, sqlite3_key(db, bench::kRawPageKey, int(std::strlen(bench::kRawPageKey))));
+    bench::CheckSqlite(db, sqlite3_exec(db, bench::kRawLayerPragmas, nullptr, nullptr, nullptr));
+    g_fromFile.db = db;
+    // Freed pages are not overwritten, and the page cache holds a whole load as the program's holds it.
+    bench::CheckSqlite(g_fromFile.db, sqlite3_exec(g_fromFile.db, "PRAGMA secure_delete=0; PRAGMA cache_size=-524288",
+                                                   nullptr, nullptr, nullptr));
+    QStringList tables;
+    for (const char* table : kRawReportTables) {
+        tables << QLatin1String(table);
+    }
+    const QRegularExpression collation(QStringLiteral("\\s+COLLATE\\s+JETTEXT"), QRegularExpression::CaseInsensitiveOption);
+    QList<QByteArray> schema;
+    for (const QByteArray& sql : bench::LayerSchema(reference, tables)) {
+        schema << QString::fromUtf8(sql).remove(collation).toUtf8();
+    }
+    for (const QByteArray& sql : schema) {
+        bench::CheckSqlite(g_fromFile.db, sqlite3_exec(g_fromFile.db, sql.constData(), nullptr, nullptr, nullptr));
+    }
+    for (const char* table : kRawReportTables) {
+        g_fromFile.indexes.emplace_back(table, IndexDefinitions(g_fromFile.db, table));
+    }
+    // The year file holds the file's reports, as the program's does.
+    if (!RawLoadFromFile()) {
+        std::fprintf(stderr, "the raw load from the file failed\n");
+        std::abort();
+    }
+}
+
+void BM_RawLoadFromFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (!RawLoadFromFile()) {
+            state.SkipWithError("raw load failed");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ReferenceBackup)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReportExport)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReferenceRestore)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReportLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The load reads the file on a second thread: the CPU time is the whole process's.
+BENCHMARK(BM_ReportLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_RawLoadFromFile)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_RawLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoadChanges)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoadRebuild)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -465,6 +715,7 @@ int main(int argc, char** argv)
     g_referenceBak = g_folder + QStringLiteral("/reference.bak");
     g_rawPath = g_folder + QStringLiteral("/raw.db");
     g_rawSourcePath = g_folder + QStringLiteral("/raw-source.db");
+    g_rawTunedPath = g_folder + QStringLiteral("/raw-from-file.db");
     if (!bench::BuildFilesInChild(argc, argv, BuildYearFile)) {
         return 1;
     }
@@ -506,6 +757,7 @@ int main(int argc, char** argv)
             g_tableRows += SelectLong(&reference, QStringLiteral("Select Count(*) From %1").arg(QLatin1String(t)));
         }
         BuildRawLoad(&reference);
+        BuildRawFromFile(&reference);
         reference.Close();
         CDaoDatabase again;
         OpenDatabase(&again, g_referencePath);
@@ -518,6 +770,9 @@ int main(int argc, char** argv)
         std::printf("%d reports of %d x %d cells with %d sub-tables each: %ld report table rows, file %.1f MB\n",
                     kReports, kRows, kCols, kSubTables, g_tableRows, double(QFileInfo(g_exchangePath).size()) / 1e6);
         bench::Compare("export of the reports", "BM_ReportExport", "backup of the same rows", "BM_ReferenceBackup", 3.0);
+        bench::Compare("opening and loading the file", "BM_ReportLoad",
+                       "raw SQLite from the file: read once, digest checked, prepared inserts, indexes built after",
+                       "BM_RawLoadFromFile", 1.5);
         bench::Compare("opening and loading the file", "BM_ReportLoad", "restore of the same rows",
                        "BM_ReferenceRestore", 4.0);
         bench::Compare("  the same load", "BM_ReportLoad",
@@ -550,5 +805,6 @@ int main(int argc, char** argv)
         sqlite3_finalize(t.addNew);
     }
     sqlite3_close(g_raw.db);
+    sqlite3_close(g_fromFile.db);
     return result;
 }

@@ -20,6 +20,7 @@ set(LX_UNITY_GROUP1
     ledger/NewYearCarry.cpp
     ledger/VoucherCategoryEditDialog.cpp
     platform/fw/ModalSeam.cpp
+    platform/jet/CDaoGroupWriter.cpp
     platform/jet/JetConnection.cpp
     platform/jet/JetFunctions.cpp
     platform/jet/StatementHook.cpp

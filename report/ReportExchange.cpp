@@ -4,13 +4,16 @@
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/TableDeclaration.h"
 #include "core/DatabaseAccess.h"
+#include "platform/PrivateFileCopy.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoFreedPages.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoStoredRow.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/PlainDatabaseFile.h"
@@ -35,6 +38,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -78,35 +82,111 @@ void DropCellIndexes(CDaoDatabase* db)
     }
 }
 
-// Copies the current row's value of a column as it is stored.
-void AddStoredValue(const CDaoRowReader& rows, int column, CDaoBulkLoad& load)
+// The tables whose rows an opened file keeps in the file until a load
+// (or a look into the file's database) reads them: the cell tables and the
+// sub-tables' values.
+const QStringList& HeldTables()
 {
-    switch (rows.GetKind(column)) {
-    case CDaoRowReader::Null:
+    static const QStringList tables = CellTables() + QStringList{QStringLiteral("bbInfo6")};
+    return tables;
+}
+
+// The declaration of one of the report tables.
+const TableDeclaration& ReportTable(const QString& name)
+{
+    const QList<TableDeclaration>& tables = CLxbbDataDatabase::Tables();
+    const auto found = std::find_if(tables.begin(), tables.end(), [&](const TableDeclaration& t) {
+        return t.Name().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    Q_ASSERT(found != tables.end());
+    return *found;
+}
+
+// The columns each held table's rows are read and written under: all of its own.
+const QStringList& HeldColumns(int table)
+{
+    static const QList<QStringList> columns = [] {
+        QList<QStringList> all;
+        for (const QString& name : HeldTables()) {
+            QStringList names;
+            for (const ColumnDeclaration& c : ReportTable(name).Columns()) {
+                names << c.name;
+            }
+            all << names;
+        }
+        return all;
+    }();
+    return columns[table];
+}
+
+// Copies a value as its column stores it.
+void AddStoredValue(const CDaoStoredRow::Value& value, CDaoBulkLoad& load)
+{
+    switch (value.kind) {
+    case CDaoStoredRow::Value::Null:
         load.AddNull();
         break;
-    case CDaoRowReader::Integer:
-        load.AddInt(rows.GetInt(column));
+    case CDaoStoredRow::Value::Int:
+        load.AddInt(value.i);
         break;
-    case CDaoRowReader::Real:
-        load.AddReal(rows.GetReal(column));
-        break;
-    case CDaoRowReader::Blob:
-        load.AddUtf8(rows.GetBlob(column));
+    case CDaoStoredRow::Value::Real:
+        load.AddReal(value.d);
         break;
     default:
-        load.AddUtf8(rows.GetUtf8(column));
+        load.AddUtf8(value.text);
         break;
     }
+}
+
+// A stored row's values into the named columns' checker, as they are stored.
+void AddReadValues(const CDaoRowReader& rows, CDaoStoredRow& row)
+{
+    for (int c = 0; c < row.ColumnCount(); ++c) {
+        switch (rows.GetKind(c)) {
+        case CDaoRowReader::Null:
+            row.AddNull();
+            break;
+        case CDaoRowReader::Integer:
+            row.AddInt(rows.GetInt(c));
+            break;
+        case CDaoRowReader::Real:
+            row.AddReal(rows.GetReal(c));
+            break;
+        case CDaoRowReader::Blob:
+            row.AddUtf8(rows.GetBlob(c));
+            break;
+        default:
+            row.AddUtf8(rows.GetUtf8(c));
+            break;
+        }
+    }
+    row.EndRow();
+}
+
+// A text as the engine's rtrim gives it: without trailing spaces; empty for no text.
+QByteArrayView TrimmedText(const CDaoStoredRow::Value& value)
+{
+    if (value.kind != CDaoStoredRow::Value::Text) {
+        return {};
+    }
+    QByteArrayView text = value.text;
+    while (!text.isEmpty() && text.back() == ' ') {
+        text.chop(1);
+    }
+    return text;
+}
+
+qint64 IntOf(const CDaoStoredRow::Value& value)
+{
+    return value.kind == CDaoStoredRow::Value::Int ? value.i : 0;
 }
 
 // Rows that replace much of a table go in faster with its indexes built
 // again afterwards; a few among many are better filed as they come. The
 // file's whole table stands for what arrives: counting is cheap that way.
-CDaoBulkLoad::Indexes IndexHandling(CDaoDatabase* file, CDaoDatabase* year, const QString& table)
+CDaoBulkLoad::Indexes IndexHandling(qint64 arriving, CDaoDatabase* year, const QString& table)
 {
-    const qint64 arriving = SelectLong(file, QStringLiteral("Select Count(*) From ") + table);
-    const qint64 held = SelectLong(year, QStringLiteral("Select Count(*) From ") + table);
+    const qint64 held = ReportTable(table).Count(year, Condition());
     return arriving * 2 >= held ? CDaoBulkLoad::RebuildIndexes : CDaoBulkLoad::KeepIndexes;
 }
 
@@ -116,12 +196,14 @@ CDaoBulkLoad::Indexes IndexHandling(CDaoDatabase* file, CDaoDatabase* year, cons
 // visiting its rows.
 bool HoldsOnly(CDaoDatabase* db, const QString& table, const QList<int>& numbers)
 {
-    if (SelectLong(db, QStringLiteral("Select Count(*) From %1 Where nNo Is Null").arg(table)) > 0) {
+    const TableDeclaration& declared = ReportTable(table);
+    if (declared.Count(db, Condition::Fixed(QStringLiteral("nNo Is Null"))) > 0) {
         return false;
     }
-    QString sql = QStringLiteral("Select Min(nNo) From ") + table;
+    Condition above;
     for (;;) {
-        CDaoRowReader row(db, sql);
+        const QString sql = QStringLiteral("Select Min(nNo) From ") + declared.Name() + QLatin1Char(' ');
+        CDaoRowReader row(db, sql + above.BoundWhere(), above.Params());
         if (!row.MoveNext() || row.GetKind(0) == CDaoRowReader::Null) {
             return true;
         }
@@ -129,7 +211,7 @@ bool HoldsOnly(CDaoDatabase* db, const QString& table, const QList<int>& numbers
         if (!numbers.contains(int(number))) {
             return false;
         }
-        sql = QStringLiteral("Select Min(nNo) From %1 Where nNo>%2").arg(table).arg(number);
+        above = Condition::Greater(QStringLiteral("nNo"), number);
     }
 }
 
@@ -196,20 +278,22 @@ struct RowOutsideReport {
     int source = 0;
 };
 
-// Whether the current row of CellTables()[table] lies in a report of size
-// (columns, rows) as its kind places it: row heights and column widths at 1
-// to the count, lines at the grid points, other attributes and the three
-// text parts at the cells, the long text's chunks at column 0.
-bool LiesInReport(int table, const CDaoRowReader& rows, QSize size)
+// Whether a row of CellTables()[table] (its kind, then one or two positions)
+// lies in a report of size (columns, rows) as its kind places it: row
+// heights and column widths at 1 to the count, lines at the grid points,
+// other attributes and the three text parts at the cells, the long text's
+// chunks at column 0.
+bool LiesInReport(int table, const CDaoStoredRow::Value& flag, const CDaoStoredRow::Value& first,
+                  const CDaoStoredRow::Value& second, QSize size)
 {
-    const QByteArrayView kind = rows.GetUtf8(1);
+    const QByteArrayView kind = TrimmedText(flag);
     const int positions = table == 0 ? 1 : 2;
-    if (kind.size() != 1 || rows.GetKind(2) != CDaoRowReader::Integer
-        || (positions == 2 && rows.GetKind(3) != CDaoRowReader::Integer)) {
+    if (kind.size() != 1 || first.kind != CDaoStoredRow::Value::Int
+        || (positions == 2 && second.kind != CDaoStoredRow::Value::Int)) {
         return false;
     }
-    const qint64 x = rows.GetInt(2);
-    const qint64 y = positions == 2 ? rows.GetInt(3) : 0;
+    const qint64 x = first.i;
+    const qint64 y = positions == 2 ? second.i : 0;
     const qint64 cols = size.width();
     const qint64 lines = size.height();
     auto within = [](qint64 v, qint64 most) { return v >= 1 && v <= most; };
@@ -235,9 +319,52 @@ bool LiesInReport(int table, const CDaoRowReader& rows, QSize size)
 struct ReportExchange::Scratch {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/lxbbdata-XXXXXX")};
     CDaoDatabase db;
+    // An opened file's held tables are still in its private copy, not in db.
+    bool cellsInFile = false;
     QString Path() const { return dir.path() + QStringLiteral("/BbDataMDB.bbdata"); }
+    QString FileCopy() const { return dir.path() + QStringLiteral("/BbDataFile.bbdata"); }
     ~Scratch() { db.Close(); }
 };
+
+namespace {
+
+// A file that was opened could not be read again.
+struct FileUnread {
+    UserMessage message;
+};
+
+// The held tables' rows written into the open file's own database.
+class RowsIntoDatabase : public HeldRows {
+public:
+    explicit RowsIntoDatabase(CDaoDatabase* db) : m_db(db) {}
+    void BeginTable(const QString& table, const QStringList& columns, qint64) override
+    {
+        ReportTable(table).Delete(m_db, Condition());
+        if (!columns.isEmpty()) {
+            m_load.emplace(m_db, table, columns);
+        }
+    }
+    void Row(const CDaoStoredRow& row) override
+    {
+        for (int c = 0; c < row.ColumnCount(); ++c) {
+            AddStoredValue(row.At(c), *m_load);
+        }
+        m_load->EndRow();
+    }
+    void EndTable() override
+    {
+        if (m_load) {
+            m_load->Finish();
+            m_load.reset();
+        }
+    }
+
+private:
+    CDaoDatabase* m_db;
+    std::optional<CDaoBulkLoad> m_load;
+};
+
+} // namespace
 
 ReportExchange::ReportExchange(CDaoDatabase* yearDb)
     : m_yearDb(yearDb)
@@ -395,7 +522,9 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
             grid.srptNo = rptNo;
             CLxbbDataDatabase::WriteTableName(grid, number, subNo, scratch);
             if (!twice) {
-                values.selections.append({QStringLiteral("nNo=%1 And sSubNo=?").arg(number), JetParams{subNo}});
+                const Condition values6 = Condition::Equals(QStringLiteral("nNo"), number) &&
+                                          Condition::Equals(QStringLiteral("sSubNo"), subNo);
+                values.selections.append({values6.BoundSql(), values6.Params()});
             }
         }
     }
@@ -405,12 +534,13 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
     transaction.Commit();
     // Most of the year file's reports are read faster in the table's own
     // order ("+0" keeps the engine off the index) than found one by one.
-    const int held = SelectLong(m_yearDb, QStringLiteral("Select Count(*) From bbInfo"));
+    const int held = ReportTable(QStringLiteral("bbInfo")).Count(m_yearDb, Condition());
     if (!reportNumbers.isEmpty() && reportNumbers.size() * 3 >= held) {
         cells.selections.append({QStringLiteral("nNo+0 In (%1)").arg(NumberList(reportNumbers)), JetParams{}});
     } else {
         for (int number : reportNumbers) {
-            cells.selections.append({QStringLiteral("nNo=%1").arg(number), JetParams{}});
+            const Condition ofReport = Condition::Equals(QStringLiteral("nNo"), number);
+            cells.selections.append({ofReport.BoundSql(), ofReport.Params()});
         }
     }
     for (const QString& table : CellTables()) {
@@ -473,11 +603,19 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
     } catch (const CDaoException& e) {
         return Tell({e.GetErrorMessage(), fw::MB_ICONERROR});
     }
+    // The cell rows are most of a file: they are checked now and go into the
+    // year file straight from a private copy when loaded, so the copy is
+    // what was checked whatever becomes of the file itself.
+    if (!CopyToPrivateFile(path, scratch->FileCopy())) {
+        return Tell({QStringLiteral("建立临时数据库“%1”失败！").arg(scratch->FileCopy()), fw::MB_ICONERROR});
+    }
     CLxMDBBak restore(&scratch->db, identity);
     restore.m_ask = m_ask;
-    if (!restore.RestoreIntoOpen(path)) {
+    restore.HoldBack(HeldTables());
+    if (!restore.RestoreIntoOpen(scratch->FileCopy())) {
         return Tell(restore.Message());
     }
+    scratch->cellsInFile = true;
     try {
         unit = ParamRec(&scratch->db).GetValue(kSettingsCode, 2);
     } catch (const CDaoException&) {
@@ -499,7 +637,24 @@ void ReportExchange::CloseFile()
 
 CDaoDatabase* ReportExchange::ExchangeDatabase() const
 {
-    return HasOpenFile() ? &m_file->db : nullptr;
+    if (!HasOpenFile()) {
+        return nullptr;
+    }
+    if (m_file->cellsInFile) {
+        CLxMDBBak reader(&m_file->db, SessionIdentity(QString()));
+        reader.HoldBack(HeldTables());
+        try {
+            DbTransaction transaction(&m_file->db);
+            RowsIntoDatabase into(&m_file->db);
+            if (reader.ReadHeldTables(m_file->FileCopy(), into)) {
+                transaction.Commit();
+                m_file->cellsInFile = false;
+            }
+        } catch (const CDaoException&) {
+            // The database stays without them.
+        }
+    }
+    return &m_file->db;
 }
 
 QString ReportExchange::ScratchFolder() const
@@ -706,124 +861,219 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
         }
     }
 
-    // The cell rows, table by table in one pass over the file's table each,
-    // as they are stored; the targets' rows give way first.
+    // The cell rows and the sub-tables' values, table by table as the file
+    // holds them, each row of a chosen source once for each of its targets;
+    // the targets' rows give way first.
     QMultiHash<int, int> targets;
     QHash<int, QSize> sizes; // each source report's columns and rows
-    QList<int> sources;
     QList<int> replaced;
     for (const ReportLoad& r : reports) {
         targets.insert(r.source, r.target);
         sizes.insert(r.source, QSize(r.head.nColNum, r.head.nRowNum));
-        if (!sources.contains(r.source)) {
-            sources.append(r.source);
-        }
         replaced.append(r.target);
     }
-    const QStringList columns[] = {{"nNo", "sFlg", "nxy", "nValue"},
-                                   {"nNo", "sFlg", "nx", "ny", "sValue"},
-                                   {"nNo", "sFlg", "nx", "ny", "sValue"}};
-    for (int t = 0; t < CellTables().size() && !reports.isEmpty(); ++t) {
-        const QString& table = CellTables()[t];
-        const QStringList& names = columns[t];
-        const QString from = QStringLiteral(" From %1 Where nNo In (%2)").arg(table);
-        const bool whole = HoldsOnly(m_yearDb, table, replaced);
-        if (whole) {
-            m_yearDb->Execute(QStringLiteral("Delete From ") + table, dbFailOnError);
+    QSet<int> valueSources;
+    QHash<QPair<int, QString>, QList<qsizetype>> bySource;
+    for (qsizetype i = 0; i < subTables.size(); ++i) {
+        const SubTableLoad& s = subTables[i];
+        if (!s.placeholder) {
+            bySource[{s.source.nNo, s.source.sSubNo}].append(i);
+            valueSources.insert(s.source.nNo);
         }
-        CDaoBulkLoad load(m_yearDb, table, names,
-                          whole ? CDaoBulkLoad::RebuildIndexes : IndexHandling(file, m_yearDb, table));
-        if (!whole) {
-            m_yearDb->Execute(QStringLiteral("Delete") + from.arg(NumberList(replaced)), dbFailOnError);
-        }
-        CDaoRowReader rows(file, QStringLiteral("Select ") + names.join(QLatin1Char(',')) + from.arg(NumberList(sources)));
-        while (rows.MoveNext()) {
-            const int source = int(rows.GetInt(0));
-            if (!LiesInReport(t, rows, sizes.value(source))) {
-                throw RowOutsideReport{source};
-            }
-            const auto [first, last] = targets.equal_range(source);
-            for (auto it = first; it != last; ++it) {
-                load.AddInt(*it);
-                for (int c = 1; c < names.size(); ++c) {
-                    AddStoredValue(rows, c, load);
-                }
-                load.EndRow();
-            }
-        }
-        load.Finish();
     }
 
-    if (!subTables.isEmpty()) {
-        QList<int> valueSources;
-        QHash<QPair<int, QString>, QList<qsizetype>> bySource;
-        for (qsizetype i = 0; i < subTables.size(); ++i) {
-            const SubTableLoad& s = subTables[i];
-            if (!s.placeholder) {
-                bySource[{s.source.nNo, s.source.sSubNo}].append(i);
-                if (!valueSources.contains(s.source.nNo)) {
-                    valueSources.append(s.source.nNo);
+    class Writer : public HeldRows {
+    public:
+        Writer(CDaoDatabase* year, const QMultiHash<int, int>& targets, const QHash<int, QSize>& sizes,
+               const QList<int>& replaced, const QList<SubTableLoad>& subTables, const QSet<int>& valueSources,
+               const QHash<QPair<int, QString>, QList<qsizetype>>& bySource)
+            : m_year(year), m_targets(targets), m_sizes(sizes), m_replaced(replaced), m_subTables(subTables),
+              m_valueSources(valueSources), m_bySource(bySource)
+        {
+        }
+        void BeginTable(const QString& table, const QStringList& columns, qint64 arriving) override
+        {
+            m_table = -1;
+            for (int t = 0; t < HeldTables().size(); ++t) {
+                if (HeldTables()[t].compare(table, Qt::CaseInsensitive) == 0) {
+                    m_table = t;
                 }
             }
-        }
-        const QString from = QStringLiteral(" From bbInfo6 Where nNo In (%1)");
-        // Each sub-table's old values are found through the index; when they
-        // are all the table holds it is emptied whole.
-        qint64 replacedValues = 0;
-        for (const SubTableLoad& s : subTables) {
-            replacedValues += SelectLong(
-                m_yearDb, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=%1 And sSubNo=?").arg(s.target.nNo),
-                JetParams{s.target.sSubNo});
-        }
-        const bool whole = replacedValues == SelectLong(m_yearDb, QStringLiteral("Select Count(*) From bbInfo6"));
-        const CDaoBulkLoad::Indexes indexes =
-            whole ? CDaoBulkLoad::RebuildIndexes : IndexHandling(file, m_yearDb, QStringLiteral("bbInfo6"));
-        if (whole) {
-            m_yearDb->Execute(QStringLiteral("Delete From bbInfo6"), dbFailOnError);
-        } else {
-            for (const SubTableLoad& s : subTables) {
-                m_yearDb->Execute(QStringLiteral("Delete From bbInfo6 Where nNo=%1 And sSubNo=?").arg(s.target.nNo),
-                                  dbFailOnError, JetParams{s.target.sSubNo});
+            if (m_table < 0 || m_begun[m_table] || (m_table < 3 && m_replaced.isEmpty())
+                || (m_table == 3 && m_subTables.isEmpty())) {
+                m_table = -1;
+                return;
             }
+            m_begun[m_table] = true;
+            const QStringList& names = HeldColumns(m_table);
+            m_at.clear();
+            for (const QString& name : names) {
+                const auto found = std::find_if(columns.begin(), columns.end(), [&](const QString& c) {
+                    return c.compare(name, Qt::CaseInsensitive) == 0;
+                });
+                m_at.append(found == columns.end() ? -1 : int(found - columns.begin()));
+            }
+            const QString& name = HeldTables()[m_table];
+            const TableDeclaration& declared = ReportTable(name);
+            if (m_table < 3) {
+                const bool whole = HoldsOnly(m_year, name, m_replaced);
+                if (whole) {
+                    declared.Delete(m_year, Condition());
+                }
+                m_load.emplace(m_year, name, names,
+                               whole ? CDaoBulkLoad::RebuildIndexes : IndexHandling(arriving, m_year, name));
+                if (!whole) {
+                    QList<Condition> ofTargets;
+                    for (int n : m_replaced) {
+                        ofTargets << Condition::Equals(QStringLiteral("nNo"), n);
+                    }
+                    declared.Delete(m_year, Condition::AnyOf(ofTargets));
+                }
+                return;
+            }
+            // Each sub-table's old values are found through the index; when
+            // they are all the table holds it is emptied whole.
+            auto ofSubTable = [](const SubTableLoad& s) {
+                return Condition::Equals(QStringLiteral("nNo"), s.target.nNo) &&
+                       Condition::Equals(QStringLiteral("sSubNo"), s.target.sSubNo);
+            };
+            qint64 replacedValues = 0;
+            for (const SubTableLoad& s : m_subTables) {
+                replacedValues += declared.Count(m_year, ofSubTable(s));
+            }
+            const bool whole = replacedValues == declared.Count(m_year, Condition());
+            const CDaoBulkLoad::Indexes indexes =
+                whole ? CDaoBulkLoad::RebuildIndexes : IndexHandling(arriving, m_year, name);
+            if (whole) {
+                declared.Delete(m_year, Condition());
+            } else {
+                for (const SubTableLoad& s : m_subTables) {
+                    declared.Delete(m_year, ofSubTable(s));
+                }
+            }
+            m_load.emplace(m_year, name, names, indexes);
+            m_into = nullptr;
         }
-        CDaoBulkLoad load(m_yearDb, QStringLiteral("bbInfo6"), {"nNo", "sSubNo", "nx", "ny", "sValue"}, indexes);
-        CDaoRowReader rows(file, QStringLiteral("Select nNo,rtrim(sSubNo),nx,ny,rtrim(sValue)") +
-                                     from.arg(NumberList(valueSources)));
-        int lastNumber = 0;
-        QByteArray lastSubNo;
-        const QList<qsizetype>* into = nullptr;
-        const QList<qsizetype> none;
-        while (rows.MoveNext()) {
-            const qint64 nx = rows.GetInt(2);
-            const qint64 ny = rows.GetInt(3);
-            if (rows.GetUtf8(4).isEmpty()) {
-                continue;
+        void Row(const CDaoStoredRow& row) override
+        {
+            if (m_table < 0) {
+                return;
+            }
+            auto at = [&](int c) -> const CDaoStoredRow::Value& { return m_at[c] < 0 ? m_null : row.At(m_at[c]); };
+            const CDaoStoredRow::Value& no = at(0);
+            if (no.kind != CDaoStoredRow::Value::Int) {
+                return;
+            }
+            const int number = int(no.i);
+            if (m_table < 3) {
+                const auto size = m_sizes.constFind(number);
+                if (size == m_sizes.constEnd() || no.i != number) {
+                    return;
+                }
+                if (!LiesInReport(m_table, at(1), at(2), at(3), *size)) {
+                    throw RowOutsideReport{number};
+                }
+                const auto [first, last] = m_targets.equal_range(number);
+                for (auto it = first; it != last; ++it) {
+                    m_load->AddInt(*it);
+                    for (int c = 1; c < m_at.size(); ++c) {
+                        AddStoredValue(at(c), *m_load);
+                    }
+                    m_load->EndRow();
+                }
+                return;
+            }
+            if (!m_valueSources.contains(number) || no.i != number) {
+                return;
+            }
+            const qint64 nx = IntOf(at(2));
+            const qint64 ny = IntOf(at(3));
+            const QByteArrayView value = TrimmedText(at(4));
+            if (value.isEmpty()) {
+                return;
             }
             // A sub-table's rows come together: its targets are looked up once.
-            const int number = int(rows.GetInt(0));
-            const QByteArrayView subNo = rows.GetUtf8(1);
-            if (!into || lastNumber != number || lastSubNo != subNo) {
-                lastNumber = number;
-                lastSubNo = subNo.toByteArray();
-                const auto found = bySource.constFind({number, QString::fromUtf8(subNo)});
-                into = found == bySource.constEnd() ? &none : &*found;
+            const QByteArrayView subNo = TrimmedText(at(1));
+            if (!m_into || m_lastNumber != number || m_lastSubNo != subNo) {
+                m_lastNumber = number;
+                m_lastSubNo = subNo.toByteArray();
+                const auto found = m_bySource.constFind({number, QString::fromUtf8(subNo)});
+                m_into = found == m_bySource.constEnd() ? &m_none : &*found;
             }
-            for (qsizetype i : *into) {
-                const SubTableLoad& s = subTables[i];
+            for (qsizetype i : *m_into) {
+                const SubTableLoad& s = m_subTables[i];
                 // What lies beyond the target report's grid is dropped.
                 if (nx < 1 || ny < 1 || nx > s.columns || ny > s.rows) {
                     continue;
                 }
-                load.AddInt(s.target.nNo);
-                load.AddUtf8(s.target.sSubNo.toUtf8());
-                load.AddInt(nx);
-                load.AddInt(ny);
-                load.AddUtf8(rows.GetUtf8(4));
-                load.EndRow();
+                m_load->AddInt(s.target.nNo);
+                m_load->AddUtf8(s.target.sSubNo.toUtf8());
+                m_load->AddInt(nx);
+                m_load->AddInt(ny);
+                m_load->AddUtf8(value);
+                m_load->EndRow();
             }
         }
-        load.Finish();
+        void EndTable() override
+        {
+            if (m_load) {
+                m_load->Finish();
+                m_load.reset();
+            }
+            m_table = -1;
+        }
+        // A table the file lacks: its targets' rows give way all the same.
+        void Complete()
+        {
+            for (int t = 0; t < HeldTables().size(); ++t) {
+                if (!m_begun[t]) {
+                    BeginTable(HeldTables()[t], HeldColumns(t), 0);
+                    EndTable();
+                }
+            }
+        }
+
+    private:
+        CDaoDatabase* m_year;
+        const QMultiHash<int, int>& m_targets;
+        const QHash<int, QSize>& m_sizes;
+        const QList<int>& m_replaced;
+        const QList<SubTableLoad>& m_subTables;
+        const QSet<int>& m_valueSources;
+        const QHash<QPair<int, QString>, QList<qsizetype>>& m_bySource;
+        bool m_begun[4] = {false, false, false, false};
+        int m_table = -1;
+        QList<int> m_at;
+        const CDaoStoredRow::Value m_null{};
+        std::optional<CDaoBulkLoad> m_load;
+        int m_lastNumber = 0;
+        QByteArray m_lastSubNo;
+        const QList<qsizetype>* m_into = nullptr;
+        const QList<qsizetype> m_none;
+    };
+
+    Writer writer(m_yearDb, targets, sizes, replaced, subTables, valueSources, bySource);
+    if (m_file->cellsInFile) {
+        CLxMDBBak reader(file, SessionIdentity(QString()));
+        reader.HoldBack(HeldTables());
+        if (!reader.ReadHeldTables(m_file->FileCopy(), writer)) {
+            throw FileUnread{reader.Message()};
+        }
+    } else {
+        // The file's database holds them (someone looked into it).
+        for (int t = 0; t < HeldTables().size(); ++t) {
+            const TableDeclaration& declared = ReportTable(HeldTables()[t]);
+            CDaoStoredRow row(file, declared.Name(), HeldColumns(t));
+            writer.BeginTable(declared.Name(), row.Columns(), declared.Count(file, Condition()));
+            CDaoRowReader rows(file, declared.SelectSql(Condition()));
+            while (rows.MoveNext()) {
+                AddReadValues(rows, row);
+                writer.Row(row);
+            }
+            writer.EndTable();
+        }
     }
+    writer.Complete();
 
     // Heads and catalogue rows last.
     for (ReportLoad& r : reports) {
@@ -890,6 +1140,8 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
         transaction.Commit();
     } catch (const CDaoException& e) {
         return Tell({QStringLiteral("数据载入失败！\n") + e.GetErrorMessage(), fw::MB_ICONERROR});
+    } catch (const FileUnread& unread) {
+        return Tell(unread.message);
     } catch (const RowOutsideReport& outside) {
         return Tell({QStringLiteral("报表数据文件中报表(%1)的数据超出其行、栏范围，未载入任何报表！").arg(outside.source),
                      fw::MB_ICONERROR});

@@ -2,13 +2,14 @@
 // Reports travelling between units in a report data file (".bbdata"): the
 // backup format of a scratch database that has the tables of a new year
 // file. Export copies chosen reports and sub-tables of the year file into
-// it under their 上报表号; loading restores such a file into a scratch
-// database and copies its tables into the year file under the targets the
-// user chose.
+// it under their 上报表号; opening such a file checks it whole and restores
+// it into a scratch database, all but its cell rows, which stay in a private
+// copy of the file; loading copies its tables into the year file under the
+// targets the user chose, the cell rows straight from that copy.
 //
-// The scratch database lives in a private temporary folder (mode 0700) that
-// is removed with it; a loaded file's has no page key, as the file it comes
-// from has none. The file is outside input: only the report tables,
+// The scratch database and the copy live in a private temporary folder
+// (mode 0700) that is removed with them; a loaded file's database has no
+// page key, as the file it comes from has none. The file is outside input: only the report tables,
 // the report variables and the reporting unit are read from it, every key
 // is checked, and values reach the year file only as bound parameters. A
 // load is one transaction of the year file: every planned table arrives or
@@ -76,7 +77,8 @@ public:
     bool OpenFile(const QString& path, QString& unit);
     bool HasOpenFile() const;
     void CloseFile();
-    // The open file's scratch database (nullptr when none is open).
+    // The open file's scratch database (nullptr when none is open). Asked
+    // for, it takes the file's cell rows too; a load then reads them there.
     CDaoDatabase* ExchangeDatabase() const;
     // The folder of the scratch database, empty when none exists.
     QString ScratchFolder() const;

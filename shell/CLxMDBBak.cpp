@@ -16,6 +16,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoStoredRow.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/SqlQuote.h"
@@ -804,53 +805,65 @@ bool CLxMDBBak::FillDatabase(Archive& ar, CDaoDatabase* target, qint32 tables)
     return true;
 }
 
-bool CLxMDBBak::RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& restored)
+// Reads a table block's head: its header, its counts and the columns it
+// names, every name one of the database's own (and only those names reach
+// a statement).
+CLxMDBBak::Block CLxMDBBak::ReadBlock(Archive& ar, CDaoDatabase* target, QStringList& restored)
 {
-    const QString header = ar.ReadString();
+    Block b;
+    b.header = ar.ReadString();
     ar.ReadInt32(); // the number of columns: the three counts below say it again
-    const qint32 nInt = ar.ReadInt32();
-    const qint32 nReal = ar.ReadInt32();
-    const qint32 nText = ar.ReadInt32();
-    const qint32 nRows = ar.ReadInt32();
+    b.nInt = ar.ReadInt32();
+    b.nReal = ar.ReadInt32();
+    b.nText = ar.ReadInt32();
+    b.nRows = ar.ReadInt32();
 
-    // "table(col,...)": every name must be one of the new database's own, and
-    // only those names reach the statement.
-    const qsizetype open = header.indexOf(QLatin1Char('('));
-    if (open <= 0 || !header.endsWith(QLatin1Char(')')) || nInt < 0 || nReal < 0 || nText < 0 || nRows < 0) {
+    // "table(col,...)"
+    const qsizetype open = b.header.indexOf(QLatin1Char('('));
+    if (open <= 0 || !b.header.endsWith(QLatin1Char(')')) || b.nInt < 0 || b.nReal < 0 || b.nText < 0 || b.nRows < 0) {
         throw NotUsable();
     }
-    const QString tableRead = header.left(open);
-    const QStringList namesRead = header.mid(open + 1, header.size() - open - 2).split(QLatin1Char(','));
-    if (qint64(nInt) + nReal + nText != namesRead.size() || !IsWritableName(tableRead) ||
+    const QString tableRead = b.header.left(open);
+    const QStringList namesRead = b.header.mid(open + 1, b.header.size() - open - 2).split(QLatin1Char(','));
+    if (qint64(b.nInt) + b.nReal + b.nText != namesRead.size() || !IsWritableName(tableRead) ||
         !TableExists(target, tableRead)) {
-        throw NotUsable(header);
+        throw NotUsable(b.header);
     }
     CDaoTableDef def(target);
     def.Open(tableRead);
-    const QString table = def.GetName();
-    if ((def.GetAttributes() & kTableMask) != 0 || restored.contains(table, Qt::CaseInsensitive)) {
-        throw NotUsable(header);
+    b.table = def.GetName();
+    if ((def.GetAttributes() & kTableMask) != 0 || restored.contains(b.table, Qt::CaseInsensitive)) {
+        throw NotUsable(b.header);
     }
-    restored << table;
-    QStringList columns;
+    restored << b.table;
     for (const QString& name : namesRead) {
         CDaoFieldInfo field;
-        if (!def.GetFieldInfo(name, field) || columns.contains(field.m_strName, Qt::CaseInsensitive)) {
-            throw NotUsable(header);
+        if (!def.GetFieldInfo(name, field) || b.columns.contains(field.m_strName, Qt::CaseInsensitive)) {
+            throw NotUsable(b.header);
         }
-        columns << field.m_strName;
+        b.columns << field.m_strName;
     }
+    if (b.columns.isEmpty() && b.nRows > 0) {
+        throw NotUsable(b.header);
+    }
+    return b;
+}
 
-    // The rows the table creation wrote give way to the backed-up ones.
-    target->Execute(QStringLiteral("Delete From ") + SqlName(table), dbFailOnError);
-    if (columns.isEmpty()) {
-        if (nRows > 0) {
-            throw NotUsable(header);
-        }
-        return true;
-    }
-    CDaoBulkLoad load(target, table, columns);
-    RowPipeline rows(ar, nInt, nReal, nText, nRows);
+bool CLxMDBBak::IsHeld(const QString& table) const
+{
+    return m_held.contains(table.toLower());
+}
+
+// Hands each row of the block to the target (a bulk load, or a row checked
+// and then given to onRow); a value its column refuses ends the rows with
+// the statement that would have stored it, as the message to tell.
+template <typename Target, typename OnRow>
+bool CLxMDBBak::FeedRows(Archive& ar, const Block& b, Target& target, OnRow onRow)
+{
+    const qint32 nInt = b.nInt;
+    const qint32 nReal = b.nReal;
+    const qint32 nText = b.nText;
+    RowPipeline rows(ar, nInt, nReal, nText, b.nRows);
     while (RowPipeline::Batch* batch = rows.Next()) {
         for (int r = 0; r < batch->rows; ++r) {
             const qint32* ints = batch->ints.data() + size_t(r) * size_t(nInt);
@@ -860,26 +873,26 @@ bool CLxMDBBak::RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& res
             try {
                 for (qint32 i = 0; i < nInt; ++i) {
                     if (ints[i] == AFX_RFX_LONG_PSEUDO_NULL) {
-                        load.AddNull();
+                        target.AddNull();
                     } else {
-                        load.AddInt(ints[i]);
+                        target.AddInt(ints[i]);
                     }
                 }
                 for (qint32 i = 0; i < nReal; ++i) {
                     if (IsNullReal(reals[i])) {
-                        load.AddNull();
+                        target.AddNull();
                     } else {
-                        load.AddReal(reals[i]);
+                        target.AddReal(reals[i]);
                     }
                 }
                 for (qint32 i = 0; i < nText; ++i) {
                     if (nulls[i]) {
-                        load.AddNull();
+                        target.AddNull();
                     } else {
-                        load.AddUtf8(texts[i]);
+                        target.AddUtf8(texts[i]);
                     }
                 }
-                load.EndRow();
+                target.EndRow();
             } catch (const CDaoException& e) {
                 QStringList shown;
                 for (qint32 i = 0; i < nInt; ++i) {
@@ -895,15 +908,94 @@ bool CLxMDBBak::RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& res
                     }
                     shown << (nulls[i] ? QStringLiteral("Null") : SqlQuote(text));
                 }
-                const QString statement = QStringLiteral("Insert Into ") + header + QStringLiteral("Values(") +
+                const QString statement = QStringLiteral("Insert Into ") + b.header + QStringLiteral("Values(") +
                                           shown.join(QLatin1Char(',')) + QLatin1Char(')');
                 return Fail(QStringLiteral("执行下列语句出错：\n%1").arg(statement) + QLatin1Char('\n') +
-                                      e.GetErrorMessage(),
-                                  fw::MB_ICONERROR);
+                                e.GetErrorMessage(),
+                            fw::MB_ICONERROR);
             }
+            onRow();
         }
         rows.Release(batch);
     }
+    return true;
+}
+
+bool CLxMDBBak::RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& restored)
+{
+    const Block b = ReadBlock(ar, target, restored);
+    if (IsHeld(b.table)) {
+        // Checked whole now, written by whoever reads it again.
+        CDaoStoredRow row(target, b.table, b.columns);
+        return b.columns.isEmpty() || FeedRows(ar, b, row, [] {});
+    }
+    // The rows the table creation wrote give way to the backed-up ones.
+    target->Execute(QStringLiteral("Delete From ") + SqlName(b.table), dbFailOnError);
+    if (b.columns.isEmpty()) {
+        return true;
+    }
+    CDaoBulkLoad load(target, b.table, b.columns);
+    if (!FeedRows(ar, b, load, [] {})) {
+        return false;
+    }
     load.Finish(); // the indexes are built once the rows are in
+    return true;
+}
+
+void CLxMDBBak::HoldBack(const QStringList& tables)
+{
+    m_held.clear();
+    for (const QString& table : tables) {
+        m_held.insert(table.toLower());
+    }
+}
+
+bool CLxMDBBak::ReadHeldTables(const QString& path, HeldRows& sink)
+{
+    m_message = {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Fail(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
+    }
+    Archive ar(&file, Archive::Load);
+    try {
+        if (!ReadHeaderFields(ar)) {
+            throw NotUsable();
+        }
+        const qint32 tables = ar.ReadInt32();
+        if (tables < 0) {
+            throw NotUsable();
+        }
+        QStringList restored;
+        for (qint32 t = 0; t < tables; ++t) {
+            const Block b = ReadBlock(ar, m_db, restored);
+            if (!IsHeld(b.table)) {
+                ArchiveString skipped;
+                for (qint64 r = 0; r < qint64(b.nRows); ++r) {
+                    for (qint32 i = 0; i < b.nInt; ++i) {
+                        ar.ReadInt32();
+                    }
+                    for (qint32 i = 0; i < b.nReal; ++i) {
+                        ar.ReadDouble();
+                    }
+                    for (qint32 i = 0; i < b.nText; ++i) {
+                        ar.ReadString(skipped);
+                    }
+                }
+                continue;
+            }
+            CDaoStoredRow row(m_db, b.table, b.columns);
+            sink.BeginTable(b.table, row.Columns(), b.nRows);
+            if (!b.columns.isEmpty() && !FeedRows(ar, b, row, [&] { sink.Row(row); })) {
+                return false;
+            }
+            sink.EndTable();
+        }
+    } catch (const ArchiveException&) {
+        return Fail(kNotUsable, fw::MB_ICONWARNING);
+    } catch (const NotUsable& e) {
+        return Fail(e.Detail().isEmpty() ? kNotUsable : kNotUsable + QLatin1Char('\n') + e.Detail(),
+                    fw::MB_ICONWARNING);
+    }
     return true;
 }

@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,19 @@
 class Archive;
 class CDaoDatabase;
 class CDaoRowReader;
+class CDaoStoredRow;
+
+// The rows of the tables a restore into the open database held back, as
+// they are read from the file again.
+class HeldRows {
+public:
+    virtual ~HeldRows() = default;
+    // A held table's rows follow; each row's values come in the order of
+    // columns (the database's spelling), as its columns store them.
+    virtual void BeginTable(const QString& table, const QStringList& columns, qint64 rows) = 0;
+    virtual void Row(const CDaoStoredRow& row) = 0;
+    virtual void EndTable() = 0;
+};
 
 // What a backup's header records of the session that writes or reads it.
 struct BackupIdentity {
@@ -77,6 +91,16 @@ public:
     // Message(), or a No) it holds part of the file and its owner throws it
     // away. The file's checks and questions are those of a restore.
     bool RestoreIntoOpen(const QString& path);
+
+    // Tables (by name) that RestoreIntoOpen checks whole, every value as its
+    // column would store it, but does not write: their rows stay in the file.
+    void HoldBack(const QStringList& tables);
+    // Reads the file that RestoreIntoOpen took once more and hands the held
+    // tables' rows to rows, in the file's order. The file is one nobody
+    // else writes (a private copy of the one restored): its digest is not
+    // read again. A file that fails to read gives false and its message;
+    // what rows throws reaches the caller.
+    bool ReadHeldTables(const QString& path, HeldRows& rows);
 
     // What the last save or load that failed has to tell the operator; empty
     // when there is nothing to say (not a backup file, a question answered No).
@@ -129,6 +153,20 @@ public:
 
 private:
     struct Layout;
+    // A table block of the file: its header, counts and the database's columns it names.
+    struct Block {
+        QString header;
+        QString table;
+        QStringList columns;
+        qint32 nInt = 0;
+        qint32 nReal = 0;
+        qint32 nText = 0;
+        qint32 nRows = 0;
+    };
+    Block ReadBlock(Archive& ar, CDaoDatabase* target, QStringList& restored);
+    bool IsHeld(const QString& table) const;
+    template <typename Target, typename OnRow>
+    bool FeedRows(Archive& ar, const Block& b, Target& target, OnRow onRow);
     // Keeps the message; returns false.
     bool Fail(const QString& text, unsigned style);
     bool Ask(const UserMessage& question) const;
@@ -156,4 +194,5 @@ private:
     QHash<QString, RowSource> m_rowSources; // by the table's name in lower case
     int m_expectedProductId = 0;
     int m_expectedYear = 0;
+    QSet<QString> m_held; // in lower case
 };

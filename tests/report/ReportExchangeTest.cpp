@@ -1218,3 +1218,258 @@ TEST_F(ReportExchangeTest, ContextMenusOfTheTreeAndTheList)
 }
 
 } // namespace
+
+// ---- the cell rows of an opened file ----------------------------------------------------
+
+namespace {
+
+// Every cell row of report n as the year file stores it, table by table.
+QStringList CellRows(CDaoDatabase& db, int n)
+{
+    QStringList all;
+    const char* const selects[] = {"Select sFlg,nxy,nValue From bbInfo3 Where nNo=%1",
+                                   "Select sFlg,nx,ny,sValue From bbInfo4 Where nNo=%1",
+                                   "Select sFlg,nx,ny,sValue From bbInfo5 Where nNo=%1"};
+    for (const char* select : selects) {
+        QStringList rows = lxtest::ReadLines(db, QString::fromUtf8(select).arg(n));
+        rows.sort();
+        all << QString::fromUtf8(select).section(QLatin1Char(' '), 3, 3) << rows;
+    }
+    return all;
+}
+
+// Texts for a grid of the given number of cells, each its own, some near
+// the widest a cell holds, some empty.
+QStringList ManyTexts(int cells, const QString& tag)
+{
+    QStringList texts;
+    for (int i = 0; i < cells; ++i) {
+        if (i % 11 == 0) {
+            texts << QString();
+        } else if (i % 97 == 0) {
+            texts << QStringLiteral("%1长%2:").arg(tag).arg(i) + QString(200, QLatin1Char('x'));
+        } else {
+            texts << QStringLiteral("%1cell%2 it's").arg(tag).arg(i, 5, 10, QLatin1Char('0'));
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+// A file whose cell rows pass through the load in many pieces: every cell of
+// the chosen report arrives under each of its targets, the sub-table's
+// values too, and the report left out brings nothing.
+TEST_F(ReportExchangeTest, EveryCellOfALargeFileArrivesUnderEachTarget)
+{
+    StoreReport(other, 3, QStringLiteral("大表"), 40, 60, ManyTexts(40 * 60, QStringLiteral("a")), QStringLiteral("3"));
+    StoreSub(other, 3, QStringLiteral("1"), ManyTexts(40 * 60, QStringLiteral("v")), QStringLiteral("3\\1"));
+    StoreReport(other, 4, QStringLiteral("小表"), 2, 2, {QStringLiteral("四")}, QStringLiteral("4"));
+    StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 2, {QStringLiteral("旧")});
+    const QString file = FilePath(QStringLiteral("large.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("大表")},
+                            {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("大表")},
+                            {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("小表")}},
+                           file));
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(Opened(exchange, file, unit));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("报表“(3)旧表”已存在，\n要用载入的报表替换它吗？"), fw::IDYES);
+        ASSERT_TRUE(Loaded(exchange,
+                           {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("大表")},
+                            {QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("八表")},
+                            {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("大表")}},
+                           unit));
+    }
+    const QStringList sent = CellRows(other, 3);
+    ASSERT_GT(sent.size(), 2 * 40 * 60);
+    EXPECT_EQ(CellRows(*home(), 3), sent);
+    EXPECT_EQ(CellRows(*home(), 8), sent);
+    EXPECT_EQ(Whole(*home(), 8).arrCellText, Whole(other, 3).arrCellText);
+    EXPECT_EQ(Values(*home(), 3, QStringLiteral("1")), Values(other, 3, QStringLiteral("1")));
+    EXPECT_EQ(CellRows(*home(), 4), CellRows(*home(), 99));
+}
+
+// A file changed in its cell rows is refused when it is opened, before
+// anything is written; the file opened before stays open and loads its own
+// cells unchanged.
+TEST_F(ReportExchangeTest, AFileDamagedInItsCellRowsIsRefusedAndTheOpenFileStays)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 20, 30, ManyTexts(20 * 30, QStringLiteral("g")), QStringLiteral("3"));
+    const QString good = FilePath(QStringLiteral("good.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, good));
+    const QByteArray bytes = lxtest::ReadFile(good);
+    struct Case {
+        const char* name;
+        const char* from;   // bytes of a cell row and what they become
+        const char* to;
+    };
+    const Case cases[] = {{"a text's digit", "gcell00123", "gcell00124"},
+                          {"a text's letter", "gcell00234", "hcell00234"},
+                          {"a long text's piece", "xxxxxxxxxx", "xxxxxyxxxx"}};
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(Opened(exchange, good, unit));
+    const QByteArray before = lxtest::FileDigest(home()->GetName());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype at = bytes.indexOf(c.from);
+        ASSERT_GE(at, 0);
+        QByteArray changed = bytes;
+        changed.replace(at, qsizetype(strlen(c.from)), c.to);
+        ASSERT_EQ(changed.size(), bytes.size());
+        const QString path = FilePath(QStringLiteral("damaged.bbdata"));
+        lxtest::WriteFile(path, changed);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("所选择源文件，不是可用备份件！\n备份件已损坏（校验不符），不能用于恢复！"), fw::IDOK);
+        QString fileUnit;
+        EXPECT_FALSE(Opened(exchange, path, fileUnit));
+        ReportExchange fresh(home());
+        ui.ExpectMessage(QStringLiteral("所选择源文件，不是可用备份件！\n备份件已损坏（校验不符），不能用于恢复！"), fw::IDOK);
+        EXPECT_FALSE(Opened(fresh, path, fileUnit));
+        EXPECT_FALSE(fresh.HasOpenFile());
+        EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+    }
+    ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
+    EXPECT_EQ(CellRows(*home(), 3), CellRows(other, 3));
+}
+
+// What loads is what was checked when the file was opened, whatever becomes
+// of the file afterwards.
+TEST_F(ReportExchangeTest, AFileRemovedOrRewrittenAfterOpeningLoadsAsOpened)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 6, 5, ManyTexts(30, QStringLiteral("o")), QStringLiteral("3"));
+    StoreSub(other, 3, QStringLiteral("1"), ManyTexts(30, QStringLiteral("s")), QStringLiteral("3\\1"));
+    const QStringList sentCells = CellRows(other, 3);
+    const QStringList sentValues = Values(other, 3, QStringLiteral("1"));
+    const QString file = FilePath(QStringLiteral("o.bbdata"));
+    const QList<ExchangeRow> rows{{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")},
+                                  {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}};
+    StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 2, {QStringLiteral("旧")});
+    for (const char* change : {"removed", "rewritten in place", "replaced by another export"}) {
+        SCOPED_TRACE(change);
+        ASSERT_TRUE(ExportFrom(other, rows, file));
+        ReportExchange exchange(home());
+        QString unit;
+        ASSERT_TRUE(Opened(exchange, file, unit));
+        if (QByteArray(change) == "removed") {
+            ASSERT_TRUE(QFile::remove(file));
+        } else if (QByteArray(change) == "rewritten in place") {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const QByteArray all = f.readAll();
+            ASSERT_TRUE(f.seek(all.size() / 2));
+            f.write(QByteArray(int(all.size() / 2), '\0'));
+        } else {
+            StoreReport(other, 3, QStringLiteral("三"), 6, 5, ManyTexts(30, QStringLiteral("n")), QStringLiteral("3"));
+            ASSERT_TRUE(ExportFrom(other, rows, file));
+        }
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDYES); // report 3 is replaced
+        ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
+        EXPECT_EQ(CellRows(*home(), 3), sentCells);
+        EXPECT_EQ(Values(*home(), 3, QStringLiteral("1")), sentValues);
+        // The year file takes the opened file's rows once more in the next round.
+        StoreReport(other, 3, QStringLiteral("三"), 6, 5, ManyTexts(30, QStringLiteral("o")), QStringLiteral("3"));
+    }
+}
+
+// A sending year file's own rows beyond its report's grid travel in the file:
+// the load refuses them and the year file stays as it was.
+TEST_F(ReportExchangeTest, CellRowsBeyondTheGridInTheFileItselfAreRefused)
+{
+    const char* const inserts[] = {
+        "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'0',3,1,'x')",
+        "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'2',0,1,'x')",
+        "Insert Into bbInfo3(nNo,sFlg,nxy,nValue) Values(3,'1',3,80)",
+        "Insert Into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(3,'0',4,1,'1 1')",
+        "Insert Into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(3,'9',1,1,'1 1')",
+    };
+    StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 2, {QStringLiteral("旧")});
+    for (const char* insert : inserts) {
+        SCOPED_TRACE(insert);
+        for (const char* table : {"bbInfo3", "bbInfo4", "bbInfo5"}) {
+            other.Execute(QStringLiteral("Delete From %1 Where nNo=3").arg(QLatin1String(table)), dbFailOnError);
+        }
+        StoreReport(other, 3, QStringLiteral("三"), 2, 1, {QStringLiteral("a")}, QStringLiteral("3"));
+        other.Execute(QString::fromUtf8(insert), dbFailOnError);
+        const QString file = FilePath(QStringLiteral("beyond.bbdata"));
+        ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
+        const QByteArray before = lxtest::FileDigest(home()->GetName());
+        const QStringList rowsBefore = reporttest::ReportTableRows(*home());
+        ReportExchange exchange(home());
+        QString unit;
+        ASSERT_TRUE(Opened(exchange, file, unit));
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("报表数据文件中报表(3)的数据超出其行、栏范围，未载入任何报表！"), fw::IDOK);
+        EXPECT_FALSE(Loaded(exchange, exchange.RowsFromFile(), unit));
+        EXPECT_EQ(reporttest::ReportTableRows(*home()), rowsBefore);
+        EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+    }
+}
+
+// A file whose cell rows hold a value the year file's column would refuse
+// is refused when it is opened, naming the row, before anything is loaded;
+// the file opened before stays.
+TEST_F(ReportExchangeTest, ACellValueItsColumnRefusesIsToldWhenTheFileIsOpened)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 1, {QStringLiteral("a")}, QStringLiteral("3"));
+    const QString good = FilePath(QStringLiteral("good.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, good));
+    struct Case {
+        const char* name;
+        ColumnDeclaration changed;   // bbInfo5's column as the crafted file declares it
+        const char* insert;
+        const char* refusal;         // the engine's error number in the message
+    };
+    const Case cases[] = {
+        {"a text wider than the cell", CharColumn("sValue", 255),
+         "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'0',1,1,'%1')", "3163"},
+        {"a column number as text", CharColumn("nx", 10),
+         "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'0','abc',1,'x')", "3464"},
+    };
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(Opened(exchange, good, unit));
+    const QByteArray before = lxtest::FileDigest(home()->GetName());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = FilePath(QStringLiteral("crafted%1.db").arg(c.refusal));
+        CDaoDatabase crafted;
+        ASSERT_TRUE(CreateDatabase(&crafted, path));
+        app->CreateSystemTables(&crafted);
+        crafted.Execute(QStringLiteral("Drop Table bbInfo5"));
+        QList<ColumnDeclaration> columns{LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nx"), LongColumn("ny"),
+                                         CharColumn("sValue", 250)};
+        for (ColumnDeclaration& column : columns) {
+            if (column.name == c.changed.name) {
+                column = c.changed;
+            }
+        }
+        TableDeclaration(QStringLiteral("bbInfo5"), columns).Create(&crafted);
+        crafted.Execute(QString::fromUtf8(c.insert).arg(QString(253, QLatin1Char('w'))));
+        BackupIdentity identity;
+        identity.productId = app->GetProductId();
+        identity.year = 2026;
+        const QString file = FilePath(QStringLiteral("crafted%1.bbdata").arg(c.refusal));
+        ASSERT_TRUE(CLxMDBBak(&crafted, identity).SaveToFile(file));
+        crafted.Close();
+
+        QString fileUnit;
+        EXPECT_FALSE(exchange.OpenFile(file, fileUnit));
+        ASSERT_EQ(exchange.Messages().size(), 1);
+        const QString told = exchange.Messages().first().text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("执行下列语句出错：\nInsert Into bbInfo5("))) << told.toStdString();
+        // The engine's own words for the refusal end the message.
+        EXPECT_TRUE(told.contains(CDaoException(QString::fromUtf8(c.refusal).toInt()).GetErrorMessage().left(20)))
+            << told.toStdString();
+        EXPECT_EQ(exchange.RowsFromFile().size(), 1);
+        EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+    }
+    ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
+    EXPECT_EQ(CellRows(*home(), 3), CellRows(other, 3));
+}

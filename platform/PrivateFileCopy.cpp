@@ -1,0 +1,75 @@
+#include "platform/PrivateFileCopy.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+constexpr size_t kPiece = size_t(1) << 20;
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+bool CopyAll(int in, int out)
+{
+    std::vector<char> piece(kPiece);
+    for (;;) {
+        const ssize_t n = ::read(in, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (!WriteAll(out, piece.data(), size_t(n))) {
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+bool CopyToPrivateFile(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return false;
+    }
+    const int out = ::open(target.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    // The creation mask may only have narrowed the bits; they are set whole all the same.
+    bool done = ::fchmod(out, 0600) == 0 && CopyAll(in, out);
+    ::close(in);
+    done = ::close(out) == 0 && done;
+    if (!done) {
+        ::unlink(target.constData());
+    }
+    return done;
+}
