@@ -420,8 +420,13 @@ int main(int argc, char** argv)
     const pid_t maker = ::fork();
     if (maker == 0) {
         QApplication makerApp(argc, argv);
+        // Profiling a login at the small size under an instruction counter
+        // need not wait for the large file to be made.
+        const bool smallOnly = qEnvironmentVariableIsSet("LX_BENCH_SMALL_FILE_ONLY");
         for (int rows : kSizes) {
-            MakeYearFile(rows);
+            if (!smallOnly || rows == kSizes[0]) {
+                MakeYearFile(rows);
+            }
         }
         std::_Exit(0);
     }

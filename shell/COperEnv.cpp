@@ -242,6 +242,9 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
             kept.timer->stop();
             handed.TakeOver(*kept.db);
             kept.db.reset();
+            // Taken alone, replaced or re-keyed by another program while it
+            // waited: opened anew below.
+            handed.Rejoin();
         }
         if (!handed.IsOpen() && m_db.IsOpen() && !CheckOpens(path, showMessages)) {
             return false;
@@ -316,6 +319,16 @@ bool COperEnv::OpenWhenFree(const QString& path, const QString& operatorNo, bool
 
 void COperEnv::Close()
 {
+    Keep(false);
+}
+
+void COperEnv::HandOn()
+{
+    Keep(true);
+}
+
+void COperEnv::Keep(bool standingAside)
+{
     KeptFile& kept = Kept();
     if (kept.scopes == 0 || !m_db.IsOpen() || !m_db.CanUpdate() || m_db.IsExclusive()) {
         m_db.Close();
@@ -324,6 +337,9 @@ void COperEnv::Close()
     try {
         auto db = std::make_unique<CDaoDatabase>();
         db->TakeOver(m_db);
+        if (standingAside) {
+            db->StandAside();
+        }
         kept.db = std::move(db);
     } catch (const CDaoException&) {
         // A transaction still under way ends with the file.

@@ -49,6 +49,10 @@ public:
     // Closes the file; while a login is under way (LoginScope) it stays open
     // for the next Open of the same file, for a moment only.
     void Close();
+    // As Close, for the session's open of the file the login checked: handed
+    // on, the file keeps no other program from taking it alone meanwhile
+    // (another user's re-key); one that does makes the session open it anew.
+    void HandOn();
 
     // A login: each of its steps (the file remembered, the dialog's list of
     // operators and its password check, the session) opens the year file,
@@ -161,6 +165,7 @@ private:
     // CheckPath without opening the file; and the opening alone.
     bool CheckPathName(QString& path, QString& folder, int& year, bool showMessages);
     bool CheckOpens(const QString& path, bool showMessages);
+    void Keep(bool standingAside);
     bool Fail(int code, bool showMessages, int engineCode = 0, const QString& engineText = QString());
     // A failed read: a fault of the file or of access to it is ErrCannotOpen
     // with the engine's words, a file without what is read is code.

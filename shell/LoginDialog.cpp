@@ -338,8 +338,7 @@ bool LoginDialog::ValidateOK()
     }
     // Not held from here to the session's open: another program may take
     // the file alone meanwhile (its re-key), and the session waits for it.
-    m_env.Close();
-    COperEnv::CloseKeptFile();
+    m_env.HandOn();
 
     CLxApp* app = GetApp();
     const long ownVersion = app ? app->GetVersionCode() : 7;

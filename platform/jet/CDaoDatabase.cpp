@@ -105,6 +105,26 @@ void CDaoDatabase::TakeOver(CDaoDatabase& other)
     m_pWorkspace->Attach(this);
 }
 
+void CDaoDatabase::StandAside()
+{
+    if (!m_connection || m_joinedLevel > 0) {
+        throw CDaoException(3219);
+    }
+    m_connection->StandAside();
+}
+
+bool CDaoDatabase::Rejoin()
+{
+    if (!m_connection) {
+        return false;
+    }
+    if (!m_connection->Rejoin()) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
 bool CDaoDatabase::IsOpen() const
 {
     return m_connection != nullptr;

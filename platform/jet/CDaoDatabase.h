@@ -34,6 +34,13 @@ public:
     // transaction of the other's is under way.
     void TakeOver(CDaoDatabase& other);
     bool IsOpen() const;
+    // An idle shared open stops keeping others from taking the file alone,
+    // and stays open; 3219 for an exclusive open or within a transaction.
+    // Rejoin is false when the open can no longer be used as it was
+    // (another program holds the file alone, replaced it or re-keyed it
+    // meanwhile): it is then closed.
+    void StandAside();
+    bool Rejoin();
     // The full path of the open file.
     QString GetName() const;
     bool CanUpdate() const;

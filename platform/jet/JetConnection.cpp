@@ -615,6 +615,53 @@ void JetConnection::CloseHandle()
     }
 }
 
+void JetConnection::StandAside()
+{
+    if (m_exclusive || !m_db || !sqlite3_get_autocommit(m_db)) {
+        throw CDaoException(3219);
+    }
+    if (StandsAside()) {
+        return;
+    }
+    struct stat file = {};
+    if (::stat(QFile::encodeName(m_path).constData(), &file) != 0) {
+        throw CDaoException(3219);
+    }
+    m_asideDevice = quint64(file.st_dev);
+    m_asideInode = quint64(file.st_ino);
+    UnlockFile(m_lockFd, m_lockPath);
+    m_lockFd = -1;
+    m_aside = true;
+}
+
+bool JetConnection::Rejoin()
+{
+    if (!StandsAside()) {
+        return m_db != nullptr;
+    }
+    bool conflict = false;
+    const int fd = LockFile(m_lockPath, false, conflict);
+    if (fd < 0) {
+        return false;
+    }
+    m_lockFd = fd;
+    struct stat file = {};
+    const bool same = ::stat(QFile::encodeName(m_path).constData(), &file) == 0 &&
+                      quint64(file.st_dev) == m_asideDevice && quint64(file.st_ino) == m_asideInode;
+    m_aside = false;
+    if (!same) {
+        return false;
+    }
+    // A file re-keyed or rewritten alone meanwhile: the engine sees it at
+    // the next read (its pages no longer open with this key).
+    try {
+        Probe();
+    } catch (const CDaoException&) {
+        return false;
+    }
+    return true;
+}
+
 void JetConnection::Probe()
 {
     sqlite3_stmt* stmt = nullptr;

@@ -46,6 +46,16 @@ public:
     sqlite3* Handle() const { return m_db; }
     bool Exclusive() const { return m_exclusive; }
     bool ReadOnly() const { return m_readOnly; }
+    // An idle shared open lets its share of the lock file go, so that
+    // another program may take the file alone; the handle stays open.
+    // StandAside refuses (3219) an exclusive open or one within a
+    // transaction. Rejoin takes the share again and tells whether the handle
+    // is still good: false while another program holds the file alone, or
+    // when the file was replaced or can no longer be read with its key
+    // meanwhile; the caller then closes it.
+    void StandAside();
+    bool Rejoin();
+    bool StandsAside() const { return m_aside; }
 
     // Statements of the engine's dialect (throw CDaoException with the statement set).
     JetRows Query(const QString& statement, const JetParams& params);
@@ -208,6 +218,9 @@ private:
     bool m_plaintext = false;
     QByteArray m_key;
     QByteArray m_salt;   // the engine's salt in the file's first bytes
+    bool m_aside = false;
+    quint64 m_asideDevice = 0;   // the file standing at the path when the share was let go
+    quint64 m_asideInode = 0;
     qint64 m_waitStartMs = 0;   // the present lock wait's start
     bool m_waitTold = false;
 

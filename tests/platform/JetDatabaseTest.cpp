@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -140,6 +141,113 @@ TEST_F(JetDatabase, AnOpenFileIsTakenOverWithItsWorkButNotInTheMiddleOfATransact
     EXPECT_THROW(first.TakeOver(first), CDaoException);
     second.Close();
     third.Close();
+    EXPECT_EQ(OpenError(path, true), 0);
+}
+
+// An idle open standing aside lets another program take the file alone;
+// taken up again, it answers only when it can still read the file as it
+// stands at its path with its key.
+TEST_F(JetDatabase, AnOpenStandingAsideLetsTheFileBeTakenAloneAndRejoinsOnlyWhereItStillReadsIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path, const QString& other)> between;
+        bool rejoins;
+        QStringList rows;   // what the rejoined open reads from A
+    };
+    const auto alone = [](const QString& path, const std::function<void(CDaoDatabase&)>& work) {
+        CDaoDatabase db;
+        db.Open(path, true);
+        work(db);
+    };
+    const Case cases[] = {
+        {"nothing happens", [](const QString&, const QString&) {}, true, {"1"}},
+        {"another open adds a row",
+         [](const QString& path, const QString&) {
+             CDaoDatabase db;
+             db.Open(path);
+             db.Execute("Insert Into A(X) Values(2)");
+         },
+         true, {"1", "2"}},
+        {"taken alone to add a table and let go",
+         [&](const QString& path, const QString&) {
+             alone(path, [](CDaoDatabase& db) {
+                 db.Execute("Create Table B(Y Long)");
+                 db.Execute("Insert Into A(X) Values(3)");
+             });
+         },
+         true, {"1", "3"}},
+        {"taken alone and re-keyed",
+         [&](const QString& path, const QString&) { alone(path, [](CDaoDatabase& db) { db.NewPassword("", "k2"); }); },
+         false, {}},
+        {"replaced by another file",
+         [](const QString& path, const QString& other) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(other, path));
+         },
+         false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = File("aside.qkd");
+        const QString other = File("other.qkd");
+        for (const QString& p : {path, other}) {
+            QFile::remove(p);
+            CDaoDatabase db;
+            db.Create(p);
+            db.Execute("Create Table A(X Long)");
+            db.Execute("Insert Into A(X) Values(1)");
+        }
+        CDaoDatabase kept;
+        kept.Open(path);
+        EXPECT_EQ(ReadLines(kept, "Select X From A Order By X"), QStringList{"1"});
+        EXPECT_EQ(OpenError(path, true), 3045);
+        kept.StandAside();
+        EXPECT_TRUE(kept.IsOpen());
+        c.between(path, other);
+        EXPECT_EQ(kept.Rejoin(), c.rejoins);
+        EXPECT_EQ(kept.IsOpen(), c.rejoins);
+        if (c.rejoins) {
+            EXPECT_EQ(ReadLines(kept, "Select X From A Order By X"), c.rows);
+            // Holding the file again: nobody takes it alone now.
+            EXPECT_EQ(OpenError(path, true), 3045);
+            kept.Close();
+        }
+        // Whatever came of it, the open holds the file no longer.
+        EXPECT_NE(OpenError(path, true), 3045);
+    }
+}
+
+// While another program holds the file alone the open cannot come back, and
+// an open within a transaction or held alone never stands aside.
+TEST_F(JetDatabase, AnOpenRejoinsNotWhileTheFileIsHeldAloneNorStandsAsideInATransaction)
+{
+    const QString path = File("held.qkd");
+    {
+        CDaoDatabase db;
+        db.Create(path);
+        db.Execute("Create Table A(X Long)");
+        try {
+            db.StandAside();
+            ADD_FAILURE() << "an exclusive open stood aside";
+        } catch (const CDaoException& e) {
+            EXPECT_EQ(e.ErrorCode(), 3219);
+        }
+    }
+    CDaoDatabase kept;
+    kept.Open(path);
+    CDaoWorkspace::Default().BeginTrans();
+    kept.Execute("Insert Into A(X) Values(1)");
+    EXPECT_THROW(kept.StandAside(), CDaoException);
+    CDaoWorkspace::Default().CommitTrans();
+    EXPECT_EQ(OpenError(path, true), 3045);
+
+    kept.StandAside();
+    CDaoDatabase holder;
+    holder.Open(path, true);
+    EXPECT_FALSE(kept.Rejoin());
+    EXPECT_FALSE(kept.IsOpen());
+    holder.Close();
     EXPECT_EQ(OpenError(path, true), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "core/DatabaseAccess.h"
 #include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
@@ -242,6 +243,56 @@ TEST_F(Session, TheStepsOfALoginHandTheOpenFileOnAndLetItGoAfterwards)
     ASSERT_TRUE(env.Open(path, QString(), false, QStringLiteral("qkd")));
     env.Close();
     EXPECT_FALSE(Held(path));
+}
+
+// The dialog hands the file it checked to the session's open without
+// holding it: another program may take it alone meanwhile, and the session
+// then reads the file as that program left it, or is refused while it holds it.
+TEST_F(Session, TheFileTheLoginCheckedIsHandedToTheSessionWithoutKeepingOthersFromIt)
+{
+    struct Case {
+        const char* name;
+        bool changedAlone;   // another program takes it alone and renames the unit
+        bool stillHeld;      // and holds it through the session's open
+    };
+    const Case cases[] = {
+        {"nobody comes between", false, false},
+        {"taken alone, changed and let go", true, false},
+        {"taken alone through the session's open", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Make(QStringLiteral("2016.qkd"), 2016);
+        const COperEnv::LoginScope login;
+        COperEnv dialog;
+        ASSERT_TRUE(dialog.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
+        dialog.HandOn();
+        EXPECT_FALSE(dialog.IsDatabaseOpen());
+        CDaoDatabase alone;
+        if (c.changedAlone) {
+            ASSERT_TRUE(OpenDatabaseExclusive(&alone, path)) << "the handed file kept another program out";
+            alone.Execute(QStringLiteral("UPDATE SYSTAB SET NA='改名单位'"));
+            if (!c.stillHeld) {
+                alone.Close();
+            }
+        }
+        COperEnv session;
+        const bool opened = session.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd"));
+        EXPECT_EQ(opened, !c.stillHeld);
+        if (opened) {
+            EXPECT_EQ(session.GetOperatorNo(), QStringLiteral("102"));
+            EXPECT_EQ(session.GetUnitName(), c.changedAlone ? QStringLiteral("改名单位") : QStringLiteral("××单位"));
+            // The session's file is held as any open one.
+            EXPECT_TRUE(Held(path));
+        } else {
+            EXPECT_EQ(session.GetLastError(), COperEnv::ErrCannotOpen);
+            EXPECT_EQ(session.GetEngineErrorCode(), 3045);
+        }
+        session.Close();
+        alone.Close();
+        COperEnv::CloseKeptFile();
+        ASSERT_TRUE(QFile::remove(path));
+    }
 }
 
 TEST_F(Session, FileWithoutUnitRowHoldsNoSession)
