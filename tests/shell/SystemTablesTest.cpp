@@ -25,17 +25,13 @@ public:
         m_moduleNumber = 7;
         AddDocTemplate(nullptr);
     }
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
         if (kind == QLatin1String("OPR")) {
-            tables << QStringLiteral("Slip") << QStringLiteral("Book");
-            columns << QStringLiteral("Op") << QStringLiteral("OpNo");
-            conditions << QStringLiteral(" And Kind=1") << QString();
+            holders.append({QStringLiteral("Slip"), {QStringLiteral("Op")}, Condition::Equals(QStringLiteral("Kind"), 1)});
+            holders.append({QStringLiteral("Book"), {QStringLiteral("OpNo")}, {}});
         } else if (kind == QLatin1String("SLIPNO")) {
-            tables << QStringLiteral("Book");
-            columns << QStringLiteral("OpNo");
-            conditions << QString();
+            holders.append({QStringLiteral("Book"), {QStringLiteral("OpNo")}, {}});
         }
     }
 };
@@ -48,13 +44,10 @@ public:
         m_moduleNumber = 8;
         AddDocTemplate(nullptr);
     }
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
         if (kind.compare(QLatin1String("Subt"), Qt::CaseInsensitive) == 0) {
-            tables = QStringList{QStringLiteral("P0")};
-            columns = QStringList{QStringLiteral("KNO")};
-            conditions = QStringList{QString()};
+            holders.append({QStringLiteral("P0"), {QStringLiteral("KNO")}, {}});
         }
     }
 };
