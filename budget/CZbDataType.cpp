@@ -517,15 +517,15 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
                       .arg(terms.join(QLatin1Char('+')), DeptBudgetRow::AnyTemplateCondition(db).Sql(), form);
     const QString columns[2] = {QStringLiteral("bs0"), QStringLiteral("DNO")};
     for (int i = 0; i < 2; ++i) {
-        QString mask = args[2 + i];
-        QString probe = mask;
+        QString probe = args[2 + i];
         if (TrimByMode(probe, 3)) {
             continue;
         }
-        if (!BuildCodeMaskCondition(calc, mask, columns[i], QString())) {
+        Condition mask;
+        if (!BuildCodeMaskCondition(calc, args[2 + i], columns[i], QString(), mask)) {
             return -1;
         }
-        sql += QStringLiteral(" And ") + mask;
+        sql += mask.AndSql();
     }
     const double value = SelectDouble(db, sql);
     *type = 4;
