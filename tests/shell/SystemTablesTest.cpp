@@ -213,6 +213,34 @@ TEST_F(YearFile, KeyUsesAreCountedAndRenamedInEveryModuleColumn)
     EXPECT_FALSE(app.CountKeyUses(&db, QStringLiteral("SLIPNO"), QString(), &seven));
 }
 
+TEST_F(YearFile, KeysHoldingPatternCharactersAreCountedAndRenamedAlone)
+{
+    (new KeyModule)->Create();
+    CDaoDatabase db;
+    ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/patternkeys.qkd")));
+    TableDeclaration(QStringLiteral("Slip"), {CharColumn("Op", 3), LongColumn("Kind")}).Create(&db);
+    TableDeclaration(QStringLiteral("Book"), {CharColumn("OpNo", 3)}).Create(&db);
+    // Each key beside keys its characters would match as a pattern; the
+    // slips of kind 1 hold keys, the others not.
+    const char* keys[] = {"1_1", "1%1", "1*1", "1?1", "1#1", "1[1", "1'1", "111", "1x1"};
+    for (const char* key : keys) {
+        db.Execute(QStringLiteral("INSERT INTO Slip(Op,Kind) VALUES(?,1)"), dbFailOnError, {QString::fromUtf8(key)});
+        db.Execute(QStringLiteral("INSERT INTO Slip(Op,Kind) VALUES(?,2)"), dbFailOnError, {QString::fromUtf8(key)});
+    }
+    for (const char* key : {"1_1", "1%1", "1*1", "1?1", "1#1", "1[1", "1'1"}) {
+        SCOPED_TRACE(key);
+        const QString k = QString::fromUtf8(key);
+        EXPECT_FALSE(app.CountKeyUses(&db, QStringLiteral("OPR"), k, nullptr));
+        EXPECT_TRUE(app.CountKeyUses(&db, QStringLiteral("OPR"), k.left(2) + QStringLiteral("2"), nullptr));
+        app.RenameKeyEverywhere(&db, QStringLiteral("OPR"), k, QStringLiteral("9%1").arg(k.at(1)), nullptr, nullptr);
+    }
+    // Only kind 1's own rows took the new keys; the others kept theirs.
+    QStringList renamed = lxtest::ReadLines(db, "Select RTrim(Op) From Slip Where Kind=1");
+    renamed.sort();
+    EXPECT_EQ(renamed, QStringList({"111", "1x1", "9#", "9%", "9'", "9*", "9?", "9[", "9_"}));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Count(*) FROM Slip WHERE Kind=2 And Op Like '1*'")), 9);
+}
+
 TEST_F(YearFile, CodeTablesFindTheirCodesInEveryModule)
 {
     (new KeyModule)->Create();
