@@ -59,13 +59,10 @@ void Check(sqlite3* db, int rc)
 // One chart shared by both benchmarks: the subtree sits under 102 or 105.
 // The journal P0 holds codes of Subt.
 struct JournalReferences : ModuleHost {
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
         if (kind == QLatin1String("Subt")) {
-            tables << "P0";
-            columns << "KNO";
-            conditions << "";
+            holders.append({QStringLiteral("P0"), {QStringLiteral("KNO")}, {}});
         }
     }
 };

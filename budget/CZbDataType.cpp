@@ -192,15 +192,16 @@ struct ReferenceColumn {
     const char* kind;
     const char* table;
     const char* column;
-    const char* condition;
+    // Only the rows of kind 20 name a unit in their DM column.
+    bool unitRowsOnly;
 };
 
 const ReferenceColumn kReferenceColumns[] = {
-    {"OPR", "YsZBDir", "OPNO0", ""}, {"OPR", "YsZBDir", "OPNO1", ""}, {"OPR", "YsZBDir", "OPNO2", ""},
-    {"OPR", "YsZBDir", "OPNO3", ""}, {"PRG", "YsZbDir", "KNO0", ""},  {"PRG", "YsZbDir", "KNO1", ""},
-    {"PRG", "YsZB", "KNO0", ""},     {"PRG", "YsZB", "KNO1", ""},     {"PRG", "YsZB", "KNO2", ""},
-    {"PRG", "YsZB", "KNO3", ""},     {"PRG", "YsZB", "KNO4", ""},     {"PRG", "YsZbDir", "DM", "LB='20' And DM<>''"},
-    {"PRG", "YsZb", "DM", "LB='20' And DM<>''"},                      {"PRG", "BmYs", "DNO", ""},
+    {"OPR", "YsZBDir", "OPNO0", false}, {"OPR", "YsZBDir", "OPNO1", false}, {"OPR", "YsZBDir", "OPNO2", false},
+    {"OPR", "YsZBDir", "OPNO3", false}, {"PRG", "YsZbDir", "KNO0", false},  {"PRG", "YsZbDir", "KNO1", false},
+    {"PRG", "YsZB", "KNO0", false},     {"PRG", "YsZB", "KNO1", false},     {"PRG", "YsZB", "KNO2", false},
+    {"PRG", "YsZB", "KNO3", false},     {"PRG", "YsZB", "KNO4", false},     {"PRG", "YsZbDir", "DM", true},
+    {"PRG", "YsZb", "DM", true},        {"PRG", "BmYs", "DNO", false},
 };
 
 // Template-list commands the department budget table guards.
@@ -458,14 +459,14 @@ void CZbDataType::GetRights(QStringList& codes, QStringList& names)
     }
 }
 
-void CZbDataType::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                                      QStringList& conditions)
+void CZbDataType::GetReferenceColumns(const QString& keyKind, KeyHolders& holders)
 {
+    const Condition unitRows =
+        Condition::Equals(QStringLiteral("LB"), QStringLiteral("20")) && Condition::NotEquals(QStringLiteral("DM"), QString());
     for (const ReferenceColumn& ref : kReferenceColumns) {
         if (keyKind == QLatin1String(ref.kind)) {
-            tables.append(QString::fromLatin1(ref.table));
-            columns.append(QString::fromLatin1(ref.column));
-            conditions.append(QString::fromLatin1(ref.condition));
+            holders.append({QString::fromLatin1(ref.table), {QString::fromLatin1(ref.column)},
+                            ref.unitRowsOnly ? unitRows : Condition()});
         }
     }
 }
@@ -516,15 +517,15 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
                       .arg(terms.join(QLatin1Char('+')), DeptBudgetRow::AnyTemplateCondition(db).Sql(), form);
     const QString columns[2] = {QStringLiteral("bs0"), QStringLiteral("DNO")};
     for (int i = 0; i < 2; ++i) {
-        QString mask = args[2 + i];
-        QString probe = mask;
+        QString probe = args[2 + i];
         if (TrimByMode(probe, 3)) {
             continue;
         }
-        if (!BuildCodeMaskCondition(calc, mask, columns[i], QString())) {
+        Condition mask;
+        if (!BuildCodeMaskCondition(calc, args[2 + i], columns[i], QString(), mask)) {
             return -1;
         }
-        sql += QStringLiteral(" And ") + mask;
+        sql += mask.AndSql();
     }
     const double value = SelectDouble(db, sql);
     *type = 4;

@@ -52,8 +52,7 @@ public:
     // settings of the print flags 120 to 130.
     void InitDefaults(CDaoDatabase* db, int year) override;
     void GetRights(QStringList& codes, QStringList& names) override;
-    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override;
+    void GetReferenceColumns(const QString& keyKind, KeyHolders& holders) override;
     // Refused while appropriation slips are dated between the old and the
     // new start (moving the start of period 13 later is always allowed).
     bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why) override;

@@ -7,6 +7,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/InputValidation.h"
+#include "core/KeyHolder.h"
 #include "core/LX_Dbset.h"
 #include "core/ModuleHost.h"
 #include "core/NumberFormat.h"
@@ -96,19 +97,14 @@ int SplitCodeAncestors(QStringList& out, const QString& code, QChar separator)
     return int(out.size());
 }
 
-void CollectReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions)
+QList<KeyHolder> CollectReferenceColumns(const QString& keyKind)
 {
-    tables.clear();
-    columns.clear();
-    conditions.clear();
+    KeyHolders holders;
     if (ModuleHost* host = GetModuleHost()) {
-        host->GetReferenceColumns(keyKind, tables, columns, conditions);
+        host->GetReferenceColumns(keyKind, holders);
     }
-    const qsizetype n = std::min(tables.size(), columns.size());
-    tables.resize(n);
-    columns.resize(n);
-    conditions.resize(n);
+    holders.removeIf([](const KeyHolder& h) { return h.table.isEmpty() || h.Column().isEmpty(); });
+    return holders;
 }
 
 // ---- CLxData: values ------------------------------------------------------------
@@ -454,11 +450,9 @@ void CLxData::GetReferences(QStringList& entries)
     if (!layout.HasCode() || code.isEmpty()) {
         return;
     }
-    QStringList tables, columns, conditions;
-    CollectReferenceColumns(GetReferenceKind(layout), tables, columns, conditions);
-    for (qsizetype i = 0; i < tables.size(); ++i) {
-        entries << tables[i] + QStringLiteral(" Where ") + CodeOrBelow(columns[i], code, layout.separator) +
-                       conditions[i];
+    for (const KeyHolder& h : CollectReferenceColumns(GetReferenceKind(layout))) {
+        entries << h.table + QStringLiteral(" Where ") +
+                       h.Rows(Condition::CodeOrBelow(h.Column(), code, layout.separator)).Sql();
     }
 }
 
@@ -471,14 +465,12 @@ void CLxData::GetCodeUpdates(CDaoDatabase* db, const CLxData& old)
     if (!layout.HasCode() || newCode.isEmpty() || oldCode.isEmpty() || newCode == oldCode) {
         return;
     }
-    QStringList tables, columns, conditions;
-    CollectReferenceColumns(GetReferenceKind(layout), tables, columns, conditions);
-    for (qsizetype i = 0; i < tables.size(); ++i) {
-        const QString& column = columns[i];
-        db->Execute(QStringLiteral("Update ") + tables[i] + QStringLiteral(" Set ") + column + QStringLiteral("='") +
+    for (const KeyHolder& h : CollectReferenceColumns(GetReferenceKind(layout))) {
+        const QString column = h.Column();
+        db->Execute(QStringLiteral("Update ") + h.table + QStringLiteral(" Set ") + column + QStringLiteral("='") +
                         SqlEscape(newCode) + QStringLiteral("'+") +
                         FormatString("Mid(%s,%d)", column, int(oldCode.size()) + 1) + QStringLiteral(" Where ") +
-                        CodeOrBelow(column, oldCode, layout.separator) + conditions[i],
+                        h.Rows(Condition::CodeOrBelow(column, oldCode, layout.separator)).Sql(),
                     dbFailOnError);
     }
 }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <utility>
 
+struct KeyHolder;
 class CDaoDatabase;
 class Condition;
 class CLxDataArray;
@@ -264,7 +265,6 @@ QString JoinFieldNames(const QStringList& names);
 int SplitCodeAncestors(QStringList& out, const QString& code, QChar separator);
 
 // Where other tables keep keys of a kind: for a key kind (the owning table's
-// name), one (table, column, condition) per column, as the installed module
-// host (core/ModuleHost.h) gives them; without one no column refers to anything.
-void CollectReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions);
+// name), one holder per column, as the installed module host
+// (core/ModuleHost.h) gives them; without one no column refers to anything.
+QList<KeyHolder> CollectReferenceColumns(const QString& keyKind);

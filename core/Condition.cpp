@@ -165,6 +165,16 @@ Condition Condition::MatchesPattern(const QString& column, const QString& patter
     return Like(column, pattern);
 }
 
+Condition Condition::MatchesMask(const QString& column, const QString& mask)
+{
+    QString pattern;
+    pattern.reserve(mask.size() + 8);
+    for (const QChar c : mask) {
+        pattern += c == QLatin1Char('*') || c == QLatin1Char('?') ? QString(c) : LikeLiteral(QString(c));
+    }
+    return Like(column, pattern);
+}
+
 Condition Condition::TextHolds(const QString& text, const QString& expression)
 {
     const QString pattern = QStringLiteral(" Like '*'+") + expression + QStringLiteral("+'*'");

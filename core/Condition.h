@@ -57,6 +57,9 @@ public:
     // "col Like 'p'": a pattern whose wildcards are meant (a pattern the user
     // typed as a pattern, or one the program writes); only its apostrophes are escaped.
     static Condition MatchesPattern(const QString& column, const QString& pattern);
+    // "col Like 'm'": a code mask, whose "*" and "?" are wildcards and whose
+    // other characters ("#" and "[" too) match only themselves.
+    static Condition MatchesMask(const QString& column, const QString& mask);
     // "'text' Like '*'+expr+'*'": the text holds the value of the expression.
     // The expression's value stands in the pattern, so it must be one the
     // program owns and that holds no wildcard (a group digit, "Left(KNO,1)").

@@ -3,6 +3,8 @@
 // the columns of their tables that hold codes of a code table. The
 // application installs its host at start; without one no module adds
 // anything and no column refers to a code.
+#include "core/KeyHolder.h"
+
 #include <QStringList>
 
 class VarSet;
@@ -19,15 +21,11 @@ public:
     }
 
     // Where other tables keep keys of a kind (the owning table's name): one
-    // (table, column, condition) per column; a condition is empty or SQL
-    // beginning with " And".
-    virtual void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                                     QStringList& conditions)
+    // holder per column.
+    virtual void GetReferenceColumns(const QString& keyKind, KeyHolders& holders)
     {
         (void)keyKind;
-        (void)tables;
-        (void)columns;
-        (void)conditions;
+        (void)holders;
     }
 };
 

@@ -52,24 +52,13 @@ QString ItemsSelect(const Condition& where, const QString& order)
     return QStringLiteral("Select KNO,NA,UN,Path From PRG ") + where.Where() + QLatin1Char(' ') + order;
 }
 
-// A module's condition joins its test with " And".
-QString JoinCondition(const QString& condition)
+KeyHolders ItemHolders()
 {
-    const QString trimmed = condition.trimmed();
-    if (trimmed.isEmpty()) {
-        return QString();
-    }
-    if (trimmed.startsWith(QLatin1String("And "), Qt::CaseInsensitive)) {
-        return QLatin1Char(' ') + trimmed;
-    }
-    return QStringLiteral(" And ") + trimmed;
-}
-
-void ItemHolders(QStringList& tables, QStringList& columns, QStringList& conditions)
-{
+    KeyHolders holders;
     if (ModuleHost* host = GetModuleHost()) {
-        host->GetReferenceColumns(QStringLiteral("PRG"), tables, columns, conditions);
+        host->GetReferenceColumns(QStringLiteral("PRG"), holders);
     }
+    return holders;
 }
 
 } // namespace
@@ -89,11 +78,8 @@ void CCkKm::GetReferenceQueries(QStringList& queries) const
         journal << Condition::BeginsWith(FormatString("KNO%d", i), KNO).Sql();
     }
     queries << QStringLiteral("PM Where ") + journal.join(QStringLiteral(" Or "));
-    QStringList tables, columns, conditions;
-    ItemHolders(tables, columns, conditions);
-    for (qsizetype i = 0; i < tables.size(); ++i) {
-        queries << tables[i] + QStringLiteral(" where ") + Condition::BeginsWith(columns.value(i), KNO).Sql() +
-                       JoinCondition(conditions.value(i));
+    for (const KeyHolder& h : ItemHolders()) {
+        queries << h.table + QStringLiteral(" where ") + h.Rows(Condition::BeginsWith(h.Column(), KNO)).Sql();
     }
 }
 
@@ -106,13 +92,10 @@ void CCkKm::RenameInReferences(CDaoDatabase* db, const CCkKm& old) const
         db->Execute(FormatString("Update PM Set %s=?+Mid(%s,%d) ", column, column, n) + held.BoundWhere(),
                     dbFailOnError, JetParams{KNO} + held.Params());
     }
-    QStringList tables, columns, conditions;
-    ItemHolders(tables, columns, conditions);
-    for (qsizetype i = 0; i < tables.size(); ++i) {
-        const QString& column = columns.value(i);
-        const Condition held = Condition::BeginsWith(column, old.KNO);
-        db->Execute(FormatString("Update %s Set %s=?+Mid(%s,%d) ", tables[i], column, column, n) + held.BoundWhere() +
-                        JoinCondition(conditions.value(i)),
+    for (const KeyHolder& h : ItemHolders()) {
+        const QString column = h.Column();
+        const Condition held = h.Rows(Condition::BeginsWith(column, old.KNO));
+        db->Execute(FormatString("Update %s Set %s=?+Mid(%s,%d) ", h.table, column, column, n) + held.BoundWhere(),
                     dbFailOnError, JetParams{KNO} + held.Params());
     }
 }
@@ -640,8 +623,7 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLen
                                  p, QString(newLength - oldLength, QLatin1Char('0')), p + 1, inGroup, p, filter);
     }
     const QString journal = ReplaceAll(statement, QStringLiteral("PRG"), QStringLiteral("PM"));
-    QStringList tables, columns, conditions;
-    ItemHolders(tables, columns, conditions);
+    const KeyHolders holders = ItemHolders();
     // PRG, the journal and every holder change together or not at all; as
     // one unit, since each statement may rewrite much of the year.
     const CDaoCacheLimit cache(db, kRewriteCacheKiB);
@@ -651,10 +633,10 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLen
         for (int i = 0; i < 5; ++i) {
             db->Execute(ReplaceAll(journal, QStringLiteral("KNO"), FormatString("KNO%d", i)), dbFailOnError);
         }
-        for (qsizetype i = 0; i < tables.size(); ++i) {
-            QString sql = ReplaceAll(journal, QStringLiteral("Update PM"), QStringLiteral("Update ") + tables[i]);
-            sql = ReplaceAll(sql, QStringLiteral("KNO"), columns.value(i));
-            db->Execute(sql + JoinCondition(conditions.value(i)), dbFailOnError);
+        for (const KeyHolder& h : holders) {
+            QString sql = ReplaceAll(journal, QStringLiteral("Update PM"), QStringLiteral("Update ") + h.table);
+            sql = ReplaceAll(sql, QStringLiteral("KNO"), h.Column());
+            db->Execute(sql + h.condition.AndSql(), dbFailOnError);
         }
     });
     return true;

@@ -177,14 +177,11 @@ void CZwDataType::GetExtraRights(QStringList& codes, QStringList& names)
     names.append(QStringLiteral("外币账户设置"));
 }
 
-void CZwDataType::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                                      QStringList& conditions)
+void CZwDataType::GetReferenceColumns(const QString& keyKind, KeyHolders& holders)
 {
     for (const ReferenceColumn& ref : kReferenceColumns) {
         if (keyKind == QLatin1String(ref.kind)) {
-            tables.append(QString::fromLatin1(ref.table));
-            columns.append(QString::fromLatin1(ref.column));
-            conditions.append(QString());
+            holders.append({QString::fromLatin1(ref.table), {QString::fromLatin1(ref.column)}, {}});
         }
     }
 }

@@ -37,8 +37,7 @@ public:
     void InitDefaults(CDaoDatabase* db, int year) override;
     void GetRights(QStringList& codes, QStringList& names) override;
     void GetExtraRights(QStringList& codes, QStringList& names) override;
-    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override;
+    void GetReferenceColumns(const QString& keyKind, KeyHolders& holders) override;
     void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
     // One table group into another account set or year file; false when it

@@ -382,8 +382,12 @@ bool LedgerFetchFunctions::AccountCondition(const QString& account, QString& con
             if (!AccountMaskCondition(field)) {
                 return false;
             }
-        } else if (!BuildCodeMaskCondition(m_calc, field, QString::fromLatin1(kMaskColumns[i]), QString())) {
-            return false;
+        } else {
+            Condition mask;
+            if (!BuildCodeMaskCondition(m_calc, field, QString::fromLatin1(kMaskColumns[i]), QString(), mask)) {
+                return false;
+            }
+            field = mask.Sql();
         }
         condition += field + QStringLiteral(" And ");
     }
@@ -402,9 +406,11 @@ bool LedgerFetchFunctions::AccountMaskCondition(QString& mask)
         return true;
     }
     const QString prefix = WildcardPrefix(mask);
-    if (!BuildCodeMaskCondition(m_calc, mask, QStringLiteral("KNO"), QStringLiteral("-"))) {
+    Condition built;
+    if (!BuildCodeMaskCondition(m_calc, mask, QStringLiteral("KNO"), QStringLiteral("-"), built)) {
         return false;
     }
+    mask = built.Sql();
     if (!prefix.isEmpty()) {
         // Implied by the pattern, and it lets the account's index find the rows.
         mask = QStringLiteral("(%1 And %2)").arg(mask, Condition::BeginsWith(QStringLiteral("KNO"), prefix).Sql());
@@ -428,7 +434,12 @@ bool LedgerFetchFunctions::PeriodCondition(const QString& period, int mode, QStr
     }
     // The month is compared as an expression, so that the journal is searched
     // through the account's index rather than walked a month at a time.
-    return BuildPeriodCondition(m_calc, condition, mode, QStringLiteral("(TT&'')"), QStringLiteral("CER"));
+    Condition months;
+    if (!BuildPeriodCondition(m_calc, condition, mode, QStringLiteral("(TT&'')"), QStringLiteral("CER"), months)) {
+        return false;
+    }
+    condition = QLatin1Char('(') + months.Sql() + QLatin1Char(')');
+    return true;
 }
 
 CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)

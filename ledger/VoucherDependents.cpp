@@ -13,20 +13,17 @@ QList<VoucherDependentRule> VoucherDependentRules(const QString& event, CDaoData
 {
     QList<VoucherDependentRule> rules;
     for (CLxDataType* module : ModuleDataTypes()) {
-        QStringList tables;
-        QStringList columns;
-        QStringList conditions;
-        module->GetReferenceColumns(event, tables, columns, conditions);
-        for (qsizetype i = 0; i < tables.size(); ++i) {
+        KeyHolders holders;
+        module->GetReferenceColumns(event, holders);
+        for (const KeyHolder& h : holders) {
             VoucherDependentRule rule;
-            rule.table = tables[i];
-            for (const QString& column : columns.value(i).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                rule.columns << column.trimmed();
+            rule.table = h.table;
+            for (const QString& column : h.columns) {
+                if (!column.trimmed().isEmpty()) {
+                    rule.columns << column.trimmed();
+                }
             }
-            // The module descriptor's own text, never the user's.
-            if (const QString own = conditions.value(i); !own.isEmpty()) {
-                rule.condition = Condition::Fixed(QLatin1Char('(') + own + QLatin1Char(')'));
-            }
+            rule.condition = h.condition;
             if (rule.columns.size() >= 2 && TableExists(db, rule.table)) {
                 rules << rule;
             }

@@ -1,10 +1,10 @@
 #pragma once
 // The rows other modules keep for a voucher, keyed by its month and number.
 // Every registered module names them, per voucher event, through its
-// GetReferenceColumns operation: a table, its columns joined by commas
-// (month, number, then what the event sets besides: the date and the maker
-// for a new number, the state for a review) and a condition that is empty
-// or the module's own, joined to the key test.
+// GetReferenceColumns operation: a table, its columns (month, number, then
+// what the event sets besides: the date and the maker for a new number, the
+// state for a review) and a condition that is empty or the module's own,
+// joined to the key test.
 #include "core/Condition.h"
 
 #include <QList>
@@ -21,8 +21,7 @@ inline constexpr const char* kVoucherOperatorEvent = "CERDIR_UPDATE_OPNO";
 struct VoucherDependentRule {
     QString table;
     QStringList columns;  // at least the month and the number column
-    // The module's own condition on the table's rows (it stands in
-    // parentheses); empty for every row.
+    // The module's own condition on the table's rows; empty for every row.
     Condition condition;
 
     // The rows of one voucher: its month and number, bound, and the module's condition.

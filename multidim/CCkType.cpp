@@ -102,29 +102,20 @@ void CCkType::GetRights(QStringList& codes, QStringList& names)
     names << QStringLiteral("数据转换") << QStringLiteral("数据报出载入");
 }
 
-void CCkType::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                                  QStringList& conditions)
+void CCkType::GetReferenceColumns(const QString& keyKind, KeyHolders& holders)
 {
-    CZwDataType::GetReferenceColumns(keyKind, tables, columns, conditions);
+    CZwDataType::GetReferenceColumns(keyKind, holders);
+    const QString journal = QStringLiteral("PM");
     if (keyKind == QLatin1String("OPR")) {
-        tables << QStringLiteral("PM");
-        columns << QStringLiteral("OPNO");
-        conditions << QString();
+        holders.append({journal, {QStringLiteral("OPNO")}, {}});
     } else if (keyKind == QLatin1String("SUBT")) {
-        // The application appends a condition to its key test as it stands.
-        tables << ParamRec::Table()->Name();
-        columns << QStringLiteral("CsNa");
-        conditions << (Condition::Equals(QStringLiteral("Cs"), ParamCode::DimCounterparts) &&
-                       Condition::Equals(QStringLiteral("CsN"), 0))
-                          .AndSql();
+        holders.append({ParamRec::Table()->Name(), {QStringLiteral("CsNa")},
+                        Condition::Equals(QStringLiteral("Cs"), ParamCode::DimCounterparts) &&
+                            Condition::Equals(QStringLiteral("CsN"), 0)});
     } else if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
-        tables << QStringLiteral("PM");
-        columns << QStringLiteral("TT,Cer");
-        conditions << QString();
+        holders.append({journal, {QStringLiteral("TT"), QStringLiteral("Cer")}, {}});
     } else if (keyKind == QLatin1String(kVoucherStateEvent)) {
-        tables << QStringLiteral("PM");
-        columns << QStringLiteral("TT,Cer,Mk");
-        conditions << QString();
+        holders.append({journal, {QStringLiteral("TT"), QStringLiteral("Cer"), QStringLiteral("Mk")}, {}});
     }
 }
 

@@ -56,8 +56,7 @@ public:
     // ("OPR"), the account map ("SUBT"), and PM as a voucher's own rows:
     // deleted with it ("CERDIR_DELETE") and given its review state
     // ("CERDIR_UPDATE_MK").
-    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override;
+    void GetReferenceColumns(const QString& keyKind, KeyHolders& holders) override;
     // The detail ledger (260) prints as the ledger books (102).
     void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
     // The ledger's step, then the items with the accounts and the item

@@ -147,12 +147,9 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
             postedGroups << (posted[size_t(d)] ? groups[d] : QString());
             Condition condition;
             if (posted[size_t(d)] && !IsBlank(itemMasks.value(d))) {
-                QString mask = itemMasks[d].trimmed();
-                if (!BuildCodeMaskCondition(calc, mask, PmItemColumn(d), QString())) {
+                if (!BuildCodeMaskCondition(calc, itemMasks[d].trimmed(), PmItemColumn(d), QString(), condition)) {
                     return -1;
                 }
-                // The mask's condition, written by the fetch conditions' translator.
-                condition = mask.isEmpty() ? Condition() : Condition::Fixed(mask);
             }
             conditions << condition;
         }
@@ -179,18 +176,14 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
             items[size_t(d)] << QString();
             continue;
         }
-        QString condition;
-        if (!IsBlank(itemMasks.value(d))) {
-            condition = itemMasks[d].trimmed();
-            if (!BuildCodeMaskCondition(calc, condition, QStringLiteral("KNO"), QString())) {
-                return -1;
-            }
+        Condition condition;
+        if (!IsBlank(itemMasks.value(d)) &&
+            !BuildCodeMaskCondition(calc, itemMasks[d].trimmed(), QStringLiteral("KNO"), QString(), condition)) {
+            return -1;
         }
         CCkKmArray leaves;
         UserMessage why;
-        // The mask's condition, written by the fetch conditions' translator.
-        CCkKm::LoadLeavesMeeting(groups[d], condition.isEmpty() ? Condition() : Condition::Fixed(condition), leaves, db,
-                                 &why);
+        CCkKm::LoadLeavesMeeting(groups[d], condition, leaves, db, &why);
         ShowUserMessage(why);
         for (const CCkKm& leaf : leaves) {
             items[size_t(d)] << leaf.KNO;

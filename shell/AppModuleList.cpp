@@ -32,17 +32,10 @@ void AppModuleList::GetModuleVariables(int module, VarSet& set)
     }
 }
 
-void AppModuleList::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                                        QStringList& conditions)
+void AppModuleList::GetReferenceColumns(const QString& keyKind, KeyHolders& holders)
 {
     for (CLxDataType* dt : m_dataTypes) {
-        QStringList t, c, k;
-        dt->GetReferenceColumns(keyKind, t, c, k);
-        c.resize(t.size());
-        k.resize(t.size());
-        tables += t;
-        columns += c;
-        conditions += k;
+        dt->GetReferenceColumns(keyKind, holders);
     }
 }
 

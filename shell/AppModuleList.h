@@ -30,10 +30,8 @@ public:
     CLxDataType* Find(int moduleNumber) const;
 
     void GetModuleVariables(int module, VarSet& set) override;
-    // Appends every module's columns that hold keys of that kind, one table,
-    // column and condition per place (a missing column or condition is empty).
-    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override;
+    // Appends every module's places that hold keys of that kind, in module order.
+    void GetReferenceColumns(const QString& keyKind, KeyHolders& holders) override;
 
     void Notify(int kind, const QString& text) const;
     // The first module's non-zero answer; 0 when no module knows the function.

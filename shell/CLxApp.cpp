@@ -525,15 +525,12 @@ void CLxApp::InsertInitialRows(CDaoDatabase* db, int year)
 
 bool CLxApp::CountKeyUses(CDaoDatabase* db, const QString& keyKind, const QString& text, const long* number)
 {
-    const QString value = number ? QString::number(*number) : SqlQuote(text);
-    QStringList tables;
-    QStringList columns;
-    QStringList conditions;
-    d->modules.GetReferenceColumns(keyKind, tables, columns, conditions);
-    for (qsizetype i = 0; i < tables.size(); ++i) {
-        const QString sql = QStringLiteral("SELECT COUNT(*) from %1 where %2=").arg(tables[i], columns[i])
-            + value + conditions[i];
-        if (SelectLong(db, sql) > 0) {
+    const QVariant value = number ? QVariant(qlonglong(*number)) : QVariant(text);
+    KeyHolders holders;
+    d->modules.GetReferenceColumns(keyKind, holders);
+    for (const KeyHolder& h : holders) {
+        const Condition rows = h.Rows(Condition::Equals(h.Column(), value));
+        if (SelectLong(db, QStringLiteral("SELECT COUNT(*) from %1 ").arg(h.table) + rows.BoundWhere(), rows.Params()) > 0) {
             return false;
         }
     }
@@ -544,16 +541,15 @@ void CLxApp::RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const
                                  const QString& newText, const long* oldNumber, const long* newNumber)
 {
     const bool numeric = oldNumber && newNumber;
-    const QString oldValue = numeric ? QString::number(*oldNumber) : SqlQuote(oldText);
-    const QString newValue = numeric ? QString::number(*newNumber) : SqlQuote(newText);
-    QStringList tables;
-    QStringList columns;
-    QStringList conditions;
-    d->modules.GetReferenceColumns(keyKind, tables, columns, conditions);
+    const QVariant oldValue = numeric ? QVariant(qlonglong(*oldNumber)) : QVariant(oldText);
+    const QVariant newValue = numeric ? QVariant(qlonglong(*newNumber)) : QVariant(newText);
+    KeyHolders holders;
+    d->modules.GetReferenceColumns(keyKind, holders);
     RunInTransaction(db, [&] {
-        for (qsizetype i = 0; i < tables.size(); ++i) {
-            db->Execute(QStringLiteral("update %1 set %2=").arg(tables[i], columns[i]) + newValue
-                        + QStringLiteral(" where %1=").arg(columns[i]) + oldValue + conditions[i]);
+        for (const KeyHolder& h : holders) {
+            const Condition rows = h.Rows(Condition::Equals(h.Column(), oldValue));
+            db->Execute(QStringLiteral("update %1 set %2=? ").arg(h.table, h.Column()) + rows.BoundWhere(), dbFailOnError,
+                        JetParams{newValue} + rows.Params());
         }
     });
 }

@@ -47,7 +47,7 @@ void CLxDataType::UpgradeData(CDaoDatabase*, const UserTalk&) {}
 void CLxDataType::InitDefaults(CDaoDatabase*, int) {}
 void CLxDataType::GetRights(QStringList&, QStringList&) {}
 void CLxDataType::GetExtraRights(QStringList&, QStringList&) {}
-void CLxDataType::GetReferenceColumns(const QString&, QStringList&, QStringList&, QStringList&) {}
+void CLxDataType::GetReferenceColumns(const QString&, KeyHolders&) {}
 void CLxDataType::GetDefaultPrintSettings(int, const QString&, CPrintSettings&) {}
 void CLxDataType::CopyYearTables(CDaoDatabase*, CDaoDatabase*) {}
 void CLxDataType::GetCopyableTables(QList<int>&, QStringList&, QStringList&) {}

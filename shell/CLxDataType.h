@@ -2,6 +2,7 @@
 // The module descriptor: each functional area of the program plugs into the
 // shell through one of these. The application keeps them in its module list
 // (the tab order) and calls one operation on each of them in list order.
+#include "core/KeyHolder.h"
 #include "core/UserMessage.h"
 #include "platform/fw/Menu.h"
 
@@ -45,10 +46,9 @@ public:
     virtual void GetRights(QStringList& codes, QStringList& names);
     // Full four-character right codes with their names.
     virtual void GetExtraRights(QStringList& codes, QStringList& names);
-    // For a key kind ("OPR": operator numbers), the module's columns holding
-    // such keys; a condition is empty or SQL beginning with " And".
-    virtual void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                                     QStringList& conditions);
+    // For a key kind ("OPR": operator numbers) or a voucher event, appends
+    // the module's places holding such keys or rows.
+    virtual void GetReferenceColumns(const QString& keyKind, KeyHolders& holders);
     virtual void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings);
     virtual void CopyYearTables(CDaoDatabase* source, CDaoDatabase* destination);
     virtual void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables);

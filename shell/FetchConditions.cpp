@@ -72,15 +72,15 @@ bool ParseMonthRange(CCaculate& calc, const QString& text, int& first, int& last
     return true;
 }
 
-bool BuildPeriodCondition(CCaculate& calc, QString& period, int mode, const QString& monthColumn,
-                          const QString& markerColumn)
+bool BuildPeriodCondition(CCaculate& calc, const QString& period, int mode, const QString& monthColumn,
+                          const QString& markerColumn, Condition& condition)
 {
     const int fields = CountFields(period, kFieldSeparator, kQuote);
     if (mode != 0 && fields > 1) {
         calc.SetErrorCode(-209);
         return false;
     }
-    QString e;
+    QList<Condition> months;
     QString m;
     for (int i = 0; i < fields; ++i) {
         // A field of digits and ":" is a month text as written ("1:3" is no
@@ -102,26 +102,28 @@ bool BuildPeriodCondition(CCaculate& calc, QString& period, int mode, const QStr
             return false;
         }
         if (m1 != m2) {
-            e += QStringLiteral("(%1>='%2' AND %1<='%3')").arg(monthColumn, m1, m2);
+            months << Condition::Between(monthColumn, m1, m2);
+        } else if (mode == 0) {
+            months << Condition::Equals(monthColumn, m1);
+        } else if (mode == 1) {
+            months << Condition::Less(monthColumn, m1);
         } else {
-            const char* op = mode == 0 ? "='" : mode == 1 ? "<'" : "<='";
-            e += monthColumn + QLatin1String(op) + m1 + QLatin1Char('\'');
-        }
-        if (i + 1 < fields) {
-            e += QStringLiteral(" OR ");
+            months << Condition::Between(monthColumn, QVariant(), m1);
         }
         m = m2;
     }
+    Condition e = months.size() == 1 ? months.front() : Condition::AnyOf(months);
     if (mode == 0 && !markerColumn.isEmpty()) {
-        e = QStringLiteral("(%1) AND %2<>''").arg(e, markerColumn);
+        e = e && Condition::NotEquals(markerColumn, QString());
     } else if (mode == 1 && !markerColumn.isEmpty()) {
-        e += QStringLiteral(" OR (%1='%2' AND %3='')").arg(monthColumn, m, markerColumn);
+        e = e || (Condition::Equals(monthColumn, m) && Condition::Equals(markerColumn, QString()));
     }
-    period = QLatin1Char('(') + e + QLatin1Char(')');
+    condition = e;
     return true;
 }
 
-bool BuildCodeMaskCondition(CCaculate& calc, QString& mask, const QString& column, const QString& separator)
+bool BuildCodeMaskCondition(CCaculate& calc, const QString& mask, const QString& column, const QString& separator,
+                            Condition& condition)
 {
     QString s = mask;
     if (!AllCharsInSet(s, kPatternChars + kQuote)) {
@@ -132,7 +134,7 @@ bool BuildCodeMaskCondition(CCaculate& calc, QString& mask, const QString& colum
         s = value;
     }
     const int fields = CountFields(s, kFieldSeparator, kQuote);
-    QString condition;
+    QList<Condition> alternatives;
     for (int i = 0; i < fields; ++i) {
         QString x = GetField(s, i, kFieldSeparator, kQuote);
         if (!AllCharsInSet(x, kPatternChars)) {
@@ -142,20 +144,19 @@ bool BuildCodeMaskCondition(CCaculate& calc, QString& mask, const QString& colum
             }
             x = value;
         }
-        // A mask's wildcards are meant; an evaluated code holding an
-        // apostrophe stays one literal.
-        if (!separator.isEmpty()) {
-            const Condition self = x.contains(QLatin1Char('*')) || x.contains(QLatin1Char('?'))
-                                       ? Condition::MatchesPattern(QStringLiteral("Rtrim(%1)").arg(column), x)
-                                       : Condition::Equals(column, x);
-            condition += self.Sql() + QStringLiteral(" Or ");
-        }
-        condition += Condition::MatchesPattern(column, x + separator + QLatin1Char('*')).Sql();
-        if (i + 1 < fields) {
-            condition += QStringLiteral(" OR ");
+        // A mask's "*" and "?" are meant; every other character of a code
+        // matches only itself.
+        const bool pattern = x.contains(QLatin1Char('*')) || x.contains(QLatin1Char('?'));
+        if (separator.isEmpty()) {
+            alternatives << (pattern ? Condition::MatchesMask(column, x + QLatin1Char('*')) : Condition::BeginsWith(column, x));
+        } else if (pattern) {
+            alternatives << (Condition::MatchesMask(QStringLiteral("Rtrim(%1)").arg(column), x) ||
+                             Condition::MatchesMask(column, x + separator + QLatin1Char('*')));
+        } else {
+            alternatives << Condition::CodeOrBelow(column, x, separator);
         }
     }
-    mask = QLatin1Char('(') + condition + QLatin1Char(')');
+    condition = Condition::AnyOf(alternatives);
     return true;
 }
 

@@ -4,23 +4,28 @@
 // function names. Arguments are evaluated with the calculator that runs the
 // formula, so they may be variables or expressions; failures leave their
 // code in that calculator (-207 month, -208 range, -209 list) and the output
-// untouched. Every evaluated text reaches the condition quoted.
+// untouched. The conditions come from the one builder: every evaluated text
+// reaches them quoted, and a code's characters match only themselves except
+// the mask's own wildcards "*" and "?".
 #include <QString>
 
 class CCaculate;
+class Condition;
 
 // The period's months, ";"-separated fields each one month or a range
 // "m1:m2". Mode 0: rows in those months (opening rows left out when the
 // marker column is given); 1: rows before the month (with that month's
 // opening rows); 2: rows up to and including the month. Modes 1 and 2 take
 // one month only.
-bool BuildPeriodCondition(CCaculate& calc, QString& period, int mode, const QString& monthColumn,
-                          const QString& markerColumn);
+bool BuildPeriodCondition(CCaculate& calc, const QString& period, int mode, const QString& monthColumn,
+                          const QString& markerColumn, Condition& condition);
 // "m" or "m1:m2" as two months in order; -207 for anything else.
 bool ParseMonthRange(CCaculate& calc, const QString& text, int& first, int& last);
 // The code mask's fields as conditions on the code column: the code itself
-// (or its pattern) and, with a level separator, everything below it.
-bool BuildCodeMaskCondition(CCaculate& calc, QString& mask, const QString& column, const QString& separator);
+// (or its pattern) and, with a level separator, everything below it;
+// without one, every code that begins with the field.
+bool BuildCodeMaskCondition(CCaculate& calc, const QString& mask, const QString& column, const QString& separator,
+                            Condition& condition);
 // The fetch kind token in its normal form: -1 invalid (token unchanged),
 // 1 it was in lower case, 0 it held capitals.
 int NormalizeEntryKind(CCaculate& calc, QString& token);

@@ -361,39 +361,36 @@ void CZysDataType::GetRights(QStringList& codes, QStringList& names)
     }
 }
 
-void CZysDataType::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                                       QStringList& conditions)
+void CZysDataType::GetReferenceColumns(const QString& keyKind, KeyHolders& holders)
 {
-    CCkType::GetReferenceColumns(keyKind, tables, columns, conditions);
-    auto add = [&](const QString& table, const QString& column, const QString& condition) {
-        tables << table;
-        columns << column;
-        conditions << condition;
+    CCkType::GetReferenceColumns(keyKind, holders);
+    auto add = [&](const QString& table, const QStringList& columns, const Condition& condition = {}) {
+        holders.append({table, columns, condition});
     };
     const QString slips = QStringLiteral("YsMoney");
     const QString params = ParamRec::Table()->Name();
     const auto code = [](int cs) { return Condition::Equals(QStringLiteral("Cs"), cs); };
-    const QString slipLists = (code(kSlipVoucherRegister) || code(kPoolingVoucherRegister)).Sql();
+    const Condition slipLists = code(kSlipVoucherRegister) || code(kPoolingVoucherRegister);
+    // The voucher's month and number in the slip-list rows.
+    const QStringList listedVoucher = {QStringLiteral("CsNa"), QStringLiteral("CsVal")};
     if (keyKind == QLatin1String("OPR")) {
-        add(slips, QStringLiteral("OPNO0"), QString());
-        add(slips, QStringLiteral("OPNO1"), QString());
+        add(slips, {QStringLiteral("OPNO0")});
+        add(slips, {QStringLiteral("OPNO1")});
     } else if (keyKind == QLatin1String("PRG")) {
         for (int d = 0; d < 5; ++d) {
-            add(slips, QStringLiteral("KNO%1").arg(d), QString());
+            add(slips, {QStringLiteral("KNO%1").arg(d)});
         }
-        add(QStringLiteral("YsBank"), QStringLiteral("DNO"), QString());
-        // Conditions of code kinds follow the column's own test.
-        add(params, QStringLiteral("CsVal"),
-            QStringLiteral(" And ") + (code(TreasurySettings::kCode) && Condition::Equals(QStringLiteral("CsN"), 1)).Sql());
+        add(QStringLiteral("YsBank"), {QStringLiteral("DNO")});
+        add(params, {QStringLiteral("CsVal")}, code(TreasurySettings::kCode) && Condition::Equals(QStringLiteral("CsN"), 1));
     } else if (keyKind == QLatin1String("SUBT")) {
-        add(QStringLiteral("YsBank"), QStringLiteral("KKO"), QString());
-        add(params, QStringLiteral("CsVal"), QStringLiteral(" And ") + code(ParamCode::KeySubjectBindings).Sql());
-        add(slips, QStringLiteral("KNO"), QString());
+        add(QStringLiteral("YsBank"), {QStringLiteral("KKO")});
+        add(params, {QStringLiteral("CsVal")}, code(ParamCode::KeySubjectBindings));
+        add(slips, {QStringLiteral("KNO")});
     } else if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
-        add(params, QStringLiteral("CsNa,CsVal"), slipLists);
+        add(params, listedVoucher, slipLists);
     } else if (keyKind == QLatin1String(kVoucherNumberEvent)) {
-        add(slips, QStringLiteral("KTT,Cer"), QString());
-        add(params, QStringLiteral("CsNa,CsVal"), slipLists);
+        add(slips, {QStringLiteral("KTT"), QStringLiteral("Cer")});
+        add(params, listedVoucher, slipLists);
     }
 }
 

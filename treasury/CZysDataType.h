@@ -49,8 +49,7 @@ public:
     // operator, item and account codes, the slip-list rows (SysCsTab 9137
     // and 9141) of a voucher, which go with it and follow its number, and
     // the payment slips (YsMoney), which follow its number.
-    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override;
+    void GetReferenceColumns(const QString& keyKind, KeyHolders& holders) override;
     // The treasury forms 220 to 236 (but 229 and 232) print across.
     void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
     // The wizards' voucher registers (SysCsTab 9137, 9141) stay behind.

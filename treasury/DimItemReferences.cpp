@@ -3,18 +3,17 @@
 #include "core/CLxData.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "core/KeyHolder.h"
 
 bool IsDimItemReferencedExcept(const QString& itemCode, const QStringList& excludedTables, CDaoDatabase* db)
 {
-    QStringList tables, columns, conditions;
-    CollectReferenceColumns(QStringLiteral("PRG"), tables, columns, conditions);
-    for (qsizetype i = 0; i < tables.size(); ++i) {
-        if (excludedTables.contains(tables[i], Qt::CaseInsensitive) || !TableExists(db, tables[i])) {
+    for (const KeyHolder& h : CollectReferenceColumns(QStringLiteral("PRG"))) {
+        if (excludedTables.contains(h.table, Qt::CaseInsensitive) || !TableExists(db, h.table)) {
             continue;
         }
-        const QString sql = QStringLiteral("Select Count(*) From %1 ").arg(tables[i]) +
-                            Condition::BeginsWith(columns[i], itemCode).Where() + conditions[i];
-        if (SelectLong(db, sql) > 0) {
+        const Condition rows = h.Rows(Condition::BeginsWith(h.Column(), itemCode));
+        if (SelectLong(db, QStringLiteral("Select Count(*) From %1 ").arg(h.table) + rows.BoundWhere(), rows.Params()) >
+            0) {
             return true;
         }
     }

@@ -175,12 +175,11 @@ void TemplateGenerateDialog::ExpandTemplateLine(int index)
 bool TemplateGenerateDialog::MatchingLeafAccounts(const QString& mask, QStringList& accounts)
 {
     accounts.clear();
-    QString condition = mask;
-    if (!m_db || !BuildCodeMaskCondition(*m_calc, condition, QStringLiteral("KNO"), QStringLiteral("-"))) {
+    Condition condition;
+    if (!m_db || !BuildCodeMaskCondition(*m_calc, mask, QStringLiteral("KNO"), QStringLiteral("-"), condition)) {
         return false;
     }
-    // The mask's condition, written by the fetch conditions' translator.
-    accounts = LeafAccountsWhere(m_db, Condition::Fixed(condition));
+    accounts = LeafAccountsWhere(m_db, condition);
     return true;
 }
 

@@ -329,14 +329,14 @@ TEST_F(BudgetModule, RightsReferencesAndTemplatesOfTheFullEdition)
     app.budget->GetRights(codes, names);
     EXPECT_EQ(codes.join(QLatin1Char(',')), QStringLiteral("70,71,01,02,50,51,52,53,54,55,60,62,63"));
     EXPECT_EQ(names[2], QStringLiteral("注册文号字"));
-    QStringList tables, columns, conditions;
-    app.budget->GetReferenceColumns(QStringLiteral("PRG"), tables, columns, conditions);
-    EXPECT_EQ(tables.size(), 10);
-    EXPECT_EQ(conditions[7], QStringLiteral("LB='20' And DM<>''"));
-    EXPECT_EQ(tables.last() + QLatin1Char('.') + columns.last(), QStringLiteral("BmYs.DNO"));
-    tables.clear();
-    app.budget->GetReferenceColumns(QStringLiteral("SUBT"), tables, columns, conditions);
-    EXPECT_TRUE(tables.isEmpty());
+    KeyHolders holders;
+    app.budget->GetReferenceColumns(QStringLiteral("PRG"), holders);
+    ASSERT_EQ(holders.size(), 10);
+    EXPECT_EQ(holders[7].condition.Sql(), QStringLiteral("LB='20' And DM<>''"));
+    EXPECT_EQ(holders.last().table + QLatin1Char('.') + holders.last().Column(), QStringLiteral("BmYs.DNO"));
+    holders.clear();
+    app.budget->GetReferenceColumns(QStringLiteral("SUBT"), holders);
+    EXPECT_TRUE(holders.isEmpty());
     QList<int> numbers;
     for (CLxDocTemplate* t : app.budget->Templates()) {
         numbers << t->m_nFlag;

@@ -66,20 +66,17 @@ public:
     struct Place {
         QString table;
         QString column;
-        QString condition;
+        Condition condition;
     };
-    QList<Place> places = {{"P0", "KNO", ""}, {"PM", "KNO0", " And JC='1'"}};
+    QList<Place> places = {{"P0", "KNO", {}}, {"PM", "KNO0", Condition::Equals(QStringLiteral("JC"), QStringLiteral("1"))}};
 
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
         if (kind.compare(QLatin1String("Subt"), Qt::CaseInsensitive) != 0) {
             return;
         }
         for (const Place& place : places) {
-            tables << place.table;
-            columns << place.column;
-            conditions << place.condition;
+            holders.append({place.table, {place.column}, place.condition});
         }
     }
 };

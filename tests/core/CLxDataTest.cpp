@@ -498,7 +498,7 @@ TEST_F(CodeTableTest, AFailureInTheMiddleOfASubtreeLeavesEveryRow)
     EXPECT_EQ(Journal(), journal);
     db.Execute("DROP INDEX SubtKey ON Subt");
 
-    references.places = {{"P0", "KNO", ""}, {"P1", "KNO", ""}};
+    references.places = {{"P0", "KNO", {}}, {"P1", "KNO", {}}};
     TestAccount wide("10666", "银行");
     EXPECT_THROW(wide.ChangeCode(&db, old), CDaoException);
     EXPECT_EQ(Table(), before);

@@ -112,15 +112,16 @@ TEST_F(LedgerModule, ReferenceColumnsByKind)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        QStringList tables, columns, conditions;
-        app.ledger->GetReferenceColumns(QString::fromLatin1(c.kind), tables, columns, conditions);
+        KeyHolders found;
+        app.ledger->GetReferenceColumns(QString::fromLatin1(c.kind), found);
         QStringList holders;
-        for (qsizetype i = 0; i < tables.size(); ++i) {
-            holders << tables[i] + QLatin1Char('.') + columns[i];
+        QStringList conditions;
+        for (const KeyHolder& h : found) {
+            holders << h.table + QLatin1Char('.') + h.columns.join(QLatin1Char(','));
+            conditions << h.condition.Sql();
         }
         EXPECT_EQ(holders, c.holders);
         EXPECT_THAT(conditions, ::testing::Each(QString()));
-        EXPECT_EQ(conditions.size(), tables.size());
     }
 }
 

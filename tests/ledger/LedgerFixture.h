@@ -51,13 +51,10 @@ public:
     {
         Table().CreateIfMissing(db);
     }
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
         if (kind == QLatin1String("SUBT")) {
-            tables << QStringLiteral("Narrow");
-            columns << QStringLiteral("KNO");
-            conditions << QString();
+            holders.append({QStringLiteral("Narrow"), {QStringLiteral("KNO")}, {}});
         }
     }
 };

@@ -37,12 +37,12 @@ class Descriptor : public MultidimYear {
 protected:
     QStringList Rules(const char* kind)
     {
-        QStringList tables, columns, conditions;
-        GetLedgerDataType()->GetReferenceColumns(QString::fromLatin1(kind), tables, columns, conditions);
+        KeyHolders holders;
+        GetLedgerDataType()->GetReferenceColumns(QString::fromLatin1(kind), holders);
         QStringList out;
-        for (qsizetype i = 0; i < tables.size(); ++i) {
-            if (tables[i] == QLatin1String("PM") || tables[i] == ParamRec::Table()->Name()) {
-                out << tables[i] + QLatin1Char(':') + columns[i] + QLatin1Char(':') + conditions[i];
+        for (const KeyHolder& h : holders) {
+            if (h.table == QLatin1String("PM") || h.table == ParamRec::Table()->Name()) {
+                out << h.table + QLatin1Char(':') + h.columns.join(QLatin1Char(',')) + QLatin1Char(':') + h.condition.Sql();
             }
         }
         return out;
@@ -71,7 +71,7 @@ TEST_F(Descriptor, RightsAndReportedColumns)
     EXPECT_THAT(Rules("CERDIR_UPDATE_MK"), ElementsAre(QStringLiteral("PM:TT,Cer,Mk:")));
     EXPECT_THAT(Rules("CERDIR_UPDATE_CER"), ElementsAre());
     EXPECT_THAT(Rules("SUBT"),
-                ::testing::Contains(ParamRec::Table()->Name() + QStringLiteral(":CsNa: And Cs=9138 And CsN=0")));
+                ::testing::Contains(ParamRec::Table()->Name() + QStringLiteral(":CsNa:Cs=9138 And CsN=0")));
 }
 
 TEST_F(Descriptor, AnAccountMappedForTheSummaryIsInUse)

@@ -48,13 +48,10 @@ public:
     {
         ItemHolderTable().CreateIfMissing(db);
     }
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
         if (kind == QLatin1String("PRG")) {
-            tables << QStringLiteral("Holder");
-            columns << QStringLiteral("XM");
-            conditions << QStringLiteral(" And Kind=1");
+            holders.append({QStringLiteral("Holder"), {QStringLiteral("XM")}, Condition::Equals(QStringLiteral("Kind"), 1)});
         }
     }
 };

@@ -11,6 +11,7 @@
 #include "shell/CLxDataType.h"
 #include "shell/COperEnv.h"
 #include "shell/FetchConditions.h"
+#include "core/Condition.h"
 #include "tests/common/NarrowedTables.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
@@ -63,8 +64,10 @@ public:
             QString period = CCaculate::GetArgText(arguments, 0);
             QString mask = CCaculate::GetArgText(arguments, 1);
             QString file;
-            if (!BuildPeriodCondition(*calc, period, 0, QStringLiteral("TT"), QStringLiteral("CER"))
-                || !BuildCodeMaskCondition(*calc, mask, QStringLiteral("KNO"), QStringLiteral("-"))
+            Condition months;
+            Condition accounts;
+            if (!BuildPeriodCondition(*calc, period, 0, QStringLiteral("TT"), QStringLiteral("CER"), months)
+                || !BuildCodeMaskCondition(*calc, mask, QStringLiteral("KNO"), QStringLiteral("-"), accounts)
                 || !calc->EvaluateInChild(QStringLiteral("#z"), file, nullptr, false, false)
                 || !calc->OpenDataFile(file)) {
                 return -1;
@@ -74,7 +77,7 @@ public:
                 return -1;
             }
             const double sum = SelectDouble(
-                db, QStringLiteral("Select Nz(Sum(MY),0) From P0 Where %1 And %2").arg(period, mask));
+                db, QStringLiteral("Select Nz(Sum(MY),0) From P0 Where %1 And %2").arg(months.Sql(), accounts.Sql()));
             *result = FormatNumberPlain(sum);
             *type = CCaculate::TypeNumber;
             return 1;

@@ -85,13 +85,10 @@ public:
     {
         set.Add(VarItem(QStringLiteral("#m%1").arg(m_number), QStringLiteral("1"), 4, QString()));
     }
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
         if (kind == QLatin1String("Subt")) {
-            tables << QStringLiteral("T%1").arg(m_number);
-            columns << QStringLiteral("KNO");
-            conditions << QString();
+            holders.append({QStringLiteral("T%1").arg(m_number), {QStringLiteral("KNO")}, {}});
         }
     }
 
@@ -252,14 +249,16 @@ TEST(ModuleHostOfTheApplication, CoreCodeReachesTheModulesWhileTheApplicationLiv
     VarSet reports;
     reports.nSoft = 3;
     QStringList tables;
-    QStringList columns;
     QStringList conditions;
     {
         CLxApp app;
         (new FakeModule(1))->Create();
         (new FakeModule(3))->Create();
         reports.LoadDefaults();
-        CollectReferenceColumns(QStringLiteral("Subt"), tables, columns, conditions);
+        for (const KeyHolder& h : CollectReferenceColumns(QStringLiteral("Subt"))) {
+            tables << h.table;
+            conditions << h.condition.Sql();
+        }
     }
     ASSERT_EQ(reports.GetSize(), 1);
     EXPECT_EQ(reports.GetAt(0).m_name, QStringLiteral("#m3"));
@@ -270,8 +269,7 @@ TEST(ModuleHostOfTheApplication, CoreCodeReachesTheModulesWhileTheApplicationLiv
     EXPECT_EQ(GetModuleHost(), nullptr);
     reports.LoadDefaults();
     EXPECT_EQ(reports.GetSize(), 1);
-    CollectReferenceColumns(QStringLiteral("Subt"), tables, columns, conditions);
-    EXPECT_TRUE(tables.isEmpty());
+    EXPECT_TRUE(CollectReferenceColumns(QStringLiteral("Subt")).isEmpty());
     SetModuleHost(before);
 }
 

@@ -65,14 +65,11 @@ public:
             names.append(QStringLiteral("共享") + r);
         }
     }
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
         if (kind == QLatin1String("OPR")) {
             for (const QString& t : m_tables) {
-                tables.append(t);
-                columns.append(QStringLiteral("Op"));
-                conditions.append(QString());
+                holders.append({t, {QStringLiteral("Op")}, {}});
             }
         }
     }

@@ -25,17 +25,13 @@ public:
         m_moduleNumber = 7;
         AddDocTemplate(nullptr);
     }
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
         if (kind == QLatin1String("OPR")) {
-            tables << QStringLiteral("Slip") << QStringLiteral("Book");
-            columns << QStringLiteral("Op") << QStringLiteral("OpNo");
-            conditions << QStringLiteral(" And Kind=1") << QString();
+            holders.append({QStringLiteral("Slip"), {QStringLiteral("Op")}, Condition::Equals(QStringLiteral("Kind"), 1)});
+            holders.append({QStringLiteral("Book"), {QStringLiteral("OpNo")}, {}});
         } else if (kind == QLatin1String("SLIPNO")) {
-            tables << QStringLiteral("Book");
-            columns << QStringLiteral("OpNo");
-            conditions << QString();
+            holders.append({QStringLiteral("Book"), {QStringLiteral("OpNo")}, {}});
         }
     }
 };
@@ -48,13 +44,10 @@ public:
         m_moduleNumber = 8;
         AddDocTemplate(nullptr);
     }
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
         if (kind.compare(QLatin1String("Subt"), Qt::CaseInsensitive) == 0) {
-            tables = QStringList{QStringLiteral("P0")};
-            columns = QStringList{QStringLiteral("KNO")};
-            conditions = QStringList{QString()};
+            holders.append({QStringLiteral("P0"), {QStringLiteral("KNO")}, {}});
         }
     }
 };
@@ -218,6 +211,34 @@ TEST_F(YearFile, KeyUsesAreCountedAndRenamedInEveryModuleColumn)
     db.Execute(QStringLiteral("INSERT INTO Book(OpNo) VALUES(7)"));
     const long seven = 7;
     EXPECT_FALSE(app.CountKeyUses(&db, QStringLiteral("SLIPNO"), QString(), &seven));
+}
+
+TEST_F(YearFile, KeysHoldingPatternCharactersAreCountedAndRenamedAlone)
+{
+    (new KeyModule)->Create();
+    CDaoDatabase db;
+    ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/patternkeys.qkd")));
+    TableDeclaration(QStringLiteral("Slip"), {CharColumn("Op", 3), LongColumn("Kind")}).Create(&db);
+    TableDeclaration(QStringLiteral("Book"), {CharColumn("OpNo", 3)}).Create(&db);
+    // Each key beside keys its characters would match as a pattern; the
+    // slips of kind 1 hold keys, the others not.
+    const char* keys[] = {"1_1", "1%1", "1*1", "1?1", "1#1", "1[1", "1'1", "111", "1x1"};
+    for (const char* key : keys) {
+        db.Execute(QStringLiteral("INSERT INTO Slip(Op,Kind) VALUES(?,1)"), dbFailOnError, {QString::fromUtf8(key)});
+        db.Execute(QStringLiteral("INSERT INTO Slip(Op,Kind) VALUES(?,2)"), dbFailOnError, {QString::fromUtf8(key)});
+    }
+    for (const char* key : {"1_1", "1%1", "1*1", "1?1", "1#1", "1[1", "1'1"}) {
+        SCOPED_TRACE(key);
+        const QString k = QString::fromUtf8(key);
+        EXPECT_FALSE(app.CountKeyUses(&db, QStringLiteral("OPR"), k, nullptr));
+        EXPECT_TRUE(app.CountKeyUses(&db, QStringLiteral("OPR"), k.left(2) + QStringLiteral("2"), nullptr));
+        app.RenameKeyEverywhere(&db, QStringLiteral("OPR"), k, QStringLiteral("9%1").arg(k.at(1)), nullptr, nullptr);
+    }
+    // Only kind 1's own rows took the new keys; the others kept theirs.
+    QStringList renamed = lxtest::ReadLines(db, "Select RTrim(Op) From Slip Where Kind=1");
+    renamed.sort();
+    EXPECT_EQ(renamed, QStringList({"111", "1x1", "9#", "9%", "9'", "9*", "9?", "9[", "9_"}));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Count(*) FROM Slip WHERE Kind=2 And Op Like '1*'")), 9);
 }
 
 TEST_F(YearFile, CodeTablesFindTheirCodesInEveryModule)

@@ -112,22 +112,23 @@ TEST_F(Descriptor, TheTreasuryTablesHoldItemAccountAndOperatorCodes)
 {
     Open(QStringLiteral("qkd"), false);
     auto rules = [&](const char* kind) {
-        QStringList tables, columns, conditions;
-        Module().GetReferenceColumns(QString::fromLatin1(kind), tables, columns, conditions);
+        KeyHolders holders;
+        Module().GetReferenceColumns(QString::fromLatin1(kind), holders);
         CCkType base;
-        QStringList bt, bc, bcond;
-        base.GetReferenceColumns(QString::fromLatin1(kind), bt, bc, bcond);
+        KeyHolders inherited;
+        base.GetReferenceColumns(QString::fromLatin1(kind), inherited);
         QStringList out;
-        for (qsizetype i = bt.size(); i < tables.size(); ++i) {
-            out << tables[i] + QLatin1Char(':') + columns.value(i) + QLatin1Char(':') + conditions.value(i);
+        for (qsizetype i = inherited.size(); i < holders.size(); ++i) {
+            const KeyHolder& h = holders[i];
+            out << h.table + QLatin1Char(':') + h.columns.join(QLatin1Char(',')) + QLatin1Char(':') + h.condition.Sql();
         }
         return out;
     };
     // The parameter table under the name its declaration gives.
     const QString params = ParamRec::Table()->Name();
     EXPECT_THAT(rules("PRG"), ElementsAre("YsMoney:KNO0:", "YsMoney:KNO1:", "YsMoney:KNO2:", "YsMoney:KNO3:",
-                                          "YsMoney:KNO4:", "YsBank:DNO:", params + QLatin1String(":CsVal: And Cs=9140 And CsN=1")));
-    EXPECT_THAT(rules("SUBT"), ElementsAre("YsBank:KKO:", params + QLatin1String(":CsVal: And Cs=9136"), "YsMoney:KNO:"));
+                                          "YsMoney:KNO4:", "YsBank:DNO:", params + QLatin1String(":CsVal:Cs=9140 And CsN=1")));
+    EXPECT_THAT(rules("SUBT"), ElementsAre("YsBank:KKO:", params + QLatin1String(":CsVal:Cs=9136"), "YsMoney:KNO:"));
     EXPECT_THAT(rules("prg"), IsEmpty());
     EXPECT_THAT(rules(kVoucherOperatorEvent), IsEmpty());
     EXPECT_THAT(rules(kVoucherStateEvent), IsEmpty());

@@ -53,11 +53,11 @@ protected:
     // Rules as "table:columns:condition".
     QStringList Rules(const char* event)
     {
-        QStringList tables, columns, conditions;
-        module->GetReferenceColumns(QString::fromLatin1(event), tables, columns, conditions);
+        KeyHolders holders;
+        module->GetReferenceColumns(QString::fromLatin1(event), holders);
         QStringList out;
-        for (qsizetype i = 0; i < tables.size(); ++i) {
-            out << tables[i] + QLatin1Char(':') + columns.value(i) + QLatin1Char(':') + conditions.value(i);
+        for (const KeyHolder& h : holders) {
+            out << h.table + QLatin1Char(':') + h.columns.join(QLatin1Char(',')) + QLatin1Char(':') + h.condition.Sql();
         }
         return out;
     }

@@ -51,41 +51,33 @@ public:
         }
         mark.CreateIfMissing(db);
     }
-    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override
+    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
     {
+        const auto add = [&](const char* table, const char* columns, const Condition& condition = {}) {
+            holders.append({QString::fromLatin1(table), QString::fromLatin1(columns).split(QLatin1Char(',')), condition});
+        };
         if (kind == QLatin1String(kVoucherStateEvent) || kind == QLatin1String(kVoucherOperatorEvent)) {
             // Rows that carry a voucher's review state and its reviewer.
             const bool state = kind == QLatin1String(kVoucherStateEvent);
-            tables << QStringLiteral("Mark") << QStringLiteral("Mark");
-            columns << (state ? QStringLiteral("TT,CER,MK") : QStringLiteral("TT,CER,REV")) << QStringLiteral("TT,CER");
-            conditions << QString() << QString();
+            add("Mark", state ? "TT,CER,MK" : "TT,CER,REV");
+            add("Mark", "TT,CER");
             if (broken && state) {
-                tables << QStringLiteral("Mark");
-                columns << QStringLiteral("TT,CER,NoSuchColumn");
-                conditions << QString();
+                add("Mark", "TT,CER,NoSuchColumn");
             }
             return;
         }
         if (kind == QLatin1String(kVoucherNumberEvent)) {
-            tables << QStringLiteral("Slip") << QStringLiteral("Missing");
-            columns << QStringLiteral("KTT,CER,T,OPP") << QStringLiteral("TT,CER");
-            conditions << QString() << QString();
+            add("Slip", "KTT,CER,T,OPP");
+            add("Missing", "TT,CER");
         } else if (kind == QLatin1String(kVoucherDeleteEvent)) {
-            tables << QStringLiteral("Note");
-            columns << QStringLiteral("TT,CER");
-            conditions << QStringLiteral("KIND=1");
+            add("Note", "TT,CER", Condition::Equals(QStringLiteral("KIND"), 1));
         } else {
             return;
         }
         // A rule naming one column is no rule.
-        tables << QStringLiteral("Note");
-        columns << QStringLiteral("TT");
-        conditions << QString();
+        add("Note", "TT");
         if (broken) {
-            tables << QStringLiteral("Note");
-            columns << QStringLiteral("TT,NoSuchColumn");
-            conditions << QString();
+            add("Note", "TT,NoSuchColumn");
         }
     }
     bool broken = false;
