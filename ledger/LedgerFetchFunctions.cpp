@@ -459,8 +459,11 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
     } else if (!m_calc.EvaluateInChild(file, path, nullptr, false, false)) {
         return nullptr;
     }
-    // "#z1" walks up from this year's file: "<file>\..\2015.qkd".
-    path = ResolvePath(path);
+    // "#z1" walks up from this year's file: "<file>\..\2015.qkd". The open
+    // year file's own name needs no resolving: selecting it resolves it.
+    if (!yearOpen || path != year->GetName()) {
+        path = ResolvePath(path);
+    }
     if (!yearOpen || !CCaculateChild::SameFile(path, year->GetName())) {
         // Formulas travel between units: another file is read only when it
         // is a year file ("<year>.<extension>") in the open file's account set.
