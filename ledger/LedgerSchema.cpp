@@ -208,6 +208,11 @@ const TableDeclaration& Journal()
     return JournalTable().Declaration();
 }
 
+const TableDeclaration& ItemChartJournal()
+{
+    return ItemChartJournalTable().Declaration();
+}
+
 const TableDeclaration& VoucherCategories()
 {
     return VoucherCategoryTable().Declaration();

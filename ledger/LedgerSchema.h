@@ -15,6 +15,9 @@ class CDaoDatabase;
 namespace LedgerTable {
 // The journal P0 with its four indexes.
 const TableDeclaration& Journal();
+// The journal PX of the item chart XM, of P0's shape. No step makes it: the
+// item ledgers that read it bring their own.
+const TableDeclaration& ItemChartJournal();
 // The voucher categories CERCLS, the entry templates AUTDIR and their lines
 // AUTCER, the voucher heads CERDIR.
 const TableDeclaration& VoucherCategories();
