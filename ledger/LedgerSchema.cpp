@@ -37,11 +37,6 @@ void ExecText(CDaoDatabase* db, const QString& sql)
     db->Execute(sql, dbFailOnError);
 }
 
-void MakeDeclaredTable(CDaoDatabase* db, const TableDeclaration& table)
-{
-    CreateDeclaredTable(db, table);
-}
-
 // The declared index of the table, for a file that lacks it.
 void MakeDeclaredIndex(CDaoDatabase* db, const TableDeclaration& table, const QString& name)
 {
@@ -169,16 +164,16 @@ void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
 
 void CreateJournal(CDaoDatabase* db)
 {
-    MakeDeclaredTable(db, LedgerTable::Journal());
+    CreateDeclaredTable(db, LedgerTable::Journal());
     CreateJournalTotals(db);
 }
 
 void CreateVoucherTables(CDaoDatabase* db)
 {
-    MakeDeclaredTable(db, LedgerTable::VoucherCategories());
-    MakeDeclaredTable(db, LedgerTable::TemplateCatalogue());
-    MakeDeclaredTable(db, LedgerTable::TemplateLines());
-    MakeDeclaredTable(db, LedgerTable::Vouchers());
+    CreateDeclaredTable(db, LedgerTable::VoucherCategories());
+    CreateDeclaredTable(db, LedgerTable::TemplateCatalogue());
+    CreateDeclaredTable(db, LedgerTable::TemplateLines());
+    CreateDeclaredTable(db, LedgerTable::Vouchers());
 }
 
 // The tables of a file that has no journal yet.
@@ -189,10 +184,10 @@ void CreateNewFileTables(CDaoDatabase* db)
     CreateItemTables(db);
     CreateVoucherTables(db);
     if (!Exists(db, "WBT")) {
-        MakeDeclaredTable(db, LedgerTable::Currencies());
+        CreateDeclaredTable(db, LedgerTable::Currencies());
     }
     if (!Exists(db, "WBR")) {
-        MakeDeclaredTable(db, LedgerTable::CurrencyRates());
+        CreateDeclaredTable(db, LedgerTable::CurrencyRates());
     }
 }
 
@@ -334,7 +329,7 @@ void ExecSchema(CDaoDatabase* db, const SchemaStatement& statement)
 
 void CreateChartTable(CDaoDatabase* db, const QString& table)
 {
-    MakeDeclaredTable(db, LedgerTable::Chart(table));
+    CreateDeclaredTable(db, LedgerTable::Chart(table));
 }
 
 void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool items, int movedGroup)
@@ -356,13 +351,13 @@ void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool i
 
 void CreateItemTables(CDaoDatabase* db)
 {
-    MakeDeclaredTable(db, LedgerTable::Items());
+    CreateDeclaredTable(db, LedgerTable::Items());
     CreateDimJournal(db);
 }
 
 void CreateDimJournal(CDaoDatabase* db)
 {
-    MakeDeclaredTable(db, LedgerTable::ItemJournal());
+    CreateDeclaredTable(db, LedgerTable::ItemJournal());
 }
 
 void FillEntryOperators(CDaoDatabase* db)
@@ -402,7 +397,7 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
     });
     Step(db, [&] {
         if (!Exists(db, "AST")) {
-            MakeDeclaredTable(db, LedgerTable::Assets());
+            CreateDeclaredTable(db, LedgerTable::Assets());
         }
     });
     if (!Exists(db, "P0")) {
