@@ -5,15 +5,16 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
-#include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/RecordRows.h"
+#include "core/RecordTable.h"
+#include "core/SchemaStatement.h"
 #include "ledger/LedgerSchema.h"
 #include "fiscal/TreasuryTableMaker.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoWholeUnit.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
 #include "shell/ModuleList.h"
@@ -28,15 +29,15 @@ namespace {
 constexpr int kLevelLengths = ParamCode::ItemLevelLengths;
 constexpr int kKeySubjectRoles = ParamCode::KeySubjectBindings;
 
-void Run(CDaoDatabase* db, const QString& sql)
+void Run(CDaoDatabase* db, const SchemaStatement& statement)
 {
-    ExecSchema(db, sql);
+    ExecSchema(db, statement);
 }
 
-void RunAll(CDaoDatabase* db, std::initializer_list<const char*> statements)
+void RunAll(CDaoDatabase* db, std::initializer_list<SchemaStatement> statements)
 {
-    for (const char* sql : statements) {
-        Run(db, QString::fromUtf8(sql));
+    for (const SchemaStatement& statement : statements) {
+        Run(db, statement);
     }
 }
 
@@ -63,17 +64,42 @@ struct ItemTypes {
     QStringList accounts;
 };
 
+// The older layout's item types YsXm and departments YsDep, as that
+// layout holds them; the conversion reads them once and drops them.
+struct OldItemType {
+    QString code;    // KNO
+    QString account; // KKO
+};
+
+struct OldDepartment {
+    QString code; // KNO
+    QString name; // Na
+    QString word; // WNO, the department's document-number word
+};
+
+const RecordTable<OldItemType>& OldItemTypeTable()
+{
+    using R = RecordTable<OldItemType>;
+    static const R table(QStringLiteral("YsXm"), {R::Char(QStringLiteral("KNO"), 3, &OldItemType::code),
+                                                  R::Char(QStringLiteral("KKO"), 25, &OldItemType::account)});
+    return table;
+}
+
+const RecordTable<OldDepartment>& OldDepartmentTable()
+{
+    using R = RecordTable<OldDepartment>;
+    static const R table(QStringLiteral("YsDep"), {R::Char(QStringLiteral("KNO"), 2, &OldDepartment::code),
+                                                   R::Char(QStringLiteral("Na"), 40, &OldDepartment::name),
+                                                   R::Char(QStringLiteral("WNO"), 14, &OldDepartment::word)});
+    return table;
+}
+
 ItemTypes LoadItemTypes(CDaoDatabase* db)
 {
     ItemTypes types;
-    LX_Dbset set(0, 0, 2, db);
-    set.m_textNames[0] = QStringLiteral("Expr1000");
-    set.m_textNames[1] = QStringLiteral("Expr1001");
-    set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(KNO),Rtrim(KKO) From YsXm"));
-    while (!set.IsEOF()) {
-        types.codes << set.m_texts[0];
-        types.accounts << set.m_texts[1];
-        set.MoveNext();
+    for (const OldItemType& type : OldItemTypeTable().Select(db)) {
+        types.codes << type.code;
+        types.accounts << type.account;
     }
     return types;
 }
@@ -82,8 +108,7 @@ ItemTypes LoadItemTypes(CDaoDatabase* db)
 void TypesToAccounts(CDaoDatabase* db, const ItemTypes& types, const char* table)
 {
     for (qsizetype i = 0; i < types.codes.size(); ++i) {
-        Run(db, QStringLiteral("Update %1 Set KNO=%2 Where KNO=%3")
-                     .arg(QLatin1String(table), SqlQuote(types.accounts[i]), SqlQuote(types.codes[i])));
+        Run(db, SchemaStatement("Update %1 Set KNO=? Where KNO=?", {types.accounts[i], types.codes[i]}).Arg(table));
     }
 }
 
@@ -151,23 +176,27 @@ void BindKeyAccounts(CDaoDatabase* db, const ItemTypes& types)
 {
     struct KeyAccount {
         const char* account;
-        char op;
+        const char* op;
         const char* dlf;
-        char k0, k1, k2, k4;
+        const char *k0, *k1, *k2, *k4;
     };
     static const KeyAccount keys[] = {
-        {"401", 'a', "-1", '0', ' ', ' ', ' '}, {"405", 'a', "-1", '1', ' ', ' ', ' '},
-        {"501", 'a', "1", '3', '8', '7', '9'},  {"505", 'a', "1", '4', '8', '7', '9'},
-        {"301", '0', "-1", ' ', ' ', ' ', ' '}, {"305", '0', "-1", ' ', ' ', ' ', ' '},
-        {"112-1", 'a', "1", ' ', ' ', ' ', '9'}, {"112-2", 'a', "1", ' ', ' ', ' ', '9'},
+        {"401", "a", "-1", "0", " ", " ", " "}, {"405", "a", "-1", "1", " ", " ", " "},
+        {"501", "a", "1", "3", "8", "7", "9"},  {"505", "a", "1", "4", "8", "7", "9"},
+        {"301", "0", "-1", " ", " ", " ", " "}, {"305", "0", "-1", " ", " ", " ", " "},
+        {"112-1", "a", "1", " ", " ", " ", "9"}, {"112-2", "a", "1", " ", " ", " ", "9"},
     };
     QStringList fixed;
     int position = 0;
     for (const KeyAccount& k : keys) {
-        Run(db, QStringLiteral("Update Subt Set OP='%1',DLF=%2,K0='%3',K1='%4',K2='%5',K4='%6' Where KNO='%7'")
-                    .arg(QString(QLatin1Char(k.op)), QString::fromLatin1(k.dlf), QString(QLatin1Char(k.k0)),
-                         QString(QLatin1Char(k.k1)), QString(QLatin1Char(k.k2)), QString(QLatin1Char(k.k4)),
-                         QString::fromLatin1(k.account)));
+        Run(db, SchemaStatement("Update Subt Set OP='%1',DLF=%2,K0='%3',K1='%4',K2='%5',K4='%6' Where KNO='%7'")
+                    .Arg(k.op)
+                    .Arg(k.dlf)
+                    .Arg(k.k0)
+                    .Arg(k.k1)
+                    .Arg(k.k2)
+                    .Arg(k.k4)
+                    .Arg(k.account));
         InsertParam(db, kKeySubjectRoles, position++, QString(), QString::fromLatin1(k.account));
         fixed << QString::fromLatin1(k.account);
     }
@@ -175,7 +204,7 @@ void BindKeyAccounts(CDaoDatabase* db, const ItemTypes& types)
         if (account.isEmpty() || fixed.contains(account)) {
             continue;
         }
-        Run(db, QStringLiteral("Update Subt Set OP='a',K4='9' Where KNO=") + SqlQuote(account));
+        Run(db, SchemaStatement("Update Subt Set OP='a',K4='9' Where KNO=?", {account}));
         InsertParam(db, kKeySubjectRoles, 100, account, account);
     }
 }
@@ -190,16 +219,15 @@ void FillItems(CDaoDatabase* db)
         "'9'+KNO,Na,'','' From YsDw Where Left(KNO,1)<>'2'",
     };
     for (const char* source : sources) {
-        Run(db, QStringLiteral("Insert Into Prg(KNO,Na,UN,Path) Select ") + QString::fromUtf8(source));
+        Run(db, SchemaStatement("Insert Into Prg(KNO,Na,UN,Path) Select %1").Arg(source));
     }
     // Each department's document-number word becomes a word of the list.
     QStringList words;
     {
-        LX_Dbset set(0, 0, 1, db);
-        set.m_textNames[0] = QStringLiteral("Expr1000");
-        set.Open(dbOpenSnapshot, QStringLiteral("Select Distinct Rtrim(WNO) From YsDep"));
-        for (; !set.IsEOF(); set.MoveNext()) {
-            words << set.m_texts[0];
+        RecordRows<OldDepartment> rows(OldDepartmentTable(), db,
+                                       QStringLiteral("Select Distinct Rtrim(WNO) As WNO From YsDep"), {});
+        for (OldDepartment department; rows.Next(department);) {
+            words << department.word;
         }
     }
     for (const QString& word : words) {
@@ -213,9 +241,9 @@ void FillItems(CDaoDatabase* db)
 void ConvertBankAccounts(CDaoDatabase* db, TreasuryTableMaker* ledger)
 {
     ledger->CreateYsBankTable(QStringLiteral("YsBank1"), db);
-    Run(db, QStringLiteral("Insert Into YsBank1(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-                            "Select KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,'','',0,Fs,KKO From YsBank"));
-    Run(db, QStringLiteral("Drop Table YsBank"));
+    RunAll(db, {"Insert Into YsBank1(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+                "Select KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,'','',0,Fs,KKO From YsBank",
+                "Drop Table YsBank"});
     ledger->CreateYsBankTable(QStringLiteral("YsBank"), db);
     RunAll(db, {"Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
                  "Select KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO From YsBank1",
@@ -226,18 +254,18 @@ void ConvertSlips(CDaoDatabase* db, TreasuryTableMaker* ledger, const ItemTypes&
 {
     ledger->CreateYsMoneyTable(QStringLiteral("YsMoney1"), db);
     for (const ItemTypePair& p : kPairs) {
-        Run(db, QStringLiteral("Update YsMoney Set KNO='%1'+KNO Where XmK='%2'").arg(p.digit).arg(p.type));
+        Run(db, SchemaStatement("Update YsMoney Set KNO='%1'+KNO Where XmK='%2'").Arg(p.digit).Arg(p.type));
     }
-    const QString columns = QStringLiteral("(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR)");
-    Run(db, QStringLiteral("Insert Into YsMoney1") + columns +
-                 QStringLiteral(" Select Fs,DH,T,TT,0,Mry,Xm,KNO,'8'+Dep,'7'+bkcl,'','9'+DNO,My,MNO0,MNO1,OPNO,'',KTT,Cer,Val(PR) "
-                                "From YsMoney"));
-    Run(db, QStringLiteral("Drop Table YsMoney"));
+    const char* const columns = "(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR)";
+    Run(db, SchemaStatement("Insert Into YsMoney1%1 Select Fs,DH,T,TT,0,Mry,Xm,KNO,'8'+Dep,'7'+bkcl,'','9'+DNO,My,MNO0,"
+                            "MNO1,OPNO,'',KTT,Cer,Val(PR) From YsMoney")
+                .Arg(columns));
+    Run(db, "Drop Table YsMoney");
     ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), db);
     TypesToAccounts(db, types, "YsMoney1");
-    Run(db, QStringLiteral("Insert Into YsMoney") + columns +
-                 QStringLiteral(" Select Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR "
-                                "From YsMoney1"));
+    Run(db, SchemaStatement("Insert Into YsMoney%1 Select Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,"
+                            "OPNO0,OPNO1,KTT,Cer,PR From YsMoney1")
+                .Arg(columns));
     RunAll(db, {"Drop Table YsMoney1", "Drop Table YsMoneyBoard"});
 }
 
@@ -246,36 +274,36 @@ const char kPmColumns[] = "(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK
 void ConvertJournal(CDaoDatabase* db, const ItemTypes& types)
 {
     for (const ItemTypePair& p : kPairs) {
-        Run(db, QStringLiteral("Update YsSheet Set KNO='%1'+KNO Where Xm='%2'").arg(p.digit).arg(p.type));
+        Run(db, SchemaStatement("Update YsSheet Set KNO='%1'+KNO Where Xm='%2'").Arg(p.digit).Arg(p.type));
     }
-    Run(db, QStringLiteral("Insert Into PM") + QLatin1String(kPmColumns) +
-                 QStringLiteral(" Select T,Cer,RN,Mry,Xm,KNO,'8'+Dep,'7'+bkcl,'','9'+DNO,F,My,0,Mk,TT,'','0','0',JC "
-                                "From YsSheet"));
-    Run(db, QStringLiteral("Drop Table YsSheet"));
+    Run(db, SchemaStatement("Insert Into PM%1 Select T,Cer,RN,Mry,Xm,KNO,'8'+Dep,'7'+bkcl,'','9'+DNO,F,My,0,Mk,TT,'','0',"
+                            "'0',JC From YsSheet")
+                .Arg(kPmColumns));
+    Run(db, "Drop Table YsSheet");
     TypesToAccounts(db, types, "PM");
-    Run(db, QStringLiteral("Update PM Set Cer='0000' Where Cer=''"));
+    Run(db, "Update PM Set Cer='0000' Where Cer=''");
     // The units' opening balances, dated at the start of period 1.
-    Run(db, QStringLiteral("Insert Into PM") + QLatin1String(kPmColumns) +
-                 QStringLiteral(" Select %1,'',0,'年初余额',Xm,'','','','','9'+KNO,1,My,0,'4','01','102','0','0','0' "
-                                "From YsDwMy")
-                     .arg(SqlQuote(GetPeriodDateText(db, 1, false))));
+    Run(db, SchemaStatement("Insert Into PM%1 Select ?,'',0,'年初余额',Xm,'','','','','9'+KNO,1,My,0,'4','01','102','0',"
+                            "'0','0' From YsDwMy",
+                            {GetPeriodDateText(db, 1, false)})
+                .Arg(kPmColumns));
     TypesToAccounts(db, types, "PM");
-    Run(db, QStringLiteral("Drop Table YsDwMy"));
+    Run(db, "Drop Table YsDwMy");
 }
 
 void ConvertDocuments(CDaoDatabase* db)
 {
     BudgetTables::CreateYsZbDirTable(BudgetTables::kWordWidth, QStringLiteral("YsZbDir1"), db);
     for (const ItemTypePair& p : kPairs) {
-        Run(db, QStringLiteral("Update YsZbDir Set Xm='%1' Where Xm='%2'").arg(p.digit).arg(p.type));
+        Run(db, SchemaStatement("Update YsZbDir Set Xm='%1' Where Xm='%2'").Arg(p.digit).Arg(p.type));
     }
-    Run(db, QStringLiteral("Insert Into YsZbDir1(T,TT,DH,DM,WNZ,WNO,Mry,TP,TXT0,TXT1,TXT2,OPNO0,OPNO1,OPNO2,OPNO3,LB,OP,"
-                            "KNO0,KNO1) Select T,TT,DH,'',WNO,0,Mry,TP,TXT0,TXT1,TXT2,OPNO0,OPNO0,OPNO1,'',Zb,'0',Xm,'8'+Dep "
-                            "From YsZbDir"));
-    Run(db, QStringLiteral("Drop Table YsZbDir"));
+    RunAll(db, {"Insert Into YsZbDir1(T,TT,DH,DM,WNZ,WNO,Mry,TP,TXT0,TXT1,TXT2,OPNO0,OPNO1,OPNO2,OPNO3,LB,OP,"
+                "KNO0,KNO1) Select T,TT,DH,'',WNO,0,Mry,TP,TXT0,TXT1,TXT2,OPNO0,OPNO0,OPNO1,'',Zb,'0',Xm,'8'+Dep "
+                "From YsZbDir",
+                "Drop Table YsZbDir"});
     BudgetTables::CreateYsZbDirTable(BudgetTables::kWordWidth, QStringLiteral("YsZbDir"), db);
-    const QString headerColumns = QStringLiteral("T,TT,DH,DM,WNZ,WNO,Mry,TP,OPNO0,OPNO1,OPNO2,OPNO3,LB,OP,KNO0,KNO1");
-    Run(db, QStringLiteral("Insert Into YsZbDir(%1) Select %1 From YsZbDir1").arg(headerColumns));
+    Run(db, SchemaStatement("Insert Into YsZbDir(%1) Select %1 From YsZbDir1")
+                .Arg("T,TT,DH,DM,WNZ,WNO,Mry,TP,OPNO0,OPNO1,OPNO2,OPNO3,LB,OP,KNO0,KNO1"));
     // The texts go under the processing number the headers get at the
     // renumbering below, so that they stay with their documents.
     RunAll(db, {"Insert Into YsZbFile0(DH,TXT0,TXT1,TXT2,TXT3,TXT4,NT0,NT1) Select TT+Mid(DH,3,3),TXT0,TXT1,TXT2,'',"
@@ -285,16 +313,15 @@ void ConvertDocuments(CDaoDatabase* db)
 
     BudgetTables::CreateYsZbTable(BudgetTables::kWordWidth, QStringLiteral("YsZb1"), db);
     for (const ItemTypePair& p : kPairs) {
-        Run(db, QStringLiteral("Update YsZb Set KNO='%1'+KNO Where Xm='%2'").arg(p.digit).arg(p.type));
+        Run(db, SchemaStatement("Update YsZb Set KNO='%1'+KNO Where Xm='%2'").Arg(p.digit).Arg(p.type));
     }
-    const QString rowColumns = QStringLiteral("T,TT,DH,DM,DK,WNZ,WNO,Mry,MK,LB,OP,KNO0,KNO1,KNO2,KNO3,KNO4,JC,RN,MY");
-    Run(db, QStringLiteral("Insert Into YsZb1(%1) Select T,TT,DH,'','',WNO,0,Mry,Mk,zb,'0',KNO,'8'+Dep,'6'+Zb,'','9'+DNO,"
+    const char* const rowColumns = "T,TT,DH,DM,DK,WNZ,WNO,Mry,MK,LB,OP,KNO0,KNO1,KNO2,KNO3,KNO4,JC,RN,MY";
+    Run(db, SchemaStatement("Insert Into YsZb1(%1) Select T,TT,DH,'','',WNO,0,Mry,Mk,zb,'0',KNO,'8'+Dep,'6'+Zb,'','9'+DNO,"
                             "JC,RN,My From YsZb")
-                 .arg(rowColumns));
-    Run(db, QStringLiteral("Drop Table YsZb"));
+                .Arg(rowColumns));
+    Run(db, "Drop Table YsZb");
     BudgetTables::CreateYsZbTable(BudgetTables::kWordWidth, QStringLiteral("YsZb"), db);
-    Run(db, QStringLiteral("Insert Into YsZb(%1) Select %1 From YsZb1").arg(rowColumns));
-    Run(db, QStringLiteral("Drop Table YsZb1"));
+    RunAll(db, {SchemaStatement("Insert Into YsZb(%1) Select %1 From YsZb1").Arg(rowColumns), "Drop Table YsZb1"});
 }
 
 void RenumberAndRecode(CDaoDatabase* db)
@@ -304,7 +331,7 @@ void RenumberAndRecode(CDaoDatabase* db)
                  "Update YsZb Set DH=TT+Mid(DH,3,3)"});
     // Each unit level moves up before the level below takes its place.
     const QString kno4 = QStringLiteral("KNO4");
-    Run(db, QStringLiteral("Update YsZb Set KNO4='' ") + Condition::BeginsWith(kno4, QStringLiteral("92")).Where());
+    Run(db, SchemaStatement("Update YsZb Set KNO4=''").Where(Condition::BeginsWith(kno4, QStringLiteral("92"))));
     const struct {
         const char* table;
         const char* column;
@@ -317,9 +344,7 @@ void RenumberAndRecode(CDaoDatabase* db)
             if (column == QStringLiteral("KNO")) {
                 moved = Condition::NotEquals(column, level) && moved; // the level's own item stays
             }
-            Run(db, QStringLiteral("Update %1 Set %2='%3'+Mid(%2,3,3) ")
-                        .arg(QString::fromLatin1(table), column, QString::fromLatin1(to)) +
-                        moved.Where());
+            Run(db, SchemaStatement("Update %1 Set %2='%3'+Mid(%2,3,3)").Arg(table).Arg(name).Arg(to).Where(moved));
         }
     }
     // Document kinds.
@@ -341,10 +366,8 @@ void SplitDocumentNumbers(CDaoDatabase* db)
     for (IndicatorRow header : headers) {
         header.SplitLegacyDocumentNumber();
         for (const char* table : {"YsZbDir", "YsZb"}) {
-            Run(db, QStringLiteral("Update %1 Set WNZ=%2,WNO=%3 Where DH=%4")
-                         .arg(QLatin1String(table), SqlQuote(header.WNZ))
-                         .arg(header.WNO)
-                         .arg(SqlQuote(header.DH)));
+            Run(db, SchemaStatement("Update %1 Set WNZ=?,WNO=? Where DH=?", {header.WNZ, header.WNO, header.DH})
+                        .Arg(table));
         }
     }
 }

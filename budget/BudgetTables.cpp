@@ -30,12 +30,7 @@ void CreateDeclared(const TableDeclaration& table, CDaoDatabase* db)
 {
     // A table and its indexes appear together or not at all; each statement
     // is told to the schema observer as the other schema work is.
-    RunInTransaction(db, [&] {
-        ExecSchema(db, table.CreateTableSql());
-        for (const QString& sql : table.CreateIndexSql()) {
-            ExecSchema(db, sql);
-        }
-    });
+    RunInTransaction(db, [&] { CreateDeclaredTable(db, table); });
 }
 
 } // namespace

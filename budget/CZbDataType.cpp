@@ -21,6 +21,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
+#include "core/SchemaStatement.h"
 #include "core/TextHelpers.h"
 #include "core/VarSet.h"
 #include "forms/CFormChildFrm.h"
@@ -228,10 +229,10 @@ void Inform(const UserTalk& talk, const QString& text)
     talk.Tell({text, fw::MB_OK | fw::MB_ICONQUESTION});
 }
 
-void ExecAll(CDaoDatabase* db, std::initializer_list<const char*> statements)
+void ExecAll(CDaoDatabase* db, std::initializer_list<SchemaStatement> statements)
 {
-    for (const char* sql : statements) {
-        ExecSchema(db, QString::fromUtf8(sql));
+    for (const SchemaStatement& statement : statements) {
+        ExecSchema(db, statement);
     }
 }
 
@@ -247,15 +248,10 @@ void CreateNewFileTables(CDaoDatabase* db)
 void SplitDocumentTexts(CDaoDatabase* db)
 {
     CZbDataType::CreateYsZbFileTables(db);
-    QString move = QStringLiteral("Insert Into YsZbFile0(DH");
-    for (int i = 0; i < 5; ++i) {
-        move += QStringLiteral(",TXT%1").arg(i);
-    }
-    move += QStringLiteral(",NT0,NT1) Select DH,TXT0,TXT1,TXT2,'','','',''") +
-            QStringLiteral(" From YsZbDir Where TXT0<>'' Or TXT1<>'' Or TXT2<>''");
-    ExecSchema(db, move);
+    ExecSchema(db, "Insert Into YsZbFile0(DH,TXT0,TXT1,TXT2,TXT3,TXT4,NT0,NT1) Select DH,TXT0,TXT1,TXT2,'','','',''"
+                   " From YsZbDir Where TXT0<>'' Or TXT1<>'' Or TXT2<>''");
     for (int i = 0; i < 3; ++i) {
-        ExecSchema(db, QStringLiteral("Alter Table YsZbDir Drop Column TXT%1").arg(i));
+        ExecSchema(db, SchemaStatement("Alter Table YsZbDir Drop Column TXT%1").Arg(i));
     }
     ExecAll(db, {"Alter Table YsZbDir Add TP1 Char(60)", "Update YsZbDir Set TP1=TP", "Alter Table YsZbDir Drop Column TP",
                  "Alter Table YsZbDir Add TP Char(200)", "Update YsZbDir Set TP=TP1",
@@ -317,15 +313,14 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
     // Every document reads the same chart: a failure is told once, after them.
     UserMessage chart;
     for (const Rewrite& r : rewrites) {
-        const QString number = SqlQuote(r.number);
-        ExecSchema(db, QStringLiteral("Delete From YsZb Where DH=") + number);
+        ExecSchema(db, SchemaStatement("Delete From YsZb Where DH=?", {r.number}));
         if (!r.rows.isEmpty()) {
             InsertIndicatorRows(r.state, 0, r.rows, db);
             InsertSubjectTransferRows(r.state, 0, r.rows, db, &chart);
         } else {
-            ExecSchema(db, QStringLiteral("Delete From YsZbDir Where DH=") + number);
+            ExecSchema(db, SchemaStatement("Delete From YsZbDir Where DH=?", {r.number}));
             for (int i = 0; i < 4; ++i) {
-                ExecSchema(db, QStringLiteral("Delete From YsZbFile%1 Where DH=").arg(i) + number);
+                ExecSchema(db, SchemaStatement("Delete From YsZbFile%1 Where DH=?", {r.number}).Arg(i));
             }
         }
     }

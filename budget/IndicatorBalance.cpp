@@ -1,9 +1,10 @@
 #include "budget/IndicatorBalance.h"
 
+#include "budget/BudgetTables.h"
 #include "budget/IndicatorRow.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
-#include "core/LX_Dbset.h"
+#include "core/RecordRows.h"
 #include "core/TextHelpers.h"
 #include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
@@ -42,23 +43,19 @@ QString ReviewStateOnRows(const QString& sql)
                       QStringLiteral("MK='4'"));
 }
 
-// Each sum of the statement (double Expr1000 by text Expr1001) added with
-// the sign to the headers of that number.
-void AddSums(const QString& sql, double sign, const QHash<QString, QList<qsizetype>>& byNumber,
-             IndicatorRowArray& headers, CDaoDatabase* db)
+// Each row of the select (a number in the column the key reads, a sum as
+// MY) adds its sum with the sign to the headers of that number.
+void AddSums(const QString& sql, const JetParams& params, QString IndicatorRow::*key, double sign,
+             const QHash<QString, QList<qsizetype>>& byNumber, IndicatorRowArray& headers, CDaoDatabase* db)
 {
-    LX_Dbset set(0, 1, 1, db);
-    set.m_doubleNames[0] = QStringLiteral("Expr1000");
-    set.m_textNames[0] = QStringLiteral("Expr1001");
-    set.Open(dbOpenSnapshot, ReviewStateOnRows(sql));
-    while (!set.IsEOF()) {
-        const auto found = byNumber.constFind(set.m_texts[0]);
+    RecordRows<StoredIndicatorRow> rows(BudgetTables::YsZbRecords(), db, sql, params);
+    for (StoredIndicatorRow sum; rows.Next(sum);) {
+        const auto found = byNumber.constFind(sum.row.*key);
         if (found != byNumber.constEnd()) {
             for (qsizetype i : *found) {
-                headers[i].MY += sign * set.m_doubles[0];
+                headers[i].MY += sign * sum.row.MY;
             }
         }
-        set.MoveNext();
     }
 }
 
@@ -236,10 +233,11 @@ int LoadHeadersWithRemainder(const Condition& where, const QString& order, Indic
     if (byNumber.isEmpty()) {
         return int(headers.size());
     }
-    AddSums(QStringLiteral("Select sum(MY),rtrim(DH) From YsZb ") + where.Where() + QStringLiteral(" Group By DH"), 1.0,
-            byNumber, headers, db);
-    AddSums(QStringLiteral("Select sum(MY),rtrim(DM) From YsZb Where LB='10' And DM<>'' Group By DM"), -1.0, byNumber,
-            headers, db);
+    AddSums(QStringLiteral("Select Sum(MY) As MY,DH From YsZb ") + ReviewStateOnRows(where.BoundWhere()) +
+                QStringLiteral(" Group By DH"),
+            where.Params(), &IndicatorRow::DH, 1.0, byNumber, headers, db);
+    AddSums(QStringLiteral("Select Sum(MY) As MY,DM From YsZb Where LB='10' And DM<>'' Group By DM"), {},
+            &IndicatorRow::DM, -1.0, byNumber, headers, db);
     for (qsizetype i = headers.size() - 1; i >= first; --i) {
         if (std::fabs(headers[i].MY) <= kEmptyRemainder) {
             headers.removeAt(i);

@@ -18,8 +18,9 @@
 //   table's declaration describes;
 // - the one-off steps of a file's upgrade that move data between columns or
 //   tables (an Update or Insert … Select on the old layout), which no
-//   declaration of today's layout describes; the ledger's ExecSchema runs
-//   them, one whole statement of the program's own at a time;
+//   declaration of today's layout describes: each is a SchemaStatement
+//   (core/SchemaStatement.h), the program's own text with its values bound,
+//   which the ledger's ExecSchema runs one at a time;
 // - the one-value reads SelectLong, SelectDouble and SelectText
 //   (core/DatabaseAccess.h) and the shell's QueryLongValue: they run a whole
 //   statement the program writes (a Count, Max or Sum over its own tables),

@@ -1,5 +1,5 @@
 #pragma once
-// One row of the journal P0 as a record: a voucher line (or an opening
+// One row of the journal P0 (or of PX, of the same shape) as a record: a voucher line (or an opening
 // balance) with its voucher's date, month, number and state, mapped field by
 // field to the journal's columns, so the journal's layout is written once.
 #include "core/RecordTable.h"
@@ -27,3 +27,8 @@ struct JournalRow {
 // account read, so that a balance table over the whole year never visits the
 // journal's rows.
 const RecordTable<JournalRow>& JournalTable();
+// PX, the journal of the item chart XM: P0's columns, and its three indexes
+// named after it (no covering index: no kept totals read it).
+const RecordTable<JournalRow>& ItemChartJournalTable();
+// P0 for the accounts, else PX.
+const RecordTable<JournalRow>& ChartJournalTable(bool accounts);

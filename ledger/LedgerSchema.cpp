@@ -19,7 +19,6 @@
 #include "ledger/VoucherCategory.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "ui/WaitPopup.h"
 
 #include <functional>
@@ -28,14 +27,14 @@ namespace {
 
 SchemaStatementObserver* g_observer = nullptr;
 
-// Each statement of the declared table and its indexes, told to the observer
-// as any schema statement.
-void MakeDeclaredTable(CDaoDatabase* db, const TableDeclaration& table)
+// A statement of this file's own making (a declaration's, or one naming the
+// chart the caller upgrades), told to the observer as any schema statement.
+void ExecText(CDaoDatabase* db, const QString& sql)
 {
-    ExecSchema(db, table.CreateTableSql());
-    for (const QString& sql : table.CreateIndexSql()) {
-        ExecSchema(db, sql);
+    if (g_observer) {
+        g_observer->OnStatement(sql);
     }
+    db->Execute(sql, dbFailOnError);
 }
 
 // The declared index of the table, for a file that lacks it.
@@ -43,7 +42,7 @@ void MakeDeclaredIndex(CDaoDatabase* db, const TableDeclaration& table, const QS
 {
     for (int i = 0; i < table.Indexes().size(); ++i) {
         if (table.Indexes()[i].name == name) {
-            ExecSchema(db, table.CreateIndexSql()[i]);
+            ExecText(db, table.CreateIndexSql()[i]);
             return;
         }
     }
@@ -53,8 +52,8 @@ void MakeDeclaredIndex(CDaoDatabase* db, const TableDeclaration& table, const QS
 void AddDeclaredColumn(CDaoDatabase* db, const TableDeclaration& table, const QString& name)
 {
     const ColumnDeclaration& c = table.Columns()[table.ColumnIndex(name)];
-    ExecSchema(db, QStringLiteral("ALTER TABLE ") + table.Name() + QStringLiteral(" ADD ") + c.name + QLatin1Char(' ') +
-                       c.TypeSql());
+    ExecText(db, QStringLiteral("ALTER TABLE ") + table.Name() + QStringLiteral(" ADD ") + c.name + QLatin1Char(' ') +
+                     c.TypeSql());
 }
 
 // Told before the step's work starts; nobody to tell, nothing is told.
@@ -65,10 +64,10 @@ void Inform(const UserNotice& tell, const QString& text)
     }
 }
 
-void ExecAll(CDaoDatabase* db, std::initializer_list<const char*> statements)
+void ExecAll(CDaoDatabase* db, std::initializer_list<SchemaStatement> statements)
 {
-    for (const char* sql : statements) {
-        ExecSchema(db, QString::fromUtf8(sql));
+    for (const SchemaStatement& statement : statements) {
+        ExecSchema(db, statement);
     }
 }
 
@@ -107,11 +106,12 @@ void MoveItemGroupNine(CDaoDatabase* db, int k)
 {
     ParamRec params(db);
     params.Delete(kGroupNames, k);
-    ExecSchema(db, FormatString("Update PRG Set KNO='%d'+Mid(KNO,2,15) ", k) +
-                       Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9")).Where());
+    ExecSchema(db, SchemaStatement("Update PRG Set KNO='%1'+Mid(KNO,2,15)")
+                       .Arg(k)
+                       .Where(Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9"))));
     RenumberParam(params, kGroupNames, 9, k);
     for (int r = 0; r < 2; ++r) {
-        ExecSchema(db, FormatString("Update SUBT Set K%d='%d' Where K%d='9'", r, k, r));
+        ExecSchema(db, SchemaStatement("Update SUBT Set K%1='%2' Where K%1='9'").Arg(r).Arg(k));
     }
     for (int i = 0; i < 6; ++i) {
         params.Delete(kItemLevelLengths, k * 6 + i);
@@ -125,13 +125,12 @@ void MoveItemGroupNine(CDaoDatabase* db, int k)
 void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
 {
     AddDeclaredColumn(db, LedgerTable::Items(), QStringLiteral("Path"));
-    ExecSchema(db, QStringLiteral("Update PRG Set Path=''"));
-    ExecSchema(db, QStringLiteral("Insert Into PRG(KNO,NA,UN,Path) \t\tSelect '9'+KNO,NA,'',Path From CKDW"));
-    ExecSchema(db, QStringLiteral("Drop Table CKDW"));
+    ExecAll(db, {"Update PRG Set Path=''", "Insert Into PRG(KNO,NA,UN,Path) \t\tSelect '9'+KNO,NA,'',Path From CKDW",
+                 "Drop Table CKDW"});
     for (int i = 2; i <= 4; ++i) {
         AddDeclaredColumn(db, LedgerTable::ItemJournal(), FormatString("KNO%d", i));
     }
-    ExecSchema(db, QStringLiteral("Drop Index PM3 On PM"));
+    ExecSchema(db, "Drop Index PM3 On PM");
     // Dropping a column makes the table anew with its indexes: the moved
     // items and the new dimensions are written by that one copy instead of
     // updating every row before it, and the new indexes come after it, so
@@ -144,8 +143,7 @@ void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
                                   Condition::BeginsWith(column, QStringLiteral("9")).Sql(), movedGroup, column, column);
         }
     }
-    ExecSchema(
-        db, QStringLiteral("Alter Table PM Drop Column DW Set %1KNO2='',KNO3='',KNO4=iif(DW='','','9'+DW)").arg(moved));
+    ExecText(db, QStringLiteral("Alter Table PM Drop Column DW Set %1KNO2='',KNO3='',KNO4=iif(DW='','','9'+DW)").arg(moved));
     for (int i = 2; i <= 4; ++i) {
         MakeDeclaredIndex(db, LedgerTable::ItemJournal(), FormatString("PM%d", i + 1));
     }
@@ -166,16 +164,16 @@ void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
 
 void CreateJournal(CDaoDatabase* db)
 {
-    MakeDeclaredTable(db, LedgerTable::Journal());
+    CreateDeclaredTable(db, LedgerTable::Journal());
     CreateJournalTotals(db);
 }
 
 void CreateVoucherTables(CDaoDatabase* db)
 {
-    MakeDeclaredTable(db, LedgerTable::VoucherCategories());
-    MakeDeclaredTable(db, LedgerTable::TemplateCatalogue());
-    MakeDeclaredTable(db, LedgerTable::TemplateLines());
-    MakeDeclaredTable(db, LedgerTable::Vouchers());
+    CreateDeclaredTable(db, LedgerTable::VoucherCategories());
+    CreateDeclaredTable(db, LedgerTable::TemplateCatalogue());
+    CreateDeclaredTable(db, LedgerTable::TemplateLines());
+    CreateDeclaredTable(db, LedgerTable::Vouchers());
 }
 
 // The tables of a file that has no journal yet.
@@ -186,10 +184,10 @@ void CreateNewFileTables(CDaoDatabase* db)
     CreateItemTables(db);
     CreateVoucherTables(db);
     if (!Exists(db, "WBT")) {
-        MakeDeclaredTable(db, LedgerTable::Currencies());
+        CreateDeclaredTable(db, LedgerTable::Currencies());
     }
     if (!Exists(db, "WBR")) {
-        MakeDeclaredTable(db, LedgerTable::CurrencyRates());
+        CreateDeclaredTable(db, LedgerTable::CurrencyRates());
     }
 }
 
@@ -206,6 +204,11 @@ namespace LedgerTable {
 const TableDeclaration& Journal()
 {
     return JournalTable().Declaration();
+}
+
+const TableDeclaration& ItemChartJournal()
+{
+    return ItemChartJournalTable().Declaration();
 }
 
 const TableDeclaration& VoucherCategories()
@@ -304,17 +307,29 @@ SchemaStatementObserver* SetSchemaStatementObserver(SchemaStatementObserver* obs
     return previous;
 }
 
-void ExecSchema(CDaoDatabase* db, const QString& sql)
+void CreateDeclaredTable(CDaoDatabase* db, const TableDeclaration& table)
+{
+    ExecText(db, table.CreateTableSql());
+    for (const QString& sql : table.CreateIndexSql()) {
+        ExecText(db, sql);
+    }
+}
+
+void ExecSchema(CDaoDatabase* db, const SchemaStatement& statement)
 {
     if (g_observer) {
-        g_observer->OnStatement(sql);
+        g_observer->OnStatement(statement.Sql());
     }
-    db->Execute(sql, dbFailOnError);
+    if (statement.Params().isEmpty()) {
+        db->Execute(statement.Sql(), dbFailOnError);
+    } else {
+        db->Execute(statement.Sql(), dbFailOnError, statement.Params());
+    }
 }
 
 void CreateChartTable(CDaoDatabase* db, const QString& table)
 {
-    MakeDeclaredTable(db, LedgerTable::Chart(table));
+    CreateDeclaredTable(db, LedgerTable::Chart(table));
 }
 
 void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool items, int movedGroup)
@@ -327,8 +342,8 @@ void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool i
         AddDeclaredColumn(db, chart, FormatString("K%d", i));
     }
     // The former unit flag becomes the fifth dimension on group 9.
-    ExecSchema(db, FormatString("Update %s Set K2='',K3='',K4=iif(DW='1','9','')", table));
-    ExecSchema(db, FormatString("Alter Table %s Drop Column DW", table));
+    ExecText(db, FormatString("Update %s Set K2='',K3='',K4=iif(DW='1','9','')", table));
+    ExecText(db, FormatString("Alter Table %s Drop Column DW", table));
     if (items) {
         MoveUnitsIntoItems(db, movedGroup);
     }
@@ -336,13 +351,13 @@ void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool i
 
 void CreateItemTables(CDaoDatabase* db)
 {
-    MakeDeclaredTable(db, LedgerTable::Items());
+    CreateDeclaredTable(db, LedgerTable::Items());
     CreateDimJournal(db);
 }
 
 void CreateDimJournal(CDaoDatabase* db)
 {
-    MakeDeclaredTable(db, LedgerTable::ItemJournal());
+    CreateDeclaredTable(db, LedgerTable::ItemJournal());
 }
 
 void FillEntryOperators(CDaoDatabase* db)
@@ -352,7 +367,7 @@ void FillEntryOperators(CDaoDatabase* db)
         return;
     }
     // A column just added holds NULL in every row, and "=NULL" is never true.
-    ExecSchema(db, QStringLiteral("Update P0 Set Opno=%1 Where CER='' And (Opno='' Or Opno Is Null)").arg(SqlQuote(first)));
+    ExecSchema(db, SchemaStatement("Update P0 Set Opno=? Where CER='' And (Opno='' Or Opno Is Null)", {first}));
     struct Header {
         QString month, number, maker;
     };
@@ -369,8 +384,7 @@ void FillEntryOperators(CDaoDatabase* db)
         }
     }
     for (const Header& h : headers) {
-        ExecSchema(db, QStringLiteral("Update P0 Set Opno=%1 Where TT=%2 And CER=%3")
-                           .arg(SqlQuote(h.maker), SqlQuote(h.month), SqlQuote(h.number)));
+        ExecSchema(db, SchemaStatement("Update P0 Set Opno=? Where TT=? And CER=?", {h.maker, h.month, h.number}));
     }
 }
 
@@ -378,12 +392,12 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
 {
     Step(db, [&] {
         if (Exists(db, "PzMakerKno")) {
-            ExecSchema(db, QStringLiteral("Drop TABLE PzMakerKno"));
+            ExecSchema(db, "Drop TABLE PzMakerKno");
         }
     });
     Step(db, [&] {
         if (!Exists(db, "AST")) {
-            MakeDeclaredTable(db, LedgerTable::Assets());
+            CreateDeclaredTable(db, LedgerTable::Assets());
         }
     });
     if (!Exists(db, "P0")) {
@@ -404,9 +418,9 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
             if (!HasColumn(db, "PM", "NU")) {
                 Inform(tell, QStringLiteral("该年度数据需要升级：支持分项目的数量核算！"));
                 AddDeclaredColumn(db, LedgerTable::ItemJournal(), QStringLiteral("NU"));
-                ExecSchema(db, QStringLiteral("Update PM Set NU=0"));
+                ExecSchema(db, "Update PM Set NU=0");
                 AddDeclaredColumn(db, LedgerTable::Items(), QStringLiteral("UN"));
-                ExecSchema(db, QStringLiteral("Update Prg Set UN=''"));
+                ExecSchema(db, "Update Prg Set UN=''");
             }
         });
         Step(db, [&] {
@@ -418,7 +432,7 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
         Step(db, [&] {
             if (!HasColumn(db, "P0", "DZ")) {
                 AddDeclaredColumn(db, LedgerTable::Journal(), QStringLiteral("DZ"));
-                ExecSchema(db, QStringLiteral("Update P0 Set DZ=''"));
+                ExecSchema(db, "Update P0 Set DZ=''");
             }
         });
     }
@@ -429,18 +443,18 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
         Inform(tell, QStringLiteral("该年度数据需要升级：支持分项目、单位核算！"));
         CreateItemTables(db);
         AddDeclaredColumn(db, LedgerTable::Vouchers(), QStringLiteral("bz"));
-        ExecSchema(db, QStringLiteral("Update Cerdir Set bz='0'"));
+        ExecSchema(db, "Update Cerdir Set bz='0'");
         for (const char* column : {"DZ", "LY", "bz"}) {
             AddDeclaredColumn(db, LedgerTable::Journal(), QString::fromLatin1(column));
         }
-        ExecSchema(db, QStringLiteral("Update P0 Set DZ='',LY='0',bz='0'"));
+        ExecSchema(db, "Update P0 Set DZ='',LY='0',bz='0'");
         const TableDeclaration chart = LedgerTable::Chart(QStringLiteral("SUBT"));
         for (int k = 0; k < 5; ++k) {
             AddDeclaredColumn(db, chart, QStringLiteral("K%1").arg(k));
         }
-        ExecSchema(db, QStringLiteral("Update SUBT Set K0='',K1='',K2='',K3='',K4=''"));
+        ExecSchema(db, "Update SUBT Set K0='',K1='',K2='',K3='',K4=''");
         AddDeclaredColumn(db, LedgerTable::TemplateCatalogue(), QStringLiteral("bz"));
-        ExecSchema(db, QStringLiteral("Update AUTDIR Set bz='0'"));
+        ExecSchema(db, "Update AUTDIR Set bz='0'");
     });
     Step(db, [&] {
         if (Exists(db, "Flxz")) {

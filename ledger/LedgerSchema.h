@@ -4,6 +4,7 @@
 // to it. Each step is keyed by a test for a table or a column and runs as one
 // transaction, so a step that fails leaves the file as before the step and
 // is tried again at the next open; a file already up to date runs nothing.
+#include "core/SchemaStatement.h"
 #include "core/TableDeclaration.h"
 #include "core/UserMessage.h"
 
@@ -15,6 +16,9 @@ class CDaoDatabase;
 namespace LedgerTable {
 // The journal P0 with its four indexes.
 const TableDeclaration& Journal();
+// The journal PX of the item chart XM, of P0's shape. No step makes it: the
+// item ledgers that read it bring their own.
+const TableDeclaration& ItemChartJournal();
 // The voucher categories CERCLS, the entry templates AUTDIR and their lines
 // AUTCER, the voucher heads CERDIR.
 const TableDeclaration& VoucherCategories();
@@ -73,8 +77,14 @@ void CreateItemBooksIndex(CDaoDatabase* db);
 // PM7 on PM(KNO4,KNO0).
 void CreateUnitItemIndex(CDaoDatabase* db);
 
-// Runs one statement of the schema work with fail-on-error.
-void ExecSchema(CDaoDatabase* db, const QString& sql);
+// Makes the declared table and its indexes, each statement told to the
+// observer below as any schema statement; engine errors (the table exists)
+// reach the caller.
+void CreateDeclaredTable(CDaoDatabase* db, const TableDeclaration& table);
+
+// Runs one step of the schema work that no declaration describes, with
+// fail-on-error, its values bound.
+void ExecSchema(CDaoDatabase* db, const SchemaStatement& statement);
 
 // Told every schema statement before it runs. A test's observer may throw
 // the engine's exception to stand in for the engine refusing the statement.

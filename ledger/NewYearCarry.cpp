@@ -7,9 +7,11 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "ledger/Currency.h"
+#include "core/RecordRows.h"
+#include "ledger/JournalRow.h"
 #include "ledger/JournalTotals.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/DaoTypes.h"
 
 #include <QHash>
@@ -34,11 +36,6 @@ void ShowProgress(QWidget* progress, const QString& text)
         progress->setWindowTitle(text);
     }
     progress->update();
-}
-
-QString TextAt(const CDaoRowReader& rows, int column)
-{
-    return QString::fromUtf8(rows.GetUtf8(column));
 }
 
 QString OpeningDate(CDaoDatabase* source, CDaoDatabase* target, int fallbackYear)
@@ -73,11 +70,14 @@ struct TargetChart {
 
     TargetChart(CDaoDatabase* db, const QString& chart)
     {
-        CDaoRowReader rows(db, QStringLiteral("Select rtrim(KNo),rtrim(FZ) From ") + chart);
-        while (rows.MoveNext()) {
-            const QString code = TextAt(rows, 0).toUpper();
+        const TableDeclaration declared = LedgerTable::Chart(chart);
+        const int kno = declared.ColumnIndex(QStringLiteral("KNO"));
+        const int fz = declared.ColumnIndex(QStringLiteral("FZ"));
+        DeclaredRows rows(declared, db, QStringLiteral("Select KNO,FZ From ") + chart);
+        while (rows.Next()) {
+            const QString code = rows.Row()[kno].toString().toUpper();
             ++occurrences[code];
-            if (TextAt(rows, 1) != QLatin1String("0")) {
+            if (rows.Row()[fz].toString() != QLatin1String("0")) {
                 withAuxiliary.insert(code);
             }
             for (qsizetype dash = code.indexOf(QLatin1Char('-')); dash >= 0;
@@ -94,9 +94,10 @@ void CarryRatesToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* pr
 {
     QList<std::pair<QString, QString>> latest;
     {
-        CDaoRowReader rows(source, QStringLiteral("Select Rtrim(WNo),Rtrim(Max(T)) From Wbr Group By WNo"));
-        while (rows.MoveNext()) {
-            latest.append({TextAt(rows, 0), TextAt(rows, 1)});
+        RecordRows<CurrencyRate> rows(CurrencyRateTable(), source,
+                                      QStringLiteral("Select WNO,Max(T) As T From WBR Group By WNO"), {});
+        for (CurrencyRate rate; rows.Next(rate);) {
+            latest.append({rate.code, rate.date});
         }
     }
     RunInTransaction(target, [&] {
@@ -126,7 +127,7 @@ void CarryRatesToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* pr
 QList<UncarriedBalance> CarryBalancesToNewYear(bool generalLedger, CDaoDatabase* source, CDaoDatabase* target,
                                                QWidget* progress, int fallbackYear)
 {
-    const QString journal = generalLedger ? QStringLiteral("P0") : QStringLiteral("PX");
+    const RecordTable<JournalRow>& journal = ChartJournalTable(generalLedger);
     const QString chart = generalLedger ? QStringLiteral("Subt") : QStringLiteral("XM");
     const QString date = OpeningDate(source, target, fallbackYear);
 
@@ -140,22 +141,32 @@ QList<UncarriedBalance> CarryBalancesToNewYear(bool generalLedger, CDaoDatabase*
         // The kept totals of the year hold the same sums, one row per account
         // and kind where the journal has an entry per line.
         const bool kept = generalLedger && JournalTotalsKept(source);
-        CDaoRowReader rows(source, kept ? QStringLiteral("Select Rtrim(KNo),Sum(MJ-MD),Sum(NJ-ND) From P0Y Where MK='4' "
-                                                         "Group By KNo")
-                                        : QStringLiteral("Select Rtrim(KNo),Sum(f*My),Sum(f*Nu) From ") + journal +
-                                              QStringLiteral(" Where mk='4' Group By KNo"));
-        while (rows.MoveNext()) {
-            balances.append({TextAt(rows, 0), rows.GetReal(1), rows.GetReal(2)});
+        RecordRows<JournalRow> rows(
+            journal, source,
+            kept ? QStringLiteral("Select KNO,Sum(MJ-MD) As MY,Sum(NJ-ND) As NU From P0Y Where MK='4' Group By KNO")
+                 : QStringLiteral("Select KNO,Sum(F*MY) As MY,Sum(F*NU) As NU From ") + journal->Name() +
+                       QStringLiteral(" Where MK='4' Group By KNO"),
+            {});
+        // A sum over empty amounts only is none: 0.
+        const auto value = [](double sum) { return sum == AFX_RFX_DOUBLE_PSEUDO_NULL ? 0.0 : sum; };
+        for (JournalRow row; rows.Next(row);) {
+            balances.append({row.KNO, value(row.MY), value(row.NU)});
         }
     }
     const TargetChart target_chart(target, chart);
 
     QList<UncarriedBalance> uncarried;
-    const QString remove = QStringLiteral("Delete From ") + journal +
-                           QStringLiteral(" Where (Cer='' Or Cer Is Null) And KNo=?");
-    const QString insert = QStringLiteral("Insert Into ") + journal +
-                           QStringLiteral("(TT,T,CER,RN,DZ,MRY,KNO,OPNO,F,MY,NU,MK,LY,bz) "
-                                          "Values('01',?,'',0,'','上年结转',?,'',1,?,?,'4','0','0')");
+    // Earlier opening rows, with an empty or a missing voucher number.
+    const Condition opening =
+        Condition::Equals(QStringLiteral("CER"), QString()) || Condition::Fixed(QStringLiteral("CER Is Null"));
+    JournalRow carried;
+    carried.TT = QStringLiteral("01");
+    carried.T = date;
+    carried.MRY = QStringLiteral("上年结转");
+    carried.F = 1;
+    carried.MK = QStringLiteral("4");
+    carried.LY = QStringLiteral("0");
+    carried.bz = QStringLiteral("0");
     RunInTransaction(target, [&] {
         for (const Balance& b : balances) {
             ShowProgress(progress, QStringLiteral("结转分类账余额：") + b.code);
@@ -173,10 +184,12 @@ QList<UncarriedBalance> CarryBalancesToNewYear(bool generalLedger, CDaoDatabase*
                 }
                 continue;
             }
-            target->Execute(remove, dbFailOnError, {b.code});
+            journal.Delete(target, opening && Condition::Equals(QStringLiteral("KNO"), b.code));
             if (hasBalance || (std::fabs(b.quantity) >= kNonZero && target_chart.withAuxiliary.contains(key))) {
-                target->Execute(insert, dbFailOnError,
-                                {date, b.code, RoundTo(b.amount, 2), RoundTo(b.quantity, 6)});
+                carried.KNO = b.code;
+                carried.MY = RoundTo(b.amount, 2);
+                carried.NU = RoundTo(b.quantity, 6);
+                journal.Insert(target, carried);
             }
         }
     });

@@ -1,22 +1,36 @@
 #include "ledger/OpeningBalance.h"
 
-#include "core/AccountScope.h"
+#include "core/Condition.h"
 #include "core/DbTransaction.h"
-#include "core/LX_Dbset.h"
+#include "core/RecordRows.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalRow.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 // Opening rows carry an empty voucher number (four blanks in the fixed column).
-const QString kOpeningRow = QStringLiteral("strcomp(CER,'    ',0)=0");
+Condition OpeningRowOf(const QString& code)
+{
+    return Condition::Equals(QStringLiteral("KNO"), code) && Condition::Fixed(QStringLiteral("strcomp(CER,'    ',0)=0"));
+}
+
+// The value as its fixed-point text with that many decimals reads: what the
+// opening row has always stored (halves round as the text rounds them).
+double AsWritten(double value, int decimals)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return std::strtod(text, nullptr);
+}
 
 } // namespace
 
@@ -30,23 +44,24 @@ void OpeningBalance::Clear()
 
 QString OpeningBalance::JournalTable() const
 {
-    return m_tableFlag == 1 ? QStringLiteral("P0") : QStringLiteral("PX");
+    return ChartJournalTable(m_tableFlag == 1)->Name();
 }
 
 int OpeningBalance::ReadOpeningBalance(const QString& code, CDaoDatabase* db)
 {
     Clear();
-    LX_Dbset set(1, 2, 0, db);
-    set.m_longNames[0] = QStringLiteral("F");
-    set.m_doubleNames = {QStringLiteral("MY"), QStringLiteral("NU")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select F,MY,NU From %1 Where KNO=%2 And %3")
-                                .arg(JournalTable(), SqlQuote(code), kOpeningRow));
-    if (set.IsEOF()) {
+    const RecordTable<JournalRow>& journal = ChartJournalTable(m_tableFlag == 1);
+    const Condition where = OpeningRowOf(code);
+    RecordRows<JournalRow> rows(journal, db, QStringLiteral("Select F,MY,NU From ") + journal->Name() + QLatin1Char(' ') +
+                                                 where.BoundWhere(),
+                                where.Params());
+    JournalRow row;
+    if (!rows.Next(row)) {
         return 0;
     }
-    m_amount = set.m_doubles[0];
-    m_quantity = set.m_doubles[1];
-    return set.m_longs[0];
+    m_amount = row.MY;
+    m_quantity = row.NU;
+    return row.F;
 }
 
 void OpeningBalance::LoadChildOpeningBalances(const QString& parentCode, const QList<CZwSubt>& accounts,
@@ -56,25 +71,25 @@ void OpeningBalance::LoadChildOpeningBalances(const QString& parentCode, const Q
     for (qsizetype i = 0; i < accounts.size(); ++i) {
         result.append(OpeningBalance(m_tableFlag));
     }
-    QString sql = QStringLiteral("Select KNO,F*MY,F*NU From %1 Where ").arg(JournalTable());
+    const RecordTable<JournalRow>& journal = ChartJournalTable(m_tableFlag == 1);
+    Condition where = Condition::Fixed(QStringLiteral("strcomp(CER,'    ',0)=0"));
     if (!parentCode.isEmpty()) {
-        sql += QStringLiteral(" ") + CodeOrBelow(QStringLiteral("KNO"), parentCode) + QStringLiteral(" And ");
+        where = Condition::CodeOrBelow(QStringLiteral("KNO"), parentCode) && where;
     }
-    sql += kOpeningRow + QStringLiteral(" Order By KNO");
-    LX_Dbset set(0, 2, 1, db);
-    set.m_doubleNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    set.m_textNames[0] = QStringLiteral("KNO");
-    set.Open(dbOpenDynaset, sql);
-    for (; !set.IsEOF(); set.MoveNext()) {
-        const QString& code = set.m_texts[0];
+    RecordRows<JournalRow> rows(journal, db,
+                                QStringLiteral("Select KNO,F*MY As MY,F*NU As NU From ") + journal->Name() +
+                                    QLatin1Char(' ') + where.BoundWhere() + QStringLiteral(" Order By KNO"),
+                                where.Params());
+    for (JournalRow row; rows.Next(row);) {
+        const QString& code = row.KNO;
         for (qsizetype i = 0; i < accounts.size(); ++i) {
             const QString& own = accounts[i].Code();
             if (code != own && !code.startsWith(own + QLatin1Char('-'))) {
                 continue;
             }
             OpeningBalance& sum = result[first + i];
-            sum.m_amount += set.m_doubles[0];
-            sum.m_quantity += set.m_doubles[1];
+            sum.m_amount += row.MY;
+            sum.m_quantity += row.NU;
             if (accounts[i].m_texts.value(3) == QLatin1String("0")) {
                 sum.m_quantity = 0;
             }
@@ -104,17 +119,25 @@ int OpeningBalance::WriteOpeningBalance(const QString& code, int direction, doub
         }
         operatorNo = session->GetOperatorNo();
     }
-    const QString table = JournalTable();
-    const QString remove = QStringLiteral("Delete From %1 Where KNO=%2 And ") + kOpeningRow;
+    const RecordTable<JournalRow>& journal = ChartJournalTable(m_tableFlag == 1);
+    JournalRow row;
+    row.T = date;
+    row.MRY = summary;
+    row.KNO = code;
+    row.F = direction;
+    row.MY = AsWritten(amount, 2);
+    row.NU = AsWritten(quantity, 4);
+    row.MK = QStringLiteral("4");
+    row.TT = QStringLiteral("01");
+    row.OPNO = operatorNo;
+    row.LY = QStringLiteral("0");
+    row.bz = QStringLiteral("0");
     RunInTransaction(db, [&] {
-        db->Execute(remove.arg(table, SqlQuote(code)), dbFailOnError);
+        journal.Delete(db, OpeningRowOf(code));
         // The parent of a first-level code is empty and matches no row.
-        db->Execute(remove.arg(table, SqlQuote(TextBeforeLast(code, QLatin1Char('-')))), dbFailOnError);
+        journal.Delete(db, OpeningRowOf(TextBeforeLast(code, QLatin1Char('-'))));
         if (std::fabs(quantity) + std::fabs(amount) > 0.0001) {
-            db->Execute(QStringLiteral("Insert Into %1(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) ").arg(table) +
-                            FormatString("Values('%s','',0,'','%s',%s,%d,%.2lf,%.4lf,'4','01',%s,'0','0')", date,
-                                         summary, SqlQuote(code), direction, amount, quantity, SqlQuote(operatorNo)),
-                        dbFailOnError);
+            journal.Insert(db, row);
         }
     });
     return 1;

@@ -181,6 +181,14 @@ TEST_F(LedgerSchema, NewUpgradedAndMendedFilesHoldTheTablesStoredFilesHold)
     items.name = QStringLiteral("XM");
     items.indexes = QStringList{QStringLiteral("XM(KNO)"), QStringLiteral("XM1(CLAS,KNO)")};
     EXPECT_EQ(lxtest::LayoutOf(db, QStringLiteral("XM")), items);
+    // Its journal, for the modules that bring one: P0's columns and the
+    // three indexes of P0's layout, named after it.
+    LedgerTable::ItemChartJournal().Create(&db);
+    const lxtest::StoredTable itemJournal = {
+        "PX",
+        StoredLedgerTable("P0").columns,
+        {"PX(TT,CER)", "PX1(KNO,T)", "PX2(KNO,TT)"}};
+    EXPECT_EQ(lxtest::LayoutOf(db, QStringLiteral("PX")), itemJournal);
 
     // Older layouts, and a file that lost a table, an index and a column.
     const struct {

@@ -1,6 +1,7 @@
 // Carrying a year into the next: opening rows from the closing balances,
 // accounts the new chart cannot take, rates, the copy of table groups, and
 // all of it run by the shell's year-end steps.
+#include "ledger/LedgerSchema.h"
 #include "ledger/NewYearCarry.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/YearEndTransfer.h"
@@ -215,6 +216,67 @@ QStringList RateRows(CDaoDatabase* db)
         set.MoveNext();
     }
     return rows;
+}
+
+// Codes holding the engines' wildcards and the quote carry their own
+// balances, and replace only their own opening rows, beside codes such a
+// code would match as a pattern; in the accounts' journal and the item chart's.
+TEST_F(NewYearCarry, CodesHoldingWildcardsCarryOnlyTheirOwnRows)
+{
+    const QStringList codes = {"1_", "1%", "1*", "1?", "1#", "1[", "1'"};
+    const QStringList nearMisses = {"1A", "15", "1", "1AB", "1[]", "1x'"};
+    for (CDaoDatabase* d : {&db, &target}) {
+        CreateChartTable(d, QStringLiteral("XM"));
+        LedgerTable::ItemChartJournal().Create(d);
+    }
+    for (const bool accounts : {true, false}) {
+        const QString journal = accounts ? QStringLiteral("P0") : QStringLiteral("PX");
+        const QString chart = accounts ? QStringLiteral("SUBT") : QStringLiteral("XM");
+        SCOPED_TRACE(journal.toStdString());
+        const auto add = [&](CDaoDatabase* to, const QString& code, const QString& cer, double my) {
+            to->Execute(QStringLiteral("INSERT INTO %1(T,CER,RN,DZ,MRY,KNO,OPNO,F,MY,NU,MK,TT,LY,bz) "
+                                       "VALUES('20170310',?,1,'','行',?,'103',1,?,0,'4','03','0','0')")
+                            .arg(journal),
+                        dbFailOnError, {cer, code, my});
+        };
+        for (const QString& code : codes + nearMisses) {
+            for (CDaoDatabase* d : {&db, &target}) {
+                d->Execute(QStringLiteral("INSERT INTO %1(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                                          "VALUES(?,'科目',1,'0','0','','0',1,0,'','','','','')")
+                               .arg(chart),
+                           dbFailOnError, {code});
+            }
+            // Last year's opening rows in the new year, which a carry replaces.
+            add(&target, code, QString(), 5);
+        }
+        double amount = 10;
+        for (const QString& code : codes) {
+            add(&db, code, QStringLiteral("0001"), amount);
+            amount += 10;
+        }
+        EXPECT_THAT(CarryBalancesToNewYear(accounts, &db, &target, nullptr, 2018), IsEmpty());
+        QStringList expected;
+        amount = 10;
+        for (const QString& code : codes) {
+            expected << code + QStringLiteral("|") + QString::number(amount);
+            amount += 10;
+        }
+        for (const QString& code : nearMisses) {
+            expected << code + QStringLiteral("|5");
+        }
+        expected.sort();
+        QStringList carried;
+        {
+            LX_Dbset set(0, 0, 2, &target);
+            set.m_textNames = {QStringLiteral("KNO"), QStringLiteral("Expr1001")};
+            set.Open(dbOpenDynaset, QStringLiteral("Select KNO,CStr(MY) From %1 Where CER='' Order By KNO").arg(journal));
+            for (; !set.IsEOF(); set.MoveNext()) {
+                carried << set.m_texts.join(QLatin1Char('|'));
+            }
+        }
+        carried.sort();
+        EXPECT_EQ(carried, expected);
+    }
 }
 
 TEST_F(NewYearCarry, LatestRateOfKnownCurrenciesIsCarriedWithItsDate)

@@ -1,5 +1,6 @@
 // Opening balances as journal rows without a voucher number: reading one,
 // summing a level's subtrees, and replacing one with its parent's removed.
+#include "ledger/LedgerSchema.h"
 #include "ledger/OpeningBalance.h"
 #include "platform/jet/CDaoException.h"
 #include "tests/ledger/AccountFixture.h"
@@ -130,6 +131,85 @@ TEST_F(Opening, LevelSumsAreSignedAndCoverEachAccountsSubtree)
     EXPECT_EQ(read.ReadOpeningBalance("1-2-1", &db), -1);
     EXPECT_DOUBLE_EQ(read.m_amount, 100);
     EXPECT_DOUBLE_EQ(read.m_quantity, 0.5);
+}
+
+// Codes holding the engines' wildcards and the quote, beside codes such a
+// code would match as a pattern: each code opens, sums and replaces only
+// its own rows, in the accounts' journal and in the item chart's.
+TEST_F(Opening, CodesHoldingWildcardsReadAndWriteOnlyTheirOwnRows)
+{
+    const QStringList codes = {"1_", "1%", "1*", "1?", "1#", "1[", "1'"};
+    const QStringList nearMisses = {"1A", "15", "1", "1AB", "1[]", "1x'"};
+    LedgerTable::ItemChartJournal().Create(&db);
+    for (const bool accounts : {true, false}) {
+        const QString journal = accounts ? QStringLiteral("P0") : QStringLiteral("PX");
+        SCOPED_TRACE(journal.toStdString());
+        const OpeningBalance opening(accounts ? 1 : 0);
+        // Every code and its one sub-account hold an opening row; the amount tells whose it is.
+        const auto reset = [&] {
+            db.Execute(QStringLiteral("Delete From ") + journal);
+            double amount = 1;
+            for (const QString& code : codes + nearMisses) {
+                for (const QString& c : {code, code + QStringLiteral("-1")}) {
+                    db.Execute(QStringLiteral("Insert Into %1(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                              "Values('20170101','',0,'','期 初 余 额',?,1,?,?,'4','01','101','0','0')")
+                                   .arg(journal),
+                               dbFailOnError, {c, amount, amount / 10});
+                    amount += 1;
+                }
+            }
+        };
+        const auto rows = [&] {
+            return Texts(QStringLiteral("Select RTrim(KNO),CStr(MY) From %1 Order By KNO,MY").arg(journal), 2);
+        };
+        for (const QString& code : codes) {
+            SCOPED_TRACE(code.toStdString());
+            reset();
+            const QStringList before = rows();
+            const qsizetype own = (codes + nearMisses).indexOf(code);
+            const double ownAmount = 1 + 2 * own;
+            const double childAmount = ownAmount + 1;
+
+            OpeningBalance read(accounts ? 1 : 0);
+            EXPECT_EQ(read.ReadOpeningBalance(code, &db), 1);
+            EXPECT_DOUBLE_EQ(read.m_amount, ownAmount);
+            EXPECT_DOUBLE_EQ(read.m_quantity, ownAmount / 10);
+
+            CZwSubt account(accounts ? CZwSubt::kAccounts : CZwSubt::kItemChart);
+            account.Code() = code;
+            account.Auxiliary() = QStringLiteral("1");
+            CZwSubt child = account;
+            child.Code() = code + QStringLiteral("-1");
+            QList<OpeningBalance> sums;
+            opening.LoadChildOpeningBalances(QString(), {account}, sums, &db);
+            opening.LoadChildOpeningBalances(code, {child}, sums, &db);
+            ASSERT_EQ(sums.size(), 2);
+            EXPECT_DOUBLE_EQ(sums[0].m_amount, ownAmount + childAmount);
+            EXPECT_DOUBLE_EQ(sums[1].m_amount, childAmount);
+            EXPECT_DOUBLE_EQ(sums[1].m_quantity, childAmount / 10);
+
+            // Writing the sub-account replaces its row and drops its parent's only.
+            ASSERT_EQ(opening.WriteOpeningBalance(code + QStringLiteral("-1"), -1, 0.5, 77, &db), 1);
+            QStringList expected = before;
+            expected.removeOne(code + QStringLiteral("|") + QString::number(ownAmount));
+            expected.removeOne(code + QStringLiteral("-1|") + QString::number(childAmount));
+            expected << code + QStringLiteral("-1|77");
+            expected.sort();
+            QStringList after = rows();
+            after.sort();
+            EXPECT_EQ(after, expected);
+            EXPECT_EQ(read.ReadOpeningBalance(code + QStringLiteral("-1"), &db), -1);
+            EXPECT_DOUBLE_EQ(read.m_amount, 77);
+            EXPECT_DOUBLE_EQ(read.m_quantity, 0.5);
+
+            // A zero balance removes that one row.
+            ASSERT_EQ(opening.WriteOpeningBalance(code + QStringLiteral("-1"), 1, 0, 0, &db), 1);
+            expected.removeOne(code + QStringLiteral("-1|77"));
+            after = rows();
+            after.sort();
+            EXPECT_EQ(after, expected);
+        }
+    }
 }
 
 } // namespace
