@@ -1162,7 +1162,23 @@ QList<std::pair<int, int>> CLxData::TreeListingOrder(const FieldLayout& layout, 
         while (segment.endsWith(QLatin1Char(' '))) {
             segment.chop(1);
         }
-        // A segment is as a rule a few plain digits: read without a copy on the heap.
+        // A segment is as a rule a few plain digits: their value is exact in
+        // a double, as the reading below would give it.
+        if (!segment.isEmpty() && segment.size() <= 15) {
+            double value = 0;
+            qsizetype k = 0;
+            for (; k < segment.size(); ++k) {
+                const char16_t c = segment[k].unicode();
+                if (c < u'0' || c > u'9') {
+                    break;
+                }
+                value = value * 10 + double(c - u'0');
+            }
+            if (k == segment.size()) {
+                return value;
+            }
+        }
+        // Else read without a copy on the heap where it is ASCII.
         char plain[32];
         if (segment.size() <= qsizetype(sizeof plain)) {
             qsizetype n = 0;
