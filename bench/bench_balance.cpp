@@ -136,11 +136,16 @@ struct RawTable {
     explicit RawTable(sqlite3* raw)
         : db(raw)
     {
-        // The kept totals of the year, then of the months, each with the
-        // test that no row reaches over a bound of the range (then the
-        // next finer one has to answer).
-        const char* const tables[2] = {"P0Y", "P0T"};
-        for (int t = 0; t < 2; ++t) {
+    }
+
+    // The kept totals of the year (t 0), then of the months (1), each with
+    // the test that no row reaches over a bound of the range (then the next
+    // finer one has to answer); prepared when first needed, as a new
+    // connection prepares only what it runs.
+    sqlite3_stmt* Statement(int t, int scope)
+    {
+        if (!stmts[t][scope]) {
+            const char* const tables[2] = {"P0Y", "P0T"};
             const std::string sums = std::string("SELECT sum(CASE WHEN T1>=?1 AND CER<>'' THEN MJ ELSE 0 END),"
                                                  "sum(CASE WHEN T1>=?1 AND CER<>'' THEN NJ ELSE 0 END),"
                                                  "sum(CASE WHEN T1>=?1 AND CER<>'' THEN MD ELSE 0 END),"
@@ -148,10 +153,11 @@ struct RawTable {
                                                  "sum(MJ-MD),sum(NJ-ND),KNO,"
                                                  "max(T2>?2 OR (CER<>'' AND T1<?1 AND T2>=?1)) FROM ") +
                                      tables[t] + " WHERE T1<=?2 AND MK='4'";
-            stmts[t][0] = bench::PrepareRaw(db, (sums + " GROUP BY KNO").c_str());
-            stmts[t][1] = bench::PrepareRaw(
-                db, (sums + " AND (KNO=?3 OR (KNO>=?3||'-' AND KNO<?3||'.')) GROUP BY KNO").c_str());
+            stmts[t][scope] = bench::PrepareRaw(
+                db, (sums + (scope ? " AND (KNO=?3 OR (KNO>=?3||'-' AND KNO<?3||'.')) GROUP BY KNO" : " GROUP BY KNO"))
+                        .c_str());
         }
+        return stmts[t][scope];
     }
     ~RawTable()
     {
@@ -199,9 +205,9 @@ struct RawTable {
         }
         const int scope = q.code.isEmpty() ? 0 : 1;
         std::vector<std::pair<std::string, std::array<double, 6>>> rows;
-        if (!Read(stmts[0][scope], q, rows)) {
+        if (!Read(Statement(0, scope), q, rows)) {
             rows.clear();
-            if (!Read(stmts[1][scope], q, rows)) {
+            if (!Read(Statement(1, scope), q, rows)) {
                 std::abort(); // the ranges measured are whole months
             }
         }

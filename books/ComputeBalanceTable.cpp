@@ -107,14 +107,15 @@ struct CodeSums {
 bool ReadSums(CDaoDatabase* db, const QString& sql, QList<CodeSums>& out, const JetParams& params = {})
 {
     CDaoRowReader rows(db, sql, params);
+    const bool checked = rows.GetColumnCount() > 7;
     while (rows.MoveNext()) {
-        if (rows.GetColumnCount() > 7 && rows.GetKind(7) != CDaoRowReader::Null && rows.GetReal(7) != 0) {
+        // A NULL reads as 0: a sum over NULLs only counts nothing.
+        if (checked && rows.GetReal(7) != 0) {
             return false;
         }
         CodeSums r;
         for (int j = 0; j < 6; ++j) {
-            // A sum over NULLs only counts nothing.
-            r.sums[j] = rows.GetKind(j) == CDaoRowReader::Null ? 0.0 : rows.GetReal(j);
+            r.sums[j] = rows.GetReal(j);
         }
         r.code = QString::fromUtf8(rows.GetUtf8(6));
         while (r.code.endsWith(QLatin1Char(' '))) {

@@ -19,6 +19,8 @@
 #include "platform/jet/JetValue.h"
 #include "platform/jet/SqlQuote.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -1154,7 +1156,23 @@ QList<std::pair<int, int>> CLxData::TreeListingOrder(const FieldLayout& layout, 
         while (segment.endsWith(QLatin1Char(' '))) {
             segment.chop(1);
         }
-        // A segment is as a rule a few plain digits: read without a copy on the heap.
+        // A segment is as a rule a few plain digits: their value is exact in
+        // a double, as the reading below would give it.
+        if (!segment.isEmpty() && segment.size() <= 15) {
+            double value = 0;
+            qsizetype k = 0;
+            for (; k < segment.size(); ++k) {
+                const char16_t c = segment[k].unicode();
+                if (c < u'0' || c > u'9') {
+                    break;
+                }
+                value = value * 10 + double(c - u'0');
+            }
+            if (k == segment.size()) {
+                return value;
+            }
+        }
+        // Else read without a copy on the heap where it is ASCII.
         char plain[32];
         if (segment.size() <= qsizetype(sizeof plain)) {
             qsizetype n = 0;
@@ -1347,8 +1365,36 @@ QString CLxData::LeanListingSql(const FieldLayout& layout, const QString& flagCo
            QLatin1Char(' ') + BuildWhere(layout, mode) + QLatin1Char(' ') + BuildOrderBy(layout, mode);
 }
 
+namespace {
+
+// Deeper stored levels are taken as they come (a damaged row, never listed).
+constexpr int kMostIndentedLevel = 64;
+
+// A text name read straight behind the blanks that indent it: as
+// FetchedTextCell reads it, with one string made instead of two.
+QString IndentedTextCell(const CDaoRowReader& rows, int column, int blanks)
+{
+    const QByteArrayView bytes = rows.GetUtf8(column);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text(blanks + utf8.requiredSpace(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    std::fill_n(out, blanks, QLatin1Char(' '));
+    const QChar* end = utf8.appendToBuffer(out + blanks, bytes);
+    // Trailing blanks of the name go; the indent stays.
+    const auto blank = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+    };
+    while (end > out + blanks && blank(end[-1])) {
+        --end;
+    }
+    text.truncate(end - out);
+    return text;
+}
+
+} // namespace
+
 bool CLxData::ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const QString& flagColumn, int mode,
-                              QList<CodeListEntry>& out, QList<int>* levels)
+                              QList<CodeListEntry>& out, QList<int>* levels, QList<int>* indents)
 {
     const QString sql = LeanListingSql(layout, flagColumn, mode);
     const qsizetype before = out.size();
@@ -1363,11 +1409,21 @@ bool CLxData::ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const
         CDaoRowReader rows(db, sql);
         while (rows.MoveNext()) {
             int level = 0;
+            int indent = 0;
             CodeListEntry entry;
             try {
                 level = layout.levelIndex >= 0 ? FetchedLongCell(rows, 0) : 0;
                 entry.code = FetchedTextCell(rows, 1);
-                entry.name = FetchedTextCell(rows, 2);
+                // A listed row stands one level below its parent: its indent
+                // is known from its stored level.
+                const int blanks = indents && level > 1 && level <= kMostIndentedLevel ? 2 * (level - 1) : 0;
+                if (blanks > 0 && rows.GetKind(2) == CDaoRowReader::Text) {
+                    entry.name = IndentedTextCell(rows, 2, blanks);
+                    indent = blanks;
+                } else {
+                    entry.name = FetchedTextCell(rows, 2);
+                    indent = 0;
+                }
                 const bool flagText = rows.GetKind(3) == CDaoRowReader::Text;
                 if (!flagText || !lastFlagText || rows.GetUtf8(3) != QByteArrayView(lastFlagBytes)) {
                     lastFlag = FetchedTextCell(rows, 3);
@@ -1387,11 +1443,17 @@ bool CLxData::ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const
             if (levels) {
                 levels->append(level);
             }
+            if (indents) {
+                indents->append(indent);
+            }
         }
     } catch (const CDaoException&) {
         out.resize(before);
         if (levels) {
             levels->clear();
+        }
+        if (indents) {
+            indents->clear();
         }
         Refuse(QStringLiteral("错误2：\n") + sql, fw::MB_ICONERROR);
         return false;
@@ -1425,7 +1487,9 @@ void CLxData::ListTree(CDaoDatabase* db, QList<CodeListEntry>& out, const QStrin
     }
     QList<CodeListEntry> rows;
     QList<int> levels;
-    ReadLeanListing(db, layout, flagColumn, kSubtree, rows, &levels);
+    QList<int> indents;
+    const bool indentNames = indent && layout.nameIndex >= 0;
+    ReadLeanListing(db, layout, flagColumn, kSubtree, rows, &levels, indentNames ? &indents : nullptr);
     QStringList codes;
     codes.reserve(rows.size());
     for (const CodeListEntry& row : rows) {
@@ -1439,12 +1503,15 @@ void CLxData::ListTree(CDaoDatabase* db, QList<CodeListEntry>& out, const QStrin
     out.reserve(out.size() + order.size());
     for (const auto& [index, depth] : order) {
         CodeListEntry row = --uses[index] == 0 ? std::move(rows[index]) : rows[index];
-        if (indent && layout.nameIndex >= 0 && depth > 0) {
-            QString name;
-            name.reserve(2 * depth + row.name.size());
-            name.fill(QLatin1Char(' '), 2 * depth);
-            name += row.name;
-            row.name = std::move(name);
+        // Read with its indent as a rule; else indented here.
+        const int read = indentNames ? indents.value(index) : 0;
+        if (indentNames && read != 2 * depth) {
+            const QStringView name = QStringView(row.name).mid(read);
+            QString shown(2 * depth + name.size(), Qt::Uninitialized);
+            QChar* out = shown.data();
+            std::fill_n(out, 2 * depth, QLatin1Char(' '));
+            std::copy_n(name.data(), name.size(), out + 2 * depth);
+            row.name = std::move(shown);
         }
         out.append(std::move(row));
     }

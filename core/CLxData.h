@@ -241,9 +241,11 @@ private:
     // the mode's rows; columns missing from the layout are left out.
     QString LeanListingSql(const FieldLayout& layout, const QString& flagColumn, int mode) const;
     // Appends the rows of the statement, each with its stored level (0
-    // without a level column); false when it failed (message set).
+    // without a level column); false when it failed (message set). With
+    // indents, each text name comes with two blanks before it per level
+    // below the first, their number appended to indents.
     bool ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const QString& flagColumn, int mode,
-                         QList<CodeListEntry>& out, QList<int>* levels);
+                         QList<CodeListEntry>& out, QList<int>* levels, QList<int>* indents = nullptr);
     // columns null: every field of each row.
     void LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent,
                        const QStringList* columns);

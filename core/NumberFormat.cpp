@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -245,8 +246,25 @@ double RoundTo(double value, int decimals)
     if (decimals < 0 || !std::isfinite(value)) {
         return value;
     }
-    char buf[kBufSize];
     const double biased = value >= 0 ? value + kRoundingBias : value - kRoundingBias;
+    // The decimal text holds the integer nearest biased * 10^decimals over
+    // 10^decimals, and reading it back gives the double nearest that
+    // quotient, which dividing the two exact doubles gives as well. The
+    // product p in doubles lies within |p| * 2^-52 of the exact one; where
+    // that cannot reach a half, p's nearest integer is the text's.
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals < int(std::size(kScale))) {
+        const double scale = kScale[decimals];
+        const double p = biased * scale;
+        if (std::fabs(p) < 0x1p50) {
+            const double n = std::round(p);
+            const double margin = 0.5 - std::fabs(p - n); // both exact below 2^50
+            if (margin > std::fabs(p) * 0x1p-52 + 0x1p-1000) {
+                return n / scale;
+            }
+        }
+    }
+    char buf[kBufSize];
     const int len = PrintFixed(buf, biased, qMin(decimals, kMaxPrecision));
     return ReadDouble(buf, buf + len);
 }

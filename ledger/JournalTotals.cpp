@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <any>
 #include <cmath>
 
 namespace {
@@ -343,17 +344,49 @@ bool RenewJournalTotalsTriggers(CDaoDatabase* db)
     return false;
 }
 
+namespace {
+
+// Whether the file kept totals when its definitions had that count of changes.
+struct KeptTotalsAnswer {
+    int schemaVersion = -1;
+    bool kept = false;
+};
+
+// Whether a trigger fires on the journal. This build's triggers on the
+// journal of that name tell it from two definitions; any other file is
+// asked through the journal's description (columns, indexes, triggers).
+bool JournalHasTriggers(JetConnection* c)
+{
+    const QByteArray table = c->StoredSql(QStringLiteral("P0"));
+    const QByteArray trigger = c->StoredSql(QLatin1String(kTriggers[0]));
+    if (table.startsWith("CREATE TABLE ") &&
+        trigger.startsWith(QByteArray("CREATE TRIGGER \"") + kTriggers[0] + "\" AFTER INSERT ON \"P0\" ")) {
+        return true;
+    }
+    const JetTable* journal = c->FindTable(QStringLiteral("P0"));
+    return journal && journal->triggers;
+}
+
+} // namespace
+
 bool JournalTotalsKept(CDaoDatabase* db)
 {
     if (!db || !db->IsOpen()) {
         return false;
     }
     JetConnection* c = db->Connection();
-    if (!c->HasTable(QStringLiteral("P0"))) { // brings the definitions up to date
-        return false;
+    // The answer follows the definitions alone: kept for the connection until
+    // they change (the count read first, so a change while looking is seen).
+    const int version = c->SchemaVersion();
+    JetConnection::KeptCopy& kept = c->Kept(QStringLiteral("journal totals kept"));
+    if (const auto* answer = std::any_cast<KeptTotalsAnswer>(&kept.value);
+        answer && answer->schemaVersion == version) {
+        return answer->kept;
     }
-    const JetTable* journal = c->FindTable(QStringLiteral("P0"));
-    return journal && journal->triggers && c->FindTable(QStringLiteral("P0T")) && c->FindTable(QStringLiteral("P0Y"));
+    const bool answer = c->HasTable(QStringLiteral("P0")) && c->HasTable(QStringLiteral("P0T")) &&
+                        c->HasTable(QStringLiteral("P0Y")) && JournalHasTriggers(c);
+    kept.value = KeptTotalsAnswer{version, answer};
+    return answer;
 }
 
 bool JournalTotalsDiffer(CDaoDatabase* db)

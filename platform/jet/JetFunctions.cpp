@@ -45,10 +45,55 @@ inline quint32 CharKey(char32_t c, bool fold)
     return code > 0 ? quint32(code) : 0x10000u + quint32(c);
 }
 
+// The order JetTextCompare gives, on texts that match byte for byte up to
+// a pair of differing non-blank ASCII characters or the end of one of them;
+// anything else is left to the whole comparison: 2.
+int PlainTextOrder(std::string_view a, std::string_view b, bool fold)
+{
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (;;) {
+        while (i + 8 <= n && std::memcmp(pa + i, pb + i, 8) == 0) {
+            i += 8;
+        }
+        while (i < n && pa[i] == pb[i]) {
+            ++i;
+        }
+        if (i == n) {
+            break;
+        }
+        // A blank may begin what trimming drops: the whole comparison knows.
+        const unsigned char ca = pa[i];
+        const unsigned char cb = pb[i];
+        if (ca >= 0x80 || cb >= 0x80 || ca == ' ' || cb == ' ') {
+            return 2;
+        }
+        const unsigned char fa = fold ? FoldAscii(ca) : ca;
+        const unsigned char fb = fold ? FoldAscii(cb) : cb;
+        if (fa != fb) {
+            return fa < fb ? -1 : 1;
+        }
+        ++i;
+    }
+    // One text begins the other: what the longer adds counts unless blank.
+    const std::string_view rest = a.size() > n ? a.substr(n) : b.substr(n);
+    for (const char c : rest) {
+        if (c != ' ') {
+            return a.size() > n ? 1 : -1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int JetTextCompare(std::string_view a, std::string_view b, bool fold)
 {
+    if (const int order = PlainTextOrder(a, b, fold); order != 2) {
+        return order;
+    }
     a = TrimRight(a);
     b = TrimRight(b);
     const auto* pa = reinterpret_cast<const unsigned char*>(a.data());

@@ -7,6 +7,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/TableColumns.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetConnection.h"
 #include "tests/common/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,40 @@ TEST_F(CodeListing, TheTreeListsWhatTheFullListingLists)
     EXPECT_EQ(codes.first(), "1");
     EXPECT_TRUE(codes.indexOf("101-2") < codes.indexOf("101-10")) << codes.join(' ').toStdString();
     EXPECT_TRUE(rows.contains(CodeListEntry{"101-1", "  人民币", "1"}));
+}
+
+// Names stored by other programs, read with their indent: blanks only,
+// a byte order mark, bytes that are no UTF-8, tabs around a Chinese name;
+// rows whose stored level is not their code's.
+TEST_F(CodeListing, IndentedNamesReadAsTheFullListingReadsThem)
+{
+    const char* const rows[] = {
+        "'2','20-4','   '",
+        "'2','20-5',CAST(X'EFBBBF61E7A720' AS TEXT)",
+        "'3','20-5-1',CAST(X'C0AF800A' AS TEXT)",
+        "'3','20-5-2',CAST(X'09E794B209' AS TEXT)",
+        "'4','20-5-2-1',CAST(X'E7A7' AS TEXT)",
+        "'9','20-6','错级次'",
+        "'70','20-7','太深'",
+        "'3','20-8','高一级'",
+    };
+    for (const char* row : rows) {
+        const QByteArray sql = QByteArray("INSERT INTO Chart(CLAS,KNO,NA,DLW,FZ,OP) VALUES(") + row + ",0,'0','0')";
+        db.Connection()->ExecRaw(sql.constData());
+    }
+    const char* const roots[] = {"", "20", "20-5", "20-5-2"};
+    for (const char* root : roots) {
+        for (const bool indent : {false, true}) {
+            SCOPED_TRACE(std::string(root) + (indent ? " indented" : ""));
+            OddChart full(QString::fromUtf8(root));
+            CLxDataArray fullRows;
+            full.LoadTreeColumns(&db, fullRows, {QStringLiteral("NA"), QStringLiteral("FZ")}, indent);
+            OddChart lean(QString::fromUtf8(root));
+            QList<CodeListEntry> leanRows;
+            lean.ListTree(&db, leanRows, QStringLiteral("FZ"), indent);
+            EXPECT_EQ(Lines(leanRows), Lines(fullRows));
+        }
+    }
 }
 
 TEST_F(CodeListing, TheNextLevelListsWhatTheFullSelectLists)

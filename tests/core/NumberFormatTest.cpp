@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 using lxtest::U;
 
@@ -91,6 +96,120 @@ TEST(NumberFormat, RoundToHalfAwayFromZero)
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(RoundTo(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+    }
+}
+
+namespace {
+
+// Rounding as the decimal text does it: the biased value printed with the
+// decimals, correctly rounded, and read back.
+double RoundedThroughText(double value, int decimals)
+{
+    if (decimals < 0 || !std::isfinite(value)) {
+        return value;
+    }
+    const double biased = value >= 0 ? value + 1e-10 : value - 1e-10;
+    char buf[800];
+    const auto printed = std::to_chars(buf, buf + sizeof buf, biased, std::chars_format::fixed, decimals);
+    double back = 0;
+    std::from_chars(buf, printed.ptr, back);
+    return back;
+}
+
+bool SameDouble(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+} // namespace
+
+// Every value rounds to the very double its decimal text reads back as, the
+// sign of a rounded zero included, at the cent and four-decimal boundaries,
+// in large amounts, sums carrying binary noise and beyond the fast range.
+TEST(NumberFormat, RoundToGivesTheDoubleOfItsDecimalText)
+{
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {1.005, 2, 1.01},
+        {-1.005, 2, -1.01},
+        {0.125, 2, 0.13},
+        {-0.125, 2, -0.13},
+        {0.125 - 1e-10, 2, 0.12}, // biased onto a binary tie: to the even cent
+        {0.135, 2, 0.14},
+        {1.115, 2, 1.12},
+        {10.005, 2, 10.01},
+        {1234567.885, 2, 1234567.89},
+        {-1234567.885, 2, -1234567.89},
+        {0.0049999, 2, 0.0},
+        {-0.0049999, 2, -0.0},
+        {0.005, 2, 0.01},
+        {-0.005, 2, -0.01},
+        {0.1 + 0.2, 2, 0.3},
+        {0.1 + 0.2, 4, 0.3},
+        {0.1 + 0.7, 1, 0.8},
+        {-(0.1 + 0.2), 2, -0.3},
+        {0.00005, 4, 0.0001},
+        {-0.00005, 4, -0.0001},
+        {0.000049, 4, 0.0},
+        {2.5, 0, 3.0},
+        {-2.5, 0, -3.0},
+        {1e15, 2, 1e15},
+        {-1e15, 2, -1e15},
+        {1e15 + 0.125, 2, 1e15 + 0.125},
+        {70368744177663.99, 2, 70368744177663.99},
+        {-70368744177663.99, 2, -70368744177663.99},
+        {11258999068426.235, 2, 11258999068426.23},
+        {123456789.123456, 4, 123456789.1235},
+        {0.123456785, 8, 0.12345679},
+        {0.1234567851, 9, 0.123456785},
+        {1.5e-300, 2, 0.0},
+        {1e300, 2, 1e300},
+        {inf, 2, inf},
+        {-inf, 2, -inf},
+        {1.23456, -1, 1.23456},
+        {0.0, 2, 0.0},
+        {-0.0, 2, 0.0},
+    };
+    for (const Case& c : cases) {
+        const double rounded = RoundTo(c.value, c.decimals);
+        EXPECT_TRUE(SameDouble(rounded, c.expected))
+            << c.value << " to " << c.decimals << " gave " << rounded << " for " << c.expected;
+        EXPECT_TRUE(SameDouble(rounded, RoundedThroughText(c.value, c.decimals))) << c.value << " to " << c.decimals;
+    }
+    EXPECT_TRUE(std::isnan(RoundTo(std::numeric_limits<double>::quiet_NaN(), 2)));
+
+    std::mt19937_64 rng(118);
+    std::uniform_int_distribution<long long> cents(-99999999999LL, 99999999999LL);
+    std::uniform_int_distribution<int> decimals(0, 10);
+    std::uniform_real_distribution<double> exponent(-12.0, 17.0);
+    const auto check = [](double value, int d) {
+        const double rounded = RoundTo(value, d);
+        ASSERT_TRUE(SameDouble(rounded, RoundedThroughText(value, d)))
+            << std::hexfloat << value << " to " << d << " gave " << rounded;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        // Sums of amounts in cents as a table adds them, with their noise.
+        double sum = 0;
+        for (int k = i % 5; k >= 0; --k) {
+            sum += double(cents(rng)) / 100.0;
+        }
+        check(sum, 2);
+        check(sum, 4);
+        // Halves of the last kept decimal, just below, on and above.
+        const double half = (double(cents(rng)) + 0.5) / 100.0;
+        check(half, 2);
+        check(std::nextafter(half, 0.0), 2);
+        check(std::nextafter(half, 1e300), 2);
+        check(half - 1e-10, 2);
+        check(-half + 1e-10, 2);
+        // Any size and any number of decimals.
+        const double any = std::pow(10.0, exponent(rng)) * (rng() % 2 ? 1 : -1);
+        check(any, decimals(rng));
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <QPushButton>
 
+#include <functional>
+
 using namespace ledgertest;
 
 namespace {
@@ -134,6 +136,52 @@ TEST_F(JournalTotals, AnOlderFileGetsThemAtUpgrade)
     EXPECT_TRUE(JournalTotalsKept(&db));
     EXPECT_FALSE(JournalTotalsDiffer(&db));
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Sum(N) From P0T")), SelectLong(&db, QStringLiteral("Select Count(*) From P0")));
+}
+
+// Whether the file keeps totals, asked on two connections after each change
+// of either: switching them off or on, a trigger of the journal of another
+// name, one of the three left, a totals table gone.
+TEST_F(JournalTotals, KeptOrNotIsSeenAtOnceByEveryConnection)
+{
+    CDaoDatabase other;
+    ASSERT_TRUE(OpenDatabase(&other, path));
+    struct Step {
+        const char* name;
+        bool onOther; // which connection makes the change
+        std::function<void(CDaoDatabase*)> change;
+        bool kept;
+    };
+    const auto raw = [](const char* sql) {
+        return [sql](CDaoDatabase* on) { on->Connection()->ExecRaw(sql); };
+    };
+    const Step steps[] = {
+        {"as made", false, [](CDaoDatabase*) {}, true},
+        {"switched off", false, [](CDaoDatabase* on) { SuspendJournalTotals(on); }, false},
+        {"switched on by the other", true, [](CDaoDatabase* on) { RebuildJournalTotals(on); }, true},
+        {"switched off by the other", true, [](CDaoDatabase* on) { SuspendJournalTotals(on); }, false},
+        {"a trigger of another name", false,
+         raw("CREATE TRIGGER \"P0~other\" AFTER INSERT ON \"P0\" FOR EACH ROW BEGIN SELECT 1; END"), true},
+        {"that trigger dropped", true, raw("DROP TRIGGER \"P0~other\""), false},
+        {"switched on", false, [](CDaoDatabase* on) { RebuildJournalTotals(on); }, true},
+        {"the adding trigger dropped", true, raw("DROP TRIGGER \"P0~totals~add\""), true},
+        {"the removing trigger dropped", false, raw("DROP TRIGGER \"P0~totals~remove\""), true},
+        {"the changing trigger dropped", true, raw("DROP TRIGGER \"P0~totals~change\""), false},
+        {"made again", true, [](CDaoDatabase* on) { RebuildJournalTotals(on); }, true},
+        {"the months' table dropped", false, raw("DROP TABLE P0T"), false},
+        {"made again by the other", true, [](CDaoDatabase* on) { RebuildJournalTotals(on); }, true},
+        {"the year's table dropped by the other", true, raw("DROP TABLE P0Y"), false},
+        {"made at upgrade", false, [](CDaoDatabase* on) { UpgradeLedgerTables(on); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // Both have asked before the change.
+        JournalTotalsKept(&db);
+        JournalTotalsKept(&other);
+        step.change(step.onOther ? &other : &db);
+        EXPECT_EQ(JournalTotalsKept(&db), step.kept);
+        EXPECT_EQ(JournalTotalsKept(&other), step.kept);
+    }
+    other.Close();
 }
 
 TEST_F(JournalTotals, AFileWithMonthlyTotalsOnlyGetsTheYearsAtUpgrade)
