@@ -165,9 +165,9 @@ constexpr CDaoBulkLoad::Indexes kGroupIndexes = CDaoBulkLoad::KeepIndexes;
 
 // The cell rows of bbInfo4, bbInfo5 and bbInfo6 are rewritten by their
 // differences: a resave writes only the cells that changed.
-CDaoGroupWriter CellRows(CDaoDatabase* db, const char* table, int nNo)
+CDaoGroupWriter CellRows(CDaoDatabase* db, int table, int nNo)
 {
-    return CDaoGroupWriter(db, QLatin1String(table), {QStringLiteral("nNo")}, {nNo}, QStringLiteral("sFlg"),
+    return CDaoGroupWriter(db, ReportTable(table).Name(), {QStringLiteral("nNo")}, {nNo}, QStringLiteral("sFlg"),
                            {QStringLiteral("nx"), QStringLiteral("ny")}, QStringLiteral("sValue"));
 }
 
@@ -491,7 +491,7 @@ void CLxbbDataDatabase::ReadBreaks(CLxbbData& grid, int nNo, CDaoDatabase* db)
 void CLxbbDataDatabase::WriteBreaks(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     DeleteRows(kReportBreaks, nNo, db);
-    CDaoBulkLoad load(db, QStringLiteral("bbInfo2"), {"nNo", "sFlg", "sValue"}, kGroupIndexes);
+    CDaoBulkLoad load(db, ReportTable(kReportBreaks).Name(), {"nNo", "sFlg", "sValue"}, kGroupIndexes);
     for (const char* flag : {"0", "1"}) {
         for (qint32 b : *flag == '0' ? grid.arrColBreak : grid.arrRowBreak) {
             load.AddInt(nNo);
@@ -530,7 +530,7 @@ void CLxbbDataDatabase::ReadSizes(CLxbbData& grid, int nNo, CDaoDatabase* db)
 void CLxbbDataDatabase::WriteSizes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     DeleteRows(kReportSizes, nNo, db);
-    CDaoBulkLoad load(db, QStringLiteral("bbInfo3"), {"nNo", "sFlg", "nxy", "nValue"}, kGroupIndexes);
+    CDaoBulkLoad load(db, ReportTable(kReportSizes).Name(), {"nNo", "sFlg", "nxy", "nValue"}, kGroupIndexes);
     auto put = [&](const char* flag, int nxy, qint32 value) {
         load.AddInt(nNo);
         load.AddUtf8(flag);
@@ -624,7 +624,7 @@ QStringList CLxbbDataDatabase::LongTextChunks(const QString& text)
 
 void CLxbbDataDatabase::WriteAttributes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    CDaoGroupWriter load = CellRows(db, "bbInfo4", nNo);
+    CDaoGroupWriter load = CellRows(db, kReportAttributes, nNo);
     QByteArray value;
     auto put = [&](char flag, int nx, int ny, const IntPair& pair) {
         value.setNum(pair.first);
@@ -723,7 +723,7 @@ const char kTextFlags[] = {'0', '1', '2'};
 
 void CLxbbDataDatabase::WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    CDaoGroupWriter load = CellRows(db, "bbInfo5", nNo);
+    CDaoGroupWriter load = CellRows(db, kReportTexts, nNo);
     // In the order of the table's index (part, column, row).
     for (int part = 0; part < 3; ++part) {
         for (int c = 0; c < grid.nColNum; ++c) {
@@ -786,7 +786,6 @@ bool CLxbbDataDatabase::WriteChangedTexts(const CLxbbData& grid, const CLxbbData
         };
         const Condition someCell = cell(QString(), 0, 0);
         const QString update = texts.UpdateSql({QStringLiteral("sValue")}, someCell);
-        const QString remove = QStringLiteral("Delete From ") + texts.Name() + QLatin1Char(' ') + someCell.BoundWhere();
         for (int i : changed) {
             const int nx = i % grid.nColNum + 1;
             const int ny = i / grid.nColNum + 1;
@@ -795,7 +794,7 @@ bool CLxbbDataDatabase::WriteChangedTexts(const CLxbbData& grid, const CLxbbData
                 const QByteArray value = StoredTextPart(grid.arrCellText.at(i), part);
                 if (value.isEmpty()) {
                     if (!StoredTextPart(reference.arrCellText.at(i), part).isEmpty()) {
-                        db->Execute(remove, dbFailOnError, cell(flag, nx, ny).Params());
+                        texts.Delete(db, cell(flag, nx, ny));
                     }
                     continue;
                 }
@@ -804,7 +803,7 @@ bool CLxbbDataDatabase::WriteChangedTexts(const CLxbbData& grid, const CLxbbData
                 const int rows = db->GetRecordsAffected();
                 if (rows > 1) {
                     // A part stored twice would read twice: one row stays.
-                    db->Execute(remove, dbFailOnError, cell(flag, nx, ny).Params());
+                    texts.Delete(db, cell(flag, nx, ny));
                 }
                 if (rows != 1) {
                     // In the declaration's order: nNo, sFlg, nx, ny, sValue.
@@ -846,7 +845,7 @@ void CLxbbDataDatabase::WriteSubTable(const CLxbbData& grid, int nNo, const QStr
                                       CDaoDatabase* db)
 {
     const QString key = SubNoKey(sSubNo);
-    CDaoGroupWriter load(db, QStringLiteral("bbInfo6"), {QStringLiteral("nNo"), QStringLiteral("sSubNo")}, {nNo, key},
+    CDaoGroupWriter load(db, ReportTable(kReportSubTableValues).Name(), {QStringLiteral("nNo"), QStringLiteral("sSubNo")}, {nNo, key},
                          QString(), {QStringLiteral("nx"), QStringLiteral("ny")}, QStringLiteral("sValue"));
     // In the order of the table's index (column, row).
     for (int c = 0; c < grid.nColNum; ++c) {

@@ -76,8 +76,8 @@ public:
         const QString parent = text.section(QLatin1Char(' '), 1);
         const QString prefix = parent.isEmpty() ? QString() : parent + QLatin1Char('\\');
         for (const char* unit : {"1", "2"}) {
-            m_db->Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(%1,?,?,'')").arg(number), dbFailOnError,
-                          JetParams{prefix + QLatin1String(unit), QStringLiteral("单位") + QLatin1String(unit)});
+            ReportCatalogTable().Insert(m_db, ReportCatalogEntry{number, prefix + QLatin1String(unit),
+                                                                 QStringLiteral("单位") + QLatin1String(unit), QString()});
         }
     }
 
