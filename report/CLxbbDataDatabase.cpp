@@ -153,6 +153,48 @@ public:
     QString Text(int column) const { return Row().at(column).toString(); }
 };
 
+// The cell rows of a report (attributes, texts, sub-table values), read by
+// the hundred thousand as they stream: the declaration's select, each
+// column found by its name once, its values taken straight from the row
+// without a row of variants. Texts lose only their trailing spaces, as the
+// engine's RTrim cut them.
+class ReportCellRows {
+public:
+    ReportCellRows(int table, std::initializer_list<const char*> columns, CDaoDatabase* db, const Condition& where,
+                   const QString& order = {})
+        : m_rows(db, SelectOf(table, columns, where, order), where.Params())
+    {
+    }
+    // Where the declared column stands in the result; -1 when the select lacks it.
+    int At(const char* name) const
+    {
+        for (int i = 0; i < m_rows.GetColumnCount(); ++i) {
+            if (m_rows.GetColumnName(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    bool Next() { return m_rows.MoveNext(); }
+    // A NULL reads as 0.
+    int Number(int at) const { return at < 0 ? 0 : int(m_rows.GetInt(at)); }
+    QByteArrayView Utf8(int at) const
+    {
+        if (at < 0) {
+            return {};
+        }
+        QByteArrayView bytes = m_rows.GetUtf8(at);
+        while (!bytes.isEmpty() && bytes.back() == ' ') {
+            bytes.chop(1);
+        }
+        return bytes;
+    }
+    QString Text(int at) const { return QString::fromUtf8(Utf8(at)); }
+
+private:
+    CDaoRowReader m_rows;
+};
+
 // Deletes the report's rows of one of its tables.
 void DeleteRows(int table, int nNo, CDaoDatabase* db)
 {
@@ -561,18 +603,18 @@ void CLxbbDataDatabase::ReadAttributes(CLxbbData& grid, int nNo, CDaoDatabase* d
     grid.sLongText.clear();
 
     // Read as they stream: a large report has a row per cell and attribute.
-    const int flagAt = Column(kReportAttributes, "sFlg");
-    const int valueAt = Column(kReportAttributes, "sValue");
-    const int xAt = Column(kReportAttributes, "nx");
-    const int yAt = Column(kReportAttributes, "ny");
-    ReportRowsOf rows(kReportAttributes, {"sFlg", "sValue", "nx", "ny"}, db, ReportRows(nNo),
-                      QStringLiteral("Order By nx,ny"));
+    ReportCellRows rows(kReportAttributes, {"sFlg", "sValue", "nx", "ny"}, db, ReportRows(nNo),
+                        QStringLiteral("Order By nx,ny"));
+    const int flagAt = rows.At("sFlg");
+    const int valueAt = rows.At("sValue");
+    const int xAt = rows.At("nx");
+    const int yAt = rows.At("ny");
     while (rows.Next()) {
-        const QString flag = rows.Text(flagAt);
+        const QByteArrayView flag = rows.Utf8(flagAt);
         const QString value = rows.Text(valueAt);
         const int nx = rows.Number(xAt);
         const int ny = rows.Number(yAt);
-        const QChar kind = flag.isEmpty() ? QChar() : flag.at(0);
+        const QChar kind = flag.isEmpty() ? QChar() : QChar(QLatin1Char(flag.at(0)));
         if (kind == QLatin1Char('7')) {
             grid.sLongText += QString(value).remove(kChunkEnd);
         } else if (kind == QLatin1Char('0') || kind == QLatin1Char('1')) {
@@ -682,14 +724,14 @@ void CLxbbDataDatabase::ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db)
     // The three parts of every cell are gathered apart and joined once: a
     // large report has a row per cell and part, read as they stream.
     const int cells = grid.nRowNum * grid.nColNum;
-    const int valueAt = Column(kReportTexts, "sValue");
-    const int xAt = Column(kReportTexts, "nx");
-    const int yAt = Column(kReportTexts, "ny");
     QStringList parts[3];
     for (int part = 0; part < 3; ++part) {
         parts[part] = QStringList(cells, QString());
-        ReportRowsOf rows(kReportTexts, {"sValue", "nx", "ny"}, db,
-                          ReportRows(nNo) && Condition::Equals(QStringLiteral("sFlg"), QString::number(part)));
+        ReportCellRows rows(kReportTexts, {"sValue", "nx", "ny"}, db,
+                            ReportRows(nNo) && Condition::Equals(QStringLiteral("sFlg"), QString::number(part)));
+        const int valueAt = rows.At("sValue");
+        const int xAt = rows.At("nx");
+        const int yAt = rows.At("ny");
         while (rows.Next()) {
             const int nx = rows.Number(xAt);
             const int ny = rows.Number(yAt);
@@ -827,10 +869,10 @@ void CLxbbDataDatabase::ReadSubTable(CLxbbData& grid, int nNo, const QString& sS
             text += kPartSeparator;
         }
     }
-    const int valueAt = Column(kReportSubTableValues, "sValue");
-    const int xAt = Column(kReportSubTableValues, "nx");
-    const int yAt = Column(kReportSubTableValues, "ny");
-    ReportRowsOf rows(kReportSubTableValues, {"sValue", "nx", "ny"}, db, SubTableRows(nNo, sSubNo));
+    ReportCellRows rows(kReportSubTableValues, {"sValue", "nx", "ny"}, db, SubTableRows(nNo, sSubNo));
+    const int valueAt = rows.At("sValue");
+    const int xAt = rows.At("nx");
+    const int yAt = rows.At("ny");
     while (rows.Next()) {
         const int nx = rows.Number(xAt);
         const int ny = rows.Number(yAt);
