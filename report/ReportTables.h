@@ -3,7 +3,11 @@
 // numbered bbInfo1 to bbInfo7 (report/CLxbbDataDatabase.h says what each
 // holds). Every statement over them, and every test's copy of them, comes
 // from these declarations; a report's rows in any of them are the rows of
-// its number.
+// its number. Two kinds stay written out, from the declaration's table name
+// with every value bound: updates that compute a column from itself (a
+// subtree's numbers moved under a new parent, cells shifted by a count),
+// which a declaration's update (a column set to a value) cannot say, and
+// the one-value reads of a Count or Max.
 #include "core/Condition.h"
 #include "core/RecordTable.h"
 #include "core/TableDeclaration.h"
