@@ -26,6 +26,19 @@ QVariant ReaderValue(const CDaoRowReader& rows, int column)
     }
 }
 
+void TrimText(QString& text, TextTrim trim)
+{
+    if (trim == TextTrim::Fetched) {
+        LX_Dbset::TrimFetchedText(text);
+        return;
+    }
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == QLatin1Char(' ')) {
+        --n;
+    }
+    text.truncate(n);
+}
+
 } // namespace
 
 QString DeclaredRows::SelectSql(const TableDeclaration& table, const Condition& where, const QString& order)
@@ -40,8 +53,9 @@ QString DeclaredRows::SelectSql(const TableDeclaration& table, const Condition& 
     return sql;
 }
 
-DeclaredRows::DeclaredRows(const TableDeclaration& table, CDaoDatabase* db, const QString& sql, const JetParams& params)
-    : m_rows(db, sql, params)
+DeclaredRows::DeclaredRows(const TableDeclaration& table, CDaoDatabase* db, const QString& sql, const JetParams& params,
+                           TextTrim trim)
+    : m_rows(db, sql, params), m_trim(trim)
 {
     const QList<ColumnDeclaration>& columns = table.Columns();
     m_row.reserve(columns.size());
@@ -93,7 +107,7 @@ void DeclaredRows::ReadText(const Place& place)
     if (m_rows.GetKind(place.column) != CDaoRowReader::Text) {
         m_held[slot] = false;
         QString text = DaoTextOf(ReaderValue(m_rows, place.column));
-        LX_Dbset::TrimFetchedText(text);
+        TrimText(text, m_trim);
         m_row[place.declared] = text;
         return;
     }
@@ -103,7 +117,7 @@ void DeclaredRows::ReadText(const Place& place)
     }
     m_bytes[slot] = bytes.toByteArray();
     QString text = QString::fromUtf8(bytes);
-    LX_Dbset::TrimFetchedText(text);
+    TrimText(text, m_trim);
     m_row[place.declared] = text;
     m_held[slot] = true;
 }

@@ -27,10 +27,16 @@ class CDaoDatabase;
 class Condition;
 class TableDeclaration;
 
+// How a text read loses its trailing characters: as every fetch trims it
+// (spaces, tabs, line ends), or only its spaces, as the engine's RTrim cuts
+// them, for texts whose tabs and line ends are their own.
+enum class TextTrim { Fetched, Spaces };
+
 class DeclaredRows {
 public:
     // Runs the select; engine errors throw as the row reader's do.
-    DeclaredRows(const TableDeclaration& table, CDaoDatabase* db, const QString& sql, const JetParams& params = {});
+    DeclaredRows(const TableDeclaration& table, CDaoDatabase* db, const QString& sql, const JetParams& params = {},
+                 TextTrim trim = TextTrim::Fetched);
     DeclaredRows(const DeclaredRows&) = delete;
     DeclaredRows& operator=(const DeclaredRows&) = delete;
 
@@ -42,8 +48,7 @@ public:
     bool Next();
     // The current row's values in the declaration's order: a Long-kind
     // column as an int, a Double-kind one as a double (a NULL as the
-    // pseudo-null), the others as a text without its trailing white space
-    // ("" for a NULL). A text equal to the one of the row before is the same
+    // pseudo-null), the others as a text trimmed as asked ("" for a NULL). A text equal to the one of the row before is the same
     // shared text, so that the dates, months and codes that repeat down a
     // ledger are held once and not once a row.
     const QVariantList& Row() const { return m_row; }
@@ -63,19 +68,22 @@ private:
     std::vector<QByteArray> m_bytes;
     std::vector<bool> m_held;
     QVariantList m_row;
+    TextTrim m_trim;
 };
 
 template <class Record>
 class RecordRows {
 public:
-    RecordRows(const RecordTable<Record>& table, CDaoDatabase* db, const Condition& where, const QString& order = {})
+    RecordRows(const RecordTable<Record>& table, CDaoDatabase* db, const Condition& where, const QString& order = {},
+               TextTrim trim = TextTrim::Fetched)
         : m_table(table), m_rows(table.Declaration(), db, DeclaredRows::SelectSql(table.Declaration(), where, order),
-                                 where.Params())
+                                 where.Params(), trim)
     {
     }
     // Any select over the table whose result columns carry the declared names.
-    RecordRows(const RecordTable<Record>& table, CDaoDatabase* db, const QString& sql, const JetParams& params)
-        : m_table(table), m_rows(table.Declaration(), db, sql, params)
+    RecordRows(const RecordTable<Record>& table, CDaoDatabase* db, const QString& sql, const JetParams& params,
+               TextTrim trim = TextTrim::Fetched)
+        : m_table(table), m_rows(table.Declaration(), db, sql, params, trim)
     {
     }
 

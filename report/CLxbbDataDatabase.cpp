@@ -2,19 +2,20 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
-#include "core/LX_Dbset.h"
-#include "core/TableColumns.h"
+#include "core/RecordRows.h"
 #include "core/TableDeclaration.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoGroupWriter.h"
+#include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/CDaoWholeUnit.h"
 #include "platform/jet/JetValue.h"
 #include "report/CLxbbData.h"
+#include "report/ReportTables.h"
 
 #include <QByteArrayView>
 #include <QStringList>
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -103,9 +105,100 @@ QString CellPart(const QString& text, int n)
     return end < 0 ? text.mid(start) : text.mid(start, end - start);
 }
 
-QString PairsDelete(const char* table, int nNo)
+// Where a column of the table's declaration stands in its rows as read.
+int Column(int table, const char* name)
 {
-    return QStringLiteral("Delete From %1 Where nNo=%2").arg(QLatin1String(table)).arg(nNo);
+    return ReportTable(table).ColumnIndex(QLatin1String(name));
+}
+
+// "Select a,b From table[ Where …][ order]" over the named columns of
+// one of the report tables, the condition's values bound.
+QString SelectOf(int table, std::initializer_list<const char*> columns, const Condition& where,
+                 const QString& order = {}, bool firstOnly = false)
+{
+    const TableDeclaration& declared = ReportTable(table);
+    QStringList names;
+    for (const char* column : columns) {
+        names << declared.Columns().at(declared.ColumnIndex(QLatin1String(column))).name;
+    }
+    QString sql = (firstOnly ? QStringLiteral("Select Top 1 ") : QStringLiteral("Select ")) + names.join(QLatin1Char(',')) + QStringLiteral(" From ") + declared.Name();
+    if (!where.IsEmpty()) {
+        sql += QLatin1Char(' ') + where.BoundWhere();
+    }
+    if (!order.isEmpty()) {
+        sql += QLatin1Char(' ') + order;
+    }
+    return sql;
+}
+
+// Rows of the named columns of one of the report tables, each value in the
+// place of its column in the declaration. Texts lose only their trailing
+// spaces, as the engine's RTrim cut them (a cell text keeps its tabs and
+// line ends), unless the trim of every fetch is asked for.
+class ReportRowsOf : public DeclaredRows {
+public:
+    ReportRowsOf(int table, std::initializer_list<const char*> columns, CDaoDatabase* db, const Condition& where,
+                 const QString& order = {}, TextTrim trim = TextTrim::Spaces, bool firstOnly = false)
+        : DeclaredRows(ReportTable(table), db, SelectOf(table, columns, where, order, firstOnly), where.Params(), trim)
+    {
+    }
+    // A NULL reads as the pseudo-null, as a bound field reads it.
+    int Int(int column) const { return Row().at(column).toInt(); }
+    // A NULL reads as 0, for the rows' positions and sizes.
+    int Number(int column) const
+    {
+        const int value = Int(column);
+        return value == AFX_RFX_LONG_PSEUDO_NULL ? 0 : value;
+    }
+    QString Text(int column) const { return Row().at(column).toString(); }
+};
+
+// The cell rows of a report (attributes, texts, sub-table values), read by
+// the hundred thousand as they stream: the declaration's select, each
+// column found by its name once, its values taken straight from the row
+// without a row of variants. Texts lose only their trailing spaces, as the
+// engine's RTrim cut them.
+class ReportCellRows {
+public:
+    ReportCellRows(int table, std::initializer_list<const char*> columns, CDaoDatabase* db, const Condition& where,
+                   const QString& order = {})
+        : m_rows(db, SelectOf(table, columns, where, order), where.Params())
+    {
+    }
+    // Where the declared column stands in the result; -1 when the select lacks it.
+    int At(const char* name) const
+    {
+        for (int i = 0; i < m_rows.GetColumnCount(); ++i) {
+            if (m_rows.GetColumnName(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    bool Next() { return m_rows.MoveNext(); }
+    // A NULL reads as 0.
+    int Number(int at) const { return at < 0 ? 0 : int(m_rows.GetInt(at)); }
+    QByteArrayView Utf8(int at) const
+    {
+        if (at < 0) {
+            return {};
+        }
+        QByteArrayView bytes = m_rows.GetUtf8(at);
+        while (!bytes.isEmpty() && bytes.back() == ' ') {
+            bytes.chop(1);
+        }
+        return bytes;
+    }
+    QString Text(int at) const { return QString::fromUtf8(Utf8(at)); }
+
+private:
+    CDaoRowReader m_rows;
+};
+
+// Deletes the report's rows of one of its tables.
+void DeleteRows(int table, int nNo, CDaoDatabase* db)
+{
+    ReportTable(table).Delete(db, ReportRows(nNo));
 }
 
 // A group's rows go in many to a statement. The table holds every other
@@ -114,9 +207,9 @@ constexpr CDaoBulkLoad::Indexes kGroupIndexes = CDaoBulkLoad::KeepIndexes;
 
 // The cell rows of bbInfo4, bbInfo5 and bbInfo6 are rewritten by their
 // differences: a resave writes only the cells that changed.
-CDaoGroupWriter CellRows(CDaoDatabase* db, const char* table, int nNo)
+CDaoGroupWriter CellRows(CDaoDatabase* db, int table, int nNo)
 {
-    return CDaoGroupWriter(db, QLatin1String(table), {QStringLiteral("nNo")}, {nNo}, QStringLiteral("sFlg"),
+    return CDaoGroupWriter(db, ReportTable(table).Name(), {QStringLiteral("nNo")}, {nNo}, QStringLiteral("sFlg"),
                            {QStringLiteral("nx"), QStringLiteral("ny")}, QStringLiteral("sValue"));
 }
 
@@ -124,35 +217,7 @@ CDaoGroupWriter CellRows(CDaoDatabase* db, const char* table, int nNo)
 
 const QList<TableDeclaration>& CLxbbDataDatabase::Tables()
 {
-    static const QList<TableDeclaration> tables = {
-        {QStringLiteral("bbInfo"),
-         {LongColumn("nNo"), CharColumn("sNa", 60), CharColumn("sCopyRight", 10), CharColumn("sWritePsd", 20),
-          CharColumn("sReadPsd", 20), LongColumn("nRowNum"), LongColumn("nColNum")},
-         {IndexOn("bbInfo", "nNo")}},
-        {QStringLiteral("bbInfo1"),
-         {LongColumn("nNo"), CharColumn("rectBound", 30), CharColumn("rectStatic", 30), CharColumn("sizePaper", 12),
-          LongColumn("bIsRowFirst"), LongColumn("nScrFact"), LongColumn("nLpFact")},
-         {IndexOn("bbInfo1", "nNo")}},
-        {QStringLiteral("bbInfo2"),
-         {LongColumn("nNo"), CharColumn("sFlg", 1), CharColumn("sValue", 20)},
-         {IndexOn("bbInfo2", "nNo,sFlg")}},
-        {QStringLiteral("bbInfo3"),
-         {LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nxy"), LongColumn("nValue")},
-         {IndexOn("bbInfo3", "nNo,sFlg,nxy")}},
-        {QStringLiteral("bbInfo4"),
-         {LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nx"), LongColumn("ny"), CharColumn("sValue", 30)},
-         {IndexOn("bbInfo4", "nNo,sFlg,nx,ny")}},
-        {QStringLiteral("bbInfo5"),
-         {LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nx"), LongColumn("ny"), CharColumn("sValue", 250)},
-         {IndexOn("bbInfo5", "nNo,sFlg,nx,ny")}},
-        {QStringLiteral("bbInfo6"),
-         {LongColumn("nNo"), CharColumn("sSubNo", 15), LongColumn("nx"), LongColumn("ny"), CharColumn("sValue", 250)},
-         {IndexOn("bbInfo6", "nNo,sSubNo,nx,ny")}},
-        {QStringLiteral("bbInfo7"),
-         {LongColumn("nNo"), CharColumn("sSubNo", 15), CharColumn("sNa", 60), CharColumn("srptNo", 20)},
-         {IndexOn("bbInfo7", "nNo,sSubNo")}},
-    };
-    return tables;
+    return ReportTables();
 }
 
 void CLxbbDataDatabase::CreateTables(CDaoDatabase* db)
@@ -166,12 +231,12 @@ void CLxbbDataDatabase::CreateTables(CDaoDatabase* db)
 
 void CLxbbDataDatabase::CreateSubTableValues(CDaoDatabase* db)
 {
-    Tables()[6].Create(db);
+    ReportTable(kReportSubTableValues).Create(db);
 }
 
 void CLxbbDataDatabase::CreateSubTableCatalogue(CDaoDatabase* db)
 {
-    Tables()[7].Create(db);
+    ReportTable(kReportCatalogue).Create(db);
 }
 
 void CLxbbDataDatabase::UpgradeTables(CDaoDatabase* db)
@@ -348,54 +413,48 @@ bool CLxbbDataDatabase::LoadSubTableByPath(CLxbbData& grid, const QString& path,
 
 bool CLxbbDataDatabase::ReadInfo(CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    LX_Dbset set(2, 0, 4, db);
-    set.m_longNames = {QStringLiteral("nRowNum"), QStringLiteral("nColNum")};
-    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002"),
-                       QStringLiteral("Expr1003")};
-    set.Open(dbOpenDynaset,
-             QStringLiteral("Select rtrim(sNa),rtrim(sCopyRight),rtrim(sWritePsd),\t\trtrim(sReadPsd),nRowNum,nColNum "
-                            "From bbInfo Where nNo=%1")
-                 .arg(nNo));
+    // Texts trimmed as every fetch trims them, as the head row always read.
+    ReportRowsOf rows(kReportInfo, {"sNa", "sCopyRight", "sWritePsd", "sReadPsd", "nRowNum", "nColNum"}, db,
+                      ReportRows(nNo), {}, TextTrim::Fetched);
+    const bool any = rows.Next();
     // Counts are stored negative; one beyond the editor's limits makes the
     // report unreadable rather than a grid nothing can walk.
-    const qint64 rows = set.IsEOF() ? -1 : std::abs(qint64(set.m_longs[0]));
-    const qint64 cols = set.IsEOF() ? -1 : std::abs(qint64(set.m_longs[1]));
-    const bool found = CLxbbData::FitsEditor(rows, cols);
+    const qint64 nRows = any ? std::abs(qint64(rows.Int(Column(kReportInfo, "nRowNum")))) : -1;
+    const qint64 nCols = any ? std::abs(qint64(rows.Int(Column(kReportInfo, "nColNum")))) : -1;
+    const bool found = CLxbbData::FitsEditor(nRows, nCols);
     if (found) {
-        grid.sNa = set.m_texts[0];
-        grid.sCopyRight = set.m_texts[1];
-        grid.sWritePsd = set.m_texts[2];
-        grid.sReadPsd = set.m_texts[3];
+        grid.sNa = rows.Text(Column(kReportInfo, "sNa"));
+        grid.sCopyRight = rows.Text(Column(kReportInfo, "sCopyRight"));
+        grid.sWritePsd = rows.Text(Column(kReportInfo, "sWritePsd"));
+        grid.sReadPsd = rows.Text(Column(kReportInfo, "sReadPsd"));
         grid.sTableNa = grid.sNa;
-        grid.nRowNum = qint32(rows);
-        grid.nColNum = qint32(cols);
+        grid.nRowNum = qint32(nRows);
+        grid.nColNum = qint32(nCols);
     }
-    set.Close();
     return found;
 }
 
 bool CLxbbDataDatabase::ReadWritePassword(int nNo, CDaoDatabase* db, QString& name, QString& writePassword)
 {
-    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sNa),rtrim(sWritePsd) From bbInfo Where nNo=%1").arg(nNo));
-    if (!rows.MoveNext()) {
+    ReportRowsOf rows(kReportInfo, {"sNa", "sWritePsd"}, db, ReportRows(nNo));
+    if (!rows.Next()) {
         return false;
     }
-    name = QString::fromUtf8(rows.GetUtf8(0));
-    writePassword = QString::fromUtf8(rows.GetUtf8(1));
+    name = rows.Text(Column(kReportInfo, "sNa"));
+    writePassword = rows.Text(Column(kReportInfo, "sWritePsd"));
     return true;
 }
 
 bool CLxbbDataDatabase::HasReport(int nNo, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=%1").arg(nNo)) > 0;
+    return ReportTable(kReportInfo).Count(db, ReportRows(nNo)) > 0;
 }
 
 void CLxbbDataDatabase::WriteInfo(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    db->Execute(PairsDelete("bbInfo", nNo), dbFailOnError);
-    db->Execute(QStringLiteral("Insert into bbInfo(nNo,sNa,sCopyRight,sWritePsd,\t\tsReadPsd,nRowNum,nColNum) "
-                               "Values(?,?,?,?,?,?,?)"),
-                dbFailOnError,
+    DeleteRows(kReportInfo, nNo, db);
+    // In the declaration's order: nNo, sNa, sCopyRight, sWritePsd, sReadPsd, nRowNum, nColNum.
+    db->Execute(ReportTable(kReportInfo).InsertSql(), dbFailOnError,
                 JetParams{nNo, grid.sNa, grid.sCopyRight, grid.sWritePsd, grid.sReadPsd, -std::abs(grid.nRowNum),
                           -std::abs(grid.nColNum)});
     WriteTableName(grid, nNo, QString(), db);
@@ -403,47 +462,38 @@ void CLxbbDataDatabase::WriteInfo(const CLxbbData& grid, int nNo, CDaoDatabase* 
 
 bool CLxbbDataDatabase::ReadTableName(CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db)
 {
-    LX_Dbset set(0, 0, 2, db);
-    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    set.Open(dbOpenDynaset,
-             QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=%1 And sSubNo=?").arg(nNo), 0,
-             JetParams{sSubNo});
-    const bool found = !set.IsEOF();
+    // Trimmed as every fetch trims, as the grid's names always read.
+    ReportRowsOf rows(kReportCatalogue, {"sNa", "srptNo"}, db, SubTableRows(nNo, sSubNo), {}, TextTrim::Fetched);
+    const bool found = rows.Next();
     if (found) {
-        grid.sTableNa = sSubNo.isEmpty() ? grid.sNa : set.m_texts[0];
-        grid.srptNo = set.m_texts[1];
+        grid.sTableNa = sSubNo.isEmpty() ? grid.sNa : rows.Text(Column(kReportCatalogue, "sNa"));
+        grid.srptNo = rows.Text(Column(kReportCatalogue, "srptNo"));
     }
-    set.Close();
     return found;
 }
 
 void CLxbbDataDatabase::WriteTableName(const CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db)
 {
     const QString key = SubNoKey(sSubNo);
-    db->Execute(QStringLiteral("Delete From bbInfo7 Where nNo=%1 And sSubNo=?").arg(nNo), dbFailOnError,
-                JetParams{key});
-    db->Execute(QStringLiteral("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) \t\tValues(?,?,?,?)"), dbFailOnError,
-                JetParams{nNo, key, key.isEmpty() ? grid.sNa : grid.sTableNa, grid.srptNo});
+    const RecordTable<ReportCatalogEntry>& catalogue = ReportCatalogTable();
+    catalogue.Delete(db, SubTableRows(nNo, key));
+    catalogue.Insert(db, ReportCatalogEntry{nNo, key, key.isEmpty() ? grid.sNa : grid.sTableNa, grid.srptNo});
 }
 
 // ---- Page and breaks ----------------------------------------------------
 
 bool CLxbbDataDatabase::ReadPage(CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    LX_Dbset set(3, 0, 3, db);
-    set.m_longNames = {QStringLiteral("bIsRowFirst"), QStringLiteral("nScrFact"), QStringLiteral("nLpFact")};
-    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select \trtrim(rectBound),rtrim(rectStatic),rtrim(sizePaper),\t\tbIsRowFirst,"
-                                           "nScrFact,nLpFact From bbInfo1 Where nNo=%1")
-                                .arg(nNo));
-    const bool found = !set.IsEOF();
+    ReportRowsOf rows(kReportPage, {"rectBound", "rectStatic", "sizePaper", "bIsRowFirst", "nScrFact", "nLpFact"}, db,
+                      ReportRows(nNo), {}, TextTrim::Fetched);
+    const bool found = rows.Next();
     if (found) {
-        grid.rectBound = ParseRect(set.m_texts[0]);
-        grid.rectStatic = ParseRect(set.m_texts[1]);
-        const IntPair paper = ParsePair(set.m_texts[2]);
-        grid.bIsRowFirst = set.m_longs[0];
-        grid.nScrFact = set.m_longs[1];
-        grid.nLpFact = set.m_longs[2];
+        grid.rectBound = ParseRect(rows.Text(Column(kReportPage, "rectBound")));
+        grid.rectStatic = ParseRect(rows.Text(Column(kReportPage, "rectStatic")));
+        const IntPair paper = ParsePair(rows.Text(Column(kReportPage, "sizePaper")));
+        grid.bIsRowFirst = rows.Int(Column(kReportPage, "bIsRowFirst"));
+        grid.nScrFact = rows.Int(Column(kReportPage, "nScrFact"));
+        grid.nLpFact = rows.Int(Column(kReportPage, "nLpFact"));
         grid.sizePaper = grid.bIsRowFirst / 2 != 0 ? QSize(paper.second, paper.first) : QSize(paper.first, paper.second);
         // The year file keeps no editing position.
         grid.nCurCol = grid.nCurRow = 0;
@@ -451,7 +501,6 @@ bool CLxbbDataDatabase::ReadPage(CLxbbData& grid, int nNo, CDaoDatabase* db)
         grid.rectSel = GridRect{};
         grid.nTextSelStart = grid.nTextSelEnd = 0;
     }
-    set.Close();
     return found;
 }
 
@@ -460,17 +509,12 @@ void CLxbbDataDatabase::WritePage(const CLxbbData& grid, int nNo, CDaoDatabase* 
     const bool swapped = grid.bIsRowFirst / 2 != 0;
     const int first = swapped ? grid.sizePaper.height() : grid.sizePaper.width();
     const int second = swapped ? grid.sizePaper.width() : grid.sizePaper.height();
-    db->Execute(PairsDelete("bbInfo1", nNo), dbFailOnError);
-    db->Execute(QStringLiteral("Insert into bbInfo1(nNo,bIsRowFirst,nScrFact,nLpFact,\t\trectBound,rectStatic,sizePaper) "
-                               "Values(%1,%2,%3,%4,'%5',\t\t'%6','%7 %8')")
-                    .arg(nNo)
-                    .arg(grid.bIsRowFirst)
-                    .arg(grid.nScrFact)
-                    .arg(grid.nLpFact)
-                    .arg(RectText(grid.rectBound), RectText(grid.rectStatic))
-                    .arg(first)
-                    .arg(second),
-                dbFailOnError);
+    DeleteRows(kReportPage, nNo, db);
+    // In the declaration's order: nNo, rectBound, rectStatic, sizePaper, bIsRowFirst, nScrFact, nLpFact.
+    db->Execute(ReportTable(kReportPage).InsertSql(), dbFailOnError,
+                JetParams{nNo, RectText(grid.rectBound), RectText(grid.rectStatic),
+                          QStringLiteral("%1 %2").arg(first).arg(second), grid.bIsRowFirst, grid.nScrFact,
+                          grid.nLpFact});
 }
 
 void CLxbbDataDatabase::ReadBreaks(CLxbbData& grid, int nNo, CDaoDatabase* db)
@@ -478,20 +522,18 @@ void CLxbbDataDatabase::ReadBreaks(CLxbbData& grid, int nNo, CDaoDatabase* db)
     grid.arrColBreak.clear();
     grid.arrRowBreak.clear();
     grid.arrSelRects.clear();
-    LX_Dbset set(0, 0, 2, db);
-    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select rtrim(sFlg),rtrim(sValue) From bbInfo2 Where nNo=%1").arg(nNo));
-    while (!set.IsEOF()) {
-        (set.m_texts[0] == QLatin1String("0") ? grid.arrColBreak : grid.arrRowBreak).append(set.m_texts[1].toInt());
-        set.MoveNext();
+    const int flag = Column(kReportBreaks, "sFlg");
+    const int value = Column(kReportBreaks, "sValue");
+    ReportRowsOf rows(kReportBreaks, {"sFlg", "sValue"}, db, ReportRows(nNo), {}, TextTrim::Fetched);
+    while (rows.Next()) {
+        (rows.Text(flag) == QLatin1String("0") ? grid.arrColBreak : grid.arrRowBreak).append(rows.Text(value).toInt());
     }
-    set.Close();
 }
 
 void CLxbbDataDatabase::WriteBreaks(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    db->Execute(PairsDelete("bbInfo2", nNo), dbFailOnError);
-    CDaoBulkLoad load(db, QStringLiteral("bbInfo2"), {"nNo", "sFlg", "sValue"}, kGroupIndexes);
+    DeleteRows(kReportBreaks, nNo, db);
+    CDaoBulkLoad load(db, ReportTable(kReportBreaks).Name(), {"nNo", "sFlg", "sValue"}, kGroupIndexes);
     for (const char* flag : {"0", "1"}) {
         for (qint32 b : *flag == '0' ? grid.arrColBreak : grid.arrRowBreak) {
             load.AddInt(nNo);
@@ -509,16 +551,19 @@ void CLxbbDataDatabase::ReadSizes(CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     grid.arrRowHeight.resize(grid.nRowNum, 0);
     grid.arrColWidth.resize(grid.nColNum, 0);
-    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sFlg),nxy,nValue From bbInfo3 Where nNo=%1").arg(nNo));
-    while (rows.MoveNext()) {
-        const int xy = int(rows.GetInt(1));
+    const int flag = Column(kReportSizes, "sFlg");
+    const int at = Column(kReportSizes, "nxy");
+    const int size = Column(kReportSizes, "nValue");
+    ReportRowsOf rows(kReportSizes, {"sFlg", "nxy", "nValue"}, db, ReportRows(nNo));
+    while (rows.Next()) {
+        const int xy = rows.Number(at);
         if (xy > 0) {
-            if (rows.GetUtf8(0) == "1") {
+            if (rows.Text(flag) == QLatin1String("1")) {
                 if (xy <= grid.nRowNum) {
-                    grid.arrRowHeight[xy - 1] = qint32(rows.GetInt(2));
+                    grid.arrRowHeight[xy - 1] = qint32(rows.Number(size));
                 }
             } else if (xy <= grid.nColNum) {
-                grid.arrColWidth[xy - 1] = qint32(rows.GetInt(2));
+                grid.arrColWidth[xy - 1] = qint32(rows.Number(size));
             }
         }
     }
@@ -526,8 +571,8 @@ void CLxbbDataDatabase::ReadSizes(CLxbbData& grid, int nNo, CDaoDatabase* db)
 
 void CLxbbDataDatabase::WriteSizes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    db->Execute(PairsDelete("bbInfo3", nNo), dbFailOnError);
-    CDaoBulkLoad load(db, QStringLiteral("bbInfo3"), {"nNo", "sFlg", "nxy", "nValue"}, kGroupIndexes);
+    DeleteRows(kReportSizes, nNo, db);
+    CDaoBulkLoad load(db, ReportTable(kReportSizes).Name(), {"nNo", "sFlg", "nxy", "nValue"}, kGroupIndexes);
     auto put = [&](const char* flag, int nxy, qint32 value) {
         load.AddInt(nNo);
         load.AddUtf8(flag);
@@ -558,13 +603,17 @@ void CLxbbDataDatabase::ReadAttributes(CLxbbData& grid, int nNo, CDaoDatabase* d
     grid.sLongText.clear();
 
     // Read as they stream: a large report has a row per cell and attribute.
-    CDaoRowReader rows(
-        db, QStringLiteral("Select rtrim(sFlg),rtrim(sValue),nx,ny From bbInfo4 Where nNo=%1 Order By nx,ny").arg(nNo));
-    while (rows.MoveNext()) {
-        const QByteArrayView flag = rows.GetUtf8(0);
-        const QString value = QString::fromUtf8(rows.GetUtf8(1));
-        const int nx = int(rows.GetInt(2));
-        const int ny = int(rows.GetInt(3));
+    ReportCellRows rows(kReportAttributes, {"sFlg", "sValue", "nx", "ny"}, db, ReportRows(nNo),
+                        QStringLiteral("Order By nx,ny"));
+    const int flagAt = rows.At("sFlg");
+    const int valueAt = rows.At("sValue");
+    const int xAt = rows.At("nx");
+    const int yAt = rows.At("ny");
+    while (rows.Next()) {
+        const QByteArrayView flag = rows.Utf8(flagAt);
+        const QString value = rows.Text(valueAt);
+        const int nx = rows.Number(xAt);
+        const int ny = rows.Number(yAt);
         const QChar kind = flag.isEmpty() ? QChar() : QChar(QLatin1Char(flag.at(0)));
         if (kind == QLatin1Char('7')) {
             grid.sLongText += QString(value).remove(kChunkEnd);
@@ -617,7 +666,7 @@ QStringList CLxbbDataDatabase::LongTextChunks(const QString& text)
 
 void CLxbbDataDatabase::WriteAttributes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    CDaoGroupWriter load = CellRows(db, "bbInfo4", nNo);
+    CDaoGroupWriter load = CellRows(db, kReportAttributes, nNo);
     QByteArray value;
     auto put = [&](char flag, int nx, int ny, const IntPair& pair) {
         value.setNum(pair.first);
@@ -678,14 +727,16 @@ void CLxbbDataDatabase::ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db)
     QStringList parts[3];
     for (int part = 0; part < 3; ++part) {
         parts[part] = QStringList(cells, QString());
-        CDaoRowReader rows(
-            db, QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=%1 And sFlg='%2'").arg(nNo).arg(part));
-        while (rows.MoveNext()) {
-            const int nx = int(rows.GetInt(1));
-            const int ny = int(rows.GetInt(2));
+        ReportCellRows rows(kReportTexts, {"sValue", "nx", "ny"}, db,
+                            ReportRows(nNo) && Condition::Equals(QStringLiteral("sFlg"), QString::number(part)));
+        const int valueAt = rows.At("sValue");
+        const int xAt = rows.At("nx");
+        const int yAt = rows.At("ny");
+        while (rows.Next()) {
+            const int nx = rows.Number(xAt);
+            const int ny = rows.Number(yAt);
             if (nx >= 1 && ny >= 1 && nx <= grid.nColNum && ny <= grid.nRowNum) {
-                parts[part][grid.CellIndex(nx - 1, ny - 1)]
-                    += QString::fromUtf8(rows.GetUtf8(0)).replace(kQuoteStandIn, QLatin1Char('\''));
+                parts[part][grid.CellIndex(nx - 1, ny - 1)] += rows.Text(valueAt).replace(kQuoteStandIn, QLatin1Char('\''));
             }
         }
     }
@@ -714,7 +765,7 @@ const char kTextFlags[] = {'0', '1', '2'};
 
 void CLxbbDataDatabase::WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    CDaoGroupWriter load = CellRows(db, "bbInfo5", nNo);
+    CDaoGroupWriter load = CellRows(db, kReportTexts, nNo);
     // In the order of the table's index (part, column, row).
     for (int part = 0; part < 3; ++part) {
         for (int c = 0; c < grid.nColNum; ++c) {
@@ -769,10 +820,14 @@ bool CLxbbDataDatabase::WriteChangedTexts(const CLxbbData& grid, const CLxbbData
         const CDaoWholeUnit whole(db);
         // Each part's row is rewritten where it lies, made when the file
         // lacks it and deleted when the part is gone.
-        const QString key = QStringLiteral(" Where nNo=%1 And sFlg=? And nx=? And ny=?").arg(nNo);
-        const QString update = QStringLiteral("Update bbInfo5 Set sValue=?") + key;
-        const QString remove = QStringLiteral("Delete From bbInfo5") + key;
-        const QString insert = QStringLiteral("Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(%1,?,?,?,?)").arg(nNo);
+        // One text each, the values bound: the statements are kept and run again for every cell.
+        const TableDeclaration& texts = ReportTable(kReportTexts);
+        auto cell = [nNo](const QString& flag, int nx, int ny) {
+            return ReportRows(nNo) && Condition::Equals(QStringLiteral("sFlg"), flag) &&
+                   Condition::Equals(QStringLiteral("nx"), nx) && Condition::Equals(QStringLiteral("ny"), ny);
+        };
+        const Condition someCell = cell(QString(), 0, 0);
+        const QString update = texts.UpdateSql({QStringLiteral("sValue")}, someCell);
         for (int i : changed) {
             const int nx = i % grid.nColNum + 1;
             const int ny = i / grid.nColNum + 1;
@@ -781,19 +836,20 @@ bool CLxbbDataDatabase::WriteChangedTexts(const CLxbbData& grid, const CLxbbData
                 const QByteArray value = StoredTextPart(grid.arrCellText.at(i), part);
                 if (value.isEmpty()) {
                     if (!StoredTextPart(reference.arrCellText.at(i), part).isEmpty()) {
-                        db->Execute(remove, dbFailOnError, JetParams{flag, nx, ny});
+                        texts.Delete(db, cell(flag, nx, ny));
                     }
                     continue;
                 }
                 const QString text = QString::fromUtf8(value);
-                db->Execute(update, dbFailOnError, JetParams{text, flag, nx, ny});
+                db->Execute(update, dbFailOnError, JetParams{text} + cell(flag, nx, ny).Params());
                 const int rows = db->GetRecordsAffected();
                 if (rows > 1) {
                     // A part stored twice would read twice: one row stays.
-                    db->Execute(remove, dbFailOnError, JetParams{flag, nx, ny});
+                    texts.Delete(db, cell(flag, nx, ny));
                 }
                 if (rows != 1) {
-                    db->Execute(insert, dbFailOnError, JetParams{flag, nx, ny, text});
+                    // In the declaration's order: nNo, sFlg, nx, ny, sValue.
+                    db->Execute(texts.InsertSql(), dbFailOnError, JetParams{nNo, flag, nx, ny, text});
                 }
             }
         }
@@ -813,13 +869,15 @@ void CLxbbDataDatabase::ReadSubTable(CLxbbData& grid, int nNo, const QString& sS
             text += kPartSeparator;
         }
     }
-    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=%1 And sSubNo=?").arg(nNo),
-                       JetParams{sSubNo});
-    while (rows.MoveNext()) {
-        const int nx = int(rows.GetInt(1));
-        const int ny = int(rows.GetInt(2));
+    ReportCellRows rows(kReportSubTableValues, {"sValue", "nx", "ny"}, db, SubTableRows(nNo, sSubNo));
+    const int valueAt = rows.At("sValue");
+    const int xAt = rows.At("nx");
+    const int yAt = rows.At("ny");
+    while (rows.Next()) {
+        const int nx = rows.Number(xAt);
+        const int ny = rows.Number(yAt);
         if (nx >= 1 && ny >= 1 && nx <= grid.nColNum && ny <= grid.nRowNum) {
-            grid.arrCellText[grid.CellIndex(nx - 1, ny - 1)] += QString::fromUtf8(rows.GetUtf8(0));
+            grid.arrCellText[grid.CellIndex(nx - 1, ny - 1)] += rows.Text(valueAt);
         }
     }
     ReadTableName(grid, nNo, sSubNo, db);
@@ -829,7 +887,7 @@ void CLxbbDataDatabase::WriteSubTable(const CLxbbData& grid, int nNo, const QStr
                                       CDaoDatabase* db)
 {
     const QString key = SubNoKey(sSubNo);
-    CDaoGroupWriter load(db, QStringLiteral("bbInfo6"), {QStringLiteral("nNo"), QStringLiteral("sSubNo")}, {nNo, key},
+    CDaoGroupWriter load(db, ReportTable(kReportSubTableValues).Name(), {QStringLiteral("nNo"), QStringLiteral("sSubNo")}, {nNo, key},
                          QString(), {QStringLiteral("nx"), QStringLiteral("ny")}, QStringLiteral("sValue"));
     // In the order of the table's index (column, row).
     for (int c = 0; c < grid.nColNum; ++c) {
@@ -849,24 +907,27 @@ QStringList CLxbbDataDatabase::SubTableNumbers(int nNo, CDaoDatabase* db)
 {
     // One step of the index per number, rather than a walk through every
     // value of every sub-table.
+    const TableDeclaration& values = ReportTable(kReportSubTableValues);
+    const QString subNo = QStringLiteral("sSubNo");
+    const int subNoAt = Column(kReportSubTableValues, "sSubNo");
     QStringList numbers;
-    if (SelectLong(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=%1 And sSubNo Is Null").arg(nNo)) > 0) {
+    if (values.Count(db, ReportRows(nNo) && Condition::Fixed(QStringLiteral("sSubNo Is Null"))) > 0) {
         numbers.append(QString());
     }
     QString from;
     bool first = true;
     for (;;) {
-        CDaoRowReader next(db,
-                           QStringLiteral("Select Top 1 rtrim(sSubNo),sSubNo From bbInfo6 Where nNo=%1 And sSubNo%2? "
-                                          "Order By sSubNo")
-                               .arg(nNo)
-                               .arg(first ? QStringLiteral(">=") : QStringLiteral(">")),
-                           JetParams{from});
-        if (!next.MoveNext()) {
+        const Condition after = ReportRows(nNo) && (first ? Condition::Between(subNo, from, QVariant())
+                                                          : Condition::Greater(subNo, from));
+        ReportRowsOf next(kReportSubTableValues, {"sSubNo"}, db, after, QStringLiteral("Order By sSubNo"),
+                          TextTrim::Spaces, true);
+        if (!next.Next()) {
             break;
         }
-        numbers.append(QString::fromUtf8(next.GetUtf8(0)));
-        from = QString::fromUtf8(next.GetUtf8(1));
+        // The engine compares texts without their trailing blanks, so the
+        // number read serves as the start of the next step.
+        from = next.Text(subNoAt);
+        numbers.append(from);
         first = false;
     }
     return numbers;
@@ -875,14 +936,16 @@ QStringList CLxbbDataDatabase::SubTableNumbers(int nNo, CDaoDatabase* db)
 bool CLxbbDataDatabase::SubTableStoredAsWritten(int nNo, const QString& sSubNo, int cols, int rows, CDaoDatabase* db)
 {
     CDaoTableDef table(db);
-    table.Open(QStringLiteral("bbInfo6"));
+    table.Open(ReportTable(kReportSubTableValues).Name());
     CDaoFieldInfo value;
     if (!table.GetFieldInfo(QStringLiteral("sValue"), value)) {
         return false;
     }
-    CDaoRowReader stored(db,
-                         QStringLiteral("Select nx,ny,sValue From bbInfo6 Where nNo=%1 And sSubNo=? Order By nx,ny").arg(nNo),
-                         JetParams{sSubNo});
+    // The stored values as they are, their kinds and bytes untrimmed: what
+    // is checked is how they are stored, so the row reader reads them.
+    const Condition values = SubTableRows(nNo, sSubNo);
+    CDaoRowReader stored(db, SelectOf(kReportSubTableValues, {"nx", "ny", "sValue"}, values, QStringLiteral("Order By nx,ny")),
+                         values.Params());
     qint64 lastX = 0;
     qint64 lastY = 0;
     while (stored.MoveNext()) {
@@ -918,23 +981,17 @@ void CLxbbDataDatabase::MoveCells(int nNo, const QString& sSubNo, bool columns, 
     if (count == 0 || at < 0) {
         return;
     }
-    const QString group = sSubNo.isEmpty() ? QStringLiteral("bbInfo5 Where nNo=%1").arg(nNo)
-                                           : QStringLiteral("bbInfo6 Where nNo=%1 And sSubNo=?").arg(nNo);
-    const JetParams params = sSubNo.isEmpty() ? JetParams{} : JetParams{SubNoKey(sSubNo)};
+    const TableDeclaration& table = ReportTable(sSubNo.isEmpty() ? kReportTexts : kReportSubTableValues);
+    const Condition group = sSubNo.isEmpty() ? ReportRows(nNo) : SubTableRows(nNo, SubNoKey(sSubNo));
     const QString axis = columns ? QStringLiteral("nx") : QStringLiteral("ny");
     const int n = std::abs(count);
     if (count < 0) {
-        db->Execute(QStringLiteral("Delete From %1 And %2>%3 And %2<=%4").arg(group, axis).arg(at).arg(at + n),
-                    dbFailOnError, params);
+        table.Delete(db, group && Condition::Between(axis, at + 1, at + n));
     }
-    const QString table = group.section(QLatin1Char(' '), 0, 0);
-    const QString where = group.section(QLatin1Char(' '), 1);
-    db->Execute(QStringLiteral("Update %1 Set %2=%2%3%4 %5 And %2>%6")
-                    .arg(table, axis, count > 0 ? QStringLiteral("+") : QStringLiteral("-"))
-                    .arg(n)
-                    .arg(where)
-                    .arg(count > 0 ? at : at + n),
-                dbFailOnError, params);
+    const Condition after = group && Condition::Greater(axis, count > 0 ? at : at + n);
+    db->Execute(QStringLiteral("Update ") + table.Name() + QStringLiteral(" Set ") + axis + QLatin1Char('=') + axis +
+                    (count > 0 ? QStringLiteral("+? ") : QStringLiteral("-? ")) + after.BoundWhere(),
+                dbFailOnError, JetParams{n} + after.Params());
 }
 
 // ---- Comparisons --------------------------------------------------------

@@ -4,13 +4,14 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/SortOrder.h"
+#include "core/VarSet.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/SqlQuote.h"
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportCatalogEntry.h"
+#include "report/ReportTables.h"
 #include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
@@ -24,33 +25,45 @@ namespace {
 // The sub-table rows of a report's catalogue entry (its own row has no sub-table number).
 Condition SubTablesOf(int number)
 {
-    return Condition::Equals(QStringLiteral("nNo"), number) && Condition::NotEquals(QStringLiteral("sSubNo"), QString());
+    return ReportRows(number) && Condition::NotEquals(QStringLiteral("sSubNo"), QString());
 }
 
 constexpr int kReportModule = 3;
 constexpr int kSubNoWidth = 15;
 
+// The report's variables: those of the report module under its number.
+Condition VariablesOf(int number)
+{
+    return Condition::Equals(QStringLiteral("nSoft"), kReportModule) && ReportRows(number);
+}
+
+// Gives the rows the condition selects in table the sub-table number to
+// (as prefix) in place of the first from.size() characters of theirs.
+void MoveSubNumbers(const TableDeclaration& table, const QString& to, const QString& from, const Condition& rows,
+                    CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("Update ") + table.Name() + QStringLiteral(" Set sSubNo=?+Mid(sSubNo,?,15) ") +
+                    rows.BoundWhere(),
+                dbFailOnError, JetParams{to, int(from.size()) + 1} + rows.Params());
+}
+
 bool RenumberSubTable(const ReportCatalogEntry& to, const ReportCatalogEntry& from, CDaoDatabase* db,
                       QString& refusal)
 {
     const int nNo = from.nNo;
-    const QString sub = QStringLiteral("sSubNo");
-    const QString separator = QStringLiteral("\\");
-    const Condition tree = Condition::CodeOrBelow(sub, from.sSubNo, separator);
-    const Condition below = Condition::CodesBelow(sub, from.sSubNo, separator);
+    const RecordTable<ReportCatalogEntry>& catalogue = ReportCatalogTable();
+    const Condition tree = SubTreeRows(nNo, from.sSubNo);
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? \t\t\tWhere nNo=%1 And sSubNo=?").arg(nNo),
-                    dbFailOnError, JetParams{to.sSubNo, to.sNa, to.srptNo, from.sSubNo});
-        if (SelectLong(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=%1 And sSubNo=?").arg(nNo),
-                       JetParams{to.sSubNo})
-            != 1) {
+        catalogue.Set(db, {{QStringLiteral("sSubNo"), to.sSubNo}, {QStringLiteral("sNa"), to.sNa}, {QStringLiteral("srptNo"), to.srptNo}},
+                      SubTableRows(nNo, from.sSubNo));
+        if (catalogue->Count(db, SubTableRows(nNo, to.sSubNo)) != 1) {
             refusal = QStringLiteral("该子表已存在！");
             return false;
         }
-        int longest = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,max(Len(Rtrim(sSubNo))),0) From bbInfo7 "
-                                                    "Where nNo=%1 And ")
-                                             .arg(nNo) +
-                                         tree.Sql());
+        int longest = SelectLong(db,
+                                 QStringLiteral("Select iif(Count(*)>0,max(Len(Rtrim(sSubNo))),0) From ") + catalogue->Name() +
+                                     QLatin1Char(' ') + tree.BoundWhere(),
+                                 tree.Params());
         if (longest == 0) {
             longest = int(from.sSubNo.size());
         }
@@ -61,44 +74,35 @@ bool RenumberSubTable(const ReportCatalogEntry& to, const ReportCatalogEntry& fr
         if (to.sSubNo == from.sSubNo) {
             return true;
         }
-        const QString start = QString::number(from.sSubNo.size() + 1);
-        db->Execute(QStringLiteral("Update bbInfo6 Set sSubNo=%1+Mid(sSubNo,%2,15) Where nNo=%3 And ")
-                            .arg(SqlQuote(to.sSubNo), start)
-                            .arg(nNo) +
-                        tree.Sql(),
-                    dbFailOnError);
-        db->Execute(QStringLiteral("Update bbInfo7 Set sSubNo=%1+Mid(sSubNo,%2,15) Where nNo=%3 And ")
-                            .arg(SqlQuote(to.sSubNo), start)
-                            .arg(nNo) +
-                        below.Sql(),
-                    dbFailOnError);
+        MoveSubNumbers(ReportTable(kReportSubTableValues), to.sSubNo, from.sSubNo, tree, db);
+        MoveSubNumbers(catalogue.Declaration(), to.sSubNo, from.sSubNo, SubTreeRows(nNo, from.sSubNo, true), db);
         return true;
     });
 }
 
 bool RenumberMaster(const ReportCatalogEntry& to, const ReportCatalogEntry& from, CDaoDatabase* db, QString& refusal)
 {
+    const TableDeclaration& info = ReportTable(kReportInfo);
+    const QString number = QStringLiteral("nNo");
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Update bbInfo Set nNo=%1,sNa=? Where nNo=%2").arg(to.nNo).arg(from.nNo), dbFailOnError,
-                    JetParams{to.sNa});
-        if (SelectLong(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=%1").arg(to.nNo)) != 1) {
+        const Condition was = ReportRows(from.nNo);
+        db->Execute(info.UpdateSql({number, QStringLiteral("sNa")}, was), dbFailOnError,
+                    JetParams{to.nNo, to.sNa} + was.Params());
+        if (info.Count(db, ReportRows(to.nNo)) != 1) {
             refusal = QStringLiteral("该报表已存在！");
             return false;
         }
-        db->Execute(QStringLiteral("Update bbInfo7 Set sNa=?,srptNo=? Where nNo=%1 And sSubNo=''").arg(from.nNo),
-                    dbFailOnError, JetParams{to.sNa, to.srptNo});
+        ReportCatalogTable().Set(db, {{QStringLiteral("sNa"), to.sNa}, {QStringLiteral("srptNo"), to.srptNo}},
+                                 SubTableRows(from.nNo, QString()));
         if (to.nNo == from.nNo) {
             return true;
         }
-        for (int table = 1; table <= 7; ++table) {
-            db->Execute(QStringLiteral("Update bbInfo%1 Set nNo=%2 Where nNo=%3").arg(table).arg(to.nNo).arg(from.nNo),
-                        dbFailOnError);
+        for (int table = kReportPage; table < kReportTableCount; ++table) {
+            db->Execute(ReportTable(table).UpdateSql({number}, was), dbFailOnError, JetParams{to.nNo} + was.Params());
         }
-        db->Execute(QStringLiteral("Update LXVAR Set nNo=%1 Where nSoft=%2 And nNo=%3")
-                        .arg(to.nNo)
-                        .arg(kReportModule)
-                        .arg(from.nNo),
-                    dbFailOnError);
+        const Condition variables = VariablesOf(from.nNo);
+        db->Execute(QStringLiteral("Update ") + VarSet::TableName() + QStringLiteral(" Set nNo=? ") + variables.BoundWhere(),
+                    dbFailOnError, JetParams{to.nNo} + variables.Params());
         return true;
     });
 }
@@ -136,20 +140,17 @@ void DeleteReport(int number, const QString& subNo, CDaoDatabase* db)
 {
     RunInTransaction(db, [&] {
         if (!subNo.isEmpty()) {
-            const QString tree =
-                (Condition::Equals(QStringLiteral("nNo"), number) &&
-                 Condition::CodeOrBelow(QStringLiteral("sSubNo"), subNo, QStringLiteral("\\")))
-                    .Sql();
-            db->Execute(QStringLiteral("Delete From bbInfo6 Where ") + tree, dbFailOnError);
-            db->Execute(QStringLiteral("Delete From bbInfo7 Where ") + tree, dbFailOnError);
+            const Condition tree = SubTreeRows(number, subNo);
+            ReportTable(kReportSubTableValues).Delete(db, tree);
+            ReportTable(kReportCatalogue).Delete(db, tree);
             return;
         }
-        db->Execute(QStringLiteral("Delete From bbInfo Where nNo=%1").arg(number), dbFailOnError);
-        for (int table = 1; table <= 7; ++table) {
-            db->Execute(QStringLiteral("Delete From bbInfo%1 Where nNo=%2").arg(table).arg(number), dbFailOnError);
+        for (const TableDeclaration& table : ReportTables()) {
+            table.Delete(db, ReportRows(number));
         }
-        db->Execute(QStringLiteral("Delete From LXVAR Where nSoft=%1 And nNo=%2").arg(kReportModule).arg(number),
-                    dbFailOnError);
+        const Condition variables = VariablesOf(number);
+        db->Execute(QStringLiteral("Delete From ") + VarSet::TableName() + QLatin1Char(' ') + variables.BoundWhere(),
+                    dbFailOnError, variables.Params());
     });
 }
 
@@ -160,7 +161,7 @@ bool CopyReport(int number, int& resultNumber, CDaoDatabase* target, CDaoDatabas
         return false;
     }
     QStringList subNos;
-    const TableDeclaration& catalogue = CLxbbDataDatabase::Tables()[7];
+    const TableDeclaration& catalogue = ReportTable(kReportCatalogue);
     const int subNo = catalogue.ColumnIndex(QStringLiteral("sSubNo"));
     catalogue.Read(source, SubTablesOf(number), {}, [&](const QVariantList& row) {
         subNos.append(row[subNo].toString().trimmed());
@@ -171,7 +172,8 @@ bool CopyReport(int number, int& resultNumber, CDaoDatabase* target, CDaoDatabas
         ReportCatalogEntry taken;
         resultNumber = number;
         if (taken.Load(number, QString(), target)) {
-            resultNumber = SelectLong(target, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From bbInfo"));
+            resultNumber = SelectLong(target, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From ") +
+                                                  ReportTable(kReportInfo).Name());
             if (!report.sNa.startsWith(copyPrefix)) {
                 report.sNa = copyPrefix + report.sNa;
             }
@@ -192,10 +194,7 @@ int CopySubTableEntries(int sourceNo, const QString& sourcePrefix, int targetNo,
                         CDaoDatabase* target, CDaoDatabase* source)
 {
     QList<ReportCatalogEntry> rows;
-    ReportCatalogEntry::LoadList(Condition::Equals(QStringLiteral("nNo"), sourceNo) &&
-                                     (sourcePrefix.isEmpty()
-                                          ? Condition::Fixed(QStringLiteral("sSubNo<>''"))
-                                          : Condition::CodesBelow(QStringLiteral("sSubNo"), sourcePrefix, QStringLiteral("\\"))),
+    ReportCatalogEntry::LoadList(sourcePrefix.isEmpty() ? SubTablesOf(sourceNo) : SubTreeRows(sourceNo, sourcePrefix, true),
                                  QString(), rows, source);
     RunInTransaction(target, [&] {
         for (const ReportCatalogEntry& row : rows) {
@@ -215,8 +214,7 @@ int CopySubTableEntries(int sourceNo, const QString& sourcePrefix, int targetNo,
                 UserMessage refusal;
                 RenumberReport(ReportCatalogEntry{targetNo, subNo, row.sNa, row.srptNo}, existing, target, refusal);
             } else {
-                target->Execute(QStringLiteral("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) \t\t\t\tValues(?,?,?,?)"),
-                                dbFailOnError, JetParams{targetNo, subNo, row.sNa, row.srptNo});
+                ReportCatalogTable().Insert(target, ReportCatalogEntry{targetNo, subNo, row.sNa, row.srptNo});
             }
         }
     });
@@ -228,13 +226,8 @@ namespace {
 // True, with the refusal, when the table has sub-tables already.
 bool RefuseWhenItHasSubTables(int number, const QString& parent, CDaoDatabase* db, UserMessage& refusal)
 {
-    const int children = parent.isEmpty()
-                             ? CLxbbDataDatabase::Tables()[7].Count(db, SubTablesOf(number))
-                             : SelectLong(db, QStringLiteral("Select Count(*) From bbinfo7 ") +
-                                                  (Condition::Equals(QStringLiteral("nNo"), number) &&
-                                                   Condition::CodesBelow(QStringLiteral("sSubNo"), parent,
-                                                                         QStringLiteral("\\")))
-                                                      .Where());
+    const int children = ReportTable(kReportCatalogue)
+                             .Count(db, parent.isEmpty() ? SubTablesOf(number) : SubTreeRows(number, parent, true));
     if (children > 0) {
         refusal = {QStringLiteral("该表已有子表！"), fw::MB_ICONSTOP};
         return true;
@@ -270,8 +263,7 @@ bool CreatePeriodSubTables(int number, const QString& parent, int count, const Q
     }
     RunInTransaction(db, [&] {
         for (int i = 1; i <= count; ++i) {
-            db->Execute(QStringLiteral("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Values(%1,?,?,'')").arg(number), dbFailOnError,
-                        JetParams{prefix + QString::number(i), name});
+            ReportCatalogTable().Insert(db, ReportCatalogEntry{number, prefix + QString::number(i), name, QString()});
         }
     });
     return true;
@@ -280,9 +272,9 @@ bool CreatePeriodSubTables(int number, const QString& parent, int count, const Q
 bool FileKeepsUnits(CDaoDatabase* db)
 {
     try {
+        const Condition units = Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9"));
         return db && TableExists(db, QStringLiteral("PRG"))
-               && SelectLong(db, QStringLiteral("Select Count(*) From Prg ") +
-                                     Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9")).Where()) != 0;
+               && SelectLong(db, QStringLiteral("Select Count(*) From Prg ") + units.BoundWhere(), units.Params()) != 0;
     } catch (const CDaoException&) {
         return false;
     }

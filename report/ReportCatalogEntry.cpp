@@ -3,38 +3,41 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
+#include "core/RecordRows.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/CDaoRowReader.h"
+#include "report/ReportTables.h"
 
 bool ReportCatalogEntry::Load(int number, const QString& subNo, CDaoDatabase* db)
 {
     if (db == nullptr) {
         return false;
     }
-    const Condition entry =
-        Condition::Equals(QStringLiteral("nNo"), number) && Condition::Equals(QStringLiteral("sSubNo"), subNo);
-    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 ") + entry.BoundWhere(),
-                       entry.Params());
-    if (!rows.MoveNext()) {
+    // Names and upload numbers read as the engine's RTrim leaves them: only
+    // trailing spaces go, a tab or another blank the operator typed stays.
+    RecordRows<ReportCatalogEntry> rows(ReportCatalogTable(), db, SubTableRows(number, subNo), QString(), TextTrim::Spaces);
+    ReportCatalogEntry found;
+    if (!rows.Next(found)) {
         return false;
     }
     nNo = number;
     sSubNo = subNo;
-    sNa = QString::fromUtf8(rows.GetUtf8(0));
-    srptNo = QString::fromUtf8(rows.GetUtf8(1));
+    sNa = found.sNa;
+    srptNo = found.srptNo;
     return true;
 }
 
 QList<ReportCatalogEntry> ReportCatalogEntry::EntriesOf(int number, CDaoDatabase* db)
 {
     QList<ReportCatalogEntry> list;
-    LoadList(Condition::Equals(QStringLiteral("nNo"), number), QString(), list, db);
+    LoadList(ReportRows(number), QString(), list, db);
     return list;
 }
 
 int ReportCatalogEntry::NextNumber(CDaoDatabase* db)
 {
-    return db == nullptr ? 1 : int(SelectLong(db, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From bbInfo7")));
+    return db == nullptr ? 1
+                         : int(SelectLong(db, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From ") +
+                                                  ReportTable(kReportCatalogue).Name()));
 }
 
 int ReportCatalogEntry::LoadList(const Condition& where, const QString& order, QList<ReportCatalogEntry>& list,
@@ -44,16 +47,9 @@ int ReportCatalogEntry::LoadList(const Condition& where, const QString& order, Q
         return 0;
     }
     int added = 0;
-    CDaoRowReader rows(db,
-                       QStringLiteral("Select nNo,rtrim(sSubNo),rtrim(sNa),rtrim(srptNo) From bbInfo7 %1 %2")
-                           .arg(where.BoundWhere(), order),
-                       where.Params());
-    while (rows.MoveNext()) {
-        ReportCatalogEntry e;
-        e.nNo = int(rows.GetInt(0));
-        e.sSubNo = QString::fromUtf8(rows.GetUtf8(1));
-        e.sNa = QString::fromUtf8(rows.GetUtf8(2));
-        e.srptNo = QString::fromUtf8(rows.GetUtf8(3));
+    RecordRows<ReportCatalogEntry> rows(ReportCatalogTable(), db, where, order, TextTrim::Spaces);
+    ReportCatalogEntry e;
+    while (rows.Next(e)) {
         list.append(e);
         ++added;
     }

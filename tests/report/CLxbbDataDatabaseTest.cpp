@@ -620,4 +620,96 @@ TEST_F(ReportTablesTest, OverlongBreakValueIsRefusedByItsColumn)
     EXPECT_THROW(db.Execute(QStringLiteral("Insert into bbInfo2(nNo,sFlg,sValue) Values(1,'01','1')")), CDaoException);
 }
 
+// Cell texts, long texts and sub-table values are read back as the engine's
+// RTrim leaves them: a trailing tab, line end or full-width space is the
+// operator's own and stays.
+TEST_F(ReportTablesTest, TextsKeepTheTrailingBlanksTheEngineKeeps)
+{
+    // Each text as the grid holds it: the shown text, the formula and the
+    // condition joined by 0x01.
+    const QStringList texts{QStringLiteral("合计\t\x01\x01"), QStringLiteral("行\r\n\x01") + QStringLiteral("公式\t\x01") + QStringLiteral("条件\v"),
+                            QStringLiteral("全角\u3000\x01\x01"), QStringLiteral("'_%*?#[\x01\x01")};
+    CLxbbData g = DefaultGrid(2, 2, texts);
+    g.sLongText = QStringLiteral("长文本\t");
+    g.sNa = QStringLiteral("表'_%");
+    g.SaveAllToDatabase(4, QString(), false, &db);
+    CLxbbData sub = g;
+    sub.arrCellText = QStringList{QStringLiteral("1\t"), QStringLiteral("2\n"), QStringLiteral("3\u3000"), QStringLiteral("4 ")};
+    CLxbbDataDatabase::WriteSubTable(sub, 4, QStringLiteral("1_"), true, &db);
+
+    CLxbbData back;
+    ASSERT_TRUE(back.LoadFromDatabase(4, QString(), false, &db));
+    EXPECT_EQ(back.arrCellText, g.arrCellText);
+    EXPECT_EQ(back.sLongText, g.sLongText);
+    EXPECT_EQ(back.sNa, g.sNa);
+    CLxbbData values;
+    ASSERT_TRUE(values.LoadFromDatabase(4, QStringLiteral("1_"), true, &db));
+    // Trailing spaces are never stored.
+    EXPECT_EQ(values.arrCellText, (QStringList{QStringLiteral("1\t"), QStringLiteral("2\n"), QStringLiteral("3\u3000"),
+                                               QStringLiteral("4")}));
+}
+
+// Sub-tables whose numbers hold the characters a pattern or a quoted text
+// reads specially: each is listed once, and cells move in its values only.
+TEST_F(ReportTablesTest, SubTablesHoldingWildcardsAreListedAndMovedAlone)
+{
+    CLxbbData g = DefaultGrid(2, 2, {"a", "b", "c", "d"});
+    g.SaveAllToDatabase(1, QString(), false, &db);
+    const QStringList numbers{"1", "1#", "1%", "1'", "1*", "1?", "1[", "1_", "13", "1a", "1a\\1"};
+    for (const QString& number : numbers) {
+        CLxbbData values = DefaultGrid(2, 2, {number + QStringLiteral("1"), number + QStringLiteral("2"),
+                                              number + QStringLiteral("3"), number + QStringLiteral("4")});
+        CLxbbDataDatabase::WriteSubTable(values, 1, number, true, &db);
+    }
+    QStringList listed = CLxbbDataDatabase::SubTableNumbers(1, &db);
+    QStringList expected = numbers;
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+
+    const struct {
+        bool columns;
+        int at;
+        int count;
+        QStringList after; // the moved sub-table's values, by nx|ny
+    } moves[] = {
+        {true, 0, 1, {"2|1|*1", "2|2|*3", "3|1|*2", "3|2|*4"}},
+        {true, 1, -1, {"1|1|*1", "1|2|*3"}},
+        {false, 0, -1, {"1|1|*3", "2|1|*4"}},
+    };
+    for (const QString& moved : {QStringLiteral("1_"), QStringLiteral("1*"), QStringLiteral("1'"), QStringLiteral("1[")}) {
+        for (const auto& m : moves) {
+            SCOPED_TRACE(moved.toStdString() + " " + std::to_string(m.at) + " " + std::to_string(m.count));
+            const QStringList before = Dump(QStringLiteral("bbInfo6"), {"nNo", "nx", "ny"}, {"sSubNo", "sValue"});
+            CLxbbDataDatabase::MoveCells(1, moved, m.columns, m.at, m.count, &db);
+            QStringList after = Dump(QStringLiteral("bbInfo6"), {"nNo", "nx", "ny"}, {"sSubNo", "sValue"});
+            QStringList othersBefore;
+            QStringList othersAfter;
+            QStringList movedAfter;
+            const QString tag = QLatin1Char('|') + moved + QLatin1Char('|');
+            for (const QString& row : before) {
+                if (!row.contains(tag)) {
+                    othersBefore << row;
+                }
+            }
+            for (const QString& row : after) {
+                if (row.contains(tag)) {
+                    const QStringList f = row.split(QLatin1Char('|'));
+                    movedAfter << f[1] + QLatin1Char('|') + f[2] + QLatin1Char('|') +
+                                      QString(f[4]).replace(moved, QStringLiteral("*"));
+                } else {
+                    othersAfter << row;
+                }
+            }
+            EXPECT_EQ(othersAfter, othersBefore);
+            movedAfter.sort();
+            EXPECT_EQ(movedAfter, m.after);
+            // Back to the four values for the next move.
+            CLxbbData values = DefaultGrid(2, 2, {moved + QStringLiteral("1"), moved + QStringLiteral("2"),
+                                                  moved + QStringLiteral("3"), moved + QStringLiteral("4")});
+            CLxbbDataDatabase::WriteSubTable(values, 1, moved, true, &db);
+        }
+    }
+}
+
 } // namespace

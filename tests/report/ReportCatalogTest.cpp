@@ -7,6 +7,7 @@
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
 #include "report/ReportSaveDialog.h"
+#include "report/ReportTables.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -75,8 +76,8 @@ public:
         const QString parent = text.section(QLatin1Char(' '), 1);
         const QString prefix = parent.isEmpty() ? QString() : parent + QLatin1Char('\\');
         for (const char* unit : {"1", "2"}) {
-            m_db->Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(%1,?,?,'')").arg(number), dbFailOnError,
-                          JetParams{prefix + QLatin1String(unit), QStringLiteral("单位") + QLatin1String(unit)});
+            ReportCatalogTable().Insert(m_db, ReportCatalogEntry{number, prefix + QLatin1String(unit),
+                                                                 QStringLiteral("单位") + QLatin1String(unit), QString()});
         }
     }
 
@@ -452,6 +453,105 @@ TEST_F(ReportCatalogTest, RefusalsGoToTheCallerNotToTheScreen)
     EXPECT_TRUE(CreatePeriodSubTables(7, QString(), 4, QStringLiteral("季"), &db, refusal));
     EXPECT_TRUE(refusal.IsEmpty());
     EXPECT_TRUE(ui.Transcript().isEmpty());
+}
+
+// Sub-table numbers that hold the characters a pattern or a quoted text
+// would read specially: each is renumbered and deleted with its own subtree
+// only, never with the numbers such a pattern would also match.
+TEST_F(ReportCatalogTest, SubTablesHoldingWildcardsMoveAndGoOnlyWithTheirOwnRows)
+{
+    const QStringList nearMisses{"1", "1a", "13", "1ab", "1_x", "1x", "1a\\1", "1\\1"};
+    const QStringList codes{"1_", "1%", "1*", "1?", "1#", "1[", "1'"};
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QString& code = codes[i];
+        SCOPED_TRACE(code.toStdString());
+        const int n = 10 + int(i);
+        QStringList subs = nearMisses;
+        subs << code << code + QStringLiteral("\\2");
+        Store(n, QStringLiteral("表'") + code, subs);
+        QStringList others;
+        for (const QString& sub : nearMisses) {
+            others << sub + QStringLiteral("|子") + sub + QLatin1Char('|');
+        }
+
+        ASSERT_TRUE(Renumbered(Entry(n, QStringLiteral("7"), QStringLiteral("七'")), Entry(n, code, QStringLiteral("子") + code), &db));
+        QStringList expected = QStringList{QStringLiteral("|表'") + code + QLatin1Char('|')} + others;
+        expected << QStringLiteral("7|七'|") << QStringLiteral("7\\2|子") + code + QStringLiteral("\\2|");
+        expected.sort();
+        QStringList catalogue = Catalogue(n);
+        catalogue.sort();
+        EXPECT_EQ(catalogue, expected);
+        QStringList values = lxtest::ReadLines(db, QStringLiteral("Select sSubNo,sValue From bbInfo6 Where nNo=%1").arg(n));
+        values.sort();
+        QStringList expectedValues;
+        for (const QString& sub : nearMisses) {
+            expectedValues << sub + QLatin1Char('|') + sub;
+        }
+        expectedValues << QStringLiteral("7|") + code << QStringLiteral("7\\2|") + code + QStringLiteral("\\2");
+        expectedValues.sort();
+        EXPECT_EQ(values, expectedValues);
+
+        // Back, and then deleted with its subtree.
+        ASSERT_TRUE(Renumbered(Entry(n, code, QStringLiteral("子") + code), Entry(n, QStringLiteral("7"), QStringLiteral("七'")), &db));
+        DeleteReport(n, code, &db);
+        catalogue = Catalogue(n);
+        catalogue.sort();
+        expected = QStringList{QStringLiteral("|表'") + code + QLatin1Char('|')} + others;
+        expected.sort();
+        EXPECT_EQ(catalogue, expected);
+        values = lxtest::ReadLines(db, QStringLiteral("Select Distinct sSubNo From bbInfo6 Where nNo=%1").arg(n));
+        values.sort();
+        QStringList sortedMisses = nearMisses;
+        sortedMisses.sort();
+        EXPECT_EQ(values, sortedMisses);
+
+        // The sub-tables below a number holding them: only its own are copied
+        // or make the table count as having sub-tables.
+        Store(n + 100, QStringLiteral("甲"), {code, code + QStringLiteral("\\5"), "1a\\6", "13\\7"});
+        CopySubTableEntries(n + 100, code, n + 200, QStringLiteral("9"), &db, &db);
+        EXPECT_EQ(Catalogue(n + 200), (QStringList{QStringLiteral("9\\5|子") + code + QStringLiteral("\\5|")}));
+        EXPECT_TRUE(PeriodSubTablesMade(n + 100, QStringLiteral("1a\\6"), 4, QStringLiteral("季"), &db));
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该表已有子表！"), fw::IDOK);
+        EXPECT_FALSE(PeriodSubTablesMade(n + 100, code, 4, QStringLiteral("季"), &db));
+    }
+    // A whole report goes with its variables only.
+    DeleteReport(10, QString(), &db);
+    for (const char* t : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7", "LXVAR"}) {
+        EXPECT_EQ(Rows(QLatin1String(t), 10), 0) << t;
+        EXPECT_GT(Rows(QLatin1String(t), 11), 0) << t;
+    }
+}
+
+// Names and upload numbers read back as the engine's RTrim leaves them:
+// stored trailing tabs, line ends and full-width spaces are the operator's.
+TEST_F(ReportCatalogTest, EntriesKeepTheTrailingBlanksTheEngineKeeps)
+{
+    const struct {
+        QString name;
+        QString rptNo;
+    } cases[] = {
+        {QStringLiteral("报表\t"), QStringLiteral("R1\t")},
+        {QStringLiteral("报表\u3000"), QStringLiteral("R2\u3000")},
+        {QStringLiteral("报表\r\n"), QStringLiteral("R3\n")},
+        {QStringLiteral("报表\v\f"), QStringLiteral("R4\f")},
+        {QStringLiteral("报'_%*?#[表"), QStringLiteral("'[")},
+    };
+    const RecordTable<ReportCatalogEntry>& catalogue = ReportCatalogTable();
+    int n = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        catalogue.Insert(&db, Entry(n, QString(), c.name, c.rptNo));
+        catalogue.Insert(&db, Entry(n, QStringLiteral("1"), c.name + QStringLiteral("  "), c.rptNo + QLatin1Char(' ')));
+        ReportCatalogEntry e;
+        ASSERT_TRUE(e.Load(n, QString(), &db));
+        EXPECT_EQ(e, Entry(n, QString(), c.name, c.rptNo));
+        ASSERT_TRUE(e.Load(n, QStringLiteral("1"), &db));
+        EXPECT_EQ(e, Entry(n, QStringLiteral("1"), c.name, c.rptNo));
+        EXPECT_EQ(ReportCatalogEntry::EntriesOf(n, &db),
+                  (QList<ReportCatalogEntry>{Entry(n, QString(), c.name, c.rptNo), Entry(n, QStringLiteral("1"), c.name, c.rptNo)}));
+        ++n;
+    }
 }
 
 } // namespace

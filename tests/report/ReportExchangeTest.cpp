@@ -523,7 +523,7 @@ TEST_F(ReportExchangeTest, ALoadFailedAtItsLastTableLeavesTheYearFileByteIdentic
     // The sub-table's catalogue row is the load's very last statement.
     int seen = 0;
     SetStatementHook([&seen](const QString& sql) {
-        if (sql.startsWith(QStringLiteral("Insert into bbInfo7")) && ++seen == 2) {
+        if (sql.startsWith(QStringLiteral("Insert into bbInfo7"), Qt::CaseInsensitive) && ++seen == 2) {
             throw CDaoException(3260);
         }
     });
@@ -574,7 +574,7 @@ TEST_F(ReportExchangeTest, ALoadThatEmptiesTablesWholeFailsWithoutATraceAndLoads
         const QByteArray before = lxtest::FileDigest(target.GetName());
         int seen = 0;
         SetStatementHook([&seen](const QString& sql) {
-            if (sql.startsWith(QStringLiteral("Insert into bbInfo7")) && ++seen == 2) {
+            if (sql.startsWith(QStringLiteral("Insert into bbInfo7"), Qt::CaseInsensitive) && ++seen == 2) {
                 throw CDaoException(3260);
             }
         });
