@@ -11,6 +11,7 @@
 //   CDaoBulkLoad load(db, "Journal", {"NO", "ZY"});
 //   for (...) { load.AddInt(no); load.AddUtf8(text); load.EndRow(); }
 //   load.Finish();
+#include "platform/jet/CDaoStoredRow.h"
 #include "platform/jet/DbTransaction.h"
 
 #include <QByteArray>
@@ -24,7 +25,6 @@
 
 class CDaoDatabase;
 class JetConnection;
-struct JetValue;
 struct sqlite3_stmt;
 
 class CDaoBulkLoad {
@@ -53,30 +53,26 @@ public:
     void Finish();
 
 private:
+    // A value held until its statement runs; the text is the cell's own copy.
     struct Cell {
-        int kind = 0; // 0 null, 1 integer, 2 real, 3 text
+        CDaoStoredRow::Value::Kind kind = CDaoStoredRow::Value::Null;
         qint64 i = 0;
         double d = 0;
         QByteArray text;
     };
-    Cell& NextCell();
-    void Store(const JetValue& value);
+    void Hold(size_t column);
     void Flush();
     QByteArray StatementText(int rows) const;
 
     CDaoDatabase* m_db;
     JetConnection* m_connection;
-    QString m_table;
-    std::vector<short> m_types;
-    std::vector<int> m_sizes;
-    std::vector<bool> m_required;
-    QStringList m_names;
+    CDaoStoredRow m_row;        // checks and converts each value as its column stores it
+    size_t m_width = 0;         // columns of a row
     QByteArray m_head;          // INSERT INTO [t]([a],[b]) VALUES
     QList<QByteArray> m_indexes;
     int m_perStatement = 1;
     std::vector<Cell> m_cells;  // m_perStatement rows
     int m_rows = 0;             // rows held
-    int m_column = 0;           // next column of the row being added
     QByteArray m_fullText;      // the statement of m_perStatement rows
     sqlite3_stmt* m_full = nullptr;
     std::optional<DbTransaction> m_transaction;   // the load's, rolled back unless Finish commits

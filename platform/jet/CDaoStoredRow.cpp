@@ -12,6 +12,7 @@ CDaoStoredRow::CDaoStoredRow(CDaoDatabase* db, const QString& table, const QStri
     if (!t) {
         throw CDaoException(3078, {table});
     }
+    m_table = t->name;
     for (const QString& name : columns) {
         const JetColumn* c = t->FindColumn(name);
         if (!c) {

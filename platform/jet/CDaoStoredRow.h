@@ -1,7 +1,7 @@
 #pragma once
 // One row's values as the named columns of a table would store them
-// (widths, ranges, kinds, NOT NULL: the rules of CDaoBulkLoad), without
-// storing them: for rows checked now and written elsewhere later.
+// (widths, ranges, kinds, NOT NULL), without storing them: for rows checked
+// now and written elsewhere later. CDaoBulkLoad takes its values from here.
 //
 //   CDaoStoredRow row(db, "bbInfo5", {"nNo", "sValue"});
 //   row.AddInt(3); row.AddUtf8(text); row.EndRow();
@@ -41,6 +41,10 @@ public:
     void EndRow();
 
     int ColumnCount() const { return int(m_types.size()); }
+    // The column the next value goes to.
+    int NextColumn() const { return m_column; }
+    // The table's name as the database spells it.
+    const QString& Table() const { return m_table; }
     // The columns as the table spells them.
     const QStringList& Columns() const { return m_names; }
     const Value& At(int column) const { return m_values[size_t(column)]; }
@@ -49,6 +53,7 @@ private:
     Value& Next();
     void Keep(int column, const JetValue& stored);
 
+    QString m_table;
     std::vector<short> m_types;
     std::vector<int> m_sizes;
     std::vector<bool> m_required;

@@ -164,6 +164,38 @@ TEST_F(JetBulkTest, RowsKeepTheirOrderAndIndexesComeBack)
     EXPECT_EQ(db.Connection()->RecordCount(QStringLiteral("J")), kRows);
 }
 
+TEST_F(JetBulkTest, TextsStayAsAddedWhenTheCallerReusesItsBuffer)
+{
+    db.Execute(QStringLiteral("CREATE TABLE T(NO LONG,KM CHAR(10),ZY MEMO)"));
+    constexpr int kRows = 150; // full statements and a short last one
+    db.BeginTrans();
+    {
+        CDaoBulkLoad load(&db, QStringLiteral("T"), {QStringLiteral("NO"), QStringLiteral("KM"), QStringLiteral("ZY")});
+        QByteArray buffer;
+        for (int i = 0; i < kRows; ++i) {
+            load.AddInt(i);
+            buffer = "km" + QByteArray::number(i) + "  ";
+            load.AddUtf8(buffer);
+            buffer.fill('x');
+            buffer = "摘要" + QByteArray::number(i);
+            load.AddUtf8(buffer);
+            buffer.fill('y');
+            load.EndRow();
+        }
+        load.Finish();
+    }
+    db.CommitTrans();
+    CDaoRowReader rows(&db, QStringLiteral("Select NO,KM,ZY From T Order By NO"));
+    int expected = 0;
+    while (rows.MoveNext()) {
+        ASSERT_EQ(rows.GetInt(0), expected);
+        EXPECT_EQ(rows.GetUtf8(1).toByteArray(), "km" + QByteArray::number(expected));
+        EXPECT_EQ(rows.GetUtf8(2).toByteArray(), "摘要" + QByteArray::number(expected));
+        ++expected;
+    }
+    EXPECT_EQ(expected, kRows);
+}
+
 TEST_F(JetBulkTest, ALoadThatFailsLeavesNothingBehind)
 {
     db.Execute(QStringLiteral("CREATE TABLE U(NO LONG)"));
