@@ -320,7 +320,7 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
         ExecSchema(db, QStringLiteral("Delete From YsZb Where DH=") + number);
         if (!r.rows.isEmpty()) {
             InsertIndicatorRows(r.state, 0, r.rows, db);
-            InsertSubjectTransferRows(r.state, 0, r.rows, db, &chart);
+            InsertSubjectTransferRows(r.state, 0, r.rows, RoleTablePolicy::For(Edition::Current()), db, &chart);
         } else {
             ExecSchema(db, QStringLiteral("Delete From YsZbDir Where DH=") + number);
             for (int i = 0; i < 4; ++i) {
