@@ -284,7 +284,7 @@ void CLxProductApp::OnIndicatorPageSetup()
 void CLxProductApp::OnLoadIncomeData()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        HigherIncomeLoadWizard({GetOperEnv().GetOperatorNo(), GetOperEnv().GetYear()}, db).LoadIncomeFile();
+        HigherIncomeLoadWizard({GetOperEnv().GetOperatorNo(), GetOperEnv().GetYear()}, RoleTablePolicy::For(Edition::Current()), db).LoadIncomeFile();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "budget/IndicatorStore.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "fiscal/TreasuryEdition.h"
 #include "ledger/CZwDataType.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -469,7 +470,7 @@ void BM_Save50Rows(benchmark::State& state)
         h.KNO0 = QStringLiteral("3");
         h.KNO1 = QStringLiteral("801");
         h.TXT = QStringLiteral("正文");
-        if (!h.SaveIndicatorDocument(&db, IndicatorClass::Expenditure, false, QString(), SaveRows(h))) {
+        if (!h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Expenditure, false, QString(), SaveRows(h))) {
             state.SkipWithError("refused");
         }
     }

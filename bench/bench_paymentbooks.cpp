@@ -12,6 +12,7 @@
 #include "bench/PeakMemory.h"
 #include "budget/IndicatorRow.h"
 #include "core/DatabaseAccess.h"
+#include "fiscal/TreasuryEdition.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -379,7 +380,7 @@ qsizetype OpenList(CDaoDatabase* db)
 qsizetype Ledger(CDaoDatabase* db)
 {
     IndicatorRowArray rows;
-    return IndicatorRow().BuildPaymentLedgerRows(QStringLiteral("501"), QStringLiteral("9101"), rows, db);
+    return IndicatorRow().BuildPaymentLedgerRows(QStringLiteral("501"), QStringLiteral("9101"), rows, RoleTablePolicy::For(Edition::Current()), db);
 }
 
 template <typename Run>

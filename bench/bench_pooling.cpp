@@ -257,7 +257,7 @@ private:
 
 int WizardLines(CDaoDatabase* db)
 {
-    PoolingVoucherWizard wizard(db, QStringLiteral("03"), SessionVoucherMaker());
+    PoolingVoucherWizard wizard(db, QStringLiteral("03"), SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current()));
     if (!wizard.MakeLines()) {
         return 0;
     }

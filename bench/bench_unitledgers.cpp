@@ -15,6 +15,7 @@
 #include "budget/CZbDataType.h"
 #include "budget/IndicatorRow.h"
 #include "core/DatabaseAccess.h"
+#include "fiscal/TreasuryEdition.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
@@ -343,7 +344,7 @@ int Expenditure(CDaoDatabase& db)
 {
     IndicatorRow work;
     IndicatorRowArray rows;
-    return work.LoadUnitExpenditureRows({QString::fromLatin1(kUnit), true, true}, rows, &db);
+    return work.LoadUnitExpenditureRows({QString::fromLatin1(kUnit), true, true}, rows, RoleTablePolicy::For(Edition::Current()), &db);
 }
 
 int Reconciliation(CDaoDatabase& db)

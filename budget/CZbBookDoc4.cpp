@@ -2,6 +2,7 @@
 
 #include "budget/CZbBookView.h"
 #include "forms/CFormChildFrm.h"
+#include "fiscal/TreasuryEdition.h"
 #include "forms/CLxDocTemplate.h"
 #include "resources/Resource.h"
 #include "ui/UserMessageBox.h"
@@ -42,7 +43,7 @@ void CZbBookDoc4::LoadRows()
         query.unit = sUnit;
         query.withSlips = nSourceFlags[0] != 0;
         query.withVouchers = nSourceFlags[1] != 0;
-        work.LoadUnitExpenditureRows(query, rows, m_pDatabase, &why);
+        work.LoadUnitExpenditureRows(query, rows, RoleTablePolicy::For(Edition::Current()), m_pDatabase, &why);
         ShowUserMessage(why);
     }
     FillLedgerRows(map, rows);

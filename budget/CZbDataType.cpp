@@ -316,7 +316,7 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
         ExecSchema(db, SchemaStatement("Delete From YsZb Where DH=?", {r.number}));
         if (!r.rows.isEmpty()) {
             InsertIndicatorRows(r.state, 0, r.rows, db);
-            InsertSubjectTransferRows(r.state, 0, r.rows, db, &chart);
+            InsertSubjectTransferRows(r.state, 0, r.rows, RoleTablePolicy::For(Edition::Current()), db, &chart);
         } else {
             ExecSchema(db, SchemaStatement("Delete From YsZbDir Where DH=?", {r.number}));
             for (int i = 0; i < 4; ++i) {

@@ -11,6 +11,7 @@
 
 class CDaoDatabase;
 class Condition;
+struct RoleTablePolicy;
 struct StoredIndicatorRow;
 template <class Record>
 class RecordRows;
@@ -90,9 +91,10 @@ public:
     bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
                                const UserQuestion& ask = {}, UserMessage* told = nullptr);
     // The same together with the document's rows and, for allocations, the
-    // subject-transfer rows: all of it or nothing is written.
-    bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                               const IndicatorRowArray& rows, const UserQuestion& ask = {},
+    // subject-transfer rows (to the income carrier unit of the edition's
+    // role table): all of it or nothing is written.
+    bool SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy& edition, int docClass, bool isUpdate,
+                               const QString& oldNumber, const IndicatorRowArray& rows, const UserQuestion& ask = {},
                                UserMessage* told = nullptr);
     // The document's own save of its rows: the checks of what it may take
     // run in the same transaction, before anything is written, so that no
@@ -101,8 +103,8 @@ public:
     // saved only when ask, told every shortage, says so; the question waits
     // outside the transaction and the save checks again. A document of
     // class 4 that does not keep the totals it had is refused with told.
-    bool SaveCheckedIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                                      const IndicatorRowArray& rows, const UserQuestion& ask,
+    bool SaveCheckedIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy& edition, int docClass, bool isUpdate,
+                                      const QString& oldNumber, const IndicatorRowArray& rows, const UserQuestion& ask,
                                       UserMessage* told = nullptr);
     // Appends the headers (rows) the condition selects in the order ("Order
     // By …", the program's own text), each read into this work record and
@@ -188,10 +190,10 @@ public:
     // 单位指标支出账: indicators, expenditure and quotas of one unit, with
     // the payment slips and the vouchers as the query asks. 0 rows, no
     // total, when nothing is found. A chart that cannot be read for the
-    // unpaid-quota role goes to *why when given; the slips then count as
-    // unissued.
-    int LoadUnitExpenditureRows(const UnitExpenditureQuery& query, IndicatorRowArray& rows, CDaoDatabase* db,
-                                UserMessage* why = nullptr);
+    // unpaid-quota role (of the edition's role table) goes to *why when
+    // given; the slips then count as unissued.
+    int LoadUnitExpenditureRows(const UnitExpenditureQuery& query, IndicatorRowArray& rows,
+                                const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why = nullptr);
     // 上下级指标对账单: what this file gave the unit against what the unit's
     // own year file (other) recorded as received.
     int LoadReconciliationRows(int hideMatched, const QString& unit, IndicatorRowArray& rows, CDaoDatabase* db,
@@ -204,10 +206,11 @@ public:
     // vouchers no slip made and the slips in date order, then "  本年合计",
     // "  未下额度" and "  未支额度". 0 without rows when the subject's
     // key-subject role is not 2, 3 or 100, or is 2 while role 0 or 4 has no
-    // subject. unit: the item code with its group digit. A chart that cannot
-    // be read goes to *why when given.
-    int BuildPaymentLedgerRows(const QString& account, const QString& unit, IndicatorRowArray& rows, CDaoDatabase* db,
-                               UserMessage* why = nullptr);
+    // subject. unit: the item code with its group digit. The roles are those
+    // of the edition's role table. A chart that cannot be read goes to *why
+    // when given.
+    int BuildPaymentLedgerRows(const QString& account, const QString& unit, IndicatorRowArray& rows,
+                               const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why = nullptr);
     // A copy of this work row before the first row of a later subject, or of
     // the same subject and a later date.
     void InsertBySubjectAndDate(IndicatorRowArray& rows) const;
@@ -223,9 +226,9 @@ private:
     int FinishLedger(const QString& subject, IndicatorRowArray& rows, const QList<int>& detailZeroColumns);
     void StartLedger(int columns);
 
-    bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                               const IndicatorRowArray* rows, bool checked, const UserQuestion& ask,
-                               UserMessage* told);
+    bool SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy* edition, int docClass, bool isUpdate,
+                               const QString& oldNumber, const IndicatorRowArray* rows, bool checked,
+                               const UserQuestion& ask, UserMessage* told);
 };
 
 // Merges rows of equal KNO<d> into the first of them (amounts summed);

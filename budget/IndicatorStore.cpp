@@ -122,8 +122,8 @@ void InsertIndicatorRows(int state, int origin, const IndicatorRowArray& rows, C
     });
 }
 
-void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db,
-                               UserMessage* why)
+void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, const RoleTablePolicy& edition,
+                               CDaoDatabase* db, UserMessage* why)
 {
     const bool anyMoved = std::any_of(rows.begin(), rows.end(), [](const IndicatorRow& row) {
         return std::fabs(row.MY) >= 0.0001 && row.DK != row.KNO0;
@@ -131,7 +131,7 @@ void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& r
     if (!anyMoved) {
         return;
     }
-    const QString carrier = GetIncomeCarrierUnit(db, why);
+    const QString carrier = GetIncomeCarrierUnit(edition, db, why);
     const IndicatorRowArray moved = TransferRows(rows, carrier, true) + TransferRows(rows, carrier, false);
     InsertIndicatorRows(state, origin, moved, db);
 }

@@ -60,11 +60,11 @@ int NextDocumentNumber(const QString& word, CDaoDatabase* db);
 void InsertIndicatorRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db);
 // For allocation rows that take their amount from another subject (DK not
 // KNO0): the amount leaves DK and arrives on KNO0 at the unit that carries
-// this level's income, under the receiving kind of the source (10 gives 11,
-// 20 gives 22) with OP 9. A chart that cannot be read while the carrier is
-// found goes to *why when given.
-void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db,
-                               UserMessage* why = nullptr);
+// this level's income (as the edition's role table finds it), under the
+// receiving kind of the source (10 gives 11, 20 gives 22) with OP 9. A chart
+// that cannot be read while the carrier is found goes to *why when given.
+void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, const RoleTablePolicy& edition,
+                               CDaoDatabase* db, UserMessage* why = nullptr);
 
 
 // Deletes a document unless it is reviewed, not made by self (unless the

@@ -133,25 +133,27 @@ bool IndicatorRow::CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, Q
 bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
                                          const UserQuestion& ask, UserMessage* told)
 {
-    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, nullptr, false, ask, told);
+    return SaveIndicatorDocument(db, nullptr, docClass, isUpdate, oldNumber, nullptr, false, ask, told);
 }
 
-bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                                         const IndicatorRowArray& rows, const UserQuestion& ask, UserMessage* told)
+bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy& edition, int docClass, bool isUpdate,
+                                         const QString& oldNumber, const IndicatorRowArray& rows,
+                                         const UserQuestion& ask, UserMessage* told)
 {
-    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, &rows, false, ask, told);
+    return SaveIndicatorDocument(db, &edition, docClass, isUpdate, oldNumber, &rows, false, ask, told);
 }
 
-bool IndicatorRow::SaveCheckedIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate,
-                                                const QString& oldNumber, const IndicatorRowArray& rows,
-                                                const UserQuestion& ask, UserMessage* told)
+bool IndicatorRow::SaveCheckedIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy& edition, int docClass,
+                                                bool isUpdate, const QString& oldNumber,
+                                                const IndicatorRowArray& rows, const UserQuestion& ask,
+                                                UserMessage* told)
 {
-    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, &rows, true, ask, told);
+    return SaveIndicatorDocument(db, &edition, docClass, isUpdate, oldNumber, &rows, true, ask, told);
 }
 
-bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                                         const IndicatorRowArray* rows, bool checked, const UserQuestion& ask,
-                                         UserMessage* told)
+bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy* edition, int docClass,
+                                         bool isUpdate, const QString& oldNumber, const IndicatorRowArray* rows,
+                                         bool checked, const UserQuestion& ask, UserMessage* told)
 {
     const auto refuse = [&](const QString& text) {
         if (told) {
@@ -232,7 +234,7 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
             }
             BudgetTables::YsZbFileRecords(table).Insert(db, texts);
         }
-        if (rows) {
+        if (rows && edition) {
             // The rows carry the header's columns under its (new) number.
             IndicatorRowArray lines(*rows);
             for (IndicatorRow& line : lines) {
@@ -245,7 +247,7 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
             }
             InsertIndicatorRows(0, 0, lines, db);
             if (LB == IndicatorKind::SuperiorAllocation || LB == IndicatorKind::ReserveAllocation) {
-                InsertSubjectTransferRows(0, 0, lines, db);
+                InsertSubjectTransferRows(0, 0, lines, *edition, db);
             }
         }
         return true;

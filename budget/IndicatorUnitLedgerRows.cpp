@@ -199,7 +199,7 @@ int IndicatorRow::LoadUnitLedgerRows(const QString& unit, const QStringList& cat
 }
 
 int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, IndicatorRowArray& rows,
-                                          CDaoDatabase* db, UserMessage* why)
+                                          const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why)
 {
     StartLedger(6);
     const QString& unit = query.unit;
@@ -234,7 +234,7 @@ int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, Ind
     }
     if (query.withSlips) {
         KeySubjectRole unpaid;
-        const bool issuedCounts = unpaid.LoadByRole(12, QString(), db, why);
+        const bool issuedCounts = unpaid.LoadByRole(12, QString(), edition, db, why);
         // The first row of each month, number and subject, where a slip
         // finds the voucher it produced.
         QHash<QString, qsizetype> firstRow;
@@ -491,12 +491,12 @@ int IndicatorRow::LoadThreeColumnRows(const ThreeColumnLedgerQuery& query, Indic
 }
 
 int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& unit, IndicatorRowArray& rows,
-                                         CDaoDatabase* db, UserMessage* why)
+                                         const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why)
 {
     StartLedger(4);
     IndicatorRow total(*this);
     KeySubjectRole role;
-    if (!role.LoadBySubject(account, db, why)) {
+    if (!role.LoadBySubject(account, edition, db, why)) {
         return 0;
     }
     const int r = role.m_role;
@@ -509,7 +509,7 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
         KeySubjectRole income;
         KeySubjectRole balance;
         // The same chart again: its failure, told by the first read, stays one.
-        if (!income.LoadByRole(0, QString(), db, why) || !balance.LoadByRole(4, QString(), db, why) ||
+        if (!income.LoadByRole(0, QString(), edition, db, why) || !balance.LoadByRole(4, QString(), edition, db, why) ||
             income.m_subject.Code().isEmpty() || balance.m_subject.Code().isEmpty()) {
             return 0;
         }

@@ -69,13 +69,6 @@ bool ReadAccount(const QString& code, CZwSubt& subject, CDaoDatabase* db, UserMe
     return true;
 }
 
-// The single-role look-ups below serve callers spread over every module;
-// they read the running edition's table.
-RoleTablePolicy RunningEditionRoles()
-{
-    return RoleTablePolicy::For(Edition::Current());
-}
-
 } // namespace
 
 KeySubjectRole::KeySubjectRole() : m_subject(CZwSubt::kAccounts) {}
@@ -146,17 +139,18 @@ bool FindRoleBySubject(const QString& code, const QList<KeySubjectRole>& roles, 
     return false;
 }
 
-bool KeySubjectRole::LoadBySubject(const QString& code, CDaoDatabase* db, UserMessage* why)
+bool KeySubjectRole::LoadBySubject(const QString& code, const RoleTablePolicy& edition, CDaoDatabase* db,
+                                   UserMessage* why)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, RunningEditionRoles(), db, why);
+    KeySubjectRoleTable(roles, edition, db, why);
     return FindRoleBySubject(code, roles, *this);
 }
 
-QString KeySubjectRole::AccountOfRole(int role, CDaoDatabase* db, UserMessage* why)
+QString KeySubjectRole::AccountOfRole(int role, const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why)
 {
     KeySubjectRole entry;
-    return entry.LoadByRole(role, QString(), db, why) ? entry.m_subject.Code().trimmed() : QString();
+    return entry.LoadByRole(role, QString(), edition, db, why) ? entry.m_subject.Code().trimmed() : QString();
 }
 
 bool KeySubjectRole::IsBound(int role, const QString& code, CDaoDatabase* db)
@@ -165,10 +159,11 @@ bool KeySubjectRole::IsBound(int role, const QString& code, CDaoDatabase* db)
                                                      Condition::Equals(QStringLiteral("CsVal"), code)) > 0;
 }
 
-bool KeySubjectRole::LoadByRole(int role, const QString& code, CDaoDatabase* db, UserMessage* why)
+bool KeySubjectRole::LoadByRole(int role, const QString& code, const RoleTablePolicy& edition, CDaoDatabase* db,
+                                UserMessage* why)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, RunningEditionRoles(), db, why);
+    KeySubjectRoleTable(roles, edition, db, why);
     for (const KeySubjectRole& entry : roles) {
         if (role < kUserRole ? entry.m_role == role
                              : entry.m_role >= kUserRole && entry.m_subject.Code() == code) {

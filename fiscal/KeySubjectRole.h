@@ -52,16 +52,21 @@ public:
     // changed) when the account's journal rows keep its structure.
     bool RemoveBinding(const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
 
+    // The look-ups below read the table of the edition whose role-table
+    // policy the caller hands in.
     // The entry of the account's role; FALSE when the account is bound to none.
-    bool LoadBySubject(const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
+    bool LoadBySubject(const QString& code, const RoleTablePolicy& edition, CDaoDatabase* db,
+                       UserMessage* why = nullptr);
     // Below 100: the edition's entry of that role, TRUE when it is bound
     // (FALSE for a number the edition does not have). From 100: the first
     // user role bound to the code, TRUE when there is one.
-    bool LoadByRole(int role, const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
+    bool LoadByRole(int role, const QString& code, const RoleTablePolicy& edition, CDaoDatabase* db,
+                    UserMessage* why = nullptr);
     // Whether the account is still bound to the role.
     static bool IsBound(int role, const QString& code, CDaoDatabase* db);
     // The account bound to a built-in role; "" when it has none.
-    static QString AccountOfRole(int role, CDaoDatabase* db, UserMessage* why = nullptr);
+    static QString AccountOfRole(int role, const RoleTablePolicy& edition, CDaoDatabase* db,
+                                 UserMessage* why = nullptr);
 
     int m_role = 0;
     // The bound account (empty code: not bound) with the structure the role

@@ -7,12 +7,12 @@
 #include "fiscal/KeySubjectRole.h"
 #include "ledger/LedgerSchema.h"
 
-QString GetIncomeCarrierUnit(CDaoDatabase* db, UserMessage* why)
+QString GetIncomeCarrierUnit(const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why)
 {
     // The carrier counts only while the income account is kept by unit.
-    auto keptByUnit = [db, why](int number) {
+    auto keptByUnit = [&edition, db, why](int number) {
         KeySubjectRole role;
-        return role.LoadByRole(number, QString(), db, why) && !role.m_subject.DimGroup(4).isEmpty();
+        return role.LoadByRole(number, QString(), edition, db, why) && !role.m_subject.DimGroup(4).isEmpty();
     };
     if (!keptByUnit(0) && !keptByUnit(1)) {
         return QString();

@@ -3,6 +3,7 @@
 // the unit item (group digit 9 included) that carries this level's income,
 // row 2 "地方财政收入科目" the code prefix of local fiscal income.
 #include "core/UserMessage.h"
+#include "fiscal/TreasuryEdition.h"
 
 #include <QString>
 
@@ -15,9 +16,10 @@ constexpr int kLocalFiscalIncome = 2;
 } // namespace TreasurySettings
 
 // The income carrier unit while key-subject role 0 or 1 has an account kept
-// by unit (a dimension at position 4); otherwise, or without the row, "".
-// A chart that cannot be read goes to *why when given.
-QString GetIncomeCarrierUnit(CDaoDatabase* db, UserMessage* why = nullptr);
+// by unit (a dimension at position 4) in the edition's role table;
+// otherwise, or without the row, "". A chart that cannot be read goes to
+// *why when given.
+QString GetIncomeCarrierUnit(const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why = nullptr);
 
 // Whether income vouchers or ledger rows of income accounts exist (the
 // carrier unit may then no longer change).

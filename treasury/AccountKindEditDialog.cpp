@@ -119,7 +119,7 @@ bool AccountKindEditDialog::OnInitDialog()
         if (!m_isNew) {
             setWindowTitle(QStringLiteral("设置收、支、余、往来科目 ..."));
             UserMessage why;
-            const bool bound = m_role.LoadByRole(m_roleNumber, m_code, m_db, &why);
+            const bool bound = m_role.LoadByRole(m_roleNumber, m_code, m_roles, m_db, &why);
             ShowUserMessage(why);
             if (!bound) {
                 m_isNew = true;

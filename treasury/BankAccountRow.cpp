@@ -140,10 +140,11 @@ bool BankAccountRow::LoadUnitBasicAccount(const QString& unit, CDaoDatabase* db)
     return true;
 }
 
-bool BankAccountRow::LoadByKeySubjectRole(int role, CDaoDatabase* db, UserMessage* why)
+bool BankAccountRow::LoadByKeySubjectRole(int role, const RoleTablePolicy& edition, CDaoDatabase* db,
+                                          UserMessage* why)
 {
     KeySubjectRole entry;
-    if (!entry.LoadByRole(role, QString(), db, why)) {
+    if (!entry.LoadByRole(role, QString(), edition, db, why)) {
         return false;
     }
     QList<BankAccountRow> rows;

@@ -13,6 +13,7 @@
 
 class CDaoDatabase;
 class Condition;
+struct RoleTablePolicy;
 template <class Record>
 class RecordTable;
 
@@ -46,9 +47,10 @@ struct BankAccountRow {
                           CDaoDatabase* db);
     // The unit's basic account (unit item with its group digit).
     bool LoadUnitBasicAccount(const QString& unit, CDaoDatabase* db);
-    // The first account tied to the subject bound to the key-subject role;
-    // a chart that cannot be read goes to *why when given.
-    bool LoadByKeySubjectRole(int role, CDaoDatabase* db, UserMessage* why = nullptr);
+    // The first account tied to the subject bound to the key-subject role
+    // of the edition's table; a chart that cannot be read goes to *why when
+    // given.
+    bool LoadByKeySubjectRole(int role, const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why = nullptr);
 
     // The record as written obeys every rule; else FALSE with the rule's
     // message (stop icon) in why, when given, for the caller to show.

@@ -777,7 +777,7 @@ QString CBkDoc::ValidateSlipRow(int r, const ColumnIndex& columns, const QList<K
         const int role = line.KNO0.isEmpty() ? 8 : 5 + TextToInt(line.KNO0.left(1), 0);
         BankAccountRow payer;
         // The row check's table read has shown a chart that cannot be read.
-        if (!payer.LoadByKeySubjectRole(role, m_pDatabase)) {
+        if (!payer.LoadByKeySubjectRole(role, RoleTablePolicy::For(ProgramEdition()), m_pDatabase)) {
             return QStringLiteral("第%1行：没有设置国库%2存款账户\n").arg(n).arg(role % 2 == 0 ? QStringLiteral("预算") : QStringLiteral("基金"));
         }
         line.MNO0 = payer.KNO;

@@ -155,6 +155,7 @@ bool CBkDoc::OnCodeCellChanged(int kind, QString text, int row, int col)
     }
     CDaoDatabase* db = m_pDatabase;
     const SlipFormPolicy form = SlipFormPolicy::For(Edition::Current());
+    const RoleTablePolicy roles = RoleTablePolicy::For(ProgramEdition());
     int group = GroupOfKind(kind);
     if (kind == kBudgetSubject) {
         QChar digit;
@@ -170,7 +171,7 @@ bool CBkDoc::OnCodeCellChanged(int kind, QString text, int row, int col)
         if (full.isEmpty()) {
             // Income, balance and current-account roles (3, 7, 13) take group 4.
             KeySubjectRole role;
-            const bool found = role.LoadBySubject(HiddenText(row, kAccountCode), db, &why);
+            const bool found = role.LoadBySubject(HiddenText(row, kAccountCode), roles, db, &why);
             told.Show(why);
             const int r = found ? role.m_role : 0;
             full = (r == 3 || r == 7 || r == 13) ? QStringLiteral("4") : QStringLiteral("3");
@@ -181,14 +182,14 @@ bool CBkDoc::OnCodeCellChanged(int kind, QString text, int row, int col)
             KeySubjectRole role;
             bool found = false;
             if (form.upperLevelAccounts && (formNumber == 0 || formNumber == 1) && u > 1) {
-                found = role.LoadByRole(t + 7, QString(), db, &why);
+                found = role.LoadByRole(t + 7, QString(), roles, db, &why);
                 told.Show(why);
             }
             if (!found) {
                 if (formNumber == 8) {
                     CheckHeader();
                 }
-                found = role.LoadByRole(t - 1, QString(), db, &why);
+                found = role.LoadByRole(t - 1, QString(), roles, db, &why);
                 told.Show(why);
             }
             if (found) {
@@ -203,7 +204,7 @@ bool CBkDoc::OnCodeCellChanged(int kind, QString text, int row, int col)
         const int payer = FindShownColumn(kPayerAccount);
         if (!form.payerOnHead && payer >= 0) {
             BankAccountRow account;
-            const bool bound = account.LoadByKeySubjectRole(t + 5, db, &why);
+            const bool bound = account.LoadByKeySubjectRole(t + 5, roles, db, &why);
             told.Show(why);
             if (bound) {
                 m_rows[row][payer] = account.KNO;
@@ -250,7 +251,7 @@ bool CBkDoc::OnAccountCellChanged(const QString& text, int row, int col)
     }
     KeySubjectRole role;
     UserMessage why;
-    const bool found = !text.isEmpty() && role.LoadBySubject(text, m_pDatabase, &why);
+    const bool found = !text.isEmpty() && role.LoadBySubject(text, RoleTablePolicy::For(ProgramEdition()), m_pDatabase, &why);
     ShowUserMessage(why);
     // The account is the line's before its subject is checked again, so
     // that the check does not fill in another one.
@@ -298,7 +299,7 @@ bool CBkDoc::NeedsAssist(int row, int col, const QString& area)
     if (kind == kAccount) {
         KeySubjectRole role;
         UserMessage why;
-        const bool assist = cell.isEmpty() || !role.LoadBySubject(cell, db, &why);
+        const bool assist = cell.isEmpty() || !role.LoadBySubject(cell, RoleTablePolicy::For(ProgramEdition()), db, &why);
         ShowUserMessage(why);
         return assist;
     }

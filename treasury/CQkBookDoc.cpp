@@ -167,7 +167,8 @@ void CQkBookDoc::LoadRows()
     if (m_pDatabase && !m_subject.isEmpty()) {
         // A chart that cannot be read was shown once by the head's read of
         // the same account.
-        IndicatorRow().BuildPaymentLedgerRows(m_subject, m_unit, ledger, m_pDatabase);
+        IndicatorRow().BuildPaymentLedgerRows(m_subject, m_unit, ledger, RoleTablePolicy::For(Edition::Current()),
+                                              m_pDatabase);
     }
     const qsizetype n = ledger.size();
     for (qsizetype i = 0; i < n; ++i) {

@@ -32,7 +32,8 @@ bool CQkTcDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase), SessionVoucherMaker());
+    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase), SessionVoucherMaker(),
+                                RoleTablePolicy::For(Edition::Current()));
     if (wizard.DoModal() != fw::IDOK) {
         return false;
     }

@@ -68,7 +68,7 @@ bool CYsBkDoc::SaveCardSlip(const QString& yearText, int month, int day, QList<R
     }
     KeySubjectRole role;
     UserMessage chart;
-    const bool found = !s.KNO.isEmpty() && role.LoadBySubject(s.KNO, db, &chart);
+    const bool found = !s.KNO.isEmpty() && role.LoadBySubject(s.KNO, RoleTablePolicy::For(ProgramEdition()), db, &chart);
     ShowUserMessage(chart);
     const bool itemValid = found && role.m_role != 0 && role.m_role != 1 &&
                            role.m_subject.AccountKind().compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;

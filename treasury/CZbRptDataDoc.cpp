@@ -109,7 +109,8 @@ bool CZbRptDataDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, SessionVoucherMaker(), m_pDatabase);
+    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current()),
+                                m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
@@ -150,7 +151,7 @@ void CZbRptDataDoc::LoadRows()
     m_rowMarks.clear();
     if (m_kind == 0) {
         UserMessage why;
-        m_unit = GetIncomeCarrierUnit(m_pDatabase, &why);
+        m_unit = GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), m_pDatabase, &why);
         ShowUserMessage(why);
     }
     PmRowArray rows;
@@ -261,7 +262,7 @@ bool CZbRptDataDoc::BuildIncomeRows(PmRowArray& rows)
     FirstMessageShown told;
     UserMessage why;
     if (m_kind == 0) {
-        m_unit = GetIncomeCarrierUnit(m_pDatabase, &why);
+        m_unit = GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), m_pDatabase, &why);
         told.Show(why);
     }
     blank.KNO4 = m_unit;
@@ -288,7 +289,7 @@ bool CZbRptDataDoc::BuildIncomeRows(PmRowArray& rows)
         row.KNO0 = code;
         if (m_kind == 1 && code[0] != QLatin1Char('2')) {
             KeySubjectRole role;
-            const bool bound = role.LoadByRole(code.left(1).toInt(), QString(), m_pDatabase, &why);
+            const bool bound = role.LoadByRole(code.left(1).toInt(), QString(), RoleTablePolicy::For(Edition::Current()), m_pDatabase, &why);
             told.Show(why);
             if (!bound || role.m_subject.Code().trimmed().isEmpty()) {
                 continue;

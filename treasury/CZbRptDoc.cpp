@@ -140,9 +140,10 @@ QStringList CZbRptDoc::RoleAccounts(CDaoDatabase* db)
     QStringList accounts;
     FirstMessageShown told;
     UserMessage why;
+    const RoleTablePolicy roles = RoleTablePolicy::For(Edition::Current());
     for (int role = 0; role < 5; ++role) {
         KeySubjectRole entry;
-        const bool bound = db && entry.LoadByRole(role, QString(), db, &why) && !entry.m_subject.Code().isEmpty();
+        const bool bound = db && entry.LoadByRole(role, QString(), roles, db, &why) && !entry.m_subject.Code().isEmpty();
         told.Show(why);
         accounts << (bound ? entry.m_subject.Code() : QString::fromUtf8(defaults[role]));
     }

@@ -496,7 +496,7 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     // Income rows of earlier releases name the unit by its group node
     // ("92" or nothing); they belong to the unit that carries the income.
     UserMessage chart;
-    const QString unit = GetIncomeCarrierUnit(db, &chart);
+    const QString unit = GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), db, &chart);
     talk.Tell(chart);
     if (unit.isEmpty()) {
         return;

@@ -19,12 +19,14 @@
 #include <QVBoxLayout>
 
 IncomeDataOpenDialog::IncomeDataOpenDialog(int kind, const QString& month, const QString& unit,
-                                           const VoucherMaker& maker, CDaoDatabase* db, QWidget* parent)
+                                           const VoucherMaker& maker, const RoleTablePolicy& roles, CDaoDatabase* db,
+                                           QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_kind(kind)
     , m_month(month)
     , m_unit(unit)
     , m_maker(maker)
+    , m_roles(roles)
     , m_db(db)
 {
     setWindowTitle(QStringLiteral("打开报表数据"));
@@ -135,7 +137,7 @@ void IncomeDataOpenDialog::OnMake()
         m_monthBox->setFocus();
         return;
     }
-    LowerIncomeVoucherWizard wizard(month, m_db, m_maker, this);
+    LowerIncomeVoucherWizard wizard(month, m_db, m_maker, m_roles, this);
     if (wizard.DoModal() == fw::IDOK) {
         Refresh();
     }

@@ -2,6 +2,7 @@
 // Dialog 933 "打开报表数据": which income table to open (this level's
 // upward-remitted income or a lower unit's), the month and the lower unit;
 // it shows the month's lower-unit income voucher and makes it ("制作").
+#include "fiscal/TreasuryEdition.h"
 #include "ui/CLxDlg.h"
 #include "vouchers/VoucherDialog.h"
 
@@ -27,9 +28,10 @@ public:
     };
 
     // unit: with its group digit 9.
-    // maker: who makes the lower units' income voucher it opens.
+    // maker: who makes the lower units' income voucher it opens; roles: the
+    // edition's role table that voucher reads.
     IncomeDataOpenDialog(int kind, const QString& month, const QString& unit, const VoucherMaker& maker,
-                         CDaoDatabase* db, QWidget* parent = nullptr);
+                         const RoleTablePolicy& roles, CDaoDatabase* db, QWidget* parent = nullptr);
     ~IncomeDataOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -50,6 +52,7 @@ private:
     QString ChosenMonth() const;
 
     VoucherMaker m_maker;
+    RoleTablePolicy m_roles;
     CDaoDatabase* m_db;
     QRadioButton* m_upward = nullptr;
     QRadioButton* m_lower = nullptr;

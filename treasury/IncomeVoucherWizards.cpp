@@ -44,9 +44,10 @@ bool IsIncomeMonth(const QString& month)
 // ---- LowerIncomeVoucherWizard ----
 
 LowerIncomeVoucherWizard::LowerIncomeVoucherWizard(const QString& month, CDaoDatabase* db, const VoucherMaker& maker,
-                                                   QWidget* parent)
+                                                   const RoleTablePolicy& roles, QWidget* parent)
     : VoucherDialog(db, month, QStringLiteral("生成下级收入凭证"), maker, parent)
     , m_incomeMonth(month)
+    , m_roles(roles)
 {
     SetExplanation(QStringLiteral("　　当下级无国库时，本级的收入含下级的收入，期末清算后才能知") +
                    QStringLiteral("道下级的收入数。为了正确快捷地处理与下级的收入清算，用户应先") +
@@ -67,7 +68,7 @@ int LowerIncomeVoucherWizard::MakeLines()
     FirstMessageShown told;
     UserMessage why;
     for (int i = 0; i < 2; ++i) {
-        settlement[i] = KeySubjectRole::AccountOfRole(6 + i, db, &why);
+        settlement[i] = KeySubjectRole::AccountOfRole(6 + i, m_roles, db, &why);
         told.Show(why);
         if (settlement[i].isEmpty()) {
             fw::AfxMessageBox(QStringLiteral("未设置%1与下级往来会计科目！").arg(i == 0 ? QStringLiteral("预算") : QStringLiteral("基金")),
@@ -78,7 +79,7 @@ int LowerIncomeVoucherWizard::MakeLines()
     QString income[2];
     bool byUnit[2] = {false, false};
     for (int i = 0; i < 2; ++i) {
-        income[i] = KeySubjectRole::AccountOfRole(i, db, &why);
+        income[i] = KeySubjectRole::AccountOfRole(i, m_roles, db, &why);
         told.Show(why);
         if (income[i].isEmpty()) {
             fw::AfxMessageBox(QStringLiteral("未设置%1预算收入对应的会计科目！").arg(i == 0 ? QStringLiteral("一般") : QStringLiteral("基金")),
@@ -89,7 +90,7 @@ int LowerIncomeVoucherWizard::MakeLines()
     }
     QString carrier;
     if (byUnit[0] || byUnit[1]) {
-        carrier = GetIncomeCarrierUnit(db, &why);
+        carrier = GetIncomeCarrierUnit(m_roles, db, &why);
         told.Show(why);
         if (carrier.isEmpty()) {
             fw::AfxMessageBox(QStringLiteral("未设置本级收入承载单位！"), fw::MB_ICONERROR);
@@ -171,9 +172,11 @@ void LowerIncomeVoucherWizard::OnVoucherSaved()
 
 // ---- HigherIncomeLoadWizard ----
 
-HigherIncomeLoadWizard::HigherIncomeLoadWizard(const VoucherMaker& maker, CDaoDatabase* db, QWidget* parent)
+HigherIncomeLoadWizard::HigherIncomeLoadWizard(const VoucherMaker& maker, const RoleTablePolicy& roles,
+                                               CDaoDatabase* db, QWidget* parent)
     : VoucherDialog(db, QStringLiteral("12"), QStringLiteral("生成收入会计记账凭证"), maker, parent)
     , m_operatorNo(maker.operatorNo)
+    , m_roles(roles)
 {
     SetExplanation(QStringLiteral("　　当本级无国库时，本级的实际收入数据只能由上级提供。当用户") +
                    QStringLiteral("收到上级提供的收入数据时，使用这里提供的功能载入收入数据。载") +
@@ -297,7 +300,7 @@ int HigherIncomeLoadWizard::MakeLines()
     FirstMessageShown told;
     UserMessage why;
     for (int i = 0; i < 4; ++i) {
-        accounts[i] = KeySubjectRole::AccountOfRole(roles[i], db, &why);
+        accounts[i] = KeySubjectRole::AccountOfRole(roles[i], m_roles, db, &why);
         told.Show(why);
         if (accounts[i].isEmpty()) {
             fw::AfxMessageBox(QStringLiteral("未设置%1会计科目！").arg(QString::fromUtf8(names[i])), fw::MB_ICONERROR);

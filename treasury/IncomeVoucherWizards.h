@@ -9,6 +9,7 @@
 // upward-remitted income rows as they are.
 #include "core/ParamCodes.h"
 #include "fiscal/PmRow.h"
+#include "fiscal/TreasuryEdition.h"
 #include "vouchers/VoucherDialog.h"
 
 class LowerIncomeVoucherWizard : public VoucherDialog {
@@ -16,7 +17,10 @@ class LowerIncomeVoucherWizard : public VoucherDialog {
 public:
     static constexpr int kRegister = ParamCode::SlipVoucherRegister;
 
-    LowerIncomeVoucherWizard(const QString& month, CDaoDatabase* db, const VoucherMaker& maker, QWidget* parent = nullptr);
+    // roles: the edition's role table, which names the income and
+    // settlement accounts.
+    LowerIncomeVoucherWizard(const QString& month, CDaoDatabase* db, const VoucherMaker& maker,
+                             const RoleTablePolicy& roles, QWidget* parent = nullptr);
     ~LowerIncomeVoucherWizard() override;
 
     // 0 (told) without the settlement and income accounts or, for income
@@ -29,14 +33,17 @@ public:
 
 private:
     QString m_incomeMonth;
+    RoleTablePolicy m_roles;
     PmRowArray m_rows;
 };
 
 class HigherIncomeLoadWizard : public VoucherDialog {
     Q_OBJECT
 public:
-    // maker: who loads, the maker of the upward-remitted rows.
-    HigherIncomeLoadWizard(const VoucherMaker& maker, CDaoDatabase* db, QWidget* parent = nullptr);
+    // maker: who loads, the maker of the upward-remitted rows; roles: the
+    // edition's role table, which names the income and current accounts.
+    HigherIncomeLoadWizard(const VoucherMaker& maker, const RoleTablePolicy& roles, CDaoDatabase* db,
+                           QWidget* parent = nullptr);
     ~HigherIncomeLoadWizard() override;
 
     // Asks for an income file and loads it: general and fund income make a
@@ -60,6 +67,7 @@ private:
     bool ConfirmAnotherLoad(const QString& month);
 
     QString m_operatorNo;
+    RoleTablePolicy m_roles;
     QString m_fileName;
     PmRowArray m_generalRows;
     PmRowArray m_upwardRows;

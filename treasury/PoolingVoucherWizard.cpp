@@ -14,8 +14,9 @@
 #include <cmath>
 
 PoolingVoucherWizard::PoolingVoucherWizard(CDaoDatabase* db, const QString& month, const VoucherMaker& maker,
-                                           QWidget* parent)
+                                           const RoleTablePolicy& roles, QWidget* parent)
     : VoucherDialog(db, month, QString(), maker, parent)
+    , m_roles(roles)
 {
     SetExplanation(QStringLiteral("　　此处生成计提某月统筹收入的记账凭证：\r\n") + QStringLiteral("　　借：单位预算外收入\r\n")
                    + QStringLiteral("　　    贷：统筹收入\r\n")
@@ -99,13 +100,13 @@ int PoolingVoucherWizard::MakeLines()
     }
     FirstMessageShown told;
     UserMessage why;
-    const QString income = KeySubjectRole::AccountOfRole(0, db, &why);
+    const QString income = KeySubjectRole::AccountOfRole(0, m_roles, db, &why);
     told.Show(why);
     if (income.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("未定义单位预算外收入科目！"), fw::MB_ICONERROR);
         return 0;
     }
-    const QString fund = KeySubjectRole::AccountOfRole(1, db, &why);
+    const QString fund = KeySubjectRole::AccountOfRole(1, m_roles, db, &why);
     told.Show(why);
     if (fund.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("未定义统筹收入科目！"), fw::MB_ICONERROR);

@@ -7,6 +7,7 @@
 // 9141) are stored as one unit; a month is pooled once.
 #include "core/ParamCodes.h"
 #include "fiscal/PmRow.h"
+#include "fiscal/TreasuryEdition.h"
 #include "vouchers/VoucherDialog.h"
 
 class PoolingVoucherWizard : public VoucherDialog {
@@ -14,7 +15,9 @@ class PoolingVoucherWizard : public VoucherDialog {
 public:
     static constexpr int kPooledMonths = ParamCode::PooledMonths;
 
-    PoolingVoucherWizard(CDaoDatabase* db, const QString& month, const VoucherMaker& maker, QWidget* parent = nullptr);
+    // roles: the edition's role table, which names the two subjects.
+    PoolingVoucherWizard(CDaoDatabase* db, const QString& month, const VoucherMaker& maker, const RoleTablePolicy& roles,
+                         QWidget* parent = nullptr);
     ~PoolingVoucherWizard() override;
 
     // The lines and the item rows of the header's month; 0 (told) when the
@@ -36,5 +39,6 @@ public:
     static bool ReadRatio(const QString& path, double& ratio);
 
 private:
+    RoleTablePolicy m_roles;
     PmRowArray m_rows;
 };

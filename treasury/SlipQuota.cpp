@@ -93,11 +93,11 @@ double SlipSum(const Condition& condition, const Condition& leaveOut, CDaoDataba
     return Sum(kSlipSum, condition && leaveOut, db);
 }
 
-// The subject of a built-in role, "" when it is not bound.
-QString RoleSubject(int role, CDaoDatabase* db, KeySubjectRole* entry = nullptr)
+// The subject of a built-in role in the edition's table, "" when it is not bound.
+QString RoleSubject(int role, const RoleTablePolicy& edition, CDaoDatabase* db, KeySubjectRole* entry = nullptr)
 {
     KeySubjectRole found;
-    if (!found.LoadByRole(role, QString(), db)) {
+    if (!found.LoadByRole(role, QString(), edition, db)) {
         return QString();
     }
     if (entry) {
@@ -193,7 +193,8 @@ void ComputeSubjectQuota(int kind, const QString& number, const QString& subject
     f.fill(0.0);
     const Condition x = LeaveOut(kind, number);
     KeySubjectRole balance;
-    const bool byUnit = !RoleSubject(4, db, &balance).isEmpty() && balance.m_subject.DimGroup(4) == QLatin1String("9");
+    const RoleTablePolicy treasury = SlipQuotaPolicy::For(EditionKind::Treasury).roles;
+    const bool byUnit = !RoleSubject(4, treasury, db, &balance).isEmpty() && balance.m_subject.DimGroup(4) == QLatin1String("9");
     const Condition given = byUnit ? Condition::Fixed(QStringLiteral("(Jc='0' Or (Jc='1' And LB<>'11'))")) : Posted();
     if (TableExists(db, QStringLiteral("YsZb"))) {
         f[0] = Sum(kIndicatorSum, Eq("KNO0", budgetSubject) && Eq("KNO4", unit) && given, db);
@@ -221,7 +222,7 @@ void ComputeUnitQuota(const SlipQuotaPolicy& quota, int kind, const QString& num
     f[2] = f[0] - f[1];
     f[3] = Sum(kJournalCredit, Posted() && PmAccount(subject) && Eq("KNO4", unit), db);
     f[4] = SlipSum(DirectPayments() && noVoucher && codes, x, db);
-    if (!RoleSubject(quota.unpaidQuotaRole, db).isEmpty()) {
+    if (!RoleSubject(quota.unpaidQuotaRole, quota.roles, db).isEmpty()) {
         f[5] = SlipSum(Kind(8) && noVoucher && codes, x, db);
     } else {
         f[5] = f[0] - SlipSum(Kind(9) && voucher && codes, x, db);
@@ -233,8 +234,9 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
                              BalanceQuotaFigures& f, CDaoDatabase* db)
 {
     f.fill(0.0);
-    const QString income = RoleSubject(0, db);
-    const QString balance = RoleSubject(4, db);
+    const RoleTablePolicy qkd = SlipQuotaPolicy::For(EditionKind::ExtraBudgetary).roles;
+    const QString income = RoleSubject(0, qkd, db);
+    const QString balance = RoleSubject(4, qkd, db);
     if (income.isEmpty() || balance.isEmpty()
         || SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {unit}) == 0) {
         return;
@@ -264,7 +266,7 @@ UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subj
     // The figures' own role reads read the same chart: a failure is told once, here.
     const SlipQuotaPolicy quota = SlipQuotaPolicy::For(EditionKind::Treasury);
     KeySubjectRole role;
-    if (!role.LoadBySubject(subject, db, why) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
+    if (!role.LoadBySubject(subject, quota.roles, db, why) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
         unit.size() <= 2) {
         return {};
     }
@@ -282,7 +284,7 @@ UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& s
 {
     const SlipQuotaPolicy quota = SlipQuotaPolicy::For(EditionKind::ExtraBudgetary);
     KeySubjectRole role;
-    if (!role.LoadBySubject(subject, db, why) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
+    if (!role.LoadBySubject(subject, quota.roles, db, why) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
         unit.size() <= 2) {
         return {};
     }

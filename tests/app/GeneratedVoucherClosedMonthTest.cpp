@@ -140,7 +140,7 @@ public:
 
 const GeneratorCase kGenerators[] = {
     {"Pooling", "qkd", 3, "28", [](GeneratedVoucherYear& y) { y.PoolingData(); },
-     [](GeneratedVoucherYear& y) { PoolingVoucherWizard(y.Db(), QStringLiteral("03"), lxtest::SessionVoucherMaker()).DoModal(); },
+     [](GeneratedVoucherYear& y) { PoolingVoucherWizard(y.Db(), QStringLiteral("03"), lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current())).DoModal(); },
      "Select Count(*) From SysCsTab Where Cs=9141"},
     {"SlipVoucher", "qkd", 3, "5", [](GeneratedVoucherYear& y) { y.SlipData(); },
      [](GeneratedVoucherYear& y) {
@@ -151,10 +151,10 @@ const GeneratorCase kGenerators[] = {
      },
      "Select Count(*) From YsMoney Where Trim(Cer)<>''"},
     {"LowerUnitIncome", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.LowerIncomeData(); },
-     [](GeneratedVoucherYear& y) { LowerIncomeVoucherWizard(QStringLiteral("05"), y.Db(), lxtest::SessionVoucherMaker()).DoModal(); },
+     [](GeneratedVoucherYear& y) { LowerIncomeVoucherWizard(QStringLiteral("05"), y.Db(), lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current())).DoModal(); },
      "Select Count(*) From SysCsTab Where Cs=9137"},
     {"HigherIncomeFile", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.HigherIncomeData(); },
-     [](GeneratedVoucherYear& y) { HigherIncomeLoadWizard({y.OperatorNo(), lxtest::SessionVoucherMaker().year}, y.Db()).LoadIncomeFile(y.incomeFile); },
+     [](GeneratedVoucherYear& y) { HigherIncomeLoadWizard({y.OperatorNo(), lxtest::SessionVoucherMaker().year}, RoleTablePolicy::For(Edition::Current()), y.Db()).LoadIncomeFile(y.incomeFile); },
      "Select Count(*) From PM"},
 };
 

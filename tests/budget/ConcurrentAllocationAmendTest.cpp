@@ -17,6 +17,7 @@
 #include "budget/IndicatorDocListDialog.h"
 #include "budget/IndicatorStore.h"
 #include "core/DbTransaction.h"
+#include "fiscal/TreasuryEdition.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/LockWait.h"
 #include "tests/budget/LedgerWindowYear.h"
@@ -144,7 +145,7 @@ protected:
         r.KNO2 = QStringLiteral("601");
         r.KNO4 = unit;
         r.MY = amount;
-        ASSERT_TRUE(h.SaveIndicatorDocument(&db, kind == IndicatorKind::Superior ? IndicatorClass::Superior
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), kind == IndicatorKind::Superior ? IndicatorClass::Superior
                                                                                   : IndicatorClass::Expenditure,
                                             false, QString(), IndicatorRowArray{r}));
     }

@@ -2,6 +2,7 @@
 #include "budget/IndicatorStore.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "fiscal/TreasuryEdition.h"
 #include "tests/budget/IndicatorFixture.h"
 #include "tests/common/UiScript.h"
 #include "ui/UserMessageBox.h"
@@ -30,7 +31,7 @@ protected:
     }
     void Store(IndicatorRow h, const IndicatorRowArray& rows, int docClass)
     {
-        ASSERT_TRUE(h.SaveIndicatorDocument(&db, docClass, false, QString(), rows));
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), docClass, false, QString(), rows));
     }
     // "DH=remainder" of the headers of a kind that still hold something.
     QStringList Remainders(const QString& condition)
@@ -212,7 +213,7 @@ protected:
 
 TEST_F(AmendedDocument, AmountsMayMoveOnlyBelowTheSameSecondLevelUnit)
 {
-    ASSERT_TRUE(header.SaveIndicatorDocument(&db, IndicatorClass::AmendedExpenditure, false, QString(),
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, false, QString(),
                                              {Row(QStringLiteral("9200101"), 100), Row(QStringLiteral("9200102"), 50),
                                               Row(QStringLiteral("9200201"), 30)}));
     // Within 92001 the rows may be shared out anew.
@@ -256,11 +257,11 @@ using namespace indicatortest;
 
 TEST_F(AmendedDocument, TheChecksHandTheirQuestionAndRefusalToTheCaller)
 {
-    ASSERT_TRUE(header.SaveIndicatorDocument(&db, IndicatorClass::AmendedExpenditure, false, QString(),
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, false, QString(),
                                              {Row(QStringLiteral("9200101"), 100)}));
     IndicatorRow reserve = MakeHeader(QStringLiteral("00001"), IndicatorKind::Reserve);
     reserve.WNO = 13;
-    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, IndicatorClass::Reserve, false, QString(),
+    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Reserve, false, QString(),
                                               {MakeRow(reserve, QStringLiteral("301"), QStringLiteral("91"), 10)}));
     IndicatorRow wanted = MakeRow(header, QStringLiteral("301"), QStringLiteral("9200101"), 11);
     wanted.DK = wanted.KNO0;
@@ -294,9 +295,9 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
 {
     IndicatorRow reserve = MakeHeader(QStringLiteral("00001"), IndicatorKind::Reserve);
     reserve.WNO = 13;
-    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, IndicatorClass::Reserve, false, QString(),
+    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Reserve, false, QString(),
                                               {MakeRow(reserve, QStringLiteral("3200102"), QStringLiteral("91"), 200)}));
-    ASSERT_TRUE(header.SaveIndicatorDocument(&db, IndicatorClass::AmendedExpenditure, false, QString(),
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, false, QString(),
                                              {Row(QStringLiteral("9200101"), 100)}));
     const auto stored = [&](const QString& dh) {
         QStringList out;
@@ -339,7 +340,7 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
         answer = c.answer;
         IndicatorRow edited = header;
         UserMessage told;
-        EXPECT_EQ(edited.SaveCheckedIndicatorDocument(&db, IndicatorClass::AmendedExpenditure, true, header.DH, c.rows,
+        EXPECT_EQ(edited.SaveCheckedIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, true, header.DH, c.rows,
                                                       ask, &told),
                   c.saved);
         EXPECT_EQ(asked, c.asked);
@@ -351,7 +352,7 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
     next.WNO = 6;
     asked.clear();
     answer = true;
-    EXPECT_TRUE(next.SaveCheckedIndicatorDocument(&db, IndicatorClass::Expenditure, false, QString(),
+    EXPECT_TRUE(next.SaveCheckedIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Expenditure, false, QString(),
                                                   {MakeRow(next, QStringLiteral("3200102"), QStringLiteral("9200201"), 150)},
                                                   ask));
     EXPECT_EQ(asked, QStringList{shortage});

@@ -11,6 +11,7 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "budget/IndicatorDocListDialog.h"
 #include "budget/IndicatorStore.h"
+#include "fiscal/TreasuryEdition.h"
 #include "tests/budget/LedgerWindowYear.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ protected:
             r.MY = amount;
             rows << r;
         }
-        ASSERT_TRUE(h.SaveIndicatorDocument(&db, IndicatorClass::Expenditure, false, h.DH, rows));
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Expenditure, false, h.DH, rows));
     }
     bool Key(int key, Qt::KeyboardModifiers mods)
     {

@@ -4,6 +4,7 @@
 #include "budget/CZbBookDoc0.h"
 #include "budget/IndicatorStore.h"
 #include "core/DatabaseAccess.h"
+#include "fiscal/TreasuryEdition.h"
 #include "tests/budget/LedgerWindowYear.h"
 
 #include <gmock/gmock.h>
@@ -249,7 +250,7 @@ TEST_F(IndicatorLedgerDocs, TheThreeLedgersOfSavedDocumentsAgreeWithTheStoredRow
             r.MY = amount;
             rows << r;
         }
-        ASSERT_TRUE(h.SaveIndicatorDocument(&db, docClass, false, h.DH, rows));
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), docClass, false, h.DH, rows));
     };
     save("00001", 11, IndicatorClass::Superior, QString(), {{"3200102", "3200102", "91", 1000}});
     save("00002", 10, IndicatorClass::Expenditure, QStringLiteral("00001"),

@@ -3,6 +3,7 @@
 #include "budget/IndicatorText.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "fiscal/TreasuryEdition.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
@@ -44,7 +45,7 @@ protected:
     {
         UserMessage told;
         const bool saved =
-            header.SaveIndicatorDocument(&db, docClass, update, old.isEmpty() ? header.DH : old, rows, AskUser, &told);
+            header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), docClass, update, old.isEmpty() ? header.DH : old, rows, AskUser, &told);
         ShowUserMessage(told);
         return saved;
     }
@@ -229,7 +230,7 @@ TEST_F(IndicatorStore, TransferRowsMergeBySubjectAndTakeTheReceivingKindOfTheirS
     for (IndicatorRow& row : rows) {
         row.DK = QStringLiteral("301");
     }
-    InsertSubjectTransferRows(0, 0, rows, &db);
+    InsertSubjectTransferRows(0, 0, rows, RoleTablePolicy::For(Edition::Current()), &db);
     EXPECT_EQ(Rows(), (QStringList{"00003|0|22|9|301|9101|-50|0", "00003|1|22|9|302|9101|50|0"}));
 }
 

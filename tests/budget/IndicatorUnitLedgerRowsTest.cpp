@@ -2,6 +2,7 @@
 // ledger, read from indicator rows, journal rows and payment slips.
 #include "budget/IndicatorRow.h"
 #include "core/DatabaseAccess.h"
+#include "fiscal/TreasuryEdition.h"
 #include "multidim/CCkType.h"
 #include "fiscal/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -105,7 +106,7 @@ protected:
     {
         IndicatorRow work;
         IndicatorRowArray rows;
-        const int count = work.LoadUnitExpenditureRows({unit, slips != 0, vouchers != 0}, rows, &db);
+        const int count = work.LoadUnitExpenditureRows({unit, slips != 0, vouchers != 0}, rows, RoleTablePolicy::For(Edition::Current()), &db);
         EXPECT_EQ(count, rows.size());
         return Show(rows);
     }
@@ -281,7 +282,7 @@ TEST_F(UnitLedgerRows, TheLedgersOfOneUnitReadItsRowsAloneWhateverItsCodeHolds)
         const QString code = QString::fromLatin1(unit);
         SCOPED_TRACE(unit);
         IndicatorRowArray rows;
-        IndicatorRow().LoadUnitExpenditureRows({code, true, true}, rows, &db);
+        IndicatorRow().LoadUnitExpenditureRows({code, true, true}, rows, RoleTablePolicy::For(Edition::Current()), &db);
         QStringList found = Documents(rows);
         found.sort();
         EXPECT_EQ(found, (QStringList{QStringLiteral("0") + number, QStringLiteral("S") + number,
@@ -423,7 +424,7 @@ TEST_F(UnitLedgerRows, PaymentLedgerOfAnExpenditureAccount)
     const auto ledger = [&](const char* account) {
         IndicatorRow work;
         IndicatorRowArray rows;
-        const int count = work.BuildPaymentLedgerRows(QString::fromLatin1(account), QStringLiteral("9201"), rows, &db);
+        const int count = work.BuildPaymentLedgerRows(QString::fromLatin1(account), QStringLiteral("9201"), rows, RoleTablePolicy::For(Edition::Current()), &db);
         EXPECT_EQ(count, rows.size());
         return Show(rows);
     };

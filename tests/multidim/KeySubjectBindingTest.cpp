@@ -204,12 +204,12 @@ TEST_F(Binding, RemovingOneOfTwoBindingsKeepsTheStructure)
     EXPECT_THAT(Bindings(), ElementsAre(QStringLiteral("6=2011"), QStringLiteral("100=2011")));
     EXPECT_EQ(Structure(QStringLiteral("2011")), QStringLiteral("a/1/,8,,,9"));
     KeySubjectRole found;
-    ASSERT_TRUE(found.LoadByRole(100, QStringLiteral("2011"), &db));
+    ASSERT_TRUE(found.LoadByRole(100, QStringLiteral("2011"), RoleTablePolicy::For(Edition::Current()), &db));
     EXPECT_EQ(found.m_subject.Name(), QStringLiteral("往来'甲"));
     ASSERT_TRUE(found.RemoveBinding(QStringLiteral("2011"), &db));
     EXPECT_EQ(Structure(QStringLiteral("2011")), QStringLiteral("a/1/,8,,,9"));
     KeySubjectRole quota;
-    ASSERT_TRUE(quota.LoadByRole(6, QString(), &db));
+    ASSERT_TRUE(quota.LoadByRole(6, QString(), RoleTablePolicy::For(Edition::Current()), &db));
     EXPECT_TRUE(quota.IsTransferOrQuotaRole());
     ASSERT_TRUE(quota.RemoveBinding(QStringLiteral("2011"), &db));
     EXPECT_EQ(Structure(QStringLiteral("2011")), QStringLiteral("0/1/,,,,"));
@@ -222,9 +222,9 @@ TEST_F(Binding, TheCarrierUnitNeedsAnIncomeAccountKeptByUnit)
     Account(QStringLiteral("401"), QStringLiteral("一般收入"), QStringLiteral("a"));
     Bind(0, QStringLiteral("一般预算收入"), QStringLiteral("401"));
     Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
-    EXPECT_EQ(GetIncomeCarrierUnit(&db), QString());
+    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
     Exec(QStringLiteral("Update Subt Set K4='9' Where KNO='401'"));
-    EXPECT_EQ(GetIncomeCarrierUnit(&db), QStringLiteral("9101"));
+    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QStringLiteral("9101"));
 }
 
 TEST(KeySubjectRoleKinds, TransferAndQuotaRoles)

@@ -51,10 +51,10 @@ TEST_F(QkdRoles, ANewFileListsTheSevenRolesUnboundAndHasNoCarrierUnit)
                                              QStringLiteral("6||未支付额度|a|-1||8|||9")));
     EXPECT_EQ(roles[0].m_subject.Level(), 1);
     KeySubjectRole role;
-    EXPECT_FALSE(role.LoadByRole(2, QString(), &db));
+    EXPECT_FALSE(role.LoadByRole(2, QString(), RoleTablePolicy::For(Edition::Current()), &db));
     EXPECT_EQ(role.m_role, 2);
     Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
-    EXPECT_EQ(GetIncomeCarrierUnit(&db), QString());
+    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
 }
 
 TEST_F(QkdRoles, RowsOfRolesTheEditionLacksAreSkippedAndNotFound)
@@ -65,9 +65,9 @@ TEST_F(QkdRoles, RowsOfRolesTheEditionLacksAreSkippedAndNotFound)
     QList<KeySubjectRole> roles;
     EXPECT_EQ(KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db), 7);
     KeySubjectRole role;
-    EXPECT_FALSE(role.LoadBySubject(QStringLiteral("501"), &db));
-    EXPECT_FALSE(role.LoadByRole(9, QString(), &db));
-    EXPECT_FALSE(role.LoadByRole(-1, QString(), &db));
+    EXPECT_FALSE(role.LoadBySubject(QStringLiteral("501"), RoleTablePolicy::For(Edition::Current()), &db));
+    EXPECT_FALSE(role.LoadByRole(9, QString(), RoleTablePolicy::For(Edition::Current()), &db));
+    EXPECT_FALSE(role.LoadByRole(-1, QString(), RoleTablePolicy::For(Edition::Current()), &db));
     EXPECT_EQ(role.m_subject.Code(), QString());
 }
 
@@ -96,26 +96,76 @@ TEST_F(TreasuryRoles, BindingsAttachToTheirRolesAndUserRolesFollowInCodeOrder)
                                                QStringLiteral("100|401|收入往来|a|1|||||9")));
 
     KeySubjectRole role;
-    ASSERT_TRUE(role.LoadByRole(100, QStringLiteral("401"), &db));
+    ASSERT_TRUE(role.LoadByRole(100, QStringLiteral("401"), RoleTablePolicy::For(Edition::Current()), &db));
     EXPECT_EQ(role.m_role, 100);
     EXPECT_EQ(role.m_subject.Name(), QStringLiteral("收入往来"));
-    ASSERT_TRUE(role.LoadBySubject(QStringLiteral("401"), &db));
+    ASSERT_TRUE(role.LoadBySubject(QStringLiteral("401"), RoleTablePolicy::For(Edition::Current()), &db));
     EXPECT_EQ(role.m_role, 0);
-    EXPECT_FALSE(role.LoadByRole(100, QStringLiteral("2012"), &db));
+    EXPECT_FALSE(role.LoadByRole(100, QStringLiteral("2012"), RoleTablePolicy::For(Edition::Current()), &db));
     // A quote in a code is a literal.
-    EXPECT_FALSE(role.LoadBySubject(QStringLiteral("401' Or '1'='1"), &db));
+    EXPECT_FALSE(role.LoadBySubject(QStringLiteral("401' Or '1'='1"), RoleTablePolicy::For(Edition::Current()), &db));
 }
 
 TEST_F(TreasuryRoles, TheCarrierUnitCountsOnlyWhileAnIncomeRoleIsBound)
 {
     Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
-    EXPECT_EQ(GetIncomeCarrierUnit(&db), QString());
+    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
     Account(QStringLiteral("402"), QStringLiteral("基金收入"), QStringLiteral("a"), QStringLiteral("9"));
     Bind(1, QStringLiteral("基金预算收入"), QStringLiteral("402"));
-    EXPECT_EQ(GetIncomeCarrierUnit(&db), QStringLiteral("9101"));
+    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QStringLiteral("9101"));
     Exec(QStringLiteral("Delete From SysCsTab Where Cs=9140"));
-    EXPECT_EQ(GetIncomeCarrierUnit(&db), QString());
+    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
 }
+
+
+// The running edition, under which every look-up below is handed both
+// editions' policies in turn.
+class HandedRoles : public EditionYear, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override { Open(QString::fromLatin1(GetParam())); }
+};
+
+TEST_P(HandedRoles, ALookUpReadsTheTableOfThePolicyItIsHandedNotTheRunningEditions)
+{
+    Account(QStringLiteral("2011"), QStringLiteral("往来"), QStringLiteral("a"), QStringLiteral("9"));
+    Account(QStringLiteral("105"), QStringLiteral("未支付"));
+    Bind(6, QStringLiteral("往来"), QStringLiteral("2011"));
+    Bind(12, QStringLiteral("预算未支付额度"), QStringLiteral("105"));
+    // Role 0 names an account the chart lacks: its entry keeps the table's
+    // structure, which decides whether income is kept by unit.
+    Bind(0, QStringLiteral("收入"), QStringLiteral("499"));
+    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
+    struct Case {
+        bool extraBudgetary;
+        const char* role6Name;
+        const char* role6Department;
+        const char* role12Account;
+        int roleOf105;   // -1: not found
+        const char* carrier;
+    };
+    const Case cases[] = {
+        {true, "未支付额度", "8", "", -1, "9101"},
+        {false, "预算与下级往来", "", "105", 12, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extraBudgetary ? "extra-budgetary roles" : "treasury roles");
+        const RoleTablePolicy handed{c.extraBudgetary};
+        KeySubjectRole role;
+        ASSERT_TRUE(role.LoadByRole(6, QString(), handed, &db));
+        EXPECT_EQ(role.m_subject.Code(), QStringLiteral("2011"));
+        EXPECT_EQ(role.m_subject.Name(), QString::fromUtf8(c.role6Name));
+        EXPECT_EQ(role.m_subject.DimGroup(1), QString::fromLatin1(c.role6Department));
+        EXPECT_EQ(KeySubjectRole::AccountOfRole(12, handed, &db), QString::fromLatin1(c.role12Account));
+        KeySubjectRole bySubject;
+        EXPECT_EQ(bySubject.LoadBySubject(QStringLiteral("105"), handed, &db), c.roleOf105 >= 0);
+        if (c.roleOf105 >= 0) {
+            EXPECT_EQ(bySubject.m_role, c.roleOf105);
+        }
+        EXPECT_EQ(GetIncomeCarrierUnit(handed, &db), QString::fromLatin1(c.carrier));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RunningEdition, HandedRoles, ::testing::Values("qkd", "tvd"));
 
 } // namespace
 } // namespace editiontest

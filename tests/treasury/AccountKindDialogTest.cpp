@@ -344,7 +344,7 @@ TEST_F(AccountKinds, BadCodesAndAChangeByAnotherUserAreRefused)
     // Bound, then rebound by someone else while the editor is open.
     ASSERT_TRUE([&] {
         KeySubjectRole role;
-        role.LoadByRole(3, QString(), &db);
+        role.LoadByRole(3, QString(), RoleTablePolicy::For(Edition::Current()), &db);
         role.m_subject.Code() = QStringLiteral("501");
         return role.Save(&db);
     }());
