@@ -31,6 +31,8 @@ TEST(SlipFormNotes, HeadAndTailFieldsPerFormAndEdition)
         TreasuryApp app;
         app.edition = QString::fromUtf8(c.edition);
         app.SetIdentity();
+        // The descriptor is what tells the layers below which edition runs.
+        app.CreateDataTypes();
         CBkDoc doc;
         doc.m_formEntry.nForm = c.form;
         doc.InitQueryParameters();
