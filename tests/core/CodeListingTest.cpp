@@ -103,28 +103,34 @@ protected:
         return out;
     }
 
+    // Lists the chart under each root, plain and indented, both ways; the
+    // lean listing must give the full listing's lines.
+    void ExpectLeanListsAsFull(std::initializer_list<const char*> roots)
+    {
+        for (const char* root : roots) {
+            for (const bool indent : {false, true}) {
+                SCOPED_TRACE(std::string(root) + (indent ? " indented" : ""));
+                OddChart full(QString::fromUtf8(root));
+                CLxDataArray fullRows;
+                full.LoadTreeColumns(&db, fullRows, {QStringLiteral("NA"), QStringLiteral("FZ")}, indent);
+                OddChart lean(QString::fromUtf8(root));
+                QList<CodeListEntry> leanRows;
+                lean.ListTree(&db, leanRows, QStringLiteral("FZ"), indent);
+                EXPECT_EQ(Lines(leanRows), Lines(fullRows));
+                EXPECT_TRUE(full.Message().IsEmpty()) << full.LastMessage().toStdString();
+                EXPECT_TRUE(lean.Message().IsEmpty()) << lean.LastMessage().toStdString();
+                // The record stays as it was.
+                EXPECT_EQ(lean.m_texts[0], QString::fromUtf8(root));
+            }
+        }
+    }
+
     CDaoDatabase db;
 };
 
 TEST_F(CodeListing, TheTreeListsWhatTheFullListingLists)
 {
-    const char* const roots[] = {"", "101", "101-2", "1", "20", "20-1-1", "99", "101-1"};
-    for (const char* root : roots) {
-        for (const bool indent : {false, true}) {
-            SCOPED_TRACE(std::string(root) + (indent ? " indented" : ""));
-            OddChart full(QString::fromUtf8(root));
-            CLxDataArray fullRows;
-            full.LoadTreeColumns(&db, fullRows, {QStringLiteral("NA"), QStringLiteral("FZ")}, indent);
-            OddChart lean(QString::fromUtf8(root));
-            QList<CodeListEntry> leanRows;
-            lean.ListTree(&db, leanRows, QStringLiteral("FZ"), indent);
-            EXPECT_EQ(Lines(leanRows), Lines(fullRows));
-            EXPECT_TRUE(full.Message().IsEmpty()) << full.LastMessage().toStdString();
-            EXPECT_TRUE(lean.Message().IsEmpty()) << lean.LastMessage().toStdString();
-            // The record stays as it was.
-            EXPECT_EQ(lean.m_texts[0], QString::fromUtf8(root));
-        }
-    }
+    ExpectLeanListsAsFull({"", "101", "101-2", "1", "20", "20-1-1", "99", "101-1"});
     // The whole chart: every row, the numbers of the segments ordering them.
     OddChart all;
     QList<CodeListEntry> rows;
@@ -157,19 +163,7 @@ TEST_F(CodeListing, IndentedNamesReadAsTheFullListingReadsThem)
         const QByteArray sql = QByteArray("INSERT INTO Chart(CLAS,KNO,NA,DLW,FZ,OP) VALUES(") + row + ",0,'0','0')";
         db.Connection()->ExecRaw(sql.constData());
     }
-    const char* const roots[] = {"", "20", "20-5", "20-5-2"};
-    for (const char* root : roots) {
-        for (const bool indent : {false, true}) {
-            SCOPED_TRACE(std::string(root) + (indent ? " indented" : ""));
-            OddChart full(QString::fromUtf8(root));
-            CLxDataArray fullRows;
-            full.LoadTreeColumns(&db, fullRows, {QStringLiteral("NA"), QStringLiteral("FZ")}, indent);
-            OddChart lean(QString::fromUtf8(root));
-            QList<CodeListEntry> leanRows;
-            lean.ListTree(&db, leanRows, QStringLiteral("FZ"), indent);
-            EXPECT_EQ(Lines(leanRows), Lines(fullRows));
-        }
-    }
+    ExpectLeanListsAsFull({"", "20", "20-5", "20-5-2"});
 }
 
 TEST_F(CodeListing, TheNextLevelListsWhatTheFullSelectLists)
