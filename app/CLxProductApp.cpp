@@ -1,19 +1,15 @@
 #include "app/CLxProductApp.h"
 
 #include "app/DataFileCopy.h"
-#include "budget/BudgetRights.h"
-#include "budget/DocNumberWordDialog.h"
-#include "budget/IndicatorDocPageSetupDialog.h"
+#include "budget/CZbDataType.h"
 #include "core/DateText.h"
 #include "core/VarSet.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
-#include "multidim/CCkDataFileDlg.h"
 #include "multidim/CCkType.h"
 #include "assets/DepreciationVoucherDialog.h"
 #include "multidim/DimBookOpenDialog.h"
-#include "multidim/DimConvertDialog.h"
 #include "fiscal/DimItemListDialog.h"
 #include "fiscal/TreasuryEdition.h"
 #include "multidim/DimStructListDialog.h"
@@ -199,16 +195,14 @@ void CLxProductApp::OnDimOpeningBalances()
 void CLxProductApp::OnDimConvert()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimConvertDialog dialog(DimConvertDialog::kConvert, db);
-        dialog.DoModal();
+        CCkType::RunDimConversion(false, db);
     }
 }
 
 void CLxProductApp::OnDimUndo()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimConvertDialog dialog(DimConvertDialog::kCancel, db);
-        dialog.DoModal();
+        CCkType::RunDimConversion(true, db);
     }
 }
 
@@ -224,10 +218,8 @@ void CLxProductApp::OnExportReportData()
     ledger->GetExchangeFileType(description, extension);
     const QString name =
         QStringLiteral("%1_%2.%3").arg(GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")), extension);
-    CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, db, *ledger);
-    if (ConfirmOwnUnitCode(GetOperEnv().GetIdentCode(true), AskUser)) {
-        dialog.DoModal();
-    }
+    const QString identCode = GetOperEnv().GetIdentCode(true);
+    ledger->ExportReportData(name, [&identCode] { return ConfirmOwnUnitCode(identCode, AskUser); }, db);
 }
 
 void CLxProductApp::OnLoadReportData()
@@ -237,8 +229,7 @@ void CLxProductApp::OnLoadReportData()
     if (!db || !ledger) {
         return;
     }
-    CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), db, *ledger);
-    dialog.DoModal();
+    ledger->LoadReportData(db);
 }
 
 void CLxProductApp::OnDataSummation()
@@ -252,8 +243,7 @@ void CLxProductApp::OnDataSummation()
 void CLxProductApp::OnDocNumberWords()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DocNumberWordDialog dialog(::HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kNumberWords)), db);
-        dialog.DoModal();
+        CZbDataType::EditDocNumberWords(db);
     }
 }
 
@@ -276,8 +266,7 @@ void CLxProductApp::OnBankAccounts()
 void CLxProductApp::OnIndicatorPageSetup()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        IndicatorDocPageSetupDialog dialog(::HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kPageSetup)), db);
-        dialog.DoModal();
+        CZbDataType::EditIndicatorPageSetup(db);
     }
 }
 

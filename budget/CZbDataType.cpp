@@ -14,7 +14,9 @@
 #include "budget/CZbBookDoc5.h"
 #include "budget/CZbBookView.h"
 #include "budget/CZbTcBookDoc.h"
+#include "budget/DocNumberWordDialog.h"
 #include "budget/DeptBudgetRow.h"
+#include "budget/IndicatorDocPageSetupDialog.h"
 #include "budget/IndicatorStore.h"
 #include "core/CCaculate.h"
 #include "core/Condition.h"
@@ -577,4 +579,16 @@ bool CZbDataType::CheckTemplateCommand(int id)
 CZbDataType* GetBudgetDataType()
 {
     return dynamic_cast<CZbDataType*>(FindDataType(CZbDataType::kModuleNumber));
+}
+
+void CZbDataType::EditDocNumberWords(CDaoDatabase* db)
+{
+    DocNumberWordDialog dialog(::HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kNumberWords)), db);
+    dialog.DoModal();
+}
+
+void CZbDataType::EditIndicatorPageSetup(CDaoDatabase* db)
+{
+    IndicatorDocPageSetupDialog dialog(::HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kPageSetup)), db);
+    dialog.DoModal();
 }

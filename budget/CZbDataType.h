@@ -41,6 +41,12 @@ public:
     static CLxDoc* MakeTemplateDocument(int templateNumber);
     static fw::View* MakeTemplateView(int templateNumber);
 
+    // The module's own setting dialogs the application's menu opens: the
+    // document number words and the indicator documents' page setup, each
+    // editable only with its right.
+    static void EditDocNumberWords(CDaoDatabase* db);
+    static void EditIndicatorPageSetup(CDaoDatabase* db);
+
     // Template 235, and outside edition dpx the indicator documents,
     // ledgers and the budget indicator table.
     void RegisterTemplates() override;

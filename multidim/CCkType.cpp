@@ -13,7 +13,9 @@
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
 #include "fiscal/CCkKm.h"
+#include "multidim/CCkDataFileDlg.h"
 #include "multidim/CCkTemplates.h"
+#include "multidim/DimConvertDialog.h"
 #include "forms/CLxDocTemplate.h"
 #include "fiscal/DimLevels.h"
 #include "multidim/DimYearCarry.h"
@@ -598,4 +600,24 @@ void CCkType::CreateYsBankTable(const QString& name, CDaoDatabase* db)
 void CCkType::CreateYsMoneyTable(const QString& name, CDaoDatabase* db)
 {
     PaymentSlipTableNamed(name).Create(db);
+}
+
+void CCkType::RunDimConversion(bool undo, CDaoDatabase* db)
+{
+    DimConvertDialog dialog(undo ? DimConvertDialog::kCancel : DimConvertDialog::kConvert, db);
+    dialog.DoModal();
+}
+
+void CCkType::ExportReportData(const QString& fileName, const std::function<bool()>& confirmOwnUnit, CDaoDatabase* db)
+{
+    CCkDataFileDlg dialog(CCkDataFileDlg::kExport, fileName, db, *this);
+    if (confirmOwnUnit()) {
+        dialog.DoModal();
+    }
+}
+
+void CCkType::LoadReportData(CDaoDatabase* db)
+{
+    CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), db, *this);
+    dialog.DoModal();
 }

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CCkKm;
 class CCkType;
 
@@ -70,6 +72,15 @@ public:
                             int* type) override;
     // The first popup of menu 316.
     fw::MenuPtr GetModuleMenu() override;
+
+    // ---- The module's dialogs the application's menu opens ----
+
+    // Converts the accounts into sub-accounts, or undoes the conversion.
+    static void RunDimConversion(bool undo, CDaoDatabase* db);
+    // Exports this unit's report data to the named file (asked first
+    // whether the unit's code is its own), or loads a unit's file.
+    void ExportReportData(const QString& fileName, const std::function<bool()>& confirmOwnUnit, CDaoDatabase* db);
+    void LoadReportData(CDaoDatabase* db);
     // Kind 1 ("<report> <prefix>"): the unit sub-tables of a report.
     void OnAppNotify(int kind, const QString& text) override;
     // A pasted voucher brings its sub-account journal rows along.
