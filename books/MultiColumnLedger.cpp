@@ -131,21 +131,14 @@ int ListMultiColumnAccounts(int kind, const QString& accountCode, QStringList& c
 {
     CZwSubt record(kind);
     record.Code() = accountCode;
-    FieldLayout layout;
-    record.GetFieldList(layout);
-    LX_Dbset set(layout.nLong, layout.nDouble, layout.nText, db);
-    CLxData::BindRecordset(set, layout);
-    set.Open(dbOpenDynaset, QStringLiteral("Select ") + JoinFieldNames(layout.names) + QStringLiteral(" From ") +
-                                layout.table + QLatin1Char(' ') + record.BuildWhere(layout, CLxData::kChildren) +
-                                QLatin1Char(' ') + record.BuildOrderBy(layout, CLxData::kChildren));
     QList<CZwSubt> children;
-    for (; !set.IsEOF(); set.MoveNext()) {
+    record.ForEachRow(db, CLxData::kChildren, [&](const CLxData& row) {
         CZwSubt child(kind);
-        child.m_longs = set.m_longs;
-        child.m_doubles = set.m_doubles;
-        child.m_texts = set.m_texts;
+        child.m_longs = row.m_longs;
+        child.m_doubles = row.m_doubles;
+        child.m_texts = row.m_texts;
         children.append(child);
-    }
+    });
 
     QStringList codes;
     QStringList names;

@@ -444,7 +444,7 @@ QString CLxData::GetReferenceKind(const FieldLayout& layout) const
     return layout.table;
 }
 
-void CLxData::GetReferences(QStringList& entries)
+void CLxData::GetReferences(QList<ReferenceRows>& entries)
 {
     FieldLayout layout;
     GetFieldList(layout);
@@ -453,8 +453,7 @@ void CLxData::GetReferences(QStringList& entries)
         return;
     }
     for (const KeyHolder& h : CollectReferenceColumns(GetReferenceKind(layout))) {
-        entries << h.table + QStringLiteral(" Where ") +
-                       h.Rows(Condition::CodeOrBelow(h.Column(), code, layout.separator)).Sql();
+        entries.append({h.table, h.Rows(Condition::CodeOrBelow(h.Column(), code, layout.separator))});
     }
 }
 
@@ -484,14 +483,15 @@ bool CLxData::IsReferencedAnywhere(CDaoDatabase* db)
 
 bool CLxData::IsReferenced(CDaoDatabase* db, const QStringList& excludedTables)
 {
-    QStringList entries;
+    QList<ReferenceRows> entries;
     GetReferences(entries);
-    for (const QString& entry : entries) {
-        const QString table = TextBeforeWhitespace(entry.trimmed());
-        if (excludedTables.contains(table, Qt::CaseInsensitive)) {
+    for (const ReferenceRows& entry : entries) {
+        if (excludedTables.contains(entry.table.trimmed(), Qt::CaseInsensitive)) {
             continue;
         }
-        if (SelectLong(db, QStringLiteral("Select Count(*) From ") + entry) > 0) {
+        // Written out: the engine serves a code pattern from the column's index.
+        if (SelectLong(db, QStringLiteral("Select Count(*) From ") + entry.table + QLatin1Char(' ') +
+                               entry.where.Where()) > 0) {
             return true;
         }
     }
@@ -570,16 +570,35 @@ int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode)
     return SelectAll(db, array, mode, Condition());
 }
 
-int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const Condition& where, const QString& orderBy)
+QString CLxData::SelectSql(const FieldLayout& layout, int mode, const Condition& where, const SortOrder& order) const
+{
+    return QStringLiteral("Select ") + JoinFieldNames(layout.names) + QStringLiteral(" From ") + layout.table +
+           QLatin1Char(' ') + (where.IsEmpty() ? BuildWhere(layout, mode) : where.Where()) + QLatin1Char(' ') +
+           (order.IsEmpty() ? BuildOrderBy(layout, mode) : QStringLiteral("Order By ") + order.Sql());
+}
+
+void CLxData::ForEachRow(CDaoDatabase* db, int mode, const std::function<void(const CLxData&)>& row)
 {
     ClearMessage();
     FieldLayout layout;
     GetFieldList(layout);
     LX_Dbset set(layout.nLong, layout.nDouble, layout.nText, db);
     BindRecordset(set, layout);
-    const QString sql = QStringLiteral("Select ") + JoinFieldNames(layout.names) + QStringLiteral(" From ") +
-                        layout.table + QLatin1Char(' ') + (where.IsEmpty() ? BuildWhere(layout, mode) : where.Where()) +
-                        QLatin1Char(' ') + (orderBy.isEmpty() ? BuildOrderBy(layout, mode) : orderBy);
+    set.Open(dbOpenDynaset, SelectSql(layout, mode, Condition(), SortOrder()));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        LoadRow(*this, set);
+        row(*this);
+    }
+}
+
+int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const Condition& where, const SortOrder& order)
+{
+    ClearMessage();
+    FieldLayout layout;
+    GetFieldList(layout);
+    LX_Dbset set(layout.nLong, layout.nDouble, layout.nText, db);
+    BindRecordset(set, layout);
+    const QString sql = SelectSql(layout, mode, where, order);
     try {
         set.Open(dbOpenDynaset, sql);
     } catch (const CDaoException&) {
@@ -1593,7 +1612,7 @@ int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& code
         CLxDataArray ancestors;
         std::unique_ptr<CLxData> scratch = CreateObject();
         scratch->Assign(*this);
-        scratch->SelectAll(db, ancestors, kSelf, where, QStringLiteral("Order By ") + layout.CodeColumn());
+        scratch->SelectAll(db, ancestors, kSelf, where, SortOrder::By(layout.CodeColumn()));
         KeepFirstMessage(scratch->Message());
         for (int i = 0; i < ancestors.GetSize(); ++i) {
             names << ancestors[i].m_texts.value(layout.nameIndex);

@@ -20,7 +20,9 @@
 // their message (text and message-box style) in Message() for the caller to
 // show; every operation starts with it empty. Other engine errors reach the
 // caller as CDaoException.
+#include "core/Condition.h"
 #include "core/FieldRule.h"
+#include "core/SortOrder.h"
 #include "core/UserMessage.h"
 
 #include <QList>
@@ -33,7 +35,6 @@
 
 struct KeyHolder;
 class CDaoDatabase;
-class Condition;
 class CLxDataArray;
 class LX_Dbset;
 
@@ -55,6 +56,13 @@ struct FieldLayout {
     QString CodeColumn() const;
     QString NameColumn() const;
     QString LevelColumn() const;
+};
+
+// The rows of another table that hold a record's code: counted to tell
+// whether the record is in use.
+struct ReferenceRows {
+    QString table;
+    Condition where;
 };
 
 // One row of a code table's lean listing: the code, the name and one more
@@ -94,12 +102,11 @@ public:
     // Sizes the three value arrays with SizeFields, keeping their values (a
     // subclass's constructor calls it, and every operation again).
     virtual void BindFields();
-    // Where-used entries: a table name, white space, and the rest of a query
-    // after "Select Count(*) From ", selecting the rows that hold this
-    // record's code. The base reports every column the modules name for the
-    // key kind of this record's table (CollectReferenceColumns), matching
-    // the code and the codes below it.
-    virtual void GetReferences(QStringList& entries);
+    // Where-used entries: a table and its rows that hold this record's code.
+    // The base reports every column the modules name for the key kind of
+    // this record's table (CollectReferenceColumns), matching the code and
+    // the codes below it.
+    virtual void GetReferences(QList<ReferenceRows>& entries);
     // The key kind the modules know this record's codes by (see
     // GetReferences and GetCodeUpdates); the table's name by default.
     virtual QString GetReferenceKind(const FieldLayout& layout) const;
@@ -117,8 +124,6 @@ public:
     virtual bool Compare(const CLxData& other);
     // An extra check of one field; FALSE refuses its value.
     virtual bool ValidateField(FieldRule& rule);
-    virtual QString BuildWhere(const FieldLayout& layout, int mode) const;
-    virtual QString BuildOrderBy(const FieldLayout& layout, int mode) const;
     virtual bool IsReferencedAnywhere(CDaoDatabase* db);
     // TRUE at the first where-used entry, outside the excluded tables (names
     // compared without case), that counts a row.
@@ -128,23 +133,21 @@ public:
     void GetFieldList(FieldLayout& layout);
     // Copies from the source each field whose key flag equals the value.
     void CopyFieldsOfRole(const CLxData& source, const QList<int>& keyFlags, int flagValue);
-    // The values as literals joined by ",": longs "%d", doubles "%lf", texts quoted.
-    QString FormatValueList() const;
-    // "Set " + one assignment per flagged field (the level always follows the
-    // code; the code replaces the old code's prefix), or "".
-    QString BuildSetClause(const CLxData& old, const FieldLayout& layout, const QList<int>& flags) const;
     static void BindRecordset(LX_Dbset& set, const FieldLayout& layout);
 
     // ---- operations ---------------------------------------------------------
     // The number of matching rows; the first is loaded into the record.
     // An engine error gives 0 with its message ("错误1：" and the statement).
     int SelectFirst(CDaoDatabase* db, int mode, bool withOrder = true);
-    // Appends every matching row (a non-empty condition or orderBy, the
-    // program's own "Order By …", replaces the mode's own); returns the
-    // number appended; the record holds the last.
+    // Appends every matching row (a non-empty condition or order replaces
+    // the mode's own); returns the number appended; the record holds the last.
     int SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode);
     int SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const Condition& where,
-                  const QString& orderBy = {});
+                  const SortOrder& order = {});
+    // The rows SelectAll gives in the mode, in its order, each loaded into
+    // the record and handed to row; an engine error reaches the caller as
+    // CDaoException.
+    void ForEachRow(CDaoDatabase* db, int mode, const std::function<void(const CLxData&)>& row);
     // The number of rows that hold the record's key after the insert.
     int InsertRow(int options, CDaoDatabase* db);
     bool Insert(CDaoDatabase* db);
@@ -215,6 +218,17 @@ public:
     static QString ParentOf(const FieldLayout& layout, const QString& code);
 
 protected:
+    // The parts of the statements every operation runs, from the record's
+    // values: the mode's condition on the key fields ("Where …" or "") and
+    // its order ("Order By …" or "").
+    QString BuildWhere(const FieldLayout& layout, int mode) const;
+    QString BuildOrderBy(const FieldLayout& layout, int mode) const;
+    // The values as literals joined by ",": longs "%d", doubles "%lf", texts quoted.
+    QString FormatValueList() const;
+    // "Set " + one assignment per flagged field (the level always follows the
+    // code; the code replaces the old code's prefix), or "".
+    QString BuildSetClause(const CLxData& old, const FieldLayout& layout, const QList<int>& flags) const;
+
     // For BindFields: resizes the three value arrays, keeping their values.
     void SizeFields(int nLong, int nDouble, int nText);
     // Keeps the refusal for the caller.
@@ -227,6 +241,9 @@ protected:
 
 private:
     QString KeyText(const FieldLayout& layout) const;
+    // The select of SelectAll: every field of the rows of the condition (the
+    // mode's when empty) in the order (the mode's when empty).
+    QString SelectSql(const FieldLayout& layout, int mode, const Condition& where, const SortOrder& order) const;
     QList<FieldRule> MakeRules(const FieldLayout& layout) const;
     bool InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout);
     bool ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, const FieldLayout& layout);

@@ -9,6 +9,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
@@ -192,7 +193,7 @@ void CZwSubt::GetCodeUpdates(CDaoDatabase* db, const CLxData& old)
     RewriteJournalAccounts(db, accounts, [&] { CLxData::GetCodeUpdates(db, old); });
 }
 
-void CZwSubt::GetReferences(QStringList& entries)
+void CZwSubt::GetReferences(QList<ReferenceRows>& entries)
 {
     QString table;
     QStringList descriptors;
@@ -200,7 +201,8 @@ void CZwSubt::GetReferences(QStringList& entries)
     if (Code().isEmpty()) {
         return;
     }
-    entries << table + QStringLiteral(" Where OP<>'0' And ") + CodeOrBelow(QStringLiteral("KNO"), Code());
+    entries.append({table, Condition::NotEquals(QStringLiteral("OP"), QStringLiteral("0")) &&
+                               Condition::CodeOrBelow(QStringLiteral("KNO"), Code())});
     CLxData::GetReferences(entries);
 }
 
@@ -296,7 +298,7 @@ int CZwSubt::LoadDimAccounts(CDaoDatabase* db, QList<CZwSubt>& accounts)
     ClearMessage();
     CZwSubt reader(kAccounts);
     CLxDataArray rows;
-    reader.SelectAll(db, rows, kSelf, Condition::Fixed(QStringLiteral("OP='a'")), QStringLiteral("Order by KNO"));
+    reader.SelectAll(db, rows, kSelf, Condition::Fixed(QStringLiteral("OP='a'")), SortOrder::By(QStringLiteral("KNO")));
     KeepFirstMessage(reader.Message());
     int count = 0;
     for (int i = 0; i < rows.GetSize(); ++i) {

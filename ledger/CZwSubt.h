@@ -33,7 +33,7 @@ public:
     void BindFields() override;
     // The account or an account below it carrying a dimension structure,
     // then every module's columns of the key kind.
-    void GetReferences(QStringList& entries) override;
+    void GetReferences(QList<ReferenceRows>& entries) override;
     QString GetReferenceKind(const FieldLayout& layout) const override;
     void GetFieldRules(QList<FieldRule>& rules) override;
     // Quantity or currency accounting is only set on accounts without sub-accounts.

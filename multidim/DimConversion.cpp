@@ -6,6 +6,7 @@
 
 #include "core/CLxDataArray.h"
 #include "core/Condition.h"
+#include "core/SortOrder.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/TextHelpers.h"
@@ -153,8 +154,7 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
     }
     CZwSubt reader(CZwSubt::kAccounts);
     CLxDataArray rows;
-    reader.SelectAll(db, rows, CLxData::kSelf, below,
-                     QStringLiteral("Order by KNO"));
+    reader.SelectAll(db, rows, CLxData::kSelf, below, SortOrder::By(QStringLiteral("KNO")));
     if (!reader.Message().IsEmpty()) {
         if (told) {
             *told = reader.Message();

@@ -45,6 +45,17 @@ public:
     }
 };
 
+// A record with the statement parts its operations build in reach.
+template <class Record>
+class Statements : public Record {
+public:
+    using Record::Record;
+    using CLxData::BuildOrderBy;
+    using CLxData::BuildSetClause;
+    using CLxData::BuildWhere;
+    using CLxData::FormatValueList;
+};
+
 FieldLayout LayoutOf(CLxData& record)
 {
     FieldLayout layout;
@@ -122,11 +133,11 @@ TEST(CLxDataStatements, WhereClausesOfTheThreeModes)
         {"1*", CLxData::kSubtree, "Where (KNO='1*' Or KNO Like '1[*]-*')"},
     };
     for (const Case& c : cases) {
-        TestAccount account(c.code, "");
+        Statements<TestAccount> account(c.code, "");
         EXPECT_EQ(account.BuildWhere(LayoutOf(account), c.mode), c.where) << c.code.toStdString() << " " << c.mode;
     }
 
-    BranchItem item;
+    Statements<BranchItem> item;
     item.m_longs[0] = 7;
     item.m_doubles[0] = 0.5;
     item.m_texts[0] = "3.1";
@@ -139,7 +150,7 @@ TEST(CLxDataStatements, WhereClausesOfTheThreeModes)
 
 TEST(CLxDataStatements, OrderValuesAndSetClause)
 {
-    TestAccount account("101", "现金");
+    Statements<TestAccount> account("101", "现金");
     const FieldLayout layout = LayoutOf(account);
     EXPECT_EQ(account.BuildOrderBy(layout, CLxData::kSelf), "");
     EXPECT_EQ(account.BuildOrderBy(layout, CLxData::kSubtree), "Order By KNO");
@@ -152,7 +163,7 @@ TEST(CLxDataStatements, OrderValuesAndSetClause)
     EXPECT_EQ(JoinFieldNames(layout.names), "CLAS,DLF,DLW,KNO,NA");
 
     TestAccount old("102", "");
-    TestAccount moved("105-3", "");
+    Statements<TestAccount> moved("105-3", "");
     EXPECT_EQ(moved.BuildSetClause(old, layout, layout.keyFlags), "Set CLAS=CLAS+(1),KNO='105-3'+Mid(KNO,4)");
     EXPECT_EQ(moved.BuildSetClause(old, layout, {0, 1, 0, 0, 1}), "Set CLAS=CLAS+(1),DLF=0,NA=''");
 }
@@ -199,6 +210,66 @@ TEST_F(CodeTableTest, ACodeWithWildcardsMatchesOnlyItself)
     EXPECT_EQ(starred.SelectFirst(&db, CLxData::kSubtree), 2);
     ASSERT_TRUE(starred.Delete(&db));
     EXPECT_EQ(Table(), QStringList({"12|十二|1", "12-1|十二一|2"}));
+}
+
+TEST_F(CodeTableTest, CodesHoldingPatternCharactersListNameAndAreUsedOnlyThroughTheirOwnRows)
+{
+    // Each code beside codes its characters would match as a pattern; only
+    // the near misses' sub-codes are used in the journal at first.
+    const QStringList codes = {"1_", "1%", "1*", "1?", "1#", "1[", "1'"};
+    const QStringList nearMisses = {"1A", "12", "15", "1AB", "1[]"};
+    int rn = 0;
+    const auto addCode = [&](const QString& code) {
+        for (const QString& c : {code, code + "-1"}) {
+            db.Execute("Insert Into Subt(CLAS,DLF,DLW,KNO,NA) Values(?,0,0,?,?)", dbFailOnError,
+                       {CLxData::LevelOf(c), c, "名" + c});
+        }
+    };
+    const auto use = [&](const QString& code) {
+        db.Execute("Insert Into P0(RN,KNO,MY) Values(?,?,1)", dbFailOnError, {++rn, code});
+    };
+    for (const QString& code : codes + nearMisses) {
+        addCode(code);
+    }
+    for (const QString& code : nearMisses) {
+        use(code + "-1");
+    }
+
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        TestAccount account(code, "");
+        EXPECT_FALSE(account.IsReferencedAnywhere(&db));
+
+        QStringList children;
+        account.ForEachRow(&db, CLxData::kChildren, [&](const CLxData& row) { children << row.m_texts[0]; });
+        EXPECT_EQ(children, QStringList({code + "-1"}));
+
+        TestAccount child(code + "-1", "");
+        QString fullName;
+        QStringList ancestors;
+        QStringList names;
+        EXPECT_EQ(child.LoadFullName(&db, fullName, ancestors, names), 1);
+        EXPECT_EQ(fullName, "名" + code + "/名" + code + "-1");
+    }
+
+    for (const QString& code : codes) {
+        use(code + "-1");
+    }
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        TestAccount account(code, "");
+        EXPECT_TRUE(account.IsReferencedAnywhere(&db));
+        EXPECT_FALSE(account.IsReferenced(&db, {"p0"}));
+    }
+}
+
+TEST_F(CodeTableTest, AnEngineErrorOfARowWalkReachesTheCaller)
+{
+    db.Execute("DROP TABLE Subt");
+    TestAccount account("101", "");
+    int rows = 0;
+    EXPECT_THROW(account.ForEachRow(&db, CLxData::kChildren, [&](const CLxData&) { ++rows; }), CDaoException);
+    EXPECT_EQ(rows, 0);
 }
 
 TEST_F(CodeTableTest, SelectErrorIsShownAndCountsNothing)
