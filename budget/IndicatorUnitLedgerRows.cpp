@@ -221,7 +221,8 @@ int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, Ind
         PmRowArray vouchers;
         LoadPmRows(Condition::Fixed(QStringLiteral("(Left(KNO0,1)='3' Or Left(KNO0,1)='4')")) && ofUnit &&
                        Condition::Fixed(QStringLiteral("JC='0' And bz='0'")),
-                   QStringLiteral("KNO0,T,Cer"), vouchers, db);
+                   SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("T"), QStringLiteral("Cer")}), vouchers,
+                   db);
         for (const PmRow& v : vouchers) {
             Clear();
             T = v.T;
@@ -542,7 +543,8 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
         LoadPmRows(Condition::Fixed(QStringLiteral("Jc='0' And Cer<>''")) && condition &&
                        Condition::Fixed(QStringLiteral("Rtrim(TT)+Rtrim(Cer) Not In (Select Rtrim(KTT)+Rtrim(Cer) From "
                                                        "YsMoney Where KTT Is Not Null And Cer Is Not Null)")),
-                   QStringLiteral("T,Cer,RN"), vouchers, db);
+                   SortOrder::ByColumns({QStringLiteral("T"), QStringLiteral("Cer"), QStringLiteral("RN")}), vouchers,
+                   db);
         for (const PmRow& v : vouchers) {
             Clear();
             T = v.T;
