@@ -20,6 +20,7 @@
 #include "budget/IndicatorStore.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "core/SortOrder.h"
 #include "fiscal/TreasuryEdition.h"
 #include "ledger/CZwDataType.h"
 #include "platform/jet/CDaoBulkLoad.h"
@@ -503,8 +504,9 @@ void BM_Remainders(benchmark::State& state)
     StartPeak();
     for (auto _ : state) {
         IndicatorRowArray headers;
-        if (LoadHeadersWithRemainder(Condition::Fixed(QStringLiteral("LB='11'")), QStringLiteral("Order By DH"), headers, &db) !=
-            kSuperior) {
+        if (LoadHeadersWithRemainder(Condition::Fixed(QStringLiteral("LB='11'")), SortOrder::By(QStringLiteral("DH")),
+                                     headers, &db)
+            != kSuperior) {
             state.SkipWithError("wrong count");
         }
     }
@@ -533,7 +535,8 @@ void BM_RemaindersFresh(benchmark::State& state)
         OpenDatabase(&db, LayerFile());
         state.ResumeTiming();
         IndicatorRowArray headers;
-        LoadHeadersWithRemainder(Condition::Fixed(QStringLiteral("LB='11'")), QStringLiteral("Order By DH"), headers, &db);
+        LoadHeadersWithRemainder(Condition::Fixed(QStringLiteral("LB='11'")), SortOrder::By(QStringLiteral("DH")),
+                                 headers, &db);
         state.PauseTiming();
         db.Close();
         state.ResumeTiming();

@@ -10,6 +10,7 @@
 #include "core/RecordRows.h"
 #include "core/RecordTable.h"
 #include "core/SchemaStatement.h"
+#include "core/SortOrder.h"
 #include "ledger/LedgerSchema.h"
 #include "fiscal/TreasuryTableMaker.h"
 #include "platform/fw/ModalSeam.h"
@@ -362,7 +363,7 @@ void SplitDocumentNumbers(CDaoDatabase* db)
 {
     IndicatorRow work;
     IndicatorRowArray headers;
-    work.LoadIndicatorHeaders(Condition::Fixed(QStringLiteral("WNZ<>''")), QString(), headers, db);
+    work.LoadIndicatorHeaders(Condition::Fixed(QStringLiteral("WNZ<>''")), SortOrder(), headers, db);
     for (IndicatorRow header : headers) {
         header.SplitLegacyDocumentNumber();
         for (const char* table : {"YsZbDir", "YsZb"}) {

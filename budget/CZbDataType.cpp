@@ -24,6 +24,7 @@
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "core/SchemaStatement.h"
+#include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "core/VarSet.h"
 #include "forms/CFormChildFrm.h"
@@ -286,7 +287,7 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
                  "Update YsZbDir Set DM='' Where LB='20'"});
     IndicatorRow work;
     IndicatorRowArray headers;
-    work.LoadIndicatorHeaders(Condition::Fixed(QStringLiteral("LB='10' Or LB='20'")), QString(), headers, db);
+    work.LoadIndicatorHeaders(Condition::Fixed(QStringLiteral("LB='10' Or LB='20'")), SortOrder(), headers, db);
     struct Rewrite {
         QString number;
         int state = 0;

@@ -9,6 +9,7 @@
 #include "core/ParamRec.h"
 #include "core/RecordRows.h"
 #include "core/RecordTable.h"
+#include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -224,7 +225,7 @@ int DeptBudgetRow::CountRows(int templateNumber, int form, const QString& unit, 
     return Table()->Count(db, rows);
 }
 
-int DeptBudgetRow::LoadRows(bool summed, const Condition& condition, const QString& order, DeptBudgetRowArray& rows,
+int DeptBudgetRow::LoadRows(bool summed, const Condition& condition, const SortOrder& order, DeptBudgetRowArray& rows,
                             CDaoDatabase* db, UserMessage* told)
 {
     // The declared columns; summed, each figure's sum named after its column,
@@ -244,7 +245,7 @@ int DeptBudgetRow::LoadRows(bool summed, const Condition& condition, const QStri
     }
     // Written out: a refused statement is shown as it ran.
     sql = QStringLiteral("Select ") + sql + QStringLiteral(" From BmYs ") + condition.Where() + groups +
-          QLatin1Char(' ') + order;
+          Table()->OrderBySql(order);
     DeptBudgetRowArray loaded;
     try {
         RecordRows<DeptBudgetRow> read(Table(), db, sql, {});
@@ -264,8 +265,10 @@ int DeptBudgetRow::LoadRows(bool summed, const Condition& condition, const QStri
 int DeptBudgetRow::LoadFormRows(int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows,
                                 CDaoDatabase* db, UserMessage* told)
 {
-    return LoadRows(false, FormRows(templateNumber, form, unit), QStringLiteral("Order By bs0,bs2,bs3,bs4,nr"), rows, db,
-                    told);
+    return LoadRows(false, FormRows(templateNumber, form, unit),
+                    SortOrder::ByColumns({QStringLiteral("bs0"), QStringLiteral("bs2"), QStringLiteral("bs3"),
+                                          QStringLiteral("bs4"), QStringLiteral("nr")}),
+                    rows, db, told);
 }
 
 int DeptBudgetRow::LoadTable(bool summed, int decimals, int templateNumber, int form, const QString& unit,
@@ -274,7 +277,10 @@ int DeptBudgetRow::LoadTable(bool summed, int decimals, int templateNumber, int 
     if (!summed) {
         return LoadFormRows(templateNumber, form, unit, rows, db, told);
     }
-    LoadRows(true, FormRows(templateNumber, form, unit), QStringLiteral("Order By bs0,bs2,bs3,bs4"), rows, db, told);
+    LoadRows(true, FormRows(templateNumber, form, unit),
+             SortOrder::ByColumns(
+                 {QStringLiteral("bs0"), QStringLiteral("bs2"), QStringLiteral("bs3"), QStringLiteral("bs4")}),
+             rows, db, told);
     for (DeptBudgetRow& row : rows) {
         row.m_texts[1] = QStringLiteral("实体行");
     }
@@ -481,7 +487,7 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const U
     }
     DeptBudgetRowArray rows;
     UserMessage unreadable;
-    LoadRows(false, Condition(), QString(), rows, file, &unreadable);
+    LoadRows(false, Condition(), SortOrder(), rows, file, &unreadable);
     if (!unreadable.IsEmpty() && told) {
         told->append(unreadable);
     }

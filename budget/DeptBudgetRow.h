@@ -13,6 +13,7 @@
 
 class CDaoDatabase;
 class Condition;
+class SortOrder;
 class DeptBudgetRow;
 template <class Record>
 class RecordTable;
@@ -44,11 +45,12 @@ public:
     void DeleteRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db);
     // form -1: every form; an empty unit: every unit.
     int CountRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db);
-    // Appends the rows the condition selects in the order ("Order By …",
-    // the program's own text), summed per form, subject and item texts when
-    // summed; the list's count, or 0 after an engine error, told naming the
-    // statement as it ran (the list as it was).
-    int LoadRows(bool summed, const Condition& condition, const QString& order, DeptBudgetRowArray& rows,
+    // Appends the rows the condition selects in the order of BmYs columns
+    // given, summed per form, subject and item texts when summed; the list's
+    // count, or 0 after an engine error, told naming the statement as it ran
+    // (the list as it was). A column BmYs does not declare is refused
+    // (CDaoException) before anything runs.
+    int LoadRows(bool summed, const Condition& condition, const SortOrder& order, DeptBudgetRowArray& rows,
                  CDaoDatabase* db, UserMessage* told = nullptr);
     int LoadFormRows(int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows, CDaoDatabase* db,
                      UserMessage* told = nullptr);

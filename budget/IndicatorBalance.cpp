@@ -5,6 +5,7 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/RecordRows.h"
+#include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
@@ -122,7 +123,7 @@ bool SuperiorDocumentRemainder(const QString& source, IndicatorRowArray& rows, C
     IndicatorRowArray drawn;
     IndicatorRow work;
     work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DM"), source) && Condition::Fixed(QStringLiteral("LB='10'")),
-                           QString(), drawn, db);
+                           SortOrder(), drawn, db);
     drawn = OnSourceSubjects(drawn);
     const bool ok = CheckIndicatorBalances(own, drawn, message);
     for (IndicatorRow& row : own) {
@@ -219,7 +220,7 @@ bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& r
     return true;
 }
 
-int LoadHeadersWithRemainder(const Condition& where, const QString& order, IndicatorRowArray& headers,
+int LoadHeadersWithRemainder(const Condition& where, const SortOrder& order, IndicatorRowArray& headers,
                              CDaoDatabase* db)
 {
     const qsizetype first = headers.size();

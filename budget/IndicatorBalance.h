@@ -9,6 +9,7 @@
 
 class CDaoDatabase;
 class Condition;
+class SortOrder;
 
 // Kind 1: what the superior document `source` still holds for the subject
 // (its rows positive, the kind-1x rows drawing on it negative); any other
@@ -55,5 +56,5 @@ bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& r
 // (its rows less the allocations drawn on it); those holding nothing are
 // left out. A condition on the review state (Opno2) applies to the rows
 // (MK) too. Returns the array's size.
-int LoadHeadersWithRemainder(const Condition& where, const QString& order, IndicatorRowArray& headers,
+int LoadHeadersWithRemainder(const Condition& where, const SortOrder& order, IndicatorRowArray& headers,
                              CDaoDatabase* db);

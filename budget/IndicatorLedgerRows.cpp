@@ -2,6 +2,7 @@
 #include "budget/IndicatorRow.h"
 
 #include "core/Condition.h"
+#include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
 
@@ -77,7 +78,9 @@ int IndicatorRow::LoadGeneralLedgerRows(const IndicatorLedgerQuery& query, Indic
 {
     StartLedger(7);
     LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department),
-                      QStringLiteral("Order By KNO0,WNZ,WNO,KNO4"), rows, db);
+                      SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("WNZ"), QStringLiteral("WNO"),
+                                            QStringLiteral("KNO4")}),
+                      rows, db);
     for (IndicatorRow& row : rows) {
         row.SpreadGeneralLedgerAmounts();
     }
@@ -91,12 +94,14 @@ int IndicatorRow::LoadPendingLedgerRows(const IndicatorLedgerQuery& query, Indic
     LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department) &&
                           Condition::Equals(QStringLiteral("LB"), QStringLiteral("%1%1").arg(kind)) &&
                           Condition::NotEquals(QStringLiteral("OP"), QStringLiteral("9")),
-                      QStringLiteral("Order By KNO0,WNZ,WNO"), rows, db);
+                      SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("WNZ"), QStringLiteral("WNO")}),
+                      rows, db);
     if (query.withAllocations) {
         IndicatorRowArray given;
         LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department, QStringLiteral("DK")) &&
                               Condition::Equals(QStringLiteral("LB"), QString::number(kind * 10)),
-                          QStringLiteral("Order By DK,WNZ,WNO"), given, db);
+                          SortOrder::ByColumns({QStringLiteral("DK"), QStringLiteral("WNZ"), QStringLiteral("WNO")}),
+                          given, db);
         // Each allocation goes after every row whose subject is not greater
         // than its own: a merge of the two ordered lists.
         IndicatorRowArray merged;
@@ -125,7 +130,8 @@ int IndicatorRow::LoadSuperiorLedgerRows(const IndicatorLedgerQuery& query, Indi
     StartLedger(3);
     LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department) &&
                           Condition::Fixed(QStringLiteral("LB='11' And OP<>'9'")),
-                      QStringLiteral("Order By KNO0,WNZ,WNO"), rows, db);
+                      SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("WNZ"), QStringLiteral("WNO")}),
+                      rows, db);
     // Each document's allocations follow the last of its rows.
     IndicatorRowArray listed;
     listed.reserve(rows.size());
@@ -140,7 +146,9 @@ int IndicatorRow::LoadSuperiorLedgerRows(const IndicatorLedgerQuery& query, Indi
         LoadIndicatorRows(Condition::Equals(QStringLiteral("DM"), rows[i].DH) &&
                               Condition::Equals(QStringLiteral("DK"), rows[i].KNO0) &&
                               Condition::Fixed(QStringLiteral("LB='10'")),
-                          QStringLiteral("Order By KNO0,WNZ,WNO,KNO4"), given, db);
+                          SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("WNZ"), QStringLiteral("WNO"),
+                                                QStringLiteral("KNO4")}),
+                          given, db);
         for (IndicatorRow& row : given) {
             row.KNO0 = row.DK;
             listed << std::move(row);

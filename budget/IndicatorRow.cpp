@@ -2,6 +2,7 @@
 
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "core/SortOrder.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <QHash>
@@ -174,5 +175,5 @@ int LoadDocumentRows(const QString& number, int kind, IndicatorRowArray& rows, C
     IndicatorRow work;
     return work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DH"), number) &&
                                       Condition::Equals(QStringLiteral("Lb"), QStringLiteral("%1%2").arg(kind / 10).arg(kind % 10)),
-                                  QStringLiteral("Order By RN"), rows, db);
+                                  SortOrder::By(QStringLiteral("RN")), rows, db);
 }

@@ -11,6 +11,7 @@
 
 class CDaoDatabase;
 class Condition;
+class SortOrder;
 struct RoleTablePolicy;
 struct StoredIndicatorRow;
 template <class Record>
@@ -106,13 +107,14 @@ public:
     bool SaveCheckedIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy& edition, int docClass, bool isUpdate,
                                       const QString& oldNumber, const IndicatorRowArray& rows, const UserQuestion& ask,
                                       UserMessage* told = nullptr);
-    // Appends the headers (rows) the condition selects in the order ("Order
-    // By …", the program's own text), each read into this work record and
-    // copied, so that they keep its other fields. The condition's values
-    // are bound. Returns the array's size.
-    int LoadIndicatorHeaders(const Condition& where, const QString& order, IndicatorRowArray& headers,
+    // Appends the headers (rows) the condition selects in the order of the
+    // table's columns given (one the table does not declare is refused
+    // before anything runs), each read into this work record and copied, so
+    // that they keep its other fields. The condition's values are bound.
+    // Returns the array's size.
+    int LoadIndicatorHeaders(const Condition& where, const SortOrder& order, IndicatorRowArray& headers,
                              CDaoDatabase* db);
-    int LoadIndicatorRows(const Condition& where, const QString& order, IndicatorRowArray& rows, CDaoDatabase* db);
+    int LoadIndicatorRows(const Condition& where, const SortOrder& order, IndicatorRowArray& rows, CDaoDatabase* db);
     // Appends the sums of the reviewed rows up to the month by month,
     // subject, kind and category (of the origin JC when 0 or more, else of
     // both), each as a row numbered "00000" with every other text empty.

@@ -8,6 +8,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "core/SortOrder.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
@@ -329,7 +330,7 @@ int LoadIndicatorDocList(const IndicatorDocFilter& filter, bool withRemainder, I
                          CDaoDatabase* db)
 {
     const Condition where = IndicatorDocCondition(filter);
-    const QString order = QStringLiteral("Order By WNZ,WNO,DH");
+    const SortOrder order = SortOrder::ByColumns({QStringLiteral("WNZ"), QStringLiteral("WNO"), QStringLiteral("DH")});
     if (withRemainder) {
         return LoadHeadersWithRemainder(where, order, headers, db);
     }

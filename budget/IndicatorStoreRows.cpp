@@ -10,6 +10,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/RecordRows.h"
+#include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
@@ -274,7 +275,7 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy
     return saved;
 }
 
-int IndicatorRow::LoadIndicatorHeaders(const Condition& where, const QString& order, IndicatorRowArray& headers,
+int IndicatorRow::LoadIndicatorHeaders(const Condition& where, const SortOrder& order, IndicatorRowArray& headers,
                                        CDaoDatabase* db)
 {
     RecordRows<IndicatorRow> read(BudgetTables::YsZbDirRecords(), db, where, order);
@@ -284,7 +285,7 @@ int IndicatorRow::LoadIndicatorHeaders(const Condition& where, const QString& or
     return int(headers.size());
 }
 
-int IndicatorRow::LoadIndicatorRows(const Condition& where, const QString& order, IndicatorRowArray& rows,
+int IndicatorRow::LoadIndicatorRows(const Condition& where, const SortOrder& order, IndicatorRowArray& rows,
                                     CDaoDatabase* db)
 {
     RecordRows<StoredIndicatorRow> read(BudgetTables::YsZbRecords(), db, where, order);

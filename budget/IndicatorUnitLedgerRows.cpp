@@ -4,6 +4,7 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
+#include "core/SortOrder.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/PaymentSlipRow.h"
 #include "fiscal/PmRow.h"
@@ -169,7 +170,9 @@ int IndicatorRow::LoadUnitLedgerRows(const QString& unit, const QStringList& cat
     IndicatorRowArray loaded;
     // The unit and the units below it; the code matches only itself.
     const Condition units = Condition::BeginsWith(QStringLiteral("KNO4"), unit);
-    LoadIndicatorRows(units, QStringLiteral("Order By KNO0,WNZ,WNO"), loaded, db);
+    LoadIndicatorRows(units,
+                      SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("WNZ"), QStringLiteral("WNO")}),
+                      loaded, db);
     for (IndicatorRow& row : loaded) {
         SetNumberText(row);
         row.ColumnAmounts[0] = row.MY;
@@ -204,8 +207,9 @@ int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, Ind
     StartLedger(6);
     const QString& unit = query.unit;
     const Condition ofUnit = Condition::Equals(QStringLiteral("KNO4"), unit);
-    LoadIndicatorRows(ofUnit && AllocationKinds() && Condition::Fixed(QStringLiteral("(Jc='0' Or (Jc='1' And LB<>'11'))")),
-                      QStringLiteral("Order By KNO0,T,DH"), rows, db);
+    LoadIndicatorRows(
+        ofUnit && AllocationKinds() && Condition::Fixed(QStringLiteral("(Jc='0' Or (Jc='1' And LB<>'11'))")),
+        SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("T"), QStringLiteral("DH")}), rows, db);
     for (IndicatorRow& row : rows) {
         row.Mry = QStringLiteral("%1:%2").arg(NumberText(row), row.Mry);
         row.ColumnAmounts[0] = row.MY;
@@ -217,7 +221,8 @@ int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, Ind
         PmRowArray vouchers;
         LoadPmRows(Condition::Fixed(QStringLiteral("(Left(KNO0,1)='3' Or Left(KNO0,1)='4')")) && ofUnit &&
                        Condition::Fixed(QStringLiteral("JC='0' And bz='0'")),
-                   QStringLiteral("KNO0,T,Cer"), vouchers, db);
+                   SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("T"), QStringLiteral("Cer")}), vouchers,
+                   db);
         for (const PmRow& v : vouchers) {
             Clear();
             T = v.T;
@@ -307,7 +312,8 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
     StartLedger(3);
     LoadIndicatorRows(Condition::Equals(QStringLiteral("KNO4"), unit) && AllocationKinds() &&
                           Condition::Fixed(QStringLiteral("Jc='0'")),
-                      QStringLiteral("Order By KNO0,WNZ,WNO"), rows, db);
+                      SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("WNZ"), QStringLiteral("WNO")}),
+                      rows, db);
     IndicatorRowArray counterparts;
     if (other) {
         const Condition where = Condition::Fixed(QStringLiteral("LB='11' And Jc='0' And DH In (Select DH From YszbDir Where LB='11')"));
@@ -317,7 +323,9 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
         const qsizetype expected = SelectLong(other, QStringLiteral("Select Count(*) From YsZb ") + where.Where());
         const qsizetype room = expected + rows.size();
         counterparts.reserve(room + room / 4 + 16);
-        LoadIndicatorRows(where, QStringLiteral("Order By KNO0,WNZ,WNO"), counterparts, other);
+        LoadIndicatorRows(where,
+                          SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("WNZ"), QStringLiteral("WNO")}),
+                          counterparts, other);
     }
     MergeSameDocumentRows(rows);
     // After the fold each document is one counterpart: found by its key.
@@ -429,7 +437,8 @@ int IndicatorRow::LoadThreeColumnRows(const ThreeColumnLedgerQuery& query, Indic
         where = where && Condition::AnyOf(kinds);
     }
     IndicatorRowArray loaded;
-    LoadIndicatorRows(where, QStringLiteral("Order By T,DH,RN"), loaded, db);
+    LoadIndicatorRows(where, SortOrder::ByColumns({QStringLiteral("T"), QStringLiteral("DH"), QStringLiteral("RN")}),
+                      loaded, db);
     // Amounts, running balance, one line per processing number.
     IndicatorRowArray lines;
     lines.reserve(loaded.size());
@@ -534,7 +543,8 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
         LoadPmRows(Condition::Fixed(QStringLiteral("Jc='0' And Cer<>''")) && condition &&
                        Condition::Fixed(QStringLiteral("Rtrim(TT)+Rtrim(Cer) Not In (Select Rtrim(KTT)+Rtrim(Cer) From "
                                                        "YsMoney Where KTT Is Not Null And Cer Is Not Null)")),
-                   QStringLiteral("T,Cer,RN"), vouchers, db);
+                   SortOrder::ByColumns({QStringLiteral("T"), QStringLiteral("Cer"), QStringLiteral("RN")}), vouchers,
+                   db);
         for (const PmRow& v : vouchers) {
             Clear();
             T = v.T;

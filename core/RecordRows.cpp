@@ -2,6 +2,7 @@
 
 #include "core/Condition.h"
 #include "core/LX_Dbset.h"
+#include "core/SortOrder.h"
 #include "core/TableDeclaration.h"
 #include "platform/jet/CDaoRecordset.h"
 
@@ -41,16 +42,13 @@ void TrimText(QString& text, TextTrim trim)
 
 } // namespace
 
-QString DeclaredRows::SelectSql(const TableDeclaration& table, const Condition& where, const QString& order)
+QString DeclaredRows::SelectSql(const TableDeclaration& table, const Condition& where, const SortOrder& order)
 {
     QString sql = QStringLiteral("Select ") + table.SelectList() + QStringLiteral(" From ") + table.Name();
     if (!where.IsEmpty()) {
         sql += QLatin1Char(' ') + where.BoundWhere();
     }
-    if (!order.isEmpty()) {
-        sql += QLatin1Char(' ') + order;
-    }
-    return sql;
+    return sql + table.OrderBySql(order);
 }
 
 DeclaredRows::DeclaredRows(const TableDeclaration& table, CDaoDatabase* db, const QString& sql, const JetParams& params,

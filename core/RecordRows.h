@@ -10,10 +10,11 @@
 // lacks reads as an empty text or 0, a result column the declaration lacks
 // is left unread.
 //
-//   RecordRows<ParamRec> rows(ParamRec::Table(), db, Condition::Equals("CS", 9136), "Order By CSN");
+//   RecordRows<ParamRec> rows(ParamRec::Table(), db, Condition::Equals("CS", 9136), SortOrder::By("CSN"));
 //   ParamRec r;
 //   while (rows.Next(r)) { … }
 #include "core/RecordTable.h"
+#include "core/SortOrder.h"
 #include "platform/jet/CDaoRowReader.h"
 
 #include <QByteArray>
@@ -40,9 +41,10 @@ public:
     DeclaredRows(const DeclaredRows&) = delete;
     DeclaredRows& operator=(const DeclaredRows&) = delete;
 
-    // "Select <the declared columns> From <table>[ Where …][ <order>]": the
-    // condition's values bound, the order the program's own "Order By …".
-    static QString SelectSql(const TableDeclaration& table, const Condition& where, const QString& order);
+    // "Select <the declared columns> From <table>[ Where …][ Order By …]":
+    // the condition's values bound, the order's columns checked against the
+    // declaration (TableDeclaration::OrderBySql).
+    static QString SelectSql(const TableDeclaration& table, const Condition& where, const SortOrder& order);
 
     // Moves to the next row, the first one on the first call; false after the last.
     bool Next();
@@ -74,7 +76,7 @@ private:
 template <class Record>
 class RecordRows {
 public:
-    RecordRows(const RecordTable<Record>& table, CDaoDatabase* db, const Condition& where, const QString& order = {},
+    RecordRows(const RecordTable<Record>& table, CDaoDatabase* db, const Condition& where, const SortOrder& order = {},
                TextTrim trim = TextTrim::Fetched)
         : m_table(table), m_rows(table.Declaration(), db, DeclaredRows::SelectSql(table.Declaration(), where, order),
                                  where.Params(), trim)

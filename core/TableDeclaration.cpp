@@ -6,6 +6,7 @@
 #include "core/LX_Dbset.h"
 #include "core/SortOrder.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 
 #include <utility>
 
@@ -171,6 +172,19 @@ QString TableDeclaration::SelectSql(const Condition& where, const SortOrder& ord
         sql += QStringLiteral(" Order By ") + order.Sql();
     }
     return sql;
+}
+
+QString TableDeclaration::OrderBySql(const SortOrder& order) const
+{
+    if (order.IsEmpty()) {
+        return {};
+    }
+    for (const SortOrder::Term& t : order.Terms()) {
+        if (ColumnIndex(t.column) < 0) {
+            throw CDaoException(3265).WithStatement(order.Sql());
+        }
+    }
+    return QStringLiteral(" Order By ") + order.Sql();
 }
 
 QString TableDeclaration::UpdateSql(const QStringList& columns, const Condition& where) const

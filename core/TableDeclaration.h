@@ -105,6 +105,11 @@ public:
     // values as "?" (its Params() bind them).
     QString SelectSql(const Condition& where, const SortOrder& order) const;
     QString SelectSql(const Condition& where) const;
+    // " Order By A,B Desc" for an order of the table's own columns ("" for
+    // the engine's order). A column the declaration lacks is refused as the
+    // engine refuses an unknown name (CDaoException 3265), before any
+    // statement runs.
+    QString OrderBySql(const SortOrder& order) const;
     // "INSERT INTO name(A,B,C) VALUES(?,?,?)": written once, so that a row
     // written finds the connection's kept statement by the same text.
     const QString& InsertSql() const { return m_insertSql; }

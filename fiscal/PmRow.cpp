@@ -6,6 +6,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/LedgerSchema.h"
@@ -158,13 +159,14 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db, const OpeningEntryAuthor* autho
     return true;
 }
 
-int LoadPmRows(const Condition& where, const QString& order, PmRowArray& rows, CDaoDatabase* db)
+int LoadPmRows(const Condition& where, const SortOrder& order, PmRowArray& rows, CDaoDatabase* db)
 {
     CDaoRowReader reader(db,
                          FormatString("Select RN,F,MY,NU,Rtrim(T),Rtrim(TT),Rtrim(Cer),Rtrim(Mry),Rtrim(KNO),"
                                       "Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),Rtrim(Mk),"
-                                      "Rtrim(Opno),Rtrim(LY),Rtrim(bz) From PM %s Order By %s",
-                                      where.BoundWhere(), order),
+                                      "Rtrim(Opno),Rtrim(LY),Rtrim(bz) From PM %s",
+                                      where.BoundWhere()) +
+                             LedgerTable::ItemJournal().OrderBySql(order),
                          where.Params());
     while (reader.MoveNext()) {
         PmRow row;
@@ -191,7 +193,7 @@ int LoadPmRows(const Condition& where, const QString& order, PmRowArray& rows, C
 int LoadVoucherPmRows(CDaoDatabase* db, const QString& month, const QString& number, PmRowArray& rows)
 {
     return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) && Condition::Equals(QStringLiteral("Cer"), number),
-                      QStringLiteral("RN"), rows, db);
+                      SortOrder::By(QStringLiteral("RN")), rows, db);
 }
 
 int CountAccountPmRows(const QString& account, CDaoDatabase* db)
@@ -211,7 +213,7 @@ int LoadPoolingRows(const QString& month, const QString& account, PmRowArray& ro
 {
     return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) && Condition::Equals(QStringLiteral("KNO"), account) &&
                           Condition::Fixed(QStringLiteral("Left(KNO4,2)<>'92' And LY='d' And Cer<>''")),
-                      QStringLiteral("KNO4,KNO0"), rows, db);
+                      SortOrder::ByColumns({QStringLiteral("KNO4"), QStringLiteral("KNO0")}), rows, db);
 }
 
 Condition BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed)

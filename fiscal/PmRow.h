@@ -16,6 +16,7 @@
 
 class CDaoDatabase;
 class Condition;
+class SortOrder;
 class CZwSubt;
 class LedgerRow;
 class MultiColumnLedgerRow;
@@ -163,9 +164,10 @@ public:
 };
 
 // Appends the rows of "Select ... From PM <where> Order By <order>", the
-// condition's values bound and the order the program's own column list;
-// the array's size afterwards.
-int LoadPmRows(const Condition& where, const QString& order, PmRowArray& rows, CDaoDatabase* db);
+// condition's values bound and the order's columns checked against PM's
+// declaration (one it lacks is refused before anything runs); the array's
+// size afterwards.
+int LoadPmRows(const Condition& where, const SortOrder& order, PmRowArray& rows, CDaoDatabase* db);
 // The rows of a voucher in line order.
 int LoadVoucherPmRows(CDaoDatabase* db, const QString& month, const QString& number, PmRowArray& rows);
 int CountAccountPmRows(const QString& account, CDaoDatabase* db);

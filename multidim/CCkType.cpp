@@ -9,6 +9,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
@@ -537,7 +538,7 @@ bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* 
         return false;
     }
     PmRowArray rows;
-    LoadPmRows(where, QStringLiteral("KNO"), rows, exchangeDb);
+    LoadPmRows(where, SortOrder::By(QStringLiteral("KNO")), rows, exchangeDb);
     for (PmRow& row : rows) {
         row.KNO4 = unit.KNO;
         row.Mk = 4;

@@ -3,6 +3,7 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/PathHelpers.h"
+#include "core/SortOrder.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
@@ -163,7 +164,7 @@ void CLxbbTree::Fill()
             // reports with their sub-tables, and a query per item made the
             // fill as slow as its item count.
             QList<ReportCatalogEntry> rows;
-            ReportCatalogEntry::LoadList(Condition(), QStringLiteral("Order by nNo"), rows, db);
+            ReportCatalogEntry::LoadList(Condition(), SortOrder::By(QStringLiteral("nNo")), rows, db);
             QList<ReportCatalogEntry> masters;
             QHash<int, QList<ReportCatalogEntry>> subTables;
             for (const ReportCatalogEntry& row : rows) {

@@ -195,7 +195,7 @@ int CopySubTableEntries(int sourceNo, const QString& sourcePrefix, int targetNo,
 {
     QList<ReportCatalogEntry> rows;
     ReportCatalogEntry::LoadList(sourcePrefix.isEmpty() ? SubTablesOf(sourceNo) : SubTreeRows(sourceNo, sourcePrefix, true),
-                                 QString(), rows, source);
+                                 SortOrder(), rows, source);
     RunInTransaction(target, [&] {
         for (const ReportCatalogEntry& row : rows) {
             QString subNo;

@@ -4,6 +4,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "core/RecordRows.h"
+#include "core/SortOrder.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "report/ReportTables.h"
 
@@ -14,7 +15,8 @@ bool ReportCatalogEntry::Load(int number, const QString& subNo, CDaoDatabase* db
     }
     // Names and upload numbers read as the engine's RTrim leaves them: only
     // trailing spaces go, a tab or another blank the operator typed stays.
-    RecordRows<ReportCatalogEntry> rows(ReportCatalogTable(), db, SubTableRows(number, subNo), QString(), TextTrim::Spaces);
+    RecordRows<ReportCatalogEntry> rows(ReportCatalogTable(), db, SubTableRows(number, subNo), SortOrder(),
+                                        TextTrim::Spaces);
     ReportCatalogEntry found;
     if (!rows.Next(found)) {
         return false;
@@ -29,7 +31,7 @@ bool ReportCatalogEntry::Load(int number, const QString& subNo, CDaoDatabase* db
 QList<ReportCatalogEntry> ReportCatalogEntry::EntriesOf(int number, CDaoDatabase* db)
 {
     QList<ReportCatalogEntry> list;
-    LoadList(ReportRows(number), QString(), list, db);
+    LoadList(ReportRows(number), SortOrder(), list, db);
     return list;
 }
 
@@ -40,7 +42,7 @@ int ReportCatalogEntry::NextNumber(CDaoDatabase* db)
                                                   ReportTable(kReportCatalogue).Name()));
 }
 
-int ReportCatalogEntry::LoadList(const Condition& where, const QString& order, QList<ReportCatalogEntry>& list,
+int ReportCatalogEntry::LoadList(const Condition& where, const SortOrder& order, QList<ReportCatalogEntry>& list,
                                  CDaoDatabase* db)
 {
     if (db == nullptr) {

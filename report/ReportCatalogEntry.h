@@ -6,6 +6,7 @@
 
 class CDaoDatabase;
 class Condition;
+class SortOrder;
 
 struct ReportCatalogEntry {
     int nNo = 0;
@@ -17,9 +18,9 @@ struct ReportCatalogEntry {
     // Takes the row of (number, sub-table number) when the catalogue has it.
     bool Load(int number, const QString& subNo, CDaoDatabase* db);
     // Appends the rows the condition selects (its values bound) in the order
-    // ("Order By …", the program's own text; "" the table's); the number
+    // of the catalogue's columns given (the table's when empty); the number
     // appended.
-    static int LoadList(const Condition& where, const QString& order, QList<ReportCatalogEntry>& list,
+    static int LoadList(const Condition& where, const SortOrder& order, QList<ReportCatalogEntry>& list,
                         CDaoDatabase* db);
     // The rows of one report: its master and its sub-tables.
     static QList<ReportCatalogEntry> EntriesOf(int number, CDaoDatabase* db);

@@ -4,6 +4,7 @@
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/SortOrder.h"
 #include "core/TableDeclaration.h"
 #include "core/DatabaseAccess.h"
 #include "platform/PrivateFileCopy.h"
@@ -670,7 +671,7 @@ QList<ExchangeRow> ReportExchange::RowsFromFile() const
     }
     QList<ReportCatalogEntry> entries;
     try {
-        ReportCatalogEntry::LoadList(Condition(), QString(), entries, &m_file->db);
+        ReportCatalogEntry::LoadList(Condition(), SortOrder(), entries, &m_file->db);
     } catch (const CDaoException&) {
         return rows;
     }
@@ -732,7 +733,7 @@ void ReportExchange::BuildLoadPlan(const QList<ExchangeRow>& rows, const QString
     display.clear();
     QList<ReportCatalogEntry> catalogue;
     try {
-        ReportCatalogEntry::LoadList(Condition(), QString(), catalogue, m_yearDb);
+        ReportCatalogEntry::LoadList(Condition(), SortOrder(), catalogue, m_yearDb);
     } catch (const CDaoException&) {
         catalogue.clear();
     }

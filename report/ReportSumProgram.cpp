@@ -4,6 +4,7 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/PathHelpers.h"
+#include "core/SortOrder.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
@@ -377,7 +378,7 @@ bool ReportSumProgram::RunBlock(const Block& block, QStringList& sources, QSet<Q
                                     Condition::Equals(QStringLiteral("nNo"), n) &&
                                         Condition::MatchesPattern(QStringLiteral("Rtrim(sSubNo)"),
                                                                   LikePattern(pattern, m_target.sSubNo)),
-                                    QStringLiteral("Order By sSubNo"), rows, db);
+                                    SortOrder::By(QStringLiteral("sSubNo")), rows, db);
                                 for (const ReportCatalogEntry& row : rows) {
                                     const QString sub = row.sSubNo.trimmed();
                                     // The master's own row is no sub-table.

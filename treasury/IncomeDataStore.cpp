@@ -3,6 +3,7 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/SortOrder.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -29,7 +30,7 @@ namespace IncomeDataStore {
 
 int LoadRows(bool lower, const QString& month, const QString& unit, PmRowArray& rows, CDaoDatabase* db)
 {
-    return LoadPmRows(RowsWhere(lower, month, unit), QStringLiteral("RN"), rows, db);
+    return LoadPmRows(RowsWhere(lower, month, unit), SortOrder::By(QStringLiteral("RN")), rows, db);
 }
 
 bool HasLowerUnitRows(bool entered, CDaoDatabase* db)
@@ -87,7 +88,7 @@ int LoadLowerUnitIncome(const QString& month, PmRowArray& rows, CDaoDatabase* db
     return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) &&
                           Condition::Fixed(QStringLiteral("Left(KNO0,1)>='0' And Left(KNO0,1)<='1' And "
                                                           "Left(KNO4,2)='92' And Jc='1'")),
-                      QStringLiteral("RN"), rows, db);
+                      SortOrder::By(QStringLiteral("RN")), rows, db);
 }
 
 QString LoadedIncomeVoucher(const QString& month, const QString& summary, CDaoDatabase* db)

@@ -7,6 +7,7 @@
 #include "core/FileAmount.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
+#include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimLevels.h"
@@ -155,7 +156,7 @@ bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, C
             rows.clear();
             return Refuse(told, refusal);
         }
-        IndicatorRow().LoadIndicatorRows(Condition(), QStringLiteral("Order By RN"), rows, exchangeDb);
+        IndicatorRow().LoadIndicatorRows(Condition(), SortOrder::By(QStringLiteral("RN")), rows, exchangeDb);
     } catch (const CDaoException&) {
         sound = false;
     }

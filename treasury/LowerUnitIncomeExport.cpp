@@ -6,6 +6,7 @@
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/SortOrder.h"
 #include "core/TableColumns.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
@@ -98,7 +99,7 @@ int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& un
     LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) &&
                    Condition::Equals(QStringLiteral("KNO4"), unit.KNO.trimmed()) &&
                    Condition::Fixed(QStringLiteral("Left(KNO0,1)>='0' And Left(KNO0,1)<='2' And Jc='1'")),
-               QStringLiteral("KNO0"), rows, db);
+               SortOrder::By(QStringLiteral("KNO0")), rows, db);
     if (rows.isEmpty()) {
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "budget/DeptBudgetRow.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "core/SortOrder.h"
 #include "multidim/CCkType.h"
 #include "forms/CLxPublicSheet.h"
 #include "platform/fw/FrameworkIds.h"
@@ -83,8 +84,8 @@ protected:
     QStringList Stored()
     {
         DeptBudgetRowArray rows;
-        DeptBudgetRow().LoadRows(false, Condition::Equals(QStringLiteral("nFlag"), 235), QStringLiteral("Order By DNO,nr"), rows,
-                                 Year());
+        DeptBudgetRow().LoadRows(false, Condition::Equals(QStringLiteral("nFlag"), 235),
+                                 SortOrder::ByColumns({QStringLiteral("DNO"), QStringLiteral("nr")}), rows, Year());
         QStringList out;
         for (const DeptBudgetRow& r : rows) {
             out << QStringLiteral("%1|%2|%3").arg(r.m_unit, r.m_texts[0]).arg(r.m_values[0]);

@@ -6,6 +6,7 @@
 #include "budget/DocNumberWords.h"
 #include "budget/IndicatorRow.h"
 #include "core/Condition.h"
+#include "core/SortOrder.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ProgramResources.h"
 #include "shell/CCaculateChild.h"
@@ -77,7 +78,8 @@ TEST_F(BudgetScenario, AnOlderFileIsConvertedAndThenUsed)
     EXPECT_EQ(doc.WNZ + QString::number(doc.WNO), QStringLiteral("财预12"));
     IndicatorRowArray rows;
     IndicatorRow work;
-    work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DH"), QStringLiteral("03001")), QStringLiteral("Order By RN"), rows, &db);
+    work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DH"), QStringLiteral("03001")),
+                           SortOrder::By(QStringLiteral("RN")), rows, &db);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].KNO0 + QLatin1Char('/') + QString::number(rows[0].MY), QStringLiteral("3201/1000"));
     // The converted units and subjects take department budgets, which the

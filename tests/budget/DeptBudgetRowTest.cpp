@@ -5,6 +5,7 @@
 #include "budget/DeptBudgetRow.h"
 #include "budget/IndicatorRow.h"
 #include "core/Condition.h"
+#include "core/SortOrder.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ProgramResources.h"
 #include "tests/budget/BudgetModuleYear.h"
@@ -178,7 +179,7 @@ TEST_F(DeptBudgetImport, AnImportReplacesTheUnitsRowsAfterTheQuestions)
     ui.ExpectMessage(QStringLiteral("报入数据中含下列单位的数据，继续吗？\n101 ---- 机关\n"), fw::IDYES);
     EXPECT_TRUE(ImportedAsTheCommandDoes(&file));
     DeptBudgetRowArray rows;
-    work.LoadRows(false, Condition(), QStringLiteral("Order By DNO"), rows, &db);
+    work.LoadRows(false, Condition(), SortOrder::By(QStringLiteral("DNO")), rows, &db);
     EXPECT_THAT(Show(rows), ElementsAre(QStringLiteral("3201|名称|它's|40"), QStringLiteral("3202|名称||3")));
 }
 

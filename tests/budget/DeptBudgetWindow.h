@@ -7,6 +7,7 @@
 #include "budget/DeptBudgetDialogs.h"
 #include "budget/DeptBudgetRow.h"
 #include "core/Condition.h"
+#include "core/SortOrder.h"
 #include "tests/budget/LedgerWindowYear.h"
 
 namespace budgettest {
@@ -84,8 +85,8 @@ protected:
     QStringList Stored()
     {
         DeptBudgetRowArray rows;
-        DeptBudgetRow().LoadRows(false, Condition::Equals(QStringLiteral("nFlag"), 235), QStringLiteral("Order By DNO,nr"), rows,
-                                 &db);
+        DeptBudgetRow().LoadRows(false, Condition::Equals(QStringLiteral("nFlag"), 235),
+                                 SortOrder::ByColumns({QStringLiteral("DNO"), QStringLiteral("nr")}), rows, &db);
         QStringList out;
         for (const DeptBudgetRow& r : rows) {
             out << QStringLiteral("%1|%2|%3|%4|%5").arg(r.m_unit, r.m_texts[0]).arg(r.m_values[0]).arg(r.m_values[1]).arg(r.m_values[2]);

@@ -2,6 +2,7 @@
 #include "budget/IndicatorStore.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "core/SortOrder.h"
 #include "fiscal/TreasuryEdition.h"
 #include "tests/budget/IndicatorFixture.h"
 #include "tests/common/UiScript.h"
@@ -37,7 +38,7 @@ protected:
     QStringList Remainders(const QString& condition)
     {
         IndicatorRowArray headers;
-        LoadHeadersWithRemainder(Condition::Fixed(condition), QStringLiteral("Order By DH"), headers, &db);
+        LoadHeadersWithRemainder(Condition::Fixed(condition), SortOrder::By(QStringLiteral("DH")), headers, &db);
         QStringList out;
         for (const IndicatorRow& h : headers) {
             out << h.DH + QLatin1Char('=') + QString::number(h.MY);

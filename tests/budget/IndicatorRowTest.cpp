@@ -1,6 +1,7 @@
 #include "budget/BudgetTables.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "core/SortOrder.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "tests/budget/IndicatorFixture.h"
@@ -254,7 +255,7 @@ TEST_F(IndicatorRecord, LoadingKeepsWhatTheSelectListDoesNotCarry)
     work.KNO4 = QStringLiteral("901");
     work.ColumnAmounts = {1, 2};
     IndicatorRowArray headers;
-    ASSERT_EQ(work.LoadIndicatorHeaders(Condition(), QString(), headers, &db), 1);
+    ASSERT_EQ(work.LoadIndicatorHeaders(Condition(), SortOrder(), headers, &db), 1);
     for (const IndicatorRow& loaded : {work, headers[0]}) {
         EXPECT_EQ(loaded.DH, h.DH);
         EXPECT_EQ(loaded.TP, h.TP);
@@ -281,7 +282,9 @@ TEST_F(IndicatorRecord, LoadedRowsShareTheTextsTheyRepeat)
     db.Execute(QStringLiteral("Update YsZb Set WNO=Null,Mry='摘要\t' Where RN=2"));
     IndicatorRow work;
     IndicatorRowArray rows;
-    ASSERT_EQ(work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DH"), QStringLiteral("00001")), QStringLiteral("Order By RN"), rows, &db), 3);
+    ASSERT_EQ(work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DH"), QStringLiteral("00001")),
+                                     SortOrder::By(QStringLiteral("RN")), rows, &db),
+              3);
     EXPECT_EQ(rows[0].T, h.T);
     EXPECT_EQ(rows[1].KNO0, QStringLiteral("320101"));
     EXPECT_EQ(rows[2].MY, 12.0);

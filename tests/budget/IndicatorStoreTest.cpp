@@ -3,6 +3,7 @@
 #include "budget/IndicatorText.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "core/SortOrder.h"
 #include "fiscal/TreasuryEdition.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoException.h"
@@ -518,11 +519,15 @@ TEST_F(IndicatorStore, LoadsAppendAndKeepTheWorkRecordsColumns)
     IndicatorRow work;
     work.ColumnAmounts = {0, 0, 0};
     IndicatorRowArray rows{IndicatorRow()};
-    EXPECT_EQ(work.LoadIndicatorRows(Condition::Equals(QStringLiteral("LB"), QStringLiteral("11")), QStringLiteral("Order By DH"), rows, &db), 3);
+    EXPECT_EQ(work.LoadIndicatorRows(Condition::Equals(QStringLiteral("LB"), QStringLiteral("11")),
+                                     SortOrder::By(QStringLiteral("DH")), rows, &db),
+              3);
     EXPECT_EQ(rows[2].KNO0, QStringLiteral("302"));
     EXPECT_EQ(rows[2].ColumnAmounts.size(), 3);
     IndicatorRowArray headers;
-    EXPECT_EQ(work.LoadIndicatorHeaders(Condition::Equals(QStringLiteral("DH"), QStringLiteral("00002")), QString(), headers, &db), 1);
+    EXPECT_EQ(work.LoadIndicatorHeaders(Condition::Equals(QStringLiteral("DH"), QStringLiteral("00002")), SortOrder(),
+                                        headers, &db),
+              1);
     IndicatorRowArray doc;
     EXPECT_EQ(LoadDocumentRows(QStringLiteral("00001"), 11, doc, &db), 1);
     EXPECT_EQ(LoadDocumentRows(QStringLiteral("00001"), 22, doc, &db), 1);
@@ -589,7 +594,7 @@ TEST_F(IndicatorStore, DocumentListFiltersTakeValuesLiterallyAndKindPatternsAsPa
     for (const Case& c : cases) {
         IndicatorRow reader;
         IndicatorRowArray headers;
-        reader.LoadIndicatorHeaders(IndicatorDocCondition(c.filter), QStringLiteral("Order By DH"), headers, &db);
+        reader.LoadIndicatorHeaders(IndicatorDocCondition(c.filter), SortOrder::By(QStringLiteral("DH")), headers, &db);
         QStringList numbers;
         for (const IndicatorRow& h : headers) {
             numbers << h.DH.trimmed();

@@ -83,7 +83,7 @@ TEST_F(RecordRowsTest, ColumnsReachTheirFieldsByNameWhateverTheSelectHolds)
         QStringList expected;
     } cases[] = {
         {"the declared list",
-         DeclaredRows::SelectSql(Entries().Declaration(), Condition(), QStringLiteral("Order By N")),
+         DeclaredRows::SelectSql(Entries().Declaration(), Condition(), SortOrder::By(QStringLiteral("N"))),
          {},
          {"1|10_1|10.5|甲|1", "2|10%1|20.25|甲|2", "3|10_1|-3|乙|1"}},
         {"other order and case, some left out",
@@ -115,7 +115,8 @@ TEST_F(RecordRowsTest, RowsReadAsTheTablesOwnSelectReadsThem)
     for (const Entry& e : Entries().Select(&db, Condition(), SortOrder::By(QStringLiteral("KNO")).Then(QStringLiteral("MY")))) {
         selected << Text(e);
     }
-    EXPECT_EQ(Walk(&db, DeclaredRows::SelectSql(Entries().Declaration(), Condition(), QStringLiteral("Order By KNO,MY"))),
+    EXPECT_EQ(Walk(&db, DeclaredRows::SelectSql(Entries().Declaration(), Condition(),
+                                                SortOrder::By(QStringLiteral("KNO")).Then(QStringLiteral("MY")))),
               selected);
     RecordRows<Entry> rows(Entries(), &db, Condition::Equals(QStringLiteral("KNO"), QStringLiteral("10%1")));
     Entry e;
@@ -131,7 +132,7 @@ TEST_F(RecordRowsTest, RepeatedTextsAreSharedBetweenRows)
 {
     db.Execute(QStringLiteral("Update TENTRY Set NOTE='同' Where N<3"));
     QList<Entry> read;
-    RecordRows<Entry> rows(Entries(), &db, Condition(), QStringLiteral("Order By N"));
+    RecordRows<Entry> rows(Entries(), &db, Condition(), SortOrder::By(QStringLiteral("N")));
     for (Entry e; rows.Next(e);) {
         read << e;
     }

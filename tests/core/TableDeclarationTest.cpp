@@ -2,6 +2,7 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
+#include "core/RecordRows.h"
 #include "core/RecordTable.h"
 #include "core/SortOrder.h"
 #include "core/TableColumns.h"
@@ -242,6 +243,66 @@ TEST_F(TableDeclarationTest, EveryColumnKindIsMadeAndAddedAsTheEngineStores)
         EXPECT_TRUE(table.Upgrade(&db).isEmpty());
         db.Execute("DROP TABLE TKIND");
     }
+}
+
+TEST_F(TableDeclarationTest, AnOrderNamesOnlyDeclaredColumnsEachAscendingOrDescending)
+{
+    Lines()->Create(&db);
+    for (const Line &l :
+         {MakeLine(1, "B", 5, ""), MakeLine(2, "A", 7, ""), MakeLine(3, "B", 1, ""), MakeLine(4, "A", 3, "")}) {
+        Lines().Insert(&db, l);
+    }
+    struct Case {
+        const char* name;
+        SortOrder order;
+        QString clause;        // as the statement ends; "" when refused
+        QList<int> numbers;    // the rows' N in the order read
+    };
+    const QList<Case> cases = {
+        {"one column", SortOrder::By("N"), " Order By N", {1, 2, 3, 4}},
+        {"descending", SortOrder::ByDescending("N"), " Order By N Desc", {4, 3, 2, 1}},
+        {"several columns", SortOrder::ByColumns({"KNO", "MY"}), " Order By KNO,MY", {4, 2, 3, 1}},
+        {"ascending then descending", SortOrder::By("KNO").ThenDescending("MY"), " Order By KNO,MY Desc", {2, 4, 1, 3}},
+        {"descending then ascending", SortOrder::ByDescending("KNO").Then("N"), " Order By KNO Desc,N", {1, 3, 2, 4}},
+        {"names without case", SortOrder::By("kno").Then("my"), " Order By kno,my", {4, 2, 3, 1}},
+        {"the engine's order", SortOrder(), "", {}},
+        {"an undeclared column", SortOrder::By("KNO2"), "", {}},
+        {"a direction inside the name", SortOrder::By("N Desc"), "", {}},
+        {"an expression", SortOrder::By("Val(KNO)"), "", {}},
+        {"a second statement", SortOrder::By("N;DELETE FROM TLINE"), "", {}},
+        {"an empty name after a good one", SortOrder::By("N").Then(""), "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.order.IsEmpty()) {
+            EXPECT_EQ(Lines()->OrderBySql(c.order), "");
+            EXPECT_EQ(DeclaredRows::SelectSql(Lines().Declaration(), Condition(), c.order),
+                      "Select N,KNO,MY,NOTE,TENTHS From TLINE");
+            continue;
+        }
+        if (c.clause.isEmpty()) {
+            try {
+                RecordRows<Line> rows(Lines(), &db, Condition(), c.order);
+                ADD_FAILURE() << "the order was not refused";
+            } catch (const CDaoException& e) {
+                EXPECT_EQ(e.ErrorCode(), 3265);
+            }
+            EXPECT_THROW(Lines()->OrderBySql(c.order), CDaoException);
+            continue;
+        }
+        EXPECT_EQ(Lines()->OrderBySql(c.order), c.clause);
+        EXPECT_EQ(DeclaredRows::SelectSql(Lines().Declaration(), Condition::Fixed("MY<>0"), c.order),
+                  "Select N,KNO,MY,NOTE,TENTHS From TLINE Where MY<>0" + c.clause);
+        RecordRows<Line> rows(Lines(), &db, Condition(), c.order);
+        QList<int> numbers;
+        Line l;
+        while (rows.Next(l)) {
+            numbers << l.number;
+        }
+        EXPECT_EQ(numbers, c.numbers);
+    }
+    // A refused order ran nothing: the rows are all there.
+    EXPECT_EQ(Lines()->Count(&db, Condition()), 4);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/Condition.h"
+#include "core/SortOrder.h"
 #include "report/ReportCatalog.h"
 #include "report/ReportCatalogEntry.h"
 #include "platform/jet/CDaoException.h"
@@ -145,7 +146,7 @@ TEST_F(ReportCatalogTest, EntriesLoadListAndFind)
 
     QList<ReportCatalogEntry> list;
     EXPECT_EQ(ReportCatalogEntry::LoadList(Condition::Equals(QStringLiteral("nNo"), 3) && Condition::Fixed(QStringLiteral("sSubNo<>''")),
-                                           QStringLiteral("Order By sSubNo"), list, &db), 2);
+                                           SortOrder::By(QStringLiteral("sSubNo")), list, &db), 2);
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[1].sSubNo, QStringLiteral("1\\2"));
     ReportCatalogEntry found;
