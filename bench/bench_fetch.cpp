@@ -12,7 +12,6 @@
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/JournalTotals.h"
-#include "ledger/LedgerFetchFunctions.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -31,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -248,37 +248,64 @@ double LayerSum(CCaculateChild& calc, const Cell& c)
     return result.toDouble();
 }
 
-// The statements of an account's fetches, as the layer plans them: the kept
-// totals searched through their index on the account code, never a scan.
+// The statements of an account's fetches, as the layer runs them: each
+// formula is evaluated, and every statement of the connection that ran for
+// it and reads the kept totals must search them through their index on the
+// account code, never scan.
 void CheckPlan(Files& f)
 {
+    JetPlan::Kind probeKind;
+    int probeParams = 0;
+    sqlite3_stmt* probe = f.layer.Connection()->PrepareOwn(QStringLiteral("Select 1"), probeKind, probeParams);
+    sqlite3* handle = sqlite3_db_handle(probe);
+    sqlite3_finalize(probe);
+    const auto runs = [handle] {
+        std::map<sqlite3_stmt*, int> counts;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s)) {
+            counts[s] = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 0);
+        }
+        return counts;
+    };
     for (const char* kindName : {"fj", "yjc", "ydm"}) {
         for (const char* account : {"550", "550-02", "550-02-03", "55*"}) {
+            const QString formula = QStringLiteral("%1(%2,3)").arg(QLatin1String(kindName), QLatin1String(account));
+            const std::map<sqlite3_stmt*, int> before = runs();
             CCaculateChild calc;
-            const QString sql = LedgerFetchFunctions(calc).TotalsStatement(
-                QString::fromLatin1(kindName), false, QString::fromLatin1(account), QStringLiteral("3"), QString());
-            if (sql.isEmpty()) {
+            QString result;
+            int type = 0;
+            if (!calc.Evaluate(result, type, formula)) {
+                std::fprintf(stderr, "%s failed: %d\n", qPrintable(formula), calc.GetErrorCode());
                 std::abort();
             }
-            JetPlan::Kind kind;
-            int params = 0;
-            sqlite3_stmt* stmt = f.layer.Connection()->PrepareOwn(sql, kind, params);
-            sqlite3_stmt* explain =
-                PrepareRaw(sqlite3_db_handle(stmt), (std::string("EXPLAIN QUERY PLAN ") + sqlite3_sql(stmt)).c_str());
-            std::string details;
-            while (sqlite3_step(explain) == SQLITE_ROW) {
-                details += reinterpret_cast<const char*>(sqlite3_column_text(explain, 3));
-                details += '\n';
+            std::vector<std::string> totals;
+            for (const auto& [stmt, count] : runs()) {
+                const auto was = before.find(stmt);
+                const std::string text = sqlite3_sql(stmt);
+                if ((was == before.end() || was->second != count) && text.find("P0T") != std::string::npos
+                    && text.find("sqlite_") == std::string::npos) {
+                    totals.push_back(text);
+                }
             }
-            sqlite3_finalize(explain);
-            const bool searched = details.find("USING INDEX P0T~P0T (KNO") != std::string::npos;
-            if (!searched || details.find("SCAN") != std::string::npos) {
-                std::fprintf(stderr, "%s(%s) does not search the account index:\n%s\n%s", kindName, account,
-                             sqlite3_sql(stmt), details.c_str());
+            if (totals.empty()) {
+                std::fprintf(stderr, "%s read no kept totals\n", qPrintable(formula));
                 std::abort();
             }
-            std::printf("plan of %s(%s,3): %s", kindName, account, details.c_str());
-            sqlite3_finalize(stmt);
+            for (const std::string& text : totals) {
+                sqlite3_stmt* explain = PrepareRaw(handle, ("EXPLAIN QUERY PLAN " + text).c_str());
+                std::string details;
+                while (sqlite3_step(explain) == SQLITE_ROW) {
+                    details += reinterpret_cast<const char*>(sqlite3_column_text(explain, 3));
+                    details += '\n';
+                }
+                sqlite3_finalize(explain);
+                const bool searched = details.find("USING INDEX P0T~P0T (KNO") != std::string::npos;
+                if (!searched || details.find("SCAN") != std::string::npos) {
+                    std::fprintf(stderr, "%s does not search the account index:\n%s\n%s", qPrintable(formula),
+                                 text.c_str(), details.c_str());
+                    std::abort();
+                }
+                std::printf("plan of %s: %s", qPrintable(formula), details.c_str());
+            }
         }
     }
 }

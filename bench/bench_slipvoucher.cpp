@@ -382,7 +382,7 @@ int ListMonth(CDaoDatabase* db)
 {
     QList<PaymentSlipRow> headers;
     PaymentSlipRow record;
-    return LoadSlipList(record, Condition::Equals(QStringLiteral("TT"), QStringLiteral("03")) && Condition::Fixed(SlipKindFilter(0)), headers, db);
+    return LoadSlipList(record, Condition::Equals(QStringLiteral("TT"), QStringLiteral("03")) && SlipKindFilter(0), headers, db);
 }
 
 void BM_SlipListOfAMonth(benchmark::State& state)

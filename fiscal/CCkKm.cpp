@@ -47,9 +47,10 @@ void HandQueryError(const QString& sql, UserMessage* why)
 // The items' select, written out rather than bound: a refused statement is
 // shown to the user as it ran, with the record's own select list (the
 // declaration's columns, matched by name whatever their case).
-QString ItemsSelect(const Condition& where, const QString& order)
+QString ItemsSelect(const Condition& where, const SortOrder& order)
 {
-    return QStringLiteral("Select KNO,NA,UN,Path From PRG ") + where.Where() + QLatin1Char(' ') + order;
+    return QStringLiteral("Select KNO,NA,UN,Path From PRG ") + where.Where() + QLatin1Char(' ')
+           + (order.IsEmpty() ? QString() : QStringLiteral("Order By ") + order.Sql());
 }
 
 KeyHolders ItemHolders()
@@ -70,16 +71,15 @@ void CCkKm::Clear()
     static_cast<DimensionItemRow&>(*this) = DimensionItemRow();
 }
 
-void CCkKm::GetReferenceQueries(QStringList& queries) const
+void CCkKm::GetReferenceQueries(QList<ItemReference>& queries) const
 {
-    // The statements read as they always have: they are shown when one fails.
-    QStringList journal;
+    QList<Condition> journal;
     for (int i = 0; i < 5; ++i) {
-        journal << Condition::BeginsWith(FormatString("KNO%d", i), KNO).Sql();
+        journal << Condition::BeginsWith(FormatString("KNO%d", i), KNO);
     }
-    queries << QStringLiteral("PM Where ") + journal.join(QStringLiteral(" Or "));
+    queries << ItemReference{QStringLiteral("PM"), Condition::AnyOf(journal)};
     for (const KeyHolder& h : ItemHolders()) {
-        queries << h.table + QStringLiteral(" where ") + h.Rows(Condition::BeginsWith(h.Column(), KNO)).Sql();
+        queries << ItemReference{h.table, h.Rows(Condition::BeginsWith(h.Column(), KNO))};
     }
 }
 
@@ -191,14 +191,16 @@ bool CCkKm::IsReferenced(CDaoDatabase* db) const
 
 bool CCkKm::IsReferencedExcept(CDaoDatabase* db, const QStringList& tables) const
 {
-    QStringList queries;
+    QList<ItemReference> queries;
     GetReferenceQueries(queries);
-    for (const QString& query : queries) {
-        const QString table = query.section(QLatin1Char(' '), 0, 0);
-        if (tables.contains(table, Qt::CaseInsensitive)) {
+    for (const ItemReference& query : queries) {
+        if (tables.contains(query.table, Qt::CaseInsensitive)) {
             continue;
         }
-        if (SelectLong(db, QStringLiteral("Select Count(*) From ") + query) > 0) {
+        // The patterns written out: the code columns' indexes serve a
+        // begins-with only as a literal.
+        if (SelectLong(db, QStringLiteral("Select Count(*) From ") + query.table + QLatin1Char(' ') + query.rows.Where())
+            > 0) {
             return true;
         }
     }
@@ -226,14 +228,14 @@ int CCkKm::Select(CDaoDatabase* db, int mode, UserMessage* why)
 
 int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, UserMessage* why) const
 {
-    return LoadArray(db, items, mode, Condition(), QString(), why);
+    return LoadArray(db, items, mode, Condition(), SortOrder(), why);
 }
 
-int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const Condition& where, const QString& order,
+int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const Condition& where, const SortOrder& order,
                      UserMessage* why) const
 {
     const QString sql =
-        ItemsSelect(where.IsEmpty() ? WhereClause(mode) : where, order.isEmpty() ? OrderClause() : order);
+        ItemsSelect(where.IsEmpty() ? WhereClause(mode) : where, order.IsEmpty() ? OrderClause() : order);
     try {
         RecordRows<DimensionItemRow> rows(DimensionItemTable(), db, sql, {});
         CCkKm item;
@@ -734,7 +736,7 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
             CCkKm(s).LoadArray(source, children, kExact,
                                Condition::BeginsWith(QStringLiteral("KNO"), s) &&
                                    Condition::Fixed(FormatString("Len(Rtrim(KNO))=%d", m)),
-                               QString(), &failed);
+                               SortOrder(), &failed);
             if (!failed.IsEmpty()) {
                 return stop();
             }
@@ -827,7 +829,7 @@ int CCkKm::LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStri
             tests << Condition::Equals(QStringLiteral("KNO"), codes[i]);
         }
         CCkKmArray ancestors;
-        LoadArray(db, ancestors, kExact, Condition::AnyOf(tests), QString(), why);
+        LoadArray(db, ancestors, kExact, Condition::AnyOf(tests), SortOrder(), why);
         for (qsizetype i = 0; i + 1 < codes.size(); ++i) {
             QString name;
             for (const CCkKm& a : ancestors) {
@@ -897,7 +899,7 @@ int CCkKm::LoadLeavesMeeting(const QString& prefix, const Condition& condition, 
     }
     const CCkKm root(prefix);
     CCkKmArray meeting;
-    root.LoadArray(db, meeting, kSubtree, root.WhereClause(kSubtree) && condition, QString(), why);
+    root.LoadArray(db, meeting, kSubtree, root.WhereClause(kSubtree) && condition, SortOrder(), why);
     QSet<QString> wanted;
     for (const CCkKm& item : meeting) {
         wanted.insert(item.KNO);
@@ -919,7 +921,7 @@ int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level, UserM
         WhereClause(kSubtree) &&
         Condition::Fixed(QStringLiteral("Len(RTrim(KNO))<=%1").arg(1 + DimCodeLength(GroupOf(KNO), level)));
     CCkKmArray loaded;
-    LoadArray(db, loaded, kSubtree, where, QString(), why);
+    LoadArray(db, loaded, kSubtree, where, SortOrder(), why);
     if (KNO.size() > 1 && !loaded.isEmpty()) {
         loaded.removeFirst();
     }
@@ -943,7 +945,7 @@ int CCkKm::LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase
     constexpr qsizetype kCodesAStatement = 200;
     for (qsizetype first = 0; first < codes.size(); first += kCodesAStatement) {
         CCkKm().LoadArray(db, items, kExact, Condition::In(QStringLiteral("KNO"), codes.mid(first, kCodesAStatement)),
-                          QString(), why);
+                          SortOrder(), why);
     }
     return int(items.size());
 }

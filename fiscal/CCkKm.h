@@ -4,7 +4,9 @@
 // validate, add, rename, delete, the reference checks and the carrying of a
 // code change into the sub-account journal PM and every column a module
 // reports for items ("PRG").
+#include "core/Condition.h"
 #include "core/FieldRule.h"
+#include "core/SortOrder.h"
 #include "core/UserMessage.h"
 #include "ledger/DimensionItemRow.h"
 
@@ -14,7 +16,13 @@
 
 class CDaoDatabase;
 class CCkKm;
-class Condition;
+
+// One use of an item's codes: the rows of a table that hold the item or an
+// item below it.
+struct ItemReference {
+    QString table;
+    Condition rows;
+};
 
 using CCkKmArray = QList<CCkKm>;
 
@@ -31,9 +39,9 @@ public:
     virtual ~CCkKm();
 
     virtual void Clear();
-    // The texts that follow "Select Count(*) From " of the item's uses: the
-    // journal's five item columns, then every column a module reports.
-    virtual void GetReferenceQueries(QStringList& queries) const;
+    // The item's uses: the journal's five item columns, then every column a
+    // module reports.
+    virtual void GetReferenceQueries(QList<ItemReference>& queries) const;
     // Rewrites every holder of the old item's subtree to this item's code.
     // Engine errors reach the caller.
     virtual void RenameInReferences(CDaoDatabase* db, const CCkKm& old) const;
@@ -47,7 +55,7 @@ public:
     virtual bool CheckFieldValue(const FieldRule& rule) const;
     // The rows of the mode: the item, its subtree, or its children.
     virtual Condition WhereClause(int mode) const;
-    virtual QString OrderClause() const { return QStringLiteral("Order By KNO"); }
+    virtual SortOrder OrderClause() const { return SortOrder::By(QStringLiteral("KNO")); }
     virtual bool IsReferenced(CDaoDatabase* db) const;
     // As IsReferenced, leaving out the queries on the named tables.
     virtual bool IsReferencedExcept(CDaoDatabase* db, const QStringList& tables) const;
@@ -57,11 +65,11 @@ public:
     // statement (why is left alone otherwise).
     int Select(CDaoDatabase* db, int mode, UserMessage* why = nullptr);
     // Appends the rows the condition selects (an empty one: the mode's), in
-    // the order ("Order By …", the program's own text; default the mode's);
-    // the array's size afterwards. An engine error goes to why as with
-    // Select, the statement shown with its values written out.
+    // the order (an empty one: the record's); the array's size afterwards.
+    // An engine error goes to why as with Select, the statement shown with
+    // its values written out.
     int LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const Condition& where,
-                  const QString& order = QString(), UserMessage* why = nullptr) const;
+                  const SortOrder& order = SortOrder(), UserMessage* why = nullptr) const;
     // The mode's rows in the mode's order.
     int LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, UserMessage* why = nullptr) const;
     // Whether the message is the error box of a query the engine refused.

@@ -138,9 +138,9 @@ bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatab
     CCkKmArray summary;
     CCkKmArray own;
     UserMessage failure;
-    CCkKm().LoadArray(summaryDb, summary, CCkKm::kExact, where, QString(), &failure);
+    CCkKm().LoadArray(summaryDb, summary, CCkKm::kExact, where, SortOrder(), &failure);
     if (failure.IsEmpty()) {
-        CCkKm().LoadArray(unitDb, own, CCkKm::kExact, where, QString(), &failure);
+        CCkKm().LoadArray(unitDb, own, CCkKm::kExact, where, SortOrder(), &failure);
     }
     if (!failure.IsEmpty()) {
         told = failure;
@@ -273,7 +273,7 @@ CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, User
     CCkKmArray units;
     CCkKm(QStringLiteral("9") + code).LoadArray(summaryDb, units, CCkKm::kExact,
                                                  Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9") + code),
-                                                 QString(),
+                                                 SortOrder(),
                                                  why);
     CCkKmArray leaves;
     for (const CCkKm& unit : units) {

@@ -507,14 +507,6 @@ bool LedgerFetchFunctions::BoundSumQuery(CDaoDatabase* db, const QString& sql, c
 }
 
 bool LedgerFetchFunctions::MovementStatement(const QString& kind, bool quantity, const QString& accountArg,
-                                             const QString& periodArg, const QString& flagDigits, QString& sql)
-{
-    bool items = false;
-    return MovementStatement(kind, quantity, accountArg, periodArg, FlagCondition(flagDigits), sql, items) &&
-           (items || (sql = MovementSql(kind, quantity, sql, false, false), true));
-}
-
-bool LedgerFetchFunctions::MovementStatement(const QString& kind, bool quantity, const QString& accountArg,
                                              const QString& periodArg, const QString& flag, QString& conditions,
                                              bool& items)
 {
@@ -530,18 +522,6 @@ bool LedgerFetchFunctions::MovementStatement(const QString& kind, bool quantity,
         conditions = MovementSql(kind, quantity, conditions, true, false);
     }
     return true;
-}
-
-QString LedgerFetchFunctions::TotalsStatement(const QString& kind, bool quantity, const QString& accountArg,
-                                             const QString& periodArg, const QString& flagDigits)
-{
-    QString conditions;
-    bool items = false;
-    if (!MovementStatement(kind, quantity, accountArg, periodArg, FlagCondition(flagDigits), conditions, items)
-        || items) {
-        return QString();
-    }
-    return MovementSql(kind, quantity, conditions, false, true);
 }
 
 QString LedgerFetchFunctions::MovementSql(const QString& kind, bool quantity, const QString& conditions, bool items,

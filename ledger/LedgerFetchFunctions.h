@@ -17,16 +17,6 @@ public:
     // 1 evaluated (result and type set), 0 the name is not the ledger's, -1
     // failed with the calculator's error code set.
     int Call(const QString& name, const QString& args, QString& result, int& type);
-    // The statement of an f, n or y fetch (kind in its normal form, the
-    // account and period arguments as written, the fetch flags as the digits
-    // after the function's name, "" for none); false with the calculator's
-    // error code set.
-    bool MovementStatement(const QString& kind, bool quantity, const QString& account, const QString& period,
-                           const QString& flagDigits, QString& sql);
-    // The statement of such a fetch on the kept totals of the journal "P0"
-    // (whole months answer as the journal does); "" for item masks.
-    QString TotalsStatement(const QString& kind, bool quantity, const QString& account, const QString& period,
-                            const QString& flagDigits);
 
 private:
     // The arguments of a fetch as written: the account (with item masks),

@@ -391,7 +391,7 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
     }
     UserMessage why;
     // An empty condition and no code: the subtree of "" is every item.
-    CCkKm().LoadArray(m_pDatabase, items, CCkKm::kSubtree, where, QStringLiteral("Order By KNO"), &why);
+    CCkKm().LoadArray(m_pDatabase, items, CCkKm::kSubtree, where, SortOrder::By(QStringLiteral("KNO")), &why);
     ShowUserMessage(why);
     if (!filtered && SelectLong(m_pDatabase, QStringLiteral("Select Count(*) From PM Where KNO%1=''").arg(d)) > 0) {
         CCkKm none(QStringLiteral("--"));

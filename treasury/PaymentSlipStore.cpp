@@ -28,13 +28,13 @@ const QString& NumberTaken()
 
 Condition SlipCondition(int kind, const QString& number)
 {
-    return Condition::Fixed(SlipKindFilter(kind)) && Condition::Equals(QStringLiteral("DH"), number);
+    return SlipKindFilter(kind) && Condition::Equals(QStringLiteral("DH"), number);
 }
 
 // The kind's slips of the numbers, at most 200 from the first.
 Condition SlipsOfNumbers(int kind, const QStringList& numbers, qsizetype first)
 {
-    return Condition::Fixed(SlipKindFilter(kind)) && Condition::In(QStringLiteral("DH"), numbers.mid(first, 200));
+    return SlipKindFilter(kind) && Condition::In(QStringLiteral("DH"), numbers.mid(first, 200));
 }
 
 bool HasAmount(const PaymentSlipRow& line)
@@ -97,8 +97,8 @@ bool WriteSlipRows(const PaymentSlipRow& header, const QList<PaymentSlipRow>& li
         // The number check follows the first row, so a number another
         // program stored meanwhile is found here and the insert undone.
         if (written++ == 0
-            && SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where %1 And DH=?").arg(SlipKindFilter(header.Fs)),
-                          {header.DH})
+            && SelectLong(db, QStringLiteral("Select Count(*) From YsMoney ") + SlipCondition(header.Fs, header.DH).BoundWhere(),
+                          SlipCondition(header.Fs, header.DH).Params())
                    != 1) {
             refusal = NumberTaken();
             return false;
@@ -147,9 +147,10 @@ bool Refuse(const QString& refusal, UserMessage* why)
 
 } // namespace
 
-QString SlipKindFilter(int kind)
+Condition SlipKindFilter(int kind)
 {
-    return kind > 3 ? QStringLiteral("Fs='%1'").arg(kind) : QStringLiteral("Fs<='3'");
+    const QString fs = QStringLiteral("Fs");
+    return kind > 3 ? Condition::Equals(fs, QString::number(kind)) : Condition::Between(fs, QVariant(), QStringLiteral("3"));
 }
 
 namespace {
@@ -184,8 +185,9 @@ int HighestSlipNumber(int kind, CDaoDatabase* db)
             continue;
         }
         if (!IsFiveDigits(top) || !IsFiveDigits(SelectText(db, QStringLiteral("Select Min(DH)") + from, fs))) {
-            return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(DH)),0) From YsMoney Where ")
-                                      + SlipKindFilter(kind));
+            const Condition ofClass = SlipKindFilter(kind);
+            return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(DH)),0) From YsMoney ")
+                                      + ofClass.BoundWhere(), ofClass.Params());
         }
         highest = qMax(highest, top.toInt());
     }
@@ -301,7 +303,7 @@ int LoadSlipList(PaymentSlipRow& record, const Condition& where, QList<PaymentSl
 int LoadClassSlipList(PaymentSlipRow& record, int kind, const QString& month, QList<PaymentSlipRow>& headers,
                       CDaoDatabase* db)
 {
-    Condition where = Condition::Fixed(SlipKindFilter(kind));
+    Condition where = SlipKindFilter(kind);
     if (!month.isEmpty()) {
         where = where && Condition::Equals(QStringLiteral("TT"), month);
     }

@@ -5,6 +5,7 @@
 // Refusals write nothing and leave their message (error icon) in why, when
 // given, for the caller to show; engine errors roll the slip's writes back
 // and reach the caller.
+#include "core/Condition.h"
 #include "core/UserMessage.h"
 #include "fiscal/PaymentSlipRow.h"
 
@@ -16,11 +17,10 @@
 #include <functional>
 
 class CDaoDatabase;
-class Condition;
 struct RoleTablePolicy;
 
 // The Fs condition of the kind's numbering class: "Fs<='3'" up to 3.
-QString SlipKindFilter(int kind);
+Condition SlipKindFilter(int kind);
 
 // The number a new slip of the kind's class is offered: one above the
 // highest stored, five digits. "" (why says so) when the class has

@@ -46,7 +46,7 @@ Condition LeaveOut(int kind, const QString& number)
     if (number.isEmpty()) {
         return {};
     }
-    return !(Condition::Fixed(SlipKindFilter(kind)) && Condition::Equals(QStringLiteral("DH"), number));
+    return !(SlipKindFilter(kind) && Condition::Equals(QStringLiteral("DH"), number));
 }
 
 // Journal rows of posted vouchers.

@@ -182,6 +182,39 @@ TEST_F(Items, DeletingFollowsWhatTheItemCarries)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where KNO Like '103*'")), 0);
 }
 
+// An item is in use where the journal's item columns or a module's holders
+// (only the rows the module names) carry its code or one below it; a table
+// left out, named in any letter case, is not asked.
+TEST_F(Items, AnItemIsInUseWhereItsCodesAreHeld)
+{
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"", "", "10101"}, 1, 10);
+    Exec(QStringLiteral("Insert Into Holder(XM,Kind) Values('10201',1)"));
+    Exec(QStringLiteral("Insert Into Holder(XM,Kind) Values('103',2)"));
+    const struct {
+        const char* code;
+        QStringList except;
+        bool used;
+    } cases[] = {
+        {"101", {}, true},
+        {"101", {QStringLiteral("pm")}, false},
+        {"101", {QStringLiteral("Holder")}, true},
+        {"102", {}, true},
+        {"102", {QStringLiteral("HOLDER")}, false},
+        {"102", {QStringLiteral("PM")}, true},
+        {"103", {}, false},
+        {"104", {}, false},
+        {"1", {QStringLiteral("Holder")}, true},
+        {"1", {QStringLiteral("PM"), QStringLiteral("holder")}, false},
+    };
+    for (const auto& c : cases) {
+        const CCkKm item(QString::fromLatin1(c.code));
+        EXPECT_EQ(item.IsReferencedExcept(&db, c.except), c.used) << c.code << " " << c.except.join(u',').toStdString();
+        if (c.except.isEmpty()) {
+            EXPECT_EQ(item.IsReferenced(&db), c.used) << c.code;
+        }
+    }
+}
+
 TEST_F(Items, ADeleteWhoseRenameFailsLeavesEverythingAsItWas)
 {
     AddItem(QStringLiteral("102"), QStringLiteral("乙"));
@@ -308,7 +341,7 @@ TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
     CCkKmArray items;
     UserMessage why;
     EXPECT_EQ(CCkKm(QStringLiteral("1")).LoadArray(&db, items, CCkKm::kExact, Condition::Fixed(QStringLiteral("NoSuchColumn='1'")),
-                                                  QString(), &why),
+                                                  SortOrder(), &why),
               0);
     EXPECT_EQ(why.text, lead + QStringLiteral("Select KNO,NA,UN,Path From PRG Where NoSuchColumn='1' Order By KNO"));
     EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));

@@ -40,10 +40,10 @@ protected:
 
 TEST_F(SlipStore, KindsShareNumbersByClass)
 {
-    EXPECT_EQ(SlipKindFilter(0), QStringLiteral("Fs<='3'"));
-    EXPECT_EQ(SlipKindFilter(3), QStringLiteral("Fs<='3'"));
-    EXPECT_EQ(SlipKindFilter(8), QStringLiteral("Fs='8'"));
-    EXPECT_EQ(SlipKindFilter(9), QStringLiteral("Fs='9'"));
+    EXPECT_EQ(SlipKindFilter(0).Sql(), QStringLiteral("Fs<='3'"));
+    EXPECT_EQ(SlipKindFilter(3).Sql(), QStringLiteral("Fs<='3'"));
+    EXPECT_EQ(SlipKindFilter(8).Sql(), QStringLiteral("Fs='8'"));
+    EXPECT_EQ(SlipKindFilter(9).Sql(), QStringLiteral("Fs='9'"));
 
     for (int kind : {0, 2, 8, 9}) {
         EXPECT_EQ(NextSlipNumber(kind, &db), QStringLiteral("00001")) << kind;
@@ -269,7 +269,7 @@ TEST_F(SlipStore, ListsHeadersSummariesUnitsAndPeriods)
     PaymentSlipRow record;
     record.KNO = QStringLiteral("kept");
     QList<PaymentSlipRow> headers;
-    EXPECT_EQ(LoadSlipList(record, Condition::Fixed(SlipKindFilter(0)), headers, &db), 2);
+    EXPECT_EQ(LoadSlipList(record, SlipKindFilter(0), headers, &db), 2);
     EXPECT_EQ(headers[0].DH + headers[0].Mry + headers[0].KNO + headers[0].T, QStringLiteral("00001首行kept20170305"));
     EXPECT_EQ(headers[1].Fs, 0);
     EXPECT_TRUE(LoadSlipHeader(record, 3, QStringLiteral("00001"), &db));
