@@ -249,7 +249,7 @@ int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, Ind
             }
         }
         QList<PaymentSlipRow> slips;
-        LoadPaymentSlipRows(Condition::Fixed(QStringLiteral("KNO0<>''")) && ofUnit, QStringLiteral("Order By KNO0,T,DH"),
+        LoadPaymentSlipRows(Condition::Fixed(QStringLiteral("KNO0<>''")) && ofUnit, SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("T"), QStringLiteral("DH")}),
                             slips, db);
         for (const PaymentSlipRow& slip : slips) {
             Clear();
@@ -558,7 +558,7 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
     }
     QList<PaymentSlipRow> slips;
     LoadPaymentSlipRows(Condition::Equals(k, account) && Condition::Equals(QStringLiteral("KNO4"), unit),
-                        QStringLiteral("Order By T,Fs,DH,RN"), slips, db);
+                        SortOrder::ByColumns({QStringLiteral("T"), QStringLiteral("Fs"), QStringLiteral("DH"), QStringLiteral("RN")}), slips, db);
     IndicatorRowArray placed;
     for (const PaymentSlipRow& slip : slips) {
         Clear();

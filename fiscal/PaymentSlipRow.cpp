@@ -1,5 +1,6 @@
 #include "fiscal/PaymentSlipRow.h"
 
+#include "core/SortOrder.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
@@ -31,14 +32,14 @@ void PaymentSlipRow::LoadFromRow(const CDaoRowReader& rows)
     table.Fill(*this, values);
 }
 
-int LoadPaymentSlipRows(const Condition& where, const QString& orderClause, QList<PaymentSlipRow>& rows,
+int LoadPaymentSlipRows(const Condition& where, const SortOrder& order, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db)
 {
     static const QString select =
         QStringLiteral("Select ") + PaymentSlipTable()->SelectList() + QStringLiteral(" From YsMoney ");
     // Walked row by row: a voucher of hundreds of slips reads thousands of
     // lines, and a snapshot would hold them all twice.
-    CDaoRowReader set(db, select + where.BoundWhere() + QLatin1Char(' ') + orderClause, where.Params());
+    CDaoRowReader set(db, select + where.BoundWhere() + PaymentSlipTable()->OrderBySql(order), where.Params());
     while (set.MoveNext()) {
         rows.emplace_back().LoadFromRow(set);
     }

@@ -13,6 +13,7 @@
 class CDaoDatabase;
 class CDaoRowReader;
 class Condition;
+class SortOrder;
 
 struct PaymentSlipRow {
     int RN = 0;       // line within the slip
@@ -52,7 +53,7 @@ Q_DECLARE_TYPEINFO(PaymentSlipRow, Q_RELOCATABLE_TYPE);
 // Appends the YsMoney rows the condition selects (its values bound) in the
 // order ("Order By …", the program's own text) and returns the array's
 // size. Texts are read trimmed. Engine errors reach the caller.
-int LoadPaymentSlipRows(const Condition& where, const QString& orderClause, QList<PaymentSlipRow>& rows,
+int LoadPaymentSlipRows(const Condition& where, const SortOrder& order, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db);
 
 // Whether the start of an accounting period may move from oldStart to

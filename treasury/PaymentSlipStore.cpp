@@ -1,5 +1,6 @@
 #include "treasury/PaymentSlipStore.h"
 
+#include "core/SortOrder.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -210,14 +211,14 @@ QString NextSlipNumber(int kind, CDaoDatabase* db, UserMessage* why)
 int LoadSlipLines(int kind, const QString& number, QList<PaymentSlipRow>& lines, CDaoDatabase* db)
 {
     lines.clear();
-    return LoadPaymentSlipRows(SlipCondition(kind, number), QStringLiteral("Order By RN"), lines, db);
+    return LoadPaymentSlipRows(SlipCondition(kind, number), SortOrder::By(QStringLiteral("RN")), lines, db);
 }
 
 int LoadSlipLinesOfUnit(const QString& number, const QString& unit, QList<PaymentSlipRow>& lines, CDaoDatabase* db)
 {
     lines.clear();
     return LoadPaymentSlipRows(SlipCondition(0, number) && Condition::Equals(QStringLiteral("KNO4"), unit),
-                               QStringLiteral("Order By RN"), lines, db);
+                               SortOrder::By(QStringLiteral("RN")), lines, db);
 }
 
 int LoadSlipUnits(const QString& number, QStringList& units, CDaoDatabase* db)
@@ -362,7 +363,7 @@ int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& un
         where = where && Condition::InQuery(QStringLiteral("MNO1"), QStringLiteral("Select KNO From YsBank"),
                                             Condition::Equals(QStringLiteral("BkNa"), payeeBank));
     }
-    return LoadPaymentSlipRows(where, QStringLiteral("Order By T,DH,RN"), lines, db);
+    return LoadPaymentSlipRows(where, SortOrder::ByColumns({QStringLiteral("T"), QStringLiteral("DH"), QStringLiteral("RN")}), lines, db);
 }
 
 bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, const QString& operatorNo,
@@ -456,7 +457,7 @@ QHash<QString, QList<PaymentSlipRow>> LoadSlipsLines(int kind, const QStringList
     QHash<QString, QList<PaymentSlipRow>> slips;
     for (qsizetype first = 0; first < numbers.size(); first += 200) {
         QList<PaymentSlipRow> rows;
-        LoadPaymentSlipRows(SlipsOfNumbers(kind, numbers, first), QStringLiteral("Order By DH,RN"), rows, db);
+        LoadPaymentSlipRows(SlipsOfNumbers(kind, numbers, first), SortOrder::ByColumns({QStringLiteral("DH"), QStringLiteral("RN")}), rows, db);
         for (const PaymentSlipRow& row : rows) {
             slips[row.DH].append(row);
         }

@@ -1,5 +1,6 @@
 // The treasury's tables and dimension groups as the ledger module descriptor
 // builds them for the layers above, and the slip lines read back.
+#include "core/SortOrder.h"
 #include "core/Condition.h"
 #include "core/RecordTable.h"
 #include "fiscal/ClassificationGroup.h"
@@ -83,7 +84,7 @@ TEST_F(TreasuryTables, SlipLinesReadBackInTheCallersOrder)
                         "60,'0001','0003','102','','','',0)"));
     QList<PaymentSlipRow> rows;
     rows.append(PaymentSlipRow{});
-    EXPECT_EQ(LoadPaymentSlipRows(Condition::Equals(QStringLiteral("KNO"), QStringLiteral("501")), QStringLiteral("Order By Fs,DH,RN"), rows, &db), 4);
+    EXPECT_EQ(LoadPaymentSlipRows(Condition::Equals(QStringLiteral("KNO"), QStringLiteral("501")), SortOrder::ByColumns({QStringLiteral("Fs"), QStringLiteral("DH"), QStringLiteral("RN")}), rows, &db), 4);
     ASSERT_EQ(rows.size(), 4);
     const PaymentSlipRow& quota = rows[3];
     EXPECT_EQ(quota.Fs, 8);
@@ -166,7 +167,7 @@ TEST_F(TreasuryTables, NewAndUpgradedFilesHoldTheSlipAndAccountTablesStoredFiles
                   QStringLiteral("0001机关1"));
         if (QLatin1String(c.name) != QLatin1String("no slips")) {
             QList<PaymentSlipRow> rows;
-            ASSERT_EQ(LoadPaymentSlipRows(Condition(), QString(), rows, &old), 1);
+            ASSERT_EQ(LoadPaymentSlipRows(Condition(), SortOrder(), rows, &old), 1);
             EXPECT_EQ(rows[0].Fs, 8);
             EXPECT_EQ(rows[0].DH + rows[0].KNO, QStringLiteral("00001501"));
             EXPECT_DOUBLE_EQ(rows[0].My, 12.5);
@@ -204,7 +205,7 @@ TEST_F(TreasuryTables, ASlipLineWrittenThroughTheDeclarationReadsBackAsItWas)
     line.PR = 4;
     PaymentSlipTable().Insert(&db, line);
     QList<PaymentSlipRow> rows;
-    ASSERT_EQ(LoadPaymentSlipRows(Condition::Equals(QStringLiteral("DH"), line.DH), QString(), rows, &db), 1);
+    ASSERT_EQ(LoadPaymentSlipRows(Condition::Equals(QStringLiteral("DH"), line.DH), SortOrder(), rows, &db), 1);
     EXPECT_TRUE(rows[0].Equals(line));
     EXPECT_EQ(rows[0].RN, 3);
     EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(Fs) From YsMoney")), QStringLiteral("9"));
@@ -218,7 +219,7 @@ TEST_F(TreasuryTables, PaddedAndNullSlipColumnsReadTrimmedAndEmpty)
     Exec(QStringLiteral("INSERT INTO YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO4,My,MNO0) "
                         "VALUES('9 ','00003  ','20170305','03',0,'清算 \t','501  ','3101 ','9101  ',7.25,'0001 ')"));
     QList<PaymentSlipRow> rows;
-    ASSERT_EQ(LoadPaymentSlipRows(Condition::BeginsWith(QStringLiteral("DH"), QStringLiteral("00003")), QString(), rows, &db), 1);
+    ASSERT_EQ(LoadPaymentSlipRows(Condition::BeginsWith(QStringLiteral("DH"), QStringLiteral("00003")), SortOrder(), rows, &db), 1);
     const PaymentSlipRow& line = rows[0];
     EXPECT_EQ(line.Fs, 9);
     EXPECT_EQ(QStringList({line.DH, line.Mry, line.KNO, line.KNO0, line.KNO4, line.MNO0}).join(QLatin1Char('|')),
