@@ -109,8 +109,8 @@ protected:
                        .arg(width));
     }
 
-    // A journal of the item modules, of the same shape as P0.
-    void MakeItemJournal(const QString& name = QStringLiteral("PX")) { MakeJournal(name); }
+    // The item chart's journal PX, as its declaration makes it.
+    void MakeItemJournal() { LedgerTable::ItemChartJournal().Create(&db); }
 
     // A journal of P0's columns under another name, without its indexes and
     // without the columns named (a layout the books must refuse).
