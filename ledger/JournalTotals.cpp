@@ -352,15 +352,13 @@ struct KeptTotalsAnswer {
     bool kept = false;
 };
 
-// Whether a trigger fires on the journal. This build's triggers on the
-// journal of that name tell it from two definitions; any other file is
+// Whether a trigger fires on the journal. This build's own add trigger,
+// stored as it makes it, tells it from one definition; any other file is
 // asked through the journal's description (columns, indexes, triggers).
 bool JournalHasTriggers(JetConnection* c)
 {
-    const QByteArray table = c->StoredSql(QStringLiteral("P0"));
-    const QByteArray trigger = c->StoredSql(QLatin1String(kTriggers[0]));
-    if (table.startsWith("CREATE TABLE ") &&
-        trigger.startsWith(QByteArray("CREATE TRIGGER \"") + kTriggers[0] + "\" AFTER INSERT ON \"P0\" ")) {
+    static const QByteArray ownAddTrigger = TriggerStatements().first().toUtf8();
+    if (c->StoredSql(QLatin1String(kTriggers[0])) == ownAddTrigger) {
         return true;
     }
     const JetTable* journal = c->FindTable(QStringLiteral("P0"));
