@@ -84,9 +84,11 @@ int BalanceMode(const QString& kind)
     return kind.startsWith(QLatin1Char('y')) ? (kind.at(2) == u'c' ? 1 : 2) : 0;
 }
 
+// The program's own mark, written into the statement: one value less to
+// bind for every cell.
 Condition Reviewed()
 {
-    return Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4"));
+    return Condition::Fixed(QStringLiteral("Mk='4'"));
 }
 
 // "(bz='1' Or bz='2')" for the digits "12"; every row without digits.
@@ -199,19 +201,15 @@ private:
 };
 
 // The values of a plain fetch in the order its condition binds them: the
-// reviewed mark, the account with its subtree's bounds, the month (twice
-// for an opening balance), the voucher number's blank of a month's
-// movement or opening balance, and the fetch flag's.
+// account with its subtree's bounds, the month (twice for an opening
+// balance) and the fetch flag's.
 JetParams PlainParams(const QString& code, const QString& month, int mode, const JetParams& flagParams)
 {
     JetParams params;
-    params.reserve(7 + flagParams.size());
-    params << QStringLiteral("4") << code << code + QLatin1Char('-') << code + QLatin1Char('.') << month;
+    params.reserve(5 + flagParams.size());
+    params << code << code + QLatin1Char('-') << code + QLatin1Char('.') << month;
     if (mode == 1) {
         params << month;
-    }
-    if (mode != 2) {
-        params << QString();
     }
     params << flagParams;
     return params;
@@ -486,6 +484,10 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
             m_calc.SetErrorCode(kErrorDataFile);
             return nullptr;
         }
+    }
+    // The open year file selected already stays selected.
+    if (yearOpen && m_calc.GetDataFileDatabase() == year && path == year->GetName()) {
+        return year;
     }
     if (!m_calc.OpenDataFile(path)) {
         return nullptr;

@@ -123,10 +123,11 @@ Condition FetchPeriodCondition(const FetchPeriod& period, const QString& monthCo
         m = m2;
     }
     Condition e = months.size() == 1 ? months.front() : Condition::AnyOf(months);
+    // The blank marker is the program's own value, written out.
     if (period.mode == 0 && !markerColumn.isEmpty()) {
-        e = e && Condition::NotEquals(markerColumn, QString());
+        e = e && Condition::Fixed(markerColumn + QStringLiteral("<>''"));
     } else if (period.mode == 1 && !markerColumn.isEmpty()) {
-        e = e || (Condition::Equals(monthColumn, m) && Condition::Equals(markerColumn, QString()));
+        e = e || (Condition::Equals(monthColumn, m) && Condition::Fixed(markerColumn + QStringLiteral("=''")));
     }
     return e;
 }
@@ -236,6 +237,13 @@ QString NormalEntryKind(const QString& t)
 int NormalizeEntryKind(CCaculate& calc, QString& token)
 {
     Q_UNUSED(calc);
+    // The normal forms themselves, as most formulas write them, are answered
+    // without building texts.
+    for (const char* normal : {"fj", "fd", "nj", "nd", "yjc", "yjm", "ydc", "ydm", "tjc", "tjm", "tdc", "tdm"}) {
+        if (token == QLatin1String(normal)) {
+            return 1;
+        }
+    }
     const QString lower = token.toLower();
     const QString normal = lower.isEmpty() ? QString() : NormalEntryKind(lower);
     if (normal.isEmpty()) {
