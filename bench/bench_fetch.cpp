@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -172,10 +173,23 @@ struct Files {
 
     Files()
     {
-        layerPath = dir.path() + "/2017.qkd";
-        rawPath = dir.path() + "/fetch.db";
-        BuildLayerFile();
-        BuildRawFile();
+        // LX_BENCH_FETCH_FILES names a folder that keeps both files between
+        // runs, so that a run under a profiler spends its time on the cells,
+        // not on writing a million rows; they are made there when missing.
+        const QString kept = qEnvironmentVariable("LX_BENCH_FETCH_FILES");
+        const QString folder = kept.isEmpty() ? dir.path() : kept;
+        layerPath = folder + "/2017.qkd";
+        rawPath = folder + "/fetch.db";
+        const QString made = folder + "/made";
+        if (kept.isEmpty() || !QFile::exists(made)) {
+            QFile::remove(layerPath);
+            QFile::remove(rawPath);
+            BuildLayerFile();
+            BuildRawFile();
+            QFile(made).open(QIODevice::WriteOnly);
+        } else if (!OpenDatabase(&layer, layerPath)) {
+            std::abort();
+        }
         raw = bench::OpenRawSqlite(rawPath, kRawKey, bench::kRawLayerPragmas);
         statements = new RawStatements(raw);
     }

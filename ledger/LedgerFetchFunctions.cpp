@@ -66,74 +66,90 @@ QString Arg(const QString& args, int index)
     return CCaculate::GetArgText(args, index).trimmed();
 }
 
-// " And (bz='1' Or bz='2')" for the digits "12"; "" without digits.
-QString FlagCondition(const QString& digits)
+// Where a fetch's sums come from: the journal, its item rows, or the kept
+// monthly totals of the journal.
+enum class Source { Journal, Items, Totals };
+
+// The month column as a source's condition names it. The journal's month is
+// compared as an expression, so that the journal is searched through the
+// account's index rather than walked a month at a time; the kept totals are
+// searched by account first whatever is compared.
+QString MonthColumn(Source source)
+{
+    return source == Source::Totals ? QStringLiteral("TT") : QStringLiteral("(TT&'')");
+}
+
+int BalanceMode(const QString& kind)
+{
+    return kind.startsWith(QLatin1Char('y')) ? (kind.at(2) == u'c' ? 1 : 2) : 0;
+}
+
+// The program's own mark, written into the statement: one value less to
+// bind for every cell.
+Condition Reviewed()
+{
+    return Condition::Fixed(QStringLiteral("Mk='4'"));
+}
+
+// "(bz='1' Or bz='2')" for the digits "12"; every row without digits.
+Condition FlagCondition(const QString& digits)
 {
     if (digits.isEmpty()) {
-        return QString();
+        return {};
     }
     QList<Condition> flags;
     for (const QChar d : digits) {
         flags << Condition::Equals(QStringLiteral("bz"), QString(d));
     }
-    return Condition::AnyOf(flags).AndSql();
+    return Condition::AnyOf(flags);
 }
 
-// The statement with its texts bound: every non-empty quoted text outside
-// a Like pattern becomes a parameter, so that the fetches of every account
-// and month run on the few statements their shapes make, each prepared once
-// per connection, instead of one text per cell.
-JetParams BindTexts(QString& sql)
+// A sum over the rows a condition selects: the program's own select of one
+// value up to its Where, and the condition, whose values are bound.
+struct SumQuery {
+    QString select;
+    Condition where;
+
+    QString Statement() const { return select + where.BoundSql(); }
+};
+
+// The sum of an f, n or y fetch over a source.
+SumQuery MovementQuery(const QString& kind, bool quantity, Source source, const Condition& account,
+                       const FetchPeriod& period, const QString& flags)
 {
-    JetParams params;
-    QString out;
-    out.reserve(sql.size());
-    const QChar* const text = sql.constData();
-    const qsizetype size = sql.size();
-    qsizetype i = 0;
-    while (i < size) {
-        // The run up to the next quote goes over whole.
-        qsizetype quote = i;
-        while (quote < size && text[quote] != QLatin1Char('\'')) {
-            ++quote;
-        }
-        out.append(text + i, quote - i);
-        if (quote >= size) {
-            break;
-        }
-        QString value;
-        bool doubled = false;
-        qsizetype j = quote + 1;
-        for (; j < size; ++j) {
-            if (text[j] == QLatin1Char('\'')) {
-                if (j + 1 < size && text[j + 1] == QLatin1Char('\'')) {
-                    doubled = true;
-                    ++j;
-                    continue;
-                }
-                break;
-            }
-        }
-        if (j >= size) {
-            // Not a closed text: left as written, for the engine to refuse.
-            out.append(text + quote, size - quote);
-            break;
-        }
-        value = QString(text + quote + 1, j - quote - 1);
-        if (doubled) {
-            value.replace(QStringLiteral("''"), QStringLiteral("'"));
-        }
-        const bool pattern = QStringView(out).trimmed().endsWith(QLatin1String("Like"), Qt::CaseInsensitive);
-        if (value.isEmpty() || pattern) {
-            out.append(text + quote, j + 1 - quote);
-        } else {
-            out += QLatin1Char('?');
-            params << value;
-        }
-        i = j + 1;
+    const bool one = kind == QLatin1String("fj") || kind == QLatin1String("fd");
+    Condition where = Reviewed() && account && FetchPeriodCondition(period, MonthColumn(source), QStringLiteral("CER"))
+                      && FlagCondition(flags);
+    if (source == Source::Totals) {
+        // The kept totals of the journal: whole months, summed per direction.
+        const QString j = quantity ? QStringLiteral("NJ") : QStringLiteral("MJ");
+        const QString d = quantity ? QStringLiteral("ND") : QStringLiteral("MD");
+        const QString sum = one ? (kind == QLatin1String("fj") ? j : d) : j + QLatin1Char('-') + d;
+        return {QStringLiteral("Select iif(Count(*)>0,Sum(%1),0) From P0T Where ").arg(sum), where};
     }
-    sql = out;
-    return params;
+    const QString table = source == Source::Items ? QStringLiteral("PM") : QStringLiteral("P0");
+    const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
+    if (one) {
+        where = where && Condition::Fixed(kind == QLatin1String("fj") ? QStringLiteral("f=1") : QStringLiteral("f=-1"));
+        return {QStringLiteral("Select iif(Count(*)>0,Sum(%1),0) From %2 Where ").arg(column, table), where};
+    }
+    return {QStringLiteral("Select iif(Count(*)>0,Sum(f*%1),0) From %2 Where ").arg(column, table), where};
+}
+
+// One value of a sum's statement; a failing statement is -214, no rows or
+// a value that is no number 0.
+bool RunSum(CCaculate& calc, CDaoDatabase* db, const QString& statement, const JetParams& params, double& value)
+{
+    try {
+        value = SelectDouble(db, statement, params);
+    } catch (const CDaoException&) {
+        calc.SetErrorCode(kErrorQuery);
+        return false;
+    }
+    if (!std::isfinite(value) || value == AFX_RFX_DOUBLE_PSEUDO_NULL) {
+        value = 0;
+    }
+    return true;
 }
 
 // A month argument of digits only, in the journal's two-digit form ("03";
@@ -152,11 +168,11 @@ bool PlainMonth(const QString& period, QString& month)
 }
 
 // The statements of plain fetches (a single account code, a month of
-// digits), kept with their texts bound per shape: the cells of a report
-// differ only in the values bound, so a cell binds them to a kept text
-// instead of writing and binding its statement anew.
+// digits), kept per shape with their values bound: the cells of a report
+// differ only in the values bound, so a cell binds them to the kept
+// statement instead of building its conditions anew.
 struct PlainShape {
-    QString text;
+    QString statement;
     JetParams flagParams; // the fetch flag's values, after the account's and the month's
 };
 
@@ -184,14 +200,14 @@ private:
     }
 };
 
-// The values of a plain fetch in the order its bound text takes them: the
-// reviewed mark, the account with its subtree's bounds, the month (twice for
-// an opening balance) and the fetch flag's.
+// The values of a plain fetch in the order its condition binds them: the
+// account with its subtree's bounds, the month (twice for an opening
+// balance) and the fetch flag's.
 JetParams PlainParams(const QString& code, const QString& month, int mode, const JetParams& flagParams)
 {
     JetParams params;
-    params.reserve(6 + flagParams.size());
-    params << QStringLiteral("4") << code << code + QLatin1Char('-') << code + QLatin1Char('.') << month;
+    params.reserve(5 + flagParams.size());
+    params << code << code + QLatin1Char('-') << code + QLatin1Char('.') << month;
     if (mode == 1) {
         params << month;
     }
@@ -238,7 +254,6 @@ int LedgerFetchFunctions::Call(const QString& name, const QString& args, QString
     if (OneOf(base, {"k", "kj", "kd", "jk", "dk"})) {
         return CallK(base, args, result, type);
     }
-    const QString flag = FlagCondition(digits);
     FetchArgs a;
     double value = 0;
     if (base.startsWith(QLatin1String("tl"))) {
@@ -249,7 +264,7 @@ int LedgerFetchFunctions::Call(const QString& name, const QString& args, QString
             return -1;
         }
         a = {Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3)};
-        if (!FetchBetween(base, a, flag, value)) {
+        if (!FetchBetween(base, a, digits, value)) {
             return -1;
         }
     } else {
@@ -262,8 +277,8 @@ int LedgerFetchFunctions::Call(const QString& name, const QString& args, QString
             return -1;
         }
         a = {Arg(args, 0), QString(), Arg(args, 1), Arg(args, 2)};
-        const bool ok = kind.startsWith(QLatin1Char('t')) ? FetchTotals(kind, lower == 0, a, flag, value)
-                                                           : FetchMovement(kind, lower == 0, a, flag, value);
+        const bool ok = kind.startsWith(QLatin1Char('t')) ? FetchTotals(kind, lower == 0, a, digits, value)
+                                                           : FetchMovement(kind, lower == 0, a, digits, value);
         if (!ok) {
             return -1;
         }
@@ -364,7 +379,7 @@ int LedgerFetchFunctions::CallK(const QString& name, const QString& args, QStrin
     return 1;
 }
 
-bool LedgerFetchFunctions::AccountCondition(const QString& account, QString& condition, bool& items)
+bool LedgerFetchFunctions::AccountCondition(const QString& account, Condition& condition, bool& items)
 {
     const int fields = CountFields(account, kItemSeparator, kQuote);
     if (fields > kMostAccountFields) {
@@ -372,74 +387,65 @@ bool LedgerFetchFunctions::AccountCondition(const QString& account, QString& con
         return false;
     }
     items = fields > 1;
-    condition.clear();
+    Condition all;
     for (int i = 0; i < fields; ++i) {
-        QString field = GetField(account, i, kItemSeparator, kQuote).trimmed();
+        const QString field = GetField(account, i, kItemSeparator, kQuote).trimmed();
         if (!CCaculate::IsNonBlank(field)) {
             continue;
         }
-        if (i == 0) {
-            if (!AccountMaskCondition(field)) {
-                return false;
-            }
-        } else {
-            Condition mask;
-            if (!BuildCodeMaskCondition(m_calc, field, QString::fromLatin1(kMaskColumns[i]), QString(), mask)) {
-                return false;
-            }
-            field = mask.Sql();
+        Condition mask;
+        if (i == 0 ? !AccountMaskCondition(field, mask)
+                   : !BuildCodeMaskCondition(m_calc, field, QString::fromLatin1(kMaskColumns[i]), QString(), mask)) {
+            return false;
         }
-        condition += field + QStringLiteral(" And ");
+        all = all && mask;
     }
+    condition = all;
     return true;
 }
 
-bool LedgerFetchFunctions::AccountMaskCondition(QString& mask)
+bool LedgerFetchFunctions::AccountMaskCondition(const QString& mask, Condition& condition)
 {
+    const QString account = QStringLiteral("KNO");
     // A plain code is the code and the range of its subtree, which the
     // account's index answers without testing a pattern on every row.
     if (!mask.isEmpty() && AllCharsInSet(mask, u"0123456789-")) {
-        const QString account = QStringLiteral("KNO");
-        mask = (Condition::Equals(account, mask)
-                || (Condition::Between(account, mask + QLatin1Char('-'), {}) && Condition::Less(account, mask + QLatin1Char('.'))))
-                   .Sql();
+        condition = Condition::Equals(account, mask)
+                    || (Condition::Between(account, mask + QLatin1Char('-'), {})
+                        && Condition::Less(account, mask + QLatin1Char('.')));
         return true;
     }
     const QString prefix = WildcardPrefix(mask);
     Condition built;
-    if (!BuildCodeMaskCondition(m_calc, mask, QStringLiteral("KNO"), QStringLiteral("-"), built)) {
+    if (!BuildCodeMaskCondition(m_calc, mask, account, QStringLiteral("-"), built)) {
         return false;
     }
-    mask = built.Sql();
     if (!prefix.isEmpty()) {
-        // Implied by the pattern, and it lets the account's index find the rows.
-        mask = QStringLiteral("(%1 And %2)").arg(mask, Condition::BeginsWith(QStringLiteral("KNO"), prefix).Sql());
+        // Implied by the pattern, and it lets the account's index find the
+        // rows: the prefix's digits and "-" sort as their code points.
+        QString next = prefix;
+        next.back() = QChar(next.back().unicode() + 1);
+        built = built && Condition::Between(account, prefix, {}) && Condition::Less(account, next);
     }
+    condition = built;
     return true;
 }
 
-bool LedgerFetchFunctions::PeriodCondition(const QString& period, int mode, QString& condition)
+bool LedgerFetchFunctions::ReadPeriod(const QString& period, int mode, FetchPeriod& months)
 {
-    condition = period;
-    if (!CCaculate::IsNonBlank(condition)) {
+    QString text = period;
+    if (!CCaculate::IsNonBlank(text)) {
         // The voucher month; a calculator without the ledger's variables
         // works in its own month.
-        if (!m_calc.EvaluateInChild(QStringLiteral("#y"), condition, nullptr, true, false)) {
+        if (!m_calc.EvaluateInChild(QStringLiteral("#y"), text, nullptr, true, false)) {
             if (m_calc.GetErrorCode() != kErrorUnknownVariable) {
                 return false;
             }
             m_calc.SetErrorCode(0);
-            condition = QString::number(m_calc.m_nMonth);
+            text = QString::number(m_calc.m_nMonth);
         }
     }
-    // The month is compared as an expression, so that the journal is searched
-    // through the account's index rather than walked a month at a time.
-    Condition months;
-    if (!BuildPeriodCondition(m_calc, condition, mode, QStringLiteral("(TT&'')"), QStringLiteral("CER"), months)) {
-        return false;
-    }
-    condition = QLatin1Char('(') + months.Sql() + QLatin1Char(')');
-    return true;
+    return ReadFetchPeriod(m_calc, text, mode, months);
 }
 
 CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
@@ -479,80 +485,23 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
             return nullptr;
         }
     }
+    // The open year file selected already stays selected.
+    if (yearOpen && m_calc.GetDataFileDatabase() == year && path == year->GetName()) {
+        return year;
+    }
     if (!m_calc.OpenDataFile(path)) {
         return nullptr;
     }
     return m_calc.RequireDataFileDatabase();
 }
 
-bool LedgerFetchFunctions::SumQuery(CDaoDatabase* db, const QString& sql, double& value)
-{
-    QString bound = sql;
-    const JetParams params = BindTexts(bound);
-    return BoundSumQuery(db, bound, params, value);
-}
-
-bool LedgerFetchFunctions::BoundSumQuery(CDaoDatabase* db, const QString& sql, const JetParams& params, double& value)
-{
-    try {
-        value = SelectDouble(db, sql, params);
-    } catch (const CDaoException&) {
-        m_calc.SetErrorCode(kErrorQuery);
-        return false;
-    }
-    if (!std::isfinite(value) || value == AFX_RFX_DOUBLE_PSEUDO_NULL) {
-        value = 0;
-    }
-    return true;
-}
-
-bool LedgerFetchFunctions::MovementStatement(const QString& kind, bool quantity, const QString& accountArg,
-                                             const QString& periodArg, const QString& flag, QString& conditions,
-                                             bool& items)
-{
-    const int mode = kind.startsWith(QLatin1Char('y')) ? (kind.at(2) == u'c' ? 1 : 2) : 0;
-    QString account;
-    QString period;
-    items = false;
-    if (!AccountCondition(accountArg, account, items) || !PeriodCondition(periodArg, mode, period)) {
-        return false;
-    }
-    conditions = account + period + flag;
-    if (items) {
-        conditions = MovementSql(kind, quantity, conditions, true, false);
-    }
-    return true;
-}
-
-QString LedgerFetchFunctions::MovementSql(const QString& kind, bool quantity, const QString& conditions, bool items,
-                                          bool totals)
-{
-    const bool one = kind == QLatin1String("fj") || kind == QLatin1String("fd");
-    if (totals) {
-        // The kept totals of the journal: whole months, summed per direction.
-        const QString j = quantity ? QStringLiteral("NJ") : QStringLiteral("MJ");
-        const QString d = quantity ? QStringLiteral("ND") : QStringLiteral("MD");
-        QString where = conditions;
-        where.replace(QStringLiteral("(TT&'')"), QStringLiteral("TT"));
-        const QString sum = one ? (kind == QLatin1String("fj") ? j : d) : j + QLatin1Char('-') + d;
-        return QStringLiteral("Select iif(Count(*)>0,Sum(%1),0) From P0T Where Mk = '4' And %2").arg(sum, where);
-    }
-    const QString table = items ? QStringLiteral("PM") : QStringLiteral("P0");
-    const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
-    if (one) {
-        return QStringLiteral("Select iif(Count(*)>0,Sum(%1),0) From %2 Where Mk = '4' And %3 And f=%4")
-            .arg(column, table, conditions, kind == QLatin1String("fj") ? QStringLiteral("1") : QStringLiteral("-1"));
-    }
-    return QStringLiteral("Select iif(Count(*)>0,Sum(f*%1),0) From %2 Where Mk = '4' And %3").arg(column, table, conditions);
-}
-
-bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag,
+bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flags,
                                          double& value)
 {
     const bool credit = !kind.startsWith(QLatin1Char('f')) && kind.at(1) == u'd';
     QString month;
     if (!a.account.isEmpty() && AllCharsInSet(a.account, u"0123456789-") && PlainMonth(a.period, month)) {
-        if (!FetchPlain(kind, quantity, a, month, flag, value)) {
+        if (!FetchPlain(kind, quantity, a, month, flags, value)) {
             return false;
         }
         if (credit) {
@@ -560,9 +509,10 @@ bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, con
         }
         return true;
     }
-    QString sql;
+    Condition account;
     bool items = false;
-    if (!MovementStatement(kind, quantity, a.account, a.period, flag, sql, items)) {
+    FetchPeriod period;
+    if (!AccountCondition(a.account, account, items) || !ReadPeriod(a.period, BalanceMode(kind), period)) {
         return false;
     }
     CDaoDatabase* db = DataFile(a.file);
@@ -570,10 +520,9 @@ bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, con
         return false;
     }
     const FetchRead read(db);
-    if (!items) {
-        sql = MovementSql(kind, quantity, sql, false, JournalTotalsKept(db));
-    }
-    if (!SumQuery(db, sql, value)) {
+    const Source source = items ? Source::Items : JournalTotalsKept(db) ? Source::Totals : Source::Journal;
+    const SumQuery query = MovementQuery(kind, quantity, source, account, period, flags);
+    if (!RunSum(m_calc, db, query.Statement(), query.where.Params(), value)) {
         return false;
     }
     if (credit) {
@@ -583,49 +532,45 @@ bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, con
 }
 
 bool LedgerFetchFunctions::FetchPlain(const QString& kind, bool quantity, const FetchArgs& a, const QString& month,
-                                      const QString& flag, double& value)
+                                      const QString& flags, double& value)
 {
     CDaoDatabase* db = DataFile(a.file);
     if (!db) {
         return false;
     }
     const FetchRead read(db);
-    const bool totals = JournalTotalsKept(db);
-    const int mode = kind.startsWith(QLatin1Char('y')) ? (kind.at(2) == u'c' ? 1 : 2) : 0;
+    const Source source = JournalTotalsKept(db) ? Source::Totals : Source::Journal;
+    const int mode = BalanceMode(kind);
     QString key = kind;
     key += QLatin1Char(quantity ? 'n' : 'm');
-    key += QLatin1Char(totals ? 't' : 'j');
-    key += flag;
+    key += QLatin1Char(source == Source::Totals ? 't' : 'j');
+    key += flags;
     if (const PlainShape* shape = PlainShapes::Find(key)) {
-        return BoundSumQuery(db, shape->text, PlainParams(a.account, month, mode, shape->flagParams), value);
+        return RunSum(m_calc, db, shape->statement, PlainParams(a.account, month, mode, shape->flagParams), value);
     }
-    // A shape met first: its statement written as any fetch's, and kept
-    // only when its values fall where a plain fetch binds them.
-    QString sql;
+    // A shape met first: its query built as any fetch's, and its statement
+    // kept only when its values fall where a plain fetch binds them.
+    Condition account;
     bool items = false;
-    if (!MovementStatement(kind, quantity, a.account, a.period, flag, sql, items)) {
+    FetchPeriod period;
+    if (!AccountCondition(a.account, account, items) || !ReadPeriod(a.period, mode, period)) {
         return false;
     }
-    sql = MovementSql(kind, quantity, sql, false, totals);
-    const JetParams params = BindTexts(sql);
-    PlainShape shape;
-    QString flagText = flag;
-    shape.flagParams = BindTexts(flagText);
-    if (PlainParams(a.account, month, mode, shape.flagParams) == params) {
-        shape.text = sql;
-        PlainShapes::Keep(key, std::move(shape));
+    const SumQuery query = MovementQuery(kind, quantity, source, account, period, flags);
+    PlainShape shape{query.Statement(), FlagCondition(flags).Params()};
+    if (PlainParams(a.account, month, mode, shape.flagParams) == query.where.Params()) {
+        PlainShapes::Keep(key, shape);
     }
-    return BoundSumQuery(db, sql, params, value);
+    return RunSum(m_calc, db, shape.statement, query.where.Params(), value);
 }
 
-bool LedgerFetchFunctions::FetchTotals(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag,
+bool LedgerFetchFunctions::FetchTotals(const QString& kind, bool quantity, const FetchArgs& a, const QString& flags,
                                        double& value)
 {
-    const int mode = kind.at(2) == u'c' ? 1 : 2;
-    QString account;
-    QString period;
+    Condition account;
     bool items = false;
-    if (!AccountCondition(a.account, account, items) || !PeriodCondition(a.period, mode, period)) {
+    FetchPeriod period;
+    if (!AccountCondition(a.account, account, items) || !ReadPeriod(a.period, kind.at(2) == u'c' ? 1 : 2, period)) {
         return false;
     }
     CDaoDatabase* db = DataFile(a.file);
@@ -634,24 +579,27 @@ bool LedgerFetchFunctions::FetchTotals(const QString& kind, bool quantity, const
     }
     const FetchRead read(db);
     // One balance per single account, or per account and item combination,
-    // read in one grouped query.
+    // read in one grouped query; whole months from the kept totals per
+    // account answer as the journal would.
+    const Source source = items ? Source::Items : JournalTotalsKept(db) ? Source::Totals : Source::Journal;
+    const Condition where = Reviewed() && account
+                            && FetchPeriodCondition(period, MonthColumn(source), QStringLiteral("CER"))
+                            && FlagCondition(flags);
     const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
-    QString sql = items
-        ? QStringLiteral("Select Sum(F*%1) From PM Where MK = '4' And %2 %3%4 Group By KNO,KNO0,KNO1,KNO2,KNO3,KNO4")
-        : QStringLiteral("Select Sum(F*%1) From P0 Where MK = '4' And %2 %3%4 Group By KNO");
-    if (!items && JournalTotalsKept(db)) {
-        // Whole months: the kept totals per account answer as the journal would.
-        period.replace(QStringLiteral("(TT&'')"), QStringLiteral("TT"));
-        sql = quantity ? QStringLiteral("Select Sum(NJ-ND) From P0T Where MK = '4' And %2 %3%4 Group By KNO")
-                       : QStringLiteral("Select Sum(MJ-MD) From P0T Where MK = '4' And %2 %3%4 Group By KNO");
+    QString statement;
+    if (source == Source::Items) {
+        statement = QStringLiteral("Select Sum(F*%1) From PM %2 Group By KNO,KNO0,KNO1,KNO2,KNO3,KNO4")
+                        .arg(column, where.BoundWhere());
+    } else if (source == Source::Journal) {
+        statement = QStringLiteral("Select Sum(F*%1) From P0 %2 Group By KNO").arg(column, where.BoundWhere());
+    } else {
+        statement = QStringLiteral("Select Sum(%1) From P0T %2 Group By KNO")
+                        .arg(quantity ? QStringLiteral("NJ-ND") : QStringLiteral("MJ-MD"), where.BoundWhere());
     }
     const bool debit = kind.at(1) == u'j';
     double total = 0;
     try {
-        QString statement = sql.contains(QLatin1String("%1")) ? sql.arg(column, account, period, flag)
-                                                             : sql.arg(account, period, flag);
-        const JetParams params = BindTexts(statement);
-        CDaoRowReader rows(db, statement, params);
+        CDaoRowReader rows(db, statement, where.Params());
         while (rows.MoveNext()) {
             if (rows.GetKind(0) == CDaoRowReader::Null) {
                 continue;
@@ -671,15 +619,15 @@ bool LedgerFetchFunctions::FetchTotals(const QString& kind, bool quantity, const
     return true;
 }
 
-bool LedgerFetchFunctions::FetchBetween(const QString& name, const FetchArgs& a, const QString& flag, double& value)
+bool LedgerFetchFunctions::FetchBetween(const QString& name, const FetchArgs& a, const QString& flags, double& value)
 {
     const int direction = name == QLatin1String("tld") || name == QLatin1String("tlld") ? -1 : 1;
     const bool net = name.startsWith(QLatin1String("tll"));
-    QString first = a.account;
-    QString second = a.other;
-    QString period;
-    if (!AccountMaskCondition(first) || !AccountMaskCondition(second)
-        || !PeriodCondition(a.period, 0, period)) {
+    Condition first;
+    Condition second;
+    FetchPeriod period;
+    if (!AccountMaskCondition(a.account, first) || !AccountMaskCondition(a.other, second)
+        || !ReadPeriod(a.period, 0, period)) {
         return false;
     }
     CDaoDatabase* db = DataFile(a.file);
@@ -687,32 +635,29 @@ bool LedgerFetchFunctions::FetchBetween(const QString& name, const FetchArgs& a,
         return false;
     }
     const FetchRead read(db);
-    const QString& anchor = direction > 0 ? first : second;
-    const QString& measured = direction > 0 ? second : first;
-    const QString perVoucher = net
-        ? QStringLiteral("Select iif(Count(*)>0,Sum(%1*F*MY),0) From P0 Where %2 And ").arg(-direction).arg(measured)
-        : QStringLiteral("Select iif(Count(*)>0,Sum((abs(F)-(%1*F))*MY)/2,0) From P0 Where %2 And F=%3 And ")
-              .arg(direction)
-              .arg(measured)
-              .arg(-direction);
+    const Condition& anchor = direction > 0 ? first : second;
+    const Condition& measured = direction > 0 ? second : first;
+    const QString perVoucher =
+        net ? QStringLiteral("Select iif(Count(*)>0,Sum(%1*F*MY),0) From P0 Where ").arg(-direction)
+            : QStringLiteral("Select iif(Count(*)>0,Sum((abs(F)-(%1*F))*MY)/2,0) From P0 Where ").arg(direction);
+    const Condition side = net ? measured : measured && Condition::Fixed(QStringLiteral("F=%1").arg(-direction));
+    const Condition vouchers = Reviewed()
+                               && FetchPeriodCondition(period, MonthColumn(Source::Journal), QStringLiteral("CER"))
+                               && anchor && FlagCondition(flags);
     double total = 0;
     try {
         QStringList months;
         QStringList numbers;
         {
-            LX_Dbset set(0, 0, 2, db);
-            set.m_textNames = {QStringLiteral("TT"), QStringLiteral("Cer")};
-            set.Open(dbOpenSnapshot, QStringLiteral("Select Distinct TT,Cer From P0 Where MK='4' And %1 And %2%3")
-                                         .arg(period, anchor, flag));
-            while (!set.IsEOF()) {
-                months << set.m_texts.value(0);
-                numbers << set.m_texts.value(1);
-                set.MoveNext();
+            CDaoRowReader rows(db, QStringLiteral("Select Distinct TT,Cer From P0 ") + vouchers.BoundWhere(),
+                               vouchers.Params());
+            while (rows.MoveNext()) {
+                months << LX_Dbset::FetchedText(rows, 0);
+                numbers << LX_Dbset::FetchedText(rows, 1);
             }
-            set.Close();
         }
         for (qsizetype i = 0; i < months.size(); ++i) {
-            const Condition voucher = Condition::Equals(QStringLiteral("TT"), months[i])
+            const Condition voucher = side && Condition::Equals(QStringLiteral("TT"), months[i])
                                       && Condition::Equals(QStringLiteral("Cer"), numbers[i]);
             const double amount = SelectDouble(db, perVoucher + voucher.BoundSql(), voucher.Params());
             if (std::isfinite(amount) && amount != AFX_RFX_DOUBLE_PSEUDO_NULL) {

@@ -3,12 +3,12 @@
 // entry-template generation gives the calculator, and the fetches that sum
 // reviewed journal rows (MK '4') of P0, or PM when item masks are given, over
 // a period, an account mask and optionally a fetch flag.
-#include "platform/jet/DaoTypes.h"
-
 #include <QString>
 
 class CCaculateChild;
 class CDaoDatabase;
+class Condition;
+struct FetchPeriod;
 
 class LedgerFetchFunctions {
 public:
@@ -30,32 +30,26 @@ private:
 
     int CallContext(const QString& name, const QString& args, QString& result, int& type);
     int CallK(const QString& name, const QString& args, QString& result, int& type);
-    // kind: the normal form ("fj", "ydm", ...); flag: the fetch-flag condition.
-    // The conditions of an f, n or y fetch on P0 (items false), or its whole
-    // statement on PM (items true).
-    bool MovementStatement(const QString& kind, bool quantity, const QString& account, const QString& period,
-                           const QString& flag, QString& conditions, bool& items);
-    static QString MovementSql(const QString& kind, bool quantity, const QString& conditions, bool items, bool totals);
-    bool FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag, double& value);
+    // kind: the normal form ("fj", "ydm", ...); flags: the fetch flag's
+    // digits, each a value of bz that counts ("" for every row).
+    bool FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flags, double& value);
     // A fetch of a single account code in a month of digits, on the kept
     // statement of its shape; month in the journal's form.
-    bool FetchPlain(const QString& kind, bool quantity, const FetchArgs& a, const QString& month, const QString& flag,
+    bool FetchPlain(const QString& kind, bool quantity, const FetchArgs& a, const QString& month, const QString& flags,
                     double& value);
-    bool FetchTotals(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag, double& value);
-    bool FetchBetween(const QString& name, const FetchArgs& a, const QString& flag, double& value);
+    bool FetchTotals(const QString& kind, bool quantity, const FetchArgs& a, const QString& flags, double& value);
+    bool FetchBetween(const QString& name, const FetchArgs& a, const QString& flags, double& value);
 
-    // The account argument as conditions on KNO and the item columns, each
-    // followed by " And "; items tells whether item fields were given.
-    bool AccountCondition(const QString& account, QString& condition, bool& items);
+    // The account argument as a condition on KNO and the item columns;
+    // items tells whether item fields were given.
+    bool AccountCondition(const QString& account, Condition& condition, bool& items);
     // The account mask as a condition on KNO: the code with its subtree.
-    bool AccountMaskCondition(QString& mask);
-    bool PeriodCondition(const QString& period, int mode, QString& condition);
+    bool AccountMaskCondition(const QString& mask, Condition& condition);
+    // The period argument's months ("#y" when blank).
+    bool ReadPeriod(const QString& period, int mode, FetchPeriod& months);
     // The data file the argument names, opened for reading; only the open
     // year file or another year file of its account set, else -206.
     CDaoDatabase* DataFile(const QString& file);
-    bool SumQuery(CDaoDatabase* db, const QString& sql, double& value);
-    // sql with its texts bound already (params).
-    bool BoundSumQuery(CDaoDatabase* db, const QString& sql, const JetParams& params, double& value);
 
     CCaculateChild& m_calc;
 };

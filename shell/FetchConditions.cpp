@@ -72,16 +72,15 @@ bool ParseMonthRange(CCaculate& calc, const QString& text, int& first, int& last
     return true;
 }
 
-bool BuildPeriodCondition(CCaculate& calc, const QString& period, int mode, const QString& monthColumn,
-                          const QString& markerColumn, Condition& condition)
+bool ReadFetchPeriod(CCaculate& calc, const QString& period, int mode, FetchPeriod& read)
 {
     const int fields = CountFields(period, kFieldSeparator, kQuote);
     if (mode != 0 && fields > 1) {
         calc.SetErrorCode(-209);
         return false;
     }
-    QList<Condition> months;
-    QString m;
+    FetchPeriod months;
+    months.mode = mode;
     for (int i = 0; i < fields; ++i) {
         // A field of digits and ":" is a month text as written ("1:3" is no
         // expression); any other is evaluated.
@@ -95,17 +94,28 @@ bool BuildPeriodCondition(CCaculate& calc, const QString& period, int mode, cons
         if (!ParseMonthRange(calc, value, first, last)) {
             return false;
         }
-        const QString m1 = MonthText(first);
-        const QString m2 = MonthText(last);
-        if (mode != 0 && m1 != m2) {
+        if (mode != 0 && first != last) {
             calc.SetErrorCode(-208);
             return false;
         }
+        months.months.append({first, last});
+    }
+    read = months;
+    return true;
+}
+
+Condition FetchPeriodCondition(const FetchPeriod& period, const QString& monthColumn, const QString& markerColumn)
+{
+    QList<Condition> months;
+    QString m;
+    for (const auto& [first, last] : period.months) {
+        const QString m1 = MonthText(first);
+        const QString m2 = MonthText(last);
         if (m1 != m2) {
             months << Condition::Between(monthColumn, m1, m2);
-        } else if (mode == 0) {
+        } else if (period.mode == 0) {
             months << Condition::Equals(monthColumn, m1);
-        } else if (mode == 1) {
+        } else if (period.mode == 1) {
             months << Condition::Less(monthColumn, m1);
         } else {
             months << Condition::Between(monthColumn, QVariant(), m1);
@@ -113,12 +123,23 @@ bool BuildPeriodCondition(CCaculate& calc, const QString& period, int mode, cons
         m = m2;
     }
     Condition e = months.size() == 1 ? months.front() : Condition::AnyOf(months);
-    if (mode == 0 && !markerColumn.isEmpty()) {
-        e = e && Condition::NotEquals(markerColumn, QString());
-    } else if (mode == 1 && !markerColumn.isEmpty()) {
-        e = e || (Condition::Equals(monthColumn, m) && Condition::Equals(markerColumn, QString()));
+    // The blank marker is the program's own value, written out.
+    if (period.mode == 0 && !markerColumn.isEmpty()) {
+        e = e && Condition::Fixed(markerColumn + QStringLiteral("<>''"));
+    } else if (period.mode == 1 && !markerColumn.isEmpty()) {
+        e = e || (Condition::Equals(monthColumn, m) && Condition::Fixed(markerColumn + QStringLiteral("=''")));
     }
-    condition = e;
+    return e;
+}
+
+bool BuildPeriodCondition(CCaculate& calc, const QString& period, int mode, const QString& monthColumn,
+                          const QString& markerColumn, Condition& condition)
+{
+    FetchPeriod months;
+    if (!ReadFetchPeriod(calc, period, mode, months)) {
+        return false;
+    }
+    condition = FetchPeriodCondition(months, monthColumn, markerColumn);
     return true;
 }
 
@@ -216,6 +237,13 @@ QString NormalEntryKind(const QString& t)
 int NormalizeEntryKind(CCaculate& calc, QString& token)
 {
     Q_UNUSED(calc);
+    // The normal forms themselves, as most formulas write them, are answered
+    // without building texts.
+    for (const char* normal : {"fj", "fd", "nj", "nd", "yjc", "yjm", "ydc", "ydm", "tjc", "tjm", "tdc", "tdm"}) {
+        if (token == QLatin1String(normal)) {
+            return 1;
+        }
+    }
     const QString lower = token.toLower();
     const QString normal = lower.isEmpty() ? QString() : NormalEntryKind(lower);
     if (normal.isEmpty()) {

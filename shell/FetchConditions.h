@@ -7,10 +7,20 @@
 // untouched. The conditions come from the one builder: every evaluated text
 // reaches them quoted, and a code's characters match only themselves except
 // the mask's own wildcards "*" and "?".
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class CCaculate;
 class Condition;
+
+// A period argument read: its fields' months, each field a range in order
+// (one month twice), and the mode it was read for.
+struct FetchPeriod {
+    int mode = 0;
+    QList<std::pair<int, int>> months;
+};
 
 // The period's months, ";"-separated fields each one month or a range
 // "m1:m2". Mode 0: rows in those months (opening rows left out when the
@@ -19,6 +29,11 @@ class Condition;
 // one month only.
 bool BuildPeriodCondition(CCaculate& calc, const QString& period, int mode, const QString& monthColumn,
                           const QString& markerColumn, Condition& condition);
+// BuildPeriodCondition in two steps, for a caller that learns the month
+// column only after the period was read: the months (errors as there), then
+// their condition on the column.
+bool ReadFetchPeriod(CCaculate& calc, const QString& period, int mode, FetchPeriod& read);
+Condition FetchPeriodCondition(const FetchPeriod& period, const QString& monthColumn, const QString& markerColumn);
 // "m" or "m1:m2" as two months in order; -207 for anything else.
 bool ParseMonthRange(CCaculate& calc, const QString& text, int& first, int& last);
 // The code mask's fields as conditions on the code column: the code itself

@@ -10,6 +10,9 @@
 #include "shell/COperEnv.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <cmath>
 
 using namespace ledgertest;
 
@@ -293,6 +296,104 @@ TEST_F(LedgerFetchTest, VoucherContextFeedsTheContextFunctions)
     EXPECT_EQ(Eval(QStringLiteral("pk(1+1)")), "=项目");
     EXPECT_EQ(Eval(QStringLiteral("kjkm(pk())")), "=人民币");
     EXPECT_EQ(Eval(QStringLiteral("fj(pk(),1)")), "=100");
+}
+
+// Codes holding characters that mean something in a pattern or a statement
+// (_ % * ? # [ ') are fetched with exactly their own rows and subtrees,
+// from the journal, its kept totals and the item rows alike; a mask's own
+// "*" and "?" stay its wildcards. Each code and its child "-2" hold one
+// reviewed March voucher of an amount of their own, a power of two, with
+// its counter line on 2001, so that a sum tells which rows it took.
+TEST_F(LedgerFetchTest, CodesHoldingPatternCharactersFetchTheirOwnRows)
+{
+    const char* const codes[] = {"7_1", "7%1", "7*1", "7?1", "7#1", "7[1", "7'1", "771", "7x1", "7[1]1", "7_1x", "7%"};
+    struct Entry {
+        QString code;
+        double amount;
+    };
+    QList<Entry> entries;
+    double amount = 1;
+    for (const char* code : codes) {
+        for (const QString& c : {QString::fromUtf8(code), QString::fromUtf8(code) + QStringLiteral("-2")}) {
+            entries.append({c, amount});
+            amount *= 2;
+        }
+    }
+    int number = 100;
+    for (const Entry& e : entries) {
+        const QString voucher = QString::number(++number);
+        for (const auto& [account, direction] : {std::pair{e.code, 1}, std::pair{QStringLiteral("2001"), -1}}) {
+            db.Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                      "VALUES('20170315',?,?,'','摘要',?,?,?,0,'4','03','101','0','0')"),
+                       dbFailOnError, {voucher, direction > 0 ? 1 : 2, account, direction, e.amount});
+        }
+        db.Execute(QStringLiteral("INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                                  "VALUES('20170315',?,1,'','1001-01',?,'','','','',1,?,0,'4','03','101','0','0','')"),
+                   dbFailOnError, {voucher, e.code, e.amount});
+    }
+    // A formula names a code through a variable holding it: the mask "#k…"
+    // reads the variable, whose text is the code.
+    auto variable = [](const QString& code) {
+        QString name = QStringLiteral("#k");
+        for (const QChar c : code) {
+            name += QString::number(c.unicode());
+        }
+        return name;
+    };
+    for (const char* code : codes) {
+        const QString c = QString::fromUtf8(code);
+        calc.m_varSet.Add(VarItem(variable(c), QLatin1Char('"') + c + QLatin1Char('"'), 5, QString()));
+    }
+    // The rows a code names: the code itself and its subtree on accounts,
+    // every code it begins with on items; "*" and "?" as wildcards.
+    auto sum = [&](const QString& code, bool subtree) {
+        QString pattern;
+        for (const QChar c : code) {
+            pattern += c == u'*' ? QStringLiteral(".*")
+                       : c == u'?' ? QStringLiteral(".")
+                                   : QRegularExpression::escape(QString(c));
+        }
+        const QRegularExpression named(subtree ? QStringLiteral("^(?:%1|%1-.*)$").arg(pattern)
+                                               : QStringLiteral("^%1.*$").arg(pattern));
+        double total = 0;
+        for (const Entry& e : entries) {
+            if (named.match(e.code).hasMatch()) {
+                total += e.amount;
+            }
+        }
+        return total;
+    };
+    auto value = [&](const QString& formula) {
+        const std::string result = Eval(formula);
+        if (!result.starts_with('=')) {
+            ADD_FAILURE() << formula.toStdString() << ": " << result;
+            return -1.0;
+        }
+        return result == "=" ? 0.0 : std::stod(result.substr(1));
+    };
+    for (const bool kept : {true, false}) {
+        if (!kept) {
+            SuspendJournalTotals(&db);
+            ASSERT_FALSE(JournalTotalsKept(&db));
+        }
+        for (const char* code : codes) {
+            const QString c = QString::fromUtf8(code);
+            const QString v = QLatin1Char('"') + variable(c) + QLatin1Char('"');
+            SCOPED_TRACE(std::string(code) + (kept ? " kept totals" : " journal"));
+            const double own = sum(c, true);
+            ASSERT_GT(own, 0);
+            for (const char* form : {"fj(%1,3)", "nj(%1,\"3:3\")", "yjm(%1,3)", "yjc(%1,4)", "tjm(%1,3)", "tl(%1,2001,3)",
+                                     "tld(%1,2001,3)"}) {
+                const QString formula = QString::fromLatin1(form).arg(v);
+                EXPECT_EQ(value(formula), own) << formula.toStdString();
+            }
+            EXPECT_EQ(value(QStringLiteral("fd(%1,3)").arg(v)), 0);
+            EXPECT_EQ(value(QStringLiteral("fj(1001\\%1,3)").arg(v)), sum(c, false));
+        }
+        // A plain code runs on the kept statement of its shape.
+        EXPECT_EQ(value(QStringLiteral("fj(771,3)")), sum(QStringLiteral("771"), true));
+        EXPECT_EQ(value(QStringLiteral("yjm(771-2,3)")), sum(QStringLiteral("771-2"), true));
+    }
 }
 
 } // namespace
