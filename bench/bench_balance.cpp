@@ -7,8 +7,8 @@
 // The chart listing is part of every measured table; both sides keep the
 // whole chart's listing between tables and list it again when the file
 // changed, and a new connection lists it. The raw side reads
-// the same kept totals the year file keeps: the year's (P0Y) where they
-// answer the range, else the months' (P0T). The table of all
+// the same kept totals the year file keeps, kept by triggers as there: the
+// year's (P0Y) where they answer the range, else the months' (P0T). The table of all
 // levels on a freshly opened connection is measured with and without the
 // journal's covering index, and so is the cost the index adds to saving a
 // 20-line voucher.
@@ -86,6 +86,9 @@ int BuildFiles()
     bench::BuildBigYearRaw(RawFile(), kRawKey);
     sqlite3* raw = bench::OpenRawSqlite(RawFile(), kRawKey);
     bench::CheckSqlite(raw, sqlite3_exec(raw, kCoveringIndex, nullptr, nullptr, nullptr));
+    // Kept by triggers as the year file's are: a new connection reads their
+    // definitions as it opens, on both sides.
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::RawJournalTotalsTriggers().c_str(), nullptr, nullptr, nullptr));
     sqlite3_close(raw);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -73,8 +74,13 @@ const char* const kRawItemTables =
 // plain twin.
 struct Items {
     QTemporaryDir dir;
-    QString path = dir.path() + QStringLiteral("/bench.qkd");
-    QString rawPath = dir.path() + QStringLiteral("/raw.db");
+    // LX_BENCH_DIMITEMS_FOLDER keeps both files between runs (built there
+    // when missing), so that a profiler measures the runs without the
+    // building; the renames measured change them, the totals do not.
+    QString folder = std::getenv("LX_BENCH_DIMITEMS_FOLDER") ? QString::fromLocal8Bit(std::getenv("LX_BENCH_DIMITEMS_FOLDER"))
+                                                                : dir.path();
+    QString path = folder + QStringLiteral("/bench.qkd");
+    QString rawPath = folder + QStringLiteral("/raw.db");
     CDaoDatabase db;
     QString at = QStringLiteral("101");
     sqlite3* raw = nullptr;
@@ -82,6 +88,22 @@ struct Items {
 
     Items()
     {
+        if (QFile::exists(path) && QFile::exists(rawPath)) {
+            if (!OpenDatabase(&db, path)) {
+                std::abort();
+            }
+            raw = bench::OpenRawSqlite(rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
+            // Where an earlier run's renames left the subtree.
+            if (SelectLong(&db, QStringLiteral("Select Count(*) From PRG Where KNO='120'")) > 0) {
+                at = QStringLiteral("120");
+            }
+            sqlite3_stmt* moved = bench::PrepareRaw(raw, "SELECT count(*) FROM PRG WHERE KNO='120'");
+            if (bench::StepOneValue(moved) > 0) {
+                rawAt = "120";
+            }
+            sqlite3_finalize(moved);
+            return;
+        }
         if (!CreateDatabase(&db, path)) {
             std::abort();
         }

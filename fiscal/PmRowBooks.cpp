@@ -35,6 +35,32 @@ const char* const kCreditMoney = "MY*(abs(F)-F)/2*iif(CER='',0,1)";
 const char* const kDebitUnits = "NU*(abs(F)+F)/2*iif(CER='',0,1)";
 const char* const kCreditUnits = "NU*(abs(F)-F)/2*iif(CER='',0,1)";
 
+// A select list built item by item: each item is read back by the
+// position its adding gave, so the text and the reads cannot part.
+class SelectItems {
+public:
+    int operator()(const QString& item)
+    {
+        m_items << item;
+        return int(m_items.size()) - 1;
+    }
+    int operator()(const char* item) { return (*this)(QString::fromUtf8(item)); }
+    // "Select [Distinct] <items> From PM <rest>".
+    QString FromPm(const QString& rest, bool distinct = false) const
+    {
+        return QStringLiteral("Select ") + QLatin1String(distinct ? "Distinct " : "") + m_items.join(QLatin1Char(',')) +
+               QStringLiteral(" From PM ") + rest;
+    }
+
+private:
+    QStringList m_items;
+};
+
+QString Sum(const char* value)
+{
+    return QStringLiteral("Sum(%1)").arg(QLatin1String(value));
+}
+
 // The rows before the first month's vouchers: earlier months and the opening balances.
 Condition OpeningRows(const QString& startMonth)
 {
@@ -127,44 +153,45 @@ int PmRow::ComputeAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows,
     DetailMonthTotals<LedgerRow> totals(rows);
     {
         const Condition before = where && OpeningRows(startMonth);
-        CDaoRowReader opening(db,
-                              FormatString("Select Count(*),Sum(%s),Sum(%s),Sum(f*MY),Max(Mry),Max(OPNO) From PM %s",
-                                           kDebitMoney, kCreditMoney, before.BoundWhere()),
-                              before.Params());
-        if (opening.MoveNext() && opening.GetInt(0) > 0) {
+        SelectItems select;
+        const int count = select("Count(*)"), debit = select(Sum(kDebitMoney)), credit = select(Sum(kCreditMoney)),
+                  balance = select("Sum(f*MY)"), summary = select("Max(Mry)"), operatorNo = select("Max(OPNO)");
+        CDaoRowReader opening(db, select.FromPm(before.BoundWhere()), before.Params());
+        if (opening.MoveNext() && opening.GetInt(count) > 0) {
             LedgerRow row;
             row.SetDate(PeriodDate(db, startMonth, false));
-            if (startMonth == QLatin1String("01") && opening.GetInt(0) <= 1) {
-                row.summary = RowText(opening, 4);
-                row.operatorNo = RowText(opening, 5);
+            if (startMonth == QLatin1String("01") && opening.GetInt(count) <= 1) {
+                row.summary = RowText(opening, summary);
+                row.operatorNo = RowText(opening, operatorNo);
             } else {
                 row.summary = QString::fromUtf8(kOpeningTotal);
             }
-            row.debit = opening.GetReal(1);
-            row.credit = opening.GetReal(2);
-            row.balance = opening.GetReal(3);
+            row.debit = opening.GetReal(debit);
+            row.credit = opening.GetReal(credit);
+            row.balance = opening.GetReal(balance);
             rows.append(row);
             totals.yearRow = row;
             totals.monthRow.balance = row.balance;
         }
     }
     const Condition entries = where && VoucherRows(startMonth, endMonth);
-    CDaoRowReader lines(db,
-                        FormatString("Select MY*(abs(F)+F)/2,MY*(abs(F)-F)/2,RTrim(T),RTrim(CER),Rtrim(MRY),"
-                                     "RTrim(TT),RTrim(OPNO) From PM %s Order By T,CER,Rn",
-                                     entries.BoundWhere()),
+    SelectItems select;
+    const int debit = select("MY*(abs(F)+F)/2"), credit = select("MY*(abs(F)-F)/2"), date = select("RTrim(T)"),
+              voucher = select("RTrim(CER)"), summary = select("Rtrim(MRY)"), month = select("RTrim(TT)"),
+              operatorNo = select("RTrim(OPNO)");
+    CDaoRowReader lines(db, select.FromPm(entries.BoundWhere() + QStringLiteral(" Order By T,CER,Rn")),
                         entries.Params());
     double balance = totals.monthRow.balance;
     WalkReaderMonths(
-        lines, [&] { return RowText(lines, 5); },
+        lines, [&] { return RowText(lines, month); },
         [&] {
             LedgerRow line;
-            line.SetDate(RowText(lines, 2));
-            line.voucherNo = RowText(lines, 3);
-            line.summary = RowText(lines, 4);
-            line.operatorNo = RowText(lines, 6);
-            line.debit = lines.GetReal(0);
-            line.credit = lines.GetReal(1);
+            line.SetDate(RowText(lines, date));
+            line.voucherNo = RowText(lines, voucher);
+            line.summary = RowText(lines, summary);
+            line.operatorNo = RowText(lines, operatorNo);
+            line.debit = lines.GetReal(debit);
+            line.credit = lines.GetReal(credit);
             balance += line.debit - line.credit;
             line.balance = balance;
             totals.AddEntry(line);
@@ -185,17 +212,17 @@ int PmRow::ComputeThreeColumnLedger(const LedgerQuery& query, QList<LedgerRow>& 
     {
         const Condition before = where && (Condition::Less(tt, startMonth) ||
                                            (Condition::Equals(tt, startMonth) && Condition::Fixed(QStringLiteral("CER=''"))));
-        CDaoRowReader opening(db,
-                              FormatString("Select Count(*),Sum(%s),Sum(%s),Sum(F*MY) From PM %s", kDebitMoney,
-                                           kCreditMoney, before.BoundWhere()),
-                              before.Params());
-        if (opening.MoveNext() && opening.GetInt(0) > 0) {
+        SelectItems select;
+        const int count = select("Count(*)"), debit = select(Sum(kDebitMoney)), credit = select(Sum(kCreditMoney)),
+                  sum = select("Sum(F*MY)");
+        CDaoRowReader opening(db, select.FromPm(before.BoundWhere()), before.Params());
+        if (opening.MoveNext() && opening.GetInt(count) > 0) {
             LedgerRow row;
             row.SetDate(PeriodDate(db, startMonth, false));
             row.summary = QString::fromUtf8(kOpeningTotal);
-            row.debit = opening.GetReal(1);
-            row.credit = opening.GetReal(2);
-            row.balance = opening.GetReal(3);
+            row.debit = opening.GetReal(debit);
+            row.credit = opening.GetReal(credit);
+            row.balance = opening.GetReal(sum);
             rows.append(row);
             yearRow = row;
             balance = row.balance;
@@ -206,25 +233,26 @@ int PmRow::ComputeThreeColumnLedger(const LedgerQuery& query, QList<LedgerRow>& 
         (Condition::Greater(tt, startMonth) ||
          (Condition::Equals(tt, startMonth) && Condition::Fixed(QStringLiteral("CER<>''")))) &&
         Condition::Between(tt, QVariant(), endMonth);
-    CDaoRowReader months(db,
-                         FormatString("Select Sum(%s),Sum(%s),Sum(F*MY),RTrim(TT) From PM %s Group By TT Order By TT",
-                                      kDebitMoney, kCreditMoney, movements.BoundWhere()),
+    SelectItems select;
+    const int debit = select(Sum(kDebitMoney)), credit = select(Sum(kCreditMoney)), sum = select("Sum(F*MY)"),
+              month = select("RTrim(TT)");
+    CDaoRowReader months(db, select.FromPm(movements.BoundWhere() + QStringLiteral(" Group By TT Order By TT")),
                          movements.Params());
     bool first = true;
     while (months.MoveNext()) {
         LedgerRow row;
-        row.SetDate(PeriodDate(db, RowText(months, 3), true));
+        row.SetDate(PeriodDate(db, RowText(months, month), true));
         row.summary = QStringLiteral("本  月  合  计");
-        row.debit = months.GetReal(0);
-        row.credit = months.GetReal(1);
-        balance += months.GetReal(2);
+        row.debit = months.GetReal(debit);
+        row.credit = months.GetReal(credit);
+        balance += months.GetReal(sum);
         row.balance = balance;
         rows.append(row);
         yearRow.debit += row.debit;
         yearRow.credit += row.credit;
         yearRow.balance = balance;
         yearRow.ClearTexts();
-        yearRow.SetDate(PeriodDate(db, RowText(months, 3), true));
+        yearRow.SetDate(PeriodDate(db, RowText(months, month), true));
         yearRow.summary = QStringLiteral("本  年  累  计");
         if (!first) {
             rows.append(yearRow);
@@ -243,23 +271,25 @@ int PmRow::ComputeQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerR
     DetailMonthTotals<QuantityLedgerRow> totals(rows);
     {
         const Condition before = where && OpeningRows(startMonth);
-        CDaoRowReader opening(db,
-                              FormatString("Select Count(*),Sum(%s),Sum(%s),Sum(%s),Sum(%s),Sum(f*NU),Sum(f*MY),"
-                                           "Max(Mry),Max(OPNO) From PM %s",
-                                           kDebitUnits, kDebitMoney, kCreditUnits, kCreditMoney, before.BoundWhere()),
-                              before.Params());
-        if (opening.MoveNext() && opening.GetInt(0) > 0) {
+        SelectItems select;
+        const int count = select("Count(*)"), debitQuantity = select(Sum(kDebitUnits)),
+                  debitAmount = select(Sum(kDebitMoney)), creditQuantity = select(Sum(kCreditUnits)),
+                  creditAmount = select(Sum(kCreditMoney)), balanceQuantity = select("Sum(f*NU)"),
+                  balanceAmount = select("Sum(f*MY)"), summary = select("Max(Mry)"), operatorNo = select("Max(OPNO)");
+        CDaoRowReader opening(db, select.FromPm(before.BoundWhere()), before.Params());
+        if (opening.MoveNext() && opening.GetInt(count) > 0) {
             QuantityLedgerRow row;
             row.SetDate(PeriodDate(db, startMonth, false));
-            row.summary = startMonth == QLatin1String("01") && opening.GetInt(0) <= 1 ? RowText(opening, 7)
-                                                                                      : QString::fromUtf8(kOpeningTotal);
-            row.operatorNo = RowText(opening, 8);
-            row.debitQuantity = opening.GetReal(1);
-            row.debitAmount = opening.GetReal(2);
-            row.creditQuantity = opening.GetReal(3);
-            row.creditAmount = opening.GetReal(4);
-            row.balanceQuantity = opening.GetReal(5);
-            row.balanceAmount = opening.GetReal(6);
+            row.summary = startMonth == QLatin1String("01") && opening.GetInt(count) <= 1
+                              ? RowText(opening, summary)
+                              : QString::fromUtf8(kOpeningTotal);
+            row.operatorNo = RowText(opening, operatorNo);
+            row.debitQuantity = opening.GetReal(debitQuantity);
+            row.debitAmount = opening.GetReal(debitAmount);
+            row.creditQuantity = opening.GetReal(creditQuantity);
+            row.creditAmount = opening.GetReal(creditAmount);
+            row.balanceQuantity = opening.GetReal(balanceQuantity);
+            row.balanceAmount = opening.GetReal(balanceAmount);
             rows.append(row);
             totals.yearRow = row;
             totals.monthRow.balanceAmount = row.balanceAmount;
@@ -267,26 +297,27 @@ int PmRow::ComputeQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerR
         }
     }
     const Condition entries = where && VoucherRows(startMonth, endMonth);
-    CDaoRowReader lines(db,
-                        FormatString("Select NU*(abs(F)+F)/2,MY*(abs(F)+F)/2,NU*(abs(F)-F)/2,MY*(abs(F)-F)/2,"
-                                     "RTrim(T),RTrim(CER),Rtrim(MRY),RTrim(TT),RTrim(OPNO) From PM %s "
-                                     "Order By T,CER,Rn",
-                                     entries.BoundWhere()),
+    SelectItems select;
+    const int debitQuantity = select("NU*(abs(F)+F)/2"), debitAmount = select("MY*(abs(F)+F)/2"),
+              creditQuantity = select("NU*(abs(F)-F)/2"), creditAmount = select("MY*(abs(F)-F)/2"),
+              date = select("RTrim(T)"), voucher = select("RTrim(CER)"), summary = select("Rtrim(MRY)"),
+              month = select("RTrim(TT)"), operatorNo = select("RTrim(OPNO)");
+    CDaoRowReader lines(db, select.FromPm(entries.BoundWhere() + QStringLiteral(" Order By T,CER,Rn")),
                         entries.Params());
     double amount = totals.monthRow.balanceAmount;
     double quantity = totals.monthRow.balanceQuantity;
     WalkReaderMonths(
-        lines, [&] { return RowText(lines, 7); },
+        lines, [&] { return RowText(lines, month); },
         [&] {
             QuantityLedgerRow line;
-            line.SetDate(RowText(lines, 4));
-            line.voucherNo = RowText(lines, 5);
-            line.summary = RowText(lines, 6);
-            line.operatorNo = RowText(lines, 8);
-            line.debitQuantity = lines.GetReal(0);
-            line.debitAmount = lines.GetReal(1);
-            line.creditQuantity = lines.GetReal(2);
-            line.creditAmount = lines.GetReal(3);
+            line.SetDate(RowText(lines, date));
+            line.voucherNo = RowText(lines, voucher);
+            line.summary = RowText(lines, summary);
+            line.operatorNo = RowText(lines, operatorNo);
+            line.debitQuantity = lines.GetReal(debitQuantity);
+            line.debitAmount = lines.GetReal(debitAmount);
+            line.creditQuantity = lines.GetReal(creditQuantity);
+            line.creditAmount = lines.GetReal(creditAmount);
             amount += line.debitAmount - line.creditAmount;
             quantity += line.debitQuantity - line.creditQuantity;
             line.balanceAmount = amount;
@@ -319,15 +350,15 @@ int PmRow::ComputeMultiColumnLedger(const CZwSubt& account, const LedgerQuery& q
     bool any = false;
     {
         const Condition before = where && OpeningRows(startMonth);
-        CDaoRowReader groups(db,
-                             FormatString("Select Sum(F*MY),%s From PM %s Group By %s", key, before.BoundWhere(), key),
-                             before.Params());
+        SelectItems select;
+        const int sum = select("Sum(F*MY)"), code = select(key);
+        CDaoRowReader groups(db, select.FromPm(before.BoundWhere() + QStringLiteral(" Group By ") + key), before.Params());
         while (groups.MoveNext()) {
             any = true;
-            const int column = MatchColumn(columnCodes, RowText(groups, 1));
+            const int column = MatchColumn(columnCodes, RowText(groups, code));
             if (column >= 0) {
-                opening.columns[column] = sign * groups.GetReal(0);
-                balance += groups.GetReal(0);
+                opening.columns[column] = sign * groups.GetReal(sum);
+                balance += groups.GetReal(sum);
             }
         }
     }
@@ -377,22 +408,24 @@ int PmRow::ComputeMultiColumnDetailRows(const Condition& where, int dimension, i
 
     const QString key = ColumnKey(dimension, keyLength);
     const Condition entries = where && VoucherRows(startMonth, endMonth);
+    SelectItems select;
+    const int sum = select("Sum(F*MY)"), monthItem = select("RTrim(TT)"), voucherItem = select("RTrim(Cer)"),
+              code = select(key), dateItem = select("Max(T)"), summary = select("Max(Mry)");
     CDaoRowReader groups(db,
-                         FormatString("Select Sum(F*MY),RTrim(TT),RTrim(Cer),%s,Max(T),Max(Mry) From PM %s "
-                                      "Group By TT,Cer,%s Order By Max(T),Cer",
-                                      key, entries.BoundWhere(), key),
+                         select.FromPm(entries.BoundWhere() +
+                                       FormatString(" Group By TT,Cer,%s Order By Max(T),Cer", key)),
                          entries.Params());
     for (;;) {
         const bool ended = !groups.MoveNext();
-        const QByteArrayView date = ended ? QByteArrayView() : RowBytes(groups, 4);
-        const QByteArrayView voucher = ended ? QByteArrayView() : RowBytes(groups, 2);
+        const QByteArrayView date = ended ? QByteArrayView() : RowBytes(groups, dateItem);
+        const QByteArrayView voucher = ended ? QByteArrayView() : RowBytes(groups, voucherItem);
         if (open && (ended || date != lineDate || voucher != lineVoucher)) {
             rows.append(line);
             line.ZeroColumns();
             open = false;
             ++monthLines;
         }
-        const QByteArrayView groupMonth = ended ? QByteArrayView() : RowBytes(groups, 1);
+        const QByteArrayView groupMonth = ended ? QByteArrayView() : RowBytes(groups, monthItem);
         if ((ended || groupMonth != month) && monthLines > 0) {
             monthRow.SetDate(PeriodDate(db, QString::fromUtf8(month), true));
             monthRow.voucherNo.clear();
@@ -423,13 +456,13 @@ int PmRow::ComputeMultiColumnDetailRows(const Condition& where, int dimension, i
             line.voucherNo = QString::fromUtf8(lineVoucher);
             open = true;
         }
-        line.summary = RowText(groups, 5);
-        const int column = MatchColumn(columns, RowBytes(groups, 3));
+        line.summary = RowText(groups, summary);
+        const int column = MatchColumn(columns, RowBytes(groups, code));
         if (column >= 0) {
-            const double sum = groups.GetReal(0);
-            line.columns[column] = sign * sum;
-            line.balance += sum;
-            monthRow.columns[column] += sign * sum;
+            const double value = groups.GetReal(sum);
+            line.columns[column] = sign * value;
+            line.balance += value;
+            monthRow.columns[column] += sign * value;
         }
     }
     return guard.Done();
@@ -454,13 +487,13 @@ int PmRow::ComputeMultiColumnMonthRows(const Condition& where, int dimension, in
     QString month;
     const QString key = ColumnKey(dimension, keyLength);
     const Condition entries = where && VoucherRows(startMonth, endMonth);
-    CDaoRowReader groups(db,
-                         FormatString("Select Sum(F*MY),RTrim(TT),%s From PM %s Group By TT,%s Order By TT", key,
-                                      entries.BoundWhere(), key),
+    SelectItems select;
+    const int sum = select("Sum(F*MY)"), monthItem = select("RTrim(TT)"), code = select(key);
+    CDaoRowReader groups(db, select.FromPm(entries.BoundWhere() + FormatString(" Group By TT,%s Order By TT", key)),
                          entries.Params());
     for (;;) {
         const bool ended = !groups.MoveNext();
-        const QString groupMonth = ended ? QString() : RowText(groups, 1);
+        const QString groupMonth = ended ? QString() : RowText(groups, monthItem);
         if (!month.isEmpty() && (ended || groupMonth != month)) {
             monthRow.SetDate(PeriodDate(db, month, true));
             monthRow.voucherNo.clear();
@@ -475,10 +508,10 @@ int PmRow::ComputeMultiColumnMonthRows(const Condition& where, int dimension, in
             break;
         }
         month = groupMonth;
-        const int column = MatchColumn(columnCodes, RowText(groups, 2));
+        const int column = MatchColumn(columnCodes, RowText(groups, code));
         if (column >= 0) {
-            monthRow.columns[column] = sign * groups.GetReal(0);
-            monthRow.balance += groups.GetReal(0);
+            monthRow.columns[column] = sign * groups.GetReal(sum);
+            monthRow.balance += groups.GetReal(sum);
         }
     }
     return guard.Done();
@@ -509,22 +542,27 @@ int PmRow::ComputeBalanceTurnover(const LedgerQuery& query, bool omitZeroBalance
         sum = QList<double>(listed.size(), 0.0);
     }
     const QString start = SqlQuote(query.startDate);
-    QString sql = QStringLiteral("Select ");
-    for (const char* side : {"F>0", "F<0"}) {
-        for (const char* value : {"MY", "NU"}) {
-            sql += FormatString("Sum(%s*iif(%s And T>=%s And Cer<>'',1,0)),", value, side, start);
-        }
-    }
+    // Each accumulator's sum, in the accumulators' order.
+    SelectItems select;
+    std::array<int, 6> item{};
+    const auto moved = [&](const char* value, const char* side) {
+        return FormatString("Sum(%s*iif(%s And T>=%s And Cer<>'',1,0))", value, side, start);
+    };
+    item[kDebitAmount] = select(moved("MY", "F>0"));
+    item[kDebitQuantity] = select(moved("NU", "F>0"));
+    item[kCreditAmount] = select(moved("MY", "F<0"));
+    item[kCreditQuantity] = select(moved("NU", "F<0"));
+    item[kClosingBalance] = select("Sum(F*MY)");
+    item[kClosingQuantity] = select("Sum(F*NU)");
+    const int codeItem = select(QStringLiteral("KNO%1").arg(d));
     const Condition upToEnd = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed) &&
                               Condition::Between(QStringLiteral("T"), QVariant(), query.endDate);
-    sql += FormatString("Sum(F*MY),Sum(F*NU),KNO%d From PM %s Group By KNO%d", d, upToEnd.BoundWhere(), d);
-    // Query columns: debit amount, debit quantity, credit amount, credit
-    // quantity, balance amount, balance quantity - the accumulators' order.
     const bool quantityFlag = quantity;
     bool matched = false;
-    CDaoRowReader groups(db, sql, upToEnd.Params());
+    CDaoRowReader groups(db, select.FromPm(upToEnd.BoundWhere() + QStringLiteral(" Group By KNO%1").arg(d)),
+                         upToEnd.Params());
     while (groups.MoveNext()) {
-        const QString code = RowText(groups, 6);
+        const QString code = RowText(groups, codeItem);
         for (int i = 0; i < listed.size(); ++i) {
             if (listed[i].isEmpty() || !code.startsWith(listed[i])) {
                 continue;
@@ -539,7 +577,7 @@ int PmRow::ComputeBalanceTurnover(const LedgerQuery& query, bool omitZeroBalance
                     continue;
                 }
                 double& sum = sums[k][i];
-                sum = RoundTo(sum, isQuantity ? 4 : 2) + groups.GetReal(k);
+                sum = RoundTo(sum, isQuantity ? 4 : 2) + groups.GetReal(item[k]);
             }
         }
     }
@@ -576,15 +614,18 @@ int PmRow::ListItemCombinations(const CZwSubt& account, const LedgerQuery& query
 {
     std::vector<std::array<QString, 5>> found;
     const Condition where = BuildPmWhere(account.Code(), query.items, query.includeUnreviewed);
+    SelectItems select;
+    std::array<int, 5> item{};
+    for (int i = 0; i < 5; ++i) {
+        item[i] = select(QStringLiteral("KNO%1").arg(i));
+    }
     CDaoRowReader rows(db,
-                       FormatString("Select distinct KNO0,KNO1,KNO2,KNO3,KNO4 From PM %s Order By "
-                                    "KNO0,KNO1,KNO2,KNO3,KNO4",
-                                    where.BoundWhere()),
+                       select.FromPm(where.BoundWhere() + QStringLiteral(" Order By KNO0,KNO1,KNO2,KNO3,KNO4"), true),
                        where.Params());
     while (rows.MoveNext()) {
         std::array<QString, 5> entry;
         for (int i = 0; i < 5; ++i) {
-            entry[i] = RowText(rows, i);
+            entry[i] = RowText(rows, item[i]);
         }
         found.push_back(entry);
     }
@@ -622,9 +663,11 @@ int PmRow::MarkUnitsWithConsolidatedRows(CDaoDatabase* db, const QString& month,
     QList<int> found(units.size(), 0);
     const Condition where =
         Condition::Fixed(QStringLiteral("JC='1'")) && Condition::Equals(QStringLiteral("TT"), month) && filter;
-    CDaoRowReader rows(db, QStringLiteral("Select Distinct KNO4 From PM ") + where.BoundWhere(), where.Params());
+    SelectItems select;
+    const int unit = select("KNO4");
+    CDaoRowReader rows(db, select.FromPm(where.BoundWhere(), true), where.Params());
     while (rows.MoveNext()) {
-        const QString code = RowText(rows, 0);
+        const QString code = RowText(rows, unit);
         for (int i = 0; i < units.size(); ++i) {
             if (!units[i].isEmpty() && code.startsWith(units[i])) {
                 found[i] = 1;

@@ -20,34 +20,27 @@ namespace {
 
 const char* const kTriggers[] = {"P0~totals~add", "P0~totals~remove", "P0~totals~change"};
 
-// The kind of entry a journal row counts as; row is "new" or "old".
+// The kind of entry a journal row counts as, row "new" or "old": NULL
+// without a number, '' for an opening entry, '*' for a voucher's. Under the
+// columns' collation '' is below every other text, so "above ''" is "not ''".
 QString Kind(const char* row)
 {
-    return QStringLiteral("CASE WHEN %1.CER IS NULL THEN NULL WHEN %1.CER='' THEN '' ELSE '*' END")
-        .arg(QLatin1String(row));
+    return QStringLiteral("substr('*',1,%1.CER>'')").arg(QLatin1String(row));
 }
 
 // The totals row of a journal row. IS matches NULL with NULL, as the
 // grouping of the rebuild does; texts compare as the columns declare.
 QString Key(const char* row)
 {
-    return QStringLiteral("KNO IS %1.KNO AND TT IS %1.TT AND CER IS (%2) AND MK IS %1.MK AND bz IS %1.bz")
+    return QStringLiteral("KNO IS %1.KNO AND TT IS %1.TT AND CER IS %2 AND MK IS %1.MK AND bz IS %1.bz")
         .arg(QLatin1String(row), Kind(row));
 }
 
-// The year's totals row of a journal row.
+// The year's totals row of a journal row; inside a read of the month rows,
+// their rows of it.
 QString YearKey(const char* row)
 {
-    return QStringLiteral("KNO IS %1.KNO AND CER IS (%2) AND MK IS %1.MK AND bz IS %1.bz")
-        .arg(QLatin1String(row), Kind(row));
-}
-
-// The month rows of the year's totals row of a removed entry.
-QString MonthsKey()
-{
-    return QStringLiteral("\"P0T\".KNO IS old.KNO AND \"P0T\".CER IS (%1) AND \"P0T\".MK IS old.MK "
-                          "AND \"P0T\".bz IS old.bz")
-        .arg(Kind("old"));
+    return QStringLiteral("KNO IS %1.KNO AND CER IS %2 AND MK IS %1.MK AND bz IS %1.bz").arg(QLatin1String(row), Kind(row));
 }
 
 // The journal rows of the totals row of a removed entry. Only the account
@@ -55,38 +48,30 @@ QString MonthsKey()
 // seek on (KNO,T) and a short walk, never the month's entries.
 QString JournalKey()
 {
-    return QStringLiteral("\"P0\".KNO IS old.KNO AND +\"P0\".TT IS old.TT AND (%1) IS (%2) AND +\"P0\".MK IS old.MK "
-                          "AND +\"P0\".bz IS old.bz")
-        .arg(Kind("\"P0\""), Kind("old"));
+    return QStringLiteral("\"P0\".KNO IS old.KNO AND +\"P0\".TT IS old.TT AND (\"P0\".CER>'') IS (old.CER>'') "
+                          "AND +\"P0\".MK IS old.MK AND +\"P0\".bz IS old.bz");
 }
 
-// The nearest date of the group's entries from bound on (order ASC: the
-// first at or after it, DESC: the last at or before it); bound "" for the
-// first or last dated entry.
-QString NextDate(const char* order, const char* bound)
+// The counts and sums of a totals row with a journal row added (op "+") or
+// taken away ("-").
+QString Sums(const char* row, const char* op)
 {
-    return QStringLiteral("(SELECT \"P0\".T FROM \"P0\" WHERE %1 AND %2 ORDER BY \"P0\".T %3 LIMIT 1)")
-        .arg(JournalKey(),
-             *bound ? QStringLiteral("\"P0\".T%1old.T").arg(QLatin1String(bound))
-                    : QStringLiteral("\"P0\".T IS NOT NULL"),
-             QLatin1String(order));
+    return QStringLiteral("N=N%2 1,JN=JN%2ifnull(%1.F>0,0),MJ=MJ%2ifnull(CASE WHEN %1.F>0 THEN %1.MY END,0),"
+                          "MD=MD%2ifnull(CASE WHEN %1.F<0 THEN %1.MY END,0),NJ=NJ%2ifnull(CASE WHEN %1.F>0 THEN %1.NU END,0),"
+                          "ND=ND%2ifnull(CASE WHEN %1.F<0 THEN %1.NU END,0)")
+        .arg(QLatin1String(row), QLatin1String(op));
 }
 
 // An entry added to the totals row of table matched by key (TT names the
-// month column: "new.TT," for the month rows, "" for the year's).
+// month column: "new.TT," for the month rows, "" for the year's). A date
+// keeps its row's first and last unless either is NULL (an undated entry).
 QString AddTo(const char* table, const QString& key, const char* month)
 {
-    return QStringLiteral(
-               "INSERT INTO \"%3\"(KNO,%4CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) SELECT new.KNO,%5%1,new.MK,new.bz,"
-               "new.T,new.T,0,0,0,0,0,0 WHERE NOT EXISTS(SELECT 1 FROM \"%3\" WHERE %2);"
-               "UPDATE \"%3\" SET N=N+1,JN=JN+ifnull(new.F>0,0),"
-               "T1=CASE WHEN T1 IS NULL OR new.T IS NULL THEN NULL WHEN new.T<T1 THEN new.T ELSE T1 END,"
-               "T2=CASE WHEN T2 IS NULL OR new.T IS NULL THEN NULL WHEN new.T>T2 THEN new.T ELSE T2 END,"
-               "MJ=MJ+CASE WHEN new.F>0 THEN ifnull(new.MY,0) ELSE 0 END,"
-               "MD=MD+CASE WHEN new.F<0 THEN ifnull(new.MY,0) ELSE 0 END,"
-               "NJ=NJ+CASE WHEN new.F>0 THEN ifnull(new.NU,0) ELSE 0 END,"
-               "ND=ND+CASE WHEN new.F<0 THEN ifnull(new.NU,0) ELSE 0 END WHERE %2;")
-        .arg(Kind("new"), key, QLatin1String(table), QLatin1String(*month ? "TT," : ""), QLatin1String(month));
+    return QStringLiteral("INSERT INTO \"%1\"(KNO,%2CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) SELECT new.KNO,%3%4,new.MK,new.bz,"
+                          "new.T,new.T,0,0,0,0,0,0 WHERE NOT EXISTS(SELECT 1 FROM \"%1\" WHERE %5);"
+                          "UPDATE \"%1\" SET %6,T1=min(new.T,T1),T2=max(T2,new.T) WHERE %5;")
+        .arg(QLatin1String(table), QLatin1String(*month ? "TT," : ""), QLatin1String(month), Kind("new"), key,
+             Sums("new", "+"));
 }
 
 QString Add()
@@ -94,36 +79,36 @@ QString Add()
     return AddTo("P0T", Key("new"), "new.TT,") + AddTo("P0Y", YearKey("new"), "");
 }
 
+// A month row's first (column T1, order ASC) or last date (T2, DESC) once
+// the removed entry is gone: found again only where the entry held it, by
+// one seek for the group's next date from the entry's; an undated entry
+// leaves the group's dates NULL unless it was the group's last undated one,
+// when they are its first and last dated entries' (every text is at or
+// above '', and below a blob).
+QString DateAfterRemoval(const char* column, const char* order, const char* bound, const char* none)
+{
+    return QStringLiteral("%1=CASE WHEN ifnull(%1=old.T,old.T IS NULL AND NOT EXISTS(SELECT 1 FROM \"P0\" WHERE %2 "
+                          "AND \"P0\".T IS NULL)) THEN (SELECT \"P0\".T FROM \"P0\" WHERE %2 AND \"P0\".T%3ifnull(old.T,%4) "
+                          "ORDER BY \"P0\".T %5 LIMIT 1) ELSE %1 END")
+        .arg(QLatin1String(column), JournalKey(), QLatin1String(bound), QLatin1String(none), QLatin1String(order));
+}
+
 // An entry taken from its rows. The counts and sums are exact by
-// subtraction; a first or last date the entry held is found again by one
-// seek for the group's next date, so that removing entries one by one
-// costs in proportion to the entries removed. A group with an undated
-// entry keeps no dates until its last undated entry goes.
+// subtraction, a row whose last entry goes goes with it; the dates are
+// found again as above, so that removing entries one by one costs in
+// proportion to the entries removed. The year's dates come from its months
+// (already changed).
 QString Remove()
 {
-    return QStringLiteral("UPDATE \"P0T\" SET N=N-1,JN=JN-ifnull(old.F>0,0),"
-                          "MJ=MJ-CASE WHEN old.F>0 THEN ifnull(old.MY,0) ELSE 0 END,"
-                          "MD=MD-CASE WHEN old.F<0 THEN ifnull(old.MY,0) ELSE 0 END,"
-                          "NJ=NJ-CASE WHEN old.F>0 THEN ifnull(old.NU,0) ELSE 0 END,"
-                          "ND=ND-CASE WHEN old.F<0 THEN ifnull(old.NU,0) ELSE 0 END WHERE %1;"
-                          "DELETE FROM \"P0T\" WHERE %1 AND N<=0;"
-                          "UPDATE \"P0T\" SET T1=%3 WHERE %1 AND old.T IS NOT NULL AND T1=old.T;"
-                          "UPDATE \"P0T\" SET T2=%4 WHERE %1 AND old.T IS NOT NULL AND T2=old.T;"
-                          "UPDATE \"P0T\" SET T1=%5,T2=%6 WHERE %1 AND old.T IS NULL "
-                          "AND NOT EXISTS(SELECT 1 FROM \"P0\" WHERE %2 AND \"P0\".T IS NULL);"
-                          // The year's row likewise, its dates from its months (already changed).
-                          "UPDATE \"P0Y\" SET N=N-1,JN=JN-ifnull(old.F>0,0),"
-                          "MJ=MJ-CASE WHEN old.F>0 THEN ifnull(old.MY,0) ELSE 0 END,"
-                          "MD=MD-CASE WHEN old.F<0 THEN ifnull(old.MY,0) ELSE 0 END,"
-                          "NJ=NJ-CASE WHEN old.F>0 THEN ifnull(old.NU,0) ELSE 0 END,"
-                          "ND=ND-CASE WHEN old.F<0 THEN ifnull(old.NU,0) ELSE 0 END WHERE %7;"
-                          "DELETE FROM \"P0Y\" WHERE %7 AND N<=0;"
-                          "UPDATE \"P0Y\" SET "
-                          "T1=(SELECT CASE WHEN count(T1)<count(*) THEN NULL ELSE min(T1) END FROM \"P0T\" WHERE %8),"
-                          "T2=(SELECT CASE WHEN count(T2)<count(*) THEN NULL ELSE max(T2) END FROM \"P0T\" WHERE %8) "
-                          "WHERE %7 AND (old.T IS NULL OR T1=old.T OR T2=old.T);")
-        .arg(Key("old"), JournalKey(), NextDate("ASC", ">="), NextDate("DESC", "<="), NextDate("ASC", ""),
-             NextDate("DESC", ""), YearKey("old"), MonthsKey());
+    return QStringLiteral("DELETE FROM \"P0T\" WHERE %1 AND N<=1;"
+                          "UPDATE \"P0T\" SET %3,%4,%5 WHERE %1;"
+                          "DELETE FROM \"P0Y\" WHERE %2 AND N<=1;"
+                          "UPDATE \"P0Y\" SET %3 WHERE %2;"
+                          "UPDATE \"P0Y\" SET T1=(SELECT CASE WHEN count(T1)<count(*) THEN NULL ELSE min(T1) END FROM \"P0T\" "
+                          "WHERE %2),T2=(SELECT CASE WHEN count(T2)<count(*) THEN NULL ELSE max(T2) END FROM \"P0T\" "
+                          "WHERE %2) WHERE %2 AND (old.T IS NULL OR T1=old.T OR T2=old.T);")
+        .arg(Key("old"), YearKey("old"), Sums("old", "-"), DateAfterRemoval("T1", "ASC", ">=", "''"),
+             DateAfterRemoval("T2", "DESC", "<=", "x''"));
 }
 
 void Raw(CDaoDatabase* db, const QString& sql)

@@ -5,6 +5,7 @@
 #include "core/KeptTables.h"
 #include "ledger/JournalTotals.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/JetConnection.h"
 #include "resources/Resource.h"
 #include "shell/DataCheckDialog.h"
@@ -14,7 +15,9 @@
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 using namespace ledgertest;
 
@@ -277,5 +280,269 @@ TEST_F(JournalTotals, ABulkRewriteThatFailsLeavesTotalsAndTriggersAsTheyWere)
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Sum(N) From P0T Where KNO='501-1'")), before);
     EXPECT_TRUE(JournalTotalsKept(&db));
     db.Execute(QStringLiteral("Delete From P0 Where KNO='501-1' And TT='02'"));
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
+}
+
+namespace {
+
+// The triggers as the build before this one made them, kept here to show
+// that a file of that build is renewed and counts as this one does.
+QString OlderKind(const char* row)
+{
+    return QStringLiteral("CASE WHEN %1.CER IS NULL THEN NULL WHEN %1.CER='' THEN '' ELSE '*' END").arg(QLatin1String(row));
+}
+QString OlderKey(const char* row)
+{
+    return QStringLiteral("KNO IS %1.KNO AND TT IS %1.TT AND CER IS (%2) AND MK IS %1.MK AND bz IS %1.bz")
+        .arg(QLatin1String(row), OlderKind(row));
+}
+QString OlderYearKey(const char* row)
+{
+    return QStringLiteral("KNO IS %1.KNO AND CER IS (%2) AND MK IS %1.MK AND bz IS %1.bz").arg(QLatin1String(row), OlderKind(row));
+}
+QString OlderJournalKey()
+{
+    return QStringLiteral("\"P0\".KNO IS old.KNO AND +\"P0\".TT IS old.TT AND (%1) IS (%2) AND +\"P0\".MK IS old.MK "
+                          "AND +\"P0\".bz IS old.bz")
+        .arg(OlderKind("\"P0\""), OlderKind("old"));
+}
+QString OlderNextDate(const char* order, const char* bound)
+{
+    return QStringLiteral("(SELECT \"P0\".T FROM \"P0\" WHERE %1 AND %2 ORDER BY \"P0\".T %3 LIMIT 1)")
+        .arg(OlderJournalKey(),
+             *bound ? QStringLiteral("\"P0\".T%1old.T").arg(QLatin1String(bound)) : QStringLiteral("\"P0\".T IS NOT NULL"),
+             QLatin1String(order));
+}
+QString OlderAddTo(const char* table, const QString& key, const char* month)
+{
+    return QStringLiteral(
+               "INSERT INTO \"%3\"(KNO,%4CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) SELECT new.KNO,%5%1,new.MK,new.bz,"
+               "new.T,new.T,0,0,0,0,0,0 WHERE NOT EXISTS(SELECT 1 FROM \"%3\" WHERE %2);"
+               "UPDATE \"%3\" SET N=N+1,JN=JN+ifnull(new.F>0,0),"
+               "T1=CASE WHEN T1 IS NULL OR new.T IS NULL THEN NULL WHEN new.T<T1 THEN new.T ELSE T1 END,"
+               "T2=CASE WHEN T2 IS NULL OR new.T IS NULL THEN NULL WHEN new.T>T2 THEN new.T ELSE T2 END,"
+               "MJ=MJ+CASE WHEN new.F>0 THEN ifnull(new.MY,0) ELSE 0 END,"
+               "MD=MD+CASE WHEN new.F<0 THEN ifnull(new.MY,0) ELSE 0 END,"
+               "NJ=NJ+CASE WHEN new.F>0 THEN ifnull(new.NU,0) ELSE 0 END,"
+               "ND=ND+CASE WHEN new.F<0 THEN ifnull(new.NU,0) ELSE 0 END WHERE %2;")
+        .arg(OlderKind("new"), key, QLatin1String(table), QLatin1String(*month ? "TT," : ""), QLatin1String(month));
+}
+QString OlderAdd()
+{
+    return OlderAddTo("P0T", OlderKey("new"), "new.TT,") + OlderAddTo("P0Y", OlderYearKey("new"), "");
+}
+QString OlderRemove()
+{
+    return QStringLiteral("UPDATE \"P0T\" SET N=N-1,JN=JN-ifnull(old.F>0,0),"
+                          "MJ=MJ-CASE WHEN old.F>0 THEN ifnull(old.MY,0) ELSE 0 END,"
+                          "MD=MD-CASE WHEN old.F<0 THEN ifnull(old.MY,0) ELSE 0 END,"
+                          "NJ=NJ-CASE WHEN old.F>0 THEN ifnull(old.NU,0) ELSE 0 END,"
+                          "ND=ND-CASE WHEN old.F<0 THEN ifnull(old.NU,0) ELSE 0 END WHERE %1;"
+                          "DELETE FROM \"P0T\" WHERE %1 AND N<=0;"
+                          "UPDATE \"P0T\" SET T1=%3 WHERE %1 AND old.T IS NOT NULL AND T1=old.T;"
+                          "UPDATE \"P0T\" SET T2=%4 WHERE %1 AND old.T IS NOT NULL AND T2=old.T;"
+                          "UPDATE \"P0T\" SET T1=%5,T2=%6 WHERE %1 AND old.T IS NULL "
+                          "AND NOT EXISTS(SELECT 1 FROM \"P0\" WHERE %2 AND \"P0\".T IS NULL);"
+                          "UPDATE \"P0Y\" SET N=N-1,JN=JN-ifnull(old.F>0,0),"
+                          "MJ=MJ-CASE WHEN old.F>0 THEN ifnull(old.MY,0) ELSE 0 END,"
+                          "MD=MD-CASE WHEN old.F<0 THEN ifnull(old.MY,0) ELSE 0 END,"
+                          "NJ=NJ-CASE WHEN old.F>0 THEN ifnull(old.NU,0) ELSE 0 END,"
+                          "ND=ND-CASE WHEN old.F<0 THEN ifnull(old.NU,0) ELSE 0 END WHERE %7;"
+                          "DELETE FROM \"P0Y\" WHERE %7 AND N<=0;"
+                          "UPDATE \"P0Y\" SET "
+                          "T1=(SELECT CASE WHEN count(T1)<count(*) THEN NULL ELSE min(T1) END FROM \"P0T\" WHERE %8),"
+                          "T2=(SELECT CASE WHEN count(T2)<count(*) THEN NULL ELSE max(T2) END FROM \"P0T\" WHERE %8) "
+                          "WHERE %7 AND (old.T IS NULL OR T1=old.T OR T2=old.T);")
+        .arg(OlderKey("old"), OlderJournalKey(), OlderNextDate("ASC", ">="), OlderNextDate("DESC", "<="),
+             OlderNextDate("ASC", ""), OlderNextDate("DESC", ""), OlderYearKey("old"),
+             QStringLiteral("\"P0T\".KNO IS old.KNO AND \"P0T\".CER IS (%1) AND \"P0T\".MK IS old.MK AND \"P0T\".bz IS old.bz")
+                 .arg(OlderKind("old")));
+}
+
+void MakeOlderTriggers(CDaoDatabase* db)
+{
+    const QString statements[] = {
+        QStringLiteral("CREATE TRIGGER \"P0~totals~add\" AFTER INSERT ON \"P0\" FOR EACH ROW BEGIN %1 END").arg(OlderAdd()),
+        QStringLiteral("CREATE TRIGGER \"P0~totals~remove\" AFTER DELETE ON \"P0\" FOR EACH ROW BEGIN %1 END").arg(OlderRemove()),
+        QStringLiteral("CREATE TRIGGER \"P0~totals~change\" AFTER UPDATE OF T,CER,KNO,F,MY,NU,MK,TT,bz ON \"P0\" FOR EACH "
+                       "ROW BEGIN %1 %2 END")
+            .arg(OlderRemove(), OlderAdd()),
+    };
+    for (const char* name : {"P0~totals~add", "P0~totals~remove", "P0~totals~change"}) {
+        db->Connection()->ExecRaw(QStringLiteral("DROP TRIGGER \"%1\"").arg(QLatin1String(name)).toUtf8().constData());
+    }
+    for (const QString& statement : statements) {
+        db->Connection()->ExecRaw(statement.toUtf8().constData());
+    }
+}
+
+QByteArray StoredTriggers(CDaoDatabase* db)
+{
+    QByteArray all;
+    for (const char* name : {"P0~totals~add", "P0~totals~remove", "P0~totals~change"}) {
+        all += db->Connection()->StoredSql(QLatin1String(name)) + '\n';
+    }
+    return all;
+}
+
+// Every row of both totals tables as text, sorted; foldCodes takes codes
+// that differ in case alone as one (a group keeps the spelling of the entry
+// that made it, a recompute one of its entries').
+QStringList TotalsRows(CDaoDatabase* db, bool foldCodes)
+{
+    QStringList rows;
+    for (const char* sql : {"Select KNO,TT,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND From P0T",
+                            "Select KNO,'year',CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND From P0Y"}) {
+        CDaoRowReader r(db, QString::fromLatin1(sql));
+        while (r.MoveNext()) {
+            QStringList cells;
+            for (int c = 0; c < 13; ++c) {
+                if (r.GetKind(c) == CDaoRowReader::Null) {
+                    cells << QStringLiteral("<null>");
+                } else if (c >= 7) {
+                    cells << QString::number(r.GetReal(c), 'g', 17);
+                } else {
+                    cells << QString::fromUtf8(r.GetUtf8(c));
+                }
+            }
+            if (foldCodes) {
+                cells[0] = cells[0].toLower();
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The same rows made again from the journal, the file left as it was.
+QStringList RecomputedRows(CDaoDatabase* db)
+{
+    DbTransaction transaction(db);
+    RebuildJournalTotals(db);
+    const QStringList rows = TotalsRows(db, true);
+    transaction.Rollback();
+    return rows;
+}
+
+// Adds, changes and removes journal rows at random, as single rows and as
+// sets: accounts differing in case alone, entries without a number, opening
+// entries, entries without date or with a blank one, missing amounts and
+// directions, several months, states and flags. Amounts are quarters, so
+// every order of adding them gives the same sums.
+void RandomWrites(CDaoDatabase* db, std::mt19937& random, int count, int& serial)
+{
+    const auto pick = [&](std::initializer_list<const char*> values) {
+        return QString::fromUtf8(values.begin()[random() % values.size()]);
+    };
+    const auto month = [&] { return QStringLiteral("%1").arg(int(random() % 2) + 1, 2, 10, QLatin1Char('0')); };
+    const auto date = [&](const QString& tt) {
+        const int r = int(random() % 8);
+        return r < 3 ? QStringLiteral("Null")
+                      : r == 3 ? QStringLiteral("''")
+                               : QStringLiteral("'2017%1%2'").arg(tt).arg(int(random() % 28) + 1, 2, 10, QLatin1Char('0'));
+    };
+    const auto amount = [&] {
+        return random() % 10 == 0 ? QStringLiteral("Null") : QString::number(double(int(random() % 2000) - 500) / 4);
+    };
+    const auto account = [&] { return pick({"'102'", "'501-1'", "'501-2'", "'x9'", "'X9'", "'501-1 '"}); };
+    const auto number = [&] { return pick({"Null", "''", "'1001'", "'1002'", "'1003'"}); };
+    const auto direction = [&] { return pick({"1", "-1", "1", "-1", "0", "Null"}); };
+    for (int i = 0; i < count; ++i) {
+        const int kind = int(random() % 10);
+        if (kind < 4) {
+            const QString tt = month();
+            db->Execute(QStringLiteral("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(%1,%2,%3,'',"
+                                       "'摘要',%4,%5,%6,%7,'%8','%9','101','0','%10')")
+                            .arg(date(tt), number())
+                            .arg(++serial)
+                            .arg(account(), direction(), amount(), amount(), pick({"0", "4"}), tt, pick({"0", "1"})));
+        } else if (kind < 7) {
+            const QString tt = month();
+            const QString set = random() % 3 == 0
+                                    ? QStringLiteral("T=%1,TT='%2'").arg(date(tt), tt)
+                                    : pick({"KNO=", "CER=", "F=", "MY=", "NU=", "MK=", "bz=", "T="});
+            QString assignment = set;
+            if (set == QLatin1String("KNO=")) {
+                assignment += account();
+            } else if (set == QLatin1String("CER=")) {
+                assignment += number();
+            } else if (set == QLatin1String("F=")) {
+                assignment += direction();
+            } else if (set == QLatin1String("MY=") || set == QLatin1String("NU=")) {
+                assignment += amount();
+            } else if (set == QLatin1String("MK=")) {
+                assignment += pick({"'0'", "'4'"});
+            } else if (set == QLatin1String("bz=")) {
+                assignment += pick({"'0'", "'1'"});
+            } else if (set == QLatin1String("T=")) {
+                assignment += date(month());
+            }
+            const QString where = random() % 4 == 0 ? QStringLiteral("KNO=%1 And TT='%2'").arg(account(), month())
+                                                    : QStringLiteral("RN=%1").arg(int(random() % (serial + 1)));
+            db->Execute(QStringLiteral("Update P0 Set %1 Where %2").arg(assignment, where));
+        } else {
+            const QString where = random() % 5 == 0 ? QStringLiteral("KNO=%1 And MK='%2'").arg(account(), pick({"0", "4"}))
+                                                    : QStringLiteral("RN=%1").arg(int(random() % (serial + 1)));
+            db->Execute(QStringLiteral("Delete From P0 Where %1").arg(where));
+        }
+    }
+}
+
+} // namespace
+
+// Whatever mix of single and set-wise adds, changes and removals the journal
+// goes through, the kept totals are what a recompute from the journal makes.
+TEST_F(JournalTotals, KeptTotalsEqualARecomputeThroughRandomWrites)
+{
+    for (const unsigned seed : {1u, 7u, 2024u}) {
+        SCOPED_TRACE(seed);
+        DbTransaction transaction(&db);
+        std::mt19937 random(seed);
+        int serial = 1000;
+        for (int round = 0; round < 8; ++round) {
+            RandomWrites(&db, random, 60, serial);
+            ASSERT_EQ(TotalsRows(&db, true), RecomputedRows(&db)) << "round " << round;
+        }
+        EXPECT_FALSE(JournalTotalsDiffer(&db));
+        transaction.Rollback();
+    }
+}
+
+// A file whose triggers the build before made is seen at upgrade and gets
+// this build's once; the same writes then keep the same totals as the older
+// triggers did, equal to a recompute.
+TEST_F(JournalTotals, TriggersOfTheBuildBeforeAreRenewedOnceAndKeepTheSameTotals)
+{
+    const QByteArray current = StoredTriggers(&db);
+    MakeOlderTriggers(&db);
+    ASSERT_NE(StoredTriggers(&db), current);
+    ASSERT_TRUE(JournalTotalsKept(&db));
+    const QStringList kept = TotalsRows(&db, false);
+
+    QStringList byOlder;
+    {
+        DbTransaction transaction(&db);
+        std::mt19937 random(11);
+        int serial = 1000;
+        RandomWrites(&db, random, 300, serial);
+        byOlder = TotalsRows(&db, false);
+        ASSERT_EQ(TotalsRows(&db, true), RecomputedRows(&db));
+        transaction.Rollback();
+    }
+
+    UpgradeLedgerTables(&db);
+    EXPECT_EQ(StoredTriggers(&db), current);
+    EXPECT_EQ(TotalsRows(&db, false), kept);
+    const int version = db.Connection()->SchemaVersion();
+    UpgradeLedgerTables(&db);
+    EXPECT_FALSE(RenewJournalTotalsTriggers(&db));
+    EXPECT_EQ(db.Connection()->SchemaVersion(), version) << "made again on a second upgrade";
+
+    std::mt19937 random(11);
+    int serial = 1000;
+    RandomWrites(&db, random, 300, serial);
+    EXPECT_EQ(TotalsRows(&db, false), byOlder);
+    EXPECT_EQ(TotalsRows(&db, true), RecomputedRows(&db));
     EXPECT_FALSE(JournalTotalsDiffer(&db));
 }
