@@ -594,6 +594,11 @@ bool CBmYsDoc::SaveData(int)
     UserMessage told;
     const bool saved = RunInTransactionIf(m_pDatabase, [&] {
         told = {};
+        // Asked again under the file's write lock: a sub-unit another user
+        // added since the check above makes the table a sum, not stored.
+        if (IsReadOnly()) {
+            return false;
+        }
         DeptBudgetRow store;
         try {
             store.DeleteRows(kTemplate, form, unit, m_pDatabase);

@@ -168,10 +168,7 @@ QString TableDeclaration::SelectSql(const Condition& where, const SortOrder& ord
     if (!where.IsEmpty()) {
         sql += QStringLiteral(" Where ") + where.BoundSql();
     }
-    if (!order.IsEmpty()) {
-        sql += QStringLiteral(" Order By ") + order.Sql();
-    }
-    return sql;
+    return sql + OrderBySql(order);
 }
 
 QString TableDeclaration::OrderBySql(const SortOrder& order) const

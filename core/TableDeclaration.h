@@ -22,7 +22,7 @@
 //   (core/SchemaStatement.h), the program's own text with its values bound,
 //   which the ledger's ExecSchema runs one at a time;
 // - the one-value reads SelectLong, SelectDouble and SelectText
-//   (core/DatabaseAccess.h) and the shell's QueryLongValue: they run a whole
+//   (core/DatabaseAccess.h): they run a whole
 //   statement the program writes (a Count, Max or Sum over its own tables),
 //   with any outside value bound; no caller hands them a condition's text;
 // - the engine layer (platform/jet): its DDL planner rebuilds a table for an
@@ -102,13 +102,13 @@ public:
     // "A,B,C" in the declaration's order.
     QString SelectList() const;
     // "SELECT A,B,C FROM name[ Where …][ Order By …]" with the condition's
-    // values as "?" (its Params() bind them).
+    // values as "?" (its Params() bind them); the order as OrderBySql writes it.
     QString SelectSql(const Condition& where, const SortOrder& order) const;
     QString SelectSql(const Condition& where) const;
-    // " Order By A,B Desc" for an order of the table's own columns ("" for
-    // the engine's order). A column the declaration lacks is refused as the
-    // engine refuses an unknown name (CDaoException 3265), before any
-    // statement runs.
+    // " Order By A,Val(B),C='x' Desc" for an order over the table's own
+    // columns ("" for the engine's order). A term over a column the
+    // declaration lacks is refused as the engine refuses an unknown name
+    // (CDaoException 3265), before any statement runs.
     QString OrderBySql(const SortOrder& order) const;
     // "INSERT INTO name(A,B,C) VALUES(?,?,?)": written once, so that a row
     // written finds the connection's kept statement by the same text.

@@ -336,7 +336,7 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
 AttributeStart AccountMaintenance::LoadAttributes(const QString& level, const QStringList& codes) const
 {
     AttributeStart start;
-    for (const Currency& c : CurrencyTable().Select(m_db, {}, SortOrder::By(QStringLiteral("Val(WNO)")))) {
+    for (const Currency& c : CurrencyTable().Select(m_db, {}, SortOrder::ByNumber(QStringLiteral("WNO")))) {
         start.currencies << FormatString("%-4s %s", c.code.trimmed(), c.name.trimmed());
     }
     start.hasCurrencies = !start.currencies.isEmpty();

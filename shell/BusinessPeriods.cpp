@@ -1,7 +1,6 @@
 #include "shell/BusinessPeriods.h"
 
 #include "core/Condition.h"
-#include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
@@ -73,11 +72,6 @@ int PeriodOfDate(const QString& date, CDaoDatabase* db)
     // Only the year-end date itself still belongs to period 12.
     const int end = params.CountWhere(ParamCode::BusinessPeriods, Condition::Equals(trimmed, date));
     return end > 0 ? 12 : 13;
-}
-
-int QueryLongValue(const QString& sql, CDaoDatabase* db)
-{
-    return SelectLong(db, sql);
 }
 
 int LoadPeriodRows(QList<PeriodRow>& rows, CDaoDatabase* db)

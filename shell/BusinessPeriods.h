@@ -26,8 +26,6 @@ bool GetPeriodBound(int& year, int& month, int& day, CDaoDatabase* db, int perio
 QString GetPeriodDateText(CDaoDatabase* db, int period, bool end);
 // 0 before period 1, 1 to 12, 13 after the year end.
 int PeriodOfDate(const QString& date, CDaoDatabase* db);
-// A one-value query's long ("Expr1000"); 0 without a row.
-int QueryLongValue(const QString& sql, CDaoDatabase* db);
 // Appends the rows in CSN order; returns how many were appended.
 int LoadPeriodRows(QList<PeriodRow>& rows, CDaoDatabase* db);
 

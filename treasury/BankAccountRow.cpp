@@ -17,9 +17,9 @@ namespace {
 // Fiscal accounts first, then payees, the unit's own, each unit's by kind and name.
 SortOrder ListOrder()
 {
-    return SortOrder::By(QStringLiteral("jb='2'"))
-        .Then(QStringLiteral("jb='3'"))
-        .Then(QStringLiteral("jb<>'4'"))
+    return SortOrder::EqualFirst(QStringLiteral("jb"), QStringLiteral("2"))
+        .ThenEqualFirst(QStringLiteral("jb"), QStringLiteral("3"))
+        .ThenEqualLast(QStringLiteral("jb"), QStringLiteral("4"))
         .Then(QStringLiteral("DNO"))
         .ThenDescending(QStringLiteral("jb"))
         .Then(QStringLiteral("NA"))

@@ -2,6 +2,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
+#include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "forms/CLxFormView.h"
 #include "forms/FormCursor.h"
@@ -564,6 +565,46 @@ QString CLxzwpzDoc::LeftOutReason(int row)
     return QString();
 }
 
+QString CLxzwpzDoc::CheckBeforeStore(VoucherEntryArray& lines)
+{
+    const QString dateMessage = CheckVoucherDateField();
+    if (!dateMessage.isEmpty()) {
+        return dateMessage + QStringLiteral("\n\n不能存盘！");
+    }
+    if (m_edited.CER.isEmpty()) {
+        return QStringLiteral("未录入有效凭证号\n\n不能存盘！");
+    }
+    VoucherRecord stored;
+    const bool sameVoucher = m_nLoad && m_edited.TT == m_loaded.TT && m_edited.CER == m_loaded.CER;
+    if (LoadVoucherHeader(m_edited.TT, m_edited.CER, stored, m_pDatabase) && !sameVoucher) {
+        return QStringLiteral("该凭证号已存在，不能存盘！");
+    }
+    // A row left out would replace the stored voucher by fewer lines than
+    // the window shows: refused before anything is written.
+    const int bad = CheckVoucherRows(lines);
+    if (bad > 0) {
+        return QStringLiteral("有 %1 行分录的科目不存在，或数量与金额的符号相反。\n\n不能存盘！").arg(bad);
+    }
+    // Nor is a row the user typed dropped unseen (a stored voucher left
+    // without any line is refused as such by the store).
+    const bool keepsLines = !lines.isEmpty() || !m_nLoad;
+    QStringList leftOut;
+    for (int r = 0; keepsLines && r < GetRowCount(); ++r) {
+        const QString reason = LeftOutReason(r);
+        if (!reason.isEmpty()) {
+            const QString account = RowCell(r, kAccount).trimmed();
+            leftOut << QStringLiteral("第%1行%2：%3")
+                           .arg(r + 1)
+                           .arg(account.isEmpty() ? QString() : QStringLiteral("（%1）").arg(account), reason);
+        }
+    }
+    if (!leftOut.isEmpty()) {
+        return QStringLiteral("下列分录行不完整，存盘会丢掉它们：\n") + leftOut.join(QLatin1Char('\n')) +
+               QStringLiteral("\n\n不能存盘！");
+    }
+    return QString();
+}
+
 bool CLxzwpzDoc::SaveVoucher(int flag)
 {
     const auto refuse = [](const QString& message) {
@@ -578,50 +619,29 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
     if (flag) {
         return false;
     }
-    const QString dateMessage = CheckVoucherDateField();
-    if (!dateMessage.isEmpty()) {
-        return refuse(dateMessage + QStringLiteral("\n\n不能存盘！"));
-    }
-    if (m_edited.CER.isEmpty()) {
-        return refuse(QStringLiteral("未录入有效凭证号\n\n不能存盘！"));
-    }
-    VoucherRecord stored;
-    const bool sameVoucher = m_nLoad && m_edited.TT == m_loaded.TT && m_edited.CER == m_loaded.CER;
-    if (LoadVoucherHeader(m_edited.TT, m_edited.CER, stored, m_pDatabase) && !sameVoucher) {
-        return refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
-    }
-    // A row left out would replace the stored voucher by fewer lines than
-    // the window shows: refused before anything is written.
+    // The checks that read the file run in the save's transaction, which
+    // holds the file's write lock from its start: no other program's change
+    // (a closed month, a number taken, an account deleted) comes between a
+    // check and the write. A refusal is shown once the lock is given back.
+    QString refusal;
     VoucherEntryArray lines;
-    const int bad = CheckVoucherRows(lines);
-    if (bad > 0) {
-        return refuse(QStringLiteral("有 %1 行分录的科目不存在，或数量与金额的符号相反。\n\n不能存盘！").arg(bad));
-    }
-    // Nor is a row the user typed dropped unseen (a stored voucher left
-    // without any line is refused as such below).
-    const bool keepsLines = !lines.isEmpty() || !m_nLoad;
-    QStringList leftOut;
-    for (int r = 0; keepsLines && r < GetRowCount(); ++r) {
-        const QString reason = LeftOutReason(r);
-        if (!reason.isEmpty()) {
-            const QString account = RowCell(r, kAccount).trimmed();
-            leftOut << QStringLiteral("第%1行%2：%3")
-                           .arg(r + 1)
-                           .arg(account.isEmpty() ? QString() : QStringLiteral("（%1）").arg(account), reason);
-        }
-    }
-    if (!leftOut.isEmpty()) {
-        return refuse(QStringLiteral("下列分录行不完整，存盘会丢掉它们：\n") + leftOut.join(QLatin1Char('\n')) +
-                      QStringLiteral("\n\n不能存盘！"));
-    }
-    QueryTexts()[11] = m_edited.T;
-    const VoucherRecord header = m_edited;
+    const VoucherRecord* replaced = m_nLoad ? &m_loaded : nullptr;
+    VoucherRecord header;
     VoucherStoreResult result = VoucherStoreResult::Stored;
     try {
-        result = StoreVoucher(
-            header, m_nLoad ? &m_loaded : nullptr, lines,
-            [this](const VoucherRecord& h, const VoucherEntryArray& l, CDaoDatabase* db) { return SaveExtraRows(h, l, db); },
-            m_pDatabase);
+        RunInTransactionIf(m_pDatabase, [&] {
+            refusal = CheckBeforeStore(lines);
+            if (!refusal.isEmpty()) {
+                return false;
+            }
+            QueryTexts()[11] = m_edited.T;
+            header = m_edited;
+            result = StoreVoucher(
+                header, replaced, lines,
+                [this](const VoucherRecord& h, const VoucherEntryArray& l, CDaoDatabase* db) { return SaveExtraRows(h, l, db); },
+                m_pDatabase);
+            return result == VoucherStoreResult::Stored;
+        });
     } catch (const CDaoException& e) {
         if (e.ErrorCode() != kLockedByOther) {
             throw;
@@ -629,6 +649,9 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
         // Another operator kept the file for longer than the wait; nothing
         // was written and the window keeps the voucher.
         return refuse(QStringLiteral("另一操作员正在写入本年度数据，凭证没有存盘，请稍后再存盘！"));
+    }
+    if (!refusal.isEmpty()) {
+        return refuse(refusal);
     }
     switch (result) {
     case VoucherStoreResult::NumberTaken:
@@ -642,7 +665,6 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
     case VoucherStoreResult::ExtraRowsFailed:
         return false;
     case VoucherStoreResult::DateRefused: {
-        // The month was closed since the date was checked above.
         VoucherRecord dated = header;
         return refuse(CheckVoucherDate(dated, m_pDatabase) + QStringLiteral("\n\n不能存盘！"));
     }

@@ -64,6 +64,10 @@ public:
 
     // Saves with the messages of a refusal; FALSE when nothing was stored.
     bool SaveVoucher(int flag);
+    // Why the voucher on screen cannot be stored ("" when it can), its valid
+    // lines into lines: the date, the number, the rows. Reads the file, so
+    // it runs in the save's transaction.
+    QString CheckBeforeStore(VoucherEntryArray& lines);
     // Every view's cell being edited is taken as leaving it would take it,
     // so that a save stores what the windows show.
     void CommitEditedCells();

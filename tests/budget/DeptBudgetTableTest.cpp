@@ -8,8 +8,11 @@
 #include "budget/DeptBudgetRow.h"
 #include "core/NumberFormat.h"
 #include "fiscal/DimItemListDialog.h"
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/FrameworkIds.h"
 #include "tests/budget/DeptBudgetWindow.h"
 #include "tests/budget/OldBudgetTables.h"
+#include "tests/common/OtherProgram.h"
 #include "ui/CFilterEdit.h"
 
 #include <QAbstractItemView>
@@ -329,6 +332,40 @@ TEST_F(DeptBudgetEntryWindow, TypedCodesTakeTheirGroupNameAndFlag)
         EXPECT_EQ(Flag(c.row, 0), c.known ? u'0' : u'1');
         EXPECT_EQ(beeps.beeps, c.known ? 0 : 1);
         EXPECT_EQ(view->GetAreaFont(0, c.row, QStringLiteral("TEXT")) == RGB(0, 0, 255), !c.known);
+    }
+}
+
+// Another user adds a sub-unit under the unit while this user's save waits
+// for the file: the unit's table is then its sub-units' sum, and the save,
+// which asks again under the write lock, stores nothing. With the file to
+// itself the same edits are stored.
+TEST_F(DeptBudgetEntryWindow, ASubUnitAddedWhileTheSaveWaitsLeavesNothingStored)
+{
+    // A unit of the first level, so that a unit can be added below it.
+    Exec({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('903','三乡','','')"});
+    for (const bool meanwhile : {true, false}) {
+        SCOPED_TRACE(meanwhile ? "a sub-unit added meanwhile" : "the file to itself");
+        ASSERT_TRUE(OpenTable("03"));
+        ASSERT_FALSE(doc->IsReadOnly());
+        Type(0, 0, QStringLiteral("200102"));
+        Type(0, 2, QStringLiteral("4"));
+        Type(0, 3, QStringLiteral("5"));
+        view->bModified = 1;
+        lxtest::OtherProgram other(path);
+        if (meanwhile) {
+            other.Hold({QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('90301','一村','','')")});
+        }
+        fw::ExecuteCommand(view, fw::ID_FILE_SAVE);
+        EXPECT_EQ(other.Committed(), meanwhile);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        if (meanwhile) {
+            EXPECT_TRUE(Stored().isEmpty());
+            EXPECT_TRUE(doc->IsReadOnly()) << "the unit now has a sub-unit";
+            other.Run({QStringLiteral("DELETE FROM PRG WHERE KNO='90301'")});
+        } else {
+            EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("903|3200102|4|5|9")));
+        }
+        doc->OnCloseDocument();
     }
 }
 

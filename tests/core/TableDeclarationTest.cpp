@@ -306,3 +306,127 @@ TEST_F(TableDeclarationTest, AnOrderNamesOnlyDeclaredColumnsEachAscendingOrDesce
 }
 
 } // namespace
+
+namespace {
+
+struct Sorted {
+    int number = 0;
+    QString code;
+    QString kind;
+};
+
+const RecordTable<Sorted>& SortedRows()
+{
+    static const RecordTable<Sorted> table(QStringLiteral("TSORT"),
+                                           {RecordTable<Sorted>::Long(QStringLiteral("N"), &Sorted::number),
+                                            RecordTable<Sorted>::Char(QStringLiteral("CODE"), 4, &Sorted::code),
+                                            RecordTable<Sorted>::Char(QStringLiteral("JB"), 1, &Sorted::kind)});
+    return table;
+}
+
+QList<int> Numbers(const QList<Sorted>& rows)
+{
+    QList<int> out;
+    for (const Sorted& r : rows) {
+        out << r.number;
+    }
+    return out;
+}
+
+QList<int> NumbersOf(CDaoDatabase& db, const QString& sql)
+{
+    QList<int> out;
+    for (const QStringList& row : lxtest::ReadRows(db, sql)) {
+        out << row[0].toInt();
+    }
+    return out;
+}
+
+} // namespace
+
+// Orders by a number kept as text and by whether a column holds a value,
+// each the same rows in the same order as the expression written out.
+TEST_F(TableDeclarationTest, TypedOrdersSortAsTheirExpressionsWrittenOut)
+{
+    SortedRows()->Create(&db);
+    db.Execute("INSERT INTO TSORT(N,CODE,JB) VALUES(1,'10','4')");
+    db.Execute("INSERT INTO TSORT(N,CODE,JB) VALUES(2,'9','2')");
+    db.Execute("INSERT INTO TSORT(N,CODE,JB) VALUES(3,'2','3')");
+    db.Execute("INSERT INTO TSORT(N,CODE,JB) VALUES(4,'100',NULL)");
+    db.Execute("INSERT INTO TSORT(N,CODE,JB) VALUES(5,' 3','1')");
+    db.Execute("INSERT INTO TSORT(N,CODE,JB) VALUES(6,'1a','2')");
+    db.Execute("INSERT INTO TSORT(N,CODE,JB) VALUES(7,'8','4')");
+    db.Execute("INSERT INTO TSORT(N,CODE,JB) VALUES(8,'9''','1')");
+    struct Case {
+        const char* name;
+        SortOrder order;
+        QString written;     // the expression text it stands for
+        QList<int> numbers;  // the rows' N in the order read
+    };
+    const QList<Case> cases = {
+        {"a number kept as text", SortOrder::ByNumber("CODE").Then("N"), "Val(CODE),N", {6, 3, 5, 7, 2, 8, 1, 4}},
+        {"the text itself, for comparison", SortOrder::By("CODE").Then("N"), "CODE,N", {5, 1, 4, 6, 3, 7, 2, 8}},
+        {"a value first", SortOrder::EqualFirst("JB", "2").Then("N"), "JB='2',N", {4, 2, 6, 1, 3, 5, 7, 8}},
+        {"a value last", SortOrder::By("N").ThenEqualLast("JB", "4").Then("N"), "N,JB<>'4',N", {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"a value last, deciding", SortOrder().ThenEqualLast("JB", "4").Then("N"), "JB<>'4',N", {4, 2, 3, 5, 6, 8, 1, 7}},
+        {"a value written with an apostrophe", SortOrder::EqualFirst("CODE", "9'").Then("N"), "CODE='9''',N",
+         {8, 1, 2, 3, 4, 5, 6, 7}},
+        {"a number as the value", SortOrder::EqualFirst("N", 3).ThenNumber("CODE").Then("N"), "N=3,Val(CODE),N",
+         {3, 6, 5, 7, 2, 8, 1, 4}},
+        {"the bank accounts' list", SortOrder::EqualFirst("JB", "2")
+                                        .ThenEqualFirst("JB", "3")
+                                        .ThenEqualLast("JB", "4")
+                                        .ThenDescending("JB")
+                                        .ThenNumber("CODE"),
+         "JB='2',JB='3',JB<>'4',JB Desc,Val(CODE)", {4, 6, 2, 3, 5, 8, 7, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.order.Sql(), c.written);
+        EXPECT_EQ(SortedRows()->OrderBySql(c.order), " Order By " + c.written);
+        EXPECT_EQ(NumbersOf(db, "Select N From TSORT Order By " + c.written), c.numbers);
+        EXPECT_EQ(Numbers(SortedRows().Select(&db, Condition(), c.order)), c.numbers);
+        QList<int> streamed;
+        RecordRows<Sorted> rows(SortedRows(), &db, Condition(), c.order);
+        Sorted r;
+        while (rows.Next(r)) {
+            streamed << r.number;
+        }
+        EXPECT_EQ(streamed, c.numbers);
+    }
+}
+
+// A typed order over a column the table does not declare is refused before
+// any statement runs, whichever store reads through the declaration.
+TEST_F(TableDeclarationTest, ATypedOrderOverAnUndeclaredColumnIsRefusedBeforeAnythingRuns)
+{
+    SortedRows()->Create(&db);
+    db.Execute("INSERT INTO TSORT(N,CODE,JB) VALUES(1,'10','4')");
+    const QList<std::pair<const char*, SortOrder>> refused = {
+        {"a number of an undeclared column", SortOrder::ByNumber("WNO")},
+        {"a value first on an undeclared column", SortOrder::EqualFirst("JB2", "2")},
+        {"a value last on an undeclared column", SortOrder::By("N").ThenEqualLast("KIND", "4")},
+        {"an expression as the column", SortOrder::ByNumber("Val(CODE)")},
+        {"a second statement in the column", SortOrder::EqualFirst("N=1;DELETE FROM TSORT;SELECT N", 1)},
+    };
+    for (const auto& [name, order] : refused) {
+        SCOPED_TRACE(name);
+        try {
+            SortedRows().Select(&db, Condition(), order);
+            ADD_FAILURE() << "the order was not refused";
+        } catch (const CDaoException& e) {
+            EXPECT_EQ(e.ErrorCode(), 3265);
+        }
+        EXPECT_THROW(SortedRows()->SelectSql(Condition(), order), CDaoException);
+        // ParamRec's table is not in this file: refused by the declaration,
+        // not by the engine (which would miss the table).
+        QList<ParamRec> params;
+        try {
+            ParamRec().Query(Condition(), order, params, &db);
+            ADD_FAILURE() << "the order was not refused";
+        } catch (const CDaoException& e) {
+            EXPECT_EQ(e.ErrorCode(), 3265);
+        }
+    }
+    EXPECT_EQ(SortedRows()->Count(&db, Condition()), 1);
+}

@@ -1,10 +1,10 @@
 // Opening forms through their templates: the hooks in their order, the
 // window, the main window's bars, the log, and every way an open can stop.
+#include "core/DatabaseAccess.h"
 #include "core/TableColumns.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Resources.h"
-#include "shell/BusinessPeriods.h"
 #include "tests/forms/FormApp.h"
 
 #include <QDialog>
@@ -267,14 +267,14 @@ TEST_F(Templates, TwoFormsOfOneTemplateOpenEditSaveAndCloseOnTheirOwnRows)
     ViewOf(income)->Type(1, 1, QStringLiteral("利息"));
     ViewOf(income)->Type(1, 2, QStringLiteral("12.5"));
     ViewOf(spending)->Type(0, 3, QStringLiteral("45"));
-    EXPECT_EQ(QueryLongValue(QStringLiteral("SELECT Count(*) FROM MXZ"), &yearDb), 2);
+    EXPECT_EQ(SelectLong(&yearDb, QStringLiteral("SELECT Count(*) FROM MXZ")), 2);
 
     income->Views().first()->GetParentFrame()->ActivateFrame();
     EXPECT_TRUE(fw::ExecuteCommand(frame, fw::ID_FILE_SAVE));
     EXPECT_FALSE(income->HasUnsavedEdits());
     EXPECT_TRUE(spending->HasUnsavedEdits());
-    EXPECT_EQ(QueryLongValue(QStringLiteral("SELECT Count(*) FROM MXZ WHERE nForm=0"), &yearDb), 2);
-    EXPECT_EQ(QueryLongValue(QStringLiteral("SELECT Sum(DF) FROM MXZ WHERE nForm=1"), &yearDb), 30);
+    EXPECT_EQ(SelectLong(&yearDb, QStringLiteral("SELECT Count(*) FROM MXZ WHERE nForm=0")), 2);
+    EXPECT_EQ(SelectLong(&yearDb, QStringLiteral("SELECT Sum(DF) FROM MXZ WHERE nForm=1")), 30);
 
     {
         lxtest::UiScript ui;
@@ -283,7 +283,7 @@ TEST_F(Templates, TwoFormsOfOneTemplateOpenEditSaveAndCloseOnTheirOwnRows)
         EXPECT_TRUE(fw::ExecuteCommand(frame, fw::ID_FILE_CLOSE));
         Flush();
     }
-    EXPECT_EQ(QueryLongValue(QStringLiteral("SELECT Sum(DF) FROM MXZ WHERE nForm=1"), &yearDb), 45);
+    EXPECT_EQ(SelectLong(&yearDb, QStringLiteral("SELECT Sum(DF) FROM MXZ WHERE nForm=1")), 45);
     ASSERT_EQ(frame->ChildFrames().size(), 1);
     income->OnCloseDocument();
     Flush();

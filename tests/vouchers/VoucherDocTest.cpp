@@ -6,12 +6,15 @@
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxFormView.h"
 #include "platform/fw/ChildFrame.h"
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
+#include "tests/common/OtherProgram.h"
 #include "tests/common/UiScript.h"
 #include "ui/CLxChildFrm.h"
 #include "vouchers/CLxzwpzDoc.h"
@@ -253,6 +256,66 @@ TEST_F(DocTest, RefusedSavesKeepTheStoredVoucherAndANewVoucherStaysNew)
     ui.ExpectMessage(QStringLiteral("该凭证号已存在，不能存盘！"), fw::IDOK);
     EXPECT_FALSE(fresh->SaveData(0));
     EXPECT_EQ(fresh->m_nLoad, 0);
+}
+
+// Another user changes what the window's checks read while this user's save
+// waits for the file: the checks run under the write lock, see the change
+// and refuse the save with their own message; nothing is stored.
+TEST_F(DocTest, AChangeAnotherUserMakesWhileTheSaveWaitsIsSeenByItsChecks)
+{
+    const struct {
+        const char* name;
+        const char* meanwhile;  // "" for the file to itself
+        const char* told;       // "" when the voucher is stored
+    } cases[] = {
+        {"the file to itself", "", ""},
+        {"an account deleted", "DELETE FROM Subt WHERE KNO='105'",
+         "有 1 行分录的科目不存在，或数量与金额的符号相反。\n\n不能存盘！"},
+        {"the month closed", "Update SYSTAB Set MM=3", "本月已作月结，不能再作凭证！\n\n不能存盘！"},
+        {"the number taken", "INSERT INTO CerDir(TT,CER,T,OPP) VALUES('03','0007','20170316','103')",
+         "该凭证号已存在，不能存盘！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM CerDir"));
+        Exec(QStringLiteral("DELETE FROM P0 Where CER<>''"));
+        Exec(QStringLiteral("DELETE FROM Subt WHERE KNO='105'"));
+        Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ) VALUES('105','备用金',1,'0','0')"));
+        Exec(QStringLiteral("Update SYSTAB Set MM=0"));
+        CLxzwpzDoc* d = Open(0);
+        ASSERT_TRUE(d);
+        d->m_edited.T = QStringLiteral("20170316");
+        d->m_edited.CER = QStringLiteral("0007");
+        d->UpdateNotes(1);
+        EntryView* v = View(d);
+        v->Type(0, CLxzwpzDoc::kSummary, QStringLiteral("借支"));
+        v->Type(0, CLxzwpzDoc::kAccount, QStringLiteral("105"));
+        v->Type(0, CLxzwpzDoc::kDebit, QStringLiteral("30"));
+        v->Type(1, CLxzwpzDoc::kSummary, QStringLiteral("借支"));
+        v->Type(1, CLxzwpzDoc::kAccount, QStringLiteral("101"));
+        v->Type(1, CLxzwpzDoc::kCredit, QStringLiteral("30"));
+        lxtest::OtherProgram other(path);
+        if (*c.meanwhile) {
+            other.Hold({QString::fromUtf8(c.meanwhile)});
+        }
+        lxtest::UiScript ui;
+        if (*c.told) {
+            ui.ExpectMessage(QString::fromUtf8(c.told), fw::IDOK);
+        }
+        fw::ExecuteCommand(v, fw::ID_FILE_SAVE);
+        EXPECT_TRUE(ui.Done());
+        EXPECT_EQ(other.Committed(), *c.meanwhile != 0);
+        const QStringList lines = Texts(QStringLiteral("Select KNO+'|'+CStr(MY) From P0 Where CER='0007' Order By RN"), 1);
+        if (*c.told) {
+            EXPECT_TRUE(lines.isEmpty());
+            EXPECT_EQ(d->m_nLoad, 0);
+        } else {
+            EXPECT_THAT(lines, ElementsAre(QStringLiteral("105|30"), QStringLiteral("101|30")));
+            EXPECT_EQ(d->m_nLoad, 1);
+        }
+        d->OnCloseDocument();
+        Flush();
+    }
 }
 
 TEST_F(DocTest, ASummaryTheJournalCannotKeepRefusesTheSaveWithAMessage)
