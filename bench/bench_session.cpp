@@ -20,8 +20,10 @@
 // the periods and the version stamp, and what the main window lists: the
 // user's forms and the report catalogue) on statements prepared on that
 // connection. A second reference puts that raw login behind a Qt dialog
-// listing the file's operators, shown and accepted, as a user meets it.
-// Logins are measured in processor time.
+// listing the year files under the data root and the file's operators,
+// proposing what the last session's settings name, shown and accepted, as a
+// user meets it: a login cannot do without them. Logins are measured in
+// processor time, with the user and kernel parts and the switches of each.
 #include "bench/BenchTable.h"
 #include "shell/COperEnv.h"
 

@@ -1233,6 +1233,9 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& inUse)
         return false;
     }
     try {
+        // The operators are looked at under one lock of the file; a
+        // conversion written ends it.
+        const CDaoReadTogether reads(db);
         if (ConvertStoredPasswords(db) > 0) {
             env.LookUpOperator(false);
         }
