@@ -20,8 +20,10 @@
 // the periods and the version stamp, and what the main window lists: the
 // user's forms and the report catalogue) on statements prepared on that
 // connection. A second reference puts that raw login behind a Qt dialog
-// listing the file's operators, shown and accepted, as a user meets it.
-// Logins are measured in processor time.
+// listing the year files under the data root and the file's operators,
+// proposing what the last session's settings name, shown and accepted, as a
+// user meets it: a login cannot do without them. Logins are measured in
+// processor time, with the user and kernel parts and the switches of each.
 #include "bench/BenchTable.h"
 #include "shell/COperEnv.h"
 
@@ -54,6 +56,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <openssl/evp.h>
@@ -64,6 +67,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,6 +120,36 @@ void MakeYearFile(int rows)
     }
 }
 
+// Where a login's processor time goes on the thread that runs it: user and
+// kernel time, and the waits for another thread or the disk (switches).
+class ThreadUsage {
+public:
+    void Start() { ::getrusage(RUSAGE_THREAD, &m_start); }
+    void Stop()
+    {
+        rusage end = {};
+        ::getrusage(RUSAGE_THREAD, &end);
+        const auto ms = [](const timeval& a, const timeval& b) {
+            return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_usec - a.tv_usec) / 1e3;
+        };
+        m_userMs += ms(m_start.ru_utime, end.ru_utime);
+        m_kernelMs += ms(m_start.ru_stime, end.ru_stime);
+        m_switches += double(end.ru_nvcsw - m_start.ru_nvcsw + end.ru_nivcsw - m_start.ru_nivcsw);
+    }
+    void Report(benchmark::State& state) const
+    {
+        state.counters["user_ms"] = benchmark::Counter(m_userMs, benchmark::Counter::kAvgIterations);
+        state.counters["kernel_ms"] = benchmark::Counter(m_kernelMs, benchmark::Counter::kAvgIterations);
+        state.counters["switches"] = benchmark::Counter(m_switches, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    rusage m_start = {};
+    double m_userMs = 0;
+    double m_kernelMs = 0;
+    double m_switches = 0;
+};
+
 // Notes the key derivations and the time of every login.
 class MeasuredApp : public CLxqkApp {
 public:
@@ -165,7 +199,9 @@ void BM_Login(benchmark::State& state)
     const long long firstDerivations = app.lastDerivations;
 
     long long derivations = 0;
+    ThreadUsage usage;
     for (auto _ : state) {
+        usage.Start();
         // The next start: the file and operator the registry remembers.
         app.GetOperEnv().Close();
         ExpectLogin(ui);
@@ -173,8 +209,10 @@ void BM_Login(benchmark::State& state)
             state.SkipWithError("a login failed");
             break;
         }
+        usage.Stop();
         derivations += app.lastDerivations;
     }
+    usage.Report(state);
     if (!ui.Failures().isEmpty()) {
         state.SkipWithError(qPrintable(ui.Failures().join(QLatin1Char('\n'))));
     }
@@ -352,30 +390,68 @@ void BM_Login_Raw(benchmark::State& state)
     sqlite3_finalize(first);
     sqlite3_close(db);
     int values = 0;
+    ThreadUsage usage;
     for (auto _ : state) {
+        usage.Start();
         values = RawLogin(file, key, opno);
+        usage.Stop();
     }
     if (values < 4) {
         state.SkipWithError("the raw login read too little");
     }
     state.counters["values_read"] = values;
+    usage.Report(state);
 }
 BENCHMARK(BM_Login_Raw)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The same with what the user sees of it: a dialog listing the file's
 // operators, with a password field, shown and accepted, before the reads.
+// A login must also say which file it opens and for whom: the dialog lists
+// the year files found under the data root (one look at the root and at
+// each folder in it) and proposes the file and operator the last session
+// left in the settings file (read once), as the program's dialog does.
 void BM_Login_RawWithDialog(benchmark::State& state)
 {
     const QString file = YearFilePath(int(state.range(0)));
+    const QString root = Home().path() + QStringLiteral("/home/Quorel数据");
     const std::string key = RawYearKey(file);
+    // What the last session left: its file and operator.
+    const QString settings = Home().path() + QStringLiteral("/rawsettings%1").arg(int(state.range(0)));
+    {
+        QFile write(settings);
+        if (write.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            write.write(file.toUtf8() + "\n101\n");
+        }
+    }
     std::string opno;
     int values = 0;
+    qsizetype remembered = 0;
+    ThreadUsage usage;
     for (auto _ : state) {
+        usage.Start();
+        QFile last(settings);
+        if (last.open(QIODevice::ReadOnly)) {
+            remembered = last.readAll().size();
+        }
         QDialog dialog;
         auto* layout = new QVBoxLayout(&dialog);
+        auto* files = new QTreeWidget(&dialog);
+        auto* top = new QTreeWidgetItem(files, QStringList{root});
+        const QStringList years{QStringLiteral("????.qkd")};
+        for (const QFileInfo& folder : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            const QStringList found = QDir(folder.filePath()).entryList(years, QDir::Files, QDir::Name);
+            if (!found.isEmpty()) {
+                auto* item = new QTreeWidgetItem(top, QStringList{folder.fileName()});
+                for (const QString& year : found) {
+                    new QTreeWidgetItem(item, QStringList{year.left(4)});
+                }
+            }
+        }
+        files->expandAll();
         auto* operators = new QComboBox(&dialog);
         auto* password = new QLineEdit(&dialog);
         password->setEchoMode(QLineEdit::Password);
+        layout->addWidget(files);
         layout->addWidget(operators);
         layout->addWidget(password);
         sqlite3* db = bench::OpenRawSqlite(file, key.c_str());
@@ -394,10 +470,13 @@ void BM_Login_RawWithDialog(benchmark::State& state)
         QTimer::singleShot(0, &dialog, &QDialog::accept);
         dialog.exec();
         values = RawLogin(file, key, opno);
+        usage.Stop();
     }
     if (values < 4) {
         state.SkipWithError("the raw login read too little");
     }
+    state.counters["settings_bytes"] = double(remembered);
+    usage.Report(state);
 }
 BENCHMARK(BM_Login_RawWithDialog)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -458,7 +537,7 @@ int main(int argc, char** argv)
                            "BM_Login_Raw/" + std::to_string(rows), 2.0);
             bench::Compare("login OK to idle, " + std::to_string(rows) + " journal rows",
                            "BM_Login/" + std::to_string(rows),
-                           "the same raw login behind a Qt dialog listing the operators",
+                           "the same raw login behind a Qt dialog listing the year files and operators",
                            "BM_Login_RawWithDialog/" + std::to_string(rows), 2.0);
         }
         const double due = bench::Seconds("BM_LoginWeeklyBackupDue" + big);

@@ -8,7 +8,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -367,18 +371,53 @@ ReadCache& LastRead()
     return cache;
 }
 
+enum class FileRead { Read, Missing, Unreadable };
+
+// The file's bytes read in as few calls as the system allows: a session
+// reads the settings often.
+FileRead ReadWholeFile(const QString& filePath, QByteArray& bytes)
+{
+    bytes.clear();
+    const QByteArray native = QFile::encodeName(filePath);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
+    }
+    struct stat info = {};
+    qsizetype room = ::fstat(fd, &info) == 0 && info.st_size > 0 ? qsizetype(info.st_size) + 1 : 4096;
+    bool ok = true;
+    for (;;) {
+        const qsizetype had = bytes.size();
+        bytes.resize(had + room);
+        const ssize_t got = ::read(fd, bytes.data() + had, size_t(room));
+        if (got < 0) {
+            if (errno == EINTR) {
+                bytes.resize(had);
+                continue;
+            }
+            ok = false;
+            bytes.clear();
+            break;
+        }
+        bytes.resize(had + qsizetype(got));
+        if (got == 0) {
+            break;
+        }
+        room = std::max<qsizetype>(room, 4096);
+    }
+    ::close(fd);
+    return ok ? FileRead::Read : FileRead::Unreadable;
+}
+
 std::shared_ptr<Hives> LoadForReading(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Missing: empty hives, as Load reads it; unreadable: refused.
-        if (file.exists()) {
-            return nullptr;
-        }
-        return std::make_shared<Hives>();
+    QByteArray bytes;
+    switch (ReadWholeFile(filePath, bytes)) {
+    case FileRead::Read: break;
+    // Missing: empty hives, as Load reads it; unreadable: refused.
+    case FileRead::Missing: return std::make_shared<Hives>();
+    case FileRead::Unreadable: return nullptr;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
     ReadCache& cache = LastRead();
     {
         const std::lock_guard<std::mutex> lock(cache.mutex);

@@ -7,11 +7,13 @@
 #include "ui/WaitPopup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -161,13 +163,17 @@ void CBookDirTree::FillFolder(const QString& folder, QTreeWidgetItem* parent, bo
                               QSet<QString>& visited)
 {
     hasFiles = false;
-    const QFileInfo self(folder);
-    const QString canonical = self.canonicalFilePath();
-    // A link back up the tree would never end.
-    if (canonical.isEmpty() || visited.contains(canonical)) {
+    // A link back up the tree would never end. A folder is known by its
+    // device and node: one look at it, however deep it lies.
+    struct stat self = {};
+    if (::stat(QFile::encodeName(folder).constData(), &self) != 0 || !S_ISDIR(self.st_mode)) {
         return;
     }
-    visited.insert(canonical);
+    const QString identity = QString::number(quint64(self.st_dev)) + QLatin1Char(':') + QString::number(quint64(self.st_ino));
+    if (visited.contains(identity)) {
+        return;
+    }
+    visited.insert(identity);
 
     static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
     QStringList years;

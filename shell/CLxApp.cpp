@@ -24,6 +24,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoReadTogether.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
@@ -1232,6 +1233,9 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& inUse)
         return false;
     }
     try {
+        // The operators are looked at under one lock of the file; a
+        // conversion written ends it.
+        const CDaoReadTogether reads(db);
         if (ConvertStoredPasswords(db) > 0) {
             env.LookUpOperator(false);
         }
@@ -1287,6 +1291,9 @@ bool CLxApp::PrepareSession(const LoginChoice& choice, bool& inUse)
     }
     for (CLxDataType* dt : d->modules.All()) {
         try {
+            // The module's checks, settings and lists under one look at the
+            // file; a change it makes ends it.
+            const CDaoReadTogether reads(env.GetDatabase());
             dt->UpgradeData(env.GetDatabase(), TalkInMessageBoxes());
             dt->LoadModuleSettings();
             dt->RefreshModuleWindow();
@@ -1303,6 +1310,8 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
 {
     SchemaCheckMark::NoteSessionStamp(QString(), QString());
     try {
+        // What is stamped is read under one look at the file; a write below ends it.
+        CDaoReadTogether reads(db);
         const bool periodsWhole =
             ParamRec(db).CountWhere(ParamCode::BusinessPeriods, Condition::Fixed(QStringLiteral("Len(RTrim(CsVal))=8"))) == 13;
         const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");

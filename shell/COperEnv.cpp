@@ -5,6 +5,7 @@
 #include "core/SystemFolders.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoReadTogether.h"
 #include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/COperatorRec.h"
@@ -17,6 +18,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iterator>
 #include <memory>
 
@@ -163,19 +166,22 @@ bool COperEnv::CheckPathName(QString& path, QString& folder, int& year, bool sho
     }
 
     const QFileInfo info(path);
-    if (!info.exists()) {
+    // One look at the file (through a link, as opening it goes) answers
+    // what it is and who may write it.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat file = {};
+    if (::stat(native.constData(), &file) != 0) {
         return Fail(ErrFileMissing, showMessages);
     }
-    if (info.isDir() || info.fileName() == QLatin1String(".") || info.fileName() == QLatin1String("..")) {
+    if (S_ISDIR(file.st_mode) || info.fileName() == QLatin1String(".") || info.fileName() == QLatin1String("..")) {
         return Fail(ErrFolder, showMessages);
     }
     // Marked read-only for everybody, or not writable by this user.
-    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (!info.isWritable() || !(info.permissions() & anyWrite)) {
+    if (!(file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) || ::access(native.constData(), W_OK) != 0) {
         return Fail(ErrReadOnly, showMessages);
     }
     // Devices, pipes and sockets stand where the system files of other platforms did.
-    if (!info.isFile()) {
+    if (!S_ISREG(file.st_mode)) {
         return Fail(ErrSystemFile, showMessages);
     }
     if (info.isHidden()) {
@@ -263,11 +269,16 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
     m_folder = folder;
     m_year = year;
     m_operatorNo = operatorNo;
-    bool ok = ReadSysTab(showMessages);
-    if (ok && !LookUpOperator(showMessages)) {
-        // Another operator only for a number the file does not have, never
-        // for a file that could not be read.
-        ok = m_lastError != ErrCannotOpen && SelectDefaultOperator(showMessages);
+    bool ok = false;
+    {
+        // The header and the operator under one look at the file.
+        const CDaoReadTogether reads(&m_db);
+        ok = ReadSysTab(showMessages);
+        if (ok && !LookUpOperator(showMessages)) {
+            // Another operator only for a number the file does not have, never
+            // for a file that could not be read.
+            ok = m_lastError != ErrCannotOpen && SelectDefaultOperator(showMessages);
+        }
     }
     if (!ok) {
         Close();

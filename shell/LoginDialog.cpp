@@ -5,6 +5,7 @@
 #include "core/ParamRec.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoReadTogether.h"
 #include "resources/Resource.h"
 #include "shell/CBookDirTree.h"
 #include "shell/CLxApp.h"
@@ -323,6 +324,7 @@ bool LoginDialog::ValidateOK()
     long build = -1;
     QString writer;
     try {
+        const CDaoReadTogether reads(m_env.GetDatabase());
         ParamRec param(m_env.GetDatabase());
         ParamRec row;
         if (param.Load(ParamCode::VersionStamp, ParamCode::StampNumber, row) == 1) {

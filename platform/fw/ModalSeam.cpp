@@ -2,6 +2,7 @@
 
 #include "platform/fw/App.h"
 #include "platform/fw/MainFrame.h"
+#include "platform/jet/CDaoReadTogether.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -246,6 +247,8 @@ UiResponder* CurrentResponder()
 
 int MessageBox(const QString& text, const QString& caption, unsigned style, unsigned helpId)
 {
+    // No file stays locked for reading while the user reads.
+    CDaoReadTogether::EndEverywhere();
     MessageBoxRequest request{text, caption, style, helpId};
     if (g_responder) {
         return g_responder->MessageBox(request);
@@ -262,6 +265,7 @@ int AfxMessageBox(const QString& text, unsigned style, unsigned helpId)
 
 int RunModal(QDialog& dialog)
 {
+    CDaoReadTogether::EndEverywhere();
     if (g_responder) {
         return g_responder->RunModal(dialog);
     }
@@ -271,6 +275,7 @@ int RunModal(QDialog& dialog)
 
 bool FileDialog(FileDialogRequest& request)
 {
+    CDaoReadTogether::EndEverywhere();
     if (g_responder) {
         return g_responder->FileDialog(request);
     }
@@ -279,6 +284,7 @@ bool FileDialog(FileDialogRequest& request)
 
 int TrackPopupMenu(const PopupMenuRequest& request)
 {
+    CDaoReadTogether::EndEverywhere();
     if (g_responder) {
         return g_responder->TrackPopupMenu(request);
     }

@@ -94,6 +94,9 @@ void CDaoDatabase::Close()
 
 void CDaoDatabase::TakeOver(CDaoDatabase& other)
 {
+    if (other.m_connection) {
+        other.m_connection->EndReadTogether();
+    }
     if (m_connection || !other.m_connection || other.m_joinedLevel > 0 ||
         !sqlite3_get_autocommit(other.m_connection->Handle())) {
         throw CDaoException(3219);

@@ -581,6 +581,67 @@ void JetConnection::PrepareKey(const QString& path, const QString& password)
 
 JetConnection::JetConnection() : m_cache(kCachePlans) {}
 
+namespace {
+
+// The connections whose reads run together just now.
+struct ReadingTogether {
+    std::mutex mutex;
+    // Each with the thread that reads on it.
+    std::vector<std::pair<JetConnection*, std::thread::id>> connections;
+};
+
+ReadingTogether& Together()
+{
+    static ReadingTogether together;
+    return together;
+}
+
+} // namespace
+
+bool JetConnection::BeginReadTogether()
+{
+    if (m_readTogether || !m_db || !BeginRead()) {
+        return false;
+    }
+    m_readTogether = true;
+    ReadingTogether& together = Together();
+    const std::lock_guard<std::mutex> lock(together.mutex);
+    together.connections.emplace_back(this, std::this_thread::get_id());
+    return true;
+}
+
+void JetConnection::EndReadTogether()
+{
+    if (!m_readTogether) {
+        return;
+    }
+    m_readTogether = false;
+    {
+        ReadingTogether& together = Together();
+        const std::lock_guard<std::mutex> lock(together.mutex);
+        std::erase_if(together.connections, [this](const auto& entry) { return entry.first == this; });
+    }
+    EndRead();
+}
+
+void JetConnection::EndEveryReadTogether(const JetConnection* except)
+{
+    // Only the calling thread's: a connection is used by one thread at a time.
+    std::vector<JetConnection*> open;
+    {
+        ReadingTogether& together = Together();
+        const std::lock_guard<std::mutex> lock(together.mutex);
+        for (const auto& [c, thread] : together.connections) {
+            if (c != except && thread == std::this_thread::get_id()) {
+                open.push_back(c);
+            }
+        }
+    }
+    for (JetConnection* c : open) {
+        c->EndReadTogether();
+    }
+}
+
 JetConnection::~JetConnection()
 {
     CloseHandle();
@@ -608,6 +669,7 @@ void JetConnection::FinalizeAll()
 
 void JetConnection::CloseHandle()
 {
+    EndReadTogether();
     FinalizeAll();
     if (m_db) {
         sqlite3_close_v2(m_db);
@@ -617,6 +679,7 @@ void JetConnection::CloseHandle()
 
 void JetConnection::StandAside()
 {
+    EndReadTogether();
     if (m_exclusive || !m_db || !sqlite3_get_autocommit(m_db)) {
         throw CDaoException(3219);
     }
@@ -629,9 +692,36 @@ void JetConnection::StandAside()
     }
     m_asideDevice = quint64(file.st_dev);
     m_asideInode = quint64(file.st_ino);
-    UnlockFile(m_lockFd, m_lockPath);
-    m_lockFd = -1;
+    // The share goes and the lock file stays open, so that Rejoin need not
+    // make it again; whoever uses the file last removes it as before.
+    if (m_lockFd >= 0) {
+        struct flock fl = {};
+        fl.l_type = F_UNLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = 1;
+        if (::fcntl(m_lockFd, F_OFD_SETLK, &fl) != 0) {
+            UnlockFile(m_lockFd, m_lockPath);
+            m_lockFd = -1;
+        }
+    }
     m_aside = true;
+}
+
+// The share of the lock file again on the one kept open while aside, as
+// long as the path still names it (its last user may have removed it).
+bool JetConnection::RetakeShare()
+{
+    if (m_lockFd < 0 || !HoldLockAlone(m_lockFd, false)) {
+        return false;
+    }
+    struct stat held = {};
+    struct stat named = {};
+    if (::fstat(m_lockFd, &held) == 0 && ::stat(m_lockPath.constData(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+        return true;
+    }
+    return false;
 }
 
 bool JetConnection::Rejoin()
@@ -639,12 +729,18 @@ bool JetConnection::Rejoin()
     if (!StandsAside()) {
         return m_db != nullptr;
     }
-    bool conflict = false;
-    const int fd = LockFile(m_lockPath, false, conflict);
-    if (fd < 0) {
-        return false;
+    if (!RetakeShare()) {
+        if (m_lockFd >= 0) {
+            ::close(m_lockFd); // a lock on a removed lock file holds nobody off
+            m_lockFd = -1;
+        }
+        bool conflict = false;
+        const int fd = LockFile(m_lockPath, false, conflict);
+        if (fd < 0) {
+            return false;
+        }
+        m_lockFd = fd;
     }
-    m_lockFd = fd;
     struct stat file = {};
     const bool same = ::stat(QFile::encodeName(m_path).constData(), &file) == 0 &&
                       quint64(file.st_dev) == m_asideDevice && quint64(file.st_ino) == m_asideInode;
@@ -685,6 +781,8 @@ int JetConnection::WaitForLock(void* self, int count)
     if (count == 0) {
         c->m_waitStartMs = now;
         c->m_waitTold = false;
+        // Reads of this program's own on the file may be what it waits for.
+        EndEveryReadTogether(c);
     }
     const qint64 waited = now - c->m_waitStartMs;
     const int limit = LockWaitLimit();
@@ -912,6 +1010,7 @@ bool JetConnection::SchemaHeld() const
 
 void JetConnection::ExecRaw(const char* sql)
 {
+    EndReadTogether();
     m_schemaHeld = false;
     char* error = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
@@ -1468,6 +1567,7 @@ bool JetConnection::QueryFirst(const QString& statement, const JetParams& params
 
 int JetConnection::Execute(const QString& statement, const JetParams& params, bool inTransaction)
 {
+    EndReadTogether();
     Cached& cached = *Plan(statement);
     if (cached.plan.kind == JetPlan::Select) {
         CDaoException e(3065);
@@ -1570,6 +1670,8 @@ void JetConnection::StatementSavepoint(SavepointStep step)
 
 sqlite3_stmt* JetConnection::PrepareOwn(const QString& statement, JetPlan::Kind& kind, int& params)
 {
+    // Its caller may write with it.
+    EndReadTogether();
     Cached& cached = *Plan(statement);
     if (cached.plan.kind == JetPlan::Schema || cached.plan.sql.size() != 1) {
         CDaoException e(3219);
@@ -1610,7 +1712,8 @@ long long JetConnection::TotalChanges() const
 
 bool JetConnection::ChangeStamp(JetChangeStamp& stamp)
 {
-    if (!sqlite3_get_autocommit(m_db)) {
+    // Reads together write nothing: what they read is committed.
+    if (!sqlite3_get_autocommit(m_db) && !m_readTogether) {
         return false;
     }
     static const char* const sql = "PRAGMA data_version";
@@ -1673,6 +1776,7 @@ void JetConnection::SetSecureDelete(int value)
 
 QList<QByteArray> JetConnection::DropIndexes(const QString& table)
 {
+    EndReadTogether();
     CheckSchema();
     const JetTable* t = FindTable(table);
     if (!t) {
@@ -1695,6 +1799,7 @@ QList<QByteArray> JetConnection::DropIndexes(const QString& table)
 
 void JetConnection::ExecStorageSql(const QList<QByteArray>& statements)
 {
+    EndReadTogether();
     for (const QByteArray& sql : statements) {
         ExecRaw(sql.constData());
     }
@@ -1703,6 +1808,7 @@ void JetConnection::ExecStorageSql(const QList<QByteArray>& statements)
 
 void JetConnection::BackupTo(const QString& pathIn)
 {
+    EndReadTogether();
     CheckPath(pathIn);
     const QString path = QFileInfo(pathIn).absoluteFilePath();
     if (QFileInfo::exists(path)) {
@@ -1857,6 +1963,7 @@ bool JetConnection::RemoveFile(const QString& pathIn)
 
 void JetConnection::NewPassword(const QString& oldPassword, const QString& newPassword)
 {
+    EndReadTogether();
     if (m_readOnly) {
         throw CDaoException(3027);
     }

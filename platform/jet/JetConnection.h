@@ -73,6 +73,18 @@ public:
     // the one it started. Nothing may write in between.
     bool BeginRead();
     void EndRead();
+    // The reads of one stretch of work as one such transaction
+    // (CDaoReadTogether): the file is locked and looked at once instead of
+    // once per statement. Whatever writes on this connection ends it first,
+    // and so do any wait for the user (EndEveryReadTogether, called by the
+    // modal runner) and any wait of another connection of this program for
+    // the file's lock, so that no one is kept from writing longer than the
+    // reads take.
+    bool BeginReadTogether();
+    void EndReadTogether();
+    bool ReadsTogether() const { return m_readTogether; }
+    // Ends those of the calling thread, but for one connection's own.
+    static void EndEveryReadTogether(const JetConnection* except = nullptr);
     // The storage engine's own text of a schema object (a trigger, an index)
     // by its exact name; empty when there is none.
     QByteArray StoredSql(const QString& name);
@@ -133,6 +145,7 @@ public:
     // caller finalizes it.
     sqlite3_stmt* PrepareStorageSql(const QByteArray& sql)
     {
+        EndReadTogether();
         m_schemaHeld = false;
         return Prepare(sql, QString());
     }
@@ -183,6 +196,7 @@ private:
     void Probe();
     void CloseHandle();
     void FinalizeAll();
+    bool RetakeShare();
     void CheckSchema();
     void LoadTable(JetTable& t);
     // checkLater: a cached plan that depends on the definitions comes back
@@ -219,6 +233,8 @@ private:
     QByteArray m_key;
     QByteArray m_salt;   // the engine's salt in the file's first bytes
     bool m_aside = false;
+    // A read transaction begun by BeginReadTogether is open.
+    bool m_readTogether = false;
     quint64 m_asideDevice = 0;   // the file standing at the path when the share was let go
     quint64 m_asideInode = 0;
     qint64 m_waitStartMs = 0;   // the present lock wait's start

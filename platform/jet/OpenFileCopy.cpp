@@ -124,6 +124,7 @@ void CopyOpenDatabase(CDaoDatabase* db, const QString& pathIn)
         throw CDaoException(3204);
     }
     JetConnection* c = db->Connection();
+    c->EndReadTogether();
     const bool wal = JournalMode(c) == "wal";
     // The file alone holds every commit once its log is emptied into it.
     if ((wal && !c->Checkpoint()) || !c->BeginRead()) {
