@@ -13,6 +13,7 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/CDaoWholeUnit.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/JetValue.h"
 #include "report/CLxbbData.h"
 #include "report/ReportTables.h"
@@ -292,8 +293,23 @@ bool CLxbbDataDatabase::LoadHead(CLxbbData& grid, int nNo, CDaoDatabase* db)
     return true;
 }
 
-void CLxbbDataDatabase::SaveHead(const CLxbbData& grid, int nNo, CDaoDatabase* db)
+bool CLxbbDataDatabase::Storable(const CLxbbData& grid, UserMessage* why)
 {
+    // The counts as WriteInfo stores them and ReadInfo takes them back.
+    if (CLxbbData::FitsEditor(std::abs(qint64(grid.nRowNum)), std::abs(qint64(grid.nColNum)))) {
+        return true;
+    }
+    if (why != nullptr) {
+        *why = UserMessage{QStringLiteral("报表的行、栏数超出范围（最多900行、60栏），不予存盘"), fw::MB_ICONSTOP};
+    }
+    return false;
+}
+
+bool CLxbbDataDatabase::SaveHead(const CLxbbData& grid, int nNo, CDaoDatabase* db, UserMessage* why)
+{
+    if (!Storable(grid, why)) {
+        return false;
+    }
     RunInTransaction(db, [&] {
         WriteInfo(grid, nNo, db);
         WritePage(grid, nNo, db);
@@ -303,6 +319,7 @@ void CLxbbDataDatabase::SaveHead(const CLxbbData& grid, int nNo, CDaoDatabase* d
         vars.nNo = nNo;
         vars.Save(db);
     });
+    return true;
 }
 
 void CLxbbDataDatabase::ReadVariables(CLxbbData& grid, int nNo, bool stored, CDaoDatabase* db)
@@ -318,9 +335,12 @@ void CLxbbDataDatabase::ReadVariables(CLxbbData& grid, int nNo, bool stored, CDa
     }
 }
 
-void CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
-                                       const QString& sSubNo, CDaoDatabase* db)
+bool CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
+                                       const QString& sSubNo, CDaoDatabase* db, UserMessage* why)
 {
+    if (!Storable(grid, why)) {
+        return false;
+    }
     RunInTransaction(db, [&] {
         if (!compare || !EqualInfo(grid, reference)) {
             WriteInfo(grid, nNo, db);
@@ -350,11 +370,15 @@ void CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& r
             vars.Save(db);
         }
     });
+    return true;
 }
 
-void CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
-                                          CDaoDatabase* db, bool writeTexts)
+bool CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
+                                          CDaoDatabase* db, bool writeTexts, UserMessage* why)
 {
+    if (!Storable(grid, why)) {
+        return false;
+    }
     RunInTransaction(db, [&] {
         WriteInfo(grid, nNo, db);
         WritePage(grid, nNo, db);
@@ -372,6 +396,7 @@ void CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const 
         vars.nNo = nNo;
         vars.Save(db);
     });
+    return true;
 }
 
 bool CLxbbDataDatabase::LoadSubTableByPath(CLxbbData& grid, const QString& path, CDaoDatabase* db)
@@ -1043,15 +1068,16 @@ bool CLxbbData::LoadFromDatabase(int nNo, const QString& sSubNo, bool valuesOnly
     return CLxbbDataDatabase::LoadFromDatabase(*this, nNo, sSubNo, valuesOnly, db);
 }
 
-void CLxbbData::SaveToDatabase(const CLxbbData& reference, bool compare, int nNo, const QString& sSubNo,
-                               CDaoDatabase* db) const
+bool CLxbbData::SaveToDatabase(const CLxbbData& reference, bool compare, int nNo, const QString& sSubNo,
+                               CDaoDatabase* db, UserMessage* why) const
 {
-    CLxbbDataDatabase::SaveToDatabase(*this, reference, compare, nNo, sSubNo, db);
+    return CLxbbDataDatabase::SaveToDatabase(*this, reference, compare, nNo, sSubNo, db, why);
 }
 
-void CLxbbData::SaveAllToDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db) const
+bool CLxbbData::SaveAllToDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db,
+                                  UserMessage* why) const
 {
-    CLxbbDataDatabase::SaveAllToDatabase(*this, nNo, sSubNo, valuesOnly, db);
+    return CLxbbDataDatabase::SaveAllToDatabase(*this, nNo, sSubNo, valuesOnly, db, true, why);
 }
 
 bool CLxbbData::LoadSubTableByPath(const QString& path, CDaoDatabase* db)
