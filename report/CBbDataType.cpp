@@ -177,11 +177,10 @@ void CBbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     if (checked.IsCurrent()) {
         return;
     }
-    if (!TableExists(db, ReportTable(kReportPage).Name())) {
-        CLxbbDataDatabase::CreateTables(db);
-        return;
-    }
-    if (!TableExists(db, ReportTable(kReportCatalogue).Name())) {
+    // A file without the page table is new (or lost it): the declarations'
+    // upgrade check makes every table it lacks and keeps what it holds.
+    const bool newFile = !TableExists(db, ReportTable(kReportPage).Name());
+    if (!newFile && !TableExists(db, ReportTable(kReportCatalogue).Name())) {
         talk.Tell({QStringLiteral("需要为“报表的多级化”而升级本年度数据"), fw::MB_OK | fw::MB_ICONINFORMATION});
         UpgradeToSubTables(db);
     }
@@ -190,7 +189,10 @@ void CBbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     }
     CLxbbDataDatabase::UpgradeTables(db);
     NegateCounts(db);
-    checked.Set();
+    // A new file is checked again at its next opening, as it always was.
+    if (!newFile) {
+        checked.Set();
+    }
 }
 
 void CBbDataType::GetRights(QStringList& codes, QStringList& names)

@@ -246,9 +246,11 @@ void CLxbbDataDatabase::CreateSubTableCatalogue(CDaoDatabase* db)
 
 void CLxbbDataDatabase::UpgradeTables(CDaoDatabase* db)
 {
-    for (const TableDeclaration& table : Tables()) {
-        table.Upgrade(db);
-    }
+    RunInTransaction(db, [&] {
+        for (const TableDeclaration& table : Tables()) {
+            table.Upgrade(db);
+        }
+    });
 }
 
 // ---- Whole reports ------------------------------------------------------

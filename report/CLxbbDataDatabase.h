@@ -31,7 +31,8 @@ public:
     static const QList<TableDeclaration>& Tables();
     // Creates the eight tables and their indexes.
     static void CreateTables(CDaoDatabase* db);
-    // Gives a file whatever table, column or index of the eight it lacks.
+    // Gives a file whatever table, column or index of the eight it lacks,
+    // all in one transaction (a new file gets all eight).
     static void UpgradeTables(CDaoDatabase* db);
     // Two of them, for a file that predates sub-tables: the sub-tables'
     // values bbInfo6 and their catalogue bbInfo7, each with its index.
