@@ -37,24 +37,25 @@ bool TableHasRows(CDaoDatabase* db, const QString& table)
     return TableExists(db, table) && SelectLong(db, QStringLiteral("Select Count(*) From ") + table) > 0;
 }
 
-// The sub-table values of a file from before multi-level sub-tables, under
-// the name given: bbInfo6 as such a file holds it (each sub-table by a
-// number), or bbInfotmp, where they wait while bbInfo6 is made anew.
-TableDeclaration NumberedSubTableValues(const char* name)
+// Holds the sub-table values of a file from before multi-level sub-tables
+// (bbInfo6 then kept each sub-table by a number) while bbInfo6 is made anew.
+const TableDeclaration& MovedSubTableValues()
 {
-    return TableDeclaration(QString::fromLatin1(name), {LongColumn("nNo"), LongColumn("nSubNo"), LongColumn("nx"),
-                                                        LongColumn("ny"), CharColumn("sValue", 250)});
+    static const TableDeclaration table(QStringLiteral("bbInfotmp"), {LongColumn("nNo"), LongColumn("nSubNo"),
+                                                                      LongColumn("nx"), LongColumn("ny"),
+                                                                      CharColumn("sValue", 250)});
+    return table;
 }
 
-// The columns of today's bbInfo6 as read from the numbered layout: the
-// number becomes the text key, cut to the key's width.
-QString SubTableValuesFromNumbered()
+// The columns of today's bbInfo6 as read from the moved values: the number
+// becomes the text key, cut to the key's width.
+QByteArray SubTableValuesFromNumbered()
 {
     QStringList columns;
     for (const ColumnDeclaration& c : ReportTable(kReportSubTableValues).Columns()) {
         columns << (c.name == QLatin1String("sSubNo") ? QStringLiteral("Left(nSubNo,%1)").arg(c.width) : c.name);
     }
-    return columns.join(QLatin1Char(','));
+    return columns.join(QLatin1Char(',')).toLatin1();
 }
 
 // A year file from before multi-level sub-tables: bbInfo6 keyed by a number,
@@ -63,25 +64,40 @@ QString SubTableValuesFromNumbered()
 // and one per sub-table, each sub-table named "月".
 void UpgradeToSubTables(CDaoDatabase* db)
 {
-    const TableDeclaration moved = NumberedSubTableValues("bbInfotmp");
+    const TableDeclaration& moved = MovedSubTableValues();
+    const TableDeclaration& values = ReportTable(kReportSubTableValues);
+    const TableDeclaration& catalogue = ReportTable(kReportCatalogue);
+    const QByteArray movedName = moved.Name().toLatin1();
     const QByteArray movedColumns = moved.SelectList().toLatin1();
-    const QByteArray valueColumns = ReportTable(kReportSubTableValues).SelectList().toLatin1();
-    const QByteArray catalogueColumns = ReportTable(kReportCatalogue).SelectList().toLatin1();
-    const QByteArray fromNumbered = SubTableValuesFromNumbered().toLatin1();
+    const QByteArray valuesName = values.Name().toLatin1();
+    const QByteArray valueColumns = values.SelectList().toLatin1();
+    const QByteArray catalogueName = catalogue.Name().toLatin1();
+    const QByteArray catalogueColumns = catalogue.SelectList().toLatin1();
+    const QByteArray infoName = ReportTable(kReportInfo).Name().toLatin1();
     RunInTransaction(db, [&] {
         moved.Create(db);
-        Run(db, SchemaStatement("Insert Into bbInfotmp(%1) Select %1 From bbInfo6").Arg(movedColumns.constData()));
-        Run(db, SchemaStatement("Drop Table bbInfo6"));
+        Run(db, SchemaStatement("Insert Into %1(%2) Select %2 From %3")
+                    .Arg(movedName.constData())
+                    .Arg(movedColumns.constData())
+                    .Arg(valuesName.constData()));
+        Run(db, SchemaStatement("Drop Table %1").Arg(valuesName.constData()));
         CLxbbDataDatabase::CreateSubTableValues(db);
-        Run(db, SchemaStatement("Insert Into bbInfo6(%1) Select %2 From bbInfotmp")
+        Run(db, SchemaStatement("Insert Into %1(%2) Select %3 From %4")
+                    .Arg(valuesName.constData())
                     .Arg(valueColumns.constData())
-                    .Arg(fromNumbered.constData()));
-        Run(db, SchemaStatement("Drop Table bbInfotmp"));
+                    .Arg(SubTableValuesFromNumbered().constData())
+                    .Arg(movedName.constData()));
+        Run(db, SchemaStatement("Drop Table %1").Arg(movedName.constData()));
         CLxbbDataDatabase::CreateSubTableCatalogue(db);
         // In the catalogue's order: nNo, sSubNo, sNa, srptNo.
-        Run(db, SchemaStatement("Insert Into bbInfo7(%1) Select nNo,'',sNa,'' From bbInfo").Arg(catalogueColumns.constData()));
-        Run(db, SchemaStatement("Insert Into bbInfo7(%1) Select distinct nNo,sSubNo,'月','' From bbInfo6")
-                    .Arg(catalogueColumns.constData()));
+        Run(db, SchemaStatement("Insert Into %1(%2) Select nNo,'',sNa,'' From %3")
+                    .Arg(catalogueName.constData())
+                    .Arg(catalogueColumns.constData())
+                    .Arg(infoName.constData()));
+        Run(db, SchemaStatement("Insert Into %1(%2) Select distinct nNo,sSubNo,'月','' From %3")
+                    .Arg(catalogueName.constData())
+                    .Arg(catalogueColumns.constData())
+                    .Arg(valuesName.constData()));
     });
 }
 
@@ -89,10 +105,13 @@ void UpgradeToSubTables(CDaoDatabase* db)
 // negated stay as they are.
 void NegateCounts(CDaoDatabase* db)
 {
+    const QByteArray info = ReportTable(kReportInfo).Name().toLatin1();
     RunInTransaction(db, [&] {
         for (const char* count : {"nRowNum", "nColNum"}) {
-            Run(db, SchemaStatement("Update bbInfo Set %1=-%1").Arg(count).Where(Condition::Greater(
-                                                                                 QString::fromLatin1(count), 0)));
+            Run(db, SchemaStatement("Update %1 Set %2=-%2")
+                        .Arg(info.constData())
+                        .Arg(count)
+                        .Where(Condition::Greater(QString::fromLatin1(count), 0)));
         }
     });
 }
