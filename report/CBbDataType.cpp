@@ -5,6 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/ParamCodes.h"
+#include "core/SchemaStatement.h"
 #include "core/TableColumns.h"
 #include "core/VarSet.h"
 #include "platform/fw/App.h"
@@ -14,6 +15,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CLxbbDocTemplate.h"
 #include "report/CLxbbFileDialog.h"
+#include "report/ReportTables.h"
 #include "resources/Resource.h"
 #include "shell/SchemaCheckMark.h"
 #include "shell/Session.h"
@@ -23,6 +25,12 @@
 
 namespace {
 
+// Runs one step of an upgrade: the program's own text, its values bound.
+void Run(CDaoDatabase* db, const SchemaStatement& step)
+{
+    db->Execute(step.Sql(), dbFailOnError, step.Params());
+}
+
 // Holds rows: a table that does not exist holds none.
 bool TableHasRows(CDaoDatabase* db, const QString& table)
 {
@@ -30,7 +38,7 @@ bool TableHasRows(CDaoDatabase* db, const QString& table)
 }
 
 // Holds the sub-table values of a file from before multi-level sub-tables
-// while bbInfo6 is made anew.
+// (bbInfo6 then kept each sub-table by a number) while bbInfo6 is made anew.
 const TableDeclaration& MovedSubTableValues()
 {
     static const TableDeclaration table(QStringLiteral("bbInfotmp"), {LongColumn("nNo"), LongColumn("nSubNo"),
@@ -39,21 +47,72 @@ const TableDeclaration& MovedSubTableValues()
     return table;
 }
 
+// The columns of today's bbInfo6 as read from the moved values: the number
+// becomes the text key, cut to the key's width.
+QByteArray SubTableValuesFromNumbered()
+{
+    QStringList columns;
+    for (const ColumnDeclaration& c : ReportTable(kReportSubTableValues).Columns()) {
+        columns << (c.name == QLatin1String("sSubNo") ? QStringLiteral("Left(nSubNo,%1)").arg(c.width) : c.name);
+    }
+    return columns.join(QLatin1Char(',')).toLatin1();
+}
+
 // A year file from before multi-level sub-tables: bbInfo6 keyed by a number,
-// no catalogue of sub-tables.
+// no catalogue of sub-tables. The values move aside, bbInfo6 and bbInfo7 are
+// made from their declarations, and the catalogue gets one row per report
+// and one per sub-table, each sub-table named "月".
 void UpgradeToSubTables(CDaoDatabase* db)
 {
-    auto run = [db](const char* sql) { db->Execute(QString::fromUtf8(sql), dbFailOnError); };
+    const TableDeclaration& moved = MovedSubTableValues();
+    const TableDeclaration& values = ReportTable(kReportSubTableValues);
+    const TableDeclaration& catalogue = ReportTable(kReportCatalogue);
+    const QByteArray movedName = moved.Name().toLatin1();
+    const QByteArray movedColumns = moved.SelectList().toLatin1();
+    const QByteArray valuesName = values.Name().toLatin1();
+    const QByteArray valueColumns = values.SelectList().toLatin1();
+    const QByteArray catalogueName = catalogue.Name().toLatin1();
+    const QByteArray catalogueColumns = catalogue.SelectList().toLatin1();
+    const QByteArray infoName = ReportTable(kReportInfo).Name().toLatin1();
     RunInTransaction(db, [&] {
-        MovedSubTableValues().Create(db);
-        run("Insert Into bbInfotmp(nNo,nSubNo,nx,ny,sValue) Select nNo,nSubNo,nx,ny,sValue From bbInfo6");
-        run("Drop Table bbInfo6");
+        moved.Create(db);
+        Run(db, SchemaStatement("Insert Into %1(%2) Select %2 From %3")
+                    .Arg(movedName.constData())
+                    .Arg(movedColumns.constData())
+                    .Arg(valuesName.constData()));
+        Run(db, SchemaStatement("Drop Table %1").Arg(valuesName.constData()));
         CLxbbDataDatabase::CreateSubTableValues(db);
-        run("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Select nNo,Left(nSubNo,15),nx,ny,sValue From bbInfotmp");
-        run("Drop Table bbInfotmp");
+        Run(db, SchemaStatement("Insert Into %1(%2) Select %3 From %4")
+                    .Arg(valuesName.constData())
+                    .Arg(valueColumns.constData())
+                    .Arg(SubTableValuesFromNumbered().constData())
+                    .Arg(movedName.constData()));
+        Run(db, SchemaStatement("Drop Table %1").Arg(movedName.constData()));
         CLxbbDataDatabase::CreateSubTableCatalogue(db);
-        run("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select nNo,'',sNa,'' From bbInfo");
-        run("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select distinct nNo,sSubNo,'月','' From bbInfo6");
+        // In the catalogue's order: nNo, sSubNo, sNa, srptNo.
+        Run(db, SchemaStatement("Insert Into %1(%2) Select nNo,'',sNa,'' From %3")
+                    .Arg(catalogueName.constData())
+                    .Arg(catalogueColumns.constData())
+                    .Arg(infoName.constData()));
+        Run(db, SchemaStatement("Insert Into %1(%2) Select distinct nNo,sSubNo,'月','' From %3")
+                    .Arg(catalogueName.constData())
+                    .Arg(catalogueColumns.constData())
+                    .Arg(valuesName.constData()));
+    });
+}
+
+// Counts are kept negated (the read takes either sign); those already
+// negated stay as they are.
+void NegateCounts(CDaoDatabase* db)
+{
+    const QByteArray info = ReportTable(kReportInfo).Name().toLatin1();
+    RunInTransaction(db, [&] {
+        for (const char* count : {"nRowNum", "nColNum"}) {
+            Run(db, SchemaStatement("Update %1 Set %2=-%2")
+                        .Arg(info.constData())
+                        .Arg(count)
+                        .Where(Condition::Greater(QString::fromLatin1(count), 0)));
+        }
     });
 }
 
@@ -74,10 +133,9 @@ void DropOldReportTables(CDaoDatabase* db, const UserTalk& talk)
     }
     RunInTransaction(db, [&] {
         for (const char* table : tables) {
-            const QString name = QString::fromLatin1(table);
             // A file that lost one of them still sheds the others.
-            if (TableExists(db, name)) {
-                db->Execute(QStringLiteral("Drop Table ") + name, dbFailOnError);
+            if (TableExists(db, QString::fromLatin1(table))) {
+                Run(db, SchemaStatement("Drop Table %1").Arg(table));
             }
         }
     });
@@ -138,11 +196,10 @@ void CBbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     if (checked.IsCurrent()) {
         return;
     }
-    if (!TableExists(db, QStringLiteral("bbInfo1"))) {
-        CLxbbDataDatabase::CreateTables(db);
-        return;
-    }
-    if (!TableExists(db, QStringLiteral("bbInfo7"))) {
+    // A file without the page table is new (or lost it): the declarations'
+    // upgrade check makes every table it lacks and keeps what it holds.
+    const bool newFile = !TableExists(db, ReportTable(kReportPage).Name());
+    if (!newFile && !TableExists(db, ReportTable(kReportCatalogue).Name())) {
         talk.Tell({QStringLiteral("需要为“报表的多级化”而升级本年度数据"), fw::MB_OK | fw::MB_ICONINFORMATION});
         UpgradeToSubTables(db);
     }
@@ -150,12 +207,11 @@ void CBbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
         DropOldReportTables(db, talk);
     }
     CLxbbDataDatabase::UpgradeTables(db);
-    // Counts are kept negated; those already negated stay as they are.
-    RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Update bbInfo Set nRowNum=-nRowNum Where nRowNum>0"), dbFailOnError);
-        db->Execute(QStringLiteral("Update bbInfo Set nColNum=-nColNum Where nColNum>0"), dbFailOnError);
-    });
-    checked.Set();
+    NegateCounts(db);
+    // A new file is checked again at its next opening, as it always was.
+    if (!newFile) {
+        checked.Set();
+    }
 }
 
 void CBbDataType::GetRights(QStringList& codes, QStringList& names)
@@ -168,7 +224,7 @@ void CBbDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStri
 {
     codes.append(0);
     names.append(QStringLiteral("报表表样"));
-    tables.append(QStringLiteral("bbInfo bbInfo1"));
+    tables.append(ReportTable(kReportInfo).Name() + QLatin1Char(' ') + ReportTable(kReportPage).Name());
 }
 
 bool CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget*,
@@ -177,21 +233,11 @@ bool CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
     if (kind != 0 || item != 0) {
         return true;
     }
-    struct KeyedTable {
-        const char* name;
-        const char* keys;
-    };
-    static const KeyedTable tables[] = {
-        {"bbInfo", "nNo"},           {"bbInfo1", "nNo"},           {"bbInfo2", "nNo sFlg"},
-        {"bbInfo3", "nNo sFlg nxy"}, {"bbInfo4", "nNo sFlg nx ny"}, {"bbInfo5", "nNo sFlg nx ny"},
-        {"bbInfo7", "nNo sSubNo"},
-    };
     return RunInTransactionIf(destination, [&] {
-        for (const KeyedTable& t : tables) {
-            const QString table = QString::fromLatin1(t.name);
-            const QStringList keys = QString::fromLatin1(t.keys).split(QLatin1Char(' '));
-            if (TableExists(source, table)
-                && !CopyTableRows(source, destination, table, nullptr, int(keys.size()), keys)) {
+        for (int n = 0; n < kReportTableCount; ++n) {
+            const TableDeclaration& table = ReportTable(n);
+            if (n != kReportSubTableValues && TableExists(source, table.Name())
+                && !CopyTableRows(source, destination, table.Name(), nullptr, int(table.Key().size()), table.Key())) {
                 return false;
             }
         }

@@ -7,7 +7,6 @@
 // The report module's number among the modules.
 constexpr int kReportModuleNumber = 3;
 
-class CCaculateChild;
 class CLxbbDoc;
 
 class CBbDataType : public CLxDataType {
@@ -47,12 +46,6 @@ public:
                                         bool readOnly);
     // The open dialog of report files; every chosen file opens in turn.
     static void OpenReportFileDialog();
-
-    // The sum of the numbers (or the count of the cells) of an area of a
-    // report, the cells limited by a condition evaluated for each; false
-    // with the calculator's error code when it fails.
-    static bool SumArea(CCaculateChild& calculator, const QString& report, int firstColumn, int firstRow,
-                        int lastColumn, int lastRow, const QString& condition, bool sum, double& value);
 
     // The last range of cells copied from a report, with its format codes:
     // a paste takes it instead of the clipboard's plain text while the

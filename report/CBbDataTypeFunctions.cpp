@@ -9,6 +9,7 @@
 #include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "report/ReportTables.h"
 #include "shell/CCaculateChild.h"
 #include "shell/Session.h"
 
@@ -52,6 +53,69 @@ QString LastLevel(const QString& reference)
         return reference.mid(parent.size() + 1);
     }
     return !reference.isEmpty() && IsPathSeparator(reference.front()) ? reference.mid(1) : reference;
+}
+
+// The sum of the numbers (or the count of the cells) of an area of a
+// report. The condition is an expression of the formula itself (the third
+// argument of sum() and count()), evaluated by the calculator for each cell
+// with the cell as the group's place; it never reaches a statement. False
+// with the calculator's error code when it fails.
+bool SumArea(CCaculateChild& calc, const QString& report, int firstColumn, int firstRow, int lastColumn, int lastRow,
+             const QString& condition, bool sum, double& value)
+{
+    value = 0;
+    QString reference = report;
+    if (!CCaculate::IsNonBlank(reference)) {
+        if (!calc.m_defaultReport.m_inUse) {
+            calc.SetErrorCode(kNoDefaultReport);
+            return false;
+        }
+        reference = calc.m_defaultReport.m_path;
+    }
+    const bool everyCell = !CCaculate::IsNonBlank(condition) || condition == u"1";
+    if (!calc.SelectReport(reference)) {
+        return false;
+    }
+    // Shared, not copied: the condition's children read their own copy.
+    const OpenedReportCache area = calc.m_currentReport;
+    const int left = std::max(0, std::min(firstColumn, lastColumn));
+    const int right = std::min(area.m_columns - 1, std::max(firstColumn, lastColumn));
+    const int top = std::max(0, std::min(firstRow, lastRow));
+    const int bottom = std::min(area.m_rows - 1, std::max(firstRow, lastRow));
+    const bool shownPart = GetFileExt(area.m_path) == QLatin1String("QRL");
+    for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column) {
+            calc.m_groupColumn = column;
+            calc.m_groupRow = row;
+            if (!everyCell) {
+                QString answer;
+                int answerType = 0;
+                if (!calc.EvaluateInChild(condition, answer, &answerType, false, false)) {
+                    return false;
+                }
+                if (answerType != CCaculate::TypeNumber) {
+                    calc.SetErrorCode(kTypeMismatch);
+                    return false;
+                }
+                if (CCaculate::ReadInt(answer) == 0) {
+                    continue;
+                }
+            }
+            if (!sum) {
+                value += 1;
+                continue;
+            }
+            const QString& stored = area.m_cells.at(qsizetype(row) * area.m_columns + column);
+            if (shownPart) {
+                QString text = stored;
+                area.ShownCellText(text);
+                value += CCaculate::ReadDouble(text);
+            } else {
+                value += CCaculate::ReadDouble(stored);
+            }
+        }
+    }
+    return true;
 }
 
 class ReportFunctions {
@@ -210,11 +274,10 @@ private:
         // Sub-table levels are stored joined by backslashes; the part comes
         // from a formula, so it reaches the statement bound.
         rel.replace(QLatin1Char('/'), QLatin1Char('\\'));
-        const Condition entry = Condition::Equals(QStringLiteral("nNo"), number) &&
-                                Condition::Equals(QStringLiteral("sSubNo"), rel);
+        const Condition entry = SubTableRows(number, rel);
         try {
-            result = SelectText(year, QStringLiteral("Select iif(Count(*)>0,Max(sNa),'') From bbinfo7 ") +
-                                          entry.BoundWhere(),
+            result = SelectText(year, QStringLiteral("Select iif(Count(*)>0,Max(sNa),'') From ") +
+                                          ReportTable(kReportCatalogue).Name() + QLatin1Char(' ') + entry.BoundWhere(),
                                 entry.Params());
         } catch (const CDaoException&) {
             m_calc.SetErrorCode(-214);
@@ -342,7 +405,7 @@ private:
                 int r2 = 0;
                 double part = 0;
                 if (!AreaField(GetField(areas, a, QLatin1Char(';'), QLatin1Char('"')), c1, r1, c2, r2)
-                    || !CBbDataType::SumArea(m_calc, report, c1, r1, c2, r2, condition, sum, part)) {
+                    || !SumArea(m_calc, report, c1, r1, c2, r2, condition, sum, part)) {
                     return false;
                 }
                 total += part;
@@ -368,60 +431,3 @@ int CBbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
     return ReportFunctions(*calc).Call(name, arguments, *result, *type);
 }
 
-bool CBbDataType::SumArea(CCaculateChild& calc, const QString& report, int firstColumn, int firstRow, int lastColumn,
-                          int lastRow, const QString& condition, bool sum, double& value)
-{
-    value = 0;
-    QString reference = report;
-    if (!CCaculate::IsNonBlank(reference)) {
-        if (!calc.m_defaultReport.m_inUse) {
-            calc.SetErrorCode(kNoDefaultReport);
-            return false;
-        }
-        reference = calc.m_defaultReport.m_path;
-    }
-    const bool everyCell = !CCaculate::IsNonBlank(condition) || condition == u"1";
-    if (!calc.SelectReport(reference)) {
-        return false;
-    }
-    // Shared, not copied: the condition's children read their own copy.
-    const OpenedReportCache area = calc.m_currentReport;
-    const int left = std::max(0, std::min(firstColumn, lastColumn));
-    const int right = std::min(area.m_columns - 1, std::max(firstColumn, lastColumn));
-    const int top = std::max(0, std::min(firstRow, lastRow));
-    const int bottom = std::min(area.m_rows - 1, std::max(firstRow, lastRow));
-    const bool shownPart = GetFileExt(area.m_path) == QLatin1String("QRL");
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column) {
-            calc.m_groupColumn = column;
-            calc.m_groupRow = row;
-            if (!everyCell) {
-                QString answer;
-                int answerType = 0;
-                if (!calc.EvaluateInChild(condition, answer, &answerType, false, false)) {
-                    return false;
-                }
-                if (answerType != CCaculate::TypeNumber) {
-                    calc.SetErrorCode(kTypeMismatch);
-                    return false;
-                }
-                if (CCaculate::ReadInt(answer) == 0) {
-                    continue;
-                }
-            }
-            if (!sum) {
-                value += 1;
-                continue;
-            }
-            const QString& stored = area.m_cells.at(qsizetype(row) * area.m_columns + column);
-            if (shownPart) {
-                QString text = stored;
-                area.ShownCellText(text);
-                value += CCaculate::ReadDouble(text);
-            } else {
-                value += CCaculate::ReadDouble(stored);
-            }
-        }
-    }
-    return true;
-}

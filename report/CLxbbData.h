@@ -97,11 +97,13 @@ public:
 
     // The report tables of the year file, in CLxbbDataDatabase.cpp: a load
     // is false, the grid unchanged, when the report or sub-table is missing;
-    // a save is one transaction and throws CDaoException when it fails.
+    // a save is one transaction and throws CDaoException when it fails; it
+    // is false, nothing written, for a grid beyond the editor's limits.
     bool LoadFromDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
-    void SaveToDatabase(const CLxbbData& reference, bool compare, int nNo, const QString& sSubNo,
-                        CDaoDatabase* db) const;
-    void SaveAllToDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db) const;
+    bool SaveToDatabase(const CLxbbData& reference, bool compare, int nNo, const QString& sSubNo, CDaoDatabase* db,
+                        UserMessage* why = nullptr) const;
+    bool SaveAllToDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db,
+                           UserMessage* why = nullptr) const;
     bool LoadSubTableByPath(const QString& path, CDaoDatabase* db);
 
     // Asks for a text or spreadsheet file and writes the cells as the layer

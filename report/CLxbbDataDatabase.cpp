@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/RecordRows.h"
+#include "core/SortOrder.h"
 #include "core/TableDeclaration.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoBulkLoad.h"
@@ -13,6 +14,7 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/CDaoWholeUnit.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/JetValue.h"
 #include "report/CLxbbData.h"
 #include "report/ReportTables.h"
@@ -111,10 +113,11 @@ int Column(int table, const char* name)
     return ReportTable(table).ColumnIndex(QLatin1String(name));
 }
 
-// "Select a,b From table[ Where …][ order]" over the named columns of
-// one of the report tables, the condition's values bound.
+// "Select a,b From table[ Where …][ Order By …]" over the named columns of
+// one of the report tables, the condition's values bound, the order's
+// columns checked against the table's declaration.
 QString SelectOf(int table, std::initializer_list<const char*> columns, const Condition& where,
-                 const QString& order = {}, bool firstOnly = false)
+                 const SortOrder& order = {}, bool firstOnly = false)
 {
     const TableDeclaration& declared = ReportTable(table);
     QStringList names;
@@ -125,10 +128,7 @@ QString SelectOf(int table, std::initializer_list<const char*> columns, const Co
     if (!where.IsEmpty()) {
         sql += QLatin1Char(' ') + where.BoundWhere();
     }
-    if (!order.isEmpty()) {
-        sql += QLatin1Char(' ') + order;
-    }
-    return sql;
+    return sql + declared.OrderBySql(order);
 }
 
 // Rows of the named columns of one of the report tables, each value in the
@@ -138,7 +138,7 @@ QString SelectOf(int table, std::initializer_list<const char*> columns, const Co
 class ReportRowsOf : public DeclaredRows {
 public:
     ReportRowsOf(int table, std::initializer_list<const char*> columns, CDaoDatabase* db, const Condition& where,
-                 const QString& order = {}, TextTrim trim = TextTrim::Spaces, bool firstOnly = false)
+                 const SortOrder& order = {}, TextTrim trim = TextTrim::Spaces, bool firstOnly = false)
         : DeclaredRows(ReportTable(table), db, SelectOf(table, columns, where, order, firstOnly), where.Params(), trim)
     {
     }
@@ -161,7 +161,7 @@ public:
 class ReportCellRows {
 public:
     ReportCellRows(int table, std::initializer_list<const char*> columns, CDaoDatabase* db, const Condition& where,
-                   const QString& order = {})
+                   const SortOrder& order = {})
         : m_rows(db, SelectOf(table, columns, where, order), where.Params())
     {
     }
@@ -190,6 +190,11 @@ public:
         return bytes;
     }
     QString Text(int at) const { return QString::fromUtf8(Utf8(at)); }
+    // The value as stored, its kind and its bytes untrimmed (a NULL for a
+    // column the select lacks).
+    CDaoRowReader::Kind StoredKind(int at) const { return at < 0 ? CDaoRowReader::Null : m_rows.GetKind(at); }
+    qint64 StoredInt(int at) const { return at < 0 ? 0 : m_rows.GetInt(at); }
+    QByteArrayView StoredUtf8(int at) const { return at < 0 ? QByteArrayView() : m_rows.GetUtf8(at); }
 
 private:
     CDaoRowReader m_rows;
@@ -241,9 +246,11 @@ void CLxbbDataDatabase::CreateSubTableCatalogue(CDaoDatabase* db)
 
 void CLxbbDataDatabase::UpgradeTables(CDaoDatabase* db)
 {
-    for (const TableDeclaration& table : Tables()) {
-        table.Upgrade(db);
-    }
+    RunInTransaction(db, [&] {
+        for (const TableDeclaration& table : Tables()) {
+            table.Upgrade(db);
+        }
+    });
 }
 
 // ---- Whole reports ------------------------------------------------------
@@ -292,8 +299,23 @@ bool CLxbbDataDatabase::LoadHead(CLxbbData& grid, int nNo, CDaoDatabase* db)
     return true;
 }
 
-void CLxbbDataDatabase::SaveHead(const CLxbbData& grid, int nNo, CDaoDatabase* db)
+bool CLxbbDataDatabase::Storable(const CLxbbData& grid, UserMessage* why)
 {
+    // The counts as WriteInfo stores them and ReadInfo takes them back.
+    if (CLxbbData::FitsEditor(std::abs(qint64(grid.nRowNum)), std::abs(qint64(grid.nColNum)))) {
+        return true;
+    }
+    if (why != nullptr) {
+        *why = UserMessage{QStringLiteral("报表的行、栏数超出范围（最多900行、60栏），不予存盘"), fw::MB_ICONSTOP};
+    }
+    return false;
+}
+
+bool CLxbbDataDatabase::SaveHead(const CLxbbData& grid, int nNo, CDaoDatabase* db, UserMessage* why)
+{
+    if (!Storable(grid, why)) {
+        return false;
+    }
     RunInTransaction(db, [&] {
         WriteInfo(grid, nNo, db);
         WritePage(grid, nNo, db);
@@ -303,6 +325,7 @@ void CLxbbDataDatabase::SaveHead(const CLxbbData& grid, int nNo, CDaoDatabase* d
         vars.nNo = nNo;
         vars.Save(db);
     });
+    return true;
 }
 
 void CLxbbDataDatabase::ReadVariables(CLxbbData& grid, int nNo, bool stored, CDaoDatabase* db)
@@ -318,9 +341,12 @@ void CLxbbDataDatabase::ReadVariables(CLxbbData& grid, int nNo, bool stored, CDa
     }
 }
 
-void CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
-                                       const QString& sSubNo, CDaoDatabase* db)
+bool CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
+                                       const QString& sSubNo, CDaoDatabase* db, UserMessage* why)
 {
+    if (!Storable(grid, why)) {
+        return false;
+    }
     RunInTransaction(db, [&] {
         if (!compare || !EqualInfo(grid, reference)) {
             WriteInfo(grid, nNo, db);
@@ -350,11 +376,15 @@ void CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& r
             vars.Save(db);
         }
     });
+    return true;
 }
 
-void CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
-                                          CDaoDatabase* db, bool writeTexts)
+bool CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
+                                          CDaoDatabase* db, bool writeTexts, UserMessage* why)
 {
+    if (!Storable(grid, why)) {
+        return false;
+    }
     RunInTransaction(db, [&] {
         WriteInfo(grid, nNo, db);
         WritePage(grid, nNo, db);
@@ -372,6 +402,7 @@ void CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const 
         vars.nNo = nNo;
         vars.Save(db);
     });
+    return true;
 }
 
 bool CLxbbDataDatabase::LoadSubTableByPath(CLxbbData& grid, const QString& path, CDaoDatabase* db)
@@ -604,7 +635,7 @@ void CLxbbDataDatabase::ReadAttributes(CLxbbData& grid, int nNo, CDaoDatabase* d
 
     // Read as they stream: a large report has a row per cell and attribute.
     ReportCellRows rows(kReportAttributes, {"sFlg", "sValue", "nx", "ny"}, db, ReportRows(nNo),
-                        QStringLiteral("Order By nx,ny"));
+                        SortOrder::ByColumns({QStringLiteral("nx"), QStringLiteral("ny")}));
     const int flagAt = rows.At("sFlg");
     const int valueAt = rows.At("sValue");
     const int xAt = rows.At("nx");
@@ -919,7 +950,7 @@ QStringList CLxbbDataDatabase::SubTableNumbers(int nNo, CDaoDatabase* db)
     for (;;) {
         const Condition after = ReportRows(nNo) && (first ? Condition::Between(subNo, from, QVariant())
                                                           : Condition::Greater(subNo, from));
-        ReportRowsOf next(kReportSubTableValues, {"sSubNo"}, db, after, QStringLiteral("Order By sSubNo"),
+        ReportRowsOf next(kReportSubTableValues, {"sSubNo"}, db, after, SortOrder::By(subNo),
                           TextTrim::Spaces, true);
         if (!next.Next()) {
             break;
@@ -943,25 +974,27 @@ bool CLxbbDataDatabase::SubTableStoredAsWritten(int nNo, const QString& sSubNo, 
     }
     // The stored values as they are, their kinds and bytes untrimmed: what
     // is checked is how they are stored, so the row reader reads them.
-    const Condition values = SubTableRows(nNo, sSubNo);
-    CDaoRowReader stored(db, SelectOf(kReportSubTableValues, {"nx", "ny", "sValue"}, values, QStringLiteral("Order By nx,ny")),
-                         values.Params());
+    ReportCellRows stored(kReportSubTableValues, {"nx", "ny", "sValue"}, db, SubTableRows(nNo, sSubNo),
+                          SortOrder::ByColumns({QStringLiteral("nx"), QStringLiteral("ny")}));
+    const int xAt = stored.At("nx");
+    const int yAt = stored.At("ny");
+    const int valueAt = stored.At("sValue");
     qint64 lastX = 0;
     qint64 lastY = 0;
-    while (stored.MoveNext()) {
-        if (stored.GetKind(0) != CDaoRowReader::Integer || stored.GetKind(1) != CDaoRowReader::Integer
-            || stored.GetKind(2) != CDaoRowReader::Text) {
+    while (stored.Next()) {
+        if (stored.StoredKind(xAt) != CDaoRowReader::Integer || stored.StoredKind(yAt) != CDaoRowReader::Integer
+            || stored.StoredKind(valueAt) != CDaoRowReader::Text) {
             return false;
         }
-        const qint64 x = stored.GetInt(0);
-        const qint64 y = stored.GetInt(1);
+        const qint64 x = stored.StoredInt(xAt);
+        const qint64 y = stored.StoredInt(yAt);
         // Inside the grid, and a cell's only value.
         if (x < 1 || y < 1 || x > cols || y > rows || x < lastX || (x == lastX && y <= lastY)) {
             return false;
         }
         lastX = x;
         lastY = y;
-        const QByteArrayView text = stored.GetUtf8(2);
+        const QByteArrayView text = stored.StoredUtf8(valueAt);
         if (text.isEmpty() || text.back() == ' ' || !QUtf8StringView(text).isValidUtf8()) {
             return false;
         }
@@ -1043,15 +1076,16 @@ bool CLxbbData::LoadFromDatabase(int nNo, const QString& sSubNo, bool valuesOnly
     return CLxbbDataDatabase::LoadFromDatabase(*this, nNo, sSubNo, valuesOnly, db);
 }
 
-void CLxbbData::SaveToDatabase(const CLxbbData& reference, bool compare, int nNo, const QString& sSubNo,
-                               CDaoDatabase* db) const
+bool CLxbbData::SaveToDatabase(const CLxbbData& reference, bool compare, int nNo, const QString& sSubNo,
+                               CDaoDatabase* db, UserMessage* why) const
 {
-    CLxbbDataDatabase::SaveToDatabase(*this, reference, compare, nNo, sSubNo, db);
+    return CLxbbDataDatabase::SaveToDatabase(*this, reference, compare, nNo, sSubNo, db, why);
 }
 
-void CLxbbData::SaveAllToDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db) const
+bool CLxbbData::SaveAllToDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db,
+                                  UserMessage* why) const
 {
-    CLxbbDataDatabase::SaveAllToDatabase(*this, nNo, sSubNo, valuesOnly, db);
+    return CLxbbDataDatabase::SaveAllToDatabase(*this, nNo, sSubNo, valuesOnly, db, true, why);
 }
 
 bool CLxbbData::LoadSubTableByPath(const QString& path, CDaoDatabase* db)

@@ -12,8 +12,11 @@
 //
 // Every save runs as one transaction: a statement that fails (a value wider
 // than its column, a locked file) leaves every table as it was and throws
-// CDaoException to the caller.
+// CDaoException to the caller. A grid the reads would refuse (counts beyond
+// the editor's limits) is not saved at all: the save is false with its
+// message and writes nothing, so a stored report always opens again.
 #include "core/TableDeclaration.h"
+#include "core/UserMessage.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +31,8 @@ public:
     static const QList<TableDeclaration>& Tables();
     // Creates the eight tables and their indexes.
     static void CreateTables(CDaoDatabase* db);
-    // Gives a file whatever table, column or index of the eight it lacks.
+    // Gives a file whatever table, column or index of the eight it lacks,
+    // all in one transaction (a new file gets all eight).
     static void UpgradeTables(CDaoDatabase* db);
     // Two of them, for a file that predates sub-tables: the sub-tables'
     // values bbInfo6 and their catalogue bbInfo7, each with its index.
@@ -41,19 +45,24 @@ public:
     static bool LoadFromDatabase(CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
     // With compare, writes only the groups that differ from reference; the
     // sub-table values are always written.
-    static void SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
-                               const QString& sSubNo, CDaoDatabase* db);
+    static bool SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
+                               const QString& sSubNo, CDaoDatabase* db, UserMessage* why = nullptr);
     // Without writeTexts the cell texts (bbInfo5) are left as stored: for a
     // caller that knows they hold the grid's texts already.
-    static void SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
-                                  CDaoDatabase* db, bool writeTexts = true);
+    static bool SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
+                                  CDaoDatabase* db, bool writeTexts = true, UserMessage* why = nullptr);
+    // Whether the year file can hold the grid so that its reads take it
+    // back: its counts within the editor's limits, as ReadInfo checks them.
+    // Every save asks first; false with "报表的行、栏数超出范围（最多900行、
+    // 60栏），不予存盘" in *why.
+    static bool Storable(const CLxbbData& grid, UserMessage* why = nullptr);
     // A report without its row, column and cell rows (bbInfo3 to bbInfo5):
     // name, counts, page, breaks, catalogue row and variables. Loading is
     // false when the report is not in the file (the grid is then unchanged).
     // Reports sent between units travel this way, their cell rows copied as
     // they are stored.
     static bool LoadHead(CLxbbData& grid, int nNo, CDaoDatabase* db);
-    static void SaveHead(const CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static bool SaveHead(const CLxbbData& grid, int nNo, CDaoDatabase* db, UserMessage* why = nullptr);
     // The values of the sub-table a report path names ("[file|]number\sub"),
     // from that file or from db.
     static bool LoadSubTableByPath(CLxbbData& grid, const QString& path, CDaoDatabase* db);

@@ -1,6 +1,5 @@
 #include "report/CLxbbDoc.h"
 
-#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "platform/GbkText.h"
@@ -211,8 +210,7 @@ bool CLxbbDoc::DoFileSave()
         // given a number first.
         CDaoDatabase* db = Database();
         try {
-            const bool stored = nNo >= 0 && db != nullptr
-                                && CLxbbDataDatabase::Tables()[0].Count(db, Condition::Equals(QStringLiteral("nNo"), nNo)) >= 1;
+            const bool stored = nNo >= 0 && db != nullptr && CLxbbDataDatabase::HasReport(nNo, db);
             return SaveWithDialog(QString(), stored ? nNo : -1, 1);
         } catch (const CDaoException& e) {
             // A year file without the report tables, or one that cannot be read.
@@ -277,6 +275,12 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
     if (bInDatabase) {
         CDaoDatabase* db = Database();
         if (db == nullptr) {
+            return false;
+        }
+        // Refused before a number is asked for: the file could not give it back.
+        UserMessage refused;
+        if (!CLxbbDataDatabase::Storable(bbData, &refused)) {
+            ShowDatabaseSaveFailure(refused.text);
             return false;
         }
         // What the save dialog changes comes back when the save fails.

@@ -6,17 +6,19 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/RecordRows.h"
+#include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/CDaoWholeUnit.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/CLxbbDocTemplate.h"
 #include "report/CellText.h"
 #include "report/ReportOpenPasswordDialog.h"
 #include "report/ReportPasswordDialog.h"
+#include "report/ReportTables.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -70,9 +72,10 @@ bool HasSubTableValues(int number, CDaoDatabase* db)
         return false;
     }
     // The first value found answers; counting them all would walk every sub-table.
-    const Condition values = Condition::Equals(QStringLiteral("nNo"), number);
-    CDaoRowReader first(db, QStringLiteral("Select Top 1 nNo From bbInfo6 ") + values.BoundWhere(), values.Params());
-    return first.MoveNext();
+    const TableDeclaration& values = ReportTable(kReportSubTableValues);
+    const Condition ofReport = ReportRows(number);
+    DeclaredRows first(values, db, DeclaredRows::SelectSql(values, ofReport, SortOrder()), ofReport.Params());
+    return first.Next();
 }
 
 // ---- Opening ------------------------------------------------------------

@@ -8,6 +8,12 @@ const QString kNumber = QStringLiteral("nNo");
 const QString kSubNo = QStringLiteral("sSubNo");
 const QString kLevelSeparator = QStringLiteral("\\");
 
+// The columns that single a row out: a report's number and its row's place.
+QStringList Keys(const char* columns)
+{
+    return QString::fromLatin1(columns).split(QLatin1Char(','));
+}
+
 } // namespace
 
 const RecordTable<ReportCatalogEntry>& ReportCatalogTable()
@@ -18,7 +24,7 @@ const RecordTable<ReportCatalogEntry>& ReportCatalogTable()
                           T::Char(QStringLiteral("sSubNo"), 15, &ReportCatalogEntry::sSubNo),
                           T::Char(QStringLiteral("sNa"), 60, &ReportCatalogEntry::sNa),
                           T::Char(QStringLiteral("srptNo"), 20, &ReportCatalogEntry::srptNo)},
-                         {IndexOn("bbInfo7", "nNo,sSubNo")});
+                         {IndexOn("bbInfo7", "nNo,sSubNo")}, {QStringLiteral("nNo"), QStringLiteral("sSubNo")});
     return table;
 }
 
@@ -28,26 +34,33 @@ const QList<TableDeclaration>& ReportTables()
         {QStringLiteral("bbInfo"),
          {LongColumn("nNo"), CharColumn("sNa", 60), CharColumn("sCopyRight", 10), CharColumn("sWritePsd", 20),
           CharColumn("sReadPsd", 20), LongColumn("nRowNum"), LongColumn("nColNum")},
-         {IndexOn("bbInfo", "nNo")}},
+         {IndexOn("bbInfo", "nNo")},
+         Keys("nNo")},
         {QStringLiteral("bbInfo1"),
          {LongColumn("nNo"), CharColumn("rectBound", 30), CharColumn("rectStatic", 30), CharColumn("sizePaper", 12),
           LongColumn("bIsRowFirst"), LongColumn("nScrFact"), LongColumn("nLpFact")},
-         {IndexOn("bbInfo1", "nNo")}},
+         {IndexOn("bbInfo1", "nNo")},
+         Keys("nNo")},
         {QStringLiteral("bbInfo2"),
          {LongColumn("nNo"), CharColumn("sFlg", 1), CharColumn("sValue", 20)},
-         {IndexOn("bbInfo2", "nNo,sFlg")}},
+         {IndexOn("bbInfo2", "nNo,sFlg")},
+         Keys("nNo,sFlg")},
         {QStringLiteral("bbInfo3"),
          {LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nxy"), LongColumn("nValue")},
-         {IndexOn("bbInfo3", "nNo,sFlg,nxy")}},
+         {IndexOn("bbInfo3", "nNo,sFlg,nxy")},
+         Keys("nNo,sFlg,nxy")},
         {QStringLiteral("bbInfo4"),
          {LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nx"), LongColumn("ny"), CharColumn("sValue", 30)},
-         {IndexOn("bbInfo4", "nNo,sFlg,nx,ny")}},
+         {IndexOn("bbInfo4", "nNo,sFlg,nx,ny")},
+         Keys("nNo,sFlg,nx,ny")},
         {QStringLiteral("bbInfo5"),
          {LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nx"), LongColumn("ny"), CharColumn("sValue", 250)},
-         {IndexOn("bbInfo5", "nNo,sFlg,nx,ny")}},
+         {IndexOn("bbInfo5", "nNo,sFlg,nx,ny")},
+         Keys("nNo,sFlg,nx,ny")},
         {QStringLiteral("bbInfo6"),
          {LongColumn("nNo"), CharColumn("sSubNo", 15), LongColumn("nx"), LongColumn("ny"), CharColumn("sValue", 250)},
-         {IndexOn("bbInfo6", "nNo,sSubNo,nx,ny")}},
+         {IndexOn("bbInfo6", "nNo,sSubNo,nx,ny")},
+         Keys("nNo,sSubNo,nx,ny")},
         ReportCatalogTable().Declaration(),
     };
     return tables;

@@ -3,11 +3,19 @@
 // numbered bbInfo1 to bbInfo7 (report/CLxbbDataDatabase.h says what each
 // holds). Every statement over them, and every test's copy of them, comes
 // from these declarations; a report's rows in any of them are the rows of
-// its number. Two kinds stay written out, from the declaration's table name
-// with every value bound: updates that compute a column from itself (a
-// subtree's numbers moved under a new parent, cells shifted by a count),
-// which a declaration's update (a column set to a value) cannot say, and
-// the one-value reads of a Count or Max.
+// its number. Kinds that stay written out, every value bound:
+// - updates that compute a column from itself (a subtree's numbers moved
+//   under a new parent, cells shifted by a count, counts negated by a
+//   file's upgrade), which a declaration's update (a column set to a
+//   value) cannot say;
+// - the one-value reads of a Count or Max (bbna()'s catalogue name among
+//   them), from the declaration's table name;
+// - the one-off steps that bring a file from before multi-level sub-tables
+//   to these tables (report/CBbDataType.cpp): Insert … Select from the old
+//   numbered layout, each a SchemaStatement over the declarations' columns;
+// - the report formulas' own sql(), the user's statement stored in the
+//   report. (The condition of the formulas' sum() and count() is a formula
+//   expression evaluated for each cell, never SQL.)
 #include "core/Condition.h"
 #include "core/RecordTable.h"
 #include "core/TableDeclaration.h"

@@ -197,6 +197,26 @@ TEST_F(ReportFunctions, CatalogueNamesWithTheSubTablePartQuoted)
     EXPECT_FALSE(calc.Evaluate(result, type, QStringLiteral("bbna(\"/a/b.QRL\")")));
 }
 
+// A sub-table number holding a pattern character names only its own entry;
+// a near miss ("9a" for "9_") names none.
+TEST_F(ReportFunctions, CatalogueNamesOfSubTablesHoldingPatternCharactersAreTheirOwn)
+{
+    const QStringList marks = {"_", "%", "*", "?", "#", "[", "'"};
+    CLxbbData sub = reporttest::MakeGrid(2, 2);
+    for (const QString& mark : marks) {
+        sub.sTableNa = QStringLiteral("名") + mark;
+        CLxbbDataDatabase::WriteTableName(sub, 12, QStringLiteral("9") + mark, &year);
+    }
+    sub.sTableNa = QStringLiteral("旁");
+    CLxbbDataDatabase::WriteTableName(sub, 12, QStringLiteral("8a"), &year);
+    for (const QString& mark : marks) {
+        SCOPED_TRACE(mark.toStdString());
+        EXPECT_EQ(Eval(calc, QStringLiteral("bbna(dir(1)+%1)").arg(Q(QStringLiteral("\\9") + mark))),
+                  QStringLiteral("名") + mark);
+        EXPECT_EQ(Eval(calc, QStringLiteral("bbna(dir(1)+%1)").arg(Q(QStringLiteral("\\8") + mark))), QString());
+    }
+}
+
 TEST_F(ReportFunctions, GetReadsOneCellOfAReport)
 {
     const QString missing = Q(yearPath + QStringLiteral("\\42"));

@@ -316,6 +316,9 @@ TEST_F(ReportModule, NewAndUpgradedFilesHoldTheReportTablesAsStoredFilesDo)
         {"lacking parts",
          {"Drop Table bbInfo3", "Drop Index bbInfo2 On bbInfo2",
           "Insert Into bbInfo7(nNo,sSubNo,sNa) Values(1,'','资产负债表')", "Alter Table bbInfo7 Drop Column srptNo"}},
+        // The page table is what tells a new file: the others are kept, not made again.
+        {"lacking the page table",
+         {"Drop Table bbInfo1", "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'','资产负债表','')"}},
     };
     for (const auto& c : older) {
         SCOPED_TRACE(c.name);

@@ -713,3 +713,63 @@ TEST_F(ReportTablesTest, SubTablesHoldingWildcardsAreListedAndMovedAlone)
 }
 
 } // namespace
+
+// The read refuses counts beyond the editor's limits, so a save must not
+// write them: nothing of the grid reaches the file, over a stored report or
+// as a new one, whichever way it is saved.
+TEST_F(ReportTablesTest, AReportBeyondTheEditorsLimitsIsNotStored)
+{
+    CLxbbData stored = DefaultGrid(2, 2, {QStringLiteral("a"), QStringLiteral("b")});
+    stored.sNa = QStringLiteral("原表");
+    stored.SaveAllToDatabase(1, QString(), false, &db);
+    stored.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    const QStringList before = DumpAll();
+
+    struct Case {
+        int cols;
+        int rows;
+    };
+    for (const Case& c : {Case{61, 2}, Case{2, 901}, Case{61, 901}, Case{0, 901}, Case{61, 0}}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.cols).arg(c.rows).toStdString());
+        CLxbbData big = DefaultGrid(c.cols, c.rows);
+        big.sNa = QStringLiteral("大表");
+        const QString refused = QStringLiteral("报表的行、栏数超出范围（最多900行、60栏），不予存盘");
+        UserMessage why;
+        EXPECT_FALSE(CLxbbDataDatabase::Storable(big, &why));
+        EXPECT_EQ(why.text, refused);
+        for (int nNo : {1, 2}) {
+            SCOPED_TRACE(nNo);
+            why = {};
+            EXPECT_FALSE(big.SaveAllToDatabase(nNo, QString(), false, &db, &why));
+            EXPECT_EQ(why.text, refused);
+            EXPECT_EQ(DumpAll(), before);
+            EXPECT_FALSE(big.SaveAllToDatabase(nNo, QStringLiteral("1"), false, &db));
+            EXPECT_EQ(DumpAll(), before);
+            why = {};
+            EXPECT_FALSE(big.SaveToDatabase(stored, true, nNo, QString(), &db, &why));
+            EXPECT_EQ(why.text, refused);
+            EXPECT_EQ(DumpAll(), before);
+            EXPECT_FALSE(big.SaveToDatabase(stored, false, nNo, QStringLiteral("1"), &db));
+            EXPECT_EQ(DumpAll(), before);
+            why = {};
+            EXPECT_FALSE(CLxbbDataDatabase::SaveHead(big, nNo, &db, &why));
+            EXPECT_EQ(why.text, refused);
+            EXPECT_EQ(DumpAll(), before);
+        }
+    }
+    CLxbbData back;
+    ASSERT_TRUE(back.LoadFromDatabase(1, QStringLiteral("1"), false, &db));
+    EXPECT_EQ(back.sNa, QStringLiteral("原表"));
+    EXPECT_EQ(back.nColNum, 2);
+    EXPECT_TRUE(back.arrCellText.first().startsWith(QStringLiteral("a")));
+
+    // The editor's largest report is stored and reads back.
+    CLxbbData largest = DefaultGrid(CLxbbData::kMaxColumns, CLxbbData::kMaxRows);
+    largest.arrCellText.last() = QStringLiteral("末");
+    EXPECT_TRUE(CLxbbDataDatabase::Storable(largest));
+    ASSERT_TRUE(largest.SaveAllToDatabase(3, QString(), false, &db));
+    ASSERT_TRUE(back.LoadFromDatabase(3, QString(), false, &db));
+    EXPECT_EQ(back.nColNum, CLxbbData::kMaxColumns);
+    EXPECT_EQ(back.nRowNum, CLxbbData::kMaxRows);
+    EXPECT_TRUE(back.arrCellText.last().startsWith(QStringLiteral("末")));
+}

@@ -725,6 +725,34 @@ TEST_F(ReportYearTest, CountsBeyondTheEditorsLimitsAreRefusedWhenRead)
     }
 }
 
+// A report the year file could not give back is refused before anything is
+// asked or written, whether it is stored already or new.
+TEST_F(ReportYearTest, AReportBeyondTheEditorsLimitsIsNotSavedIntoTheYearFile)
+{
+    StoreReport();
+    const QStringList before = Everything();
+    struct Case {
+        int number;
+        int cols;
+        int rows;
+    };
+    for (const Case& c : {Case{5, 61, 10}, Case{5, 5, 901}, Case{-1, 61, 901}}) {
+        SCOPED_TRACE(QStringLiteral("%1: %2 x %3").arg(c.number).arg(c.cols).arg(c.rows).toStdString());
+        auto doc = c.number < 0 ? std::make_unique<CLxbbDoc>() : Open();
+        doc->SetDatabase(&db);
+        doc->bbData = MakeGrid(c.cols, c.rows);
+        doc->bbData.sNa = QStringLiteral("收支");
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        EXPECT_FALSE(doc->DoFileSave());
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages().first().contains(
+            QStringLiteral("年度文件中的报表未被改变：\n报表的行、栏数超出范围（最多900行、60栏），不予存盘")));
+        EXPECT_EQ(Everything(), before);
+        EXPECT_EQ(doc->nNo, c.number);
+    }
+}
+
 TEST_F(ReportYearTest, RenumberingOrDeletingAsksTheMastersModifyPassword)
 {
     StoreReport();
