@@ -1,9 +1,9 @@
 #include "multidim/CCkRptDoc.h"
 
 #include "core/Condition.h"
-#include "core/AccountScope.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
+#include "core/ResultColumns.h"
 #include "core/TextHelpers.h"
 #include "forms/FormDefinition.h"
 #include "ledger/CZwSubt.h"
@@ -505,7 +505,7 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
         }
     }
     if (!m_accountFilter.isEmpty()) {
-        where += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), m_accountFilter);
+        where += Condition::CodeOrBelow(QStringLiteral("KNO"), m_accountFilter).AndSql();
     }
     std::array<bool, 5> dashed{};
     for (int f = 0; f < 5; ++f) {
@@ -518,12 +518,25 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
     // whole table and no less time. Whether a row is booked in the period
     // is still the query's own comparison.
     CDaoRowReader reader(m_pDatabase,
-                         QStringLiteral("Select Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),"
-                                        "Rtrim(Jc),Rtrim(bz),f,my,nu,iif(Cer<>'' And TT='%1',1,0),iif(Cer<>'',1,0) "
+                         QStringLiteral("Select Rtrim(KNO) As Account,Rtrim(KNO0) As Item0,Rtrim(KNO1) As Item1,"
+                                        "Rtrim(KNO2) As Item2,Rtrim(KNO3) As Item3,Rtrim(KNO4) As Item4,"
+                                        "Rtrim(Jc) As Source,Rtrim(bz) As Remark,f,my,nu,"
+                                        "iif(Cer<>'' And TT='%1',1,0) As InPeriod,iif(Cer<>'',1,0) As Booked "
                                         "From PM %2")
                              .arg(month, where));
     constexpr int kTexts = DetailQueryResult::kTextCount;
-    enum { kF = kTexts, kMy, kNu, kInPeriod, kBooked };
+    // The texts in the order the result's texts keep.
+    static const char* const kTextColumns[kTexts] = {"Account", "Item0", "Item1", "Item2",
+                                                     "Item3",   "Item4", "Source", "Remark"};
+    std::array<int, kTexts> textAt{};
+    for (int i = 0; i < kTexts; ++i) {
+        textAt[size_t(i)] = ResultColumn(reader, QLatin1String(kTextColumns[i]));
+    }
+    const int kF = ResultColumn(reader, QStringLiteral("F"));
+    const int kMy = ResultColumn(reader, QStringLiteral("MY"));
+    const int kNu = ResultColumn(reader, QStringLiteral("NU"));
+    const int kInPeriod = ResultColumn(reader, QStringLiteral("InPeriod"));
+    const int kBooked = ResultColumn(reader, QStringLiteral("Booked"));
     // A sum as the engine's Sum adds it: NULL terms left out, the rounding
     // error of each addition carried (Neumaier).
     struct Sum {
@@ -551,7 +564,7 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
             if (i > 0) {
                 key.append('\0');
             }
-            key.append(reader.GetUtf8(i));
+            key.append(reader.GetUtf8(textAt[size_t(i)]));
         }
         auto found = index.constFind(key);
         if (found == index.constEnd()) {
