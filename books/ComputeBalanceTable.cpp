@@ -121,12 +121,7 @@ bool ReadSums(CDaoDatabase* db, const BoundStatement& statement, QList<CodeSums>
         sumAt[j] = ResultColumn(rows, QLatin1String(kSumColumns[j]));
     }
     const int codeAt = ResultColumn(rows, QStringLiteral("KNO"));
-    int reachingAt = -1;
-    for (int c = 0; c < rows.GetColumnCount(); ++c) {
-        if (rows.GetColumnName(c).compare(QLatin1String("Reaching"), Qt::CaseInsensitive) == 0) {
-            reachingAt = c;
-        }
-    }
+    const int reachingAt = FindResultColumn(rows, QStringLiteral("Reaching"));
     while (rows.MoveNext()) {
         // A NULL reads as 0: a sum over NULLs only counts nothing.
         if (reachingAt >= 0 && rows.GetReal(reachingAt) != 0) {

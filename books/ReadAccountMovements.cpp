@@ -53,11 +53,7 @@ void Spread(CDaoDatabase* db, const BoundStatement& statement, const QHash<QStri
     SpreadColumns columns;
     columns.code = ResultColumn(reader, QStringLiteral("KNO"));
     columns.amount = ResultColumn(reader, QStringLiteral("MY"));
-    for (int c = 0; c < reader.GetColumnCount(); ++c) {
-        if (reader.GetColumnName(c).compare(QLatin1String("T"), Qt::CaseInsensitive) == 0) {
-            columns.date = c;
-        }
-    }
+    columns.date = FindResultColumn(reader, QStringLiteral("T"));
     QByteArray lastCode;
     bool haveLast = false;
     std::vector<int> targets;

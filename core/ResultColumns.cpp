@@ -3,12 +3,21 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 
-int ResultColumn(const CDaoRowReader& rows, const QString& name)
+int FindResultColumn(const CDaoRowReader& rows, const QString& name)
 {
     for (int c = 0; c < rows.GetColumnCount(); ++c) {
         if (rows.GetColumnName(c).compare(name, Qt::CaseInsensitive) == 0) {
             return c;
         }
     }
-    throw CDaoException(3265);
+    return -1;
+}
+
+int ResultColumn(const CDaoRowReader& rows, const QString& name)
+{
+    const int c = FindResultColumn(rows, name);
+    if (c < 0) {
+        throw CDaoException(3265);
+    }
+    return c;
 }

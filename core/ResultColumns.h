@@ -10,3 +10,5 @@ class CDaoRowReader;
 // regard to case). A name the result lacks throws CDaoException 3265, as the
 // engine refuses an unknown item.
 int ResultColumn(const CDaoRowReader& rows, const QString& name);
+// The same for a column a statement may hold or not: -1 when it lacks it.
+int FindResultColumn(const CDaoRowReader& rows, const QString& name);

@@ -492,14 +492,14 @@ QStringList LeafAccountsWhere(CDaoDatabase* db, const Condition& condition)
     QStringList matched;
     QStringList all;
     LX_Dbset set(0, 0, 1, db);
-    set.m_textNames = {QStringLiteral("Expr1000")};
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT ") + condition.BoundWhere()
+    set.m_textNames = {QStringLiteral("Code")};
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT TRIM(KNO) AS Code FROM SUBT ") + condition.BoundWhere()
                                  + QStringLiteral(" ORDER BY 1"), 0, condition.Params());
     for (; !set.IsEOF(); set.MoveNext()) {
         matched << set.m_texts.value(0);
     }
     set.Close();
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT TRIM(KNO) FROM SUBT"));
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT TRIM(KNO) AS Code FROM SUBT"));
     for (; !set.IsEOF(); set.MoveNext()) {
         all << set.m_texts.value(0);
     }

@@ -632,8 +632,8 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
     }
     auto load = [this, &items](const QString& sql) {
         LX_Dbset set(0, 0, 2, m_pDatabase);
-        set.m_textNames[0] = QStringLiteral("Expr1000");
-        set.m_textNames[1] = QStringLiteral("Expr1001");
+        set.m_textNames[0] = QStringLiteral("Code");
+        set.m_textNames[1] = QStringLiteral("Name");
         set.Open(dbOpenSnapshot, sql);
         while (!set.IsEOF()) {
             items.append(LevelItem{set.m_texts[0], set.m_texts[1]});
@@ -641,13 +641,13 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
         }
     };
     if (rowKind == kAccountRow) {
-        load(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From Subt Where OP='a' Order by KNO"));
+        load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From Subt Where OP='a' Order by KNO"));
         return;
     }
     const int bottom = m_bottomLevel[size_t(rowKind)];
     const int group = m_itemGroup[size_t(rowKind)];
     if (group >= 0) {
-        load(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From PRG ") +
+        load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From PRG ") +
              (Condition::BeginsWith(QStringLiteral("KNO"), QString::number(group)) &&
               Condition::Fixed(FormatString("Len(Rtrim(KNO))<=%d", DimCodeLength(group, bottom) + 1)))
                  .Where() +
@@ -662,7 +662,7 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
                               .Sql() +
                           QLatin1Char(')');
     }
-    load(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From PRG Where ") + conditions.join(QStringLiteral(" Or ")) +
+    load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From PRG Where ") + conditions.join(QStringLiteral(" Or ")) +
          QStringLiteral(" Order By KNO"));
     items.erase(std::remove_if(items.begin(), items.end(),
                                [bottom](const LevelItem& item) {

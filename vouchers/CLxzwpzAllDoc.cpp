@@ -272,12 +272,12 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
         // per code one level below the prefix here: cutting every journal row's
         // code in the statement costs more than the whole join.
         // Written out: the code's Like keeps the journal's code index for the join.
-        const QString sql = QStringLiteral("Select KNO,F,Sum(MY),Sum(NU) From P0,%1 Where ").arg(ParamRec::Table()->Name()) +
+        const QString sql = QStringLiteral("Select KNO,F,Sum(MY) As Amount,Sum(NU) As Quantity From P0,%1 Where ").arg(ParamRec::Table()->Name()) +
                             (below.IsEmpty() ? QString() : below.Sql() + QStringLiteral(" And ")) +
                             QStringLiteral("TT=CsVal And CER=CsNa And Cs=%1 Group By KNO,F").arg(kSelectionCode);
         LX_Dbset set(1, 2, 1, db);
         set.m_longNames = {QStringLiteral("F")};
-        set.m_doubleNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
+        set.m_doubleNames = {QStringLiteral("Amount"), QStringLiteral("Quantity")};
         set.m_textNames = {QStringLiteral("KNO")};
         set.Open(dbOpenSnapshot, sql);
         for (; !set.IsEOF(); set.MoveNext()) {

@@ -41,10 +41,11 @@ TEST_F(ResultColumns, ColumnsAreFoundByTheirNamesInAnyCaseWhereverTheyStand)
         SCOPED_TRACE(c.select);
         CDaoRowReader rows(&db, QString::fromLatin1(c.select));
         EXPECT_EQ(ResultColumn(rows, QString::fromLatin1(c.name)), c.place);
+        EXPECT_EQ(FindResultColumn(rows, QString::fromLatin1(c.name)), c.place);
     }
 }
 
-TEST_F(ResultColumns, ANameTheResultLacksIsRefusedAsTheEngineRefusesAnUnknownItem)
+TEST_F(ResultColumns, ANameTheResultLacksIsRefusedAsTheEngineRefusesAnUnknownItemOrToldAsNone)
 {
     CDaoRowReader rows(&db, QStringLiteral("Select Rtrim(KNO),F From J"));
     for (const char* name : {"KNO", "MY", "", "F "}) {
@@ -55,6 +56,7 @@ TEST_F(ResultColumns, ANameTheResultLacksIsRefusedAsTheEngineRefusesAnUnknownIte
         } catch (const CDaoException& e) {
             EXPECT_EQ(e.ErrorCode(), 3265);
         }
+        EXPECT_EQ(FindResultColumn(rows, QString::fromLatin1(name)), -1);
     }
 }
 
