@@ -15,7 +15,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
@@ -44,16 +43,6 @@ const int kLevelIdTens[5] = {0, 1, 5, 6, 2};
 // Level labels of the lower header cells: the first six for positions 1, 3
 // and 5, the second six for positions 2 and 4.
 const QString kLevelLabels = QStringLiteral("⑴⑵⑶⑷⑸⑹①②③④⑤⑥");
-
-// A typed item prefix as a Like pattern: "?" and "*" stay wildcards, every
-// other character (an apostrophe, "#", "[") matches only itself.
-QString ItemLikePattern(const QString& text)
-{
-    QString out = LikeLiteral(text);
-    out.replace(QStringLiteral("[*]"), QStringLiteral("*"));
-    out.replace(QStringLiteral("[?]"), QStringLiteral("?"));
-    return out;
-}
 
 int KeyColumn(int rowKind)
 {
@@ -487,25 +476,25 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
     if (!m_pDatabase) {
         return;
     }
-    const QString month = SqlEscape(m_reportMonth);
-    QString where = QStringLiteral("Where TT<='%1'").arg(month);
+    // Written out: the item positions' patterns keep the journal's indexes only so.
+    Condition where = Condition::Between(QStringLiteral("TT"), QVariant(), m_reportMonth);
     if ((m_includeBooks != 0) != (m_includeReported != 0)) {
-        where += FormatString(" And JC='%d'", m_includeBooks != 0 ? 0 : 1);
+        where = where && Condition::Equals(QStringLiteral("JC"), QString::number(m_includeBooks != 0 ? 0 : 1));
     }
     if (m_includeUnreviewed == 0) {
-        where += QStringLiteral(" And MK='4'");
+        where = where && Condition::Equals(QStringLiteral("MK"), QStringLiteral("4"));
     }
     for (int f = 0; f < 5; ++f) {
         if (m_itemGroup[size_t(f)] >= 0) {
-            where += QStringLiteral(" And ") +
-                     Condition::MatchesPattern(QStringLiteral("KNO%1").arg(f),
-                                               QString::number(m_itemGroup[size_t(f)]) +
-                                                   ItemLikePattern(m_itemFilter[size_t(f)]) + QLatin1Char('*'))
-                         .Sql();
+            // A typed item prefix: "?" and "*" stay wildcards, every other
+            // character (an apostrophe, "#", "[") matches only itself.
+            where = where && Condition::MatchesMask(QStringLiteral("KNO%1").arg(f),
+                                                    QString::number(m_itemGroup[size_t(f)]) + m_itemFilter[size_t(f)] +
+                                                        QLatin1Char('*'));
         }
     }
     if (!m_accountFilter.isEmpty()) {
-        where += Condition::CodeOrBelow(QStringLiteral("KNO"), m_accountFilter).AndSql();
+        where = where && Condition::CodeOrBelow(QStringLiteral("KNO"), m_accountFilter);
     }
     std::array<bool, 5> dashed{};
     for (int f = 0; f < 5; ++f) {
@@ -521,9 +510,10 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
                          QStringLiteral("Select Rtrim(KNO) As Account,Rtrim(KNO0) As Item0,Rtrim(KNO1) As Item1,"
                                         "Rtrim(KNO2) As Item2,Rtrim(KNO3) As Item3,Rtrim(KNO4) As Item4,"
                                         "Rtrim(Jc) As Source,Rtrim(bz) As Remark,f,my,nu,"
-                                        "iif(Cer<>'' And TT='%1',1,0) As InPeriod,iif(Cer<>'',1,0) As Booked "
-                                        "From PM %2")
-                             .arg(month, where));
+                                        "iif(Cer<>'' And TT=?,1,0) As InPeriod,iif(Cer<>'',1,0) As Booked "
+                                        "From PM ") +
+                             where.Where(),
+                         {m_reportMonth});
     constexpr int kTexts = DetailQueryResult::kTextCount;
     // The texts in the order the result's texts keep.
     static const char* const kTextColumns[kTexts] = {"Account", "Item0", "Item1", "Item2",
