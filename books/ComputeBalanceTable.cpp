@@ -116,12 +116,13 @@ constexpr const char* kSumColumns[6] = {"DebitAmount",  "DebitQuantity", "Credit
 bool ReadSums(CDaoDatabase* db, const BoundStatement& statement, QList<CodeSums>& out)
 {
     CDaoRowReader rows(db, statement.sql, statement.params);
+    const ResultColumns columns(rows);
     int sumAt[6];
     for (int j = 0; j < 6; ++j) {
-        sumAt[j] = ResultColumn(rows, QLatin1String(kSumColumns[j]));
+        sumAt[j] = columns.At(QLatin1String(kSumColumns[j]));
     }
-    const int codeAt = ResultColumn(rows, QStringLiteral("KNO"));
-    const int reachingAt = FindResultColumn(rows, QStringLiteral("Reaching"));
+    const int codeAt = columns.At(QStringLiteral("KNO"));
+    const int reachingAt = columns.Find(QStringLiteral("Reaching"));
     while (rows.MoveNext()) {
         // A NULL reads as 0: a sum over NULLs only counts nothing.
         if (reachingAt >= 0 && rows.GetReal(reachingAt) != 0) {

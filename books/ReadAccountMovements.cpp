@@ -50,10 +50,11 @@ void Spread(CDaoDatabase* db, const BoundStatement& statement, const QHash<QStri
             std::vector<double>& sums, Weigh weigh)
 {
     CDaoRowReader reader(db, statement.sql, statement.params);
+    const ResultColumns names(reader);
     SpreadColumns columns;
-    columns.code = ResultColumn(reader, QStringLiteral("KNO"));
-    columns.amount = ResultColumn(reader, QStringLiteral("MY"));
-    columns.date = FindResultColumn(reader, QStringLiteral("T"));
+    columns.code = names.At(QStringLiteral("KNO"));
+    columns.amount = names.At(QStringLiteral("MY"));
+    columns.date = names.Find(QStringLiteral("T"));
     QByteArray lastCode;
     bool haveLast = false;
     std::vector<int> targets;

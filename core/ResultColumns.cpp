@@ -3,21 +3,34 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 
-int FindResultColumn(const CDaoRowReader& rows, const QString& name)
+ResultColumns::ResultColumns(const CDaoRowReader& rows)
 {
+    m_names.reserve(rows.GetColumnCount());
     for (int c = 0; c < rows.GetColumnCount(); ++c) {
-        if (rows.GetColumnName(c).compare(name, Qt::CaseInsensitive) == 0) {
+        m_names << rows.GetColumnName(c);
+    }
+}
+
+int ResultColumns::Find(const QString& name) const
+{
+    for (int c = 0; c < m_names.size(); ++c) {
+        if (m_names[c].compare(name, Qt::CaseInsensitive) == 0) {
             return c;
         }
     }
     return -1;
 }
 
-int ResultColumn(const CDaoRowReader& rows, const QString& name)
+int ResultColumns::At(const QString& name) const
 {
-    const int c = FindResultColumn(rows, name);
+    const int c = Find(name);
     if (c < 0) {
         throw CDaoException(3265);
     }
     return c;
+}
+
+int ResultColumn(const CDaoRowReader& rows, const QString& name)
+{
+    return ResultColumns(rows).At(name);
 }

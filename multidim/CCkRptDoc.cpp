@@ -518,15 +518,16 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
     // The texts in the order the result's texts keep.
     static const char* const kTextColumns[kTexts] = {"Account", "Item0", "Item1", "Item2",
                                                      "Item3",   "Item4", "Source", "Remark"};
+    const ResultColumns columns(reader);
     std::array<int, kTexts> textAt{};
     for (int i = 0; i < kTexts; ++i) {
-        textAt[size_t(i)] = ResultColumn(reader, QLatin1String(kTextColumns[i]));
+        textAt[size_t(i)] = columns.At(QLatin1String(kTextColumns[i]));
     }
-    const int kF = ResultColumn(reader, QStringLiteral("F"));
-    const int kMy = ResultColumn(reader, QStringLiteral("MY"));
-    const int kNu = ResultColumn(reader, QStringLiteral("NU"));
-    const int kInPeriod = ResultColumn(reader, QStringLiteral("InPeriod"));
-    const int kBooked = ResultColumn(reader, QStringLiteral("Booked"));
+    const int kF = columns.At(QStringLiteral("F"));
+    const int kMy = columns.At(QStringLiteral("MY"));
+    const int kNu = columns.At(QStringLiteral("NU"));
+    const int kInPeriod = columns.At(QStringLiteral("InPeriod"));
+    const int kBooked = columns.At(QStringLiteral("Booked"));
     // A sum as the engine's Sum adds it: NULL terms left out, the rounding
     // error of each addition carried (Neumaier).
     struct Sum {

@@ -226,13 +226,14 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
                                        "Sum(NJ) As NJ,Sum(ND) As ND From P0T ") +
                             months.BoundWhere() + QStringLiteral(" Group By KNO"),
                         months.Params());
-        const int kno = ResultColumn(r, QStringLiteral("KNO"));
-        const int debits = ResultColumn(r, QStringLiteral("JN"));
-        const int credits = ResultColumn(r, QStringLiteral("DN"));
-        const int debit = ResultColumn(r, QStringLiteral("MJ"));
-        const int credit = ResultColumn(r, QStringLiteral("MD"));
-        const int debitQuantity = ResultColumn(r, QStringLiteral("NJ"));
-        const int creditQuantity = ResultColumn(r, QStringLiteral("ND"));
+        const ResultColumns columns(r);
+        const int kno = columns.At(QStringLiteral("KNO"));
+        const int debits = columns.At(QStringLiteral("JN"));
+        const int credits = columns.At(QStringLiteral("DN"));
+        const int debit = columns.At(QStringLiteral("MJ"));
+        const int credit = columns.At(QStringLiteral("MD"));
+        const int debitQuantity = columns.At(QStringLiteral("NJ"));
+        const int creditQuantity = columns.At(QStringLiteral("ND"));
         while (r.MoveNext()) {
             const QString code = QString::fromUtf8(r.GetUtf8(kno));
             if (r.GetInt(debits) > 0) {

@@ -54,13 +54,14 @@ QList<SubAccountRow> ReadSubAccountRows(const QString& month, const QString& num
                                         "Rtrim(KNO2) As Item2,Rtrim(KNO3) As Item3,Rtrim(KNO4) As Item4 "
                                         "From PM Where TT=? And CER=?"),
                          {month, number});
-    const int direction = ResultColumn(reader, QStringLiteral("F"));
-    const int amount = ResultColumn(reader, QStringLiteral("MY"));
-    const int quantity = ResultColumn(reader, QStringLiteral("NU"));
-    const int account = ResultColumn(reader, QStringLiteral("Account"));
+    const ResultColumns columns(reader);
+    const int direction = columns.At(QStringLiteral("F"));
+    const int amount = columns.At(QStringLiteral("MY"));
+    const int quantity = columns.At(QStringLiteral("NU"));
+    const int account = columns.At(QStringLiteral("Account"));
     std::array<int, 5> items{};
     for (int d = 0; d < 5; ++d) {
-        items[d] = ResultColumn(reader, QStringLiteral("Item%1").arg(d));
+        items[d] = columns.At(QStringLiteral("Item%1").arg(d));
     }
     while (reader.MoveNext()) {
         SubAccountRow row;
@@ -93,10 +94,11 @@ AccountLookup LookUpAccount(const QString& code, CDaoDatabase* db)
                                         "Rtrim(K3) As Mark3,Rtrim(K4) As Mark4 From Subt ") +
                              scope.BoundWhere(),
                          scope.Params());
-    const int kind = ResultColumn(reader, QStringLiteral("Kind"));
+    const ResultColumns columns(reader);
+    const int kind = columns.At(QStringLiteral("Kind"));
     std::array<int, 5> marks{};
     for (int d = 0; d < 5; ++d) {
-        marks[d] = ResultColumn(reader, QStringLiteral("Mark%1").arg(d));
+        marks[d] = columns.At(QStringLiteral("Mark%1").arg(d));
     }
     while (reader.MoveNext()) {
         if (found.count++ == 0) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-class ResultColumns : public ::testing::Test {
+class ResultColumnNames : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -24,7 +24,7 @@ protected:
     CDaoDatabase db;
 };
 
-TEST_F(ResultColumns, ColumnsAreFoundByTheirNamesInAnyCaseWhereverTheyStand)
+TEST_F(ResultColumnNames, ColumnsAreFoundByTheirNamesInAnyCaseWhereverTheyStand)
 {
     const struct {
         const char* select;
@@ -41,11 +41,11 @@ TEST_F(ResultColumns, ColumnsAreFoundByTheirNamesInAnyCaseWhereverTheyStand)
         SCOPED_TRACE(c.select);
         CDaoRowReader rows(&db, QString::fromLatin1(c.select));
         EXPECT_EQ(ResultColumn(rows, QString::fromLatin1(c.name)), c.place);
-        EXPECT_EQ(FindResultColumn(rows, QString::fromLatin1(c.name)), c.place);
+        EXPECT_EQ(ResultColumns(rows).Find(QString::fromLatin1(c.name)), c.place);
     }
 }
 
-TEST_F(ResultColumns, ANameTheResultLacksIsRefusedAsTheEngineRefusesAnUnknownItemOrToldAsNone)
+TEST_F(ResultColumnNames, ANameTheResultLacksIsRefusedAsTheEngineRefusesAnUnknownItemOrToldAsNone)
 {
     CDaoRowReader rows(&db, QStringLiteral("Select Rtrim(KNO),F From J"));
     for (const char* name : {"KNO", "MY", "", "F "}) {
@@ -56,7 +56,7 @@ TEST_F(ResultColumns, ANameTheResultLacksIsRefusedAsTheEngineRefusesAnUnknownIte
         } catch (const CDaoException& e) {
             EXPECT_EQ(e.ErrorCode(), 3265);
         }
-        EXPECT_EQ(FindResultColumn(rows, QString::fromLatin1(name)), -1);
+        EXPECT_EQ(ResultColumns(rows).Find(QString::fromLatin1(name)), -1);
     }
 }
 
