@@ -1,10 +1,11 @@
 #include "books/ComputeBalanceTable.h"
 
 #include "books/LedgerFilters.h"
-#include "core/AccountScope.h"
+#include "core/Condition.h"
 #include "core/CLxDataArray.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "core/ResultColumns.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -34,47 +35,51 @@ bool IsQuantity(int j)
 
 } // namespace
 
-QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& accountCode, const QString& startDate,
-                        const QString& endDate, const QString& journal)
+BoundStatement BalanceTableSql(int includeUnreviewed, int secondState, const QString& accountCode,
+                               const QString& startDate, const QString& endDate, const QString& journal)
 {
-    const QString from = SqlQuote(startDate);
-    QString sql = QStringLiteral("Select Sum(MY*iif(F>0 And T>=%1 And Cer<>'',1,0)),"
-                                 "Sum(NU*iif(F>0 And T>=%1 And Cer<>'',1,0)),"
-                                 "Sum(MY*iif(F<0 And T>=%1 And Cer<>'',1,0)),"
-                                 "Sum(NU*iif(F<0 And T>=%1 And Cer<>'',1,0)),"
-                                 "Sum(F*MY),Sum(F*NU),KNO From %2 Where T<=%3")
-                      .arg(from, SqlName(journal), SqlQuote(endDate));
-    if (!accountCode.isEmpty()) {
-        // The code is the user's text: quoted, and its wildcards matching only themselves.
-        sql += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), accountCode);
-    }
-    sql += AndCondition(EntryStateFilter(journal, includeUnreviewed, secondState));
-    sql += QStringLiteral(" Group By KNO");
-    return sql;
+    // The code is the user's text: bound, so that it matches only itself.
+    const Condition scope = Condition::Between(QStringLiteral("T"), QVariant(), endDate) &&
+                            (accountCode.isEmpty() ? Condition() : Condition::CodeOrBelow(QStringLiteral("KNO"), accountCode));
+    BoundStatement out;
+    out.sql = QStringLiteral("Select Sum(MY*iif(F>0 And T>=? And Cer<>'',1,0)) As DebitAmount,"
+                             "Sum(NU*iif(F>0 And T>=? And Cer<>'',1,0)) As DebitQuantity,"
+                             "Sum(MY*iif(F<0 And T>=? And Cer<>'',1,0)) As CreditAmount,"
+                             "Sum(NU*iif(F<0 And T>=? And Cer<>'',1,0)) As CreditQuantity,"
+                             "Sum(F*MY) As Balance,Sum(F*NU) As BalanceQuantity,KNO From %1 ")
+                  .arg(SqlName(journal)) +
+              scope.BoundWhere();
+    out.params = {startDate, startDate, startDate, startDate};
+    out.params += scope.Params();
+    out.sql += AndCondition(EntryStateFilter(journal, includeUnreviewed, secondState));
+    out.sql += QStringLiteral(" Group By KNO");
+    return out;
 }
 
 namespace {
 
 // The sums of a table of kept totals with first and last dates T1 and T2.
 // The dates are bound: one statement's plan serves every range.
-BoundCondition KeptTotalsSql(const QString& table, int includeUnreviewed, const QString& accountCode,
+BoundStatement KeptTotalsSql(const QString& table, int includeUnreviewed, const QString& accountCode,
                              const QString& startDate, const QString& endDate)
 {
     // A row counts whole: its dates lie in the range, or before its start
     // (then only in the closing figures). The last column counts the rows
     // that reach over a bound of the range or hold entries without a date.
-    BoundCondition out;
-    out.sql = QStringLiteral("Select Sum(MJ*iif(T1>=? And Cer<>'',1,0)),Sum(NJ*iif(T1>=? And Cer<>'',1,0)),"
-                             "Sum(MD*iif(T1>=? And Cer<>'',1,0)),Sum(ND*iif(T1>=? And Cer<>'',1,0)),"
-                             "Sum(MJ-MD),Sum(NJ-ND),KNO,"
-                             "Sum(iif(T1 Is Null Or T2 Is Null Or T2>? Or (Cer<>'' And T1<? And T2>=?),1,0)) "
+    BoundStatement out;
+    out.sql = QStringLiteral("Select Sum(MJ*iif(T1>=? And Cer<>'',1,0)) As DebitAmount,"
+                             "Sum(NJ*iif(T1>=? And Cer<>'',1,0)) As DebitQuantity,"
+                             "Sum(MD*iif(T1>=? And Cer<>'',1,0)) As CreditAmount,"
+                             "Sum(ND*iif(T1>=? And Cer<>'',1,0)) As CreditQuantity,"
+                             "Sum(MJ-MD) As Balance,Sum(NJ-ND) As BalanceQuantity,KNO,"
+                             "Sum(iif(T1 Is Null Or T2 Is Null Or T2>? Or (Cer<>'' And T1<? And T2>=?),1,0)) As Reaching "
                              "From %1 Where (T1<=? Or T1 Is Null)")
                   .arg(table);
     out.params = {startDate, startDate, startDate, startDate, endDate, startDate, startDate, endDate};
     if (!accountCode.isEmpty()) {
-        const BoundCondition below = CodeOrBelowBound(QStringLiteral("KNO"), accountCode);
-        out.sql += QStringLiteral(" And ") + below.sql;
-        out.params += below.params;
+        const Condition below = Condition::CodeOrBelow(QStringLiteral("KNO"), accountCode);
+        out.sql += QStringLiteral(" And ") + below.BoundSql();
+        out.params += below.Params();
     }
     out.sql += AndCondition(EntryStateFilter(QStringLiteral("P0"), includeUnreviewed, 0));
     out.sql += QStringLiteral(" Group By KNO");
@@ -83,13 +88,13 @@ BoundCondition KeptTotalsSql(const QString& table, int includeUnreviewed, const 
 
 } // namespace
 
-BoundCondition BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+BoundStatement BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
                                 const QString& endDate)
 {
     return KeptTotalsSql(QStringLiteral("P0T"), includeUnreviewed, accountCode, startDate, endDate);
 }
 
-BoundCondition BalanceYearTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+BoundStatement BalanceYearTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
                                     const QString& endDate)
 {
     return KeptTotalsSql(QStringLiteral("P0Y"), includeUnreviewed, accountCode, startDate, endDate);
@@ -102,22 +107,32 @@ struct CodeSums {
     double sums[6];
 };
 
-// The six sums per code of a grouped statement (the code in column 6); with
-// a seventh column, false as soon as a row has it non-zero.
-bool ReadSums(CDaoDatabase* db, const QString& sql, QList<CodeSums>& out, const JetParams& params = {})
+// The sums of a grouped statement, in the order of BalanceValue.
+constexpr const char* kSumColumns[6] = {"DebitAmount",  "DebitQuantity", "CreditAmount",
+                                        "CreditQuantity", "Balance",      "BalanceQuantity"};
+
+// The six sums per code (KNO) of a grouped statement; with a column
+// "Reaching", false as soon as a row has it non-zero.
+bool ReadSums(CDaoDatabase* db, const BoundStatement& statement, QList<CodeSums>& out)
 {
-    CDaoRowReader rows(db, sql, params);
-    const bool checked = rows.GetColumnCount() > 7;
+    CDaoRowReader rows(db, statement.sql, statement.params);
+    const ResultColumns columns(rows);
+    int sumAt[6];
+    for (int j = 0; j < 6; ++j) {
+        sumAt[j] = columns.At(QLatin1String(kSumColumns[j]));
+    }
+    const int codeAt = columns.At(QStringLiteral("KNO"));
+    const int reachingAt = columns.Find(QStringLiteral("Reaching"));
     while (rows.MoveNext()) {
         // A NULL reads as 0: a sum over NULLs only counts nothing.
-        if (checked && rows.GetReal(7) != 0) {
+        if (reachingAt >= 0 && rows.GetReal(reachingAt) != 0) {
             return false;
         }
         CodeSums r;
         for (int j = 0; j < 6; ++j) {
-            r.sums[j] = rows.GetReal(j);
+            r.sums[j] = rows.GetReal(sumAt[j]);
         }
-        r.code = QString::fromUtf8(rows.GetUtf8(6));
+        r.code = QString::fromUtf8(rows.GetUtf8(codeAt));
         while (r.code.endsWith(QLatin1Char(' '))) {
             r.code.chop(1);
         }
@@ -136,13 +151,13 @@ QList<CodeSums> ReadBalanceSums(int includeUnreviewed, int secondState, const QS
     if (journal == QLatin1String("P0") && JournalTotalsKept(db)) {
         // The year's totals answer a range that holds every dated entry
         // (up to the openings before it); else the months', else the entries.
-        const BoundCondition year = BalanceYearTotalsSql(includeUnreviewed, accountCode, startDate, endDate);
-        if (ReadSums(db, year.sql, out, year.params)) {
+        const BoundStatement year = BalanceYearTotalsSql(includeUnreviewed, accountCode, startDate, endDate);
+        if (ReadSums(db, year, out)) {
             return out;
         }
         out.clear();
-        const BoundCondition months = BalanceTotalsSql(includeUnreviewed, accountCode, startDate, endDate);
-        if (ReadSums(db, months.sql, out, months.params)) {
+        const BoundStatement months = BalanceTotalsSql(includeUnreviewed, accountCode, startDate, endDate);
+        if (ReadSums(db, months, out)) {
             return out;
         }
         out.clear();

@@ -3,7 +3,7 @@
 // the journal, spread over the listed accounts (an entry counts for its own
 // account and for every listed account above it), then the drop options.
 #include "books/LedgerQuery.h"
-#include "core/AccountScope.h"
+#include "core/Condition.h"
 
 #include <QList>
 #include <QString>
@@ -52,17 +52,19 @@ int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZe
 QList<CodeListEntry> ListBalanceAccounts(CDaoDatabase* db, int kind, const QString& code, bool subtree,
                                          UserMessage& message);
 
-// The grouped statement ComputeBalanceTable runs: six sums and KNO per account code.
-QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& accountCode, const QString& startDate,
-                        const QString& endDate, const QString& journal);
+// The grouped statement ComputeBalanceTable runs on the journal: per account
+// code (KNO) the six sums, named DebitAmount, DebitQuantity, CreditAmount,
+// CreditQuantity, Balance and BalanceQuantity; the dates and the code are bound.
+BoundStatement BalanceTableSql(int includeUnreviewed, int secondState, const QString& accountCode,
+                               const QString& startDate, const QString& endDate, const QString& journal);
 
-// The same sums read from the journal's kept totals of "P0", with a seventh
-// column that is non-zero for an account whose totals cannot answer the
-// range (a month reaching over one of its bounds): the journal then does.
-// The dates and the code are bound parameters of the statement.
-BoundCondition BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+// The same sums read from the journal's kept totals of "P0", with a last
+// column, Reaching, that is non-zero for an account whose totals cannot
+// answer the range (a month reaching over one of its bounds): the journal
+// then does. The dates and the code are bound.
+BoundStatement BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
                                 const QString& endDate);
 // The same from the year's kept totals: they answer only when no account's
 // year reaches over a bound of the range.
-BoundCondition BalanceYearTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+BoundStatement BalanceYearTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
                                     const QString& endDate);

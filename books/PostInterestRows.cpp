@@ -1,6 +1,6 @@
 #include "books/PostInterestRows.h"
 
-#include "core/AccountScope.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
@@ -55,8 +55,10 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
         if (code.isEmpty()) {
             continue;
         }
-        const int below = SelectLong(db, QStringLiteral("Select Count(*) From %1 Where ").arg(accountTable) +
-                                             CodesBelow(QStringLiteral("KNO"), code));
+        const Condition subAccounts = Condition::CodesBelow(QStringLiteral("KNO"), code);
+        const int below = SelectLong(db, QStringLiteral("Select Count(*) From %1 ").arg(accountTable) +
+                                             subAccounts.BoundWhere(),
+                                     subAccounts.Params());
         if (below >= 1) {
             continue;
         }
@@ -89,8 +91,9 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
     const QString operatorNo = OperatorNo();
     RunInTransaction(db, [&] {
         for (const Entry& e : entries) {
-            const int line = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From %1 Where KNO='%2' And T='%3'")
-                                                .arg(journal, SqlEscape(e.code), SqlEscape(postingDate))) +
+            const int line = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From %1 Where KNO=? And T=?")
+                                                .arg(journal),
+                                        {e.code, postingDate}) +
                              1;
             const QString sql =
                 QStringLiteral("Insert InTo ") + journal + QStringLiteral("(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) VALUES(") +

@@ -1,13 +1,11 @@
 #include "books/ReadAccountMovements.h"
 
-#include "books/LedgerFilters.h"
-#include "core/AccountScope.h"
 #include "core/CLxData.h"
 #include "core/CLxDataArray.h"
 #include "core/DateText.h"
+#include "core/ResultColumns.h"
 #include "ledger/CZwSubt.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -19,14 +17,6 @@
 namespace {
 
 constexpr double kZeroBalance = 0.001;
-
-QString SubtreeCondition(const QString& code)
-{
-    if (code.isEmpty()) {
-        return {};
-    }
-    return QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), code);
-}
 
 QString Utf8Text(const CDaoRowReader& reader, int column)
 {
@@ -45,21 +35,31 @@ double Amount(const CDaoRowReader& reader, int column)
     }
 }
 
-// Adds each row's amount (code in column 0, amount in the last column,
-// weighted by weigh(reader)) to the listed account of that code and to every
-// listed account above it. Rows come grouped by code, so the accounts a code
-// counts for are looked up once per code.
+// Where a grouped statement's rows hold the code, the date (-1 for none) and the amount.
+struct SpreadColumns {
+    int code = 0;
+    int date = -1;
+    int amount = 0;
+};
+
+// Adds each row's amount (weighted by weigh(reader, columns)) to the listed
+// account of its code and to every listed account above it. Rows come
+// grouped by code, so the accounts a code counts for are looked up once per code.
 template <class Weigh>
-void Spread(CDaoDatabase* db, const QString& sql, const QHash<QString, int>& listed, std::vector<double>& sums,
-            Weigh weigh)
+void Spread(CDaoDatabase* db, const BoundStatement& statement, const QHash<QString, int>& listed,
+            std::vector<double>& sums, Weigh weigh)
 {
-    CDaoRowReader reader(db, sql);
-    const int amountColumn = reader.GetColumnCount() - 1;
+    CDaoRowReader reader(db, statement.sql, statement.params);
+    const ResultColumns names(reader);
+    SpreadColumns columns;
+    columns.code = names.At(QStringLiteral("KNO"));
+    columns.amount = names.At(QStringLiteral("MY"));
+    columns.date = names.Find(QStringLiteral("T"));
     QByteArray lastCode;
     bool haveLast = false;
     std::vector<int> targets;
     while (reader.MoveNext()) {
-        const QByteArrayView codeBytes = reader.GetUtf8(0);
+        const QByteArrayView codeBytes = reader.GetUtf8(columns.code);
         if (!haveLast || codeBytes != lastCode) {
             lastCode = codeBytes.toByteArray();
             haveLast = true;
@@ -80,17 +80,17 @@ void Spread(CDaoDatabase* db, const QString& sql, const QHash<QString, int>& lis
         if (targets.empty()) {
             continue;
         }
-        const double value = weigh(reader) * Amount(reader, amountColumn);
+        const double value = weigh(reader, columns) * Amount(reader, columns.amount);
         for (int target : targets) {
             sums[size_t(target)] += value;
         }
     }
 }
 
-// The date of column 1 as the number yyyymmdd; -1 when it is not eight digits.
-int DateKey(const CDaoRowReader& reader)
+// The date of the column as the number yyyymmdd; -1 when it is not eight digits.
+int DateKey(const CDaoRowReader& reader, int column)
 {
-    const QByteArrayView date = reader.GetUtf8(1);
+    const QByteArrayView date = reader.GetUtf8(column);
     int key = 0;
     int digits = 0;
     for (char c : date) {
@@ -108,24 +108,41 @@ int DateKey(const CDaoRowReader& reader)
 
 } // namespace
 
-QString InterestMovementSql(const LedgerQuery& query)
+namespace {
+
+// "Select <columns> From <journal> Where <where>[ And <the account's subtree>] Group By <group>":
+// the account's code bound.
+BoundStatement InterestStatement(const LedgerQuery& query, const char* columns, const Condition& where,
+                                 const char* group)
 {
-    return QStringLiteral("Select KNO,T,Sum(f*My) From %1 Where Cer<>'' And T>='%2' And T<='%3'%4%5 Group By KNO,T")
-        .arg(query.journal, SqlEscape(query.startDate), SqlEscape(query.endDate), AndCondition(query.EntryStates()),
-             SubtreeCondition(query.accounts));
+    const Condition scope =
+        where && query.EntryStates() &&
+        (query.accounts.isEmpty() ? Condition() : Condition::CodeOrBelow(QStringLiteral("KNO"), query.accounts));
+    return {QStringLiteral("Select %1 From %2 %3 Group By %4")
+                .arg(QLatin1String(columns), query.journal, scope.BoundWhere(), QLatin1String(group)),
+            scope.Params()};
 }
 
-QString InterestBalanceBeforeSql(const LedgerQuery& query)
+} // namespace
+
+BoundStatement InterestMovementSql(const LedgerQuery& query)
 {
-    return QStringLiteral("Select KNO,Sum(f*My) From %1 Where Cer<>'' And T<'%2'%3%4 Group By KNO")
-        .arg(query.journal, SqlEscape(query.startDate), AndCondition(query.EntryStates()),
-             SubtreeCondition(query.accounts));
+    return InterestStatement(query, "KNO,T,Sum(f*My) As MY",
+                             Condition::Fixed(QStringLiteral("Cer<>''")) &&
+                                 Condition::Between(QStringLiteral("T"), query.startDate, query.endDate),
+                             "KNO,T");
 }
 
-QString InterestOpeningSql(const LedgerQuery& query)
+BoundStatement InterestBalanceBeforeSql(const LedgerQuery& query)
 {
-    return QStringLiteral("Select KNO,Sum(f*My) From %1 Where Cer=''%2 Group By KNO")
-        .arg(query.journal, SubtreeCondition(query.accounts));
+    return InterestStatement(query, "KNO,Sum(f*My) As MY",
+                             Condition::Fixed(QStringLiteral("Cer<>''")) && Condition::Less(QStringLiteral("T"), query.startDate),
+                             "KNO");
+}
+
+BoundStatement InterestOpeningSql(const LedgerQuery& query)
+{
+    return InterestStatement(query, "KNO,Sum(f*My) As MY", Condition::Fixed(QStringLiteral("Cer=''")), "KNO");
 }
 
 int ReadAccountMovements(const LedgerQuery& query, const InterestTerms& terms, InterestRowArray& rows, CDaoDatabase* db,
@@ -175,18 +192,18 @@ int ReadAccountMovements(const LedgerQuery& query, const InterestTerms& terms, I
     std::vector<double> before(size_t(total), 0.0);
     std::vector<double> opening(size_t(total), 0.0);
     if (total > 0) {
-        Spread(db, InterestMovementSql(query), listed, moved, [&](const CDaoRowReader& reader) {
-            const int key = DateKey(reader);
+        Spread(db, InterestMovementSql(query), listed, moved, [&](const CDaoRowReader& reader, const SpreadColumns& at) {
+            const int key = DateKey(reader, at.date);
             if (key < 0) {
-                return double(DaysBetween(Utf8Text(reader, 1), endDate, thirtyDay));
+                return double(DaysBetween(Utf8Text(reader, at.date), endDate, thirtyDay));
             }
             auto it = daysToEnd.constFind(key);
             if (it == daysToEnd.constEnd()) {
-                it = daysToEnd.insert(key, DaysBetween(Utf8Text(reader, 1), endDate, thirtyDay));
+                it = daysToEnd.insert(key, DaysBetween(Utf8Text(reader, at.date), endDate, thirtyDay));
             }
             return double(*it);
         });
-        const auto one = [](const CDaoRowReader&) { return 1.0; };
+        const auto one = [](const CDaoRowReader&, const SpreadColumns&) { return 1.0; };
         Spread(db, InterestBalanceBeforeSql(query), listed, before, one);
         Spread(db, InterestOpeningSql(query), listed, opening, one);
     }

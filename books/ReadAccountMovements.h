@@ -3,6 +3,7 @@
 // over a date range, and the interest on them at a daily rate in per mille.
 #include "books/InterestRow.h"
 #include "books/LedgerQuery.h"
+#include "core/Condition.h"
 #include "core/UserMessage.h"
 
 #include <QString>
@@ -44,7 +45,8 @@ int ReadAccountMovements(const LedgerQuery& query, const InterestTerms& terms, I
                          const InterestProgress& progress = {}, UserMessage* why = nullptr);
 
 // The three grouped statements the computation reads (movements by account
-// and date, the balance before the start and the opening balance by account).
-QString InterestMovementSql(const LedgerQuery& query);
-QString InterestBalanceBeforeSql(const LedgerQuery& query);
-QString InterestOpeningSql(const LedgerQuery& query);
+// and date, the balance before the start and the opening balance by
+// account), with their values bound: KNO, T (the movements only) and the sum MY.
+BoundStatement InterestMovementSql(const LedgerQuery& query);
+BoundStatement InterestBalanceBeforeSql(const LedgerQuery& query);
+BoundStatement InterestOpeningSql(const LedgerQuery& query);

@@ -1,6 +1,5 @@
 #include "core/CLxData.h"
 
-#include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -347,7 +346,7 @@ QString CLxData::BuildWhere(const FieldLayout& layout, int mode) const
             conditions << TextEquals(column, value);
         } else if (mode == kSubtree) {
             if (!value.isEmpty()) {
-                conditions << CodeOrBelow(column, value, layout.separator);
+                conditions << Condition::CodeOrBelow(column, value, layout.separator).Sql();
             }
         } else if (value.isEmpty()) {
             // Level 1; a table without a level column takes the codes without a separator.

@@ -116,3 +116,10 @@ private:
     QString m_rangeBound;
     JetParams m_rangeParams;
 };
+
+// A whole statement the program writes, with the values its conditions bind
+// in the order their "?" stand.
+struct BoundStatement {
+    QString sql;
+    JetParams params;
+};

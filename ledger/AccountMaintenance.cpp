@@ -1,6 +1,5 @@
 #include "ledger/AccountMaintenance.h"
 
-#include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -94,10 +93,16 @@ bool AccountMaintenance::CodeExists(const QString& code) const
     return SelectLong(m_db, QStringLiteral("Select Count(*) From %1 ").arg(Table()) + own.BoundWhere(), own.Params()) > 0;
 }
 
+int AccountMaintenance::SubtreeSize(const QString& code) const
+{
+    const Condition subtree = Condition::CodeOrBelow(QStringLiteral("KNO"), code);
+    return SelectLong(m_db, QStringLiteral("Select Count(*) From %1 ").arg(Table()) + subtree.BoundWhere(),
+                      subtree.Params());
+}
+
 bool AccountMaintenance::IsLeaf(const QString& code) const
 {
-    return SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where ").arg(Table()) +
-                                CodeOrBelow(QStringLiteral("KNO"), code)) == 1;
+    return SubtreeSize(code) == 1;
 }
 
 bool AccountMaintenance::Load(const QString& code, CZwSubt& account) const
@@ -116,8 +121,7 @@ bool AccountMaintenance::CanEnter(const QString& code) const
     if (GbkLength(code) >= kCodeBytes) {
         return false;
     }
-    const int subtree = SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where ").arg(Table()) +
-                                             CodeOrBelow(QStringLiteral("KNO"), code));
+    const int subtree = SubtreeSize(code);
     if (subtree > 1) {
         return true;
     }
@@ -514,9 +518,11 @@ bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& cod
             target = copy.Code();
             if (m_kind == CZwSubt::kAccounts) {
                 // The copies are plain accounts: dimensions stay with the original.
-                m_db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where ") +
-                                  CodeOrBelow(QStringLiteral("KNO"), target) + QStringLiteral(" And OP<>'0'"),
-                              dbFailOnError);
+                const Condition copies = Condition::CodeOrBelow(QStringLiteral("KNO"), target) &&
+                                         Condition::NotEquals(QStringLiteral("OP"), QStringLiteral("0"));
+                m_db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' ") +
+                                  copies.BoundWhere(),
+                              dbFailOnError, copies.Params());
             }
             return true;
         });

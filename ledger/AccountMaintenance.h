@@ -159,6 +159,8 @@ public:
 
 private:
     CZwSubt Record(const QString& code = QString()) const;
+    // How many accounts the code and its sub-accounts are.
+    int SubtreeSize(const QString& code) const;
 
     int m_kind;
     CDaoDatabase* m_db;

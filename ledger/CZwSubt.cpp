@@ -1,6 +1,5 @@
 #include "ledger/CZwSubt.h"
 
-#include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -9,6 +8,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/ResultColumns.h"
 #include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "ledger/JournalTotals.h"
@@ -20,7 +20,6 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/JetConnection.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <QSet>
 
@@ -177,12 +176,13 @@ void CZwSubt::GetCodeUpdates(CDaoDatabase* db, const CLxData& old)
     }
     // Row by row the triggers would take every entry out of one total and
     // into another; set-based, each account is summed once.
-    const BoundCondition below = CodeOrBelowBound(QStringLiteral("KNO"), oldCode);
+    const Condition below = Condition::CodeOrBelow(QStringLiteral("KNO"), oldCode);
     QStringList accounts;
     {
-        CDaoRowReader r(db, QStringLiteral("Select Distinct KNO From P0 Where ") + below.sql, below.params);
+        CDaoRowReader r(db, QStringLiteral("Select Distinct KNO From P0 ") + below.BoundWhere(), below.Params());
+        const int kno = ResultColumn(r, QStringLiteral("KNO"));
         while (r.MoveNext()) {
-            const QString account = QString::fromUtf8(r.GetUtf8(0));
+            const QString account = QString::fromUtf8(r.GetUtf8(kno));
             accounts << account << newCode + account.mid(oldCode.size());
         }
     }
@@ -315,22 +315,24 @@ int CZwSubt::LoadDimAccounts(CDaoDatabase* db, QList<CZwSubt>& accounts)
 
 int CZwSubt::CheckDimAccount(QString& message, CDaoDatabase* db)
 {
-    const QString code = SqlQuote(Code());
+    const QString kno = QStringLiteral("KNO");
+    const Condition own = Condition::Equals(kno, Code());
     const struct {
-        QString sql;
+        const char* table;
+        Condition where;
         int wanted;
         const char* refusal;
     } checks[] = {
-        {QStringLiteral("Select Count(*) From Subt Where KNO=%1").arg(code), 1, "对应会计科目不存在！"},
-        {QStringLiteral("Select Count(*) From Subt Where ") + CodesBelow(QStringLiteral("KNO"), Code()), 0, "对应会计科目不是最低级明细科目！"},
-        {QStringLiteral("Select Count(*) From Subt Where OP='0' And KNO=%1").arg(code), 1,
+        {"Subt", own, 1, "对应会计科目不存在！"},
+        {"Subt", Condition::CodesBelow(kno, Code()), 0, "对应会计科目不是最低级明细科目！"},
+        {"Subt", Condition::Equals(QStringLiteral("OP"), QStringLiteral("0")) && own, 1,
          "对应会计科目已被作它用或已按项目或单位核算！"},
-        {QStringLiteral("Select Count(*) From P0 Where ") + CodeOrBelow(QStringLiteral("KNO"), Code()), 0,
-         "对应会计科目已有余额或发生额！"},
-        {QStringLiteral("Select Count(*) From PM Where KNO=%1").arg(code), 0, "此科目已有余额或发生额！"},
+        {"P0", Condition::CodeOrBelow(kno, Code()), 0, "对应会计科目已有余额或发生额！"},
+        {"PM", own, 0, "此科目已有余额或发生额！"},
     };
     for (const auto& check : checks) {
-        if (SelectLong(db, check.sql) != check.wanted) {
+        const QString sql = QStringLiteral("Select Count(*) From %1 ").arg(QLatin1String(check.table)) + check.where.BoundWhere();
+        if (SelectLong(db, sql, check.where.Params()) != check.wanted) {
             message = QString::fromUtf8(check.refusal);
             return 0;
         }
@@ -342,10 +344,8 @@ int CZwSubt::SaveDimStructure(CDaoDatabase* db, UserMessage* why)
 {
     QString message;
     const bool saved = RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Update Subt Set K0=%1,K1=%2,K2=%3,K3=%4,K4=%5,DLF=%6 Where KNO=%7")
-                        .arg(SqlQuote(DimGroup(0)), SqlQuote(DimGroup(1)), SqlQuote(DimGroup(2)), SqlQuote(DimGroup(3)),
-                             SqlQuote(DimGroup(4)), QString::number(ColumnDirection()), SqlQuote(Code())),
-                    dbFailOnError);
+        db->Execute(QStringLiteral("Update Subt Set K0=?,K1=?,K2=?,K3=?,K4=?,DLF=? Where KNO=?"), dbFailOnError,
+                    {DimGroup(0), DimGroup(1), DimGroup(2), DimGroup(3), DimGroup(4), ColumnDirection(), Code()});
         if (!CheckDimAccount(message, db)) {
             return false;
         }
@@ -368,14 +368,10 @@ int CZwSubt::UpdateDimStructure(const CZwSubt& old, CDaoDatabase* db)
         groupsChanged = groupsChanged || DimGroup(d) != old.DimGroup(d);
     }
     if (groupsChanged) {
-        db->Execute(QStringLiteral("Update Subt Set OP='a',K0=%1,K1=%2,K2=%3,K3=%4,K4=%5,DLF=%6 Where KNO=%7")
-                        .arg(SqlQuote(DimGroup(0)), SqlQuote(DimGroup(1)), SqlQuote(DimGroup(2)), SqlQuote(DimGroup(3)),
-                             SqlQuote(DimGroup(4)), QString::number(ColumnDirection()), SqlQuote(Code())),
-                    dbFailOnError);
+        db->Execute(QStringLiteral("Update Subt Set OP='a',K0=?,K1=?,K2=?,K3=?,K4=?,DLF=? Where KNO=?"), dbFailOnError,
+                    {DimGroup(0), DimGroup(1), DimGroup(2), DimGroup(3), DimGroup(4), ColumnDirection(), Code()});
     } else if (ColumnDirection() != old.ColumnDirection()) {
-        db->Execute(QStringLiteral("Update Subt Set DLF=%1 Where KNO=%2")
-                        .arg(QString::number(ColumnDirection()), SqlQuote(Code())),
-                    dbFailOnError);
+        db->Execute(QStringLiteral("Update Subt Set DLF=? Where KNO=?"), dbFailOnError, {ColumnDirection(), Code()});
     }
     return 1;
 }
@@ -482,8 +478,8 @@ int CountChartAccounts(CDaoDatabase* db, int kind, const QString& code)
     if (code.isEmpty()) {
         return SelectLong(db, QStringLiteral("Select Count(*) From ") + table);
     }
-    const BoundCondition scope = CodeOrBelowBound(QStringLiteral("KNO"), code);
-    return SelectLong(db, QStringLiteral("Select Count(*) From %1 Where ").arg(table) + scope.sql, scope.params);
+    const Condition scope = Condition::CodeOrBelow(QStringLiteral("KNO"), code);
+    return SelectLong(db, QStringLiteral("Select Count(*) From %1 ").arg(table) + scope.BoundWhere(), scope.Params());
 }
 
 QString AccountAuxiliary(const QString& code, CDaoDatabase* db)
@@ -496,14 +492,14 @@ QStringList LeafAccountsWhere(CDaoDatabase* db, const Condition& condition)
     QStringList matched;
     QStringList all;
     LX_Dbset set(0, 0, 1, db);
-    set.m_textNames = {QStringLiteral("Expr1000")};
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT ") + condition.BoundWhere()
+    set.m_textNames = {QStringLiteral("Code")};
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT TRIM(KNO) AS Code FROM SUBT ") + condition.BoundWhere()
                                  + QStringLiteral(" ORDER BY 1"), 0, condition.Params());
     for (; !set.IsEOF(); set.MoveNext()) {
         matched << set.m_texts.value(0);
     }
     set.Close();
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT TRIM(KNO) FROM SUBT"));
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT TRIM(KNO) AS Code FROM SUBT"));
     for (; !set.IsEOF(); set.MoveNext()) {
         all << set.m_texts.value(0);
     }

@@ -1,9 +1,9 @@
 #include "multidim/CCkRptDoc.h"
 
 #include "core/Condition.h"
-#include "core/AccountScope.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
+#include "core/ResultColumns.h"
 #include "core/TextHelpers.h"
 #include "forms/FormDefinition.h"
 #include "ledger/CZwSubt.h"
@@ -15,7 +15,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
@@ -44,16 +43,6 @@ const int kLevelIdTens[5] = {0, 1, 5, 6, 2};
 // Level labels of the lower header cells: the first six for positions 1, 3
 // and 5, the second six for positions 2 and 4.
 const QString kLevelLabels = QStringLiteral("⑴⑵⑶⑷⑸⑹①②③④⑤⑥");
-
-// A typed item prefix as a Like pattern: "?" and "*" stay wildcards, every
-// other character (an apostrophe, "#", "[") matches only itself.
-QString ItemLikePattern(const QString& text)
-{
-    QString out = LikeLiteral(text);
-    out.replace(QStringLiteral("[*]"), QStringLiteral("*"));
-    out.replace(QStringLiteral("[?]"), QStringLiteral("?"));
-    return out;
-}
 
 int KeyColumn(int rowKind)
 {
@@ -487,25 +476,25 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
     if (!m_pDatabase) {
         return;
     }
-    const QString month = SqlEscape(m_reportMonth);
-    QString where = QStringLiteral("Where TT<='%1'").arg(month);
+    // Written out: the item positions' patterns keep the journal's indexes only so.
+    Condition where = Condition::Between(QStringLiteral("TT"), QVariant(), m_reportMonth);
     if ((m_includeBooks != 0) != (m_includeReported != 0)) {
-        where += FormatString(" And JC='%d'", m_includeBooks != 0 ? 0 : 1);
+        where = where && Condition::Equals(QStringLiteral("JC"), QString::number(m_includeBooks != 0 ? 0 : 1));
     }
     if (m_includeUnreviewed == 0) {
-        where += QStringLiteral(" And MK='4'");
+        where = where && Condition::Equals(QStringLiteral("MK"), QStringLiteral("4"));
     }
     for (int f = 0; f < 5; ++f) {
         if (m_itemGroup[size_t(f)] >= 0) {
-            where += QStringLiteral(" And ") +
-                     Condition::MatchesPattern(QStringLiteral("KNO%1").arg(f),
-                                               QString::number(m_itemGroup[size_t(f)]) +
-                                                   ItemLikePattern(m_itemFilter[size_t(f)]) + QLatin1Char('*'))
-                         .Sql();
+            // A typed item prefix: "?" and "*" stay wildcards, every other
+            // character (an apostrophe, "#", "[") matches only itself.
+            where = where && Condition::MatchesMask(QStringLiteral("KNO%1").arg(f),
+                                                    QString::number(m_itemGroup[size_t(f)]) + m_itemFilter[size_t(f)] +
+                                                        QLatin1Char('*'));
         }
     }
     if (!m_accountFilter.isEmpty()) {
-        where += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), m_accountFilter);
+        where = where && Condition::CodeOrBelow(QStringLiteral("KNO"), m_accountFilter);
     }
     std::array<bool, 5> dashed{};
     for (int f = 0; f < 5; ++f) {
@@ -518,12 +507,27 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
     // whole table and no less time. Whether a row is booked in the period
     // is still the query's own comparison.
     CDaoRowReader reader(m_pDatabase,
-                         QStringLiteral("Select Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),"
-                                        "Rtrim(Jc),Rtrim(bz),f,my,nu,iif(Cer<>'' And TT='%1',1,0),iif(Cer<>'',1,0) "
-                                        "From PM %2")
-                             .arg(month, where));
+                         QStringLiteral("Select Rtrim(KNO) As Account,Rtrim(KNO0) As Item0,Rtrim(KNO1) As Item1,"
+                                        "Rtrim(KNO2) As Item2,Rtrim(KNO3) As Item3,Rtrim(KNO4) As Item4,"
+                                        "Rtrim(Jc) As Source,Rtrim(bz) As Remark,f,my,nu,"
+                                        "iif(Cer<>'' And TT=?,1,0) As InPeriod,iif(Cer<>'',1,0) As Booked "
+                                        "From PM ") +
+                             where.Where(),
+                         {m_reportMonth});
     constexpr int kTexts = DetailQueryResult::kTextCount;
-    enum { kF = kTexts, kMy, kNu, kInPeriod, kBooked };
+    // The texts in the order the result's texts keep.
+    static const char* const kTextColumns[kTexts] = {"Account", "Item0", "Item1", "Item2",
+                                                     "Item3",   "Item4", "Source", "Remark"};
+    const ResultColumns columns(reader);
+    std::array<int, kTexts> textAt{};
+    for (int i = 0; i < kTexts; ++i) {
+        textAt[size_t(i)] = columns.At(QLatin1String(kTextColumns[i]));
+    }
+    const int kF = columns.At(QStringLiteral("F"));
+    const int kMy = columns.At(QStringLiteral("MY"));
+    const int kNu = columns.At(QStringLiteral("NU"));
+    const int kInPeriod = columns.At(QStringLiteral("InPeriod"));
+    const int kBooked = columns.At(QStringLiteral("Booked"));
     // A sum as the engine's Sum adds it: NULL terms left out, the rounding
     // error of each addition carried (Neumaier).
     struct Sum {
@@ -551,7 +555,7 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
             if (i > 0) {
                 key.append('\0');
             }
-            key.append(reader.GetUtf8(i));
+            key.append(reader.GetUtf8(textAt[size_t(i)]));
         }
         auto found = index.constFind(key);
         if (found == index.constEnd()) {
@@ -619,8 +623,8 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
     }
     auto load = [this, &items](const QString& sql) {
         LX_Dbset set(0, 0, 2, m_pDatabase);
-        set.m_textNames[0] = QStringLiteral("Expr1000");
-        set.m_textNames[1] = QStringLiteral("Expr1001");
+        set.m_textNames[0] = QStringLiteral("Code");
+        set.m_textNames[1] = QStringLiteral("Name");
         set.Open(dbOpenSnapshot, sql);
         while (!set.IsEOF()) {
             items.append(LevelItem{set.m_texts[0], set.m_texts[1]});
@@ -628,13 +632,13 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
         }
     };
     if (rowKind == kAccountRow) {
-        load(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From Subt Where OP='a' Order by KNO"));
+        load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From Subt Where OP='a' Order by KNO"));
         return;
     }
     const int bottom = m_bottomLevel[size_t(rowKind)];
     const int group = m_itemGroup[size_t(rowKind)];
     if (group >= 0) {
-        load(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From PRG ") +
+        load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From PRG ") +
              (Condition::BeginsWith(QStringLiteral("KNO"), QString::number(group)) &&
               Condition::Fixed(FormatString("Len(Rtrim(KNO))<=%d", DimCodeLength(group, bottom) + 1)))
                  .Where() +
@@ -649,7 +653,7 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
                               .Sql() +
                           QLatin1Char(')');
     }
-    load(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From PRG Where ") + conditions.join(QStringLiteral(" Or ")) +
+    load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From PRG Where ") + conditions.join(QStringLiteral(" Or ")) +
          QStringLiteral(" Order By KNO"));
     items.erase(std::remove_if(items.begin(), items.end(),
                                [bottom](const LevelItem& item) {

@@ -1,11 +1,12 @@
 #include "vouchers/CLxzwpzAllDoc.h"
 
-#include "core/AccountScope.h"
 #include "core/CLxData.h"
+#include "core/Condition.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
+#include "core/ResultColumns.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
@@ -17,7 +18,6 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/DaoTypes.h"
 #include "platform/jet/DbTransaction.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
@@ -191,8 +191,7 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
         lines[*found].amount += amount;
         lines[*found].quantity += quantity;
     };
-    const QString below = prefix.isEmpty() ? QString()
-                                           : CodesBelow(QStringLiteral("KNO"), prefix) + QStringLiteral(" And ");
+    const Condition below = prefix.isEmpty() ? Condition() : Condition::CodesBelow(QStringLiteral("KNO"), prefix);
 
     // Months whose every voucher is chosen are summed from the journal's kept
     // totals; the vouchers of the other months line by line.
@@ -210,8 +209,9 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
         for (auto m = byMonth.constBegin(); m != byMonth.constEnd(); ++m) {
             QSet<QString> numbers;
             CDaoRowReader r(db, QStringLiteral("Select CER From CERDIR Where TT=?"), {m.key()});
+            const int cer = ResultColumn(r, QStringLiteral("CER"));
             while (r.MoveNext()) {
-                numbers.insert(QString::fromUtf8(r.GetUtf8(0)));
+                numbers.insert(QString::fromUtf8(r.GetUtf8(cer)));
             }
             if (numbers == m.value()) {
                 wholeMonths << m.key();
@@ -219,20 +219,28 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
         }
     }
     if (!wholeMonths.isEmpty()) {
-        QStringList quoted;
-        for (const QString& m : wholeMonths) {
-            quoted << SqlQuote(m);
-        }
-        CDaoRowReader r(db, QStringLiteral("Select KNO,Sum(JN),Sum(N-JN),Sum(MJ),Sum(MD),Sum(NJ),Sum(ND) From P0T Where ") +
-                                below + QStringLiteral("CER<>'' And TT In (") + quoted.join(QLatin1Char(',')) +
-                                QStringLiteral(") Group By KNO"));
+        const Condition months =
+            below && Condition::Fixed(QStringLiteral("CER<>''")) && Condition::In(QStringLiteral("TT"), wholeMonths);
+        CDaoRowReader r(db,
+                        QStringLiteral("Select KNO,Sum(JN) As JN,Sum(N-JN) As DN,Sum(MJ) As MJ,Sum(MD) As MD,"
+                                       "Sum(NJ) As NJ,Sum(ND) As ND From P0T ") +
+                            months.BoundWhere() + QStringLiteral(" Group By KNO"),
+                        months.Params());
+        const ResultColumns columns(r);
+        const int kno = columns.At(QStringLiteral("KNO"));
+        const int debits = columns.At(QStringLiteral("JN"));
+        const int credits = columns.At(QStringLiteral("DN"));
+        const int debit = columns.At(QStringLiteral("MJ"));
+        const int credit = columns.At(QStringLiteral("MD"));
+        const int debitQuantity = columns.At(QStringLiteral("NJ"));
+        const int creditQuantity = columns.At(QStringLiteral("ND"));
         while (r.MoveNext()) {
-            const QString code = QString::fromUtf8(r.GetUtf8(0));
-            if (r.GetInt(1) > 0) {
-                add(code, 1, r.GetReal(3), r.GetReal(5));
+            const QString code = QString::fromUtf8(r.GetUtf8(kno));
+            if (r.GetInt(debits) > 0) {
+                add(code, 1, r.GetReal(debit), r.GetReal(debitQuantity));
             }
-            if (r.GetInt(2) > 0) {
-                add(code, -1, r.GetReal(4), r.GetReal(6));
+            if (r.GetInt(credits) > 0) {
+                add(code, -1, r.GetReal(credit), r.GetReal(creditQuantity));
             }
         }
     }
@@ -264,11 +272,13 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
         // The lines are summed per account and direction by the engine, then
         // per code one level below the prefix here: cutting every journal row's
         // code in the statement costs more than the whole join.
-        const QString sql = QStringLiteral("Select KNO,F,Sum(MY),Sum(NU) From P0,%1 Where ").arg(ParamRec::Table()->Name()) +
-                            below + QStringLiteral("TT=CsVal And CER=CsNa And Cs=%1 Group By KNO,F").arg(kSelectionCode);
+        // Written out: the code's Like keeps the journal's code index for the join.
+        const QString sql = QStringLiteral("Select KNO,F,Sum(MY) As Amount,Sum(NU) As Quantity From P0,%1 Where ").arg(ParamRec::Table()->Name()) +
+                            (below.IsEmpty() ? QString() : below.Sql() + QStringLiteral(" And ")) +
+                            QStringLiteral("TT=CsVal And CER=CsNa And Cs=%1 Group By KNO,F").arg(kSelectionCode);
         LX_Dbset set(1, 2, 1, db);
         set.m_longNames = {QStringLiteral("F")};
-        set.m_doubleNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
+        set.m_doubleNames = {QStringLiteral("Amount"), QStringLiteral("Quantity")};
         set.m_textNames = {QStringLiteral("KNO")};
         set.Open(dbOpenSnapshot, sql);
         for (; !set.IsEOF(); set.MoveNext()) {

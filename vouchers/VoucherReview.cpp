@@ -1,9 +1,9 @@
 #include "vouchers/VoucherReview.h"
 
-#include "core/AccountScope.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/ResultColumns.h"
 #include "ledger/JournalRow.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
@@ -50,17 +50,27 @@ QList<SubAccountRow> ReadSubAccountRows(const QString& month, const QString& num
         return rows;
     }
     CDaoRowReader reader(db,
-                         QStringLiteral("Select F,MY,NU,Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),"
-                                        "Rtrim(KNO4) From PM Where TT=? And CER=?"),
+                         QStringLiteral("Select F,MY,NU,Rtrim(KNO) As Account,Rtrim(KNO0) As Item0,Rtrim(KNO1) As Item1,"
+                                        "Rtrim(KNO2) As Item2,Rtrim(KNO3) As Item3,Rtrim(KNO4) As Item4 "
+                                        "From PM Where TT=? And CER=?"),
                          {month, number});
+    const ResultColumns columns(reader);
+    const int direction = columns.At(QStringLiteral("F"));
+    const int amount = columns.At(QStringLiteral("MY"));
+    const int quantity = columns.At(QStringLiteral("NU"));
+    const int account = columns.At(QStringLiteral("Account"));
+    std::array<int, 5> items{};
+    for (int d = 0; d < 5; ++d) {
+        items[d] = columns.At(QStringLiteral("Item%1").arg(d));
+    }
     while (reader.MoveNext()) {
         SubAccountRow row;
-        row.direction = int(reader.GetInt(0));
-        row.amount = reader.GetReal(1);
-        row.quantity = reader.GetReal(2);
-        row.account = Text(reader, 3);
+        row.direction = int(reader.GetInt(direction));
+        row.amount = reader.GetReal(amount);
+        row.quantity = reader.GetReal(quantity);
+        row.account = Text(reader, account);
         for (int d = 0; d < 5; ++d) {
-            row.items[d] = Text(reader, 4 + d);
+            row.items[d] = Text(reader, items[d]);
         }
         rows.append(row);
     }
@@ -78,16 +88,23 @@ struct AccountLookup {
 AccountLookup LookUpAccount(const QString& code, CDaoDatabase* db)
 {
     AccountLookup found;
-    const BoundCondition scope = CodeOrBelowBound(QStringLiteral("KNO"), code);
+    const Condition scope = Condition::CodeOrBelow(QStringLiteral("KNO"), code);
     CDaoRowReader reader(db,
-                         QStringLiteral("Select Rtrim(OP),Rtrim(K0),Rtrim(K1),Rtrim(K2),Rtrim(K3),Rtrim(K4) From Subt "
-                                        "Where ") + scope.sql,
-                         scope.params);
+                         QStringLiteral("Select Rtrim(OP) As Kind,Rtrim(K0) As Mark0,Rtrim(K1) As Mark1,Rtrim(K2) As Mark2,"
+                                        "Rtrim(K3) As Mark3,Rtrim(K4) As Mark4 From Subt ") +
+                             scope.BoundWhere(),
+                         scope.Params());
+    const ResultColumns columns(reader);
+    const int kind = columns.At(QStringLiteral("Kind"));
+    std::array<int, 5> marks{};
+    for (int d = 0; d < 5; ++d) {
+        marks[d] = columns.At(QStringLiteral("Mark%1").arg(d));
+    }
     while (reader.MoveNext()) {
         if (found.count++ == 0) {
-            found.op = Text(reader, 0);
+            found.op = Text(reader, kind);
             for (int d = 0; d < 5; ++d) {
-                found.marks[d] = Text(reader, 1 + d);
+                found.marks[d] = Text(reader, marks[d]);
             }
         }
     }

@@ -200,7 +200,7 @@ TEST_F(BalanceTable, TheYearsAndTheMonthsTotalsGiveTheTableTheEntriesGive)
         for (int unreviewed = 0; unreviewed <= 1; ++unreviewed) {
             kept << Sums(codes, c.start, c.end, unreviewed);
             int reaching = 0;
-            const BoundCondition year = BalanceYearTotalsSql(unreviewed, QString(), c.start, c.end);
+            const BoundStatement year = BalanceYearTotalsSql(unreviewed, QString(), c.start, c.end);
             CDaoRowReader rows(&db, year.sql, year.params);
             while (rows.MoveNext()) {
                 reaching += rows.GetKind(7) != CDaoRowReader::Null && rows.GetReal(7) != 0;

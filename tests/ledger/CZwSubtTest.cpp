@@ -1,4 +1,5 @@
 #include "core/CLxDataArray.h"
+#include "core/DatabaseAccess.h"
 #include "ledger/CZwSubt.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
@@ -211,6 +212,57 @@ TEST_F(Accounts, DimensionChecksAnswerInTheirOrder)
         EXPECT_EQ(account.CheckDimAccount(message, &db), c.result);
         EXPECT_EQ(message, QString::fromUtf8(c.message));
     }
+}
+
+// Codes holding the wildcards of either dialect (_ % * ? # [) or an
+// apostrophe answer the dimension checks, are deleted and are recoded by
+// their own rows only: "21" and its sub-account stand where those wildcards
+// would match, with an entry in the journal.
+TEST_F(Accounts, CodesHoldingPatternCharactersAreCheckedAndRecodedByTheirOwnRows)
+{
+    // The code rule keeps such codes out of the chart's dialogs; older and imported charts hold them.
+    const auto stored = [&](const QString& code) {
+        db.Execute(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                                  "VALUES(?,'科目',?,'0','0','','0',1,0,'','','','','')"),
+                   dbFailOnError, {code, int(code.count(QLatin1Char('-'))) + 1});
+    };
+    const QStringList codes{"2?", "2#", "2*", "2_", "2%", "2'", "2[1"};
+    for (const QString& code : codes + QStringList{"21", "21-01"}) {
+        stored(code);
+    }
+    AddJournalRow("P0", QStringLiteral("21-01"));
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        CZwSubt account(CZwSubt::kAccounts);
+        account.Code() = code;
+        QString message;
+        EXPECT_EQ(account.CheckDimAccount(message, &db), 1);
+        EXPECT_EQ(message, QString());
+        EXPECT_EQ(CountChartAccounts(&db, CZwSubt::kAccounts, code), 1);
+    }
+    CZwSubt parent(CZwSubt::kAccounts);
+    parent.Code() = QStringLiteral("21");
+    QString message;
+    EXPECT_EQ(parent.CheckDimAccount(message, &db), 0);
+    EXPECT_EQ(message, QStringLiteral("对应会计科目不是最低级明细科目！"));
+
+    // Each gets a sub-account with an entry and moves with it to a code of its own.
+    for (int i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i].toStdString());
+        const QString below = codes[i] + QStringLiteral("-1");
+        stored(below);
+        AddJournalRow("P0", below);
+        EXPECT_EQ(CountChartAccounts(&db, CZwSubt::kAccounts, codes[i]), 2);
+        CZwSubt old = Load(codes[i]);
+        CZwSubt renamed(old);
+        renamed.Code() = QStringLiteral("3%1").arg(i);
+        ASSERT_TRUE(renamed.ChangeCode(&db, old)) << renamed.LastMessage().toStdString();
+        EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO) From P0 Order By KNO"), 1),
+                    ElementsAre("21-01", QStringLiteral("3%1-1").arg(i)));
+        db.Execute(QStringLiteral("Delete From P0 Where KNO=?"), dbFailOnError, {QStringLiteral("3%1-1").arg(i)});
+        EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From Subt Where KNO=? Or KNO=?"), {codes[i], below}), 0);
+    }
+    EXPECT_EQ(CountChartAccounts(&db, CZwSubt::kAccounts, QStringLiteral("21")), 2);
 }
 
 TEST_F(Accounts, DimensionStructureIsSavedChangedAndClearedAsOneAccount)

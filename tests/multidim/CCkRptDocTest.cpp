@@ -717,8 +717,8 @@ TEST_F(DetailTableSums, TheStreamedSumsAreTheGroupedQuerysInItsOrder)
 }
 
 // The account typed for the table selects that account and its subtree only:
-// codes holding the wildcards of either dialect (_ % * [) stand beside codes
-// those wildcards would match.
+// codes holding the wildcards of either dialect (_ % * ? # [) or an
+// apostrophe stand beside codes those wildcards would match.
 TEST_F(DetailTableSums, TheAccountFilterReadsTheCodeAndItsSubtreeOnly)
 {
     const char* const codes[] = {
@@ -726,13 +726,15 @@ TEST_F(DetailTableSums, TheAccountFilterReadsTheCodeAndItsSubtreeOnly)
         "1%1", "1%1-01", "1221", "1221-01",   // % any run
         "1*", "1*-01", "12", "12-01", "1x-01",   // * any run in Jet's Like
         "1[2", "1[2-01", "1[2x", "1[2x-01",   // [ opens a class
+        "1?", "1?-01", "1#", "1#-01",         // ? one character, # one digit (12 above)
+        "1'", "1'-01",                        // an apostrophe ends a quoted text
     };
     int voucher = 1;
     for (const char* code : codes) {
         AddPmRow("03", QString::number(voucher++).rightJustified(4, QLatin1Char('0')), QString::fromUtf8(code), {"101"},
                  1, 1);
     }
-    for (const QString code : {"1_1", "1%1", "1*", "1[2", "101", "12"}) {
+    for (const QString code : {"1_1", "1%1", "1*", "1[2", "1?", "1#", "1'", "101", "12"}) {
         SCOPED_TRACE(code.toStdString());
         CCkRptDoc doc;
         doc.m_pDatabase = &db;

@@ -276,6 +276,34 @@ TEST_F(SummaryTest, LinesComeByTheNumberOfTheirLevelDebitFirst)
     EXPECT_EQ(SelectionRows(), 0);
 }
 
+// Going down to the accounts below one holding the wildcards of either
+// dialect (_ % * ? # [) or an apostrophe sums its own sub-accounts only,
+// from a whole month's kept totals (May) and line by line (June, one of two
+// vouchers chosen) alike.
+TEST_F(SummaryTest, TheAccountsBelowAPrefixHoldingPatternCharactersAreItsOwn)
+{
+    const QStringList codes{"1_1-01", "101-01", "1%1-01", "1221-01", "1*-01", "12-01", "1x-01",
+                            "1[2-01", "1[2x-01", "1?-01", "1#-01", "1'-01"};
+    VoucherEntryArray entries;
+    for (const QString& code : codes) {
+        entries.append(Line(QStringLiteral("转"), code, 1, 1));
+    }
+    entries.append(Line(QStringLiteral("转"), QStringLiteral("9"), -1, double(codes.size())));
+    for (const char* month : {"05", "06"}) {
+        ASSERT_EQ(InsertVoucher(Header(QString::fromLatin1(month), QStringLiteral("0001")), entries, &db), 1);
+    }
+    ASSERT_EQ(InsertVoucher(Header(QStringLiteral("06"), QStringLiteral("0002")), entries, &db), 1);
+    for (const QString prefix : {"1_1", "1%1", "1*", "1?", "1#", "1[2", "1'", "12"}) {
+        SCOPED_TRACE(prefix.toStdString());
+        VoucherEntryArray lines;
+        ASSERT_EQ(CLxzwpzAllDoc::SummarizeVouchers(QStringLiteral("05_000106_0001"), prefix, lines, &db), 1);
+        EXPECT_EQ(lines[0].account, prefix + QStringLiteral("-01"));
+        EXPECT_EQ(lines[0].direction, 1);
+        EXPECT_EQ(lines[0].amount, 2);
+    }
+    EXPECT_EQ(SelectionRows(), 0);
+}
+
 TEST_F(SummaryTest, VouchersWithoutLinesLeaveTheFrameworksBlankRow)
 {
     StoreVouchers();

@@ -184,6 +184,44 @@ TEST_F(ReviewTest, MultiDimensionalLinesMustAgreeWithTheirSubAccountRows)
     }
 }
 
+// An account holding the wildcards of either dialect (_ % * ? # [) or an
+// apostrophe is a leaf by its own sub-accounts only: "21-01" stands where
+// those wildcards would match.
+TEST_F(ReviewTest, AnAccountIsALeafByItsOwnSubAccountsWhateverItsCodeHolds)
+{
+    const QStringList leaves{"2?", "2#", "2*", "2_", "2%", "2'", "2[1"};
+    for (const QString& code : leaves + QStringList{"21", "21-01", "3?", "3?-1"}) {
+        db.Execute(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,K0,K1,K2,K3,K4) VALUES(?,'科目',1,'0','0','','','','','')"),
+                   dbFailOnError, {code});
+    }
+    struct Case {
+        QString account;
+        const char* reason; // "" passes
+    };
+    QList<Case> cases;
+    for (const QString& code : leaves) {
+        cases.append({code, ""});
+    }
+    cases.append({QStringLiteral("3?"), "科目：3?非最低级，不能复核！"});
+    cases.append({QStringLiteral("2"), "科目：2不存在，不能复核！"});
+    int serial = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account.toStdString());
+        const QString number = QStringLiteral("20%1").arg(serial++, 2, 10, QLatin1Char('0'));
+        LogIn(QStringLiteral("102"));
+        Voucher(number, {Line(QStringLiteral("转账"), c.account, 1, 10), Line(QStringLiteral("转账"), QStringLiteral("101"), -1, 10)});
+        LogIn(QStringLiteral("103"));
+        QString message;
+        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db);
+        if (*c.reason == 0) {
+            EXPECT_EQ(reviewed, 1) << message.toStdString();
+        } else {
+            EXPECT_EQ(reviewed, 0);
+            EXPECT_EQ(message, QStringLiteral("凭证：03_") + number + QStringLiteral("\n\t") + QString::fromUtf8(c.reason));
+        }
+    }
+}
+
 TEST_F(ReviewTest, ASubAccountRowMatchingNoLineRefusesEvenOrdinaryVouchers)
 {
     Voucher(QStringLiteral("1005"), Balanced());
