@@ -9,6 +9,7 @@
 #include "core/ParamRec.h"
 #include "core/RecordRows.h"
 #include "core/RecordTable.h"
+#include "core/RowColumns.h"
 #include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
@@ -92,11 +93,15 @@ QString RefusedFileAmount(CDaoDatabase* file)
     sql += QStringLiteral(" From BmYs");
     try {
         CDaoRowReader rows(file, sql);
+        QList<int> values;
+        for (int i = 0; i < DeptBudgetRow::kValues; ++i) {
+            values << ColumnOf(rows, QStringLiteral("bd%1").arg(i));
+        }
         for (int row = 1; rows.MoveNext(); ++row) {
             for (int i = 0; i < DeptBudgetRow::kValues; ++i) {
                 double amount = 0.0;
                 QString why;
-                if (!ReadFileAmount(rows, i, amount, &why)) {
+                if (!ReadFileAmount(rows, values[i], amount, &why)) {
                     return QStringLiteral("数据文件“%1”第%2行“数值%3”：%4\n不能导入数据！")
                         .arg(QDir::toNativeSeparators(file->GetName()))
                         .arg(row)

@@ -5,8 +5,9 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/RecordTable.h"
-#include "fiscal/TreasuryTables.h"
+#include "core/RowColumns.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "fiscal/TreasuryTables.h"
 
 #include <cmath>
 
@@ -18,30 +19,29 @@ bool PaymentSlipRow::Equals(const PaymentSlipRow& o) const
            KTT == o.KTT && Cer == o.Cer && PR == o.PR;
 }
 
-void PaymentSlipRow::LoadFromRow(const CDaoRowReader& rows)
-{
-    const RecordTable<PaymentSlipRow>& table = PaymentSlipTable();
-    const QList<ColumnDeclaration>& columns = table->Columns();
-    QVariantList values(columns.size());
-    for (int i = 0; i < columns.size(); ++i) {
-        const ColumnDeclaration& c = columns[i];
-        values[i] = c.ReadsAsLong()     ? QVariant(int(rows.GetInt(i)))
-                    : c.ReadsAsDouble() ? QVariant(rows.GetReal(i))
-                                        : QVariant(LX_Dbset::FetchedText(rows, i));
-    }
-    table.Fill(*this, values);
-}
-
 int LoadPaymentSlipRows(const Condition& where, const SortOrder& order, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db)
 {
-    static const QString select =
-        QStringLiteral("Select ") + PaymentSlipTable()->SelectList() + QStringLiteral(" From YsMoney ");
+    const RecordTable<PaymentSlipRow>& table = PaymentSlipTable();
     // Walked row by row: a voucher of hundreds of slips reads thousands of
-    // lines, and a snapshot would hold them all twice.
-    CDaoRowReader set(db, select + where.BoundWhere() + PaymentSlipTable()->OrderBySql(order), where.Params());
+    // lines, and a snapshot would hold them all twice. A NULL number reads
+    // as 0, a NULL text as "".
+    CDaoRowReader set(db, table->SelectSql(where) + table->OrderBySql(order), where.Params());
+    const QList<ColumnDeclaration>& columns = table->Columns();
+    QList<int> places;
+    for (const ColumnDeclaration& c : columns) {
+        places << ColumnOf(set, c.name);
+    }
+    QVariantList values(columns.size());
     while (set.MoveNext()) {
-        rows.emplace_back().LoadFromRow(set);
+        for (int i = 0; i < columns.size(); ++i) {
+            const ColumnDeclaration& c = columns[i];
+            const int at = places[i];
+            values[i] = c.ReadsAsLong()     ? QVariant(int(set.GetInt(at)))
+                        : c.ReadsAsDouble() ? QVariant(set.GetReal(at))
+                                            : QVariant(LX_Dbset::FetchedText(set, at));
+        }
+        table.Fill(rows.emplace_back(), values);
     }
     return int(rows.size());
 }

@@ -11,7 +11,6 @@
 #include <QString>
 
 class CDaoDatabase;
-class CDaoRowReader;
 class Condition;
 class SortOrder;
 
@@ -42,9 +41,6 @@ struct PaymentSlipRow {
     // Every field but RN alike: texts exactly, amounts within 0.001.
     bool Equals(const PaymentSlipRow& other) const;
     bool Differs(const PaymentSlipRow& other) const { return !Equals(other); }
-    // The current row of the walk LoadPaymentSlipRows runs, its columns in
-    // the order PaymentSlipTable (fiscal/TreasuryTables) declares them.
-    void LoadFromRow(const CDaoRowReader& rows);
 };
 // Texts and numbers only, so a row moves as its bytes: a growing list of a
 // month's slips is enlarged in place rather than moved row by row.

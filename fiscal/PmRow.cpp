@@ -6,6 +6,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/RowColumns.h"
 #include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
@@ -19,6 +20,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -161,30 +163,40 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db, const OpeningEntryAuthor* autho
 
 int LoadPmRows(const Condition& where, const SortOrder& order, PmRowArray& rows, CDaoDatabase* db)
 {
-    CDaoRowReader reader(db,
-                         FormatString("Select RN,F,MY,NU,Rtrim(T),Rtrim(TT),Rtrim(Cer),Rtrim(Mry),Rtrim(KNO),"
-                                      "Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),Rtrim(Mk),"
-                                      "Rtrim(Opno),Rtrim(LY),Rtrim(bz) From PM %s",
-                                      where.BoundWhere()) +
-                             LedgerTable::ItemJournal().OrderBySql(order),
-                         where.Params());
+    const TableDeclaration& journal = LedgerTable::ItemJournal();
+    CDaoRowReader reader(db, journal.SelectSql(where) + journal.OrderBySql(order), where.Params());
+    const int f = ColumnOf(reader, "F");
+    const int my = ColumnOf(reader, "MY");
+    const int nu = ColumnOf(reader, "NU");
+    const int t = ColumnOf(reader, "T");
+    const int tt = ColumnOf(reader, "TT");
+    const int cer = ColumnOf(reader, "CER");
+    const int mry = ColumnOf(reader, "MRY");
+    const int kno = ColumnOf(reader, "KNO");
+    const std::array<int, 5> items{ColumnOf(reader, "KNO0"), ColumnOf(reader, "KNO1"),
+                                   ColumnOf(reader, "KNO2"), ColumnOf(reader, "KNO3"),
+                                   ColumnOf(reader, "KNO4")};
+    const int mk = ColumnOf(reader, "MK");
+    const int opno = ColumnOf(reader, "OPNO");
+    const int ly = ColumnOf(reader, "LY");
+    const int bz = ColumnOf(reader, "bz");
     while (reader.MoveNext()) {
         PmRow row;
-        row.F = int(reader.GetInt(1));
-        row.MY = reader.GetReal(2);
-        row.NU = reader.GetReal(3);
-        row.T = RowText(reader, 4);
-        row.TT = RowText(reader, 5);
-        row.Cer = RowText(reader, 6);
-        row.Mry = RowText(reader, 7);
-        row.KNO = RowText(reader, 8);
+        row.F = int(reader.GetInt(f));
+        row.MY = reader.GetReal(my);
+        row.NU = reader.GetReal(nu);
+        row.T = RowText(reader, t);
+        row.TT = RowText(reader, tt);
+        row.Cer = RowText(reader, cer);
+        row.Mry = RowText(reader, mry);
+        row.KNO = RowText(reader, kno);
         for (int i = 0; i < 5; ++i) {
-            row.Item(i) = RowText(reader, 9 + i);
+            row.Item(i) = RowText(reader, items[size_t(i)]);
         }
-        row.Mk = TextToInt(RowText(reader, 14));
-        row.Opno = RowText(reader, 15);
-        row.LY = RowText(reader, 16);
-        row.bz = RowText(reader, 17);
+        row.Mk = TextToInt(RowText(reader, mk));
+        row.Opno = RowText(reader, opno);
+        row.LY = RowText(reader, ly);
+        row.bz = RowText(reader, bz);
         rows << std::move(row);
     }
     return int(rows.size());
@@ -257,23 +269,32 @@ int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows
     if (origin >= 0) {
         where = where && Condition::Equals(QStringLiteral("Jc"), QString::number(origin));
     }
-    const QString sql = QStringLiteral("Select F,Sum(MY),Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),"
-                                       "Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(bz) From PM ") +
+    const QString sql = QStringLiteral("Select F,Sum(MY) As MY,Rtrim(TT) As TT,iif(Cer='','','0000') As CER,"
+                                       "Rtrim(KNO) As KNO,Rtrim(KNO0) As KNO0,Rtrim(KNO1) As KNO1,Rtrim(KNO2) As KNO2,"
+                                       "Rtrim(KNO3) As KNO3,Rtrim(bz) As bz From PM ") +
                         where.BoundWhere() +
                         QStringLiteral(" Group By F,TT,iif(Cer='','','0000'),KNO,KNO0,KNO1,KNO2,KNO3,bz");
     const qsizetype before = rows.size();
     CDaoRowReader reader(source, sql, where.Params());
+    const int f = ColumnOf(reader, "F");
+    const int my = ColumnOf(reader, "MY");
+    const int tt = ColumnOf(reader, "TT");
+    const int cer = ColumnOf(reader, "CER");
+    const int kno = ColumnOf(reader, "KNO");
+    const std::array<int, 4> items{ColumnOf(reader, "KNO0"), ColumnOf(reader, "KNO1"), ColumnOf(reader, "KNO2"),
+                                   ColumnOf(reader, "KNO3")};
+    const int bz = ColumnOf(reader, "bz");
     while (reader.MoveNext()) {
         PmRow row;
-        row.F = int(reader.GetInt(0));
-        row.MY = reader.GetReal(1);
-        row.TT = RowText(reader, 2);
-        row.Cer = RowText(reader, 3);
-        row.KNO = RowText(reader, 4);
+        row.F = int(reader.GetInt(f));
+        row.MY = reader.GetReal(my);
+        row.TT = RowText(reader, tt);
+        row.Cer = RowText(reader, cer);
+        row.KNO = RowText(reader, kno);
         for (int i = 0; i < 4; ++i) {
-            row.Item(i) = RowText(reader, 5 + i);
+            row.Item(i) = RowText(reader, items[size_t(i)]);
         }
-        row.bz = RowText(reader, 9);
+        row.bz = RowText(reader, bz);
         row.Mk = 4;
         row.LY = QStringLiteral("0");
         for (const ParamRec& entry : map) {

@@ -9,6 +9,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "core/PathHelpers.h"
+#include "core/RowColumns.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"
@@ -50,20 +51,23 @@ QString RefuseUnitAmounts(CDaoDatabase* unitDb, const Condition& filter)
 {
     const Condition where = Condition::Fixed(QStringLiteral("Mk='4'")) && filter &&
                             Condition::Fixed(QStringLiteral("Rtrim(TT)<='12'"));
-    CDaoRowReader rows(unitDb, QStringLiteral("Select MY,Rtrim(TT),Rtrim(Cer),RN,Rtrim(KNO) From PM ") +
-                                   where.BoundWhere(),
-                       where.Params());
+    CDaoRowReader rows(unitDb, QStringLiteral("Select MY,TT,CER,RN,KNO From PM ") + where.BoundWhere(), where.Params());
+    const int my = ColumnOf(rows, "MY");
+    const int tt = ColumnOf(rows, "TT");
+    const int cer = ColumnOf(rows, "CER");
+    const int rn = ColumnOf(rows, "RN");
+    const int kno = ColumnOf(rows, "KNO");
     while (rows.MoveNext()) {
-        if (FileAmount(rows, 0)) {
+        if (FileAmount(rows, my)) {
             continue;
         }
-        const QString month = RowText(rows, 1);
-        const QString number = RowText(rows, 2);
+        const QString month = RowText(rows, tt);
+        const QString number = RowText(rows, cer);
         const QString row = number.isEmpty()
-                                ? QStringLiteral("%1月期初余额（科目%2）").arg(month, RowText(rows, 4))
+                                ? QStringLiteral("%1月期初余额（科目%2）").arg(month, RowText(rows, kno))
                                 : QStringLiteral("%1月%2号凭证第%3行（科目%4）")
-                                      .arg(month, number, QString::number(rows.GetInt(3)), RowText(rows, 4));
-        return FileAmountRefusal(unitDb->GetName(), row, FileValueText(rows, 0));
+                                      .arg(month, number, QString::number(rows.GetInt(rn)), RowText(rows, kno));
+        return FileAmountRefusal(unitDb->GetName(), row, FileValueText(rows, my));
     }
     return QString();
 }

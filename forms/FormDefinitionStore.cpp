@@ -52,8 +52,8 @@ int FormDefinition::Load()
     SetTitle(QString());
     LX_Dbset set(2, 0, 1, m_pDatabase);
     set.m_longNames = {QStringLiteral("nOpen"), QStringLiteral("nTopNum")};
-    set.m_textNames = {QStringLiteral("Expr1000")};
-    set.Open(dbOpenDynaset, QStringLiteral("SELECT Trim(sFna),nOpen,nTopNum FROM LxFormList \t\tWHERE nFlag=%1 AND nForm=%2")
+    set.m_textNames = {QStringLiteral("sFna")};
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT Trim(sFna) As sFna,nOpen,nTopNum FROM LxFormList \t\tWHERE nFlag=%1 AND nForm=%2")
                                 .arg(nFlag)
                                 .arg(nForm));
     if (set.IsEOF()) {
@@ -108,8 +108,8 @@ int FormDefinition::LoadColumns()
     LX_Dbset set(4, 0, 1, m_pDatabase);
     set.m_longNames = {QStringLiteral("nType"), QStringLiteral("nFact"), QStringLiteral("nLess"),
                        QStringLiteral("nMore")};
-    set.m_textNames = {QStringLiteral("Expr1004")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select nType,nFact,nLess,nMore,Trim(sFormula) From LxFormFormula \t\t"
+    set.m_textNames = {QStringLiteral("sFormula")};
+    set.Open(dbOpenDynaset, QStringLiteral("Select nType,nFact,nLess,nMore,Trim(sFormula) As sFormula From LxFormFormula \t\t"
                                            "Where nFlag=%1 And nForm=%2 Order By nCol")
                                 .arg(nFlag)
                                 .arg(nForm));
@@ -127,8 +127,8 @@ int FormDefinition::LoadHeaderBlocks()
     LX_Dbset set(4, 0, 1, m_pDatabase);
     set.m_longNames = {QStringLiteral("nCol1"), QStringLiteral("nRow1"), QStringLiteral("nCol2"),
                        QStringLiteral("nRow2")};
-    set.m_textNames = {QStringLiteral("Expr1004")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select nCol1,nRow1,nCol2,nRow2,Trim(sWords) From LxFormTopWord \t\t"
+    set.m_textNames = {QStringLiteral("sWords")};
+    set.Open(dbOpenDynaset, QStringLiteral("Select nCol1,nRow1,nCol2,nRow2,Trim(sWords) As sWords From LxFormTopWord \t\t"
                                            "Where nFlag=%1 And nForm=%2 Order By nCol1,nRow1")
                                 .arg(nFlag)
                                 .arg(nForm));
@@ -145,11 +145,11 @@ int FormDefinition::LoadNotes()
     LX_Dbset set(5, 0, 2, m_pDatabase);
     set.m_longNames = {QStringLiteral("bIsTail"), QStringLiteral("nRow"), QStringLiteral("nColPecent"),
                        QStringLiteral("bIsUse"), QStringLiteral("bIsSystem")};
-    set.m_textNames = {QStringLiteral("Expr1005"), QStringLiteral("Expr1006")};
+    set.m_textNames = {QStringLiteral("sNote"), QStringLiteral("sWords")};
     // Head before tail, by line, and within a line by position: the last
     // two digits of nColPecent, whatever the cell length above them.
     set.Open(dbOpenDynaset,
-             QStringLiteral("Select bIsTail,nRow,nColPecent,bIsUse,bIsSystem,Trim(sNote),\t\tTrim(sWords) From "
+             QStringLiteral("Select bIsTail,nRow,nColPecent,bIsUse,bIsSystem,Trim(sNote) As sNote,\t\tTrim(sWords) As sWords From "
                             "LxFormHeadNote Where nFlag=%1 And nForm=%2 Order By \t\tbIsTail,nRow,Right(100+nColPecent,2)")
                  .arg(nFlag)
                  .arg(nForm));
@@ -286,9 +286,9 @@ QList<QPair<int, QString>> FormDefinition::ListedForms(int flag, CDaoDatabase* d
     QList<QPair<int, QString>> forms;
     LX_Dbset set(1, 0, 1, db);
     set.m_longNames = {QStringLiteral("nForm")};
-    set.m_textNames = {QStringLiteral("Expr1000")};
+    set.m_textNames = {QStringLiteral("sFna")};
     set.Open(dbOpenDynaset,
-             QStringLiteral("SELECT Trim(sFna),nForm FROM LxFormList WHERE nFlag=%1 And nOpen<>0 ORDER BY nForm").arg(flag));
+             QStringLiteral("SELECT Trim(sFna) As sFna,nForm FROM LxFormList WHERE nFlag=%1 And nOpen<>0 ORDER BY nForm").arg(flag));
     for (; !set.IsEOF(); set.MoveNext()) {
         forms.append({set.m_longs[0], set.m_texts[0]});
     }

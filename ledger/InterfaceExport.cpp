@@ -2,6 +2,7 @@
 
 #include "core/CTextFile.h"
 #include "core/Condition.h"
+#include "core/RowColumns.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/DimensionItemRow.h"
 #include "platform/fw/ModalSeam.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -91,6 +93,13 @@ QString TextAt(const CDaoRowReader& rows, int column)
     return QString::fromUtf8(rows.GetUtf8(column));
 }
 
+// The places of the item codes KNO0 … KNO4 in a select over the items' journal.
+std::array<int, 5> ItemColumns(const CDaoRowReader& rows)
+{
+    return {ColumnOf(rows, "KNO0"), ColumnOf(rows, "KNO1"), ColumnOf(rows, "KNO2"), ColumnOf(rows, "KNO3"),
+            ColumnOf(rows, "KNO4")};
+}
+
 // What the export needs of one account, read once per export.
 struct AccountFacts {
     QString interfaceCode;
@@ -107,19 +116,29 @@ public:
     explicit AccountFactsTable(CDaoDatabase* db)
     {
         AccountCodeStructure(m_widths, db);
-        CDaoRowReader rows(db, QStringLiteral("Select rtrim(KNO),rtrim(NA),CLAS,rtrim(OP),rtrim(FZ),rtrim(FZN),"
-                                              "rtrim(K0),rtrim(K1),rtrim(K2),rtrim(K3),rtrim(K4) From Subt Order By KNO"));
+        CDaoRowReader rows(db, QStringLiteral("Select rtrim(KNO) As KNO,rtrim(NA) As NA,CLAS,rtrim(OP) As OP,"
+                                              "rtrim(FZ) As FZ,rtrim(FZN) As FZN,rtrim(K0) As K0,rtrim(K1) As K1,"
+                                              "rtrim(K2) As K2,rtrim(K3) As K3,rtrim(K4) As K4 From Subt "
+                                              "Order By Subt.KNO"));
+        const int kno = ColumnOf(rows, "KNO");
+        const int na = ColumnOf(rows, "NA");
+        const int clas = ColumnOf(rows, "CLAS");
+        const int op = ColumnOf(rows, "OP");
+        const int fz = ColumnOf(rows, "FZ");
+        const int fzn = ColumnOf(rows, "FZN");
+        const std::array<int, 5> groups{ColumnOf(rows, "K0"), ColumnOf(rows, "K1"), ColumnOf(rows, "K2"),
+                                        ColumnOf(rows, "K3"), ColumnOf(rows, "K4")};
         while (rows.MoveNext()) {
             AccountFacts facts;
-            const QString code = TextAt(rows, 0);
+            const QString code = TextAt(rows, kno);
             facts.interfaceCode = InterfaceAccountCode(code, m_widths);
-            facts.name = TextAt(rows, 1);
-            facts.level = int(rows.GetInt(2));
-            facts.multiDimensional = TextAt(rows, 3).compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
-            facts.auxiliary = TextAt(rows, 4).trimmed();
-            facts.unitOrCurrency = TextAt(rows, 5);
+            facts.name = TextAt(rows, na);
+            facts.level = int(rows.GetInt(clas));
+            facts.multiDimensional = TextAt(rows, op).compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
+            facts.auxiliary = TextAt(rows, fz).trimmed();
+            facts.unitOrCurrency = TextAt(rows, fzn);
             for (int k = 0; k < 5; ++k) {
-                facts.groups[size_t(k)] = TextAt(rows, 6 + k).trimmed();
+                facts.groups[size_t(k)] = TextAt(rows, groups[size_t(k)]).trimmed();
             }
             m_order.append(code);
             m_facts.insert(code, facts);
@@ -185,6 +204,44 @@ struct VoucherHead {
     QString reviewer;
     int attachments = 0;
     bool reviewed = false;
+};
+
+// Where a month's voucher headers hold each value, found once per walk.
+struct HeadColumns {
+    explicit HeadColumns(const CDaoRowReader& rows)
+        : cer(ColumnOf(rows, "CER")), t(ColumnOf(rows, "T")), opp(ColumnOf(rows, "OPP")), opn(ColumnOf(rows, "OPN")),
+          pn(ColumnOf(rows, "PN")), mk(ColumnOf(rows, "MK"))
+    {
+    }
+    int cer, t, opp, opn, pn, mk;
+};
+
+// … and their lines, of the journal or (with items) of the items' journal.
+struct LineColumns {
+    LineColumns(const CDaoRowReader& rows, bool withItems)
+        : cer(ColumnOf(rows, "CER")), mry(ColumnOf(rows, "MRY")), kno(ColumnOf(rows, "KNO")), f(ColumnOf(rows, "F")),
+          my(ColumnOf(rows, "MY")), nu(ColumnOf(rows, "NU"))
+    {
+        if (withItems) {
+            items = ItemColumns(rows);
+        }
+    }
+    // The line's summary, account, items (when read), direction and amounts.
+    void Read(const CDaoRowReader& rows, JournalLine& line) const
+    {
+        line.summary = TextAt(rows, mry);
+        line.account = TextAt(rows, kno);
+        if (items) {
+            for (int k = 0; k < 5; ++k) {
+                line.items[size_t(k)] = TextAt(rows, (*items)[size_t(k)]);
+            }
+        }
+        line.direction = int(rows.GetInt(f));
+        line.amount = rows.GetReal(my);
+        line.quantity = rows.GetReal(nu);
+    }
+    int cer, mry, kno, f, my, nu;
+    std::optional<std::array<int, 5>> items;
 };
 
 void WriteVoucherLine(InterfaceFile& file, const VoucherHead& head, int lineNumber, const JournalLine& line,
@@ -269,8 +326,10 @@ void WriteBalanceRecord(InterfaceFile& file, CDaoDatabase* db, const QString& ta
 {
     // A row without a voucher number is an opening row, whether its number
     // is empty or was never set (NULL); only rows of a voucher are movements.
-    QString sql = QStringLiteral("Select F,sum(iif(Cer='' Or Cer Is Null,MY,0)),sum(iif(Cer='' Or Cer Is Null,NU,0)),"
-                                 "sum(iif(Cer='' Or Cer Is Null,0,MY)),sum(iif(Cer='' Or Cer Is Null,0,NU)),rtrim(TT) From ")
+    QString sql = QStringLiteral("Select F,sum(iif(Cer='' Or Cer Is Null,MY,0)) As OpeningMY,"
+                                 "sum(iif(Cer='' Or Cer Is Null,NU,0)) As OpeningNU,"
+                                 "sum(iif(Cer='' Or Cer Is Null,0,MY)) As MovedMY,"
+                                 "sum(iif(Cer='' Or Cer Is Null,0,NU)) As MovedNU,rtrim(TT) As TT From ")
                   + table + QStringLiteral(" Where KNO=? And MK='4'");
     JetParams params{account};
     QStringList itemGroup;
@@ -284,7 +343,7 @@ void WriteBalanceRecord(InterfaceFile& file, CDaoDatabase* db, const QString& ta
             }
         }
     }
-    sql += QStringLiteral(" Group By TT,F Order By TT,F");
+    sql += QStringLiteral(" Group By TT,F Order By %1.TT,F").arg(table);
 
     std::array<MonthFigures, 13> months{};
     int second = -1;
@@ -294,19 +353,25 @@ void WriteBalanceRecord(InterfaceFile& file, CDaoDatabase* db, const QString& ta
         second = 2;
     }
     CDaoRowReader rows(db, sql, params);
+    const int tt = ColumnOf(rows, "TT");
+    const int fColumn = ColumnOf(rows, "F");
+    const int openingAmount = ColumnOf(rows, "OpeningMY");
+    const int openingQuantity = ColumnOf(rows, "OpeningNU");
+    const int movedAmount = ColumnOf(rows, "MovedMY");
+    const int movedQuantity = ColumnOf(rows, "MovedNU");
     while (rows.MoveNext()) {
-        const int month = TextAt(rows, 5).toInt();
+        const int month = TextAt(rows, tt).toInt();
         if (month < 1 || month > 12) {
             continue;
         }
         MonthFigures& m = months[size_t(month)];
-        const int f = int(rows.GetInt(0));
+        const int f = int(rows.GetInt(fColumn));
         const int side = f > 0 ? 3 : 6;
-        m[0] += f * rows.GetReal(1);
-        m[size_t(side)] += rows.GetReal(3);
+        m[0] += f * rows.GetReal(openingAmount);
+        m[size_t(side)] += rows.GetReal(movedAmount);
         if (second > 0) {
-            m[size_t(second)] += f * rows.GetReal(2);
-            m[size_t(side + second)] += rows.GetReal(4);
+            m[size_t(second)] += f * rows.GetReal(openingQuantity);
+            m[size_t(side + second)] += rows.GetReal(movedQuantity);
         }
     }
     const QString currency = facts.auxiliary == QLatin1String("2") ? facts.unitOrCurrency : QString();
@@ -560,13 +625,16 @@ bool ExportVoucherText(const QString& folder, CDaoDatabase* db)
     // number of vouchers. The joined rows carry their header's number as
     // stored, which tells where one voucher's lines end.
     const QString headSql = QStringLiteral(
-        "Select CER,rtrim(T),rtrim(OPP),rtrim(OPN),PN,rtrim(MK) From CerDir Where TT=? Order By CER");
+        "Select CER,rtrim(T) As T,rtrim(OPP) As OPP,rtrim(OPN) As OPN,PN,rtrim(MK) As MK From CerDir Where TT=? "
+        "Order By CER");
     const QString dimSql = QStringLiteral(
-        "Select CerDir.CER,rtrim(PM.MRY),rtrim(PM.KNO),rtrim(PM.KNO0),rtrim(PM.KNO1),rtrim(PM.KNO2),rtrim(PM.KNO3),"
-        "rtrim(PM.KNO4),PM.F,PM.MY,PM.NU From CerDir,PM Where CerDir.TT=? And PM.TT=CerDir.TT And PM.CER=CerDir.CER "
+        "Select CerDir.CER As CER,rtrim(PM.MRY) As MRY,rtrim(PM.KNO) As KNO,rtrim(PM.KNO0) As KNO0,"
+        "rtrim(PM.KNO1) As KNO1,rtrim(PM.KNO2) As KNO2,rtrim(PM.KNO3) As KNO3,rtrim(PM.KNO4) As KNO4,PM.F As F,"
+        "PM.MY As MY,PM.NU As NU From CerDir,PM Where CerDir.TT=? And PM.TT=CerDir.TT And PM.CER=CerDir.CER "
         "Order By CerDir.CER,PM.RN");
     const QString lineSql = QStringLiteral(
-        "Select CerDir.CER,rtrim(P0.MRY),rtrim(P0.KNO),P0.F,P0.MY,P0.NU From CerDir,P0 Where CerDir.TT=? "
+        "Select CerDir.CER As CER,rtrim(P0.MRY) As MRY,rtrim(P0.KNO) As KNO,P0.F As F,P0.MY As MY,P0.NU As NU "
+        "From CerDir,P0 Where CerDir.TT=? "
         "And P0.TT=CerDir.TT And P0.CER=CerDir.CER Order By CerDir.CER,P0.RN");
     JournalLine line;
     for (int month = 1; month <= 12; ++month) {
@@ -574,45 +642,38 @@ bool ExportVoucherText(const QString& folder, CDaoDatabase* db)
         CDaoRowReader heads(db, headSql, {tt});
         CDaoRowReader dimLines(db, dimSql, {tt});
         CDaoRowReader lines(db, lineSql, {tt});
+        const HeadColumns head(heads);
+        const LineColumns dim(dimLines, true);
+        const LineColumns plain(lines, false);
         bool dimMore = dimLines.MoveNext();
         bool lineMore = lines.MoveNext();
         while (heads.MoveNext()) {
-            const QByteArray key = heads.GetUtf8(0).toByteArray();
-            VoucherHead head;
-            head.number = QString::fromUtf8(key);
-            while (head.number.endsWith(QLatin1Char(' '))) {
-                head.number.chop(1);
+            const QByteArray key = heads.GetUtf8(head.cer).toByteArray();
+            VoucherHead voucher;
+            voucher.number = QString::fromUtf8(key);
+            while (voucher.number.endsWith(QLatin1Char(' '))) {
+                voucher.number.chop(1);
             }
-            head.date = TextAt(heads, 1);
-            head.maker = TextAt(heads, 2);
-            head.reviewer = TextAt(heads, 3);
-            head.attachments = int(heads.GetInt(4));
-            head.reviewed = TextAt(heads, 5) == QLatin1String("4");
+            voucher.date = TextAt(heads, head.t);
+            voucher.maker = TextAt(heads, head.opp);
+            voucher.reviewer = TextAt(heads, head.opn);
+            voucher.attachments = int(heads.GetInt(head.pn));
+            voucher.reviewed = TextAt(heads, head.mk) == QLatin1String("4");
             int lineNumber = 0;
             // The sub-account lines stand for their account's lines.
-            for (; dimMore && dimLines.GetUtf8(0) == key; dimMore = dimLines.MoveNext()) {
-                line.summary = TextAt(dimLines, 1);
-                line.account = TextAt(dimLines, 2);
-                for (int k = 0; k < 5; ++k) {
-                    line.items[size_t(k)] = TextAt(dimLines, 3 + k);
-                }
-                line.direction = int(dimLines.GetInt(8));
-                line.amount = dimLines.GetReal(9);
-                line.quantity = dimLines.GetReal(10);
-                WriteVoucherLine(file, head, ++lineNumber, line, accounts.Find(line.account));
+            for (; dimMore && dimLines.GetUtf8(dim.cer) == key; dimMore = dimLines.MoveNext()) {
+                dim.Read(dimLines, line);
+                WriteVoucherLine(file, voucher, ++lineNumber, line, accounts.Find(line.account));
             }
             line.items = {};
-            for (; lineMore && lines.GetUtf8(0) == key; lineMore = lines.MoveNext()) {
-                line.account = TextAt(lines, 2);
+            for (; lineMore && lines.GetUtf8(plain.cer) == key; lineMore = lines.MoveNext()) {
+                line.account = TextAt(lines, plain.kno);
                 const AccountFacts& account = accounts.Find(line.account);
                 if (account.multiDimensional) {
                     continue;
                 }
-                line.summary = TextAt(lines, 1);
-                line.direction = int(lines.GetInt(3));
-                line.amount = lines.GetReal(4);
-                line.quantity = lines.GetReal(5);
-                WriteVoucherLine(file, head, ++lineNumber, line, account);
+                plain.Read(lines, line);
+                WriteVoucherLine(file, voucher, ++lineNumber, line, account);
             }
         }
     }
@@ -638,14 +699,16 @@ bool ExportBalanceText(const QString& folder, CDaoDatabase* db)
     }
     QList<std::pair<QString, std::array<QString, 5>>> combinations;
     {
-        CDaoRowReader rows(db, QStringLiteral("Select Distinct rtrim(KNO),rtrim(KNO0),rtrim(KNO1),rtrim(KNO2),"
-                                              "rtrim(KNO3),rtrim(KNO4) From PM"));
+        CDaoRowReader rows(db, QStringLiteral("Select Distinct rtrim(KNO) As KNO,rtrim(KNO0) As KNO0,rtrim(KNO1) As KNO1,"
+                                              "rtrim(KNO2) As KNO2,rtrim(KNO3) As KNO3,rtrim(KNO4) As KNO4 From PM"));
+        const int kno = ColumnOf(rows, "KNO");
+        const std::array<int, 5> itemColumns = ItemColumns(rows);
         while (rows.MoveNext()) {
             std::array<QString, 5> items;
             for (int k = 0; k < 5; ++k) {
-                items[size_t(k)] = TextAt(rows, 1 + k);
+                items[size_t(k)] = TextAt(rows, itemColumns[size_t(k)]);
             }
-            combinations.append({TextAt(rows, 0), items});
+            combinations.append({TextAt(rows, kno), items});
         }
     }
     for (const auto& [code, items] : combinations) {

@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "core/RowColumns.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemModule.h"
@@ -15,9 +16,21 @@
 #include "ui/UserMessageBox.h"
 #include "vouchers/VoucherSave.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
+
+// The places of an account's dimension groups K0 … K4 in a select over Subt.
+std::array<int, CCkDoc::kDimensions> GroupColumns(const CDaoRowReader& reader)
+{
+    static const char* const names[CCkDoc::kDimensions] = {"K0", "K1", "K2", "K3", "K4"};
+    std::array<int, CCkDoc::kDimensions> columns{};
+    for (int d = 0; d < CCkDoc::kDimensions; ++d) {
+        columns[size_t(d)] = ColumnOf(reader, names[d]);
+    }
+    return columns;
+}
 
 constexpr int kFirstSwitchText = 12;
 const QString kBody = QStringLiteral("TEXT");
@@ -209,9 +222,10 @@ QString CCkDoc::LeftOutReason(int row)
     // Dimensions the rows must name but whose group has no item to name.
     QStringList empty;
     CDaoRowReader reader(db, QStringLiteral("Select K0,K1,K2,K3,K4 From Subt Where KNO=?"), {account});
+    const std::array<int, kDimensions> groupColumns = GroupColumns(reader);
     if (reader.MoveNext()) {
         for (int d = 0; d < kDimensions; ++d) {
-            const QString group = RowText(reader, d).trimmed();
+            const QString group = RowText(reader, groupColumns[size_t(d)]).trimmed();
             if (group.isEmpty()) {
                 continue;
             }
@@ -325,11 +339,12 @@ int CCkDoc::SelectLine(int row, const QString& area)
     if (!account.isEmpty() && m_pDatabase) {
         CDaoRowReader reader(m_pDatabase,
                              QStringLiteral("Select KNO,OP,K0,K1,K2,K3,K4 From Subt Where KNO=?"), {account});
+        const std::array<int, kDimensions> groupColumns = GroupColumns(reader);
         if (reader.MoveNext()) {
-            m_lineAccount.Code() = RowText(reader, 0);
-            m_lineAccount.AccountKind() = RowText(reader, 1);
+            m_lineAccount.Code() = RowText(reader, ColumnOf(reader, "KNO"));
+            m_lineAccount.AccountKind() = RowText(reader, ColumnOf(reader, "OP"));
             for (int d = 0; d < kDimensions; ++d) {
-                m_lineAccount.DimGroup(d) = RowText(reader, 2 + d);
+                m_lineAccount.DimGroup(d) = RowText(reader, groupColumns[size_t(d)]);
             }
             m_lineAccount.Name() = m_rows[row].value(m_nShown + kNameCell);
         }
@@ -618,12 +633,12 @@ void CCkDoc::CollectPmRows(const VoucherRecord& header, VoucherEntryArray& lines
     for (qsizetype i = 0; i < lines.size(); ++i) {
         VoucherEntry& line = lines[i];
         CDaoRowReader reader(db, QStringLiteral("Select OP,K0,K1,K2,K3,K4 From Subt Where KNO=?"), {line.account});
-        if (!reader.MoveNext() || RowText(reader, 0).compare(QLatin1String("a"), Qt::CaseInsensitive) != 0) {
+        if (!reader.MoveNext() || RowText(reader, ColumnOf(reader, "OP")).compare(QLatin1String("a"), Qt::CaseInsensitive) != 0) {
             continue;
         }
         QStringList groups;
-        for (int d = 0; d < kDimensions; ++d) {
-            groups << RowText(reader, 1 + d).trimmed();
+        for (const int column : GroupColumns(reader)) {
+            groups << RowText(reader, column).trimmed();
         }
         for (qsizetype j = lines.size() - 1; j > i; --j) {
             if (lines[j].account == line.account && lines[j].direction == line.direction) {

@@ -4,6 +4,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/RowColumns.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
 #include "ledger/LedgerSchema.h"
@@ -85,19 +86,26 @@ QList<UncarriedDimBalance> CarryForwardBalances(CDaoDatabase* source, CDaoDataba
     }
     start = RemoveChars(start, u" \t\r\n");
 
-    CDaoRowReader rows(source, QStringLiteral("Select Sum(f*My),Sum(f*nu),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),"
-                                              "Rtrim(KNO3),Rtrim(KNO4),Rtrim(JC) From PM Where mk='4' And Jc='0' Group By "
+    CDaoRowReader rows(source, QStringLiteral("Select Sum(f*My) As MY,Sum(f*nu) As NU,Rtrim(KNO) As KNO,Rtrim(KNO0) As KNO0,"
+                                              "Rtrim(KNO1) As KNO1,Rtrim(KNO2) As KNO2,Rtrim(KNO3) As KNO3,Rtrim(KNO4) As KNO4,"
+                                              "Rtrim(JC) As JC From PM Where mk='4' And Jc='0' Group By "
                                               "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),"
                                               "Rtrim(JC)"));
+    const int my = ColumnOf(rows, "MY");
+    const int nu = ColumnOf(rows, "NU");
+    const int kno = ColumnOf(rows, "KNO");
+    const int itemColumns[5] = {ColumnOf(rows, "KNO0"), ColumnOf(rows, "KNO1"), ColumnOf(rows, "KNO2"),
+                                ColumnOf(rows, "KNO3"), ColumnOf(rows, "KNO4")};
+    const int jc = ColumnOf(rows, "JC");
     while (rows.MoveNext()) {
-        const double amount = rows.GetReal(0);
-        const double quantity = rows.GetReal(1);
-        const QString account = RowText(rows, 2);
+        const double amount = rows.GetReal(my);
+        const double quantity = rows.GetReal(nu);
+        const QString account = RowText(rows, kno);
         QStringList items;
-        for (int i = 0; i < 5; ++i) {
-            items << RowText(rows, 3 + i);
+        for (const int column : itemColumns) {
+            items << RowText(rows, column);
         }
-        const QString origin = RowText(rows, 8);
+        const QString origin = RowText(rows, jc);
         ShowStep(progress, QStringLiteral("结转多维子目账余额：") + account + QLatin1Char('\\') + items.join(QLatin1Char('\\')));
         const bool nonZero = std::fabs(amount) + std::fabs(quantity) > 0.000001;
         bool carried = IsLeafAccount(account, target);

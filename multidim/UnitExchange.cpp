@@ -5,6 +5,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileAmount.h"
 #include "core/ParamRec.h"
+#include "core/RowColumns.h"
 #include "core/RecordTable.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
@@ -58,20 +59,27 @@ bool LoadCheckedUnitData(UnitExchangeHooks& hooks, const QString& path, const QS
 
 bool CheckExchangeRows(CDaoDatabase* exchangeDb, QList<UserMessage>& told)
 {
-    CDaoRowReader rows(exchangeDb, QStringLiteral("Select F,MY,NU,Rtrim(TT),Rtrim(Cer),Rtrim(KNO),Rtrim(KNO0),"
-                                                  "Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3) From PM Order By RN"));
+    CDaoRowReader rows(exchangeDb, QStringLiteral("Select F,MY,NU,TT,CER,KNO,KNO0,KNO1,KNO2,KNO3 From PM Order By RN"));
+    const int f = ColumnOf(rows, "F");
+    const int my = ColumnOf(rows, "MY");
+    const int nu = ColumnOf(rows, "NU");
+    const int tt = ColumnOf(rows, "TT");
+    const int cerColumn = ColumnOf(rows, "CER");
+    const int kno = ColumnOf(rows, "KNO");
+    const int itemColumns[4] = {ColumnOf(rows, "KNO0"), ColumnOf(rows, "KNO1"), ColumnOf(rows, "KNO2"),
+                                ColumnOf(rows, "KNO3")};
     static const QRegularExpression monthShape(QStringLiteral("^(0[1-9]|1[0-2])$"));
     for (int line = 1; rows.MoveNext(); ++line) {
-        if (!FileAmount(rows, 1)) {
+        if (!FileAmount(rows, my)) {
             return Refuse(told, FileAmountRefusal(exchangeDb->GetName(), QStringLiteral("第%1行").arg(line),
-                                                  FileValueText(rows, 1)));
+                                                  FileValueText(rows, my)));
         }
-        const QString cer = RowText(rows, 4);
-        bool sound = rows.GetKind(0) == CDaoRowReader::Integer && (rows.GetInt(0) == 1 || rows.GetInt(0) == -1) &&
-                     FileAmount(rows, 2).has_value() && monthShape.match(RowText(rows, 3)).hasMatch() &&
-                     (cer.isEmpty() || cer == QLatin1String("0000")) && !RowText(rows, 5).isEmpty();
+        const QString cer = RowText(rows, cerColumn);
+        bool sound = rows.GetKind(f) == CDaoRowReader::Integer && (rows.GetInt(f) == 1 || rows.GetInt(f) == -1) &&
+                     FileAmount(rows, nu).has_value() && monthShape.match(RowText(rows, tt)).hasMatch() &&
+                     (cer.isEmpty() || cer == QLatin1String("0000")) && !RowText(rows, kno).isEmpty();
         for (int i = 0; i < 4 && sound; ++i) {
-            sound = IsPositionItemCode(RowText(rows, 6 + i));
+            sound = IsPositionItemCode(RowText(rows, itemColumns[i]));
         }
         if (!sound) {
             return Refuse(told, QStringLiteral("不是有效的数据文件！"));

@@ -424,8 +424,8 @@ bool CCaculateChild::CallCo(const QString& args, QString& result, int& type)
     bool found = false;
     try {
         LX_Dbset set(0, 0, 3, db);
-        set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-        set.Open(dbOpenDynaset, QStringLiteral("SELECT rtrim(NA),rtrim(KJ),rtrim(T1) FROM SYSTAB"));
+        set.m_textNames = {QStringLiteral("NA"), QStringLiteral("KJ"), QStringLiteral("T1")};
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT rtrim(NA) As NA,rtrim(KJ) As KJ,rtrim(T1) As T1 FROM SYSTAB"));
         if (!set.IsEOF()) {
             found = true;
             for (int i = 0; i < 3; ++i) {

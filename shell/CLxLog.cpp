@@ -63,7 +63,7 @@ QString EndText(const QString& operatorText)
 }
 
 // Reads every row of a query, with its long and text columns bound by name
-// (a computed column is "Expr" + 1000 + its position in the select list).
+// (a computed column by its alias).
 void ReadRows(CDaoDatabase* db, const QString& sql, const QStringList& longNames, const QStringList& textNames,
               const std::function<void(LX_Dbset&)>& row, const JetParams& params = {})
 {
@@ -77,14 +77,10 @@ void ReadRows(CDaoDatabase* db, const QString& sql, const QStringList& longNames
     }
 }
 
-// The names of the computed columns from one position of the select list on.
-QStringList ExprNames(int first, int count)
+// The names of a task's texts, as the selects below alias them.
+QStringList TaskTextNames()
 {
-    QStringList names;
-    for (int i = 0; i < count; ++i) {
-        names << QStringLiteral("Expr%1").arg(1000 + first + i);
-    }
-    return names;
+    return {QStringLiteral("sT1"), QStringLiteral("sT2"), QStringLiteral("sComputer"), QStringLiteral("sUser")};
 }
 
 } // namespace
@@ -331,10 +327,11 @@ bool CLxLog::GetTask(int task, CLxLog& out, CDaoDatabase* db)
 {
     bool found = false;
     ReadRows(db,
-             QStringLiteral("SELECT nThreadID,RTrim(sT1),RTrim(sT2),RTrim(sComputer),RTrim(sUser) From LxTask "
+             QStringLiteral("SELECT nThreadID,RTrim(sT1) As sT1,RTrim(sT2) As sT2,RTrim(sComputer) As sComputer,"
+                            "RTrim(sUser) As sUser From LxTask "
                             "Where nTask=%1")
                  .arg(task),
-             {QStringLiteral("nThreadID")}, ExprNames(1, 4), [&](LX_Dbset& set) {
+             {QStringLiteral("nThreadID")}, TaskTextNames(), [&](LX_Dbset& set) {
                  if (found) {
                      return;
                  }
@@ -376,9 +373,10 @@ int CLxLog::ListTasks(const Condition& condition, QList<CLxLog>& out, CDaoDataba
 {
     out.clear();
     const QString sql = QStringLiteral(
-        "SELECT nTask,nThreadID,RTrim(sT1),RTrim(sT2),RTrim(sComputer),RTrim(sUser) From LxTask ") +
+        "SELECT nTask,nThreadID,RTrim(sT1) As sT1,RTrim(sT2) As sT2,RTrim(sComputer) As sComputer,"
+        "RTrim(sUser) As sUser From LxTask ") +
         condition.BoundWhere() + QStringLiteral(" Order By nTask");
-    ReadRows(db, sql, {QStringLiteral("nTask"), QStringLiteral("nThreadID")}, ExprNames(2, 4), [&](LX_Dbset& set) {
+    ReadRows(db, sql, {QStringLiteral("nTask"), QStringLiteral("nThreadID")}, TaskTextNames(), [&](LX_Dbset& set) {
         CLxLog row;
         row.m_nTask = set.m_longs[0];
         row.m_nThreadID = set.m_longs[1];
@@ -394,7 +392,7 @@ int CLxLog::ListTasks(const Condition& condition, QList<CLxLog>& out, CDaoDataba
 int CLxLog::ListOperators(QStringList& out, CDaoDatabase* db)
 {
     out.clear();
-    ReadRows(db, QStringLiteral("SELECT RTrim(sOp) From LxLogOp"), {}, ExprNames(0, 1),
+    ReadRows(db, QStringLiteral("SELECT RTrim(sOp) As sOp From LxLogOp"), {}, {QStringLiteral("sOp")},
              [&](LX_Dbset& set) { out.append(set.m_texts[0]); });
     return static_cast<int>(out.size());
 }
@@ -402,7 +400,8 @@ int CLxLog::ListOperators(QStringList& out, CDaoDatabase* db)
 int CLxLog::ListComputers(QStringList& out, CDaoDatabase* db)
 {
     out.clear();
-    ReadRows(db, QStringLiteral("SELECT distinct RTrim(sComputer) From LxTask"), {}, ExprNames(0, 1),
+    ReadRows(db, QStringLiteral("SELECT distinct RTrim(sComputer) As sComputer From LxTask"), {},
+             {QStringLiteral("sComputer")},
              [&](LX_Dbset& set) { out.append(set.m_texts[0]); });
     return static_cast<int>(out.size());
 }
@@ -428,10 +427,11 @@ int CLxLog::ListEntries(int task, QList<LogEntry>& out, CDaoDatabase* db)
 {
     out.clear();
     ReadRows(db,
-             QStringLiteral("SELECT nTaskID,RTrim(sOp),RTrim(sT),RTrim(sNote) From LxLog Where nTask=%1 "
-                            "Order By sT,-1*nTaskID")
+             QStringLiteral("SELECT nTaskID,RTrim(sOp) As sOp,RTrim(sT) As sT,RTrim(sNote) As sNote From LxLog "
+                            "Where nTask=%1 Order By LxLog.sT,-1*nTaskID")
                  .arg(task),
-             {QStringLiteral("nTaskID")}, ExprNames(1, 3), [&](LX_Dbset& set) {
+             {QStringLiteral("nTaskID")},
+             {QStringLiteral("sOp"), QStringLiteral("sT"), QStringLiteral("sNote")}, [&](LX_Dbset& set) {
                  LogEntry entry;
                  entry.m_nTask = task;
                  entry.m_nTaskID = set.m_longs[0];

@@ -173,11 +173,10 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
     }
     try {
         LX_Dbset identity(0, 0, 7, source);
-        for (int i = 0; i < 7; ++i) {
-            identity.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-        }
-        identity.Open(dbOpenDynaset,
-                      QStringLiteral("SELECT TRIM(NA),TRIM(KJ),TRIM(AN),TRIM(JT),TRIM(T1),TRIM(T13),TRIM(PY) FROM SYSTAB"));
+        identity.m_textNames = {QStringLiteral("NA"), QStringLiteral("KJ"), QStringLiteral("AN"), QStringLiteral("JT"),
+                                QStringLiteral("T1"), QStringLiteral("T13"), QStringLiteral("PY")};
+        identity.Open(dbOpenDynaset, QStringLiteral("SELECT TRIM(NA) As NA,TRIM(KJ) As KJ,TRIM(AN) As AN,TRIM(JT) As JT,"
+                                                    "TRIM(T1) As T1,TRIM(T13) As T13,TRIM(PY) As PY FROM SYSTAB"));
         if (identity.IsEOF()) {
             return false;
         }

@@ -535,9 +535,9 @@ struct OldItem {
 QList<OldItem> LoadOldItems(CDaoDatabase* db)
 {
     LX_Dbset set(0, 0, 4, db);
-    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002"),
-                       QStringLiteral("Expr1003")};
-    set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(KNO),Rtrim(KKO),Rtrim(BK),Rtrim(BD) From YsXm"));
+    set.m_textNames = {QStringLiteral("KNO"), QStringLiteral("KKO"), QStringLiteral("BK"), QStringLiteral("BD")};
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("Select Rtrim(KNO) As KNO,Rtrim(KKO) As KKO,Rtrim(BK) As BK,Rtrim(BD) As BD From YsXm"));
     QList<OldItem> items;
     for (; !set.IsEOF(); set.MoveNext()) {
         items.append({set.m_texts[0], set.m_texts[1], set.m_texts[2], set.m_texts[3]});

@@ -215,9 +215,10 @@ int ReadIncomeFile(int which, const QString& path, PmRowArray& rows, UserMessage
             return refuse(QStringLiteral("没有Xjsr表"));
         }
         LX_Dbset set(0, 0, 2, &file);
-        set.m_textNames[0] = QStringLiteral("Expr1000");
-        set.m_textNames[1] = QStringLiteral("Expr1001");
-        set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(KNO),CStr(MY) From ") + IncomeFileTable().Name());
+        set.m_textNames[0] = QStringLiteral("KNO");
+        set.m_textNames[1] = QStringLiteral("MY");
+        set.Open(dbOpenSnapshot,
+                 QStringLiteral("Select Rtrim(KNO) As KNO,CStr(MY) As MY From ") + IncomeFileTable().Name());
         while (!set.IsEOF()) {
             const QString code = set.m_texts[0];
             const QString amount = set.m_texts[1];

@@ -6,6 +6,7 @@
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "core/RecordTable.h"
+#include "core/RowColumns.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasuryTables.h"
 #include "platform/fw/ModalSeam.h"
@@ -277,20 +278,32 @@ int LoadSlipList(PaymentSlipRow& record, const Condition& where, QList<PaymentSl
 {
     // Walked row by row into the list: a month of thousands of slips is
     // neither held in a snapshot nor copied through a record set's fields.
-    CDaoRowReader set(db, QStringLiteral("Select max(PR),max(Fs),Rtrim(DH),Max(T),Max(TT),Max(iif(RN=0,Mry,'')),max(OPNO0),"
-                                         "max(OPNO1),max(KTT),max(Cer),max(KNO1),max(KNO4),Max(MNO0),Max(MNO1) From YsMoney %1 "
-                                         "Group By DH Order By DH")
+    // Each value under its column's name; the order names the table's own DH.
+    CDaoRowReader set(db, QStringLiteral("Select max(PR) As PR,max(Fs) As Fs,Rtrim(DH) As DH,Max(T) As T,Max(TT) As TT,"
+                                         "Max(iif(RN=0,Mry,'')) As Mry,max(OPNO0) As OPNO0,max(OPNO1) As OPNO1,"
+                                         "max(KTT) As KTT,max(Cer) As Cer,max(KNO1) As KNO1,max(KNO4) As KNO4,"
+                                         "Max(MNO0) As MNO0,Max(MNO1) As MNO1 From YsMoney %1 "
+                                         "Group By DH Order By YsMoney.DH")
                               .arg(where.BoundWhere()),
                       where.Params());
+    static const char* const textColumns[] = {"DH",   "T",   "TT",   "Mry",  "OPNO0", "OPNO1",
+                                              "KTT",  "Cer", "KNO1", "KNO4", "MNO0",  "MNO1"};
+    int places[std::size(textColumns)];
+    for (size_t i = 0; i < std::size(textColumns); ++i) {
+        places[i] = ColumnOf(set, textColumns[i]);
+    }
+    const int pr = ColumnOf(set, "PR");
+    const int fs = ColumnOf(set, "Fs");
     const qsizetype first = headers.size();
     while (set.MoveNext()) {
         PaymentSlipRow& header = headers.emplace_back(record);
-        header.PR = int(set.GetInt(0));
-        header.Fs = LX_Dbset::FetchedText(set, 1).trimmed().toInt();
+        header.PR = int(set.GetInt(pr));
+        header.Fs = LX_Dbset::FetchedText(set, fs).trimmed().toInt();
         QString* texts[] = {&header.DH,    &header.T,     &header.TT,  &header.Mry, &header.OPNO0, &header.OPNO1,
                             &header.KTT,   &header.Cer,   &header.KNO1, &header.KNO4, &header.MNO0, &header.MNO1};
-        for (int i = 0; i < int(std::size(texts)); ++i) {
-            *texts[i] = LX_Dbset::FetchedText(set, 2 + i);
+        static_assert(std::size(texts) == std::size(textColumns));
+        for (size_t i = 0; i < std::size(texts); ++i) {
+            *texts[i] = LX_Dbset::FetchedText(set, places[i]);
         }
     }
     // The record is left holding the last header, as callers filling it row

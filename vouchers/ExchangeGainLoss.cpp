@@ -1,6 +1,7 @@
 #include "vouchers/ExchangeGainLoss.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/RowColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/BusinessPeriods.h"
@@ -23,11 +24,11 @@ QString Text(const CDaoRowReader& rows, int column)
 // The currency of a foreign-currency account; false for any other account.
 bool AccountCurrency(const QString& account, QString& currency, CDaoDatabase* db)
 {
-    CDaoRowReader rows(db, QStringLiteral("Select Trim(FZ),Trim(FZN) From Subt Where KNO=?"), {account});
-    if (!rows.MoveNext() || Text(rows, 0) != QLatin1String("2")) {
+    CDaoRowReader rows(db, QStringLiteral("Select Trim(FZ) As FZ,Trim(FZN) As FZN From Subt Where KNO=?"), {account});
+    if (!rows.MoveNext() || Text(rows, ColumnOf(rows, "FZ")) != QLatin1String("2")) {
         return false;
     }
-    currency = Text(rows, 1);
+    currency = Text(rows, ColumnOf(rows, "FZN"));
     return true;
 }
 
@@ -59,12 +60,12 @@ double GetLatestRate(const QString& date, const QString& account, CDaoDatabase* 
 
 bool LoadCurrency(const QString& code, QString& name, QString& gainLossAccount, CDaoDatabase* db)
 {
-    CDaoRowReader rows(db, QStringLiteral("Select Trim(NA),Trim(HO) From Wbt Where WNO=?"), {code});
+    CDaoRowReader rows(db, QStringLiteral("Select Trim(NA) As NA,Trim(HO) As HO From Wbt Where WNO=?"), {code});
     if (!rows.MoveNext()) {
         return false;
     }
-    name = Text(rows, 0);
-    gainLossAccount = Text(rows, 1);
+    name = Text(rows, ColumnOf(rows, "NA"));
+    gainLossAccount = Text(rows, ColumnOf(rows, "HO"));
     return true;
 }
 

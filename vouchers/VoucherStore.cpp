@@ -4,6 +4,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/RecordRows.h"
 #include "core/NumberFormat.h"
 #include "ledger/JournalRow.h"
 #include "ledger/VoucherCategory.h"
@@ -105,32 +106,20 @@ long long HighestSerial(const NumberingScope& scope, const QString& month, CDaoD
 
 void ReadHeaders(const QString& sql, const JetParams& params, VoucherRecordArray& headers, CDaoDatabase* db)
 {
-    LX_Dbset set(1, 0, 8, db);
-    set.m_longNames = {QStringLiteral("PN")};
-    for (int i = 0; i < 8; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-    }
-    set.Open(dbOpenSnapshot, sql, 0, params);
-    while (!set.IsEOF()) {
-        VoucherRecord h;
-        h.T = set.m_texts[0];
-        h.TT = set.m_texts[1];
-        h.CER = set.m_texts[2];
-        h.OPP = set.m_texts[3];
-        h.OPN = set.m_texts[4];
-        h.LY = set.m_texts[5];
-        h.MK = set.m_texts[6];
-        h.bz = set.m_texts[7];
-        h.PN = set.m_longs[0];
+    RecordRows<VoucherRecord> rows(VoucherHeaderTable(), db, sql, params);
+    VoucherRecord h;
+    while (rows.Next(h)) {
         headers.append(h);
-        set.MoveNext();
     }
 }
 
+// The texts cut on both sides as the list has always shown them; the order
+// names the table's columns, not these.
 const QString& HeaderSelect()
 {
-    static const QString sql = QStringLiteral("Select trim(T),trim(TT),trim(CER),trim(OPP),trim(OPN),"
-                                              "trim(LY),Rtrim(MK),Rtrim(bz),PN From CerDir");
+    static const QString sql = QStringLiteral("Select trim(T) As T,trim(TT) As TT,trim(CER) As CER,trim(OPP) As OPP,"
+                                              "trim(OPN) As OPN,trim(LY) As LY,Rtrim(MK) As MK,Rtrim(bz) As bz,PN "
+                                              "From CerDir");
     return sql;
 }
 
@@ -155,16 +144,16 @@ int CountMonthLinesWithSummary(const QString& month, const QString& summary, CDa
 int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const QString& number,
                             VoucherEntryArray& lines, CDaoDatabase* db)
 {
-    QString sql = QStringLiteral("Select rtrim(MRY),rtrim(KNO)");
+    QString sql = QStringLiteral("Select rtrim(MRY) As MRY,rtrim(KNO)");
     if (subAccountJournal) {
         sql += QStringLiteral("+'\\'+rtrim(KNO0)+'\\'+rtrim(KNO1)+'\\'+rtrim(KNO2)+'\\'+rtrim(KNO3)+'\\'+rtrim(KNO4)");
     }
-    sql += QStringLiteral(",rtrim(OPNO),F,MY,NU From P%1 Where TT=? And CER=? Order By RN")
+    sql += QStringLiteral(" As KNO,rtrim(OPNO) As OPNO,F,MY,NU From P%1 Where TT=? And CER=? Order By RN")
                .arg(subAccountJournal ? QLatin1Char('M') : QLatin1Char('0'));
     LX_Dbset set(1, 2, 3, db);
     set.m_longNames = {QStringLiteral("F")};
     set.m_doubleNames = {QStringLiteral("MY"), QStringLiteral("NU")};
-    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.m_textNames = {QStringLiteral("MRY"), QStringLiteral("KNO"), QStringLiteral("OPNO")};
     set.Open(dbOpenSnapshot, sql, 0, {month, number});
     int count = 0;
     while (!set.IsEOF()) {
@@ -409,7 +398,8 @@ int LoadVoucherHeader(const QString& month, const QString& number, VoucherRecord
 
 int LoadVoucherHeaders(const ::Condition& condition, VoucherRecordArray& headers, CDaoDatabase* db)
 {
-    const QString sql = HeaderSelect() + QLatin1Char(' ') + condition.BoundWhere() + QStringLiteral(" Order By TT,CER");
+    const QString sql = HeaderSelect() + QLatin1Char(' ') + condition.BoundWhere()
+                        + QStringLiteral(" Order By CerDir.TT,CerDir.CER");
     const qsizetype before = headers.size();
     ReadHeaders(sql, condition.Params(), headers, db);
     return int(headers.size() - before);
