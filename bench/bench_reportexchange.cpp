@@ -31,6 +31,7 @@
 #include "report/ReportExchange.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/COperEnv.h"
+#include "ui/UserMessageBox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -186,9 +187,15 @@ void BM_ReportLoad(benchmark::State& state)
             ui->ExpectMessage(fw::IDYES);
         }
         ReportExchange exchange(g_db);
+        // The questions go to the operator, as the exchange dialog puts them.
+        exchange.m_ask = AskUser;
         QString unit;
         if (!exchange.OpenFile(g_exchangePath, unit) || !exchange.Load(exchange.RowsFromFile(), unit)) {
             state.SkipWithError("load failed");
+            return;
+        }
+        if (ui->PendingExpectations() != 0) {
+            state.SkipWithError("the reports were not replaced");
             return;
         }
     }
