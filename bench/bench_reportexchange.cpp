@@ -527,7 +527,10 @@ void BindRaw(sqlite3_stmt* stmt, int column, const RawValue& v)
 // kRawRowsPerInsert rows into the table emptied whole with its indexes
 // dropped, the indexes built again after its rows, the digest after the
 // last table compared with the bytes read; one transaction, rolled back
-// when the digest differs.
+// when the digest differs. It writes what the program's load writes (the
+// same rows, pages and journal, 1 KiB pages under the same key and
+// per-page MAC) but checks less: no text width, no cell position against
+// its report's grid, and the digest only after the rows.
 bool RawLoadFromFile()
 {
     sqlite3* db = g_fromFile.db;
