@@ -58,6 +58,26 @@ protected:
 
 using Value = std::variant<std::monostate, qint64, double, QByteArray>;
 
+// Gives the value to a bulk load or a checked row by its kind.
+template <typename Target>
+void AddValue(Target& target, const Value& value)
+{
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                target.AddNull();
+            } else if constexpr (std::is_same_v<T, qint64>) {
+                target.AddInt(v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                target.AddReal(v);
+            } else {
+                target.AddUtf8(v);
+            }
+        },
+        value);
+}
+
 // A value stored through the bulk load ends exactly as the same value bound
 // to an INSERT statement: the same stored value, or the same error.
 TEST_F(JetBulkTest, BulkLoadStoresEveryValueAsAStatementDoes)
@@ -101,20 +121,7 @@ TEST_F(JetBulkTest, BulkLoadStoresEveryValueAsAStatementDoes)
         int bulkError = 0;
         try {
             CDaoBulkLoad load(&db, b, {QStringLiteral("v")});
-            std::visit(
-                [&](const auto& v) {
-                    using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, std::monostate>) {
-                        load.AddNull();
-                    } else if constexpr (std::is_same_v<T, qint64>) {
-                        load.AddInt(v);
-                    } else if constexpr (std::is_same_v<T, double>) {
-                        load.AddReal(v);
-                    } else {
-                        load.AddUtf8(v);
-                    }
-                },
-                c.value);
+            AddValue(load, c.value);
             load.EndRow();
             load.Finish();
         } catch (const CDaoException& e) {
@@ -154,20 +161,7 @@ TEST_F(JetBulkTest, ACheckedRowsValueIsCheckedAgainOnlyWhereTheColumnsDiffer)
             db.Execute(QStringLiteral("CREATE TABLE %1(V %2)").arg(t, QString::fromLatin1(c.loadedAs)));
         }
         CDaoStoredRow checked(&db, source, {QStringLiteral("V")});
-        std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, std::monostate>) {
-                    checked.AddNull();
-                } else if constexpr (std::is_same_v<T, qint64>) {
-                    checked.AddInt(v);
-                } else if constexpr (std::is_same_v<T, double>) {
-                    checked.AddReal(v);
-                } else {
-                    checked.AddUtf8(v);
-                }
-            },
-            c.value);
+        AddValue(checked, c.value);
         checked.EndRow();
         // The statement stores the value as the checked row holds it.
         const CDaoStoredRow::Value& held = checked.At(0);
