@@ -31,6 +31,7 @@
 #include "report/ReportExchange.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/COperEnv.h"
+#include "ui/UserMessageBox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -186,9 +187,15 @@ void BM_ReportLoad(benchmark::State& state)
             ui->ExpectMessage(fw::IDYES);
         }
         ReportExchange exchange(g_db);
+        // The questions go to the operator, as the exchange dialog puts them.
+        exchange.m_ask = AskUser;
         QString unit;
         if (!exchange.OpenFile(g_exchangePath, unit) || !exchange.Load(exchange.RowsFromFile(), unit)) {
             state.SkipWithError("load failed");
+            return;
+        }
+        if (ui->PendingExpectations() != 0) {
+            state.SkipWithError("the reports were not replaced");
             return;
         }
     }
@@ -520,7 +527,10 @@ void BindRaw(sqlite3_stmt* stmt, int column, const RawValue& v)
 // kRawRowsPerInsert rows into the table emptied whole with its indexes
 // dropped, the indexes built again after its rows, the digest after the
 // last table compared with the bytes read; one transaction, rolled back
-// when the digest differs.
+// when the digest differs. It writes what the program's load writes (the
+// same rows, pages and journal, 1 KiB pages under the same key and
+// per-page MAC) but checks less: no text width, no cell position against
+// its report's grid, and the digest only after the rows.
 bool RawLoadFromFile()
 {
     sqlite3* db = g_fromFile.db;

@@ -120,25 +120,6 @@ const QStringList& HeldColumns(int table)
     return columns[table];
 }
 
-// Copies a value as its column stores it.
-void AddStoredValue(const CDaoStoredRow::Value& value, CDaoBulkLoad& load)
-{
-    switch (value.kind) {
-    case CDaoStoredRow::Value::Null:
-        load.AddNull();
-        break;
-    case CDaoStoredRow::Value::Int:
-        load.AddInt(value.i);
-        break;
-    case CDaoStoredRow::Value::Real:
-        load.AddReal(value.d);
-        break;
-    default:
-        load.AddUtf8(value.text);
-        break;
-    }
-}
-
 // A stored row's values into the named columns' checker, as they are stored.
 void AddReadValues(const CDaoRowReader& rows, CDaoStoredRow& row)
 {
@@ -322,6 +303,8 @@ struct ReportExchange::Scratch {
     CDaoDatabase db;
     // An opened file's held tables are still in its private copy, not in db.
     bool cellsInFile = false;
+    // The digest of the copy's content as it was checked.
+    QByteArray content;
     QString Path() const { return dir.path() + QStringLiteral("/BbDataMDB.bbdata"); }
     QString FileCopy() const { return dir.path() + QStringLiteral("/BbDataFile.bbdata"); }
     ~Scratch() { db.Close(); }
@@ -348,7 +331,7 @@ public:
     void Row(const CDaoStoredRow& row) override
     {
         for (int c = 0; c < row.ColumnCount(); ++c) {
-            AddStoredValue(row.At(c), *m_load);
+            m_load->AddFrom(row, c);
         }
         m_load->EndRow();
     }
@@ -617,6 +600,7 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
         return Tell(restore.Message());
     }
     scratch->cellsInFile = true;
+    scratch->content = restore.ContentRead();
     try {
         unit = ParamRec(&scratch->db).GetValue(kSettingsCode, 2);
     } catch (const CDaoException&) {
@@ -647,7 +631,7 @@ CDaoDatabase* ReportExchange::ExchangeDatabase() const
         try {
             DbTransaction transaction(&m_file->db);
             RowsIntoDatabase into(&m_file->db);
-            if (reader.ReadHeldTables(m_file->FileCopy(), into)) {
+            if (reader.ReadHeldTables(m_file->FileCopy(), m_file->content, into)) {
                 transaction.Commit();
                 m_file->cellsInFile = false;
             }
@@ -978,7 +962,11 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
                 for (auto it = first; it != last; ++it) {
                     m_load->AddInt(*it);
                     for (int c = 1; c < m_at.size(); ++c) {
-                        AddStoredValue(at(c), *m_load);
+                        if (m_at[c] < 0) {
+                            m_load->AddNull();
+                        } else {
+                            m_load->AddFrom(row, m_at[c]);
+                        }
                     }
                     m_load->EndRow();
                 }
@@ -1011,7 +999,7 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
                 m_load->AddUtf8(s.target.sSubNo.toUtf8());
                 m_load->AddInt(nx);
                 m_load->AddInt(ny);
-                m_load->AddUtf8(value);
+                m_load->AddFrom(row, m_at[4]);
                 m_load->EndRow();
             }
         }
@@ -1057,7 +1045,7 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
     if (m_file->cellsInFile) {
         CLxMDBBak reader(file, SessionIdentity(QString()));
         reader.HoldBack(HeldTables());
-        if (!reader.ReadHeldTables(m_file->FileCopy(), writer)) {
+        if (!reader.ReadHeldTables(m_file->FileCopy(), m_file->content, writer)) {
             throw FileUnread{reader.Message()};
         }
     } else {

@@ -3,7 +3,6 @@
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
-#include "core/FileToolText.h"
 #include "core/KeptTables.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
@@ -137,18 +136,20 @@ void AppendDigest(QFileDevice& file)
 
 // After the last table: nothing (a file made before digests) or the digest
 // of the bytes read, which the archive has kept since their first byte.
-void CheckDigest(Archive& ar)
+// The digest of the bytes read.
+QByteArray CheckDigest(Archive& ar)
 {
     const QByteArray read = ar.Digest();
     char rest[kTrailerSize + 1];
     const qsizetype n = ar.ReadSome(rest, sizeof rest);
     if (n == 0) {
-        return;
+        return read;
     }
     const QByteArray trailer(rest, n);
     if (n != kTrailerSize || !trailer.startsWith(kDigestTag) || trailer.mid(kDigestTag.size()) != read) {
         throw Damaged();
     }
+    return read;
 }
 
 QString ValueText(double v)
@@ -159,6 +160,19 @@ QString ValueText(double v)
 bool IsNullReal(double v)
 {
     return v == AFX_RFX_DOUBLE_PSEUDO_NULL || std::isnan(v);
+}
+
+// The text without a lead byte cut from its trail byte at its end (see
+// DropBrokenDbcsTail), without copying it.
+QByteArrayView WithoutBrokenTail(const QByteArray& gbk)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(gbk.constData());
+    const qsizetype n = gbk.size();
+    qsizetype i = 0;
+    while (i < n) {
+        i += p[i] >= 0x80 ? 2 : 1;
+    }
+    return QByteArrayView(gbk).first(i == n + 1 ? n - 1 : n);
 }
 
 // The rows of one table block, read and decoded on a thread of their own
@@ -266,7 +280,7 @@ private:
                         } else if (stored.wide) {
                             texts[i] = m_ar.Decode(stored).toUtf8();
                         } else {
-                            gbk.DecodeToUtf8(DropBrokenDbcsTail(stored.bytes), texts[i]);
+                            gbk.DecodeToUtf8(WithoutBrokenTail(stored.bytes), texts[i]);
                         }
                     }
                 }
@@ -707,7 +721,12 @@ bool CLxMDBBak::RestoreIntoOpen(const QString& path)
         return false;
     }
     qint32 tables = 0;
-    return ReadTableCount(ar, tables) && FillDatabase(ar, m_db, tables);
+    m_contentRead.clear();
+    if (!ReadTableCount(ar, tables) || !FillDatabase(ar, m_db, tables)) {
+        m_contentRead.clear();
+        return false;
+    }
+    return true;
 }
 
 bool CLxMDBBak::AgreeToIdentity()
@@ -760,6 +779,10 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
         return Fail(QStringLiteral("创建当前年度数据文件失败！"), fw::MB_ICONERROR);
     }
     try {
+        // Nobody uses the new file until it is whole: its tables are made
+        // without journal or syncs too, and the file is synced once, before
+        // it takes the year file's place.
+        MarkScratchDatabase(&target);
         if (m_createTables) {
             m_createTables(&target);
         }
@@ -788,9 +811,10 @@ bool CLxMDBBak::FillDatabase(Archive& ar, CDaoDatabase* target, qint32 tables)
                 return false;
             }
         }
-        CheckDigest(ar);
+        const QByteArray content = CheckDigest(ar);
         RebuildKeptTables(target);
         transaction.Commit();
+        m_contentRead = content;
     } catch (const ArchiveException&) {
         return Fail(kNotUsable, fw::MB_ICONWARNING);
     } catch (const Damaged&) {
@@ -950,7 +974,7 @@ void CLxMDBBak::HoldBack(const QStringList& tables)
     }
 }
 
-bool CLxMDBBak::ReadHeldTables(const QString& path, HeldRows& sink)
+bool CLxMDBBak::ReadHeldTables(const QString& path, const QByteArray& content, HeldRows& sink)
 {
     m_message = {};
     QFile file(path);
@@ -958,6 +982,7 @@ bool CLxMDBBak::ReadHeldTables(const QString& path, HeldRows& sink)
         return Fail(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
     }
     Archive ar(&file, Archive::Load);
+    ar.StartDigest();
     try {
         if (!ReadHeaderFields(ar)) {
             throw NotUsable();
@@ -984,13 +1009,18 @@ bool CLxMDBBak::ReadHeldTables(const QString& path, HeldRows& sink)
                 }
                 continue;
             }
-            CDaoStoredRow row(m_db, b.table, b.columns);
+            CDaoStoredRow row(m_db, b.table, b.columns, CDaoStoredRow::AlreadyChecked);
             sink.BeginTable(b.table, row.Columns(), b.nRows);
             if (!b.columns.isEmpty() && !FeedRows(ar, b, row, [&] { sink.Row(row); })) {
                 return false;
             }
             sink.EndTable();
         }
+        if (ar.Digest() != content) {
+            throw Damaged();
+        }
+    } catch (const Damaged&) {
+        return Fail(kNotUsable + QLatin1Char('\n') + kDamaged, fw::MB_ICONWARNING);
     } catch (const ArchiveException&) {
         return Fail(kNotUsable, fw::MB_ICONWARNING);
     } catch (const NotUsable& e) {

@@ -95,12 +95,18 @@ public:
     // Tables (by name) that RestoreIntoOpen checks whole, every value as its
     // column would store it, but does not write: their rows stay in the file.
     void HoldBack(const QStringList& tables);
+    // What RestoreIntoOpen read of the file: the digest of its bytes before
+    // the trailer (empty before a restore that went through).
+    const QByteArray& ContentRead() const { return m_contentRead; }
     // Reads the file that RestoreIntoOpen took once more and hands the held
     // tables' rows to rows, in the file's order. The file is one nobody
-    // else writes (a private copy of the one restored): its digest is not
-    // read again. A file that fails to read gives false and its message;
-    // what rows throws reaches the caller.
-    bool ReadHeldTables(const QString& path, HeldRows& rows);
+    // else writes (a private copy of the one restored), so its values are
+    // the ones checked then and are not checked again; the bytes read must
+    // give content (that restore's ContentRead()), and a file that differs
+    // is told as damaged once its rows are through: the caller's
+    // transaction keeps none of them. A file that fails to read gives false
+    // and its message; what rows throws reaches the caller.
+    bool ReadHeldTables(const QString& path, const QByteArray& content, HeldRows& rows);
 
     // What the last save or load that failed has to tell the operator; empty
     // when there is nothing to say (not a backup file, a question answered No).
@@ -195,4 +201,5 @@ private:
     int m_expectedProductId = 0;
     int m_expectedYear = 0;
     QSet<QString> m_held; // in lower case
+    QByteArray m_contentRead;
 };

@@ -55,9 +55,13 @@ CDaoBulkLoad::~CDaoBulkLoad()
 
 void CDaoBulkLoad::Hold(size_t column)
 {
+    HoldValue(column, m_row.At(int(column)));
+}
+
+void CDaoBulkLoad::HoldValue(size_t column, const CDaoStoredRow::Value& value)
+{
     // The row's text may be the caller's bytes: copied into the cell's
     // buffer, which keeps its capacity from row to row.
-    const CDaoStoredRow::Value& value = m_row.At(int(column));
     Cell& cell = m_cells[size_t(m_rows) * m_width + column];
     cell.kind = value.kind;
     cell.i = value.i;
@@ -97,6 +101,31 @@ void CDaoBulkLoad::AddUtf8(QByteArrayView text)
     const size_t c = size_t(m_row.NextColumn());
     m_row.AddUtf8(text);
     Hold(c);
+}
+
+void CDaoBulkLoad::AddFrom(const CDaoStoredRow& row, int column)
+{
+    const int c = m_row.NextColumn();
+    if (!m_row.StoresAs(c, row, column)) {
+        const CDaoStoredRow::Value& value = row.At(column);
+        switch (value.kind) {
+        case CDaoStoredRow::Value::Null:
+            AddNull();
+            break;
+        case CDaoStoredRow::Value::Int:
+            AddInt(value.i);
+            break;
+        case CDaoStoredRow::Value::Real:
+            AddReal(value.d);
+            break;
+        default:
+            AddUtf8(value.text);
+            break;
+        }
+        return;
+    }
+    m_row.Skip();
+    HoldValue(size_t(c), row.At(column));
 }
 
 void CDaoBulkLoad::EndRow()

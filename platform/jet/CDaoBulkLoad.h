@@ -45,6 +45,10 @@ public:
     void AddInt(qint64 value);
     void AddReal(double value);
     void AddUtf8(QByteArrayView text);
+    // The value the row holds for one of its columns. Where that column
+    // stores as the next column of the load, the row's check stands and
+    // the value is taken as it is; otherwise it is checked as any value.
+    void AddFrom(const CDaoStoredRow& row, int column);
     // Ends the row (3061 while it lacks values).
     void EndRow();
 
@@ -61,6 +65,7 @@ private:
         QByteArray text;
     };
     void Hold(size_t column);
+    void HoldValue(size_t column, const CDaoStoredRow::Value& value);
     void Flush();
     QByteArray StatementText(int rows) const;
 

@@ -6,7 +6,8 @@
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/JetValue.h"
 
-CDaoStoredRow::CDaoStoredRow(CDaoDatabase* db, const QString& table, const QStringList& columns)
+CDaoStoredRow::CDaoStoredRow(CDaoDatabase* db, const QString& table, const QStringList& columns, Checks checks)
+    : m_checks(checks)
 {
     const JetTable* t = db->Connection()->FindTable(table);
     if (!t) {
@@ -25,6 +26,14 @@ CDaoStoredRow::CDaoStoredRow(CDaoDatabase* db, const QString& table, const QStri
     }
     m_values.resize(m_types.size());
     m_owned.resize(m_types.size());
+}
+
+bool CDaoStoredRow::StoresAs(int column, const CDaoStoredRow& other, int otherColumn) const
+{
+    const size_t c = size_t(column);
+    const size_t o = size_t(otherColumn);
+    return c < m_types.size() && o < other.m_types.size() && m_types[c] == other.m_types[o] &&
+           m_sizes[c] == other.m_sizes[o] && m_required[c] == other.m_required[o];
 }
 
 CDaoStoredRow::Value& CDaoStoredRow::Next()
@@ -113,6 +122,21 @@ void CDaoStoredRow::AddUtf8(QByteArrayView text)
 {
     Next();
     const size_t c = size_t(m_column);
+    if (m_checks == AlreadyChecked && (m_types[c] == dbText || m_types[c] == dbMemo)) {
+        // Stored as when it was checked: a fixed-width text without its trailing blanks.
+        QByteArrayView kept = text;
+        if (m_types[c] == dbText) {
+            while (!kept.isEmpty() && kept.back() == ' ') {
+                kept.chop(1);
+            }
+        }
+        Value& v = m_values[c];
+        v = Value();
+        v.kind = Value::Text;
+        v.text = kept;
+        ++m_column;
+        return;
+    }
     try {
         const int n = StoredTextLength(text.data() ? text.data() : "", int(text.size()), m_types[c], m_sizes[c]);
         if (n >= 0) {
@@ -128,6 +152,12 @@ void CDaoStoredRow::AddUtf8(QByteArrayView text)
         m_column = 0;
         throw;
     }
+}
+
+void CDaoStoredRow::Skip()
+{
+    Next() = Value();
+    ++m_column;
 }
 
 void CDaoStoredRow::EndRow()

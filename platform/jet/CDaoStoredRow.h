@@ -27,8 +27,15 @@ public:
         QByteArrayView text;
     };
 
+    // Checked: every value is checked as its column would check it.
+    // AlreadyChecked: the values are ones a Checked row of the same columns
+    // took before (the same rows read again from a file nobody else
+    // writes): each is converted as then, without its widths and ranges
+    // counted again.
+    enum Checks { Checked, AlreadyChecked };
+
     // 3078 for a table and 3265 for a column the database lacks.
-    CDaoStoredRow(CDaoDatabase* db, const QString& table, const QStringList& columns);
+    CDaoStoredRow(CDaoDatabase* db, const QString& table, const QStringList& columns, Checks checks = Checked);
 
     // The next value of the row, one per column in order. A value its column
     // refuses throws CDaoException (3163, 3349, 3464, 3314) and drops the row.
@@ -36,6 +43,8 @@ public:
     void AddInt(qint64 value);
     void AddReal(double value);
     void AddUtf8(QByteArrayView text);
+    // Passes over the next column, whose value the caller holds itself.
+    void Skip();
     // Ends the row (3061 while it lacks values); its values stay readable
     // until the next row's first value.
     void EndRow();
@@ -48,6 +57,9 @@ public:
     // The columns as the table spells them.
     const QStringList& Columns() const { return m_names; }
     const Value& At(int column) const { return m_values[size_t(column)]; }
+    // Whether its column stores values as the other row's column does
+    // (kind, width, NOT NULL): a value one took, the other takes unchanged.
+    bool StoresAs(int column, const CDaoStoredRow& other, int otherColumn) const;
 
 private:
     Value& Next();
@@ -61,4 +73,5 @@ private:
     std::vector<Value> m_values;
     std::vector<QByteArray> m_owned; // texts the column changed
     int m_column = 0;
+    Checks m_checks = Checked;
 };

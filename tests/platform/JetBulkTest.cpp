@@ -5,6 +5,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoStoredRow.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetConnection.h"
@@ -57,6 +58,26 @@ protected:
 
 using Value = std::variant<std::monostate, qint64, double, QByteArray>;
 
+// Gives the value to a bulk load or a checked row by its kind.
+template <typename Target>
+void AddValue(Target& target, const Value& value)
+{
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                target.AddNull();
+            } else if constexpr (std::is_same_v<T, qint64>) {
+                target.AddInt(v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                target.AddReal(v);
+            } else {
+                target.AddUtf8(v);
+            }
+        },
+        value);
+}
+
 // A value stored through the bulk load ends exactly as the same value bound
 // to an INSERT statement: the same stored value, or the same error.
 TEST_F(JetBulkTest, BulkLoadStoresEveryValueAsAStatementDoes)
@@ -100,20 +121,7 @@ TEST_F(JetBulkTest, BulkLoadStoresEveryValueAsAStatementDoes)
         int bulkError = 0;
         try {
             CDaoBulkLoad load(&db, b, {QStringLiteral("v")});
-            std::visit(
-                [&](const auto& v) {
-                    using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, std::monostate>) {
-                        load.AddNull();
-                    } else if constexpr (std::is_same_v<T, qint64>) {
-                        load.AddInt(v);
-                    } else if constexpr (std::is_same_v<T, double>) {
-                        load.AddReal(v);
-                    } else {
-                        load.AddUtf8(v);
-                    }
-                },
-                c.value);
+            AddValue(load, c.value);
             load.EndRow();
             load.Finish();
         } catch (const CDaoException& e) {
@@ -121,6 +129,67 @@ TEST_F(JetBulkTest, BulkLoadStoresEveryValueAsAStatementDoes)
         }
         EXPECT_EQ(bulkError, statementError) << c.type << " case " << n - 1;
         EXPECT_EQ(StoredValue(db, b), StoredValue(db, a)) << c.type << " case " << n - 1;
+    }
+}
+
+// A value another row checked goes in unchecked only where its column
+// stores as the load's does; elsewhere it is checked as any value, and ends
+// as a statement would store it.
+TEST_F(JetBulkTest, ACheckedRowsValueIsCheckedAgainOnlyWhereTheColumnsDiffer)
+{
+    struct Case {
+        const char* checkedAs;
+        const char* loadedAs;
+        Value value;
+    };
+    const Case cases[] = {
+        {"CHAR(10)", "CHAR(10)", QByteArray("abcdefghij")}, {"CHAR(10)", "CHAR(4)", QByteArray("abcdefghij")},
+        {"CHAR(10)", "CHAR(4)", QByteArray("ab  ")},        {"CHAR(10)", "CHAR(4)", QByteArray("单据")},
+        {"CHAR(10)", "CHAR(4)", QByteArray("单据x")},       {"CHAR(10)", "LONG", QByteArray("12")},
+        {"CHAR(10)", "LONG", QByteArray("x")},             {"LONG", "SHORT", qint64(40000)},
+        {"LONG", "LONG NOT NULL", std::monostate{}},       {"MEMO", "MEMO", QByteArray("a  ")},
+        {"DOUBLE", "LONG", 2.5},                           {"LONG", "LONG", qint64(-7)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.checkedAs) + " -> " + c.loadedAs + " case " + std::to_string(n));
+        const QString source = QStringLiteral("S%1").arg(n);
+        const QString a = QStringLiteral("A%1").arg(n);
+        const QString b = QStringLiteral("B%1").arg(n++);
+        db.Execute(QStringLiteral("CREATE TABLE %1(V %2)").arg(source, QString::fromLatin1(c.checkedAs)));
+        for (const QString& t : {a, b}) {
+            db.Execute(QStringLiteral("CREATE TABLE %1(V %2)").arg(t, QString::fromLatin1(c.loadedAs)));
+        }
+        CDaoStoredRow checked(&db, source, {QStringLiteral("V")});
+        AddValue(checked, c.value);
+        checked.EndRow();
+        // The statement stores the value as the checked row holds it.
+        const CDaoStoredRow::Value& held = checked.At(0);
+        QVariant bound;
+        if (held.kind == CDaoStoredRow::Value::Int) {
+            bound = held.i;
+        } else if (held.kind == CDaoStoredRow::Value::Real) {
+            bound = held.d;
+        } else if (held.kind == CDaoStoredRow::Value::Text) {
+            bound = QString::fromUtf8(held.text);
+        }
+        int statementError = 0;
+        try {
+            db.Execute(QStringLiteral("Insert Into %1(V) Values(?)").arg(a), dbFailOnError, {bound});
+        } catch (const CDaoException& e) {
+            statementError = e.ErrorCode();
+        }
+        int bulkError = 0;
+        try {
+            CDaoBulkLoad load(&db, b, {QStringLiteral("v")});
+            load.AddFrom(checked, 0);
+            load.EndRow();
+            load.Finish();
+        } catch (const CDaoException& e) {
+            bulkError = e.ErrorCode();
+        }
+        EXPECT_EQ(bulkError, statementError);
+        EXPECT_EQ(StoredValue(db, b), StoredValue(db, a));
     }
 }
 

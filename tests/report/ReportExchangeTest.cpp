@@ -1377,6 +1377,60 @@ TEST_F(ReportExchangeTest, AFileRemovedOrRewrittenAfterOpeningLoadsAsOpened)
     }
 }
 
+// The rows an opened file holds back are loaded from its private copy without
+// being checked again: a copy changed after it was checked is refused whole,
+// whatever changed in it, and the year file stays as it was.
+TEST_F(ReportExchangeTest, AChangedPrivateCopyOfAnOpenedFileLoadsNothing)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 6, 5, ManyTexts(30, QStringLiteral("o")), QStringLiteral("3"));
+    StoreSub(other, 3, QStringLiteral("1"), ManyTexts(30, QStringLiteral("s")), QStringLiteral("3\\1"));
+    const QString file = FilePath(QStringLiteral("o.bbdata"));
+    const QList<ExchangeRow> rows{{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")},
+                                  {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}};
+    ASSERT_TRUE(ExportFrom(other, rows, file));
+    StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 2, {QStringLiteral("旧")});
+    struct Change {
+        const char* name;
+        QByteArray from;
+        QByteArray to;
+    };
+    // A text of the same length in a cell and in a sub-table's values.
+    const Change changes[] = {
+        {"a cell text", "ocell00002", "ncell00002"},
+        {"a sub-table value", "scell00002", "Xcell00002"},
+    };
+    const QByteArray before = lxtest::FileDigest(home()->GetName());
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        ReportExchange exchange(home());
+        QString unit;
+        ASSERT_TRUE(Opened(exchange, file, unit));
+        QString copy;
+        for (const QFileInfo& f : QDir(exchange.ScratchFolder()).entryInfoList(QDir::Files)) {
+            QFile in(f.filePath());
+            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+            if (in.read(16).contains(CLxMDBBak::SignatureBytes())) {
+                copy = f.filePath();
+            }
+        }
+        ASSERT_FALSE(copy.isEmpty());
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray all = f.readAll();
+        const qsizetype at = all.indexOf(change.from);
+        ASSERT_GE(at, 0);
+        all.replace(at, change.from.size(), change.to);
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(all), all.size());
+        f.close();
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDYES); // report 3 is replaced
+        ui.ExpectMessage(kNotUsable + QStringLiteral("\n备份件已损坏（校验不符），不能用于恢复！"), fw::IDOK);
+        EXPECT_FALSE(Loaded(exchange, exchange.RowsFromFile(), unit));
+        EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+    }
+}
+
 // A sending year file's own rows beyond its report's grid travel in the file:
 // the load refuses them and the year file stays as it was.
 TEST_F(ReportExchangeTest, CellRowsBeyondTheGridInTheFileItselfAreRefused)
