@@ -9,7 +9,7 @@
 #include "core/ParamRec.h"
 #include "core/RecordRows.h"
 #include "core/RecordTable.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"

@@ -43,6 +43,7 @@ set(LX_UNITY_GROUP1
     tests/forms/ColumnFormulaTest.cpp
     tests/forms/FindReplaceDialogTest.cpp
     tests/ledger/VoucherCategoryDialogTest.cpp
+    tests/platform/ReadTogetherTest.cpp
     tests/platform/fw/DocumentViewTest.cpp
     tests/report/CCaculateChildTest.cpp
     tests/report/ReportSumDialogTest.cpp

@@ -3,6 +3,8 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 
+#include <QLatin1StringView>
+
 ResultColumns::ResultColumns(const CDaoRowReader& rows)
 {
     m_names.reserve(rows.GetColumnCount());
@@ -30,7 +32,27 @@ int ResultColumns::At(const QString& name) const
     return c;
 }
 
-int ResultColumn(const CDaoRowReader& rows, const QString& name)
+namespace {
+
+template <class Name>
+int PlaceOf(const CDaoRowReader& rows, Name name)
 {
-    return ResultColumns(rows).At(name);
+    for (int i = 0; i < rows.GetColumnCount(); ++i) {
+        if (rows.GetColumnName(i).compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    throw CDaoException(3265).WithStatement(QString(name));
+}
+
+} // namespace
+
+int ColumnOf(const CDaoRowReader& rows, const char* name)
+{
+    return PlaceOf(rows, QLatin1StringView(name));
+}
+
+int ColumnOf(const CDaoRowReader& rows, const QString& name)
+{
+    return PlaceOf<const QString&>(rows, name);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A statement's result read by the names its select gives the columns
 // ("KNO", "Sum(F*MY) As MY"), found once per statement, so that a row is
-// read by what a column holds and not by where it happens to stand.
+// read by what a column holds and not by where it happens to stand, and the
+// reads of every row cost what a read by position costs. A computed column is
+// found under its alias.
 //
 //   const ResultColumns columns(rows);
 //   const int code = columns.At(QStringLiteral("KNO"));
@@ -26,5 +28,7 @@ private:
     QStringList m_names;
 };
 
-// ResultColumns(rows).At(name), for a statement read by one column.
-int ResultColumn(const CDaoRowReader& rows, const QString& name);
+// The place of one named column, for a statement read by one or a few
+// columns: ResultColumns(rows).At(name) without keeping the names.
+int ColumnOf(const CDaoRowReader& rows, const char* name);
+int ColumnOf(const CDaoRowReader& rows, const QString& name);

@@ -5,7 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/RecordTable.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "fiscal/TreasuryTables.h"
 

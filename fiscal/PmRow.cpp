@@ -6,7 +6,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "core/SortOrder.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"

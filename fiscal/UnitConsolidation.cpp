@@ -9,7 +9,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "core/PathHelpers.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"

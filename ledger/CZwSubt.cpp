@@ -180,7 +180,7 @@ void CZwSubt::GetCodeUpdates(CDaoDatabase* db, const CLxData& old)
     QStringList accounts;
     {
         CDaoRowReader r(db, QStringLiteral("Select Distinct KNO From P0 ") + below.BoundWhere(), below.Params());
-        const int kno = ResultColumn(r, QStringLiteral("KNO"));
+        const int kno = ColumnOf(r, QStringLiteral("KNO"));
         while (r.MoveNext()) {
             const QString account = QString::fromUtf8(r.GetUtf8(kno));
             accounts << account << newCode + account.mid(oldCode.size());

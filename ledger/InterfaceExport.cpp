@@ -2,7 +2,7 @@
 
 #include "core/CTextFile.h"
 #include "core/Condition.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/DimensionItemRow.h"
 #include "platform/fw/ModalSeam.h"

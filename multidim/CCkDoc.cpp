@@ -3,7 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemModule.h"

@@ -4,7 +4,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
 #include "ledger/LedgerSchema.h"

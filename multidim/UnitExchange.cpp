@@ -5,7 +5,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileAmount.h"
 #include "core/ParamRec.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "core/RecordTable.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"

@@ -6,7 +6,7 @@
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "core/RecordTable.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasuryTables.h"
 #include "platform/fw/ModalSeam.h"

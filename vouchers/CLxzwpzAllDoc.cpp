@@ -209,7 +209,7 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
         for (auto m = byMonth.constBegin(); m != byMonth.constEnd(); ++m) {
             QSet<QString> numbers;
             CDaoRowReader r(db, QStringLiteral("Select CER From CERDIR Where TT=?"), {m.key()});
-            const int cer = ResultColumn(r, QStringLiteral("CER"));
+            const int cer = ColumnOf(r, QStringLiteral("CER"));
             while (r.MoveNext()) {
                 numbers.insert(QString::fromUtf8(r.GetUtf8(cer)));
             }

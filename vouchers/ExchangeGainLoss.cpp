@@ -1,7 +1,7 @@
 #include "vouchers/ExchangeGainLoss.h"
 
 #include "core/DatabaseAccess.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/BusinessPeriods.h"

@@ -40,7 +40,7 @@ TEST_F(ResultColumnNames, ColumnsAreFoundByTheirNamesInAnyCaseWhereverTheyStand)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.select);
         CDaoRowReader rows(&db, QString::fromLatin1(c.select));
-        EXPECT_EQ(ResultColumn(rows, QString::fromLatin1(c.name)), c.place);
+        EXPECT_EQ(ColumnOf(rows, QString::fromLatin1(c.name)), c.place);
         EXPECT_EQ(ResultColumns(rows).Find(QString::fromLatin1(c.name)), c.place);
     }
 }
@@ -51,7 +51,7 @@ TEST_F(ResultColumnNames, ANameTheResultLacksIsRefusedAsTheEngineRefusesAnUnknow
     for (const char* name : {"KNO", "MY", "", "F "}) {
         SCOPED_TRACE(name);
         try {
-            ResultColumn(rows, QString::fromLatin1(name));
+            ColumnOf(rows, QString::fromLatin1(name));
             ADD_FAILURE() << "no refusal";
         } catch (const CDaoException& e) {
             EXPECT_EQ(e.ErrorCode(), 3265);

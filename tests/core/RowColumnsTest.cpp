@@ -1,7 +1,7 @@
 // A forward-only walk read by column name: the place of each column is the
 // result's, whatever order the select lists them in.
 #include "core/DatabaseAccess.h"
-#include "core/RowColumns.h"
+#include "core/ResultColumns.h"
 #include "core/TableDeclaration.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
