@@ -184,6 +184,46 @@ TEST_F(ReviewTest, MultiDimensionalLinesMustAgreeWithTheirSubAccountRows)
     }
 }
 
+// Item codes carry no separator: each level adds its own fixed count of
+// digits after the group digit, so with levels of three and one digits
+// "10021" stands below "1002", and "1002" is no lowest-level item.
+TEST_F(ReviewTest, AnItemIsLowestLevelByTheItemsItsCodeLeads)
+{
+    AddAccount(QStringLiteral("301"), QStringLiteral("a"), QStringLiteral("1"));
+    for (const char* item : {"1", "1002", "10021", "10022", "1003"}) {
+        db.Execute(QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES(?,'项目')"), dbFailOnError, {QString::fromUtf8(item)});
+    }
+    struct Case {
+        const char* item;
+        const char* reason; // "" passes
+    };
+    const Case cases[] = {
+        {"1002", "的附表中有非最低级的科目，不能复核！"},
+        {"10021", ""},
+        {"10022", ""},
+        {"1003", ""},
+        {"1", "的附表中有非最低级的科目，不能复核！"},
+    };
+    int serial = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString number = QStringLiteral("30%1").arg(serial++, 2, 10, QLatin1Char('0'));
+        LogIn(QStringLiteral("102"));
+        Voucher(number, {Line(QStringLiteral("收入"), QStringLiteral("101"), 1, 80),
+                         Line(QStringLiteral("收入"), QStringLiteral("301"), -1, 80)});
+        SubRow(number, QStringLiteral("301"), -1, 80, QString::fromUtf8(c.item));
+        LogIn(QStringLiteral("103"));
+        QString message;
+        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db);
+        if (*c.reason == 0) {
+            EXPECT_EQ(reviewed, 1) << message.toStdString();
+        } else {
+            EXPECT_EQ(reviewed, 0);
+            EXPECT_EQ(message, QStringLiteral("凭证：03_") + number + QStringLiteral("\n\t") + QString::fromUtf8(c.reason));
+        }
+    }
+}
+
 // An account holding the wildcards of either dialect (_ % * ? # [) or an
 // apostrophe is a leaf by its own sub-accounts only: "21-01" stands where
 // those wildcards would match.
