@@ -45,6 +45,18 @@ protected:
                                   "VALUES('20170315','03',?,1,'附',?,?,'','','','',?,?,0,'0')"),
                    dbFailOnError, {number, account, item, direction, amount});
     }
+    // Reviews voucher 03 number: done when the reason is "", else refused with it.
+    void ExpectReview(const QString& number, const char* reason)
+    {
+        QString message;
+        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db);
+        if (*reason == 0) {
+            EXPECT_EQ(reviewed, 1) << message.toStdString();
+        } else {
+            EXPECT_EQ(reviewed, 0);
+            EXPECT_EQ(message, QStringLiteral("凭证：03_") + number + QStringLiteral("\n\t") + QString::fromUtf8(reason));
+        }
+    }
     void LogIn(const QString& number) { app.GetOperEnv().SetOperator(number, QStringLiteral("复核")); }
     // The review state of voucher 03 number as "CERDIR MK,OPN|P0 MKs|Mark MK,REV".
     QString State(const QString& number)
@@ -213,14 +225,7 @@ TEST_F(ReviewTest, AnItemIsLowestLevelByTheItemsItsCodeLeads)
                          Line(QStringLiteral("收入"), QStringLiteral("301"), -1, 80)});
         SubRow(number, QStringLiteral("301"), -1, 80, QString::fromUtf8(c.item));
         LogIn(QStringLiteral("103"));
-        QString message;
-        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db);
-        if (*c.reason == 0) {
-            EXPECT_EQ(reviewed, 1) << message.toStdString();
-        } else {
-            EXPECT_EQ(reviewed, 0);
-            EXPECT_EQ(message, QStringLiteral("凭证：03_") + number + QStringLiteral("\n\t") + QString::fromUtf8(c.reason));
-        }
+        ExpectReview(number, c.reason);
     }
 }
 
@@ -251,14 +256,7 @@ TEST_F(ReviewTest, AnAccountIsALeafByItsOwnSubAccountsWhateverItsCodeHolds)
         LogIn(QStringLiteral("102"));
         Voucher(number, {Line(QStringLiteral("转账"), c.account, 1, 10), Line(QStringLiteral("转账"), QStringLiteral("101"), -1, 10)});
         LogIn(QStringLiteral("103"));
-        QString message;
-        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db);
-        if (*c.reason == 0) {
-            EXPECT_EQ(reviewed, 1) << message.toStdString();
-        } else {
-            EXPECT_EQ(reviewed, 0);
-            EXPECT_EQ(message, QStringLiteral("凭证：03_") + number + QStringLiteral("\n\t") + QString::fromUtf8(c.reason));
-        }
+        ExpectReview(number, c.reason);
     }
 }
 
