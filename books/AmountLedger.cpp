@@ -66,10 +66,11 @@ int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoData
         // The opening row from the kept totals; a single opening entry of
         // the year shows its own summary, read from the journal below.
         LX_Dbset set(1, 3, 0, db);
-        set.m_doubleNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-        set.m_longNames = {QStringLiteral("Expr1003")};
-        set.Open(dbOpenDynaset, FormatString("Select Sum(MJ*iif(Cer<>'',1,0)),Sum(MD*iif(Cer<>'',1,0)),Sum(MJ-MD),"
-                                             "iif(Count(*)>0,Sum(N),0) From P0T Where %s And (TT<'%s' Or Cer='' Or "
+        set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance")};
+        set.m_longNames = {QStringLiteral("Lines")};
+        set.Open(dbOpenDynaset, FormatString("Select Sum(MJ*iif(Cer<>'',1,0)) As Debit,Sum(MD*iif(Cer<>'',1,0)) As Credit,"
+                                             "Sum(MJ-MD) As Balance,iif(Count(*)>0,Sum(N),0) As Lines "
+                                             "From P0T Where %s And (TT<'%s' Or Cer='' Or "
                                              "Cer=NULL)",
                                              accounts, start) +
                                     state);
@@ -89,12 +90,13 @@ int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoData
     }
     if (!openingDone) {
         LX_Dbset set(1, 3, 2, db);
-        set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-        set.m_doubleNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003"), QStringLiteral("Expr1004")};
-        set.m_longNames = {QStringLiteral("Expr1005")};
+        set.m_textNames = {QStringLiteral("Summary"), QStringLiteral("OperatorNo")};
+        set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance")};
+        set.m_longNames = {QStringLiteral("Lines")};
         set.Open(dbOpenDynaset,
-                 FormatString("Select Max(RTrim(Mry)),Max(OPNO),Sum(MY*iif(%s,1,0)),Sum(MY*iif(%s,1,0)),\t\t"
-                              "Sum(f*MY),Count(*) From %s Where %s And (TT<'%s' Or Cer='' Or Cer=NULL)",
+                 FormatString("Select Max(RTrim(Mry)) As Summary,Max(OPNO) As OperatorNo,Sum(MY*iif(%s,1,0)) As Debit,"
+                              "Sum(MY*iif(%s,1,0)) As Credit,\t\tSum(f*MY) As Balance,Count(*) As Lines From %s "
+                              "Where %s And (TT<'%s' Or Cer='' Or Cer=NULL)",
                               kDebitVoucherRow, kCreditVoucherRow, journal, accounts, start) +
                      state);
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
@@ -117,11 +119,12 @@ int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoData
     }
 
     LX_Dbset set(0, 2, 5, db);
-    set.m_textNames = {QStringLiteral("T"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002"), QStringLiteral("TT"),
+    set.m_textNames = {QStringLiteral("T"), QStringLiteral("VoucherNo"), QStringLiteral("Summary"), QStringLiteral("TT"),
                        QStringLiteral("OPNO")};
-    set.m_doubleNames = {QStringLiteral("Expr1003"), QStringLiteral("Expr1004")};
+    set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit")};
     set.Open(dbOpenDynaset,
-             FormatString("select T,Trim(%s),MRY+'\t'+CER,0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From %s Where %s And "
+             FormatString("select T,Trim(%s) As VoucherNo,MRY+'\t'+CER As Summary,0.5*(1+F)*MY As Debit,"
+                          "0.5*(1-F)*MY As Credit,TT,OPNO From %s Where %s And "
                           "CER<>'' And TT>='%s' And TT<='%s'",
                           JournalVoucherColumn(journal), journal, accounts, start, end) +
                  state + JournalEntryOrder(journal));
@@ -157,18 +160,20 @@ int BuildMonthlyLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDat
 
     // Whole months: the kept totals answer them as the journal would.
     const bool kept = journal == QLatin1String("P0") && JournalTotalsKept(db);
-    const QString sums = kept ? QStringLiteral("Sum(MJ*iif(CER='',0,1)),Sum(MD*iif(CER='',0,1)),Sum(MJ-MD) From ")
-                              : QStringLiteral("0.5*Sum((1+F)*MY*ABS(iif(CER='',0,1))),"
-                                               "0.5*Sum((1-F)*MY*ABS(iif(CER='',0,1))),Sum(F*MY) From ");
+    const QString sums = kept ? QStringLiteral("Sum(MJ*iif(CER='',0,1)) As Debit,Sum(MD*iif(CER='',0,1)) As Credit,"
+                                               "Sum(MJ-MD) As Balance From ")
+                              : QStringLiteral("0.5*Sum((1+F)*MY*ABS(iif(CER='',0,1))) As Debit,"
+                                               "0.5*Sum((1-F)*MY*ABS(iif(CER='',0,1))) As Credit,Sum(F*MY) As Balance "
+                                               "From ");
     const QString table = kept ? QStringLiteral("P0T") : journal;
 
     LedgerRow yearRow;
     LedgerRow monthRow;
     {
         LX_Dbset set(1, 3, 0, db);
-        set.m_longNames = {QStringLiteral("Expr1000")};
-        set.m_doubleNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
-        set.Open(dbOpenDynaset, QStringLiteral("Select Count(*),") + sums + table + QStringLiteral(" Where ") +
+        set.m_longNames = {QStringLiteral("Lines")};
+        set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance")};
+        set.Open(dbOpenDynaset, QStringLiteral("Select Count(*) As Lines,") + sums + table + QStringLiteral(" Where ") +
                                     FormatString("%s And (TT<'%s' Or (TT='%s'", accounts, start, start) +
                                     QStringLiteral(" And CER=''))") + state);
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
@@ -187,7 +192,7 @@ int BuildMonthlyLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDat
 
     LX_Dbset set(0, 3, 1, db);
     set.m_textNames = {QStringLiteral("TT")};
-    set.m_doubleNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
+    set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance")};
     set.Open(dbOpenDynaset, QStringLiteral("Select TT,") + sums + table + QStringLiteral(" Where ") +
                                 FormatString("%s And (TT>'%s' Or (TT='%s' And CER<>'')) And TT<='%s'", accounts, start,
                                              start, end) +

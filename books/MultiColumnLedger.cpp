@@ -7,6 +7,7 @@
 #include "core/Condition.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
+#include "core/ResultColumns.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
@@ -184,14 +185,15 @@ int BuildMultiColumnLedger(const LedgerQuery& query, const QStringList& columnCo
     MultiColumnLedgerRow opening;
     opening.SetColumnCount(int(columnCodes.size()));
     LX_Dbset set(0, 1, 1, db);
-    set.m_doubleNames = {QStringLiteral("Expr1000")};
-    set.m_textNames = {QStringLiteral("Expr1001")};
+    set.m_doubleNames = {QStringLiteral("Amount")};
+    set.m_textNames = {QStringLiteral("ColumnKey")};
     const Condition before =
         (Condition::Less(QStringLiteral("TT"), startMonth) || Condition::Fixed(QStringLiteral("Cer=''"))) &&
         MultiColumnRows(query);
     const AmountSource source = Amounts(journal, db);
     set.Open(dbOpenDynaset,
-             FormatString("Select Sum(%s),%s From %s ", source.amount, key, source.table) + before.BoundWhere() +
+             FormatString("Select Sum(%s) As Amount,%s As ColumnKey From %s ", source.amount, key, source.table) +
+                 before.BoundWhere() +
                  QStringLiteral(" Group By ") + key,
              0, before.Params());
     int groups = 0;
@@ -228,17 +230,25 @@ int BuildMultiColumnDetailRows(const LedgerQuery& query, const QList<int>& signs
     // The entries stream past once; the few keys they carry find their
     // columns once each.
     CDaoRowReader reader(db,
-                         FormatString("Select F*MY,RTrim(TT),RTrim(%s),%s,RTrim(T),Mry+'\t'+CER From %s ",
+                         FormatString("Select F*MY As Amount,RTrim(TT) As Period,RTrim(%s) As VoucherNo,"
+                                      "%s As ColumnKey,RTrim(T) As EntryDate,Mry+'\t'+CER As Summary From %s ",
                                       JournalVoucherColumn(journal), keyExpression, journal) +
                              entries.BoundWhere() + JournalEntryOrder(journal),
                          entries.Params());
+    const ResultColumns columns(reader);
+    const int amountAt = columns.At(QStringLiteral("Amount"));
+    const int periodAt = columns.At(QStringLiteral("Period"));
+    const int voucherAt = columns.At(QStringLiteral("VoucherNo"));
+    const int keyAt = columns.At(QStringLiteral("ColumnKey"));
+    const int dateAt = columns.At(QStringLiteral("EntryDate"));
+    const int summaryAt = columns.At(QStringLiteral("Summary"));
     QHash<QString, QList<int>> columnsOfKey;
-    WalkReaderMonths(reader, [&] { return LX_Dbset::FetchedText(reader, 1); }, [&] {
-        p.entryRow.SetDate(LX_Dbset::FetchedText(reader, 4));
-        p.entryRow.voucherNo = LX_Dbset::FetchedText(reader, 2);
-        p.entryRow.summary = LX_Dbset::FetchedText(reader, 5);
-        const double amount = FetchedAmount(reader, 0);
-        const QString key = LX_Dbset::FetchedText(reader, 3);
+    WalkReaderMonths(reader, [&] { return LX_Dbset::FetchedText(reader, periodAt); }, [&] {
+        p.entryRow.SetDate(LX_Dbset::FetchedText(reader, dateAt));
+        p.entryRow.voucherNo = LX_Dbset::FetchedText(reader, voucherAt);
+        p.entryRow.summary = LX_Dbset::FetchedText(reader, summaryAt);
+        const double amount = FetchedAmount(reader, amountAt);
+        const QString key = LX_Dbset::FetchedText(reader, keyAt);
         auto found = columnsOfKey.constFind(key);
         if (found == columnsOfKey.cend()) {
             found = columnsOfKey.insert(key, MatchingColumns(key, columnCodes));
@@ -269,11 +279,12 @@ int BuildMultiColumnMonthRows(const LedgerQuery& query, const QList<int>& signs,
     p.monthRow.balance = p.entryRow.balance;
     PeriodEnds ends(db);
     LX_Dbset set(0, 1, 2, db);
-    set.m_doubleNames = {QStringLiteral("Expr1000")};
-    set.m_textNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.m_doubleNames = {QStringLiteral("Amount")};
+    set.m_textNames = {QStringLiteral("Period"), QStringLiteral("ColumnKey")};
     const AmountSource source = Amounts(journal, db);
     set.Open(dbOpenDynaset,
-             FormatString("Select Sum(%s),RTrim(TT),%s From %s ", source.amount, keyExpression, source.table) +
+             FormatString("Select Sum(%s) As Amount,RTrim(TT) As Period,%s As ColumnKey From %s ", source.amount,
+                          keyExpression, source.table) +
                  entries.BoundWhere() + QStringLiteral(" Group By TT,") + keyExpression + QStringLiteral(" Order By TT"),
              0, entries.Params());
     WalkMonths(set, 0, [&] {

@@ -32,14 +32,16 @@ int BuildQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerRow>& rows
     DetailMonthTotals<QuantityLedgerRow> totals(rows);
     {
         LX_Dbset set(1, 6, 2, db);
-        set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-        for (int i = 0; i < 6; ++i) {
-            set.m_doubleNames[i] = FormatString("Expr%d", 1002 + i);
-        }
-        set.m_longNames = {QStringLiteral("Expr1008")};
+        set.m_textNames = {QStringLiteral("Summary"), QStringLiteral("OperatorNo")};
+        set.m_doubleNames = {QStringLiteral("DebitQuantity"),  QStringLiteral("DebitAmount"),
+                             QStringLiteral("CreditQuantity"), QStringLiteral("CreditAmount"),
+                             QStringLiteral("BalanceQuantity"), QStringLiteral("BalanceAmount")};
+        set.m_longNames = {QStringLiteral("Lines")};
         set.Open(dbOpenDynaset,
-                 FormatString("Select Max(RTrim(Mry)),Max(RTrim(OPNO)),Sum(NU*iif(%s,1,0)),Sum(MY*iif(%s,1,0)),\t\t"
-                              "Sum(NU*iif(%s,1,0)),Sum(MY*iif(%s,1,0)),Sum(f*NU),Sum(f*MY),Count(*) \t\t From %s "
+                 FormatString("Select Max(RTrim(Mry)) As Summary,Max(RTrim(OPNO)) As OperatorNo,"
+                              "Sum(NU*iif(%s,1,0)) As DebitQuantity,Sum(MY*iif(%s,1,0)) As DebitAmount,\t\t"
+                              "Sum(NU*iif(%s,1,0)) As CreditQuantity,Sum(MY*iif(%s,1,0)) As CreditAmount,"
+                              "Sum(f*NU) As BalanceQuantity,Sum(f*MY) As BalanceAmount,Count(*) As Lines \t\t From %s "
                               "Where KNO='%s' And (TT<'%s' Or Cer='' Or Cer=NULL)",
                               kDebitVoucherRow, kDebitVoucherRow, kCreditVoucherRow, kCreditVoucherRow, journal, code,
                               SqlEscape(startMonth)) +
@@ -66,15 +68,15 @@ int BuildQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerRow>& rows
 
     // A voucher number of blanks is an opening-balance row, already counted above.
     LX_Dbset set(0, 4, 5, db);
-    for (int i = 0; i < 5; ++i) {
-        set.m_textNames[i] = FormatString("Expr%d", 1000 + i);
-    }
-    for (int i = 0; i < 4; ++i) {
-        set.m_doubleNames[i] = FormatString("Expr%d", 1005 + i);
-    }
+    set.m_textNames = {QStringLiteral("EntryDate"), QStringLiteral("VoucherNo"), QStringLiteral("Summary"),
+                       QStringLiteral("Period"), QStringLiteral("OperatorNo")};
+    set.m_doubleNames = {QStringLiteral("DebitQuantity"), QStringLiteral("DebitAmount"), QStringLiteral("CreditQuantity"),
+                         QStringLiteral("CreditAmount")};
     set.Open(dbOpenDynaset,
-             FormatString("select RTrim(T),RTrim(%s),MRY+'\t'+CER,Rtrim(TT),Rtrim(OPNO),0.5*(1+F)*NU,0.5*(1+F)*MY,"
-                          "0.5*(1-F)*NU,0.5*(1-F)*MY From %s Where KNO='%s' And strcomp(CER,'    ',0)<>0 And "
+             FormatString("select RTrim(T) As EntryDate,RTrim(%s) As VoucherNo,MRY+'\t'+CER As Summary,"
+                          "Rtrim(TT) As Period,Rtrim(OPNO) As OperatorNo,0.5*(1+F)*NU As DebitQuantity,"
+                          "0.5*(1+F)*MY As DebitAmount,0.5*(1-F)*NU As CreditQuantity,0.5*(1-F)*MY As CreditAmount "
+                          "From %s Where KNO='%s' And strcomp(CER,'    ',0)<>0 And "
                           "Val(TT)>=%d And Val(TT)<=%d",
                           JournalVoucherColumn(journal), journal, code, TextToInt(startMonth),
                           TextToInt(endMonth)) +

@@ -17,8 +17,8 @@ QString LookupAccountName(const QString& accountTable, const QString& code, CDao
         return QString();
     }
     LX_Dbset set(0, 0, 1, db);
-    set.m_textNames = {QStringLiteral("Expr1000")};
-    set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(NA) From ") + accountTable + QStringLiteral(" Where KNO=") +
+    set.m_textNames = {QStringLiteral("AccountName")};
+    set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(NA) As AccountName From ") + accountTable + QStringLiteral(" Where KNO=") +
                                  SqlQuote(code));
     return set.IsEOF() ? QString() : set.m_texts.value(0);
 }
@@ -32,8 +32,8 @@ void ReadSearchRows(const LedgerSearchQuery& query, SearchRowArray& rows, CDaoDa
     LX_Dbset set(1, 1, 4, db);
     set.m_longNames = {QStringLiteral("F")};
     set.m_doubleNames = {QStringLiteral("MY")};
-    set.m_textNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003"), QStringLiteral("Expr1004"),
-                       QStringLiteral("Expr1005")};
+    set.m_textNames = {QStringLiteral("EntryDate"), QStringLiteral("VoucherNo"), QStringLiteral("Account"),
+                       QStringLiteral("Summary")};
     set.Open(dbOpenSnapshot, SearchStatement(query));
     // A search over many rows of few accounts reads each name once.
     QHash<QString, QString> names;
@@ -148,6 +148,7 @@ QString SearchStatement(const LedgerSearchQuery& query)
 {
     const QString voucher = query.accounts ? QStringLiteral("CER") : QStringLiteral("DZ");
     const QString order = (query.byAccount ? QStringLiteral("KNO,TT,") : QStringLiteral("TT,")) + voucher;
-    return QStringLiteral("Select F,MY,Rtrim(T),Rtrim(%1),Rtrim(KNO),Rtrim(MRY)  From %2 %3 Order By %4")
+    return QStringLiteral("Select F,MY,Rtrim(T) As EntryDate,Rtrim(%1) As VoucherNo,Rtrim(KNO) As Account,"
+                          "Rtrim(MRY) As Summary  From %2 %3 Order By %4")
         .arg(voucher, SearchJournal(query.accounts), query.Rows().Where(), order);
 }

@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/KeptTables.h"
+#include "core/ResultColumns.h"
 #include "core/TableColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
@@ -186,6 +187,15 @@ QString Text(const CDaoRowReader& r, int column)
     return s;
 }
 
+// The kept rows of a totals table under the names ReadGroups reads.
+QString KeptRowsSelect(const QString& month, const QString& table)
+{
+    return QStringLiteral("Select KNO As Account,%1 As Period,CER As Booked,MK As Mark,bz As Remark,N As Lines,"
+                          "T1 As FirstDate,T2 As LastDate,MJ As Debit,MD As Credit,NJ As DebitQuantity,"
+                          "ND As CreditQuantity,JN As DebitLines From %2")
+        .arg(month, table);
+}
+
 struct Group {
     qint64 n = 0;
     qint64 debits = 0;
@@ -195,20 +205,40 @@ struct Group {
 
 using Groups = QHash<QString, Group>;
 
+// The selects name their columns alike, so that a journal's groups and the
+// kept rows read the same way: the five key texts, then Lines, FirstDate,
+// LastDate, Debit, Credit, DebitQuantity, CreditQuantity and DebitLines.
 void ReadGroups(CDaoDatabase* db, const QString& sql, Groups& groups)
 {
     CDaoRowReader r(db, sql);
+    const ResultColumns columns(r);
+    static const char* const kKeys[5] = {"Account", "Period", "Booked", "Mark", "Remark"};
+    static const char* const kSums[4] = {"Debit", "Credit", "DebitQuantity", "CreditQuantity"};
+    int keys[5];
+    for (int i = 0; i < 5; ++i) {
+        keys[i] = columns.At(QLatin1String(kKeys[i]));
+    }
+    int sums[4];
+    for (int j = 0; j < 4; ++j) {
+        sums[j] = columns.At(QLatin1String(kSums[j]));
+    }
+    const int lines = columns.At(QStringLiteral("Lines"));
+    const int debitLines = columns.At(QStringLiteral("DebitLines"));
+    const int firstDate = columns.At(QStringLiteral("FirstDate"));
+    const int lastDate = columns.At(QStringLiteral("LastDate"));
     while (r.MoveNext()) {
-        const QString key = QStringList{Text(r, 0), Text(r, 1), Text(r, 2), Text(r, 3), Text(r, 4)}.join(QChar(2));
+        const QString key = QStringList{Text(r, keys[0]), Text(r, keys[1]), Text(r, keys[2]), Text(r, keys[3]),
+                                        Text(r, keys[4])}
+                                .join(QChar(2));
         Group g;
-        g.n = r.GetInt(5);
-        g.debits = r.GetInt(12);
+        g.n = r.GetInt(lines);
+        g.debits = r.GetInt(debitLines);
         // A group with an entry without date keeps no dates.
-        const bool dated = r.GetKind(6) != CDaoRowReader::Null && r.GetKind(7) != CDaoRowReader::Null;
-        g.first = dated ? QString::fromUtf8(r.GetUtf8(6)) : QString();
-        g.last = dated ? QString::fromUtf8(r.GetUtf8(7)) : QString();
+        const bool dated = r.GetKind(firstDate) != CDaoRowReader::Null && r.GetKind(lastDate) != CDaoRowReader::Null;
+        g.first = dated ? QString::fromUtf8(r.GetUtf8(firstDate)) : QString();
+        g.last = dated ? QString::fromUtf8(r.GetUtf8(lastDate)) : QString();
         for (int j = 0; j < 4; ++j) {
-            g.sums[j] = r.GetKind(8 + j) == CDaoRowReader::Null ? 0.0 : r.GetReal(8 + j);
+            g.sums[j] = r.GetKind(sums[j]) == CDaoRowReader::Null ? 0.0 : r.GetReal(sums[j]);
         }
         Group& to = groups[key];
         // Two totals rows of one group are a fault the sizes then show.
@@ -384,21 +414,27 @@ bool JournalTotalsDiffer(CDaoDatabase* db)
     Groups kept;
     // A group with an undated entry has no dates, as the triggers record it.
     ReadGroups(db,
-               QStringLiteral("Select KNO,TT,iif(CER Is Null,Null,iif(CER='','','*')),MK,bz,Count(*),"
-                              "iif(Count(T)<Count(*),Null,Min(T)),iif(Count(T)<Count(*),Null,Max(T)),"
-                              "Sum(iif(F>0,MY,0)),Sum(iif(F<0,MY,0)),Sum(iif(F>0,NU,0)),Sum(iif(F<0,NU,0)),Sum(iif(F>0,1,0)) "
+               QStringLiteral("Select KNO As Account,TT As Period,iif(CER Is Null,Null,iif(CER='','','*')) As Booked,"
+                              "MK As Mark,bz As Remark,Count(*) As Lines,"
+                              "iif(Count(T)<Count(*),Null,Min(T)) As FirstDate,"
+                              "iif(Count(T)<Count(*),Null,Max(T)) As LastDate,"
+                              "Sum(iif(F>0,MY,0)) As Debit,Sum(iif(F<0,MY,0)) As Credit,"
+                              "Sum(iif(F>0,NU,0)) As DebitQuantity,Sum(iif(F<0,NU,0)) As CreditQuantity,"
+                              "Sum(iif(F>0,1,0)) As DebitLines "
                               "From P0 "
                               "Group By KNO,TT,iif(CER Is Null,Null,iif(CER='','','*')),MK,bz"),
                expected);
-    ReadGroups(db, QStringLiteral("Select KNO,TT,CER,MK,bz,N,T1,T2,MJ,MD,NJ,ND,JN From P0T"), kept);
+    ReadGroups(db, KeptRowsSelect(QStringLiteral("TT"), QStringLiteral("P0T")), kept);
     // The year's rows, under a month of their own, from the months' rows
     // (compared with the journal above) rather than the journal once more.
     ReadGroups(db,
-               QStringLiteral("Select KNO,'year',CER,MK,bz,Sum(N),iif(Count(T1)<Count(*),Null,Min(T1)),"
-                              "iif(Count(T2)<Count(*),Null,Max(T2)),Sum(MJ),Sum(MD),Sum(NJ),Sum(ND),Sum(JN) "
+               QStringLiteral("Select KNO As Account,'year' As Period,CER As Booked,MK As Mark,bz As Remark,"
+                              "Sum(N) As Lines,iif(Count(T1)<Count(*),Null,Min(T1)) As FirstDate,"
+                              "iif(Count(T2)<Count(*),Null,Max(T2)) As LastDate,Sum(MJ) As Debit,Sum(MD) As Credit,"
+                              "Sum(NJ) As DebitQuantity,Sum(ND) As CreditQuantity,Sum(JN) As DebitLines "
                               "From P0T Group By KNO,CER,MK,bz"),
                expected);
-    ReadGroups(db, QStringLiteral("Select KNO,'year',CER,MK,bz,N,T1,T2,MJ,MD,NJ,ND,JN From P0Y"), kept);
+    ReadGroups(db, KeptRowsSelect(QStringLiteral("'year'"), QStringLiteral("P0Y")), kept);
     if (expected.size() != kept.size()) {
         return true;
     }

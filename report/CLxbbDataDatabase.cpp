@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/RecordRows.h"
+#include "core/ResultColumns.h"
 #include "core/SortOrder.h"
 #include "core/TableDeclaration.h"
 #include "platform/GbkText.h"
@@ -162,19 +163,11 @@ class ReportCellRows {
 public:
     ReportCellRows(int table, std::initializer_list<const char*> columns, CDaoDatabase* db, const Condition& where,
                    const SortOrder& order = {})
-        : m_rows(db, SelectOf(table, columns, where, order), where.Params())
+        : m_rows(db, SelectOf(table, columns, where, order), where.Params()), m_columns(m_rows)
     {
     }
     // Where the declared column stands in the result; -1 when the select lacks it.
-    int At(const char* name) const
-    {
-        for (int i = 0; i < m_rows.GetColumnCount(); ++i) {
-            if (m_rows.GetColumnName(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
-                return i;
-            }
-        }
-        return -1;
-    }
+    int At(const char* name) const { return m_columns.Find(QLatin1String(name)); }
     bool Next() { return m_rows.MoveNext(); }
     // A NULL reads as 0.
     int Number(int at) const { return at < 0 ? 0 : int(m_rows.GetInt(at)); }
@@ -198,6 +191,7 @@ public:
 
 private:
     CDaoRowReader m_rows;
+    ResultColumns m_columns;
 };
 
 // Deletes the report's rows of one of its tables.

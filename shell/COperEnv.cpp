@@ -371,11 +371,11 @@ bool COperEnv::ReadSysTab(bool showMessages)
         LX_Dbset set(2, 0, 5, &m_db);
         set.m_longNames[0] = QStringLiteral("PY");
         set.m_longNames[1] = QStringLiteral("MM");
-        for (int i = 0; i < 5; ++i) {
-            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1002 + i);
-        }
+        set.m_textNames = {QStringLiteral("UnitName"), QStringLiteral("Supervisor"), QStringLiteral("IdentCode"),
+                           QStringLiteral("Representative"), QStringLiteral("T13Text")};
         set.Open(dbOpenDynaset,
-                 QStringLiteral("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB"));
+                 QStringLiteral("SELECT PY,MM,rtrim(NA) As UnitName,rtrim(KJ) As Supervisor,rtrim(AN) As IdentCode,"
+                                "rtrim(T1) As Representative,rtrim(T13) As T13Text FROM SYSTAB"));
         if (set.IsEOF()) {
             return Fail(ErrNoSysTab, showMessages);
         }
@@ -403,10 +403,11 @@ bool COperEnv::LookUpOperator(bool showMessages)
     }
     try {
         LX_Dbset set(0, 0, 2, &m_db);
-        set.m_textNames[0] = QStringLiteral("Expr1000");
-        set.m_textNames[1] = QStringLiteral("Expr1001");
+        set.m_textNames[0] = QStringLiteral("OperatorName");
+        set.m_textNames[1] = QStringLiteral("StoredPassword");
         set.Open(dbOpenDynaset,
-                 QStringLiteral("select trim(na),trim(psd) from opr where opno=%1").arg(SqlQuote(m_operatorNo)));
+                 QStringLiteral("select trim(na) As OperatorName,trim(psd) As StoredPassword from opr where opno=%1")
+                     .arg(SqlQuote(m_operatorNo)));
         if (set.IsEOF()) {
             return Fail(ErrNoSuchOperator, showMessages);
         }
@@ -425,10 +426,9 @@ bool COperEnv::SelectDefaultOperator(bool showMessages)
     m_password.clear();
     try {
         LX_Dbset set(0, 0, 3, &m_db);
-        for (int i = 0; i < 3; ++i) {
-            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-        }
-        set.Open(dbOpenDynaset, QStringLiteral("select trim(opno),trim(na),trim(psd) from opr order by opno"));
+        set.m_textNames = {QStringLiteral("OperatorNo"), QStringLiteral("OperatorName"), QStringLiteral("StoredPassword")};
+        set.Open(dbOpenDynaset, QStringLiteral("select trim(opno) As OperatorNo,trim(na) As OperatorName,"
+                                               "trim(psd) As StoredPassword from opr order by opno"));
         if (set.IsEOF()) {
             return Fail(ErrNoOperators, showMessages);
         }
@@ -457,9 +457,9 @@ bool COperEnv::LoadRights()
     }
     try {
         LX_Dbset set(0, 0, 1, &m_db);
-        set.m_textNames[0] = QStringLiteral("EXpr1000");
-        set.Open(dbOpenDynaset,
-                 QStringLiteral("select trim(pwr) from pwr where opno = %1").arg(SqlQuote(m_operatorNo)));
+        set.m_textNames[0] = QStringLiteral("RightCode");
+        set.Open(dbOpenDynaset, QStringLiteral("select trim(pwr) As RightCode from pwr where opno = %1")
+                                    .arg(SqlQuote(m_operatorNo)));
         if (set.IsEOF()) {
             return false;
         }

@@ -19,10 +19,11 @@ bool FindOperator(const QString& opno, COperatorRec& out, CDaoDatabase* db)
 {
     out.Opno = opno;
     LX_Dbset set(0, 0, 2, db);
-    set.m_textNames[0] = QStringLiteral("Expr1000");
-    set.m_textNames[1] = QStringLiteral("Expr1001");
-    set.Open(dbOpenDynaset,
-             QStringLiteral("SELECT RTrim(Na),RTrim(Psd) FROM Opr Where RTrim(OPNO)=%1").arg(SqlQuote(opno)));
+    set.m_textNames[0] = QStringLiteral("OperatorName");
+    set.m_textNames[1] = QStringLiteral("StoredPassword");
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(Na) As OperatorName,RTrim(Psd) As StoredPassword FROM Opr "
+                                           "Where RTrim(OPNO)=%1")
+                                .arg(SqlQuote(opno)));
     if (set.IsEOF()) {
         return false;
     }
@@ -34,10 +35,9 @@ bool FindOperator(const QString& opno, COperatorRec& out, CDaoDatabase* db)
 int LoadOperators(QList<COperatorRec>& out, CDaoDatabase* db, bool includeAdministrator)
 {
     LX_Dbset set(0, 0, 3, db);
-    for (int i = 0; i < 3; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-    }
-    set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(Opno),RTrim(Na),RTrim(Psd) FROM Opr Order By Opno"));
+    set.m_textNames = {QStringLiteral("OperatorNo"), QStringLiteral("OperatorName"), QStringLiteral("StoredPassword")};
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(Opno) As OperatorNo,RTrim(Na) As OperatorName,"
+                                           "RTrim(Psd) As StoredPassword FROM Opr Order By Opno"));
     for (; !set.IsEOF(); set.MoveNext()) {
         if (!includeAdministrator && set.m_texts[0] == kAdministratorNo) {
             continue;
@@ -129,9 +129,9 @@ int ConvertStoredPasswords(CDaoDatabase* db)
     QList<Legacy> legacy;
     {
         LX_Dbset set(0, 0, 2, db);
-        set.m_textNames[0] = QStringLiteral("Expr1000");
+        set.m_textNames[0] = QStringLiteral("OperatorNo");
         set.m_textNames[1] = QStringLiteral("Psd");
-        set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(Opno),Psd FROM Opr"));
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(Opno) As OperatorNo,Psd FROM Opr"));
         for (; !set.IsEOF(); set.MoveNext()) {
             Legacy row{set.m_texts[0], set.m_texts[1], QString()};
             if (IsLegacyStoredPassword(row.stored, &row.plain)) {

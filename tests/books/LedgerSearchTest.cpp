@@ -272,7 +272,8 @@ TEST_F(SearchTest, StatementAndCaptionFollowTheCondition)
                                     "abs(MY-5.00)<0.00001"));
     items.byAccount = true;
     EXPECT_EQ(SearchStatement(items),
-              QStringLiteral("Select F,MY,Rtrim(T),Rtrim(DZ),Rtrim(KNO),Rtrim(MRY)  From PX Where Val(TT)>=1 And "
+              QStringLiteral("Select F,MY,Rtrim(T) As EntryDate,Rtrim(DZ) As VoucherNo,Rtrim(KNO) As Account,"
+                             "Rtrim(MRY) As Summary  From PX Where Val(TT)>=1 And "
                              "Val(TT)<=12 And MK='4' And abs(MY-5.00)<0.00001 Order By KNO,TT,DZ"));
 
     struct Case {

@@ -45,6 +45,18 @@ protected:
                                   "VALUES('20170315','03',?,1,'附',?,?,'','','','',?,?,0,'0')"),
                    dbFailOnError, {number, account, item, direction, amount});
     }
+    // Reviews voucher 03 number: done when the reason is "", else refused with it.
+    void ExpectReview(const QString& number, const char* reason)
+    {
+        QString message;
+        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db);
+        if (*reason == 0) {
+            EXPECT_EQ(reviewed, 1) << message.toStdString();
+        } else {
+            EXPECT_EQ(reviewed, 0);
+            EXPECT_EQ(message, QStringLiteral("凭证：03_") + number + QStringLiteral("\n\t") + QString::fromUtf8(reason));
+        }
+    }
     void LogIn(const QString& number) { app.GetOperEnv().SetOperator(number, QStringLiteral("复核")); }
     // The review state of voucher 03 number as "CERDIR MK,OPN|P0 MKs|Mark MK,REV".
     QString State(const QString& number)
@@ -184,6 +196,39 @@ TEST_F(ReviewTest, MultiDimensionalLinesMustAgreeWithTheirSubAccountRows)
     }
 }
 
+// Item codes carry no separator: each level adds its own fixed count of
+// digits after the group digit, so with levels of three and one digits
+// "10021" stands below "1002", and "1002" is no lowest-level item.
+TEST_F(ReviewTest, AnItemIsLowestLevelByTheItemsItsCodeLeads)
+{
+    AddAccount(QStringLiteral("301"), QStringLiteral("a"), QStringLiteral("1"));
+    for (const char* item : {"1", "1002", "10021", "10022", "1003"}) {
+        db.Execute(QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES(?,'项目')"), dbFailOnError, {QString::fromUtf8(item)});
+    }
+    struct Case {
+        const char* item;
+        const char* reason; // "" passes
+    };
+    const Case cases[] = {
+        {"1002", "的附表中有非最低级的科目，不能复核！"},
+        {"10021", ""},
+        {"10022", ""},
+        {"1003", ""},
+        {"1", "的附表中有非最低级的科目，不能复核！"},
+    };
+    int serial = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString number = QStringLiteral("30%1").arg(serial++, 2, 10, QLatin1Char('0'));
+        LogIn(QStringLiteral("102"));
+        Voucher(number, {Line(QStringLiteral("收入"), QStringLiteral("101"), 1, 80),
+                         Line(QStringLiteral("收入"), QStringLiteral("301"), -1, 80)});
+        SubRow(number, QStringLiteral("301"), -1, 80, QString::fromUtf8(c.item));
+        LogIn(QStringLiteral("103"));
+        ExpectReview(number, c.reason);
+    }
+}
+
 // An account holding the wildcards of either dialect (_ % * ? # [) or an
 // apostrophe is a leaf by its own sub-accounts only: "21-01" stands where
 // those wildcards would match.
@@ -211,14 +256,7 @@ TEST_F(ReviewTest, AnAccountIsALeafByItsOwnSubAccountsWhateverItsCodeHolds)
         LogIn(QStringLiteral("102"));
         Voucher(number, {Line(QStringLiteral("转账"), c.account, 1, 10), Line(QStringLiteral("转账"), QStringLiteral("101"), -1, 10)});
         LogIn(QStringLiteral("103"));
-        QString message;
-        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db);
-        if (*c.reason == 0) {
-            EXPECT_EQ(reviewed, 1) << message.toStdString();
-        } else {
-            EXPECT_EQ(reviewed, 0);
-            EXPECT_EQ(message, QStringLiteral("凭证：03_") + number + QStringLiteral("\n\t") + QString::fromUtf8(c.reason));
-        }
+        ExpectReview(number, c.reason);
     }
 }
 
