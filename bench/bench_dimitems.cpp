@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -207,6 +209,37 @@ void BM_ConsolidationTotals(benchmark::State& state)
 }
 BENCHMARK(BM_ConsolidationTotals)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
+// Both callers of the totals check every row before they write any, so
+// the rows are kept for them, as the program's list is.
+struct TotalRow {
+    int f = 0;
+    double amount = 0;
+    std::string month, number, account, items[4], bz;
+};
+
+std::string ColumnText(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+int KeepTotals(sqlite3_stmt* totals, std::vector<TotalRow>& rows)
+{
+    while (sqlite3_step(totals) == SQLITE_ROW) {
+        TotalRow& row = rows.emplace_back();
+        row.f = sqlite3_column_int(totals, 0);
+        row.amount = sqlite3_column_double(totals, 1);
+        row.month = ColumnText(totals, 2);
+        row.number = ColumnText(totals, 3);
+        row.account = ColumnText(totals, 4);
+        for (int i = 0; i < 4; ++i) {
+            row.items[i] = ColumnText(totals, 5 + i);
+        }
+        row.bz = ColumnText(totals, 9);
+    }
+    return int(rows.size());
+}
+
 void BM_HandWrittenTotals(benchmark::State& state)
 {
     Items& items = SharedItems();
@@ -218,12 +251,8 @@ void BM_HandWrittenTotals(benchmark::State& state)
                                         -1, &totals, nullptr));
     int count = 0;
     for (auto _ : state) {
-        count = 0;
-        while (sqlite3_step(totals) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_double(totals, 1));
-            benchmark::DoNotOptimize(sqlite3_column_text(totals, 5));
-            ++count;
-        }
+        std::vector<TotalRow> rows;
+        count = KeepTotals(totals, rows);
         sqlite3_reset(totals);
     }
     sqlite3_finalize(totals);
@@ -334,12 +363,8 @@ void BM_HandWrittenTotalsFresh(benchmark::State& state)
                                       "KNO3,bz FROM PM NOT INDEXED WHERE MK='4' AND TT<='12' GROUP BY F,TT,"
                                       "CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
                                       -1, &totals, nullptr));
-        count = 0;
-        while (sqlite3_step(totals) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_double(totals, 1));
-            benchmark::DoNotOptimize(sqlite3_column_text(totals, 5));
-            ++count;
-        }
+        std::vector<TotalRow> rows;
+        count = KeepTotals(totals, rows);
         sqlite3_finalize(totals);
         sqlite3_close(raw);
     }

@@ -22,6 +22,8 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -42,6 +44,34 @@ Condition CombinationOpening(const PmRow& row)
     }
     return where && Condition::Fixed(QStringLiteral("JC='0' And Cer=''"));
 }
+
+// A text column read row after row. The grouped reads return runs of rows
+// with the same leading codes, so a text equal to the last row's shares
+// that row's string instead of making another.
+class RepeatedText {
+public:
+    explicit RepeatedText(int column) : column_(column) {}
+
+    // TRUE when the row's text differs from the last row's.
+    bool Read(const CDaoRowReader& reader)
+    {
+        const QByteArrayView bytes = reader.GetUtf8(column_);
+        if (read_ && bytes == QByteArrayView(last_.data(), qsizetype(last_.size()))) {
+            return false;
+        }
+        last_.assign(bytes.data(), size_t(bytes.size()));
+        text_ = RowText(reader, column_);
+        read_ = true;
+        return true;
+    }
+    const QString& Text() const { return text_; }
+
+private:
+    int column_;
+    bool read_ = false;
+    std::string last_;
+    QString text_;
+};
 
 } // namespace
 
@@ -274,38 +304,55 @@ int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows
                                        "Rtrim(KNO3) As KNO3,Rtrim(bz) As bz From PM ") +
                         where.BoundWhere() +
                         QStringLiteral(" Group By F,TT,iif(Cer='','','0000'),KNO,KNO0,KNO1,KNO2,KNO3,bz");
+    // The map's codes, trimmed once rather than for every row.
+    QList<std::pair<QString, QString>> accounts;
+    accounts.reserve(map.size());
+    for (const ParamRec& entry : map) {
+        accounts.append({entry.CsNa.trimmed(), entry.CsVal.trimmed()});
+    }
     const qsizetype before = rows.size();
     CDaoRowReader reader(source, sql, where.Params());
     const int f = ColumnOf(reader, "F");
     const int my = ColumnOf(reader, "MY");
-    const int tt = ColumnOf(reader, "TT");
-    const int cer = ColumnOf(reader, "CER");
-    const int kno = ColumnOf(reader, "KNO");
-    const std::array<int, 4> items{ColumnOf(reader, "KNO0"), ColumnOf(reader, "KNO1"), ColumnOf(reader, "KNO2"),
-                                   ColumnOf(reader, "KNO3")};
-    const int bz = ColumnOf(reader, "bz");
+    RepeatedText tt(ColumnOf(reader, "TT"));
+    RepeatedText cer(ColumnOf(reader, "CER"));
+    RepeatedText kno(ColumnOf(reader, "KNO"));
+    std::array<RepeatedText, 4> items{RepeatedText(ColumnOf(reader, "KNO0")), RepeatedText(ColumnOf(reader, "KNO1")),
+                                      RepeatedText(ColumnOf(reader, "KNO2")), RepeatedText(ColumnOf(reader, "KNO3"))};
+    RepeatedText bz(ColumnOf(reader, "bz"));
+    const QString ownRows = QStringLiteral("0");
+    QString account;
     while (reader.MoveNext()) {
-        PmRow row;
-        row.F = int(reader.GetInt(f));
-        row.MY = reader.GetReal(my);
-        row.TT = RowText(reader, tt);
-        row.Cer = RowText(reader, cer);
-        row.KNO = RowText(reader, kno);
-        for (int i = 0; i < 4; ++i) {
-            row.Item(i) = RowText(reader, items[size_t(i)]);
-        }
-        row.bz = RowText(reader, bz);
-        row.Mk = 4;
-        row.LY = QStringLiteral("0");
-        for (const ParamRec& entry : map) {
-            if (entry.CsNa.trimmed() == row.KNO) {
-                if (!entry.CsVal.trimmed().isEmpty()) {
-                    row.KNO = entry.CsVal.trimmed();
+        tt.Read(reader);
+        cer.Read(reader);
+        if (kno.Read(reader)) {
+            account = kno.Text();
+            for (const auto& [from, to] : accounts) {
+                if (from == account) {
+                    if (!to.isEmpty()) {
+                        account = to;
+                    }
+                    break;
                 }
-                break;
             }
         }
-        rows << row;
+        for (RepeatedText& item : items) {
+            item.Read(reader);
+        }
+        bz.Read(reader);
+        // Filled where it stands: the rows are large and the list long.
+        PmRow& row = rows.emplace_back();
+        row.F = int(reader.GetInt(f));
+        row.MY = reader.GetReal(my);
+        row.TT = tt.Text();
+        row.Cer = cer.Text();
+        row.KNO = account;
+        for (int i = 0; i < 4; ++i) {
+            row.Item(i) = items[size_t(i)].Text();
+        }
+        row.bz = bz.Text();
+        row.Mk = 4;
+        row.LY = ownRows;
     }
     return int(rows.size() - before);
 }

@@ -162,6 +162,8 @@ public:
     double NU = 0;
     int Mk = 0;
 };
+// Moved bytewise as a list of rows grows.
+Q_DECLARE_TYPEINFO(PmRow, Q_RELOCATABLE_TYPE);
 
 // Appends the rows of "Select ... From PM <where> Order By <order>", the
 // condition's values bound and the order's columns checked against PM's

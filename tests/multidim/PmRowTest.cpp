@@ -255,6 +255,71 @@ TEST_F(Journal, ConsolidationTotalsSumReviewedRowsUpToTheMonth)
     EXPECT_EQ(SelectConsolidationTotals(0, QStringLiteral("03"), rows, &db, Condition()), 2);
 }
 
+// Neighbouring totals share codes at some positions and differ at others;
+// each row still carries its own codes, and the account map applies to
+// every run of an account.
+TEST_F(Journal, ConsolidationTotalsKeepEachRowsOwnCodes)
+{
+    struct Posting {
+        const char* month;
+        const char* number;
+        const char* account;
+        QStringList items;
+        int f;
+        double amount;
+    };
+    const Posting postings[] = {
+        {"01", "", "501", {"10101", "201", "", ""}, 1, 40},
+        {"01", "", "501", {"10101", "202", "", ""}, 1, 2},
+        {"01", "", "502", {"10101", "202", "", ""}, 1, 3},
+        {"01", "", "503", {"10101", "202", "", ""}, 1, 4},
+        {"02", "0001", "501", {"10102", "201", "301", ""}, 1, 10},
+        {"02", "0002", "501", {"10102", "201", "302", ""}, 1, 5},
+        {"02", "0003", "501", {"10102", "201", "302", "401"}, 1, 6},
+        {"02", "0004", "502", {"10102", "201", "302", "401"}, -1, 7},
+        {"02", "0005", "501", {"10102", "201", "302", "401"}, -1, 8},
+        {"03", "0001", "502", {"10101", "", "", ""}, 1, 9},
+        {"03", "0002", "501", {"10101", "", "", ""}, 1, 11},
+    };
+    for (const Posting& p : postings) {
+        AddPmRow(QString::fromLatin1(p.month), QString::fromLatin1(p.number), QString::fromLatin1(p.account), p.items,
+                 p.f, p.amount);
+    }
+    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'501','601')"));
+    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,1,'503','')"));
+    PmRowArray rows;
+    ASSERT_EQ(SelectConsolidationTotals(-1, QStringLiteral("03"), rows, &db, Condition()), 11);
+    const auto shown = [&rows] {
+        QStringList lines;
+        for (const PmRow& r : rows) {
+            lines << QStringList{r.TT, r.Cer, r.KNO, r.KNO0, r.KNO1, r.KNO2, r.KNO3, QString::number(r.F),
+                                 QString::number(r.MY), r.bz, r.LY}
+                         .join(QLatin1Char('|'));
+        }
+        lines.sort();
+        return lines;
+    };
+    const QStringList expected{
+        "01||502|10101|202|||1|3|0|0",           "01||503|10101|202|||1|4|0|0",
+        "01||601|10101|201|||1|40|0|0",          "01||601|10101|202|||1|2|0|0",
+        "02|0000|502|10102|201|302|401|-1|7|0|0", "02|0000|601|10102|201|301||1|10|0|0",
+        "02|0000|601|10102|201|302|401|-1|8|0|0", "02|0000|601|10102|201|302|401|1|6|0|0",
+        "02|0000|601|10102|201|302||1|5|0|0",     "03|0000|502|10101||||1|9|0|0",
+        "03|0000|601|10101||||1|11|0|0",
+    };
+    EXPECT_EQ(shown(), expected);
+    // A row changed by its reader leaves its neighbours as read.
+    for (PmRow& r : rows) {
+        if (r.KNO == QLatin1String("601") && r.KNO1 == QLatin1String("202")) {
+            r.KNO0 += QLatin1Char('9');
+            r.KNO.clear();
+        }
+    }
+    const QStringList after = shown();
+    EXPECT_EQ(after.filter(QStringLiteral("|10101|")).size(), 5);
+    EXPECT_EQ(after.filter(QStringLiteral("|601|")).size(), 6);
+}
+
 TEST(UndefinedCodes, IncomingCodesMustBeLowestLevelHere)
 {
     QString out;
