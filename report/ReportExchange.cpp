@@ -796,6 +796,7 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
         bool placeholder = false;
         int columns = 0;
         int rows = 0;
+        QByteArray targetSubNo; // as the load stores it, made once
     };
     QList<ReportLoad> reports;
     for (const ExchangeLoadPair& pair : pairs) {
@@ -824,7 +825,7 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
         if (pair.target.sSubNo.isEmpty()) {
             continue;
         }
-        SubTableLoad load{pair.source, pair.target, pair.placeholder, 0, 0};
+        SubTableLoad load{pair.source, pair.target, pair.placeholder, 0, 0, {}};
         // The size the target report has once the load is through.
         const auto report = std::find_if(reports.begin(), reports.end(),
                                          [&](const ReportLoad& r) { return r.target == pair.target.nNo; });
@@ -836,6 +837,7 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
         }
         load.columns = size.nColNum;
         load.rows = size.nRowNum;
+        load.targetSubNo = load.target.sSubNo.toUtf8();
         const auto same = std::find_if(subTables.begin(), subTables.end(), [&](const SubTableLoad& s) {
             return s.target.nNo == load.target.nNo && s.target.sSubNo == load.target.sSubNo;
         });
@@ -951,16 +953,30 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
             }
             const int number = int(no.i);
             if (m_table < 3) {
-                const auto size = m_sizes.constFind(number);
-                if (size == m_sizes.constEnd() || no.i != number) {
+                if (no.i != number) {
                     return;
                 }
-                if (!LiesInReport(m_table, at(1), at(2), at(3), *size)) {
+                // A report's rows come together: its size and targets are looked up once.
+                if (!m_gridKnown || m_gridNumber != number) {
+                    const auto size = m_sizes.constFind(number);
+                    m_gridKnown = true;
+                    m_gridNumber = number;
+                    m_gridLoaded = size != m_sizes.constEnd();
+                    m_gridSize = m_gridLoaded ? *size : QSize();
+                    m_gridTargets.clear();
+                    const auto [first, last] = m_targets.equal_range(number);
+                    for (auto it = first; it != last; ++it) {
+                        m_gridTargets.append(*it);
+                    }
+                }
+                if (!m_gridLoaded) {
+                    return;
+                }
+                if (!LiesInReport(m_table, at(1), at(2), at(3), m_gridSize)) {
                     throw RowOutsideReport{number};
                 }
-                const auto [first, last] = m_targets.equal_range(number);
-                for (auto it = first; it != last; ++it) {
-                    m_load->AddInt(*it);
+                for (int target : std::as_const(m_gridTargets)) {
+                    m_load->AddInt(target);
                     for (int c = 1; c < m_at.size(); ++c) {
                         if (m_at[c] < 0) {
                             m_load->AddNull();
@@ -996,7 +1012,7 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
                     continue;
                 }
                 m_load->AddInt(s.target.nNo);
-                m_load->AddUtf8(s.target.sSubNo.toUtf8());
+                m_load->AddUtf8(s.targetSubNo);
                 m_load->AddInt(nx);
                 m_load->AddInt(ny);
                 m_load->AddFrom(row, m_at[4]);
@@ -1039,6 +1055,11 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
         QByteArray m_lastSubNo;
         const QList<qsizetype>* m_into = nullptr;
         const QList<qsizetype> m_none;
+        bool m_gridKnown = false;
+        int m_gridNumber = 0;
+        bool m_gridLoaded = false;
+        QSize m_gridSize;
+        QList<int> m_gridTargets;
     };
 
     Writer writer(m_yearDb, targets, sizes, replaced, subTables, valueSources, bySource);

@@ -159,11 +159,12 @@ void CDaoBulkLoad::Flush()
     const bool full = m_rows == m_perStatement;
     if (full && m_fullText.isEmpty()) {
         m_fullText = StatementText(m_rows);
+        m_fullSql = QString::fromUtf8(m_fullText);
     }
     const QByteArray text = full ? m_fullText : StatementText(m_rows);
     try {
         // Tests fail a load here as they fail any statement the database runs.
-        RunStatementHook(QString::fromUtf8(text));
+        RunStatementHook(full ? m_fullSql : QString::fromUtf8(text));
     } catch (...) {
         m_rows = 0;
         throw;

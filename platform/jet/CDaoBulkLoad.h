@@ -79,6 +79,7 @@ private:
     std::vector<Cell> m_cells;  // m_perStatement rows
     int m_rows = 0;             // rows held
     QByteArray m_fullText;      // the statement of m_perStatement rows
+    QString m_fullSql;          // the same, as the statement hook is told it
     sqlite3_stmt* m_full = nullptr;
     std::optional<DbTransaction> m_transaction;   // the load's, rolled back unless Finish commits
 };
