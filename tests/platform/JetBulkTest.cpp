@@ -43,6 +43,30 @@ QString StoredValue(CDaoDatabase& db, const QString& table)
     }
 }
 
+// One value bound into table a by a plain statement and loaded into table b
+// by the bulk load: refused alike, or stored alike.
+template <class Add>
+void ExpectLoadedAsAStatementStores(CDaoDatabase& db, const QString& a, const QString& b, const QVariant& bound, Add add)
+{
+    int statementError = 0;
+    try {
+        db.Execute(QStringLiteral("Insert Into %1(V) Values(?)").arg(a), dbFailOnError, {bound});
+    } catch (const CDaoException& e) {
+        statementError = e.ErrorCode();
+    }
+    int bulkError = 0;
+    try {
+        CDaoBulkLoad load(&db, b, {QStringLiteral("v")});
+        add(load);
+        load.EndRow();
+        load.Finish();
+    } catch (const CDaoException& e) {
+        bulkError = e.ErrorCode();
+    }
+    EXPECT_EQ(bulkError, statementError);
+    EXPECT_EQ(StoredValue(db, b), StoredValue(db, a));
+}
+
 class JetBulkTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -112,23 +136,8 @@ TEST_F(JetBulkTest, BulkLoadStoresEveryValueAsAStatementDoes)
         } else if (const auto* s = std::get_if<QByteArray>(&c.value)) {
             bound = QString::fromUtf8(*s);
         }
-        int statementError = 0;
-        try {
-            db.Execute(QStringLiteral("Insert Into %1(V) Values(?)").arg(a), dbFailOnError, {bound});
-        } catch (const CDaoException& e) {
-            statementError = e.ErrorCode();
-        }
-        int bulkError = 0;
-        try {
-            CDaoBulkLoad load(&db, b, {QStringLiteral("v")});
-            AddValue(load, c.value);
-            load.EndRow();
-            load.Finish();
-        } catch (const CDaoException& e) {
-            bulkError = e.ErrorCode();
-        }
-        EXPECT_EQ(bulkError, statementError) << c.type << " case " << n - 1;
-        EXPECT_EQ(StoredValue(db, b), StoredValue(db, a)) << c.type << " case " << n - 1;
+        SCOPED_TRACE(std::string(c.type) + " case " + std::to_string(n - 1));
+        ExpectLoadedAsAStatementStores(db, a, b, bound, [&](CDaoBulkLoad& load) { AddValue(load, c.value); });
     }
 }
 
@@ -173,23 +182,7 @@ TEST_F(JetBulkTest, ACheckedRowsValueIsCheckedAgainOnlyWhereTheColumnsDiffer)
         } else if (held.kind == CDaoStoredRow::Value::Text) {
             bound = QString::fromUtf8(held.text);
         }
-        int statementError = 0;
-        try {
-            db.Execute(QStringLiteral("Insert Into %1(V) Values(?)").arg(a), dbFailOnError, {bound});
-        } catch (const CDaoException& e) {
-            statementError = e.ErrorCode();
-        }
-        int bulkError = 0;
-        try {
-            CDaoBulkLoad load(&db, b, {QStringLiteral("v")});
-            load.AddFrom(checked, 0);
-            load.EndRow();
-            load.Finish();
-        } catch (const CDaoException& e) {
-            bulkError = e.ErrorCode();
-        }
-        EXPECT_EQ(bulkError, statementError);
-        EXPECT_EQ(StoredValue(db, b), StoredValue(db, a));
+        ExpectLoadedAsAStatementStores(db, a, b, bound, [&](CDaoBulkLoad& load) { load.AddFrom(checked, 0); });
     }
 }
 
