@@ -29,14 +29,14 @@ int DeleteParams(CDaoDatabase* db, const Condition& where)
     return ParamRec::Table().Delete(db, where);
 }
 
-Condition ParamCode(int cs)
+Condition ParamsOf(int cs)
 {
     return Condition::Equals(QStringLiteral("CS"), cs);
 }
 
 Condition ParamAt(int cs, int csn)
 {
-    return ParamCode(cs) && Condition::Equals(QStringLiteral("CSN"), csn);
+    return ParamsOf(cs) && Condition::Equals(QStringLiteral("CSN"), csn);
 }
 
 QList<ParamRec> ParamRows(CDaoDatabase* db, const Condition& where, const SortOrder& order)

@@ -32,7 +32,7 @@ void PutParam(CDaoDatabase* db, int cs, int csn, const QString& csna, const QStr
 int DeleteParams(CDaoDatabase* db, const Condition& where = {});
 
 // The rows of one code.
-Condition ParamCode(int cs);
+Condition ParamsOf(int cs);
 // The rows of one code and number.
 Condition ParamAt(int cs, int csn);
 

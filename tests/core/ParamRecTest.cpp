@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using lxtest::Param;
-using lxtest::ParamCode;
+using lxtest::ParamsOf;
 using lxtest::ParamRows;
 
 namespace {
@@ -35,7 +35,7 @@ protected:
         r.Set(cs, csn, na, val);
         return r;
     }
-    int Rows(int cs) { return lxtest::ParamCount(&db, ParamCode(cs)); }
+    int Rows(int cs) { return lxtest::ParamCount(&db, ParamsOf(cs)); }
 
     CDaoDatabase db;
 };
@@ -122,7 +122,7 @@ TEST_F(ParamRecTest, OrderedTextLists)
     QStringList texts{"stale"};
     EXPECT_EQ(rec.LoadTextList(9007, 1, 0, texts), 3);
     EXPECT_EQ(texts, (QStringList{"b", "a", "c"}));
-    EXPECT_EQ(ParamRows(&db, ParamCode(9007) && Condition::Equals("CsNa", "0"), SortOrder::By("CsVal")),
+    EXPECT_EQ(ParamRows(&db, ParamsOf(9007) && Condition::Equals("CsNa", "0"), SortOrder::By("CsVal")),
               (QList<ParamRec>{Param(9007, 1, "0", "  0b"), Param(9007, 1, "0", "  1a"), Param(9007, 1, "0", "  2c")}));
     rec.SaveTextList(9007, 1, 0, {"b", "a", "c"}, &db);
     rec.LoadTextList(9007, 1, 0, texts);
@@ -222,11 +222,11 @@ TEST_F(ParamRecTest, RowsOfACodeAreCountedRenamedAndRenumbered)
     rec.Renumber(9400, 5, 4);
     EXPECT_EQ(rec.GetValue(9400, 4), "丙");
     rec.ShiftNumbers(9400, 1);
-    EXPECT_EQ(ParamRows(&db, ParamCode(9400), SortOrder::By("CsN")),
+    EXPECT_EQ(ParamRows(&db, ParamsOf(9400), SortOrder::By("CsN")),
               (QList<ParamRec>{Param(9400, 2, "it's", "甲"), Param(9400, 4, "8", "乙"), Param(9400, 5, "7", "丙")}));
     rec.DeleteAbove(9400, 4);
-    EXPECT_EQ(ParamRows(&db, ParamCode(9400), SortOrder::By("CsN")), (QList<ParamRec>{Param(9400, 2, "it's", "甲"), Param(9400, 4, "8", "乙")}));
-    EXPECT_EQ(ParamRows(&db, ParamCode(9401)), QList<ParamRec>{Param(9401, 9, "7", "其他")});
+    EXPECT_EQ(ParamRows(&db, ParamsOf(9400), SortOrder::By("CsN")), (QList<ParamRec>{Param(9400, 2, "it's", "甲"), Param(9400, 4, "8", "乙")}));
+    EXPECT_EQ(ParamRows(&db, ParamsOf(9401)), QList<ParamRec>{Param(9401, 9, "7", "其他")});
 
     ParamRec none;
     EXPECT_EQ(none.MaxNumber(9400), 0);

@@ -145,7 +145,7 @@ TEST_F(CardPrintSetupDialogTest, OkSavesTheCardSettingsWithThePaperAsListed)
                   },
                   &result),
               fw::IDOK);
-    EXPECT_EQ(lxtest::ParamLines(&db, lxtest::ParamCode(9003)),
+    EXPECT_EQ(lxtest::ParamLines(&db, lxtest::ParamsOf(9003)),
               (QStringList{"12|10|固定资产卡片", "12|23|150", "12|30|1820", "12|31|2570", "12|50|1", "12|60|800",
                            "12|61|480"}));
     // The record holds the page as printed, as a loaded one does.

@@ -102,7 +102,7 @@ protected:
     QStringList Bindings()
     {
         QStringList lines;
-        for (const ParamRec& row : lxtest::ParamRows(&db, lxtest::ParamCode(9136), SortOrder::By("CSN").Then("CSVAL"))) {
+        for (const ParamRec& row : lxtest::ParamRows(&db, lxtest::ParamsOf(9136), SortOrder::By("CSN").Then("CSVAL"))) {
             lines << QString::number(row.CsN) + QLatin1Char('=') + row.CsVal + QLatin1Char('/') + row.CsNa;
         }
         return lines;

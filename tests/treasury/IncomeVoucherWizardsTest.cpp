@@ -222,7 +222,7 @@ TEST_F(IncomeWizards, SettlementRefusals)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        lxtest::DeleteParams(&db, lxtest::ParamCode(9136) || lxtest::ParamCode(9140));
+        lxtest::DeleteParams(&db, lxtest::ParamsOf(9136) || lxtest::ParamsOf(9140));
         Exec(QStringLiteral("Delete From Subt"));
         c.prepare();
         EXPECT_EQ(Settle({{c.message, fw::IDOK}}), fw::IDCANCEL);

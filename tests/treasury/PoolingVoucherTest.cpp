@@ -185,13 +185,13 @@ TEST_F(PoolingYear, EachRefusalKeepsTheDialogOpenWithNothingStored)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ExecAll({"Delete From PM", "Delete From Subt Where KNO='401' Or KNO='402'"});
-        lxtest::DeleteParams(&db, lxtest::ParamCode(9136) || lxtest::ParamCode(9141));
+        lxtest::DeleteParams(&db, lxtest::ParamsOf(9136) || lxtest::ParamsOf(9141));
         c.prepare(*this);
-        const int pooledBefore = lxtest::ParamCount(&db, lxtest::ParamCode(9141));
+        const int pooledBefore = lxtest::ParamCount(&db, lxtest::ParamsOf(9141));
         EXPECT_EQ(Run(QStringLiteral("03"), {{c.message, fw::IDOK}}), fw::IDCANCEL);
         EXPECT_EQ(Vouchers(), 0);
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where Cer='0012'")), 0);
-        EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamCode(9141)), pooledBefore);
+        EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(9141)), pooledBefore);
     }
 }
 

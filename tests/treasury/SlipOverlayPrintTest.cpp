@@ -193,10 +193,10 @@ TEST_F(SlipPrint, ASlipPrintsOnItsLayoutAndCountsOnlyPrintedRuns)
         line.MNO1 = QStringLiteral("0002");
     }
     ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001")), lines, QStringLiteral("102"), &db));
-    ASSERT_EQ(lxtest::ParamCount(&db, lxtest::ParamCode(9602)), 0);
+    ASSERT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(9602)), 0);
     ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 1);
-    EXPECT_GT(lxtest::ParamCount(&db, lxtest::ParamCode(9602)), 0);
+    EXPECT_GT(lxtest::ParamCount(&db, lxtest::ParamsOf(9602)), 0);
 
     QList<lxtest::PdfPage> pages;
     lxtest::PdfWords(pdf, &pages);

@@ -194,7 +194,7 @@ TEST_F(Descriptor, SlipLayoutsAreListedAndRestoredWhole)
 
     // A code of another module writes nothing here.
     Module().DefaultParameters(0, 9605, codes, names, &db);
-    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamCode(9605)), 0);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(9605)), 0);
     // The flag writes all six.
     Module().DefaultParameters(1, 0, codes, names, &db);
     EXPECT_EQ(lxtest::ParamCount(&db, Condition::Between("CS", 9601, 9610)),

@@ -84,7 +84,7 @@ protected:
     void MakeRelease42(bool withDepartments = true)
     {
         ExecAll({"Drop Table YsBank", "Drop Table YsMoney", "Delete From PRG"});
-        lxtest::DeleteParams(&db, lxtest::ParamCode(9150) || lxtest::ParamCode(9011));
+        lxtest::DeleteParams(&db, lxtest::ParamsOf(9150) || lxtest::ParamsOf(9011));
         for (const TableDeclaration& table : {Release42ItemTypes(), Release42Subjects(), Release42Units(), Release42Sheet(),
                                               Release42SlipBoard(), Release42UnitLinks(), Release42BankAccounts(),
                                               Release42Slips()}) {
@@ -116,7 +116,7 @@ TEST_F(Upgrade, ANewFileHasTheTablesAndGroupsAndASecondOpenChangesNothing)
     EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsBank")), ElementsAre(QStringLiteral("YsBank(KNO)")));
     EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)"), QStringLiteral("YsMoneyUnit(KNO4,KNO,KNO0)")));
     QList<int> groups;
-    for (const ParamRec& row : lxtest::ParamRows(&db, lxtest::ParamCode(9011), SortOrder::By("CSN"))) {
+    for (const ParamRec& row : lxtest::ParamRows(&db, lxtest::ParamsOf(9011), SortOrder::By("CSN"))) {
         groups << row.CsN;
     }
     EXPECT_THAT(groups, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8));

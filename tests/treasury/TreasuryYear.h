@@ -101,7 +101,7 @@ protected:
     // Parameter rows of a code as "CsN|CsNa|CsVal" in CsN order.
     QStringList Params(int cs, CDaoDatabase* on = nullptr)
     {
-        return lxtest::ParamLines(on ? on : &db, lxtest::ParamCode(cs),
+        return lxtest::ParamLines(on ? on : &db, lxtest::ParamsOf(cs),
                                   SortOrder::ByColumns({QStringLiteral("CSN"), QStringLiteral("CSNA"), QStringLiteral("CSVAL")}));
     }
 

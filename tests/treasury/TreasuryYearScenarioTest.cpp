@@ -46,11 +46,11 @@ TEST_F(TreasuryScenario, SlipsAndBankAccountsThroughAPeriodChangeIntoTheNextYear
     }
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(Na)+'/'+RTrim(jb) From YsBank Order By KNO"), 1, &nextDb),
                 ElementsAre("0001/经费/1", "0002/专户'甲/0"));
-    EXPECT_EQ(lxtest::ParamCount(&nextDb, lxtest::ParamCode(9137) || lxtest::ParamCode(9141)), 0);
+    EXPECT_EQ(lxtest::ParamCount(&nextDb, lxtest::ParamsOf(9137) || lxtest::ParamsOf(9141)), 0);
     EXPECT_EQ(SelectLong(&nextDb, QStringLiteral("Select Count(*) From YsMoney")), 0);
     nextDb.Close();
     // The old year keeps its registers.
-    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamCode(9137) || lxtest::ParamCode(9141)), 2);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(9137) || lxtest::ParamsOf(9141)), 2);
 }
 
 // The statement forms the treasury relies on.

@@ -25,7 +25,7 @@ protected:
     }
     QStringList Rows(int cs)
     {
-        return lxtest::ParamLines(&db, lxtest::ParamCode(cs), SortOrder::By("CSN"));
+        return lxtest::ParamLines(&db, lxtest::ParamsOf(cs), SortOrder::By("CSN"));
     }
     CDaoDatabase db;
 };

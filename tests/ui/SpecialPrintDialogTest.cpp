@@ -66,7 +66,7 @@ protected:
 
     QStringList Rows(int cs)
     {
-        return lxtest::ParamLines(&db, lxtest::ParamCode(cs), SortOrder::By("CSN"));
+        return lxtest::ParamLines(&db, lxtest::ParamsOf(cs), SortOrder::By("CSN"));
     }
     void Put(int cs, int csn, const QString& na, const QString& val)
     {
@@ -166,7 +166,7 @@ TEST_F(SpecialPrintDialogTest, OpensOnTheFirstLayoutWithItsModuleDefaultsWritten
     auto again = Open();
     EXPECT_EQ(host.asked, (QList<int>{-1}));
     EXPECT_EQ(again->List()->GetItemCount(), 2);
-    lxtest::DeleteParams(&db, lxtest::ParamCode(9601) && Condition::Greater("CSN", 0));
+    lxtest::DeleteParams(&db, lxtest::ParamsOf(9601) && Condition::Greater("CSN", 0));
     layouts = qobject_cast<QComboBox*>(again->GetDlgItem(IDC_SPECIAL_LAYOUT));
     layouts->setCurrentIndex(1);
     layouts->setCurrentIndex(0);
