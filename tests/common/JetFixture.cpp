@@ -4,6 +4,7 @@
 #include "core/RecordTable.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "tests/common/NarrowedTables.h"
+#include "tests/common/ParamRows.h"
 
 namespace lxtest {
 
@@ -19,17 +20,6 @@ const QStringList& JournalFixtureStatements()
         }
         return out;
     }() + QStringList{
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,1,'0','abc')",
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,2,'1','x')",
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9007,5,'0','  1b')",
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9007,5,'0','  0a')",
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9007,5,'0','  2c')",
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(50,1,'','abc')",
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(50,2,'','ABC')",
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(51,1,'','a')",
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(51,2,'','B')",
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2000,0,'0001','03')",
-        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2000,0,'0003','04')",
         "Insert Into Subt(KNO,NA,CLAS,OP) Values('101','现金',1,'0')",
         "Insert Into Subt(KNO,NA,CLAS,OP) Values('101-1','甲',2,'0')",
         "Insert Into Subt(KNO,NA,CLAS,OP) Values('101-2','乙',2,'0')",
@@ -76,12 +66,31 @@ const QStringList& JournalFixtureStatements()
     return statements;
 }
 
+const QList<ParamRec>& JournalFixtureParams()
+{
+    static const QList<ParamRec> rows{
+        Param(9003, 1, QStringLiteral("0"), QStringLiteral("abc")),
+        Param(9003, 2, QStringLiteral("1"), QStringLiteral("x")),
+        Param(9007, 5, QStringLiteral("0"), QStringLiteral("  1b")),
+        Param(9007, 5, QStringLiteral("0"), QStringLiteral("  0a")),
+        Param(9007, 5, QStringLiteral("0"), QStringLiteral("  2c")),
+        Param(50, 1, QStringLiteral(""), QStringLiteral("abc")),
+        Param(50, 2, QStringLiteral(""), QStringLiteral("ABC")),
+        Param(51, 1, QStringLiteral(""), QStringLiteral("a")),
+        Param(51, 2, QStringLiteral(""), QStringLiteral("B")),
+        Param(2000, 0, QStringLiteral("0001"), QStringLiteral("03")),
+        Param(2000, 0, QStringLiteral("0003"), QStringLiteral("04")),
+    };
+    return rows;
+}
+
 void FillJournalFixture(CDaoDatabase& db)
 {
     db.BeginTrans();
     for (const QString& statement : JournalFixtureStatements()) {
         db.Execute(statement, dbFailOnError);
     }
+    PutParams(&db, JournalFixtureParams());
     db.CommitTrans();
 }
 

@@ -82,9 +82,9 @@ protected:
 
 TEST_F(DatabaseAccess, OneValueQueries)
 {
-    EXPECT_EQ(SelectLong(&db, "Select Count(*) From SysCsTab Where Cs=777 Group By Cs"), 0);
-    EXPECT_EQ(SelectLong(&db, "Select Max(CsN) From SysCsTab Where Cs=777"), 1246576928);
-    EXPECT_EQ(SelectLong(&db, "Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=777"), 0);
+    EXPECT_EQ(SelectLong(&db, "Select Count(*) From Subt Where CLAS=777 Group By CLAS"), 0);
+    EXPECT_EQ(SelectLong(&db, "Select Max(CLAS) From Subt Where CLAS=777"), 1246576928);
+    EXPECT_EQ(SelectLong(&db, "Select iif(Count(*)>0,Max(CLAS),0) From Subt Where CLAS=777"), 0);
     EXPECT_EQ(SelectDouble(&db, "Select Sum(F*MY) From P0 Where KNO='999'"), -9.123e19);
     EXPECT_EQ(SelectDouble(&db, "Select iif(Count(*)>0,Sum(F*MY),0) From P0 Where KNO='999'"), 0.0);
     EXPECT_EQ(SelectDouble(&db, "Select Sum(F*MY) From P0 Where KNO Like '101*'"), 1280.0);
@@ -103,7 +103,7 @@ TEST_F(DatabaseAccess, OneValueQueries)
     set.Close();
     // A plain column keeps its own name, which is not "Expr1000".
     try {
-        SelectLong(&db, "Select CsN From SysCsTab Where Cs=9003");
+        SelectLong(&db, "Select CLAS From Subt Where KNO='101'");
         ADD_FAILURE();
     } catch (const CDaoException& e) {
         EXPECT_EQ(e.ErrorCode(), 3265);
@@ -207,7 +207,7 @@ TEST_F(DatabaseAccess, RecordsetBindsByNameAndTrims)
 TEST_F(DatabaseAccess, ExistenceTestsIgnoreCase)
 {
     EXPECT_TRUE(TableExists(&db, "subt"));
-    EXPECT_TRUE(TableExists(&db, "SYSCSTAB"));
+    EXPECT_TRUE(TableExists(&db, "YSBANK"));
     EXPECT_FALSE(TableExists(&db, "Subtx"));
     EXPECT_TRUE(FieldExists(&db, "p0", "opno"));
     EXPECT_FALSE(FieldExists(&db, "P0", "X"));

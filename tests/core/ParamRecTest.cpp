@@ -1,15 +1,18 @@
-// The parameter table API over SysCsTab.
+// The parameter table API.
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "tests/common/JetFixture.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 
 #include <gtest/gtest.h>
 
-using lxtest::ReadLines;
+using lxtest::Param;
+using lxtest::ParamsOf;
+using lxtest::ParamRows;
 
 namespace {
 
@@ -32,7 +35,7 @@ protected:
         r.Set(cs, csn, na, val);
         return r;
     }
-    int Rows(int cs) { return lxtest::ReadLines(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1").arg(cs)).value(0).toInt(); }
+    int Rows(int cs) { return lxtest::ParamCount(&db, ParamsOf(cs)); }
 
     CDaoDatabase db;
 };
@@ -119,8 +122,8 @@ TEST_F(ParamRecTest, OrderedTextLists)
     QStringList texts{"stale"};
     EXPECT_EQ(rec.LoadTextList(9007, 1, 0, texts), 3);
     EXPECT_EQ(texts, (QStringList{"b", "a", "c"}));
-    EXPECT_EQ(ReadLines(db, "Select CsNa,CsVal From SysCsTab Where Cs=9007 And CsNa='0' Order By CsVal"),
-              (QStringList{"0|  0b", "0|  1a", "0|  2c"}));
+    EXPECT_EQ(ParamRows(&db, ParamsOf(9007) && Condition::Equals("CsNa", "0"), SortOrder::By("CsVal")),
+              (QList<ParamRec>{Param(9007, 1, "0", "  0b"), Param(9007, 1, "0", "  1a"), Param(9007, 1, "0", "  2c")}));
     rec.SaveTextList(9007, 1, 0, {"b", "a", "c"}, &db);
     rec.LoadTextList(9007, 1, 0, texts);
     EXPECT_EQ(texts, (QStringList{"b", "b", "a", "a", "c", "c"}));
@@ -219,10 +222,11 @@ TEST_F(ParamRecTest, RowsOfACodeAreCountedRenamedAndRenumbered)
     rec.Renumber(9400, 5, 4);
     EXPECT_EQ(rec.GetValue(9400, 4), "丙");
     rec.ShiftNumbers(9400, 1);
-    EXPECT_EQ(ReadLines(db, "Select CsN From SysCsTab Where Cs=9400 Order By CsN"), (QStringList{"2", "4", "5"}));
+    EXPECT_EQ(ParamRows(&db, ParamsOf(9400), SortOrder::By("CsN")),
+              (QList<ParamRec>{Param(9400, 2, "it's", "甲"), Param(9400, 4, "8", "乙"), Param(9400, 5, "7", "丙")}));
     rec.DeleteAbove(9400, 4);
-    EXPECT_EQ(ReadLines(db, "Select CsN From SysCsTab Where Cs=9400 Order By CsN"), (QStringList{"2", "4"}));
-    EXPECT_EQ(ReadLines(db, "Select CsN,RTrim(CsVal) From SysCsTab Where Cs=9401"), QStringList{"9|其他"});
+    EXPECT_EQ(ParamRows(&db, ParamsOf(9400), SortOrder::By("CsN")), (QList<ParamRec>{Param(9400, 2, "it's", "甲"), Param(9400, 4, "8", "乙")}));
+    EXPECT_EQ(ParamRows(&db, ParamsOf(9401)), QList<ParamRec>{Param(9401, 9, "7", "其他")});
 
     ParamRec none;
     EXPECT_EQ(none.MaxNumber(9400), 0);

@@ -1,6 +1,8 @@
 #include "forms/CLxPublicPage1.h"
 #include "forms/CLxPublicPage2.h"
 #include "forms/ColumnList.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/FormResource.h"
 #include "tests/common/Controls.h"
@@ -135,15 +137,16 @@ TEST_F(CLxPublicSheetTest, AnEngineErrorDuringARenumberLeavesEverythingUnderTheO
     doc->m_formEntry.nUserForm = 1;
     const QStringList before = FormRows(0);
     const QStringList texts = StoredQueryTexts(kLedgerTemplate, 0);
-    for (const char* failing : {"Update SysCsTab", "Update LXPAGESET", "Update FIELDWIDTH", "Delete From LxFormTopWord",
-                                "Insert into LxFormHeadNote"}) {
-        SCOPED_TRACE(failing);
+    for (const QString& failing : {QStringLiteral("Update ") + ParamRec::Table()->Name(), QStringLiteral("Update LXPAGESET"),
+                                   QStringLiteral("Update FIELDWIDTH"), QStringLiteral("Delete From LxFormTopWord"),
+                                   QStringLiteral("Insert into LxFormHeadNote")}) {
+        SCOPED_TRACE(failing.toStdString());
         CLxPublicSheet& s = MakeSheet();
         Field(IDC_PROPS_FORM_NUMBER)->setText(QStringLiteral("6"));
         Field(IDC_PROPS_TITLE)->setText(QStringLiteral("收入明细账（新）"));
         bool failed = false;
         SetStatementHook([&](const QString& sql) {
-            if (sql.startsWith(QLatin1String(failing))) {
+            if (sql.startsWith(failing, Qt::CaseInsensitive)) {
                 failed = true;
                 throw CDaoException(3260);
             }

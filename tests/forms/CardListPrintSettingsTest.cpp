@@ -4,6 +4,7 @@
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoException.h"
 #include "tests/common/JetFixture.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,8 @@ protected:
     QStringList Rows(int key)
     {
         QStringList rows;
-        for (const QStringList& r : lxtest::ReadRows(
-                 db, QStringLiteral("SELECT RTrim(CsNa),RTrim(CsVal) FROM SysCsTab WHERE Cs=9003 AND CsN=%1").arg(key))) {
-            rows.append(r.value(0) + QLatin1Char('=') + r.value(1));
+        for (const ParamRec& r : lxtest::ParamRows(&db, lxtest::ParamAt(9003, key))) {
+            rows.append(r.CsNa + QLatin1Char('=') + r.CsVal);
         }
         return rows;
     }
@@ -92,9 +92,9 @@ TEST_F(CardListPrintSettingsTest, LandscapeIsStoredAsListedAndLoadedAsPrinted)
     EXPECT_EQ(Loaded(2), s);
 
     // A 16开 paper stored as listed comes back across.
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,3,'30','1840')");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,3,'31','2600')");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,3,'50','1')");
+    lxtest::PutParam(&db, 9003, 3, "30", "1840");
+    lxtest::PutParam(&db, 9003, 3, "31", "2600");
+    lxtest::PutParam(&db, 9003, 3, "50", "1");
     const CardListPrintSettings read = Loaded(3);
     EXPECT_EQ(read.m_paperWidth, 2600);
     EXPECT_EQ(read.m_paperLength, 1840);
@@ -102,11 +102,11 @@ TEST_F(CardListPrintSettingsTest, LandscapeIsStoredAsListedAndLoadedAsPrinted)
 
 TEST_F(CardListPrintSettingsTest, LoadingKeepsWhatNoRowSaysAndIgnoresOtherCodes)
 {
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,6,'23','350')");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,6,'99','7')");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,6,'114','7')");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,6,'213','仿宋_GB2312')");
-    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9002,6,'10','列表的标题')");
+    lxtest::PutParam(&db, 9003, 6, "23", "350");
+    lxtest::PutParam(&db, 9003, 6, "99", "7");
+    lxtest::PutParam(&db, 9003, 6, "114", "7");
+    lxtest::PutParam(&db, 9003, 6, "213", "仿宋_GB2312");
+    lxtest::PutParam(&db, 9002, 6, "10", "列表的标题");
     CardListPrintSettings s;
     s.m_printKey = 6;
     s.m_title = QStringLiteral("卡片的名称");
@@ -148,12 +148,10 @@ TEST_F(CardListPrintSettingsTest, StoredPaperLoadsAcrossOnlyForALandscapeRecord)
     const Case cases[] = {{"1", 2970, 2100}, {nullptr, 2100, 2970}, {"0", 2100, 2970}};
     int key = 20;
     for (const Case& c : cases) {
-        db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,%1,'30','2100')").arg(key));
-        db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,%1,'31','2970')").arg(key));
+        lxtest::PutParam(&db, 9003, key, "30", "2100");
+        lxtest::PutParam(&db, 9003, key, "31", "2970");
         if (c.orientation) {
-            db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,%1,'50','%2')")
-                           .arg(key)
-                           .arg(QLatin1String(c.orientation)));
+            lxtest::PutParam(&db, 9003, key, "50", QLatin1String(c.orientation));
         }
         const CardListPrintSettings s = Loaded(key++);
         EXPECT_EQ(s.m_paperWidth, c.width) << (c.orientation ? c.orientation : "none");
@@ -189,8 +187,7 @@ TEST_F(CardListPrintSettingsTest, ItemsAreReadByTheirRangesAndStrayNumbersAreIgn
         {"300", "9"},       {"213", "仿宋_GB2312"}, {"100", "16"},
     };
     for (const auto& row : rows) {
-        db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,11,'%1','%2')")
-                       .arg(QLatin1String(row[0]), QString::fromUtf8(row[1])));
+        lxtest::PutParam(&db, 9003, 11, QLatin1String(row[0]), QString::fromUtf8(row[1]));
     }
     CardListPrintSettings expected;
     expected.m_printKey = 11;

@@ -5,6 +5,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "tests/common/JetFixture.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "tests/common/UiTestHelpers.h"
 #include "ui/FontStyleDialog.h"
@@ -84,7 +85,7 @@ TEST_F(CardPrintSetupDialogTest, OpensOnTheCallersCardWithoutStoredSettings)
         EXPECT_TRUE(note);
         d.reject();
     });
-    EXPECT_TRUE(lxtest::ReadRows(db, QStringLiteral("SELECT * FROM SysCsTab")).isEmpty());
+    EXPECT_TRUE(lxtest::ParamRows(&db, {}).isEmpty());
 }
 
 TEST_F(CardPrintSetupDialogTest, RefusalsKeepTheDialogOpenWithTheFocusOnTheField)
@@ -121,7 +122,7 @@ TEST_F(CardPrintSetupDialogTest, RefusalsKeepTheDialogOpenWithTheFocusOnTheField
                   }),
                   fw::IDCANCEL);
     }
-    EXPECT_TRUE(lxtest::ReadRows(db, QStringLiteral("SELECT * FROM SysCsTab")).isEmpty());
+    EXPECT_TRUE(lxtest::ParamRows(&db, {}).isEmpty());
 }
 
 TEST_F(CardPrintSetupDialogTest, OkSavesTheCardSettingsWithThePaperAsListed)
@@ -144,7 +145,7 @@ TEST_F(CardPrintSetupDialogTest, OkSavesTheCardSettingsWithThePaperAsListed)
                   },
                   &result),
               fw::IDOK);
-    EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("SELECT CsN,RTrim(CsNa),RTrim(CsVal) FROM SysCsTab WHERE Cs=9003")),
+    EXPECT_EQ(lxtest::ParamLines(&db, lxtest::ParamsOf(9003)),
               (QStringList{"12|10|固定资产卡片", "12|23|150", "12|30|1820", "12|31|2570", "12|50|1", "12|60|800",
                            "12|61|480"}));
     // The record holds the page as printed, as a loaded one does.

@@ -2,6 +2,7 @@
 #include "forms/FindReplaceDialog.h"
 
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "forms/CSecondView.h"
 #include "resources/FormResource.h"
 #include "tests/common/Controls.h"
@@ -99,15 +100,17 @@ TEST_F(FindDialogTest, ATextAlreadyListedInAnotherCaseIsUsedButNotAdded)
 
 TEST_F(FindDialogTest, FindAndReplaceFormsKeepTheirOwnLists)
 {
+    // A replacement that would drop the table the lists live in, were it pasted into a statement.
+    const QString hostile = QStringLiteral("支出'; Drop Table ") + ParamRec::Table()->Name() + QStringLiteral("; --");
     Run(1, QStringLiteral("收入"));
-    Run(0, QStringLiteral("收入"), QStringLiteral("支出'; Drop Table SysCsTab; --"), 1);
+    Run(0, QStringLiteral("收入"), hostile, 1);
     EXPECT_EQ(List(FindReplaceDialog::kFindList), QStringList{QStringLiteral("收入")});
     EXPECT_EQ(List(FindReplaceDialog::kReplaceFindList), QStringList{QStringLiteral("收入")});
     // Quotes are stored as data.
     EXPECT_EQ(List(FindReplaceDialog::kReplacementList),
-              QStringList{QStringLiteral("支出'; Drop Table SysCsTab; --")});
+              QStringList{hostile});
     EXPECT_EQ(view->sReplaceFind, QStringLiteral("收入"));
-    EXPECT_EQ(view->sReplaceText, QStringLiteral("支出'; Drop Table SysCsTab; --"));
+    EXPECT_EQ(view->sReplaceText, hostile);
     EXPECT_EQ(view->bWholeCell, 1);
     EXPECT_EQ(ParamRec(&yearDb).GetValue(FindReplaceDialog::kWholeCellCode, 0), QStringLiteral("1"));
 

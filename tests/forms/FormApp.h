@@ -24,6 +24,7 @@
 #include "shell/CLxLog.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/common/YearFileCopies.h"
@@ -439,17 +440,9 @@ protected:
     // The rows of the settings database's query texts of a form: "CsNa|CsVal".
     QStringList StoredQueryTexts(int flag, int form)
     {
-        QStringList out;
-        LX_Dbset set(0, 0, 2, app->GetSettingsDatabase());
-        set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-        set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(CsNa),RTrim(CsVal) FROM SysCsTab WHERE Cs=9000 And "
-                                               "CsN=%1 And CsNa='%2' Order By CsVal")
-                                    .arg(flag)
-                                    .arg(form));
-        for (; !set.IsEOF(); set.MoveNext()) {
-            out << set.m_texts[0] + QLatin1Char('|') + set.m_texts[1];
-        }
-        return out;
+        return lxtest::ParamNameLines(app->GetSettingsDatabase(),
+                                      lxtest::ParamAt(9000, flag) && Condition::Equals("CSNA", QString::number(form)),
+                                      SortOrder::By("CSVAL"));
     }
 
     QWidget* Bar(int id) const { return fw::FindControl(frame, id); }

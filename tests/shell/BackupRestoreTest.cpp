@@ -7,6 +7,7 @@
 #include "core/SystemFolders.h"
 #include "core/TableColumns.h"
 #include "platform/fw/ModalSeam.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/BackupFixture.h"
 
@@ -139,7 +140,7 @@ TEST_F(BackupRestoreTest, WeeklyBackupAfterSevenDaysNotAfterSix)
               QStringLiteral("按例执行备份成功，备件：\n") + backupFolder + QLatin1Char('/') + files.first());
     EXPECT_EQ(ui.Transcript().first().icon, fw::MB_ICONINFORMATION);
     EXPECT_EQ(LastBackupDate(), DateToYmd(QDate::currentDate()));
-    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From SysCsTab Where CS=0 And CSN=1")), 1);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamAt(0, 1)), 1);
 
     CLxMDBBak check(&db, Identity());
     EXPECT_TRUE(check.LoadFromFile(backupFolder + QLatin1Char('/') + files.first(), CLxMDBBak::Describe));

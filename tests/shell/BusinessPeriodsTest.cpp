@@ -1,4 +1,6 @@
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "core/TableColumns.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
@@ -14,6 +16,7 @@
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
 #include "shell/COperEnv.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/LogEntries.h"
@@ -93,7 +96,7 @@ protected:
 
     QString Value(int number)
     {
-        return SelectText(&db, QStringLiteral("Select RTrim(CsVal) From SysCsTab Where CS=4 And CSN=%1").arg(number));
+        return ParamRec(&db).GetValue(ParamCode::BusinessPeriods, number);
     }
     void SetValue(int number, const QString& value) { UpdatePeriodValue(&db, number, value); }
 
@@ -135,7 +138,7 @@ TEST_F(Periods, BoundsOfPeriodsAsEightDigits)
     EXPECT_TRUE(GetPeriodBound(y, m, d, &db, 3, false));
     EXPECT_EQ(y * 10000 + m * 100 + d, 20160301);
 
-    db.Execute(QStringLiteral("Delete From SysCsTab Where CS=4"));
+    ParamRec().DeleteAll(ParamCode::BusinessPeriods, &db);
     EXPECT_FALSE(GetPeriodBound(y, m, d, &db, 3, false));
     EXPECT_EQ(GetPeriodDateText(&db, 3, false), QStringLiteral("00000000"));
     EXPECT_EQ(PeriodOfDate(QStringLiteral("20160601"), &db), 0);
@@ -144,7 +147,7 @@ TEST_F(Periods, BoundsOfPeriodsAsEightDigits)
 TEST_F(Periods, ResetWritesTheDefaultRowsAgain)
 {
     SetValue(5, QStringLiteral("20160510"));
-    db.Execute(QStringLiteral("Delete From SysCsTab Where CS=4 And CSN=13"));
+    ParamRec().Delete(ParamCode::BusinessPeriods, 13, &db);
     ResetPeriodTable(&db, 2016);
     QList<PeriodRow> rows;
     EXPECT_EQ(LoadPeriodRows(rows, &db), 13);
@@ -339,7 +342,7 @@ TEST_F(PeriodDialog, AStoredChangeIsLoggedAndARefusedOneIsNot)
 
 TEST_F(PeriodDialog, ADamagedTableIsOfferedItsDefaults)
 {
-    db.Execute(QStringLiteral("Delete From SysCsTab Where CS=4 And CSN>10"));
+    lxtest::DeleteParams(&db, lxtest::ParamsOf(ParamCode::BusinessPeriods) && Condition::Greater("CSN", 10));
     {
         lxtest::UiScript script;
         script.ExpectMessage(QStringLiteral("警告：\n\n\t月份参数已被破坏，是否恢复默认值?"), fw::IDNO);
@@ -357,7 +360,7 @@ TEST_F(PeriodDialog, ADamagedTableIsOfferedItsDefaults)
         EXPECT_EQ(dlg.List()->GetItemCount(), 13);
     }
     // No rows at all: the defaults come back without a question.
-    db.Execute(QStringLiteral("Delete From SysCsTab Where CS=4"));
+    ParamRec().DeleteAll(ParamCode::BusinessPeriods, &db);
     BusinessMonthDialog dlg(&db, 2016);
     ASSERT_TRUE(dlg.Create());
     EXPECT_EQ(dlg.List()->GetItemCount(), 13);

@@ -10,6 +10,7 @@
 #include "shell/CLxDataType.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TestApp.h"
@@ -229,7 +230,7 @@ TEST_F(LogSession, NothingIsWrittenAfterTheSwitchOffEntry)
     CLxLog::SetLogSwitch(true);
     EXPECT_TRUE(app.IsLogOn());
     EXPECT_TRUE(LogDb()->IsOpen());
-    EXPECT_EQ(SelectLong(app.GetSettingsDatabase(), QStringLiteral("SELECT Count(*) FROM SysCsTab Where CS=0")), 0);
+    EXPECT_EQ(lxtest::ParamCount(app.GetSettingsDatabase(), lxtest::ParamsOf(0)), 0);
     EXPECT_EQ(Entries(LogDb()).last().section(QLatin1Char('|'), 1), QStringLiteral("0|张三(102)|操作员：张三(102) 开始工作"));
 }
 

@@ -1,11 +1,13 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "core/TableColumns.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "shell/DataFileCompaction.h"
 #include "shell/DataFileRebuild.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/AdminFixture.h"
@@ -22,15 +24,23 @@ using admintest::AdminTest;
 // Every row of the tables a year file is made with, in a fixed order.
 QStringList Dump(CDaoDatabase* db)
 {
+    QStringList rows;
+    // The parameter rows, those without a value (NULL) marked as such.
+    const Condition valueIsNull = Condition::Fixed(QStringLiteral("CSVAL Is Null"));
+    const SortOrder order = SortOrder::ByColumns({QStringLiteral("CS"), QStringLiteral("CSN"), QStringLiteral("CSNA"),
+                                                  QStringLiteral("CSVAL")});
+    for (const ParamRec& row : lxtest::ParamRows(db, !valueIsNull, order)) {
+        rows.append(QStringLiteral("%1|%2|%3|%4").arg(row.Cs).arg(row.CsN).arg(row.CsNa, row.CsVal));
+    }
+    for (const ParamRec& row : lxtest::ParamRows(db, valueIsNull, order)) {
+        rows.append(QStringLiteral("%1|%2|%3|<null>").arg(row.Cs).arg(row.CsN).arg(row.CsNa));
+    }
     const QStringList queries = {
-        QStringLiteral("Select CStr(Cs)&'|'&CStr(CsN)&'|'&RTrim(CsNa)&'|'&iif(IsNull(CsVal),'<null>',RTrim(CsVal)) "
-                       "From SysCsTab Order By Cs,CsN,CsNa,CsVal"),
         QStringLiteral("Select RTrim(OPNO)&'|'&RTrim(NA)&'|'&RTrim(PSD) From OPR Order By OPNO"),
         QStringLiteral("Select RTrim(OPNO)&'|'&RTrim(PWR) From PWR Order By OPNO,PWR"),
         QStringLiteral("Select RTrim(NA)&'|'&CStr(PY)&'|'&CStr(MM) From SYSTAB"),
         QStringLiteral("Select CStr(nSoft)&'|'&RTrim(SVAR)&'|'&RTrim(SEXP) From LXVAR Order By nSoft,SVAR"),
     };
-    QStringList rows;
     for (const QString& sql : queries) {
         LX_Dbset set(0, 0, 1, db);
         set.m_textNames[0] = QStringLiteral("Expr1000");
@@ -72,8 +82,10 @@ using Compaction = AdminTest;
 TEST_F(Compaction, DeletedRowsAreGivenBackAndASecondRunSavesNothing)
 {
     AddParameterRows(&year, 1, 1500);
-    year.Execute(QStringLiteral("Delete From SysCsTab Where Cs=5000 And CsN>100"));
-    year.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa) Values(7,1,'空值')"));
+    ParamRec().DeleteAbove(5000, 100, &year);
+    // A row without a value, as an old file may hold: the record has no NULL,
+    // so the row goes in by the declaration's own insert with the value bound as NULL.
+    year.Execute(ParamRec::Table()->InsertSql(), dbFailOnError, {7, 1, QStringLiteral("空值"), QVariant()});
     const QStringList before = Dump(&year);
     const qint64 sizeBefore = CommittedSize(&year);
 
@@ -88,7 +100,7 @@ TEST_F(Compaction, DeletedRowsAreGivenBackAndASecondRunSavesNothing)
     EXPECT_TRUE(ui.Messages().last().endsWith(SavedLine(sizeBefore - sizeAfter)));
     // The same rows, the creation's own rows not added again, a NULL still NULL.
     EXPECT_EQ(Dump(&year), before);
-    EXPECT_EQ(SelectLong(&year, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9133")), 1);
+    EXPECT_EQ(lxtest::ParamCount(&year, lxtest::ParamsOf(9133)), 1);
     EXPECT_TRUE(before.contains(QStringLiteral("7|1|空值|<null>")));
     EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
     EXPECT_EQ(Log(), (QList<QPair<int, QString>>{{8, QStringLiteral("整理数据文件")}}));
@@ -121,7 +133,7 @@ TEST_F(Compaction, ACopyThatFailsHalfwayLeavesTheYearFileWithEveryRow)
     const qint64 emptySize = QFileInfo(freshPath).size();
 
     AddParameterRows(&year, 1, 3000);
-    year.Execute(QStringLiteral("Delete From SysCsTab Where Cs=5000 And CsN>2900"));
+    ParamRec().DeleteAbove(5000, 2900, &year);
     const QStringList before = Dump(&year);
     ASSERT_GT(CommittedSize(&year), emptySize + 512 * 1024);
     const QByteArray bytesBefore = [&] {
@@ -157,7 +169,7 @@ TEST_F(Compaction, ACopyThatFailsHalfwayLeavesTheYearFileWithEveryRow)
 TEST_F(Compaction, ALeftoverOfACutOffRebuildIsRemovedAndTheNextRunCompacts)
 {
     AddParameterRows(&year, 1, 300);
-    year.Execute(QStringLiteral("Delete From SysCsTab Where Cs=5000"));
+    ParamRec().DeleteAll(5000, &year);
     const QStringList before = Dump(&year);
     const QString rebuild = RebuildFilePath(path);
     const QString journal = rebuild + QStringLiteral("-journal");

@@ -13,6 +13,7 @@
 #include "shell/CLxMDBBak.h"
 #include "shell/COperEnv.h"
 #include "shell/DataFileRebuild.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/BackupFixture.h"
@@ -108,12 +109,10 @@ TEST_F(FileModes, ARestoreOrACompactionKeepsTheModeTheFileHad)
     app.InsertInitialRows(&year, 2017);
     RunInTransaction(&year, [&year] {
         for (int i = 0; i < 500; ++i) {
-            year.Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(5000,%1,'','%2')")
-                             .arg(i)
-                             .arg(QString(150, u'x')));
+            lxtest::PutParam(&year, 5000, i, QStringLiteral(""), QString(150, u'x'));
         }
     });
-    year.Execute(QStringLiteral("Delete From SysCsTab Where CS=5000"));
+    ParamRec().DeleteAll(5000, &year);
     ASSERT_EQ(::chmod(QFile::encodeName(compacted).constData(), 0660), 0);
     const DataFileRebuild r = RebuildDataFile(&year, [this](CDaoDatabase* target) { app.CreateSystemTables(target); });
     ASSERT_TRUE(r.success) << r.message.toStdString();
@@ -225,12 +224,10 @@ TEST_F(FileModes, AReplacedFileKeepsItsOwnerAndMode)
         app.InsertInitialRows(&year, 2017);
         RunInTransaction(&year, [&year] {
             for (int i = 0; i < 200; ++i) {
-                year.Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(5000,%1,'','%2')")
-                                 .arg(i)
-                                 .arg(QString(150, u'x')));
+                lxtest::PutParam(&year, 5000, i, QStringLiteral(""), QString(150, u'x'));
             }
         });
-        year.Execute(QStringLiteral("Delete From SysCsTab Where CS=5000"));
+        ParamRec().DeleteAll(5000, &year);
         ASSERT_TRUE(SetAccess(compacted, owner, 0666));
         const Access made = AccessOf(compacted);
         const DataFileRebuild r = RebuildDataFile(&year, [this](CDaoDatabase* target) { app.CreateSystemTables(target); });

@@ -2,6 +2,7 @@
 #include "platform/RegistryStore.h"
 #include "shell/COperEnv.h"
 #include "shell/NewYearFileDialog.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
 #include "ui/FolderBrowseDialog.h"
@@ -58,7 +59,7 @@ TEST_F(LoginNewYearFile, ANewAccountSetAndItsFirstYearOpenInTheSession)
     EXPECT_EQ(env.GetUnitName(), QStringLiteral("××单位"));
     EXPECT_TRUE(app.HasRightCode(QStringLiteral("0001")));
     ASSERT_TRUE(app.GetYearDatabase());
-    EXPECT_EQ(SelectLong(app.GetYearDatabase(), QStringLiteral("Select Count(*) From SysCsTab Where CS=4")), 13);
+    EXPECT_EQ(lxtest::ParamCount(app.GetYearDatabase(), lxtest::ParamsOf(4)), 13);
 }
 
 TEST_F(LoginNewYearFile, AFolderTypedAsAPlainNameLiesUnderTheDataRoot)

@@ -192,7 +192,7 @@ TEST_F(Startup, FirstStartCreatesTheSettingsDatabaseAndTrustsTheEngine)
     EXPECT_EQ(app.SettingsDatabasePath(), pst);
     ASSERT_TRUE(QFile::exists(pst));
     ASSERT_TRUE(app.GetSettingsDatabase());
-    EXPECT_TRUE(FieldExists(app.GetSettingsDatabase(), QStringLiteral("SysCsTab"), QStringLiteral("CSVAL")));
+    EXPECT_TRUE(FieldExists(app.GetSettingsDatabase(), ParamRec::Table()->Name(), QStringLiteral("CSVAL")));
     EXPECT_TRUE(app.IsLogOn());
     EXPECT_EQ(app.GetUpdaterNumber(), 3);
     EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));

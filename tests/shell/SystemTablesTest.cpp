@@ -1,12 +1,14 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "core/TableColumns.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxDataType.h"
 #include "tests/common/CodeTableFixture.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TestApp.h"
@@ -115,8 +117,9 @@ TEST_F(YearFile, NewYearFileHoldsItsFirstRows)
     EXPECT_EQ(periods.last().CsNa, QStringLiteral("十二月结束日"));
     EXPECT_EQ(periods.last().CsVal, QStringLiteral("20171231"));
 
-    for (const char* table : {"SYSTAB", "SYSCSTAB", "OPR", "PWR", "LxFormList", "LxFormFormula", "LxFormTopWord",
-                              "LxFormHeadNote", "LXVAR", "LXPAGESET", "FIELDWIDTH", "LXFONT"}) {
+    EXPECT_TRUE(TableExists(&db, ParamRec::Table()->Name()));
+    for (const char* table : {"SYSTAB", "OPR", "PWR", "LxFormList", "LxFormFormula", "LxFormTopWord", "LxFormHeadNote",
+                              "LXVAR", "LXPAGESET", "FIELDWIDTH", "LXFONT"}) {
         EXPECT_TRUE(TableExists(&db, QString::fromLatin1(table))) << table;
     }
     EXPECT_TRUE(FieldExists(&db, QStringLiteral("LxFormHeadNote"), QStringLiteral("nColPecent")));
@@ -167,7 +170,7 @@ TEST_F(YearFile, CarriedTablesAreCopiedAllOrNothing)
     EXPECT_EQ(SelectLong(&target, QStringLiteral("SELECT Count(*) FROM OPR")), 3);
     EXPECT_EQ(SelectLong(&target, QStringLiteral("SELECT Count(*) FROM LXVAR")), variables);
     EXPECT_EQ(SelectLong(&target, QStringLiteral("SELECT Count(*) FROM LXVAR WHERE SVAR='#a'")), 1);
-    EXPECT_EQ(SelectLong(&target, QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE Cs=4")), 13);
+    EXPECT_EQ(lxtest::ParamCount(&target, lxtest::ParamsOf(4)), 13);
 
     // A table that cannot be copied undoes the tables copied before it.
     CDaoDatabase broken;

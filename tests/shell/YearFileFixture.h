@@ -14,6 +14,7 @@
 #include "shell/COperEnv.h"
 #include "shell/CLxDataType.h"
 #include "shell/YearFiles.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
@@ -158,6 +159,20 @@ protected:
         CDaoDatabase db;
         EXPECT_TRUE(OpenDatabase(&db, PathOf(year)));
         return SelectLong(&db, sql);
+    }
+
+    // The parameter rows of the year's file, stored as given and read back from the table.
+    void PutParams(const QString& year, const QList<ParamRec>& rows)
+    {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, PathOf(year)));
+        lxtest::PutParams(&db, rows);
+    }
+    QList<ParamRec> Params(const QString& year, const Condition& where)
+    {
+        CDaoDatabase db;
+        EXPECT_TRUE(OpenDatabase(&db, PathOf(year)));
+        return lxtest::ParamRows(&db, where);
     }
 
     QStringList Query(const QString& year, const QString& sql, int texts)

@@ -47,7 +47,7 @@ protected:
 
     int SwitchRows()
     {
-        return SelectLong(app.GetSettingsDatabase(), QStringLiteral("Select Count(*) From SysCsTab Where CS=0 And CSN=0"));
+        return lxtest::ParamCount(app.GetSettingsDatabase(), lxtest::ParamAt(0, 0));
     }
 };
 

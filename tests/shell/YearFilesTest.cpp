@@ -1,3 +1,4 @@
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoWorkspace.h"
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,8 +115,8 @@ TEST_F(AccountSet, FirstFileGetsTheInitialRowsAndEveryModulesTables)
     EXPECT_EQ(Count(QStringLiteral("2016"), QStringLiteral("SELECT Max(PY) FROM SYSTAB")), 2016);
     EXPECT_EQ(Query(QStringLiteral("2016"), QStringLiteral("SELECT RTrim(OPNO) FROM OPR ORDER BY OPNO"), 1),
               (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
-    EXPECT_EQ(Count(QStringLiteral("2016"), QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8")),
-              13);
+    const QList<ParamRec> periods = Params(QStringLiteral("2016"), lxtest::ParamsOf(ParamCode::BusinessPeriods));
+    EXPECT_EQ(std::count_if(periods.begin(), periods.end(), [](const ParamRec& row) { return row.CsVal.size() == 8; }), 13);
     CDaoDatabase db;
     ASSERT_TRUE(OpenDatabase(&db, PathOf(QStringLiteral("2016"))));
     for (const char* table : {"Acc", "Bal", "Rpt", "RptCell"}) {
@@ -133,15 +136,14 @@ protected:
             QStringLiteral("Update Systab Set NA='河西区财政所',KJ='王会计',AN='1234567890',T1='李所长',T13='备注'"),
             QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','出纳','')"),
             QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('103','0006')"),
-            QStringLiteral("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(9000,1,'','上次查询')"),
-            QStringLiteral("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(6,1,'','x')"),
-            QStringLiteral("INSERT INTO SysCsTab(CS,CSN,CSNA,CSVAL) VALUES(77,1,'留下','y')"),
             QStringLiteral("INSERT INTO Acc(KNo,NA) VALUES('101','现金')"),
             QStringLiteral("INSERT INTO Acc(KNo,NA) VALUES('102','银行存款')"),
             QStringLiteral("INSERT INTO Bal(KNo,MY) VALUES('101',500)"),
             QStringLiteral("INSERT INTO Rpt(nNo,sNa) VALUES(1,'资产负债表')"),
             QStringLiteral("INSERT INTO RptCell(nNo,nx,sText) VALUES(1,1,'资产')"),
         });
+        PutParams(QStringLiteral("2016"), {lxtest::Param(9000, 1, "", "上次查询"), lxtest::Param(6, 1, "", "x"),
+                                           lxtest::Param(77, 1, "留下", "y")});
     }
 
     QStringList Listed() const
@@ -169,9 +171,9 @@ TEST_F(TwoYears, NewYearCarriesIdentityOperatorsRightsAndChosenGroupsOnly)
     EXPECT_EQ(param.LoadList(4, periods, &db), 13);
     EXPECT_EQ(periods.first().CsVal, QStringLiteral("20170101"));
     EXPECT_EQ(periods.last().CsVal, QStringLiteral("20171231"));
-    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9000 Or CS=6")), 0);
-    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From SysCsTab Where CS=77")), 1);
-    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9133 And CSN=1")), 1);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(9000) || lxtest::ParamsOf(6)), 0);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(77)), 1);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamAt(9133, 1)), 1);
 
     // Module data waits for the transfer; the operator chooses the accounts only.
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From Acc")), 0);
@@ -191,7 +193,9 @@ TEST_F(TwoYears, SourceIsTheNearestListedYear)
     MakeYear(QStringLiteral("2014"), Listed());
     MakeYear(QStringLiteral("2015"), Listed());
     MakeYear(QStringLiteral("2013"), Listed());
-    EXPECT_EQ(Count(QStringLiteral("2015"), QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And CsVal Like '2015*'")), 13);
+    const QList<ParamRec> periods = Params(QStringLiteral("2015"), lxtest::ParamsOf(ParamCode::BusinessPeriods) &&
+                                                                       Condition::BeginsWith("CSVAL", "2015"));
+    EXPECT_EQ(periods.size(), 13);
     const NewYearFileResult made = CreateYearFile(app, folder, QStringLiteral("2012"), kExt, Listed());
     EXPECT_EQ(made.sourceYear, QStringLiteral("2013"));
     EXPECT_EQ(made.status, NewYearFileResult::Created);

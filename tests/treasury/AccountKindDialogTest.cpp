@@ -101,8 +101,11 @@ protected:
     }
     QStringList Bindings()
     {
-        return Texts(QStringLiteral("Select CStr(CsN)+'='+RTrim(CsVal)+'/'+RTrim(CsNa) From SysCsTab Where Cs=9136 "
-                                    "Order By CsN,CsVal"));
+        QStringList lines;
+        for (const ParamRec& row : lxtest::ParamRows(&db, lxtest::ParamsOf(9136), SortOrder::By("CSN").Then("CSVAL"))) {
+            lines << QString::number(row.CsN) + QLatin1Char('=') + row.CsVal + QLatin1Char('/') + row.CsNa;
+        }
+        return lines;
     }
     void Posting(const QString& account, const QString& month = QStringLiteral("03"))
     {
@@ -218,7 +221,7 @@ TEST_F(AccountKinds, ThePickerTakesOnlyAMultiDimensionalAccountKeptByUnit)
     Account(QStringLiteral("2012"), QStringLiteral("a"));
     Account(QStringLiteral("2013"));
     for (const char* code : {"2011", "2012", "2013"}) {
-        Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,100,'往来','%1')").arg(QLatin1String(code)));
+        lxtest::PutParam(&db, 9136, 100, QStringLiteral("往来"), QLatin1String(code));
     }
     List(AccountKindListDialog::Picker, QStringLiteral("2012"));
     // No settings rows in picker mode: the roles, then the user roles.
@@ -299,7 +302,7 @@ TEST_F(AccountKinds, ARefusedRebindingKeepsTheDialogOpenAndTheFileAsItWas)
 {
     OpenEdition(QStringLiteral("tvd"));
     Account(QStringLiteral("301"), QStringLiteral("a"), QStringLiteral("9"));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,4,'预算结余','301')"));
+    lxtest::PutParam(&db, 9136, 4, "预算结余", "301");
     Posting(QStringLiteral("301"));
     List();
     Select(2 + 4);
@@ -352,7 +355,7 @@ TEST_F(AccountKinds, BadCodesAndAChangeByAnotherUserAreRefused)
     Select(3);
     ui->ExpectDialog(AccountKindEditDialog::IDD, [&](QDialog& d) {
         auto& edit = static_cast<AccountKindEditDialog&>(d);
-        Exec(QStringLiteral("Update SysCsTab Set CsVal='502' Where Cs=9136 And CsN=3"));
+        ParamRec().SetValue(9136, 3, QStringLiteral("502"), &db);
         ui->ExpectMessage(QStringLiteral("账簿记录出现了变化，不能修改！"), fw::IDOK);
         edit.OnCommand(fw::IDOK);
         EXPECT_EQ(edit.result(), 0);
@@ -390,7 +393,7 @@ TEST_F(AccountKinds, ABoundAccountIsInUse)
     OpenEdition(QStringLiteral("tvd"));
     Account(QStringLiteral("501"));
     Account(QStringLiteral("502"));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,2,'','501')"));
+    lxtest::PutParam(&db, 9136, 2, "", "501");
     CZwSubt bound(CZwSubt::kAccounts);
     bound.Code() = QStringLiteral("501");
     EXPECT_TRUE(bound.IsReferencedAnywhere(&db));
@@ -416,12 +419,9 @@ TEST_F(AccountKinds, TheRoleComboOffersTheBoundMultiDimensionalAccountsOfSlipRol
     Account(QStringLiteral("301"), QStringLiteral("a"), QStringLiteral("9"));
     Account(QStringLiteral("105"));
     Account(QStringLiteral("2011"), QStringLiteral("A"), QStringLiteral("9"));
-    ExecAll({"INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'','401')",
-             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,2,'','501')",
-             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,4,'','301')",
-             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,8,'','105')",
-             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,12,'','2012')",
-             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,100,'往来甲','2011')"});
+    lxtest::PutParams(&db, {lxtest::Param(9136, 0, "", "401"), lxtest::Param(9136, 2, "", "501"),
+                            lxtest::Param(9136, 4, "", "301"), lxtest::Param(9136, 8, "", "105"),
+                            lxtest::Param(9136, 12, "", "2012"), lxtest::Param(9136, 100, "往来甲", "2011")});
     QComboBox combo;
     combo.addItem(QStringLiteral("旧"));
     EXPECT_EQ(FillRoleCombo(&combo, RoleTablePolicy::For(Edition::Current()), &db), 15);

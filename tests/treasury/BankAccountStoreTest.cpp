@@ -247,7 +247,7 @@ TEST_F(BankAccounts, TheFiscalAccountOfAKeySubjectRole)
     ASSERT_TRUE(fiscal.Insert(&db));
     BankAccountRow found;
     EXPECT_FALSE(found.LoadByKeySubjectRole(5, RoleTablePolicy::For(Edition::Current()), &db));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,5,'统筹结余','101')"));
+    lxtest::PutParam(&db, 9136, 5, "统筹结余", "101");
     ASSERT_TRUE(found.LoadByKeySubjectRole(5, RoleTablePolicy::For(Edition::Current()), &db));
     EXPECT_EQ(found.KNO, QStringLiteral("0001"));
     EXPECT_EQ(found.jb, 2);

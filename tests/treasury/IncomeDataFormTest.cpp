@@ -62,8 +62,8 @@ protected:
                  "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9101','本单位','','')",
                  "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('92','下级','','')",
                  "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9201','甲单位','','')",
-                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9202','乙单位','','')",
-                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"});
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9202','乙单位','','')"});
+        lxtest::PutParam(&db, 9140, 1, "本级收入承载单位", "9101");
         Account(QStringLiteral("401"), QStringLiteral("一般预算收入"));
         Bind(0, QStringLiteral("401"));
         Account(QStringLiteral("402"), QStringLiteral("基金预算收入"));
@@ -149,7 +149,7 @@ protected:
 
 TEST_F(IncomeForm, TheOpenDialogProposesRefusesAndShowsTheMonthsVoucher)
 {
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9137,5,'05','0020')"));
+    lxtest::PutParam(&db, 9137, 5, "05", "0020");
     IncomeDataOpenDialog dialog(0, QStringLiteral("04"), QStringLiteral("92"), lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current()), &db);
     lxtest::UiScript ui;
     ui.ExpectDialog(IncomeDataOpenDialog::IDD, [](QDialog& d) {

@@ -72,7 +72,7 @@ protected:
         Bind(10, QStringLiteral("213"));
         Account(QStringLiteral("214"), QStringLiteral("基金与上级往来"), QString());
         Bind(11, QStringLiteral("214"));
-        Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
+        lxtest::PutParam(&db, 9140, 1, "本级收入承载单位", "9101");
     }
     void Lower(const QString& unit, const QString& item, const QString& account, double amount,
                const QString& cer = QStringLiteral("0 00"))
@@ -216,13 +216,14 @@ TEST_F(IncomeWizards, SettlementRefusals)
          }, QStringLiteral("未设置基金与下级往来会计科目！")},
         {"no carrier unit", [this] {
              Roles(true);
-             Exec(QStringLiteral("Delete From SysCsTab Where Cs=9140"));
+             ParamRec().DeleteAll(9140, &db);
          }, QStringLiteral("未设置本级收入承载单位！")},
         {"nothing to settle", [this] { Roles(true); }, QStringLiteral("未生成有效的会计分录行！")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ExecAll({"Delete From SysCsTab Where Cs=9136 Or Cs=9140", "Delete From Subt"});
+        lxtest::DeleteParams(&db, lxtest::ParamsOf(9136) || lxtest::ParamsOf(9140));
+        Exec(QStringLiteral("Delete From Subt"));
         c.prepare();
         EXPECT_EQ(Settle({{c.message, fw::IDOK}}), fw::IDCANCEL);
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);

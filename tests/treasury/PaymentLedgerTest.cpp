@@ -224,7 +224,7 @@ TEST_F(PaymentLedger, SubjectsWithoutAUsableRoleGiveOneBlankRow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.subject);
         if (*c.unbind) {
-            Exec(QStringLiteral("Delete From SysCsTab Where Cs=9136 And CsN=%1").arg(QString::fromUtf8(c.unbind)));
+            ParamRec().Delete(9136, QByteArray(c.unbind).toInt(), &db);
         }
         doc->m_subject = QString::fromUtf8(c.subject);
         doc->LoadRows();
@@ -282,7 +282,7 @@ TEST_F(PaymentLedger, AStoredQueryOfOneTextOpensEmptyAndAUnitIsNormalisedToItsGr
 
 TEST_F(PaymentLedger, CodesHoldingQuotesStayLiterals)
 {
-    Exec(QStringLiteral("Update SysCsTab Set CsVal='50''1' Where Cs=9136 And CsN=2"));
+    ParamRec().SetValue(9136, 2, QStringLiteral("50'1"), &db);
     Account(QStringLiteral("50'1"), QStringLiteral("引号"));
     Post(QStringLiteral("20170301"), QStringLiteral("0001"), QStringLiteral("401-1"), QStringLiteral("9'1"), -1, 10,
          QStringLiteral("收入"));

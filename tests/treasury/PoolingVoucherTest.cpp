@@ -4,6 +4,7 @@
 // month, and the window that shows the voucher made.
 #include "tests/treasury/SlipYear.h"
 
+#include "core/RecordTable.h"
 #include "forms/CLxDocTemplate.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/Menu.h"
@@ -162,7 +163,7 @@ TEST_F(PoolingYear, EachRefusalKeepsTheDialogOpenWithNothingStored)
         {"month pooled", [this](PoolingYear&) {
              Roles();
              Income(QStringLiteral("9101"), 100);
-             Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9141,3,'03','0012')"));
+             lxtest::PutParam(&db, 9141, 3, "03", "0012");
          }, QStringLiteral("本月计提统筹收入的凭证(03_0012)已生成！")},
         {"no income subject", [this](PoolingYear&) {
              Account(QStringLiteral("402"), QStringLiteral("统筹收入"));
@@ -183,14 +184,14 @@ TEST_F(PoolingYear, EachRefusalKeepsTheDialogOpenWithNothingStored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ExecAll({"Delete From PM", "Delete From SysCsTab Where Cs=9136 Or Cs=9141",
-                 "Delete From Subt Where KNO='401' Or KNO='402'"});
+        ExecAll({"Delete From PM", "Delete From Subt Where KNO='401' Or KNO='402'"});
+        lxtest::DeleteParams(&db, lxtest::ParamsOf(9136) || lxtest::ParamsOf(9141));
         c.prepare(*this);
-        const int pooledBefore = Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9141"));
+        const int pooledBefore = lxtest::ParamCount(&db, lxtest::ParamsOf(9141));
         EXPECT_EQ(Run(QStringLiteral("03"), {{c.message, fw::IDOK}}), fw::IDCANCEL);
         EXPECT_EQ(Vouchers(), 0);
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where Cer='0012'")), 0);
-        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9141")), pooledBefore);
+        EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(9141)), pooledBefore);
     }
 }
 
@@ -260,7 +261,7 @@ TEST_F(PoolingYear, AFailureWhileStoringLeavesNoVoucherAndTheMonthUnpooled)
     Roles();
     Income(QStringLiteral("9101"), 100);
     SetStatementHook([](const QString& sql) {
-        if (sql.contains(QStringLiteral("SysCsTab"), Qt::CaseInsensitive) && sql.startsWith(QStringLiteral("Insert"), Qt::CaseInsensitive)) {
+        if (sql.contains(ParamRec::Table()->Name(), Qt::CaseInsensitive) && sql.startsWith(QStringLiteral("Insert"), Qt::CaseInsensitive)) {
             throw CDaoException(3022);
         }
     });
@@ -282,7 +283,7 @@ TEST_F(PoolingYear, AMonthPooledByAnotherUserMeanwhileIsRefusedInsideTheTransact
     SetStatementHook([&](const QString& sql) {
         if (!done && sql.startsWith(QStringLiteral("Insert Into CerDir"), Qt::CaseInsensitive)) {
             done = true;
-            db.Execute(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9141,3,'03','0007')"));
+            lxtest::PutParam(&db, 9141, 3, "03", "0007");
         }
     });
     EXPECT_EQ(Run(QStringLiteral("03"), {{QStringLiteral("本月计提统筹收入的凭证(03_0007)已生成！"), fw::IDOK}}), fw::IDCANCEL);
@@ -506,7 +507,7 @@ TEST_F(PoolingWindow, ThePoolingFormShowsTheVoucherItMade)
 {
     Exec(QStringLiteral("Update CerDir Set MK='4',OPN='103'"));
     Exec(QStringLiteral("Update PM Set MK='4',LY='d'"));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9141,2,'02','0003')"));
+    lxtest::PutParam(&db, 9141, 2, "02", "0003");
     auto* pooling = dynamic_cast<CLxDocTemplate*>(Module().FindTemplate(CQkTcDoc::kTemplate));
     ASSERT_TRUE(pooling);
     EXPECT_EQ(pooling->m_forms.first().sName, QStringLiteral("计提统筹"));

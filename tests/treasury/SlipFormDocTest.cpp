@@ -4,6 +4,7 @@
 // moving into the header, and who may edit a slip.
 #include "tests/treasury/SlipFormFixture.h"
 
+#include "core/ParamRec.h"
 #include "treasury/PaymentSlipStore.h"
 
 namespace treasurytest {
@@ -82,7 +83,7 @@ TEST_F(SlipFormDoc, DefaultColumnsAndTheirVisibility)
 
 TEST_F(SlipFormDoc, WithoutExpenditureRolesTheFormDoesNotOpen)
 {
-    Exec(QStringLiteral("DELETE FROM SysCsTab WHERE Cs=9136 AND CsN=3"));
+    ParamRec().Delete(9136, 3, &db);
     lxtest::UiScript ui;
     // The message names the role still unbound and where roles are bound.
     ui.ExpectMessage(QStringLiteral("未定义支出科目的子目结构！\n\n请先用“设置”菜单的“设置子目结构 ...”给“政府调剂支出”"

@@ -54,9 +54,9 @@ protected:
         host.emplace(pdf, app);
         Exec(QStringLiteral("Update SYSTAB Set NA='本级财政'"));
         app.GetOperEnv().SetUnitName(QStringLiteral("本级财政"));
-        Exec(QStringLiteral("Delete From SysCsTab Where Cs=9150"));
+        ParamRec().DeleteAll(9150, &db);
         for (const auto& [row, length] : {std::pair{0, 3}, {1, 2}, {2, 2}, {42, 1}, {43, 2}, {54, 1}, {55, 2}}) {
-            Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,%1,'','%2')").arg(row).arg(length));
+            lxtest::PutParam(&db, 9150, row, QStringLiteral(""), QString::number(length));
         }
         for (const auto& [code, name] : {std::pair{"0201", "一般公共服务"}, {"020103", "政府办公厅"}, {"02010301", "行政运行"},
                                          {"9101", "甲单位"}, {"9102", "乙单位"}, {"71", "工资"}}) {
@@ -193,10 +193,10 @@ TEST_F(SlipPrint, ASlipPrintsOnItsLayoutAndCountsOnlyPrintedRuns)
         line.MNO1 = QStringLiteral("0002");
     }
     ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001")), lines, QStringLiteral("102"), &db));
-    ASSERT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9602")), 0);
+    ASSERT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(9602)), 0);
     ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 1);
-    EXPECT_GT(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9602")), 0);
+    EXPECT_GT(lxtest::ParamCount(&db, lxtest::ParamsOf(9602)), 0);
 
     QList<lxtest::PdfPage> pages;
     lxtest::PdfWords(pdf, &pages);
@@ -277,10 +277,10 @@ TEST_F(SlipPrint, MalformedItemsAreLeftOut)
     PaymentSlipRow line = SlipLine(10);
     line.MNO1 = QStringLiteral("0001");   // receipt method 0
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")), {line}, QStringLiteral("102"), &db));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,0,'纸张尽寸','1900 1016')"));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,1000,'甲#dh','1x0 100 14 400 0 0 宋体')"));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,1001,'乙#dh','100 -5 14 400 0 0 宋体')"));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,1002,'丙#dh','100 200 14 400 0 0 宋体')"));
+    lxtest::PutParam(&db, 9601, 0, "纸张尽寸", "1900 1016");
+    lxtest::PutParam(&db, 9601, 1000, "甲#dh", "1x0 100 14 400 0 0 宋体");
+    lxtest::PutParam(&db, 9601, 1001, "乙#dh", "100 -5 14 400 0 0 宋体");
+    lxtest::PutParam(&db, 9601, 1002, "丙#dh", "100 200 14 400 0 0 宋体");
     ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
     const QString text = lxtest::PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("丙00001"))) << text.toStdString();

@@ -240,7 +240,7 @@ TEST_F(QkdSlipQuota, TheUnitMaySpendItsBalanceAndIncomeLessPooling)
     Role(0, QStringLiteral("401"));
     Role(4, QStringLiteral("301"));
     Exec(QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9101','甲','','10')"));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9141,2,'','')"));
+    lxtest::PutParam(&db, 9141, 2, "", "");
     Journal(QStringLiteral("301"), k9101, -1, 1000, QStringLiteral("00"), QString());   // brought forward
     Journal(QStringLiteral("401"), k9101, -1, 300, QStringLiteral("02"), QStringLiteral("0001"));   // pooled month
     Journal(QStringLiteral("401"), k9101, -1, 500, QStringLiteral("03"), QStringLiteral("0002"));   // not yet pooled

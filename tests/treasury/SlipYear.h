@@ -27,9 +27,7 @@ protected:
     }
     void Bind(int role, const QString& code)
     {
-        Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,%1,'r',%2)")
-                 .arg(role)
-                 .arg(SqlQuote(code)));
+        lxtest::PutParam(&db, 9136, role, QStringLiteral("r"), code);
     }
     // An account bound to a role.
     void Role(int role, const QString& code)

@@ -168,10 +168,10 @@ TEST_F(Descriptor, SlipLayoutsAreListedAndRestoredWhole)
     Module().DefaultParameters(0, -1, codes, names, &db);
     EXPECT_EQ(codes, (QList<int>{9601, 9602, 9603, 9604, 9609, 9610}));
     EXPECT_EQ(names, (QStringList{"拨款单", "信汇单", "电汇单", "转账单", "单位开户行额度通知单", "付款行额度通知单"}));
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs>=9601 And Cs<=9610")), 0);
+    EXPECT_EQ(lxtest::ParamCount(&db, Condition::Between("CS", 9601, 9610)), 0);
 
     // Restored twice: each item once, the user's change gone.
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9604,1003,'#dh','1 1 14 400 0 0 宋体')"));
+    lxtest::PutParam(&db, 9604, 1003, "#dh", "1 1 14 400 0 0 宋体");
     for (int i = 0; i < 2; ++i) {
         codes.clear();
         names.clear();
@@ -182,7 +182,7 @@ TEST_F(Descriptor, SlipLayoutsAreListedAndRestoredWhole)
     EXPECT_EQ(transfer[0], QStringLiteral("0|纸张尽寸|1900 1016"));
     EXPECT_EQ(transfer[1], QStringLiteral("1002|#yy     #mm     #dd|470 190 14 400 0 0 宋体"));
     EXPECT_EQ(transfer[2], QStringLiteral("1003|#dh|1510 110 14 400 0 0 宋体"));
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs>=9601 And Cs<=9610 And Cs<>9604")), 0);
+    EXPECT_EQ(lxtest::ParamCount(&db, Condition::Between("CS", 9601, 9610) && Condition::NotEquals("CS", 9604)), 0);
 
     // The quota notices: no paper item, the unit bank by edition, six lines.
     Module().DefaultParameters(0, 9609, codes, names, &db);
@@ -194,20 +194,20 @@ TEST_F(Descriptor, SlipLayoutsAreListedAndRestoredWhole)
 
     // A code of another module writes nothing here.
     Module().DefaultParameters(0, 9605, codes, names, &db);
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9605")), 0);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(9605)), 0);
     // The flag writes all six.
     Module().DefaultParameters(1, 0, codes, names, &db);
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs>=9601 And Cs<=9610")),
+    EXPECT_EQ(lxtest::ParamCount(&db, Condition::Between("CS", 9601, 9610)),
               15 + 16 + 16 + 15 + 22 + 23);
 }
 
 TEST_F(Descriptor, ALayoutThatFailsHalfWayKeepsItsRows)
 {
     Open(QStringLiteral("qkd"));
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9610,1000,'#fkhna','1 1 15 400 0 0 宋体')"));
+    lxtest::PutParam(&db, 9610, 1000, "#fkhna", "1 1 15 400 0 0 宋体");
     // A value column too narrow for the items makes the engine refuse
     // them after the old rows were deleted.
-    Exec(QStringLiteral("Alter Table SysCsTab Alter Column CsVal Char(20)"));
+    Exec(QStringLiteral("Alter Table ") + ParamRec::Table()->Name() + QStringLiteral(" Alter Column CsVal Char(20)"));
     QList<int> codes;
     QStringList names;
     EXPECT_THROW(Module().DefaultParameters(0, 9610, codes, names, &db), CDaoException);
@@ -226,7 +226,11 @@ TEST_F(Descriptor, TheWizardsVoucherRegistersStayInTheOldYear)
         ParamRec(&next).Insert(row);
     }
     Module().CopyYearTables(&db, &next);
-    EXPECT_THAT(Texts(QStringLiteral("Select CStr(Cs) From SysCsTab"), 1, &next), ElementsAre(QStringLiteral("9136")));
+    QList<int> kept;
+    for (const ParamRec& row : lxtest::ParamRows(&next, {})) {
+        kept << row.Cs;
+    }
+    EXPECT_THAT(kept, ElementsAre(9136));
     next.Close();
 }
 

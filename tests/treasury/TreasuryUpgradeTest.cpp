@@ -65,8 +65,9 @@ protected:
             out << QString::fromLatin1(table) + (TableExists(&db, QString::fromLatin1(table)) ? QStringLiteral(" there")
                                                                                                : QStringLiteral(" missing"));
         }
-        out << Texts(QStringLiteral("Select CStr(Cs)+'/'+CStr(CsN)+'/'+RTrim(CsNa)+'/'+RTrim(CsVal) From SysCsTab "
-                                    "Order By Cs,CsN,CsNa,CsVal"));
+        for (const ParamRec& row : lxtest::ParamRows(&db, {}, SortOrder::ByColumns({"CS", "CSN", "CSNA", "CSVAL"}))) {
+            out << QStringLiteral("%1/%2/%3/%4").arg(row.Cs).arg(row.CsN).arg(row.CsNa, row.CsVal);
+        }
         out << Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(Na)+'/'+RTrim(Path) From PRG Order By KNO"));
         out << Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(OP)+'/'+CStr(DLF)+'/'+RTrim(K0)+RTrim(K1)+RTrim(K4) "
                                     "From Subt Order By KNO"));
@@ -82,8 +83,8 @@ protected:
     // The tables of release 4.2 in place of the current treasury tables.
     void MakeRelease42(bool withDepartments = true)
     {
-        ExecAll({"Drop Table YsBank", "Drop Table YsMoney", "Delete From PRG", "Delete From SysCsTab Where Cs=9150",
-                 "Delete From SysCsTab Where Cs=9011"});
+        ExecAll({"Drop Table YsBank", "Drop Table YsMoney", "Delete From PRG"});
+        lxtest::DeleteParams(&db, lxtest::ParamsOf(9150) || lxtest::ParamsOf(9011));
         for (const TableDeclaration& table : {Release42ItemTypes(), Release42Subjects(), Release42Units(), Release42Sheet(),
                                               Release42SlipBoard(), Release42UnitLinks(), Release42BankAccounts(),
                                               Release42Slips()}) {
@@ -96,11 +97,9 @@ protected:
                  "INSERT INTO YsBank VALUES('0001','001','经费','6222','本单位','工行','中山路','0','102')",
                  "INSERT INTO YsMoney VALUES('0','00001','20170301','03','拨款','502','201','01','001',100,'0001','0002',"
                  "'102','','','3','502')",
-                 "INSERT INTO YsSheet VALUES('20170305','0001',1,'收入','402','101','01','101',-1,50,'4','03','0')",
-                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,0,'','3')",
-                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,1,'','2')",
-                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,2,'','2')",
-                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,14,'','2')"});
+                 "INSERT INTO YsSheet VALUES('20170305','0001',1,'收入','402','101','01','101',-1,50,'4','03','0')"});
+        lxtest::PutParams(&db, {lxtest::Param(9150, 0, "", "3"), lxtest::Param(9150, 1, "", "2"),
+                                lxtest::Param(9150, 2, "", "2"), lxtest::Param(9150, 14, "", "2")});
         if (withDepartments) {
             Release42Departments().Create(&db);
             Exec(QStringLiteral("INSERT INTO YsDep VALUES('01','办公室')"));
@@ -116,8 +115,11 @@ TEST_F(Upgrade, ANewFileHasTheTablesAndGroupsAndASecondOpenChangesNothing)
     Open(QStringLiteral("tvd"));
     EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsBank")), ElementsAre(QStringLiteral("YsBank(KNO)")));
     EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)"), QStringLiteral("YsMoneyUnit(KNO4,KNO,KNO0)")));
-    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN) From SysCsTab Where Cs=9011 Order By CsN")),
-                ElementsAre("0", "1", "2", "3", "4", "5", "6", "7", "8"));
+    QList<int> groups;
+    for (const ParamRec& row : lxtest::ParamRows(&db, lxtest::ParamsOf(9011), SortOrder::By("CSN"))) {
+        groups << row.CsN;
+    }
+    EXPECT_THAT(groups, ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8));
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO) From PRG Order By KNO")), ElementsAre("91", "92"));
     const QStringList before = State();
     Module().UpgradeData(&db, TalkInMessageBoxes());
@@ -144,9 +146,8 @@ TEST_F(Upgrade, TheTreasuryEditionGivesShortIncomeUnitCodesTheCarrierUnit)
         SCOPED_TRACE(edition);
         Open(QString::fromLatin1(edition));
         Account(QStringLiteral("401"), QStringLiteral("a"), QStringLiteral("9"));
-        ExecAll({"INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'','401')",
-                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','91001')",
-                 "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','2101','92','1')",
+        lxtest::PutParams(&db, {lxtest::Param(9136, 0, "", "401"), lxtest::Param(9140, 1, "本级收入承载单位", "91001")});
+        ExecAll({"INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','2101','92','1')",
                  "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','2102','','1')",
                  "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','2103','92002','1')",
                  "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','3101','92','1')"});
@@ -196,8 +197,7 @@ TEST_F(Upgrade, ShortIncomeUnitCodesAreFoundWhereverTheySort)
         SCOPED_TRACE(c.what);
         Open(QStringLiteral("tvd"));
         Account(QStringLiteral("401"), QStringLiteral("a"), QStringLiteral("9"));
-        ExecAll({"INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'','401')",
-                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','91001')"});
+        lxtest::PutParams(&db, {lxtest::Param(9136, 0, "", "401"), lxtest::Param(9140, 1, "本级收入承载单位", "91001")});
         for (const auto& [item, unit] : c.rows) {
             db.Execute(QStringLiteral("INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401',?,?,'1')"), dbFailOnError,
                        {QString::fromUtf8(item), QString::fromUtf8(unit)});

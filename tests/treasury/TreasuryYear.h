@@ -10,6 +10,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
 #include "treasury/CZysDataType.h"
@@ -100,10 +101,8 @@ protected:
     // Parameter rows of a code as "CsN|CsNa|CsVal" in CsN order.
     QStringList Params(int cs, CDaoDatabase* on = nullptr)
     {
-        return Texts(QStringLiteral("Select CStr(CsN),RTrim(CsNa),RTrim(CsVal) From SysCsTab Where Cs=%1 "
-                                    "Order By CsN,CsNa,CsVal")
-                         .arg(cs),
-                     3, on);
+        return lxtest::ParamLines(on ? on : &db, lxtest::ParamsOf(cs),
+                                  SortOrder::ByColumns({QStringLiteral("CSN"), QStringLiteral("CSNA"), QStringLiteral("CSVAL")}));
     }
 
     QString root;

@@ -24,9 +24,8 @@ TEST_F(TreasuryScenario, SlipsAndBankAccountsThroughAPeriodChangeIntoTheNextYear
              "INSERT INTO YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
              "VALUES('0002','9101','专户''甲','6223','本单位','农行','','20170101','','0','1','')",
              "INSERT INTO YsMoney(Fs,DH,T,TT,RN,Mry,KNO,My,MNO0,MNO1,OPNO0,KTT,Cer,PR) "
-             "VALUES('0','00001','20170310','03',1,'拨款','501',100,'0001','0002','102','03','0001',0)",
-             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9137,1,'03','0001')",
-             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9141,3,'03','0002')"});
+             "VALUES('0','00001','20170310','03',1,'拨款','501',100,'0001','0002','102','03','0001',0)"});
+    lxtest::PutParams(&db, {lxtest::Param(9137, 1, "03", "0001"), lxtest::Param(9141, 3, "03", "0002")});
 
     // Period 3 moving back over the slip is refused; forward past it is not.
     lxtest::UiScript ui;
@@ -47,11 +46,11 @@ TEST_F(TreasuryScenario, SlipsAndBankAccountsThroughAPeriodChangeIntoTheNextYear
     }
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(Na)+'/'+RTrim(jb) From YsBank Order By KNO"), 1, &nextDb),
                 ElementsAre("0001/经费/1", "0002/专户'甲/0"));
-    EXPECT_EQ(SelectLong(&nextDb, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9137 Or Cs=9141")), 0);
+    EXPECT_EQ(lxtest::ParamCount(&nextDb, lxtest::ParamsOf(9137) || lxtest::ParamsOf(9141)), 0);
     EXPECT_EQ(SelectLong(&nextDb, QStringLiteral("Select Count(*) From YsMoney")), 0);
     nextDb.Close();
     // The old year keeps its registers.
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9137 Or Cs=9141")), 2);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(9137) || lxtest::ParamsOf(9141)), 2);
 }
 
 // The statement forms the treasury relies on.

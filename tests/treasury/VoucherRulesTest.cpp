@@ -9,6 +9,7 @@
 #include "platform/RegistryStore.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TestApp.h"
 #include "treasury/CZysDataType.h"
@@ -95,17 +96,20 @@ protected:
                  "INSERT INTO YsMoney(Fs,DH,KTT,Cer,T) VALUES('0','00001','03','0001','20170310')",
                  "INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
                  "VALUES('20170315','0001',1,'拨款','101','9001',1,80,0,'0','03','102','0','0','0')",
-                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9137,1,'03','0001')",
-                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9141,1,'03','0001')",
-                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9139,1,'03','0001')",
              }) {
             db.Execute(QString::fromUtf8(sql));
         }
+        lxtest::PutParams(&db, {lxtest::Param(9137, 1, "03", "0001"), lxtest::Param(9141, 1, "03", "0001"),
+                                lxtest::Param(9139, 1, "03", "0001")});
     }
     QStringList SlipLists()
     {
-        return Texts(QStringLiteral("Select CStr(Cs)+':'+RTrim(CsNa)+'/'+RTrim(CsVal) From SysCsTab Where Cs>9136 And Cs<9142 "
-                                    "Order By Cs"));
+        QStringList lines;
+        for (const ParamRec& row : lxtest::ParamRows(&db, Condition::Greater("CS", 9136) && Condition::Less("CS", 9142),
+                                                     SortOrder::By("CS"))) {
+            lines << QString::number(row.Cs) + QLatin1Char(':') + row.CsNa + QLatin1Char('/') + row.CsVal;
+        }
+        return lines;
     }
 
     QString root;

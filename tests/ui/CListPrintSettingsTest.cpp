@@ -4,6 +4,7 @@
 #include "core/ParamRec.h"
 #include "platform/jet/CDaoException.h"
 #include "tests/common/JetFixture.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,7 @@ protected:
     }
     QStringList Rows(int key)
     {
-        return lxtest::ReadLines(db, QStringLiteral("Select Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=9002 And "
-                                                    "CsN=%1")
-                                         .arg(key));
+        return lxtest::ParamNameLines(&db, lxtest::ParamAt(9002, key));
     }
     CDaoDatabase db;
 };

@@ -1,7 +1,7 @@
 // Print layouts kept as rows of the parameter table.
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
-#include "tests/common/JetFixture.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 #include "ui/CPrintItem.h"
 #include "ui/CPrintJobBase.h"
@@ -25,9 +25,7 @@ protected:
     }
     QStringList Rows(int cs)
     {
-        return lxtest::ReadLines(db, QStringLiteral("Select CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%1 "
-                                                    "Order By CsN")
-                                         .arg(cs));
+        return lxtest::ParamLines(&db, lxtest::ParamsOf(cs), SortOrder::By("CSN"));
     }
     CDaoDatabase db;
 };
@@ -78,14 +76,14 @@ TEST_F(PrintLayoutStoreTest, PaperRowsReadAsFarAsTheyGo)
         {"abc 1000", 2100, 2970}, // nothing read
     };
     for (const Case& c : cases) {
-        db.Execute("Delete From SysCsTab");
+        lxtest::DeleteParams(&db);
         Put(9136, 0, "any name", c.value);
         CPrintJobBase job;
         job.LoadPaperSize(9136, &db);
         EXPECT_EQ(job.m_nPaperWidth, c.width) << c.value.toStdString();
         EXPECT_EQ(job.m_nPaperLength, c.length) << c.value.toStdString();
     }
-    db.Execute("Delete From SysCsTab");
+    lxtest::DeleteParams(&db);
     CPrintJobBase job; // a missing row keeps the job's paper
     job.m_nPaperWidth = 1234;
     job.LoadPaperSize(9136, &db);

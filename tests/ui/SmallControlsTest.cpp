@@ -6,12 +6,12 @@
 #include "ui/WaitPopup.h"
 #include "ui/WordComboBox.h"
 
-#include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "tests/common/UiTestHelpers.h"
 
@@ -301,21 +301,14 @@ public:
     }
     void Add(int key1, int key2, const QString& word)
     {
-        db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9007,%1,'%2','%3')")
-                       .arg(key1)
-                       .arg(key2)
-                       .arg(word));
+        lxtest::PutParam(&db, 9007, key1, QString::number(key2), word);
     }
     QStringList Words(int key1, int key2)
     {
-        LX_Dbset set(0, 0, 1, &db);
-        set.m_textNames[0] = QStringLiteral("CsVal");
-        set.Open(dbOpenDynaset, QStringLiteral("Select CsVal From SysCsTab Where Cs=9007 And CsN=%1 And CsNa='%2'")
-                                    .arg(key1)
-                                    .arg(key2));
         QStringList out;
-        for (; !set.IsEOF(); set.MoveNext()) {
-            out.append(set.m_texts[0]);
+        for (const ParamRec& row :
+             lxtest::ParamRows(&db, lxtest::ParamAt(9007, key1) && Condition::Equals("CSNA", QString::number(key2)))) {
+            out.append(row.CsVal);
         }
         return out;
     }

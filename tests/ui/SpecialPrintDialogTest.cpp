@@ -8,6 +8,7 @@
 #include "platform/fw/Menu.h"
 #include "resources/Resource.h"
 #include "tests/common/JetFixture.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
@@ -41,7 +42,7 @@ public:
         names = {QStringLiteral("拨款单"), QStringLiteral("信汇单")};
         asked.append(layoutCode);
         if (db && (flag != 0 || layoutCode == 9601)) {
-            db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=9601"));
+            ParamRec().DeleteAll(9601, db);
             for (const QString& row : kDefaultRows) {
                 const QStringList f = row.split(QLatin1Char('|'));
                 ParamRec r;
@@ -65,9 +66,7 @@ protected:
 
     QStringList Rows(int cs)
     {
-        return lxtest::ReadLines(db, QStringLiteral("Select CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%1 "
-                                                    "Order By CsN")
-                                         .arg(cs));
+        return lxtest::ParamLines(&db, lxtest::ParamsOf(cs), SortOrder::By("CSN"));
     }
     void Put(int cs, int csn, const QString& na, const QString& val)
     {
@@ -162,12 +161,12 @@ TEST_F(SpecialPrintDialogTest, OpensOnTheFirstLayoutWithItsModuleDefaultsWritten
     EXPECT_EQ(paper->currentText(), QStringLiteral("2100 x 2970 A4纸"));
 
     // Stored items are shown as they are; defaults come only for an empty layout.
-    db.Execute("Delete From SysCsTab Where Cs=9601 And CsN=5");
+    ParamRec().Delete(9601, 5, &db);
     host.asked.clear();
     auto again = Open();
     EXPECT_EQ(host.asked, (QList<int>{-1}));
     EXPECT_EQ(again->List()->GetItemCount(), 2);
-    db.Execute("Delete From SysCsTab Where Cs=9601 And CsN>0");
+    lxtest::DeleteParams(&db, lxtest::ParamsOf(9601) && Condition::Greater("CSN", 0));
     layouts = qobject_cast<QComboBox*>(again->GetDlgItem(IDC_SPECIAL_LAYOUT));
     layouts->setCurrentIndex(1);
     layouts->setCurrentIndex(0);
@@ -181,7 +180,7 @@ TEST_F(SpecialPrintDialogTest, NewItemsAreNumberedAfterTheLayoutsLastRow)
         int offered;
     } cases[] = {{{}, 1000}, {{0, 5, 7}, 1000}, {{0, 5, 1000, 1005}, 1006}, {{1500}, 1501}};
     for (const Case& c : cases) {
-        db.Execute("Delete From SysCsTab");
+        lxtest::DeleteParams(&db);
         for (int n : c.numbers) {
             Put(9700, n, "x", "1 1 14 400 0 0 宋体");
         }
@@ -274,7 +273,7 @@ TEST_F(SpecialPrintDialogTest, ChangingAnItemMovesItsRowToTheNewNumber)
     EXPECT_EQ(Rows(9601)[1], QStringLiteral("5|#je|1600 300 16 400 0 0 宋体"));
 
     // An item removed behind the list's back: a message, no dialog.
-    db.Execute("Delete From SysCsTab Where Cs=9601 And CsN=1000");
+    ParamRec().Delete(9601, 1000, &db);
     Select(list, {1000});
     ui.ExpectMessage(QStringLiteral("该字域不存在！"), fw::IDOK);
     fw::ExecuteCommand(&list, ID_ITEM_MODIFY);
@@ -352,7 +351,7 @@ TEST_F(SpecialPrintDialogTest, RestoringTheDefaultsReplacesTheUsersItemsAfterAYe
     auto dialog = Open();
     PrintFieldList& list = *dialog->List();
     Put(9601, 1002, "#dh", "10 10 14 400 0 0 宋体");
-    db.Execute("Delete From SysCsTab Where Cs=9601 And CsN=0");
+    ParamRec().Delete(9601, 0, &db);
     Put(9601, 0, "纸张尺寸", "2000 1000");
 
     ui.ExpectMessage(QStringLiteral("真的要恢复默认值值？"), fw::IDNO);
