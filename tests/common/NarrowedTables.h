@@ -104,7 +104,10 @@ inline const TableDeclaration& ItemJournal()
     return table;
 }
 
-// The report catalogue bbInfo7 without its index.
+// The report catalogue bbInfo7 without its index, for the engine's own
+// fixture (tests/common/JetFixture), whose binaries (platform, core, ui,
+// forms) are below the report module and cannot link its declaration; tests
+// of the report module and above make it from ReportCatalogTable().
 inline const TableDeclaration& ReportCatalogue()
 {
     static const TableDeclaration table(QStringLiteral("bbInfo7"), {LongColumn("nNo"), CharColumn("sSubNo", 15),
@@ -116,13 +119,6 @@ inline const TableDeclaration& ReportCatalogue()
 inline const TableDeclaration& TemplateLines()
 {
     static const TableDeclaration table(QStringLiteral("AUTCER"), {LongColumn("N"), LongColumn("RN"), LongColumn("F")});
-    return table;
-}
-
-// The dimension items PRG with their codes alone.
-inline const TableDeclaration& ItemCodes()
-{
-    static const TableDeclaration table(QStringLiteral("PRG"), {CharColumn("KNO", 16)});
     return table;
 }
 
