@@ -6,6 +6,7 @@
 #include "books/PostInterestRows.h"
 #include "books/ReadAccountMovements.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
@@ -234,9 +235,40 @@ TEST_F(Interest, StatementIsWrittenAsIs)
     PostInterestRows(&db, QStringLiteral("20170331"), QStringLiteral("利息"), {QStringLiteral("101-1")},
                      {QStringLiteral("5.4")}, QStringLiteral("P0"), 1);
     SetStatementHook({});
+    // One insert of the journal's declared columns, every value bound.
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0], QStringLiteral("Insert InTo P0(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
-                                      "VALUES('20170331','','利息','0','101-1',1,5.40,0,'4',2,'03','102','0','0')"));
+    EXPECT_EQ(seen[0], JournalTable()->InsertSql());
+    // The row stored is the one the statement with its values written out stores, value and kind alike.
+    const auto stored = [&] {
+        CDaoRowReader reader(&db, QStringLiteral("Select T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz From P0 Where CER='0'"));
+        QStringList rows;
+        while (reader.MoveNext()) {
+            QStringList cells;
+            for (int c = 0; c < reader.GetColumnCount(); ++c) {
+                switch (reader.GetKind(c)) {
+                case CDaoRowReader::Null:
+                    cells << QStringLiteral("NULL");
+                    break;
+                case CDaoRowReader::Integer:
+                    cells << QStringLiteral("int ") + QString::number(reader.GetInt(c));
+                    break;
+                case CDaoRowReader::Real:
+                    cells << QStringLiteral("real ") + QString::number(reader.GetReal(c), 'g', 17);
+                    break;
+                default:
+                    cells << QStringLiteral("text '") + QString::fromUtf8(reader.GetUtf8(c)) + QLatin1Char('\'');
+                }
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    const QStringList posted = stored();
+    ASSERT_EQ(posted.size(), 1);
+    Exec({"Delete From P0 Where CER='0'",
+          "Insert InTo P0(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
+          "VALUES('20170331','','利息','0','101-1',1,5.40,0,'4',2,'03','102','0','0')"});
+    EXPECT_EQ(posted, stored());
 }
 
 TEST_F(Interest, SummaryWithQuoteStaysText)
@@ -253,7 +285,7 @@ TEST_F(Interest, FailureAtTheLastRowLeavesTheJournal)
     const int before = Count(QStringLiteral("Select Count(*) From P0"));
     int inserts = 0;
     SetStatementHook([&](const QString& sql) {
-        if (sql.startsWith(QLatin1String("Insert")) && ++inserts == 2) {
+        if (sql.startsWith(QLatin1String("Insert"), Qt::CaseInsensitive) && ++inserts == 2) {
             throw CDaoException(3022);
         }
     });
