@@ -1,9 +1,11 @@
 #pragma once
 // Narrowed copies of the product's tables, for tests of folders below the
-// one that declares a table (the Jet layer, core, the report module) and so
-// cannot reach its declaration: each keeps only the columns its tests read,
-// with the names, types and widths the files hold. Tests of the declaring
-// folder and above make the table from the product's own declaration.
+// one that declares a table (the Jet layer, core, ui and forms for the
+// ledger's and the report's tables, the report module for the budget's) and
+// so cannot reach its declaration: each keeps only the columns its tests
+// read, with the names, types and widths the files hold. Tests of the
+// declaring folder and above make the table from the product's own
+// declaration (OnlyColumns and WithoutIndex narrow it by name).
 #include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 
@@ -50,16 +52,6 @@ inline const TableDeclaration& Journal()
          CharColumn("KNO", 25), LongColumn("F"), DoubleColumn("MY"), DoubleColumn("NU"), CharColumn("MK", 1),
          CharColumn("TT", 2), CharColumn("OPNO", 3), CharColumn("LY", 1), CharColumn("bz", 1)},
         {IndexOn("P0", "TT,CER"), IndexOn("P01", "KNO,T")});
-    return table;
-}
-
-// The journal's columns a report fetch sums: date, voucher, line, account, amount, month, state.
-inline const TableDeclaration& JournalAmounts()
-{
-    static const TableDeclaration table(QStringLiteral("P0"),
-                                        {CharColumn("T", 8), CharColumn("CER", 4), LongColumn("RN"),
-                                         CharColumn("KNO", 25), DoubleColumn("MY"), CharColumn("TT", 2),
-                                         CharColumn("MK", 1)});
     return table;
 }
 
