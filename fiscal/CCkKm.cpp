@@ -955,7 +955,7 @@ int CCkKm::LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase
 bool CCkKm::IsLeafItem(const QString& code, CDaoDatabase* db)
 {
     return CountWithPrefix(code, db) == 1 &&
-           SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {code}) == 1;
+           DimensionItemTable()->Count(db, Condition::Equals(QStringLiteral("KNO"), code)) == 1;
 }
 
 QString CCkKm::ItemName(const QString& code, CDaoDatabase* db)
