@@ -13,6 +13,7 @@
 #include "platform/jet/StatementHook.h"
 #include "shell/COperEnv.h"
 #include "tests/books/BooksFixture.h"
+#include "tests/common/StoredLines.h"
 #include "tests/common/UiScript.h"
 #include "ui/UserMessageBox.h"
 
@@ -240,28 +241,8 @@ TEST_F(Interest, StatementIsWrittenAsIs)
     EXPECT_EQ(seen[0], JournalTable()->InsertSql());
     // The row stored is the one the statement with its values written out stores, value and kind alike.
     const auto stored = [&] {
-        CDaoRowReader reader(&db, QStringLiteral("Select T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz From P0 Where CER='0'"));
-        QStringList rows;
-        while (reader.MoveNext()) {
-            QStringList cells;
-            for (int c = 0; c < reader.GetColumnCount(); ++c) {
-                switch (reader.GetKind(c)) {
-                case CDaoRowReader::Null:
-                    cells << QStringLiteral("NULL");
-                    break;
-                case CDaoRowReader::Integer:
-                    cells << QStringLiteral("int ") + QString::number(reader.GetInt(c));
-                    break;
-                case CDaoRowReader::Real:
-                    cells << QStringLiteral("real ") + QString::number(reader.GetReal(c), 'g', 17);
-                    break;
-                default:
-                    cells << QStringLiteral("text '") + QString::fromUtf8(reader.GetUtf8(c)) + QLatin1Char('\'');
-                }
-            }
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows;
+        return lxtest::StoredLines(db, QStringLiteral("Select T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz From P0 "
+                                                      "Where CER='0'"));
     };
     const QStringList posted = stored();
     ASSERT_EQ(posted.size(), 1);
@@ -269,6 +250,24 @@ TEST_F(Interest, StatementIsWrittenAsIs)
           "Insert InTo P0(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
           "VALUES('20170331','','利息','0','101-1',1,5.40,0,'4',2,'03','102','0','0')"});
     EXPECT_EQ(posted, stored());
+
+    // Amounts keep what their two-decimal text stored, halves included.
+    const struct {
+        const char* interest;
+        const char* written;
+    } amounts[] = {{"1.005", "1.00"}, {"2.675", "2.67"}, {"0.125", "0.12"}, {"-3.335", "-3.33"}, {"1,234.565", "1234.57"}};
+    for (const auto& a : amounts) {
+        SCOPED_TRACE(a.interest);
+        Exec({"Delete From P0 Where CER='0'"});
+        PostInterestRows(&db, QStringLiteral("20170331"), QStringLiteral("利息"), {QStringLiteral("101-1")},
+                         {QString::fromLatin1(a.interest)}, QStringLiteral("P0"), 1);
+        const QStringList bound = stored();
+        Exec({"Delete From P0 Where CER='0'",
+              QStringLiteral("Insert InTo P0(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
+                             "VALUES('20170331','','利息','0','101-1',1,%1,0,'4',2,'03','102','0','0')")
+                  .arg(QLatin1String(a.written))});
+        EXPECT_EQ(bound, stored());
+    }
 }
 
 TEST_F(Interest, SummaryWithQuoteStaysText)
