@@ -78,9 +78,10 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
     // again) would double the interest without a word.
     int already = 0;
     for (const Entry& e : entries) {
-        already += SelectLong(db,
-                              QStringLiteral("Select Count(*) From %1 Where CER='0' And KNO=? And T=? And MRY=?").arg(table->Name()),
-                              JetParams{e.code, postingDate, summary});
+        already += table->Count(db, Condition::Equals(QStringLiteral("CER"), QStringLiteral("0")) &&
+                                        Condition::Equals(QStringLiteral("KNO"), e.code) &&
+                                        Condition::Equals(QStringLiteral("T"), postingDate) &&
+                                        Condition::Equals(QStringLiteral("MRY"), summary));
         if (already > 0) {
             break;
         }
