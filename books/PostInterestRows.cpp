@@ -4,10 +4,12 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
+#include "core/RecordTable.h"
+#include "core/WrittenNumber.h"
+#include "ledger/JournalRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/DaoTypes.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
@@ -19,7 +21,6 @@
 namespace {
 
 constexpr double kZeroInterest = 0.0001;
-constexpr int kFailOnError = 128;
 
 struct Entry {
     QString code;
@@ -44,7 +45,9 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
     const int period = PeriodOfDate(postingDate, db);
     const QString periodText = period < 10 ? QString::asprintf("0%1d", period) : QString::asprintf("%2d", period);
     const int direction = debitDirection ? 1 : -1;
-    const QString accountTable = journal == QLatin1String("P0") ? QStringLiteral("Subt") : QStringLiteral("XM");
+    const bool accounts = journal == QLatin1String("P0");
+    const QString accountTable = accounts ? QStringLiteral("Subt") : QStringLiteral("XM");
+    const RecordTable<JournalRow>& table = ChartJournalTable(accounts);
 
     QList<Entry> entries;
     for (int i = 0; i < interestTexts.size(); ++i) {
@@ -75,9 +78,10 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
     // again) would double the interest without a word.
     int already = 0;
     for (const Entry& e : entries) {
-        already += SelectLong(db,
-                              QStringLiteral("Select Count(*) From %1 Where CER='0' And KNO=? And T=? And MRY=?").arg(journal),
-                              JetParams{e.code, postingDate, summary});
+        already += table->Count(db, Condition::Equals(QStringLiteral("CER"), QStringLiteral("0")) &&
+                                        Condition::Equals(QStringLiteral("KNO"), e.code) &&
+                                        Condition::Equals(QStringLiteral("T"), postingDate) &&
+                                        Condition::Equals(QStringLiteral("MRY"), summary));
         if (already > 0) {
             break;
         }
@@ -92,16 +96,24 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
     RunInTransaction(db, [&] {
         for (const Entry& e : entries) {
             const int line = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From %1 Where KNO=? And T=?")
-                                                .arg(journal),
+                                                .arg(table->Name()),
                                         {e.code, postingDate}) +
                              1;
-            const QString sql =
-                QStringLiteral("Insert InTo ") + journal + QStringLiteral("(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) VALUES(") +
-                QString::asprintf("'%s','','%s','0','%s',%d,%.2lf,0,'4',%d,'%2s','%s','0','0')",
-                                  SqlEscape(postingDate).toUtf8().constData(), SqlEscape(summary).toUtf8().constData(),
-                                  SqlEscape(e.code).toUtf8().constData(), direction, e.interest, line,
-                                  periodText.toUtf8().constData(), SqlEscape(operatorNo).toUtf8().constData());
-            db->Execute(sql, kFailOnError);
+            JournalRow row;
+            row.T = postingDate;
+            row.MRY = summary;
+            row.CER = QStringLiteral("0");
+            row.KNO = e.code;
+            row.F = direction;
+            // The amount as the rows written with it as text have always held it.
+            row.MY = AsWritten(e.interest, 2);
+            row.MK = QStringLiteral("4");
+            row.RN = line;
+            row.TT = periodText;
+            row.OPNO = operatorNo;
+            row.LY = QStringLiteral("0");
+            row.bz = QStringLiteral("0");
+            table.Insert(db, row);
         }
     });
     if (posted) {

@@ -9,6 +9,7 @@
 #include "core/KeyHolder.h"
 #include "core/LX_Dbset.h"
 #include "core/ModuleHost.h"
+#include "core/TableDeclaration.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
@@ -571,9 +572,18 @@ int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode)
 
 QString CLxData::SelectSql(const FieldLayout& layout, int mode, const Condition& where, const SortOrder& order) const
 {
-    return QStringLiteral("Select ") + JoinFieldNames(layout.names) + QStringLiteral(" From ") + layout.table +
-           QLatin1Char(' ') + (where.IsEmpty() ? BuildWhere(layout, mode) : where.Where()) + QLatin1Char(' ') +
-           (order.IsEmpty() ? BuildOrderBy(layout, mode) : QStringLiteral("Order By ") + order.Sql());
+    const QString select = QStringLiteral("Select ") + JoinFieldNames(layout.names) + QStringLiteral(" From ") +
+                           layout.table + QLatin1Char(' ') + (where.IsEmpty() ? BuildWhere(layout, mode) : where.Where());
+    if (order.IsEmpty()) {
+        return select + QLatin1Char(' ') + BuildOrderBy(layout, mode);
+    }
+    // The record's fields are the columns it declares: an order over any
+    // other name is refused as a declared table refuses it.
+    QList<ColumnDeclaration> columns;
+    for (const QString& name : layout.names) {
+        columns.append({name});
+    }
+    return select + TableDeclaration(layout.table, columns).OrderBySql(order);
 }
 
 void CLxData::ForEachRow(CDaoDatabase* db, int mode, const std::function<void(const CLxData&)>& row)

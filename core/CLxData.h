@@ -141,6 +141,8 @@ public:
     int SelectFirst(CDaoDatabase* db, int mode, bool withOrder = true);
     // Appends every matching row (a non-empty condition or order replaces
     // the mode's own); returns the number appended; the record holds the last.
+    // An order over a column the record's fields do not name is refused
+    // before anything runs (CDaoException 3265, as a declared table refuses it).
     int SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode);
     int SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const Condition& where,
                   const SortOrder& order = {});

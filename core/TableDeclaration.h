@@ -25,6 +25,19 @@
 //   (core/DatabaseAccess.h): they run a whole
 //   statement the program writes (a Count, Max or Sum over its own tables),
 //   with any outside value bound; no caller hands them a condition's text;
+// - selects over one declared table that the declaration's select list does
+//   not say (sums or computed columns under a column's name, Distinct, Group
+//   By, an older layout's columns): RecordRows' and DeclaredRows' whole-
+//   statement form (core/RecordRows.h) runs the program's text with its
+//   values bound and reads the result by the declared columns' names;
+// - a code table's record (core/CLxData.h): its statements come from the
+//   record's field descriptors, which describe its table, and an order given
+//   to it is checked against them as a declaration checks one;
+// - statements written out with their values through the one quoter where a
+//   bound value would cost the index or hide what ran: the begins-with
+//   conditions on a code column whose index the engine uses only for a
+//   literal pattern (Condition's written-out form), and the dimension items'
+//   select (fiscal/CCkKm), whose refused text is shown to the user as it ran;
 // - the engine layer (platform/jet): its DDL planner rebuilds a table for an
 //   ALTER TABLE the storage engine lacks, and its error texts name the
 //   statements Jet names; both are the engine, not a table of the product;

@@ -19,6 +19,8 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/CDaoWholeUnit.h"
 #include "platform/jet/SqlQuote.h"
+#include "report/ReportCatalogEntry.h"
+#include "report/ReportTables.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -46,11 +48,12 @@ void HandQueryError(const QString& sql, UserMessage* why)
 
 // The items' select, written out rather than bound: a refused statement is
 // shown to the user as it ran, with the record's own select list (the
-// declaration's columns, matched by name whatever their case).
+// declaration's columns, matched by name whatever their case). The order goes
+// through the declaration, which refuses a column PRG lacks before anything runs.
 QString ItemsSelect(const Condition& where, const SortOrder& order)
 {
-    return QStringLiteral("Select KNO,NA,UN,Path From PRG ") + where.Where() + QLatin1Char(' ')
-           + (order.IsEmpty() ? QString() : QStringLiteral("Order By ") + order.Sql());
+    const QString select = QStringLiteral("Select KNO,NA,UN,Path From PRG ") + where.Where();
+    return order.IsEmpty() ? select + QLatin1Char(' ') : select + DimensionItemTable()->OrderBySql(order);
 }
 
 KeyHolders ItemHolders()
@@ -488,8 +491,7 @@ void CCkKm::AddUnitSubTables(int report, const QString& prefix, const QString& c
         if (subNo.size() > 15) {
             continue;
         }
-        db->Execute(QStringLiteral("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,'')"), dbFailOnError,
-                    {report, subNo, child.NA});
+        ReportCatalogTable().Insert(db, ReportCatalogEntry{report, subNo, child.NA, QString()});
         CCkKm().AddUnitSubTables(report, subNo, child.KNO, db, why);
     }
 }
@@ -953,7 +955,7 @@ int CCkKm::LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase
 bool CCkKm::IsLeafItem(const QString& code, CDaoDatabase* db)
 {
     return CountWithPrefix(code, db) == 1 &&
-           SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {code}) == 1;
+           DimensionItemTable()->Count(db, Condition::Equals(QStringLiteral("KNO"), code)) == 1;
 }
 
 QString CCkKm::ItemName(const QString& code, CDaoDatabase* db)

@@ -67,7 +67,8 @@ public:
     // Appends the rows the condition selects (an empty one: the mode's), in
     // the order (an empty one: the record's); the array's size afterwards.
     // An engine error goes to why as with Select, the statement shown with
-    // its values written out.
+    // its values written out. An order over a column PRG does not declare is
+    // refused before anything runs (CDaoException 3265 reaches the caller).
     int LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const Condition& where,
                   const SortOrder& order = SortOrder(), UserMessage* why = nullptr) const;
     // The mode's rows in the mode's order.

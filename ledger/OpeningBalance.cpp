@@ -4,6 +4,7 @@
 #include "core/DbTransaction.h"
 #include "core/RecordRows.h"
 #include "core/TextHelpers.h"
+#include "core/WrittenNumber.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalRow.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -12,8 +13,6 @@
 #include "shell/Session.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -21,15 +20,6 @@ namespace {
 Condition OpeningRowOf(const QString& code)
 {
     return Condition::Equals(QStringLiteral("KNO"), code) && Condition::Fixed(QStringLiteral("strcomp(CER,'    ',0)=0"));
-}
-
-// The value as its fixed-point text with that many decimals reads: what the
-// opening row has always stored (halves round as the text rounds them).
-double AsWritten(double value, int decimals)
-{
-    char text[400];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return std::strtod(text, nullptr);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/SortOrder.h"
+#include "core/TableDeclaration.h"
 #include "core/VarSet.h"
+#include "ledger/DimensionItemRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -272,9 +274,9 @@ bool CreatePeriodSubTables(int number, const QString& parent, int count, const Q
 bool FileKeepsUnits(CDaoDatabase* db)
 {
     try {
-        const Condition units = Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9"));
-        return db && TableExists(db, QStringLiteral("PRG"))
-               && SelectLong(db, QStringLiteral("Select Count(*) From Prg ") + units.BoundWhere(), units.Params()) != 0;
+        const TableDeclaration& items = DimensionItemTable().Declaration();
+        return db && TableExists(db, items.Name())
+               && items.Count(db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9"))) != 0;
     } catch (const CDaoException&) {
         return false;
     }

@@ -6,12 +6,14 @@
 #include "books/PostInterestRows.h"
 #include "books/ReadAccountMovements.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/StatementHook.h"
 #include "shell/COperEnv.h"
 #include "tests/books/BooksFixture.h"
+#include "tests/common/StoredLines.h"
 #include "tests/common/UiScript.h"
 #include "ui/UserMessageBox.h"
 
@@ -234,9 +236,38 @@ TEST_F(Interest, StatementIsWrittenAsIs)
     PostInterestRows(&db, QStringLiteral("20170331"), QStringLiteral("利息"), {QStringLiteral("101-1")},
                      {QStringLiteral("5.4")}, QStringLiteral("P0"), 1);
     SetStatementHook({});
+    // One insert of the journal's declared columns, every value bound.
     ASSERT_EQ(seen.size(), 1);
-    EXPECT_EQ(seen[0], QStringLiteral("Insert InTo P0(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
-                                      "VALUES('20170331','','利息','0','101-1',1,5.40,0,'4',2,'03','102','0','0')"));
+    EXPECT_EQ(seen[0], JournalTable()->InsertSql());
+    // The row stored is the one the statement with its values written out stores, value and kind alike.
+    const auto stored = [&] {
+        return lxtest::StoredLines(db, QStringLiteral("Select T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz From P0 "
+                                                      "Where CER='0'"));
+    };
+    const QStringList posted = stored();
+    ASSERT_EQ(posted.size(), 1);
+    Exec({"Delete From P0 Where CER='0'",
+          "Insert InTo P0(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
+          "VALUES('20170331','','利息','0','101-1',1,5.40,0,'4',2,'03','102','0','0')"});
+    EXPECT_EQ(posted, stored());
+
+    // Amounts keep what their two-decimal text stored, halves included.
+    const struct {
+        const char* interest;
+        const char* written;
+    } amounts[] = {{"1.005", "1.00"}, {"2.675", "2.67"}, {"0.125", "0.12"}, {"-3.335", "-3.33"}, {"1,234.565", "1234.57"}};
+    for (const auto& a : amounts) {
+        SCOPED_TRACE(a.interest);
+        Exec({"Delete From P0 Where CER='0'"});
+        PostInterestRows(&db, QStringLiteral("20170331"), QStringLiteral("利息"), {QStringLiteral("101-1")},
+                         {QString::fromLatin1(a.interest)}, QStringLiteral("P0"), 1);
+        const QStringList bound = stored();
+        Exec({"Delete From P0 Where CER='0'",
+              QStringLiteral("Insert InTo P0(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
+                             "VALUES('20170331','','利息','0','101-1',1,%1,0,'4',2,'03','102','0','0')")
+                  .arg(QLatin1String(a.written))});
+        EXPECT_EQ(bound, stored());
+    }
 }
 
 TEST_F(Interest, SummaryWithQuoteStaysText)
@@ -253,7 +284,7 @@ TEST_F(Interest, FailureAtTheLastRowLeavesTheJournal)
     const int before = Count(QStringLiteral("Select Count(*) From P0"));
     int inserts = 0;
     SetStatementHook([&](const QString& sql) {
-        if (sql.startsWith(QLatin1String("Insert")) && ++inserts == 2) {
+        if (sql.startsWith(QLatin1String("Insert"), Qt::CaseInsensitive) && ++inserts == 2) {
             throw CDaoException(3022);
         }
     });

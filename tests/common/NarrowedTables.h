@@ -1,9 +1,11 @@
 #pragma once
 // Narrowed copies of the product's tables, for tests of folders below the
-// one that declares a table (the Jet layer, core, the report module) and so
-// cannot reach its declaration: each keeps only the columns its tests read,
-// with the names, types and widths the files hold. Tests of the declaring
-// folder and above make the table from the product's own declaration.
+// one that declares a table (the Jet layer, core, ui and forms for the
+// ledger's and the report's tables, the report module for the budget's) and
+// so cannot reach its declaration: each keeps only the columns its tests
+// read, with the names, types and widths the files hold. Tests of the
+// declaring folder and above make the table from the product's own
+// declaration (OnlyColumns and WithoutIndex narrow it by name).
 #include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 
@@ -53,16 +55,6 @@ inline const TableDeclaration& Journal()
     return table;
 }
 
-// The journal's columns a report fetch sums: date, voucher, line, account, amount, month, state.
-inline const TableDeclaration& JournalAmounts()
-{
-    static const TableDeclaration table(QStringLiteral("P0"),
-                                        {CharColumn("T", 8), CharColumn("CER", 4), LongColumn("RN"),
-                                         CharColumn("KNO", 25), DoubleColumn("MY"), CharColumn("TT", 2),
-                                         CharColumn("MK", 1)});
-    return table;
-}
-
 // The chart of accounts SUBT: code, name, level and the closing flag, with both indexes.
 inline const TableDeclaration& Chart()
 {
@@ -104,7 +96,10 @@ inline const TableDeclaration& ItemJournal()
     return table;
 }
 
-// The report catalogue bbInfo7 without its index.
+// The report catalogue bbInfo7 without its index, for the engine's own
+// fixture (tests/common/JetFixture), whose binaries (platform, core, ui,
+// forms) are below the report module and cannot link its declaration; tests
+// of the report module and above make it from ReportCatalogTable().
 inline const TableDeclaration& ReportCatalogue()
 {
     static const TableDeclaration table(QStringLiteral("bbInfo7"), {LongColumn("nNo"), CharColumn("sSubNo", 15),
@@ -116,13 +111,6 @@ inline const TableDeclaration& ReportCatalogue()
 inline const TableDeclaration& TemplateLines()
 {
     static const TableDeclaration table(QStringLiteral("AUTCER"), {LongColumn("N"), LongColumn("RN"), LongColumn("F")});
-    return table;
-}
-
-// The dimension items PRG with their codes alone.
-inline const TableDeclaration& ItemCodes()
-{
-    static const TableDeclaration table(QStringLiteral("PRG"), {CharColumn("KNO", 16)});
     return table;
 }
 

@@ -5,7 +5,7 @@
 #include "fiscal/DimLevels.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
-#include "tests/common/NarrowedTables.h"
+#include "report/ReportTables.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/UserMessageBox.h"
 
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         MultidimYear::SetUp();
-        lxtest::narrowed::ReportCatalogue().Create(&db);
+        ReportCatalogTable()->Create(&db);
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
+#include "ledger/JournalRow.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoException.h"
 #include "report/CBbDataType.h"
@@ -140,7 +141,7 @@ protected:
         ASSERT_TRUE(CreateDatabase(&db, path));
         app.CreateSystemTables(&db);
         CLxbbDataDatabase::CreateTables(&db);
-        lxtest::narrowed::JournalAmounts().Create(&db);
+        lxtest::narrowed::OnlyColumns(JournalTable().Declaration(), "T,CER,RN,KNO,MY,TT,MK").Create(&db);
         if (!unit.isEmpty()) {
             db.Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,PY,MM,T1) VALUES (?,'001',2026,5,'T1值')"), dbFailOnError,
                        JetParams{unit});

@@ -3,6 +3,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/SystemHelpers.h"
+#include "ledger/DimensionItemRow.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
@@ -14,7 +15,6 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
-#include "tests/common/NarrowedTables.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
@@ -294,7 +294,7 @@ TEST_F(ReportTreeTest, ContextMenuIsEditedAndTheUnitItemNeedsUnits)
                            "产生当前报表的季子表", "-", "修改模块标签标题 ...", "-", "用文件对话框打开 ...", "-",
                            "关闭文档模板框(&X)", "-", "复制(&C)", "粘贴子表结构 ...", "粘贴(&P)", "-", "刷新", "-",
                            "导出报表 ...", "载入报表 ...", "-", "帮助(&H)", "计算器(&B)"}));
-    lxtest::narrowed::ItemCodes().Create(&db());
+    DimensionItemTable()->Create(&db());
     db().Execute(QStringLiteral("Insert Into PRG(KNO) Values('101')"));
     EXPECT_FALSE(menuTexts().contains(QStringLiteral("产生当前报表的单位子表")));
     db().Execute(QStringLiteral("Insert Into PRG(KNO) Values('901')"));
