@@ -151,7 +151,9 @@ const GeneratorCase kGenerators[] = {
          wizard.slipNumbers = {QStringLiteral("00001")};
          wizard.DoModal();
      },
-     [](CDaoDatabase* db) { return int(SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where Trim(Cer)<>''"))); }},
+     [](CDaoDatabase* db) {
+         return int(SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where Trim(Cer)<>''")));
+     }},
     {"LowerUnitIncome", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.LowerIncomeData(); },
      [](GeneratedVoucherYear& y) { LowerIncomeVoucherWizard(QStringLiteral("05"), y.Db(), lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current())).DoModal(); },
      [](CDaoDatabase* db) { return lxtest::CountParams(db, ParamCode::SlipVoucherRegister); }},

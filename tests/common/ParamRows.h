@@ -30,10 +30,16 @@ inline void InsertParam(CDaoDatabase* db, int cs, int csn, const QString& csna, 
     ParamRec::Table().Insert(db, ParamRow(cs, csn, csna, csval));
 }
 
-// The rows of the code that the condition selects, by number (then value)
+// By number, then value.
+inline SortOrder ByNumberAndValue()
+{
+    return SortOrder::By(QStringLiteral("CSN")).Then(QStringLiteral("CSVAL"));
+}
+
+// The rows of the code that the condition selects, by number and value
 // unless another order is given. Texts read without their trailing blanks.
 inline QList<ParamRec> ParamRows(CDaoDatabase* db, int cs, const Condition& where = {},
-                                 const SortOrder& order = SortOrder::By(QStringLiteral("CSN")).Then(QStringLiteral("CSVAL")))
+                                 const SortOrder& order = ByNumberAndValue())
 {
     return ParamRec::Table().Select(db, Condition::Equals(QStringLiteral("CS"), cs) && where, order);
 }
@@ -41,7 +47,7 @@ inline QList<ParamRec> ParamRows(CDaoDatabase* db, int cs, const Condition& wher
 // One text per selected row, in the rows' order.
 inline QStringList ParamTexts(CDaoDatabase* db, int cs, const Condition& where,
                               const std::function<QString(const ParamRec&)>& text,
-                              const SortOrder& order = SortOrder::By(QStringLiteral("CSN")).Then(QStringLiteral("CSVAL")))
+                              const SortOrder& order = ByNumberAndValue())
 {
     QStringList out;
     for (const ParamRec& row : ParamRows(db, cs, where, order)) {

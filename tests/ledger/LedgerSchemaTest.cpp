@@ -372,7 +372,9 @@ TEST_F(LedgerSchema, TwoDimensionFileMovesGroupNineAndTakesTheUnitsAsItems)
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(KNO0),RTrim(KNO1),RTrim(KNO2),RTrim(KNO3),RTrim(KNO4),CStr(NU) From PM Order By RN"), 7),
                 ElementsAre("103|8001|2001||||0", "102|||||9003|0"));
     EXPECT_THAT(lxtest::ParamTexts(&db, ParamCode::ItemGroupNames, {},
-                                   [](const ParamRec& r) { return QString::number(r.CsN) + '|' + r.CsNa + '|' + r.CsVal; }),
+                                   [](const ParamRec& r) {
+                                       return QString::number(r.CsN) + '|' + r.CsNa + '|' + r.CsVal;
+                                   }),
                 ElementsAre("2|项目|0", "8|部门|0"));
     // Group 9's level lengths move with it; the unit codes' row becomes group 9's first level.
     EXPECT_THAT(lxtest::ParamTexts(&db, ParamCode::ItemLevelLengths, {},
@@ -409,7 +411,9 @@ TEST_F(LedgerSchema, GroupNineSkipsDigitsWithItemsAccountsOrNames)
     }
     const Condition eightOrFour = Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("8")) ||
                                   Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("4"));
-    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(NA) From PRG ") + eightOrFour.Where() + QStringLiteral(" Order By KNO"), 2),
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(NA) From PRG ") + eightOrFour.Where() +
+                          QStringLiteral(" Order By KNO"),
+                      2),
                 ElementsAre("4001|办公室", "4002|财务科", "8001|未用项目"));
     EXPECT_THAT(lxtest::ParamTexts(&db, ParamCode::ItemGroupNames, {},
                                    [](const ParamRec& r) { return QString::number(r.CsN) + '|' + r.CsNa; }),

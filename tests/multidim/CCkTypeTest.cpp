@@ -231,7 +231,9 @@ TEST_F(Descriptor, GroupDialogStoresNameAndQuantityFlag)
     EXPECT_EQ(units.DoModal(), fw::IDOK);
     LoadDimGroupDefinition(9, flag, name, &db);
     EXPECT_EQ(flag, 0);
-    EXPECT_EQ(lxtest::CountParams(&db, ParamCode::ItemGroupNames, lxtest::ParamNumber(9) && lxtest::ParamValue(QStringLiteral("0"))), 1);
+    EXPECT_EQ(lxtest::CountParams(&db, ParamCode::ItemGroupNames,
+                                  lxtest::ParamNumber(9) && lxtest::ParamValue(QStringLiteral("0"))),
+              1);
 }
 
 class YearEnd : public MultidimYear {

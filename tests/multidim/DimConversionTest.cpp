@@ -310,7 +310,8 @@ TEST_F(DimConversion, RoundTripKeepsBalancesAndQuantitiesPerSubAccount)
         ASSERT_TRUE(Cancel(QStringLiteral("501"), 0, &db));
     }
     EXPECT_EQ(before, (QStringList{"501-1|150|15", "501-12|50|5"}));
-    EXPECT_EQ(LedgerBalances(Condition::CodesBelow(QStringLiteral("KNO"), QStringLiteral("501"))), (QStringList{"501-1|150|15", "501-12|75|8"}));
+    EXPECT_EQ(LedgerBalances(Condition::CodesBelow(QStringLiteral("KNO"), QStringLiteral("501"))),
+              (QStringList{"501-1|150|15", "501-12|75|8"}));
     // Both rewrites left the journal's totals in step with it, still kept.
     EXPECT_TRUE(JournalTotalsKept(&db));
     EXPECT_FALSE(JournalTotalsDiffer(&db));

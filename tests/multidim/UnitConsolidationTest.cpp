@@ -230,7 +230,8 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     EXPECT_THAT(QDir(backups).entryList(QDir::Files, QDir::Name),
                 ElementsAre(QStringLiteral("x") + date + QStringLiteral("_2017_qkd.bak"),
                             QStringLiteral("东城") + date + QStringLiteral("_2017_qkd.bak")));
-    EXPECT_EQ(lxtest::ParamTexts(&db, ParamCode::LastFolders, lxtest::ParamNumber(10), [](const ParamRec& r) { return r.CsVal; }),
+    EXPECT_EQ(lxtest::ParamTexts(&db, ParamCode::LastFolders, lxtest::ParamNumber(10),
+                                 [](const ParamRec& r) { return r.CsVal; }),
               QStringList{backups});
 
     // An older backup and one of another naming are passed over.
