@@ -3,29 +3,24 @@
 // context menus offer in the main window and in a window of every document
 // kind it registers, and compares that with the handlers of the windows,
 // views, documents, templates, module windows and the application.
-#include "budget/IndicatorDocListDialog.h"
-#include "assets/CAstCardDoc.h"
-#include "multidim/CCkBookDoc.h"
-#include "multidim/DimBookOpenDialog.h"
-#include "multidim/DimDetailOpenDialog.h"
-#include "fiscal/DimItemListDialog.h"
-#include "treasury/CQkBookDoc.h"
-#include "treasury/CQkTcDoc.h"
-#include "treasury/PoolingVoucherWizard.h"
 #include "app/CLxProductApp.h"
 #include "app/Configurations.h"
+#include "assets/CAstCardDoc.h"
+#include "books/LedgerSearchDialog.h"
+#include "budget/IndicatorDocListDialog.h"
+#include "core/ParamCodes.h"
 #include "core/SystemFolders.h"
+#include "fiscal/DimItemListDialog.h"
 #include "forms/CFormDataType.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxTemplateList.h"
-#include "books/LedgerSearchDialog.h"
 #include "forms/FormEntry.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
+#include "multidim/CCkBookDoc.h"
+#include "multidim/DimBookOpenDialog.h"
+#include "multidim/DimDetailOpenDialog.h"
 #include "platform/RegistryStore.h"
-#include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/DatabaseFiles.h"
-#include "platform/jet/SqlQuote.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/fw/Dialog.h"
@@ -33,6 +28,9 @@
 #include "platform/fw/Document.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/View.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/DatabaseFiles.h"
+#include "platform/jet/SqlQuote.h"
 #include "report/CLxbbDoc.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CLxbbView.h"
@@ -41,18 +39,22 @@
 #include "resources/ReportRowIds.h"
 #include "resources/Resource.h"
 #include "shell/CLxDataType.h"
-#include "shell/COperEnv.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "shell/COperEnv.h"
 #include "tests/app/CashWithdrawal.h"
 #include "tests/app/MenuDriver.h"
-#include "vouchers/VoucherListDialog.h"
-#include "vouchers/VoucherStore.h"
-#include "tests/common/Controls.h"
 #include "tests/app/ProductFixture.h"
+#include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "treasury/CQkBookDoc.h"
+#include "treasury/CQkTcDoc.h"
+#include "treasury/PoolingVoucherWizard.h"
+#include "vouchers/VoucherListDialog.h"
+#include "vouchers/VoucherStore.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -339,9 +341,7 @@ TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
     }
     // The expenditure roles, so that the appropriation slip window opens.
     for (const auto& [role, code] : {std::pair{2, "501"}, std::pair{3, "502"}}) {
-        year->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,%1,'r','%2')")
-                          .arg(role)
-                          .arg(QLatin1String(code)));
+        lxtest::PutParam(year, ParamCode::KeySubjectBindings, role, QStringLiteral("r"), QString::fromLatin1(code));
     }
     // Reviewed and posted, so that the books show it.
     ASSERT_TRUE(producttest::StoreCashWithdrawal(year, true));

@@ -9,14 +9,17 @@
 #include "budget/DeptBudgetRow.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "core/SortOrder.h"
-#include "multidim/CCkType.h"
 #include "forms/CLxPublicSheet.h"
+#include "multidim/CCkType.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 
 #include <QLineEdit>
 
@@ -41,11 +44,9 @@ protected:
                             {QString::fromLatin1(code), QString::fromUtf8(name)});
         }
         // Subjects of group 3 have levels of 2 digits each.
-        Year()->Execute(QStringLiteral("Delete From SysCsTab Where Cs=9150 And CsN>=18 And CsN<=20"));
+        ParamRec(Year()).DeleteWhere(ParamCode::ItemLevelLengths, Condition::Between(QStringLiteral("CSN"), 18, 20));
         for (const auto& [number, length] : {std::pair{18, 2}, {19, 2}, {20, 2}}) {
-            Year()->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,%1,'','%2')")
-                                .arg(number)
-                                .arg(length));
+            lxtest::PutParam(Year(), ParamCode::ItemLevelLengths, number, QString(), QString::number(length));
         }
         GetLedgerDataType()->LoadLevelLengths(Year());
         GrantModule(12);

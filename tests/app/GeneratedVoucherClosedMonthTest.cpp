@@ -4,17 +4,19 @@
 // month's message, and neither the voucher nor the wizard's own rows, links
 // or registers are written.
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
 #include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/SlipYear.h"
 #include "tests/vouchers/ClosingProgram.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "treasury/IncomeVoucherWizards.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/PoolingVoucherWizard.h"
 #include "treasury/SlipVoucherWizard.h"
-#include "tests/vouchers/SessionVoucherMaker.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,8 +46,8 @@ struct GeneratorCase {
     std::function<void(GeneratedVoucherYear&)> prepare;
     // Starts the wizard as its command does; its dialog opens.
     std::function<void(GeneratedVoucherYear&)> run;
-    // Rows the wizard writes besides the voucher; none may stay.
-    const char* ownRows;
+    // How many rows the wizard writes besides the voucher; none may stay.
+    std::function<int(CDaoDatabase*)> ownRows;
 };
 
 class GeneratedVoucherYear : public SlipYear, public ::testing::WithParamInterface<GeneratorCase> {
@@ -110,7 +112,7 @@ public:
                     role < 2 ? QStringLiteral("9") : QString());
             Bind(role, QString::fromLatin1(code));
         }
-        Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
+        lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), QStringLiteral("9101"));
         Exec(QStringLiteral("INSERT INTO PM(T,TT,CER,RN,KNO,KNO0,KNO4,F,MY,NU,JC,LY,MK,OPNO,bz) "
                             "VALUES('20170531','05','0 00',1,'401','00101','9201',-1,100,0,'1','0','4','102','0')"));
     }
@@ -141,7 +143,7 @@ public:
 const GeneratorCase kGenerators[] = {
     {"Pooling", "qkd", 3, "28", [](GeneratedVoucherYear& y) { y.PoolingData(); },
      [](GeneratedVoucherYear& y) { PoolingVoucherWizard(y.Db(), QStringLiteral("03"), lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current())).DoModal(); },
-     "Select Count(*) From SysCsTab Where Cs=9141"},
+     [](CDaoDatabase* db) { return lxtest::ParamCount(db, lxtest::ParamsOf(ParamCode::PooledMonths)); }},
     {"SlipVoucher", "qkd", 3, "5", [](GeneratedVoucherYear& y) { y.SlipData(); },
      [](GeneratedVoucherYear& y) {
          SlipVoucherWizard wizard(y.Db(), QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()),
@@ -149,20 +151,22 @@ const GeneratorCase kGenerators[] = {
          wizard.slipNumbers = {QStringLiteral("00001")};
          wizard.DoModal();
      },
-     "Select Count(*) From YsMoney Where Trim(Cer)<>''"},
+     [](CDaoDatabase* db) {
+         return int(SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where Trim(Cer)<>''")));
+     }},
     {"LowerUnitIncome", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.LowerIncomeData(); },
      [](GeneratedVoucherYear& y) { LowerIncomeVoucherWizard(QStringLiteral("05"), y.Db(), lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current())).DoModal(); },
-     "Select Count(*) From SysCsTab Where Cs=9137"},
+     [](CDaoDatabase* db) { return lxtest::ParamCount(db, lxtest::ParamsOf(ParamCode::SlipVoucherRegister)); }},
     {"HigherIncomeFile", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.HigherIncomeData(); },
      [](GeneratedVoucherYear& y) { HigherIncomeLoadWizard({y.OperatorNo(), lxtest::SessionVoucherMaker().year}, RoleTablePolicy::For(Edition::Current()), y.Db()).LoadIncomeFile(y.incomeFile); },
-     "Select Count(*) From PM"},
+     [](CDaoDatabase* db) { return int(SelectLong(db, QStringLiteral("Select Count(*) From PM"))); }},
 };
 
 TEST_P(GeneratedVoucherYear, AMonthClosedByAnotherProgramAfterTheDialogOpenedRefusesTheVoucher)
 {
     const GeneratorCase& c = GetParam();
     const int journalBefore = Count(QStringLiteral("Select Count(*) From PM"));
-    const int ownBefore = Count(QString::fromLatin1(c.ownRows));
+    const int ownBefore = c.ownRows(Db());
     Exec(QStringLiteral("Update SysTab Set MM=%1").arg(c.month - 1));
     closingprogram::ClosingProgram other(
         QStringLiteral("GeneratedVoucherClosingChild.DISABLED_CloseMonthHeldForAWhile"), path, c.month, root);
@@ -179,7 +183,7 @@ TEST_P(GeneratedVoucherYear, AMonthClosedByAnotherProgramAfterTheDialogOpenedRef
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0")), 0);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), journalBefore);
-    EXPECT_EQ(Count(QString::fromLatin1(c.ownRows)), ownBefore);
+    EXPECT_EQ(c.ownRows(Db()), ownBefore);
     EXPECT_EQ(Count(QStringLiteral("Select Max(MM) From SysTab")), c.month);
 }
 

@@ -2,13 +2,14 @@
 // entered in its window, the month's depreciation voucher made from the
 // settings menu and found in the journal, the interest table and the
 // account table opened from the module's list and printed.
+#include "assets/CAstCardDoc.h"
+#include "assets/CAstCardFrmView.h"
 #include "books/CLxxmDoc3.h"
 #include "books/InterestQueryDialog.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubtPrnDoc.h"
-#include "assets/CAstCardDoc.h"
-#include "assets/CAstCardFrmView.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
@@ -109,8 +110,11 @@ TEST_F(LedgerConfigurationScenario, AnAssetCardIsChargedAndTheInterestAndAccount
     ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
     ASSERT_TRUE(ChooseCommand(ID_DEPRECIATION));
     EXPECT_TRUE(ui.Done());
-    EXPECT_DOUBLE_EQ(SelectDouble(Year(), QStringLiteral("Select Sum(MY) From P0 Where KNO='172-01' And F=-1 "
-                                                         "And T Like '201601*'")),
+    const Condition januaryDepreciation = Condition::Equals(QStringLiteral("KNO"), QStringLiteral("172-01")) &&
+                                          Condition::Equals(QStringLiteral("F"), -1) &&
+                                          Condition::BeginsWith(QStringLiteral("T"), QStringLiteral("201601"));
+    EXPECT_DOUBLE_EQ(SelectDouble(Year(), QStringLiteral("Select Sum(MY) From P0 ") + januaryDepreciation.BoundWhere(),
+                                  januaryDepreciation.Params()),
                      200);
     EXPECT_DOUBLE_EQ(SelectDouble(Year(), QStringLiteral("Select Sum(MY) From P0 Where KNO='501-01' And F=1")), 200);
 

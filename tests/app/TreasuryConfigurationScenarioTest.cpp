@@ -7,20 +7,22 @@
 #include "budget/CYsZbFormView.h"
 #include "budget/CYsZbView.h"
 #include "budget/CZbBookDoc.h"
-#include "budget/IndicatorLedgerQueryDialog.h"
 #include "budget/IndicatorDocFilterDialog.h"
 #include "budget/IndicatorDocListCtrl.h"
+#include "budget/IndicatorLedgerQueryDialog.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
 #include "core/SystemFolders.h"
 #include "fiscal/DimItemListDialog.h"
-#include "ui/FolderBrowseDialog.h"
-#include "vouchers/VoucherDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
+#include "ui/FolderBrowseDialog.h"
+#include "vouchers/VoucherDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +49,7 @@ protected:
             Year()->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,?,'','')"), dbFailOnError,
                             {QString::fromLatin1(code), QString::fromUtf8(name)});
         }
-        Year()->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9134,0,'','财预')"));
+        lxtest::PutParam(Year(), ParamCode::NumberWords, 0, QString(), QStringLiteral("财预"));
         GrantModule(12);
     }
     void Account(const QString& code, const QString& name, const QString& k4)
@@ -66,10 +68,9 @@ protected:
               {6, "211", "预算与下级往来", QString()}, {7, "212", "基金与下级往来", QString()},
               {10, "213", "预算与上级往来", QString()}, {11, "214", "基金与上级往来", QString()}}) {
             Account(QString::fromLatin1(code), QString::fromUtf8(name), k4);
-            Year()->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,?,'r',?)"),
-                            dbFailOnError, {role, QString::fromLatin1(code)});
+            lxtest::PutParam(Year(), ParamCode::KeySubjectBindings, role, QStringLiteral("r"), QString::fromLatin1(code));
         }
-        Year()->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9140,1,'本级收入承载单位','9101')"));
+        lxtest::PutParam(Year(), ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), QStringLiteral("9101"));
     }
     void IncomeItems()
     {

@@ -3,10 +3,12 @@
 // this level's income, and a unit nothing names can. Driven through
 // 设置 › 设置子目结构 ... as a user drives it.
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/UiScript.h"
 #include "treasury/AccountKindEditDialog.h"
@@ -42,7 +44,8 @@ protected:
     }
     QStringList Carrier()
     {
-        return lxtest::Rows(Year(), QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=9140 And CsN=1"), 1);
+        return lxtest::ParamTexts(Year(), lxtest::ParamsOf(ParamCode::TreasurySettings) &&lxtest::ParamNumber(1),
+                                  [](const ParamRec& r) { return r.CsVal; });
     }
     // Row 0 of the list (本级收入承载单位) edited to the code; a refusal's
     // message is answered and the dialog, which stays open, cancelled.

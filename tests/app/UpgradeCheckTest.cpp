@@ -1,4 +1,5 @@
 #include "app/CLxqkApp.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
@@ -9,6 +10,7 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
 #include "tests/common/OldTableShapes.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
@@ -72,9 +74,12 @@ TEST_F(UpgradeChecks, RunUntilTheFileIsAsThisBuildLeftItAndAgainAfterAnyDefiniti
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(Login(app)) << i;
     }
-    const QString marks = QStringLiteral("SELECT CStr(CsN) FROM SysCsTab WHERE Cs=%1 AND CsN>10 ORDER BY CsN")
-                              .arg(ParamCode::VersionStamp);
-    EXPECT_EQ(Rows(app, marks, 1), (QStringList{"11", "12", "13"}));
+    const auto marks = [&app] {
+        return lxtest::ParamTexts(app.GetOperEnv().GetDatabase(), lxtest::ParamsOf(ParamCode::VersionStamp) &&
+                                  Condition::Greater(QStringLiteral("CSN"), 10),
+                                  [](const ParamRec& r) { return QString::number(r.CsN); });
+    };
+    EXPECT_EQ(marks(), (QStringList{"11", "12", "13"}));
 
     // A count stored as older releases kept it: a login of this build on the
     // file as it left it does no upgrade work, and so leaves it.

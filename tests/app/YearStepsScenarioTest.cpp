@@ -5,8 +5,10 @@
 // business-month command, which keeps the period as it was; a module's
 // question while the login upgrades the file shows and is honoured.
 #include "app/CLxqkApp.h"
-#include "platform/fw/CmdTarget.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
+#include "platform/fw/CmdTarget.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/BusinessMonthDialog.h"
@@ -15,12 +17,13 @@
 #include "shell/COperatorRec.h"
 #include "shell/YearEndTransferDialog.h"
 #include "shell/YearFiles.h"
-#include "ui/CLxListCtrl.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/OldTableShapes.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "ui/CLxListCtrl.h"
 
 #include <QApplication>
 #include <QFile>
@@ -131,8 +134,8 @@ TEST_F(YearStepsScenario, TheCopyStepsNoticesAndQuestionsShowAndTheAnswerIsKept)
     // Without accounts but with another level table for the items: asked,
     // the answer no keeps this year as it was, yes carries the rest.
     Year()->Execute(QStringLiteral("Delete From Subt"));
-    Year()->Execute(QStringLiteral("Delete From SysCsTab Where Cs=9150 And CsN=6"));
-    Year()->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,6,'','5')"));
+    ParamRec(Year()).Delete(ParamCode::ItemLevelLengths, 6);
+    lxtest::PutParam(Year(), ParamCode::ItemLevelLengths, 6, QString(), QStringLiteral("5"));
     const QString question = QStringLiteral("两个数据文件的多维子目级长不同，多维子目未能复制。\n\n仍要复制其余数据吗？");
     const auto kept = Transfer(QStringLiteral("会计科目"), {{question, fw::IDNO}, {kNotCarried, fw::IDOK}});
     ASSERT_EQ(kept.size(), 2);
@@ -148,7 +151,7 @@ TEST_F(YearStepsScenario, APeriodChangeTheLedgerRefusesShowsWhyAndKeepsThePeriod
 {
     Year()->Execute(QStringLiteral("INSERT INTO CERDIR(T,CER,TT) VALUES('20160310','0001','03')"));
     auto period3 = [this] {
-        return SelectText(Year(), QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=4 And CsN=3"));
+        return ParamRec(Year()).GetValue(ParamCode::BusinessPeriods, 3);
     };
     ASSERT_EQ(period3(), QStringLiteral("20160301"));
     lxtest::UiScript ui;
@@ -224,7 +227,14 @@ protected:
     {
         sessiontest::Execute(yearFile, lxtest::oldshape::ReportFormat(QStringLiteral("FMT1")).CreateTableSql());
         sessiontest::Execute(yearFile, QStringLiteral("Insert Into FMT1(nNo,sValue) Values(1,'旧表')"));
-        sessiontest::Execute(yearFile, QStringLiteral("Delete From SysCsTab Where Cs=9133 And CsN=13"));
+        ForgetReportTablesChecked();
+    }
+    // The file no longer tells that the report module found its tables as it needs them.
+    void ForgetReportTablesChecked()
+    {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, yearFile));
+        ParamRec(&db).Delete(ParamCode::VersionStamp, ParamCode::ReportTablesChecked);
     }
     bool HasOldFormatReports()
     {
@@ -242,7 +252,7 @@ TEST_F(UpgradeAtLogin, TheReportModulesQuestionShowsAndItsAnswerIsKept)
     AddOldFormatReports();
     Run({{question, fw::IDNO}});
     EXPECT_TRUE(HasOldFormatReports());
-    sessiontest::Execute(yearFile, QStringLiteral("Delete From SysCsTab Where Cs=9133 And CsN=13"));
+    ForgetReportTablesChecked();
     Run({{question, fw::IDYES}});
     EXPECT_FALSE(HasOldFormatReports());
 }

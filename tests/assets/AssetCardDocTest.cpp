@@ -7,6 +7,7 @@
 #include "assets/CAstCardFrmView.h"
 #include "assets/CAstCardListView.h"
 #include "assets/DepreciationVoucherDialog.h"
+#include "core/Condition.h"
 #include "vouchers/VoucherReview.h"
 
 #include "platform/fw/CmdTarget.h"
@@ -545,8 +546,10 @@ public:
     }
     double Charged(const QString& account)
     {
-        return SelectDouble(&db, QStringLiteral("Select Sum(MY) From P0 Where KNO=? And MRY Like '计提*' And F=-1"),
-                            {account});
+        const Condition charged = Condition::Equals(QStringLiteral("KNO"), account) &&
+                                  Condition::BeginsWith(QStringLiteral("MRY"), QStringLiteral("计提")) &&
+                                  Condition::Equals(QStringLiteral("F"), -1);
+        return SelectDouble(&db, QStringLiteral("Select Sum(MY) From P0 ") + charged.BoundWhere(), charged.Params());
     }
 };
 

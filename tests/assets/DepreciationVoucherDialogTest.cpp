@@ -3,6 +3,7 @@
 // before a period is charged twice and naming cards capped by a shared
 // depreciation account.
 #include "assets/DepreciationVoucherDialog.h"
+#include "core/Condition.h"
 
 #include "tests/assets/AssetCardFixture.h"
 #include "tests/vouchers/ClosingProgram.h"
@@ -50,7 +51,9 @@ protected:
     QStringList JournalLines()
     {
         return Texts(QStringLiteral("Select TT+'/'+CER+'/'+RTrim(MRY)+'/'+RTrim(KNO)+'/'+CStr(F)+'/'+CStr(MY)+'/'+MK "
-                                    "From P0 Where MRY Like '计提*' Order By TT,CER,RN"),
+                                    "From P0 ") +
+                         Condition::BeginsWith(QStringLiteral("MRY"), QStringLiteral("计提")).Where() +
+                         QStringLiteral(" Order By TT,CER,RN"),
                      1);
     }
     void TwoCardsOnTheSameAccounts()

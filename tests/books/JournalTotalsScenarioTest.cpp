@@ -6,9 +6,11 @@
 // each step the totals of the months and of the year equal a grouped sum
 // of the journal.
 #include "books/PostInterestRows.h"
+#include "core/Condition.h"
 #include "core/DbTransaction.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
+#include "ledger/LedgerSchema.h"
 #include "ledger/MonthClosing.h"
 #include "ledger/NewYearCarry.h"
 #include "ledger/OpeningBalance.h"
@@ -404,7 +406,8 @@ const TotalsPath kPaths[] = {
          leaf.Code() = QStringLiteral("6001-1");
          ASSERT_GT(leaf.SelectFirst(db, CLxData::kSelf, false), 0);
          ASSERT_TRUE(leaf.Delete(db)) << leaf.LastMessage().toStdString();
-         ASSERT_EQ(SelectLong(db, QStringLiteral("Select Count(*) From P0 Where KNO Like '6001-*'")), 0);
+         ASSERT_EQ(LedgerTable::Journal().Count(db, Condition::CodesBelow(QStringLiteral("KNO"), QStringLiteral("6001"))),
+                   0);
      }},
 };
 

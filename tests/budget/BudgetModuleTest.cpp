@@ -4,6 +4,8 @@
 // the period check and the report function "bmys".
 #include "budget/BudgetLegacyConversion.h"
 #include "budget/IndicatorRow.h"
+#include "core/Condition.h"
+#include "core/ParamCodes.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxTemplateList.h"
 #include "ledger/LedgerSchema.h"
@@ -15,6 +17,7 @@
 #include "resources/Resource.h"
 #include "shell/CCaculateChild.h"
 #include "tests/budget/BudgetModuleYear.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "ui/UserMessageBox.h"
 
@@ -239,7 +242,9 @@ TEST_F(LegacyConversion, TheOlderLayoutBecomesThePresentOneAndNoOtherStepRuns)
                 ElementsAre(QStringLiteral("01002|001||||00|0|800"), QStringLiteral("03001|3201|801|||11|4|1000"),
                             QStringLiteral("03001|320101|801|||11|4|250")));
     // Unit codes: 91… moved to 92… before 90… moved to 91…; 90 and 91 stay.
-    EXPECT_THAT(Texts(QStringLiteral("KNO"), QStringLiteral("From PRG Where KNO Like '9*' And KNO<>'92' Order By KNO")),
+    const Condition units = Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9")) &&
+                            Condition::NotEquals(QStringLiteral("KNO"), QStringLiteral("92"));
+    EXPECT_THAT(Texts(QStringLiteral("KNO"), QStringLiteral("From PRG ") + units.Where() + QStringLiteral(" Order By KNO")),
                 ElementsAre(QStringLiteral("90"), QStringLiteral("91"), QStringLiteral("91"), QStringLiteral("9101"),
                             QStringLiteral("9201")));
     EXPECT_THAT(Texts(QStringLiteral("KNO,KNO0,KNO4,Cer,MK"), QStringLiteral("From PM Order By Cer")),
@@ -249,9 +254,13 @@ TEST_F(LegacyConversion, TheOlderLayoutBecomesThePresentOneAndNoOtherStepRuns)
     EXPECT_THAT(Texts(QStringLiteral("KNO,DNO"), QStringLiteral("From YsBank")), ElementsAre(QStringLiteral("0001|9101")));
     EXPECT_THAT(Texts(QStringLiteral("OP,K0,K1,K2,K4"), QStringLiteral("From Subt Where KNO='501'")),
                 ElementsAre(QStringLiteral("a|3|8|7|9")));
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9136 And CsN=100 And CsVal='410'")), 1);
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9150 And CsN=9 And CsVal='3'")), 1);
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9601")), 0);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(ParamCode::KeySubjectBindings) &&
+                                  lxtest::ParamNumber(100) && lxtest::ParamValue(QStringLiteral("410"))),
+              1);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(ParamCode::ItemLevelLengths) &&
+                                  lxtest::ParamNumber(9) && lxtest::ParamValue(QStringLiteral("3"))),
+              1);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(ParamCode::FirstSlipLayout)), 0);
     // The documents load through the store.
     IndicatorRow doc;
     ASSERT_TRUE(doc.LoadIndicatorDocument(QStringLiteral("03001"), &db));
@@ -428,7 +437,7 @@ TEST_F(BudgetModule, TheReportFunctionSumsTheColumnsOfAForm)
         {"bmys(5,\"1\")", true, "", 0},
         {"bmys(\"3a\",\"1\")", false, "", 0},
         {"bmys(3,\"1a\")", false, "", 0},
-        {"bmys(3,\"1) From SysCsTab Union Select sum(bd1\")", false, "", 0},
+        {"bmys(3,\"1) From Subt Union Select sum(bd1\")", false, "", 0},
         {"bmys()", false, "", -11},
         {"bmys(3,\"1\",\"\",\"\",\"\")", false, "", -12},
     };

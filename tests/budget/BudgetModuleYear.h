@@ -7,6 +7,7 @@
 #include "budget/DeptBudgetRow.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
 #include "multidim/CCkType.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -15,9 +16,10 @@
 #include "shell/YearFiles.h"
 #include "tests/budget/BmYsWith.h"
 #include "tests/budget/OldBudgetTables.h"
+#include "tests/common/ParamRows.h"
+#include "tests/common/QtPrinters.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
-#include "tests/common/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,9 +181,9 @@ protected:
               "INSERT INTO YsZb VALUES('20160310','03','00001','财预〖2016〗12号','下达','4','10','20101','01','101',"
               "'0',1,250,'501')",
               "INSERT INTO YsZb VALUES('20160105','01','00002','','年初收入','0','00','01','01','001','0',0,800,"
-              "'401')",
-              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,14,'','3')",
-              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,0,'','旧格式')"});
+              "'401')"});
+        lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 14, QString(), QStringLiteral("3"));
+        lxtest::PutParam(&db, ParamCode::FirstSlipLayout, 0, QString(), QStringLiteral("旧格式"));
     }
 
     QString root;

@@ -6,11 +6,13 @@
 #include "budget/DocNumberWords.h"
 #include "budget/IndicatorRow.h"
 #include "core/Condition.h"
+#include "core/ParamCodes.h"
 #include "core/SortOrder.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ProgramResources.h"
 #include "shell/CCaculateChild.h"
 #include "tests/budget/BudgetModuleYear.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "ui/UserMessageBox.h"
 
@@ -98,8 +100,8 @@ TEST_F(BudgetScenario, ImportedBudgetsFeedIndicatorRowsAcrossARenameAndAReimport
           "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('3201','一般公共服务','','')",
           "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('3202','国防','','')",
           "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('601','年初预算','','3:1;2')",
-          "INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(235,3,'基本支出',0,0)",
-          "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9134,0,'','财预')"});
+          "INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(235,3,'基本支出',0,0)"});
+    lxtest::PutParam(&db, ParamCode::NumberWords, 0, QString(), QStringLiteral("财预"));
     ASSERT_TRUE(Import(MakeDpxFile({Line(3, "9101", "3201", "", 10, 2), Line(3, "9101", "3201", "会议", 1, 0),
                                     Line(3, "9102", "3202", "", 7, 0)}),
                        {fw::IDYES}));

@@ -4,16 +4,18 @@
 // database with operator 102 logged in.
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/SortOrder.h"
 #include "ledger/CZwDataType.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
-#include "tests/common/TestEnv.h"
-#include "tests/common/YearFileCopies.h"
-#include "tests/common/UiScript.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/QtPrinters.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
+#include "tests/common/YearFileCopies.h"
 
 #include <QDir>
 #include <QStringList>
@@ -89,17 +91,9 @@ protected:
     // "CsN=CsVal" of every row of the code, in CsN order.
     QStringList Rows(int cs)
     {
-        QStringList rows;
-        LX_Dbset set(1, 0, 1, &db);
-        set.m_longNames[0] = QStringLiteral("CsN");
-        set.m_textNames[0] = QStringLiteral("Expr1001");
-        set.Open(dbOpenSnapshot,
-                 QStringLiteral("Select CsN,RTrim(CsVal) From SysCsTab Where Cs=%1 Order By CsN").arg(cs));
-        while (!set.IsEOF()) {
-            rows << QStringLiteral("%1=%2").arg(set.m_longs[0]).arg(set.m_texts[0]);
-            set.MoveNext();
-        }
-        return rows;
+        return lxtest::ParamTexts(
+            &db, lxtest::ParamsOf(cs), [](const ParamRec& r) { return QStringLiteral("%1=%2").arg(r.CsN).arg(r.CsVal); },
+            SortOrder::By(QStringLiteral("CSN")));
     }
 
     QString root;

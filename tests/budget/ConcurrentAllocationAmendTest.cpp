@@ -16,12 +16,17 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "budget/IndicatorDocListDialog.h"
 #include "budget/IndicatorStore.h"
+#include "core/Condition.h"
 #include "core/DbTransaction.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "fiscal/TreasuryEdition.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/LockWait.h"
 #include "tests/budget/LedgerWindowYear.h"
 #include "tests/common/ChildTest.h"
+#include "tests/common/ParamRows.h"
 
 #include <QFile>
 #include <QKeyEvent>
@@ -98,8 +103,8 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        Exec({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('601','基本支出','','')",
-              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9134,0,'','财预')"});
+        Exec({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('601','基本支出','','')"});
+        lxtest::PutParam(&db, ParamCode::NumberWords, 0, QString(), QStringLiteral("财预"));
         for (const char* right : {"50", "54", "60"}) {
             db.Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',?)"), dbFailOnError,
                        {COperEnv::ModuleRightCode(12, QString::fromLatin1(right))});
@@ -315,7 +320,8 @@ TEST_F(AllocationAmendYear, TheShortageQuestionLeavesTheFileFreeAndYesStoresTheA
             CDaoDatabase other;
             ASSERT_TRUE(OpenDatabase(&other, path));
             try {
-                other.Execute(QStringLiteral("Update SysCsTab Set CsNa='文号字' Where Cs=9134"), dbFailOnError);
+                ParamRec::Table().Set(&other, {{QStringLiteral("CSNA"), QStringLiteral("文号字")}},
+                                      Condition::Equals(QStringLiteral("CS"), ParamCode::NumberWords));
                 otherWrote = true;
             } catch (const CDaoException& e) {
                 ADD_FAILURE() << e.what();

@@ -9,10 +9,12 @@
 #include "budget/DeptBudgetDialogs.h"
 #include "budget/DeptBudgetRow.h"
 #include "core/NumberFormat.h"
-#include "forms/CLxDocTemplate.h"
-#include "tests/budget/DeptBudgetWindow.h"
+#include "core/ParamCodes.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemListDialog.h"
+#include "forms/CLxDocTemplate.h"
+#include "tests/budget/DeptBudgetWindow.h"
+#include "tests/common/ParamRows.h"
 #include "ui/CFilterEdit.h"
 #include "ui/CLxListCtrl.h"
 
@@ -47,8 +49,8 @@ protected:
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('602','项目支出','','1:2')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('603','注入','','1:0 Or 1=1')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('604','空栏','','1:0;;1')",
-              "INSERT INTO PWR(OPNO,PWR) VALUES('102','1254')",
-              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9134,0,'','财预')"});
+              "INSERT INTO PWR(OPNO,PWR) VALUES('102','1254')"});
+        lxtest::PutParam(&db, ParamCode::NumberWords, 0, QString(), QStringLiteral("财预"));
         COperEnv& env = app.GetOperEnv();
         ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, app.edition));
         env.SetOperator(QStringLiteral("102"), QStringLiteral("会计"));

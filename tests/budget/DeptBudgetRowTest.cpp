@@ -5,10 +5,13 @@
 #include "budget/DeptBudgetRow.h"
 #include "budget/IndicatorRow.h"
 #include "core/Condition.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "core/SortOrder.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ProgramResources.h"
 #include "tests/budget/BudgetModuleYear.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "ui/UserMessageBox.h"
 
@@ -49,15 +52,15 @@ protected:
         RegisterProgramResources();
         Open();
         // Subjects of group 3 have levels of 3, 2 and 2 digits.
-        Exec({"INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,18,'','3')",
-              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,19,'','2')",
-              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,20,'','2')",
-              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9101','机关','','')",
+        Exec({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9101','机关','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9102','乡镇','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('3201','一般公共服务','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('3202','国防','','')",
               "INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(235,0,'部门预算表',0,0)",
               "INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(235,3,'基本支出',0,0)"});
+        lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 18, QString(), QStringLiteral("3"));
+        lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 19, QString(), QStringLiteral("2"));
+        lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 20, QString(), QStringLiteral("2"));
     }
     // As the import command does: the questions asked, what the checks
     // found shown.
@@ -114,7 +117,7 @@ TEST_F(DeptBudget, FetchFormulasExpandOnlyToTheirColumns)
         {"3:", false, ""},
         {"3:1;;2", false, ""},
         {"3:25", false, ""},
-        {"3:1) From SysCsTab--", false, ""},
+        {"3:1) From Subt--", false, ""},
         {"1;2", false, ""},
     };
     for (const Case& c : cases) {
@@ -211,7 +214,7 @@ TEST_F(DeptBudgetImport, TheCommandAsksForTheFileAndRemembersItsPath)
     ui.ExpectMessage(QStringLiteral("报入数据中含下列单位的数据，继续吗？\n102 ---- 乡镇\n"), fw::IDYES);
     EXPECT_TRUE(ImportDepartmentBudgetFile(&db));
     EXPECT_EQ(work.CountRows(235, 0, QStringLiteral("9102"), &db), 1);
-    EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=9006 And CsN=50")), chosen);
+    EXPECT_EQ(ParamRec(&db).GetValue(ParamCode::LastFolders, 50), chosen);
     ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
         EXPECT_EQ(r.fileName, chosen);
         return false;

@@ -1,38 +1,40 @@
 // The indicator documents of the budget module: their kinds, columns and
 // query texts, the rows as the grid shows them, and the list dialogs 924
 // and 925 with their commands, opened through the module's templates.
+#include "budget/CYsZbChildFrm.h"
 #include "budget/CYsZbDoc.h"
 #include "budget/CYsZbDoc2.h"
-#include "budget/CYsZbChildFrm.h"
 #include "budget/CYsZbFormView.h"
+#include "budget/CZbTcBookDoc.h"
 #include "budget/IndicatorBalance.h"
-#include "budget/IndicatorNotice.h"
-#include "ui/CFilterEdit.h"
 #include "budget/IndicatorDocFilterDialog.h"
 #include "budget/IndicatorDocListCtrl.h"
 #include "budget/IndicatorDocListDialog.h"
 #include "budget/IndicatorDocPrintSettings.h"
-#include "budget/CZbTcBookDoc.h"
-#include "budget/ThreeColumnLedgerQueryDialog.h"
+#include "budget/IndicatorNotice.h"
 #include "budget/IndicatorStore.h"
+#include "budget/ThreeColumnLedgerQueryDialog.h"
+#include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxTemplateList.h"
-#include "platform/fw/ChildFrame.h"
-#include "shell/CLxTemplateBox.h"
 #include "platform/GbkText.h"
 #include "platform/fw/App.h"
+#include "platform/fw/ChildFrame.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
-#include "shell/CLxMainFrm.h"
-#include "tests/budget/BudgetModuleYear.h"
-#include "core/DatabaseAccess.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/CLxTemplateBox.h"
+#include "tests/budget/BudgetModuleYear.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
+#include "ui/CFilterEdit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -82,9 +84,9 @@ protected:
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9101','机关','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9102','乡镇','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('601','年初预算','','')",
-              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('001','税收收入','','')",
-              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9134,0,'','财预')",
-              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9134,0,'','财''建')"});
+              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('001','税收收入','','')"});
+        lxtest::PutParam(&db, ParamCode::NumberWords, 0, QString(), QStringLiteral("财预"));
+        lxtest::PutParam(&db, ParamCode::NumberWords, 0, QString(), QStringLiteral("财'建"));
         Grant(QStringLiteral("102"), {"51", "52", "53", "54", "55", "60"});
     }
     void TearDown() override
@@ -388,11 +390,11 @@ TEST_F(IndicatorDocs, ColumnsAndTailNotesOfTheForms)
     // Closing returns the template's query texts to form 0.
     distribution->OnCloseDocument();
     Flush();
-    EXPECT_EQ(SelectLong(GetSettingsDatabase(),
-                         QStringLiteral("Select Count(*) From SysCsTab Where Cs=9000 And CsN=222 And CsNa='1'")),
+    EXPECT_EQ(lxtest::ParamCount(GetSettingsDatabase(), lxtest::ParamsOf(ParamCode::QueryTexts) &&
+                                  lxtest::ParamNumber(222) && lxtest::ParamName(QStringLiteral("1"))),
               0);
-    EXPECT_GT(SelectLong(GetSettingsDatabase(),
-                         QStringLiteral("Select Count(*) From SysCsTab Where Cs=9000 And CsN=222 And CsNa='0'")),
+    EXPECT_GT(lxtest::ParamCount(GetSettingsDatabase(), lxtest::ParamsOf(ParamCode::QueryTexts) &&
+                                  lxtest::ParamNumber(222) && lxtest::ParamName(QStringLiteral("0"))),
               0);
 }
 

@@ -11,8 +11,10 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "budget/IndicatorDocListDialog.h"
 #include "budget/IndicatorStore.h"
+#include "core/ParamCodes.h"
 #include "fiscal/TreasuryEdition.h"
 #include "tests/budget/LedgerWindowYear.h"
+#include "tests/common/ParamRows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,8 +44,8 @@ protected:
         Exec({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('420','文化旅游','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('42001','文化','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('4200101','群众文化','','')",
-              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('601','基本支出','','')",
-              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9134,0,'','财预')"});
+              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('601','基本支出','','')"});
+        lxtest::PutParam(&db, ParamCode::NumberWords, 0, QString(), QStringLiteral("财预"));
         for (const char* right : {"50", "54", "60"}) {
             db.Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',?)"), dbFailOnError,
                        {COperEnv::ModuleRightCode(12, QString::fromLatin1(right))});

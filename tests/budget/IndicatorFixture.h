@@ -5,7 +5,9 @@
 #include "budget/CZbDataType.h"
 #include "budget/IndicatorRow.h"
 #include "core/Condition.h"
+#include "core/ParamCodes.h"
 #include "core/SortOrder.h"
+#include "tests/common/ParamRows.h"
 #include "tests/ledger/LedgerFixture.h"
 
 namespace indicatortest {
@@ -26,9 +28,9 @@ protected:
     void MakeCarrierUnit(const QString& unit)
     {
         Exec({QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) "
-                             "VALUES('401','收入',1,'a','0',-1,'','','','','9')"),
-              QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'单位预外算收入','401')"),
-              QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','%1')").arg(unit)});
+                             "VALUES('401','收入',1,'a','0',-1,'','','','','9')")});
+        lxtest::PutParam(&db, ParamCode::KeySubjectBindings, 0, QStringLiteral("单位预外算收入"), QStringLiteral("401"));
+        lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), unit);
     }
     void SetClosedMonth(int month) { Exec({QStringLiteral("Update SYSTAB Set MM=%1").arg(month)}); }
 

@@ -4,13 +4,15 @@
 // the context menu and Ctrl+PageUp/PageDown, all opened through the budget
 // module's templates.
 #include "budget/CYsZbChildFrm.h"
-#include "budget/CYsZbFormView2.h"
 #include "budget/CYsZbDoc.h"
+#include "budget/CYsZbFormView2.h"
 #include "budget/CYsZbView.h"
 #include "budget/IndicatorDocFilterDialog.h"
 #include "budget/IndicatorDocListCtrl.h"
 #include "budget/IndicatorDocListDialog.h"
 #include "budget/IndicatorStore.h"
+#include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
 #include "forms/CLxDocTemplate.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
@@ -19,11 +21,11 @@
 #include "resources/FormResource.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
+#include "shell/CLxApp.h"
 #include "shell/CLxMainFrm.h"
 #include "tests/budget/BudgetModuleYear.h"
-#include "core/DatabaseAccess.h"
-#include "shell/CLxApp.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 
 #include <QApplication>
@@ -64,8 +66,8 @@ protected:
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('30102','政协事务','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('401','基金支出','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('40101','文化事业','','')",
-              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9101','机关','','')",
-              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9134,0,'','财预')"});
+              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9101','机关','','')"});
+        lxtest::PutParam(&db, ParamCode::NumberWords, 0, QString(), QStringLiteral("财预"));
         db.Execute(QStringLiteral("Delete From PWR Where OPNO='102'"), dbFailOnError);
         for (const char* right : {"51", "52", "53", "54", "55", "60"}) {
             db.Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',?)"), dbFailOnError,

@@ -3,6 +3,7 @@
 // stored query texts, and the ledgers of documents saved through the store.
 #include "budget/CZbBookDoc0.h"
 #include "budget/IndicatorStore.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "fiscal/TreasuryEdition.h"
 #include "tests/budget/LedgerWindowYear.h"
@@ -259,8 +260,10 @@ TEST_F(IndicatorLedgerDocs, TheThreeLedgersOfSavedDocumentsAgreeWithTheStoredRow
     save("00004", 22, IndicatorClass::Reserve, QString(), {{"3200103", "3200103", "91", 80}});
     // Amounts of the stored rows below 32001, by condition.
     const auto sum = [&](const char* where) {
-        return SelectDouble(&db, QStringLiteral("Select iif(Count(*)>0,Sum(MY),0) From YsZb Where Jc='0' And KNO0 Like "
-                                                "'32001*' And ") + QString::fromLatin1(where));
+        const Condition below = Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0")) &&
+                                Condition::BeginsWith(QStringLiteral("KNO0"), QStringLiteral("32001"));
+        return SelectDouble(&db, QStringLiteral("Select iif(Count(*)>0,Sum(MY),0) From YsZb ") + below.Where() +
+                                     QStringLiteral(" And ") + QString::fromLatin1(where));
     };
     const auto total = [](const CZbBookDoc* doc, int id) {
         return doc->m_rows.last()[doc->FindShownColumn(id)].toDouble();

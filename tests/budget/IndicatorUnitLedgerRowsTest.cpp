@@ -2,12 +2,15 @@
 // ledger, read from indicator rows, journal rows and payment slips.
 #include "budget/IndicatorRow.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
+#include "fiscal/PmRow.h"
 #include "fiscal/TreasuryEdition.h"
 #include "multidim/CCkType.h"
-#include "fiscal/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BusinessPeriods.h"
 #include "tests/budget/BudgetModuleYear.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 
 #include <gmock/gmock.h>
@@ -392,9 +395,7 @@ TEST_F(UnitLedgerRows, PaymentLedgerOfAnExpenditureAccount)
                  .arg(QString::fromLatin1(account)));
     }
     for (const auto& [role, account] : {std::pair{0, "401"}, std::pair{4, "301"}, std::pair{2, "501"}}) {
-        Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,%1,'','%2')")
-                 .arg(role)
-                 .arg(QString::fromLatin1(account)));
+        lxtest::PutParam(&db, ParamCode::KeySubjectBindings, role, QString(), QString::fromLatin1(account));
     }
     // An opening on the income account, a voucher without a slip, one a
     // slip made (left out), and three slips.
@@ -435,7 +436,7 @@ TEST_F(UnitLedgerRows, PaymentLedgerOfAnExpenditureAccount)
     // An account without a role has no payment ledger.
     EXPECT_TRUE(ledger("502").isEmpty());
     // Without the balance account's role the expenditure account has none either.
-    Exec(QStringLiteral("Delete From SysCsTab Where Cs=9136 And CsN=4"));
+    ParamRec(&db).Delete(ParamCode::KeySubjectBindings, 4);
     EXPECT_TRUE(ledger("501").isEmpty());
 }
 

@@ -36,7 +36,27 @@ Condition ParamsOf(int cs)
 
 Condition ParamAt(int cs, int csn)
 {
-    return ParamsOf(cs) && Condition::Equals(QStringLiteral("CSN"), csn);
+    return ParamsOf(cs) && ParamNumber(csn);
+}
+
+SortOrder NumberThenValue()
+{
+    return SortOrder::By(QStringLiteral("CSN")).Then(QStringLiteral("CSVAL"));
+}
+
+Condition ParamNumber(int csn)
+{
+    return Condition::Equals(QStringLiteral("CSN"), csn);
+}
+
+Condition ParamName(const QString& csna)
+{
+    return Condition::Equals(QStringLiteral("CSNA"), csna);
+}
+
+Condition ParamValue(const QString& csval)
+{
+    return Condition::Equals(QStringLiteral("CSVAL"), csval);
 }
 
 QList<ParamRec> ParamRows(CDaoDatabase* db, const Condition& where, const SortOrder& order)
@@ -46,22 +66,32 @@ QList<ParamRec> ParamRows(CDaoDatabase* db, const Condition& where, const SortOr
     return rows;
 }
 
+QStringList ParamTexts(CDaoDatabase* db, const Condition& where, const std::function<QString(const ParamRec&)>& text,
+                       const SortOrder& order)
+{
+    QStringList out;
+    for (const ParamRec& row : ParamRows(db, where, order)) {
+        out << text(row);
+    }
+    return out;
+}
+
+QStringList NumberedValues(CDaoDatabase* db, const Condition& where)
+{
+    return ParamTexts(db, where, [](const ParamRec& r) { return QString::number(r.CsN) + QLatin1Char('=') + r.CsVal; });
+}
+
 QStringList ParamLines(CDaoDatabase* db, const Condition& where, const SortOrder& order)
 {
-    QStringList lines;
-    for (const ParamRec& row : ParamRows(db, where, order)) {
-        lines << QString::number(row.CsN) + QLatin1Char('|') + row.CsNa + QLatin1Char('|') + row.CsVal;
-    }
-    return lines;
+    return ParamTexts(
+        db, where,
+        [](const ParamRec& r) { return QString::number(r.CsN) + QLatin1Char('|') + r.CsNa + QLatin1Char('|') + r.CsVal; },
+        order);
 }
 
 QStringList ParamNameLines(CDaoDatabase* db, const Condition& where, const SortOrder& order)
 {
-    QStringList lines;
-    for (const ParamRec& row : ParamRows(db, where, order)) {
-        lines << row.CsNa + QLatin1Char('|') + row.CsVal;
-    }
-    return lines;
+    return ParamTexts(db, where, [](const ParamRec& r) { return r.CsNa + QLatin1Char('|') + r.CsVal; }, order);
 }
 
 int ParamCount(CDaoDatabase* db, const Condition& where)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <ostream>
 
 class CDaoDatabase;
@@ -36,6 +37,13 @@ Condition ParamsOf(int cs);
 // The rows of one code and number.
 Condition ParamAt(int cs, int csn);
 
+// Rows by number, then value.
+SortOrder NumberThenValue();
+// Rows of a given number, name or value (combine with ParamsOf).
+Condition ParamNumber(int csn);
+Condition ParamName(const QString& csna);
+Condition ParamValue(const QString& csval);
+
 // The stored rows the condition selects, in the order given (the engine's
 // without one), texts without their trailing blanks.
 QList<ParamRec> ParamRows(CDaoDatabase* db, const Condition& where, const SortOrder& order = {});
@@ -43,6 +51,11 @@ QList<ParamRec> ParamRows(CDaoDatabase* db, const Condition& where, const SortOr
 QStringList ParamLines(CDaoDatabase* db, const Condition& where, const SortOrder& order = {});
 // The same rows each written "CsNa|CsVal".
 QStringList ParamNameLines(CDaoDatabase* db, const Condition& where, const SortOrder& order = {});
+// One text per selected row, by number then value unless another order is given.
+QStringList ParamTexts(CDaoDatabase* db, const Condition& where, const std::function<QString(const ParamRec&)>& text,
+                       const SortOrder& order = NumberThenValue());
+// "CsN=CsVal" for each selected row, by number then value.
+QStringList NumberedValues(CDaoDatabase* db, const Condition& where);
 // How many stored rows the condition selects.
 int ParamCount(CDaoDatabase* db, const Condition& where);
 

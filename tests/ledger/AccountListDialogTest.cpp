@@ -2,10 +2,12 @@
 // a user drives them: building a chart level by level, entering opening
 // balances, moving and copying accounts, refused deletes, attributes, the
 // query months and the rights.
+#include "core/Condition.h"
 #include "core/NumberFormat.h"
 #include "ledger/AccountAttributeDialog.h"
 #include "ledger/AccountEditDialog.h"
 #include "ledger/AccountListDialog.h"
+#include "ledger/LedgerSchema.h"
 #include "ledger/OpeningBalance.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/ProgramResources.h"
@@ -177,7 +179,7 @@ TEST_F(AccountList, AChartIsBuiltGivenBalancesMovedCopiedAndGuardedAgainstDelete
     lxtest::Click(*list, AccountListDialog::IDC_ENTER);
     Run(*list, fw::ID_EDIT_PASTE);
     EXPECT_EQ(Shown(*list), QStringList({"1-1", "1-2"}));
-    EXPECT_EQ(Count("Select Count(*) From Subt Where KNO Like '1-2*'"), 2);
+    EXPECT_EQ(LedgerTable::Accounts().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("1-2"))), 2);
     EXPECT_EQ(OpeningRows().size(), 1);
 
     // An account whose subtree holds a balance is not deleted.
@@ -186,7 +188,7 @@ TEST_F(AccountList, AChartIsBuiltGivenBalancesMovedCopiedAndGuardedAgainstDelete
     ui.ExpectMessage("真的要删除吗？", fw::IDYES).ExpectMessage("“2”已被引用，不能删除！", fw::IDOK);
     lxtest::Click(*list, AccountListDialog::IDC_DELETE);
     EXPECT_EQ(Shown(*list), QStringList({"1", "2"}));
-    EXPECT_EQ(Count("Select Count(*) From Subt Where KNO Like '2*'"), 3);
+    EXPECT_EQ(LedgerTable::Accounts().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("2"))), 3);
     EXPECT_TRUE(ui.Done());
 
     EXPECT_THAT(LogEntries(), ElementsAre("100|增加科目：资产(1)", "100|增加科目：负债(2)", "100|增加科目：现金(1-1)",

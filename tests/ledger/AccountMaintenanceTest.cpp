@@ -1,7 +1,12 @@
 // The account operations behind the account dialogs, without a window:
 // levels with their texts and balances, codes, saving an account with its
 // opening balance, attributes, delete, move and copy, and the query months.
+#include "core/Condition.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "ledger/AccountMaintenance.h"
+#include "ledger/LedgerSchema.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/AccountFixture.h"
 
@@ -229,7 +234,7 @@ TEST_F(Maintenance, AChangedAccountTakesItsSubtreeAndOpeningRowAlong)
 
 TEST_F(Maintenance, WithoutABusinessPeriodTheAccountIsSavedButNotItsBalance)
 {
-    Exec({"Delete From SysCsTab Where Cs=4"});
+    ParamRec(&db).DeleteAll(ParamCode::BusinessPeriods);
     AccountEntry entry;
     entry.codeText = "8";
     entry.name = "新";
@@ -262,7 +267,7 @@ TEST_F(Maintenance, OpeningFieldsFollowTheAccountsAuxiliaryAccountingAndKind)
         EXPECT_EQ(layout.layout, c.layout) << c.code;
     }
     // OP "1" may take a balance while the two year parameters differ.
-    Exec({"Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,2,'','0')"});
+    lxtest::PutParam(&db, 1, 2, QString(), QStringLiteral("0"));
     EXPECT_TRUE(accounts.OpeningFields("", "4", false, true).usable);
     EXPECT_EQ(accounts.OpeningFields("", "2", false, true).unitText, "吨");
 }
@@ -366,7 +371,9 @@ TEST_F(Maintenance, ACopyLosesItsDimensionsAndAMoveTakesItsReferences)
     AddChart({"1", "1-50"});
     AddAccount("1-2", "拨款", "0", "", "0", 1, 0, "a");
     AddAccount("1-2-1", "下级", "0", "", "0", 1, 0, "a");
-    Exec({"Update Subt Set K0='3' Where KNO Like '1-*'"});
+    const Condition below = Condition::CodesBelow(QStringLiteral("KNO"), QStringLiteral("1"));
+    db.Execute(LedgerTable::Accounts().UpdateSql({QStringLiteral("K0")}, below), dbFailOnError,
+               JetParams{QStringLiteral("3")} + below.Params());
     AddVoucherRow("1-2-1");
 
     QString target = "1-5";
@@ -377,7 +384,7 @@ TEST_F(Maintenance, ACopyLosesItsDimensionsAndAMoveTakesItsReferences)
 
     target = "1-7";
     ASSERT_TRUE(accounts.PasteAccount(&db, "1-5", target, true));
-    EXPECT_EQ(Count("Select Count(*) From Subt Where KNO Like '1-7*'"), 2);
+    EXPECT_EQ(LedgerTable::Accounts().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("1-7"))), 2);
     EXPECT_THAT(LogEntries(), ElementsAre("100|复制：科目：1-2->1-5", "100|移动：科目：1-5->1-7"));
 }
 

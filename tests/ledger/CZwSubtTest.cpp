@@ -1,8 +1,10 @@
 #include "core/CLxDataArray.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
 #include "ledger/CZwSubt.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "ui/UserMessageBox.h"
@@ -382,12 +384,12 @@ TEST_F(Accounts, JournalTellsWhichAccountAndGroupsItUses)
 
 TEST_F(Accounts, GroupLabelsNameEachDigit)
 {
-    Exec({"INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9011,1,'部门','0')",
-          "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9011,3,'项目','1')"});
+    lxtest::PutParam(&db, ParamCode::ItemGroupNames, 1, QStringLiteral("部门"), QStringLiteral("0"));
+    lxtest::PutParam(&db, ParamCode::ItemGroupNames, 3, QStringLiteral("项目"), QStringLiteral("1"));
     std::array<QString, 10> labels;
     DimGroupNames(labels, &db);
     EXPECT_EQ(labels, (std::array<QString, 10>{"0", "1部门", "2", "3项目", "4", "5", "6", "7", "8", "9单位"}));
-    Exec({"INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9011,9,'所属单位','0')"});
+    lxtest::PutParam(&db, ParamCode::ItemGroupNames, 9, QStringLiteral("所属单位"), QStringLiteral("0"));
     DimGroupNames(labels, &db);
     EXPECT_EQ(labels[9], QStringLiteral("9所属单位"));
 }

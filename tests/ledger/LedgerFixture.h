@@ -3,8 +3,13 @@
 // registered, the statements to turn its ledger tables into the layouts of
 // older versions, and readers that show a file's ledger schema and rows as
 // comparable texts.
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
+#include "core/SortOrder.h"
 #include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 #include "ledger/CZwDataType.h"
@@ -17,10 +22,11 @@
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/OldTableShapes.h"
+#include "tests/common/ParamRows.h"
+#include "tests/common/QtPrinters.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
 #include "ui/PrintHost.h"
-#include "tests/common/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,14 +224,11 @@ inline QStringList StateOf(CDaoDatabase* db)
             out << table + QStringLiteral(" missing");
         }
     }
-    LX_Dbset set(2, 0, 2, db);
-    set.m_longNames = {QStringLiteral("Cs"), QStringLiteral("CsN")};
-    set.m_textNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select Cs,CsN,RTrim(CsNa),RTrim(CsVal) From SysCsTab Where Cs=9011 Or Cs=9150 "
-                                           "Order By Cs,CsN,CsNa"));
-    while (!set.IsEOF()) {
-        out << QStringLiteral("param %1/%2 %3=%4").arg(set.m_longs[0]).arg(set.m_longs[1]).arg(set.m_texts[0], set.m_texts[1]);
-        set.MoveNext();
+    const Condition items = Condition::Equals(QStringLiteral("CS"), ParamCode::ItemGroupNames) ||
+                            Condition::Equals(QStringLiteral("CS"), ParamCode::ItemLevelLengths);
+    for (const ParamRec& row : ParamRec::Table().Select(
+             db, items, SortOrder::ByColumns({QStringLiteral("CS"), QStringLiteral("CSN"), QStringLiteral("CSNA")}))) {
+        out << QStringLiteral("param %1/%2 %3=%4").arg(row.Cs).arg(row.CsN).arg(row.CsNa, row.CsVal);
     }
     return out;
 }
@@ -315,11 +318,14 @@ inline void MakeOldShape(CDaoDatabase* db, OldShape shape)
         "INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,MK,TT,OPNO,LY,bz,JC) "
         "VALUES('20170105','0001',2,'下拨','102','','','003',1,80,'0','01','102','0','0','0')",
         "INSERT INTO CKDW(KNO,NA) VALUES('003','东城所')",
-        "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9011,9,'部门','0')",
-        "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9011,2,'项目','0')",
-        "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,54,'','1')",
-        "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,55,'','3')",
-        "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,101,'','3')",
+    });
+    // Groups 9 and 2 named, their level lengths stored.
+    ParamRec(db).InsertArray({
+        lxtest::Param(ParamCode::ItemGroupNames, 9, QStringLiteral("部门"), QStringLiteral("0")),
+        lxtest::Param(ParamCode::ItemGroupNames, 2, QStringLiteral("项目"), QStringLiteral("0")),
+        lxtest::Param(ParamCode::ItemLevelLengths, 54, QString(), QStringLiteral("1")),
+        lxtest::Param(ParamCode::ItemLevelLengths, 55, QString(), QStringLiteral("3")),
+        lxtest::Param(ParamCode::ItemLevelLengths, 101, QString(), QStringLiteral("3")),
     });
     oldshape::TemplateLinesBeforeUsingSub().Create(db);
     ExecAll(db, templates);

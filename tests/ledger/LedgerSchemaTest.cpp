@@ -1,8 +1,12 @@
+#include "core/Condition.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableShape.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
@@ -367,10 +371,14 @@ TEST_F(LedgerSchema, TwoDimensionFileMovesGroupNineAndTakesTheUnitsAsItems)
                 ElementsAre("101|||||", "102|||||9", "103|8|2|||"));
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(KNO0),RTrim(KNO1),RTrim(KNO2),RTrim(KNO3),RTrim(KNO4),CStr(NU) From PM Order By RN"), 7),
                 ElementsAre("103|8001|2001||||0", "102|||||9003|0"));
-    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN),RTrim(CsNa),RTrim(CsVal) From SysCsTab Where Cs=9011 Order By CsN"), 3),
+    EXPECT_THAT(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::ItemGroupNames),
+                                   [](const ParamRec& r) {
+                                       return QString::number(r.CsN) + '|' + r.CsNa + '|' + r.CsVal;
+                                   }),
                 ElementsAre("2|项目|0", "8|部门|0"));
     // Group 9's level lengths move with it; the unit codes' row becomes group 9's first level.
-    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN),RTrim(CsVal) From SysCsTab Where Cs=9150 Order By CsN"), 2),
+    EXPECT_THAT(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::ItemLevelLengths),
+                                   [](const ParamRec& r) { return QString::number(r.CsN) + '|' + r.CsVal; }),
                 ElementsAre("48|1", "49|3", "54|3"));
     EXPECT_EQ(Texts(QStringLiteral("Select RTrim(P0.DZ) From P0"), 1), QStringList{""});
 }
@@ -378,12 +386,13 @@ TEST_F(LedgerSchema, TwoDimensionFileMovesGroupNineAndTakesTheUnitsAsItems)
 TEST_F(LedgerSchema, UnitCodesGetThreeCharactersWithoutAStoredLevel)
 {
     MakeOldShape(&db, OldShape::TwoDimensions);
-    Exec({"DELETE FROM SysCsTab WHERE Cs=9150"});
+    ParamRec(&db).DeleteAll(ParamCode::ItemLevelLengths);
     {
         MessageLog messages;
         app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     }
-    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN),RTrim(CsVal) From SysCsTab Where Cs=9150"), 2),
+    EXPECT_THAT(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::ItemLevelLengths),
+                                   [](const ParamRec& r) { return QString::number(r.CsN) + '|' + r.CsVal; }),
                 ElementsAre("54|3"));
 }
 
@@ -392,17 +401,22 @@ TEST_F(LedgerSchema, UnitCodesGetThreeCharactersWithoutAStoredLevel)
 TEST_F(LedgerSchema, GroupNineSkipsDigitsWithItemsAccountsOrNames)
 {
     MakeOldShape(&db, OldShape::TwoDimensions);
+    lxtest::PutParam(&db, ParamCode::ItemGroupNames, 6, QStringLiteral("备用"), QStringLiteral("0"));
     Exec({"INSERT INTO PRG(KNO,Na) VALUES('8001','未用项目')", "UPDATE SUBT SET K1='7' WHERE KNO='101'",
-          "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9011,6,'备用','0')",
           "INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,MK,TT,OPNO,LY,bz,JC) "
           "VALUES('20170106','0002',1,'x','103','5001','','',1,1,'0','01','102','0','0','0')"});
     {
         MessageLog messages;
         app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     }
-    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(NA) From PRG Where KNO Like '8*' Or KNO Like '4*' Order By KNO"), 2),
+    const Condition eightOrFour = Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("8")) ||
+                                  Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("4"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(NA) From PRG ") + eightOrFour.Where() +
+                          QStringLiteral(" Order By KNO"),
+                      2),
                 ElementsAre("4001|办公室", "4002|财务科", "8001|未用项目"));
-    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN),RTrim(CsNa) From SysCsTab Where Cs=9011 Order By CsN"), 2),
+    EXPECT_THAT(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::ItemGroupNames),
+                                   [](const ParamRec& r) { return QString::number(r.CsN) + '|' + r.CsNa; }),
                 ElementsAre("2|项目", "4|部门", "6|备用"));
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(K0),RTrim(K1) From SUBT Order By KNO"), 3),
                 ElementsAre("101||7", "102||", "103|4|2"));
@@ -424,7 +438,7 @@ TEST_F(LedgerSchema, NoFreeGroupDigitLeavesTheOldChart)
     EXPECT_EQ(ColumnsOf(&db, QStringLiteral("SUBT")), chartBefore);
     EXPECT_TRUE(FieldExists(&db, QStringLiteral("PM"), QStringLiteral("DW")));
     EXPECT_TRUE(TableExists(&db, QStringLiteral("CKDW")));
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where KNO Like '9*'")), 2);
+    EXPECT_EQ(LedgerTable::Items().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9"))), 2);
 }
 
 TEST_F(LedgerSchema, RefusedChartUpgradeGoesToTheCallerNotToTheScreen)

@@ -1,6 +1,8 @@
 // Carrying a year into the next: opening rows from the closing balances,
 // accounts the new chart cannot take, rates, the copy of table groups, and
 // all of it run by the shell's year-end steps.
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/NewYearCarry.h"
 #include "platform/jet/CDaoException.h"
@@ -85,7 +87,7 @@ protected:
     }
     void SetPeriodStart(CDaoDatabase* to, const QString& value)
     {
-        to->Execute(QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=4 And CsN=1"), dbFailOnError, {value});
+        ParamRec(to).SetValue(ParamCode::BusinessPeriods, 1, value);
     }
 
     QString targetPath;

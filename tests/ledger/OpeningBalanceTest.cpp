@@ -1,5 +1,7 @@
 // Opening balances as journal rows without a voucher number: reading one,
 // summing a level's subtrees, and replacing one with its parent's removed.
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/OpeningBalance.h"
 #include "platform/jet/CDaoException.h"
@@ -71,7 +73,7 @@ TEST_F(Opening, TheSummaryNamesTheCarryWhenLastYearsFileExists)
 TEST_F(Opening, WithoutAStartOfPeriodOneNothingChanges)
 {
     AddOpeningRow("1-1", 1, 50);
-    Exec({"Delete From SysCsTab Where Cs=4 And CsN=1"});
+    ParamRec(&db).Delete(ParamCode::BusinessPeriods, 1);
     EXPECT_EQ(writer.WriteOpeningBalance("1-1", 1, 0, 80, &db), 0);
     EXPECT_THAT(OpeningRows(), ElementsAre("1-1|1|50.00|0.0000"));
 }

@@ -1,6 +1,7 @@
 // The multi-dimensional voucher document without its window: switches and
 // the level snapshot, the current line and its direction, the attached
 // table's cells and rows, and saving item rows with the voucher as one unit.
+#include "core/ParamCodes.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxFormView.h"
 #include "multidim/CCkDoc.h"
@@ -9,6 +10,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
+#include "tests/common/ParamRows.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/CLxChildFrm.h"
 #include "vouchers/VoucherStore.h"
@@ -306,7 +308,7 @@ TEST_F(VoucherDoc, AChangedLevelTableRefusesTheSaveAndKeepsTheEdits)
 {
     CCkDoc* d = EnterVoucher();
     ASSERT_TRUE(d);
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,8,'','3')"));
+    lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 8, QString(), QStringLiteral("3"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::IDOK);
     EXPECT_FALSE(d->SaveData(0));

@@ -2,10 +2,15 @@
 // adding, renaming and deleting items with what their codes carry into the
 // journal and the other modules' columns, and refused input.
 #include "core/Condition.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "fiscal/DimLevels.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "report/ReportTables.h"
+#include "tests/common/NarrowedTables.h"
+#include "tests/common/ParamRows.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/UserMessageBox.h"
 
@@ -60,7 +65,7 @@ TEST(DimLevels, CodeLevelsFollowTheDefaultLengths)
 
 TEST_F(Items, LevelsFollowTheStoredTableOfTheFile)
 {
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,6,'','3')"));
+    lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 6, QString(), QStringLiteral("3"));
     GetLedgerDataType()->LoadLevelLengths(&db);
     EXPECT_EQ(DimCodeLevel(QStringLiteral("1001")), 0);
     EXPECT_EQ(DimCodeLevel(QStringLiteral("101")), -3);
@@ -172,14 +177,14 @@ TEST_F(Items, DeletingFollowsWhatTheItemCarries)
     why = {};
     EXPECT_TRUE(Shown(CCkKm(QStringLiteral("10201")).Remove(&db, &why), why));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(NA) From PRG Where KNO='102'")), QStringList{QStringLiteral("乙")});
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where KNO Like '102*'")), 1);
+    EXPECT_EQ(LedgerTable::Items().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("102"))), 1);
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO0) From PM Order By KNO0")),
                 ElementsAre(QStringLiteral("10101"), QStringLiteral("102")));
 
     // An item nothing refers to goes with its subtree.
     why = {};
     EXPECT_TRUE(Shown(CCkKm(QStringLiteral("103")).Remove(&db, &why), why));
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where KNO Like '103*'")), 0);
+    EXPECT_EQ(LedgerTable::Items().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("103"))), 0);
 }
 
 // An item is in use where the journal's item columns or a module's holders
@@ -442,7 +447,7 @@ TEST_F(Items, GroupDefinitionsAndTheUnitGroup)
     LoadDimGroupDefinition(2, flag, name, &db);
     EXPECT_EQ(name, QStringLiteral("物资"));
     EXPECT_EQ(flag, 1);
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9011 And CsN=2")), 1);
+    EXPECT_EQ(ParamRec(&db).Count(ParamCode::ItemGroupNames, 2), 1);
 }
 
 TEST_F(Items, UnitSubTablesOfAReportFollowTheUnitTree)

@@ -1,6 +1,7 @@
 // The detail table by items: its query texts and dialog, the tree of items
 // with period sums and formula columns, totals that count each amount once,
 // and the table opened from the module's form list.
+#include "core/Condition.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxTemplateList.h"
@@ -629,7 +630,7 @@ namespace {
 class DetailTableSums : public MultidimYear {};
 
 // The sums as one grouped query of the journal gives them, in its order.
-DetailQueryResult GroupedSums(CDaoDatabase* db, const QString& month, const QString& where)
+DetailQueryResult GroupedSums(CDaoDatabase* db, const QString& month, const Condition& where)
 {
     DetailQueryResult out;
     LX_Dbset set(0, DetailQueryResult::kRealCount, DetailQueryResult::kTextCount, db);
@@ -648,7 +649,7 @@ DetailQueryResult GroupedSums(CDaoDatabase* db, const QString& month, const QStr
                                "Sum(iif(f=-1 And Cer<>'',%2,0)),")
                     .arg(month, QString::fromLatin1(column));
     }
-    set.Open(dbOpenSnapshot, QStringLiteral("Select %1%2 From PM %3 Group By %2").arg(sums, texts, where));
+    set.Open(dbOpenSnapshot, QStringLiteral("Select %1%2 From PM %3 Group By %2").arg(sums, texts, where.Where()));
     for (; !set.IsEOF(); set.MoveNext()) {
         for (int i = 0; i < DetailQueryResult::kRealCount; ++i) {
             out.reals[size_t(i)] << set.m_doubles[i];
@@ -683,13 +684,18 @@ TEST_F(DetailTableSums, TheStreamedSumsAreTheGroupedQuerysInItsOrder)
     struct Case {
         int books, reported, unreviewed;
         QString accountFilter;
-        QString where;
+        Condition where;
     };
+    const Condition upToMarch = Condition::Between(QStringLiteral("TT"), QVariant(), QStringLiteral("03"));
+    const Condition firstGroup = Condition::BeginsWith(QStringLiteral("KNO0"), QStringLiteral("1"));
     const Case cases[] = {
-        {1, 0, 0, "", "Where TT<='03' And JC='0' And MK='4' And KNO0 Like '1*'"},
-        {1, 1, 1, "", "Where TT<='03' And KNO0 Like '1*'"},
+        {1, 0, 0, "",
+         upToMarch && Condition::Equals(QStringLiteral("JC"), QStringLiteral("0")) &&
+             Condition::Equals(QStringLiteral("MK"), QStringLiteral("4")) && firstGroup},
+        {1, 1, 1, "", upToMarch && firstGroup},
         {0, 1, 1, "121",
-         "Where TT<='03' And JC='1' And KNO0 Like '1*' And (Rtrim(KNO) Like '121' Or KNO Like '121-*')"},
+         upToMarch && Condition::Equals(QStringLiteral("JC"), QStringLiteral("1")) && firstGroup &&
+             Condition::CodeOrBelow(QStringLiteral("KNO"), QStringLiteral("121"))},
     };
     for (const Case& c : cases) {
         CCkRptDoc doc;
@@ -704,13 +710,13 @@ TEST_F(DetailTableSums, TheStreamedSumsAreTheGroupedQuerysInItsOrder)
         DetailQueryResult streamed;
         doc.QueryPeriodSums(streamed);
         const DetailQueryResult grouped = GroupedSums(&db, QStringLiteral("03"), c.where);
-        ASSERT_GT(grouped.RowCount(), 0) << c.where.toStdString();
-        EXPECT_EQ(streamed.texts, grouped.texts) << c.where.toStdString();
+        ASSERT_GT(grouped.RowCount(), 0) << c.where.Sql().toStdString();
+        EXPECT_EQ(streamed.texts, grouped.texts) << c.where.Sql().toStdString();
         for (int i = 0; i < DetailQueryResult::kRealCount; ++i) {
             ASSERT_EQ(streamed.reals[size_t(i)].size(), grouped.reals[size_t(i)].size());
             for (int r = 0; r < grouped.RowCount(); ++r) {
                 EXPECT_NEAR(streamed.reals[size_t(i)][r], grouped.reals[size_t(i)][r], 1e-9)
-                    << c.where.toStdString() << " sum " << i << " row " << r;
+                    << c.where.Sql().toStdString() << " sum " << i << " row " << r;
             }
         }
     }

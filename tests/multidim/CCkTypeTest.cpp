@@ -2,13 +2,14 @@
 // its settings menu, the level table, the formula functions, vouchers
 // pasted with their journal rows, and the year-end steps for items and
 // item balances.
+#include "assets/CAstCardDoc.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
-#include "forms/CLxDocTemplate.h"
-#include "assets/CAstCardDoc.h"
-#include "multidim/CCkDoc.h"
 #include "fiscal/DimGroupDialog.h"
 #include "fiscal/DimLevels.h"
+#include "forms/CLxDocTemplate.h"
+#include "multidim/CCkDoc.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/Menu.h"
 #include "resources/ProgramResources.h"
@@ -16,6 +17,7 @@
 #include "shell/CCaculateChild.h"
 #include "shell/YearEndTransfer.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -76,7 +78,7 @@ TEST_F(Descriptor, RightsAndReportedColumns)
 
 TEST_F(Descriptor, AnAccountMappedForTheSummaryIsInUse)
 {
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'501','601')"));
+    lxtest::PutParam(&db, ParamCode::DimCounterparts, 0, QStringLiteral("501"), QStringLiteral("601"));
     EXPECT_FALSE(app.CountKeyUses(&db, QStringLiteral("SUBT"), QStringLiteral("501"), nullptr));
     EXPECT_TRUE(app.CountKeyUses(&db, QStringLiteral("SUBT"), QStringLiteral("601"), nullptr));
 }
@@ -103,12 +105,12 @@ TEST_F(Descriptor, TheSettingsMenuOffersTheSubAccountCommands)
 TEST_F(Descriptor, TheLevelTableComesWithTheFileAndAChangeIsCaught)
 {
     EXPECT_EQ(GetLedgerDataType(), app.ledger);
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,7,'','3')"));
+    lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 7, QString(), QStringLiteral("3"));
     app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_EQ(DimLevelLength(1, 1), 3);
     const QList<ParamRec> opened = app.ledger->LevelLengths();
     EXPECT_TRUE(app.ledger->CheckLevelLengthsUnchanged(&opened));
-    Exec(QStringLiteral("Update SysCsTab Set CsVal='4' Where Cs=9150 And CsN=7"));
+    ParamRec(&db).SetValue(ParamCode::ItemLevelLengths, 7, QStringLiteral("4"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::IDOK);
     UserMessage why;
@@ -123,7 +125,7 @@ TEST_F(Descriptor, TheLevelTableComesWithTheFileAndAChangeIsCaught)
 TEST_F(Descriptor, AChangedLevelTableIsToldToTheCallerNotShown)
 {
     const QList<ParamRec> opened = app.ledger->LevelLengths();
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,7,'','4')"));
+    lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 7, QString(), QStringLiteral("4"));
     lxtest::UiScript ui;
     UserMessage why;
     EXPECT_FALSE(app.ledger->CheckLevelLengthsUnchanged(&opened, &why));
@@ -229,7 +231,9 @@ TEST_F(Descriptor, GroupDialogStoresNameAndQuantityFlag)
     EXPECT_EQ(units.DoModal(), fw::IDOK);
     LoadDimGroupDefinition(9, flag, name, &db);
     EXPECT_EQ(flag, 0);
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9011 And CsN=9 And CsVal='0'")), 1);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(ParamCode::ItemGroupNames) &&
+                                  lxtest::ParamNumber(9) && lxtest::ParamValue(QStringLiteral("0"))),
+              1);
 }
 
 class YearEnd : public MultidimYear {
@@ -320,7 +324,7 @@ TEST_F(YearEnd, QuestionsGoToTheCallersAskerAndWithoutOneTheGroupStops)
 
     next.Execute(QStringLiteral("Delete From PRG"));
     next.Execute(QStringLiteral("Delete From Subt"));
-    next.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,6,'','3')"));
+    lxtest::PutParam(&next, ParamCode::ItemLevelLengths, 6, QString(), QStringLiteral("3"));
     asked.clear();
     EXPECT_EQ(RunCopySteps({1000}, {QStringLiteral("科目")}, &db, &next, talk).size(), 1);
     ASSERT_EQ(asked.size(), 1);
@@ -334,7 +338,7 @@ TEST_F(YearEnd, QuestionsGoToTheCallersAskerAndWithoutOneTheGroupStops)
 
 TEST_F(YearEnd, ItemsOfAnotherLevelTableAreNotCopied)
 {
-    next.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,6,'','3')"));
+    lxtest::PutParam(&next, ParamCode::ItemLevelLengths, 6, QString(), QStringLiteral("3"));
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDNO);
     EXPECT_EQ(Run({1000}).size(), 1);

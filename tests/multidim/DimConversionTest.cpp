@@ -1,9 +1,13 @@
 // Sub-accounts turned into the items of a dimension and back, and the
 // dimension structure of an account assigned, reordered and cleared.
+#include "core/Condition.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
 #include "multidim/DimStructure.h"
 #include "platform/jet/JetConnection.h"
+#include "tests/common/ParamRows.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/UserMessageBox.h"
 
@@ -31,9 +35,8 @@ protected:
     void SetLength(int group, int level, int length)
     {
         const int key = group * 6 + level;
-        db.Execute(QStringLiteral("Delete From SysCsTab Where Cs=9150 And CsN=?"), dbFailOnError, {key});
-        db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,?,'',?)"), dbFailOnError,
-                   {key, QString::number(length)});
+        ParamRec(&db).Delete(ParamCode::ItemLevelLengths, key);
+        lxtest::PutParam(&db, ParamCode::ItemLevelLengths, key, QString(), QString::number(length));
         GetLedgerDataType()->LoadLevelLengths(&db);
     }
     void AddAccount(const QString& code, const QString& op = QStringLiteral("0"), const QStringList& groups = {})
@@ -65,9 +68,9 @@ protected:
         return all;
     }
     // Signed amount and quantity of the account per code of P0.
-    QStringList LedgerBalances(const QString& where)
+    QStringList LedgerBalances(const Condition& where)
     {
-        return Texts(QStringLiteral("Select Rtrim(KNO),CStr(Sum(F*MY)),CStr(Sum(F*NU)) From P0 Where ") + where +
+        return Texts(QStringLiteral("Select Rtrim(KNO),CStr(Sum(F*MY)),CStr(Sum(F*NU)) From P0 ") + where.Where() +
                          QStringLiteral(" Group By KNO Order By KNO"),
                      3);
     }
@@ -286,7 +289,7 @@ TEST_F(DimConversion, RoundTripKeepsBalancesAndQuantitiesPerSubAccount)
 {
     SetLength(3, 0, 2);
     MakePlainSubAccounts();
-    const QStringList before = LedgerBalances(QStringLiteral("KNO Like '501-*'"));
+    const QStringList before = LedgerBalances(Condition::CodesBelow(QStringLiteral("KNO"), QStringLiteral("501")));
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
@@ -307,7 +310,8 @@ TEST_F(DimConversion, RoundTripKeepsBalancesAndQuantitiesPerSubAccount)
         ASSERT_TRUE(Cancel(QStringLiteral("501"), 0, &db));
     }
     EXPECT_EQ(before, (QStringList{"501-1|150|15", "501-12|50|5"}));
-    EXPECT_EQ(LedgerBalances(QStringLiteral("KNO Like '501-*'")), (QStringList{"501-1|150|15", "501-12|75|8"}));
+    EXPECT_EQ(LedgerBalances(Condition::CodesBelow(QStringLiteral("KNO"), QStringLiteral("501"))),
+              (QStringList{"501-1|150|15", "501-12|75|8"}));
     // Both rewrites left the journal's totals in step with it, still kept.
     EXPECT_TRUE(JournalTotalsKept(&db));
     EXPECT_FALSE(JournalTotalsDiffer(&db));
@@ -386,7 +390,7 @@ TEST_F(DimConversion, AssigningChecksTheAccountAndKeepsOneCounterpart)
         EXPECT_FALSE(SaveDimAccountStructure(account, nullptr, {}, QStringLiteral("1601"), &db, &refusal));
         ShowUserMessage(refusal);   // as the structure dialog does
         EXPECT_EQ(Snapshot(), before);
-        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9138")), 0);
+        EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(ParamCode::DimCounterparts)), 0);
     }
     CZwSubt account(CZwSubt::kAccounts);
     account.BindFields();
@@ -394,11 +398,11 @@ TEST_F(DimConversion, AssigningChecksTheAccountAndKeepsOneCounterpart)
     account.DimGroup(0) = QStringLiteral("1");
     account.ColumnDirection() = -1;
     // An earlier counterpart row of the account is replaced, not doubled.
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'601','1999')"));
+    lxtest::PutParam(&db, ParamCode::DimCounterparts, 0, QStringLiteral("601"), QStringLiteral("1999"));
     ASSERT_TRUE(SaveDimAccountStructure(account, nullptr, {}, QStringLiteral("1601"), &db));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(OP),Rtrim(K0),CStr(DLF) From Subt Where KNO='601'"), 3),
               (QStringList{"a|1|-1"}));
-    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=9138 And CsN=0 And CsNa='601'")),
+    EXPECT_EQ(ParamRec(&db).ValuesByName(ParamCode::DimCounterparts, 0, QStringLiteral("601")),
               (QStringList{"1601"}));
     EXPECT_EQ(DimCounterpart(QStringLiteral("601"), &db), QStringLiteral("1601"));
 }
@@ -410,7 +414,7 @@ TEST_F(DimConversion, ReorderingSwapsStructureAndEveryJournalRow)
     AddPmRow(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("501"), {"101", "201"}, 1, 10);
     AddPmRow(QStringLiteral("02"), QStringLiteral("0002"), QStringLiteral("501"), {"102", "202"}, 1, 20);
     AddPmRow(QStringLiteral("02"), QStringLiteral("0002"), QStringLiteral("502"), {"101", "201"}, -1, 30);
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'501','1501')"));
+    lxtest::PutParam(&db, ParamCode::DimCounterparts, 0, QStringLiteral("501"), QStringLiteral("1501"));
     CZwSubt account(CZwSubt::kAccounts);
     ASSERT_TRUE(account.LoadDimAccount(QStringLiteral("501"), &db));
     const CZwSubt old(account);
@@ -422,7 +426,7 @@ TEST_F(DimConversion, ReorderingSwapsStructureAndEveryJournalRow)
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1) From PM Order By KNO,TT"), 3),
               (QStringList{"501|201|101", "501|202|102", "502|101|201"}));
     // An emptied counterpart text removes the row.
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9138")), 0);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(ParamCode::DimCounterparts)), 0);
 }
 
 TEST_F(DimConversion, ClearingNeedsAnEmptyJournal)
@@ -430,8 +434,8 @@ TEST_F(DimConversion, ClearingNeedsAnEmptyJournal)
     AddDimAccount(QStringLiteral("501"), QStringLiteral("费用"), {"1"});
     AddDimAccount(QStringLiteral("502"), QStringLiteral("其他"), {"1"});
     AddPmRow(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("501"), {"101"}, 1, 10);
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'501','1501')"));
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'502','1502')"));
+    lxtest::PutParam(&db, ParamCode::DimCounterparts, 0, QStringLiteral("501"), QStringLiteral("1501"));
+    lxtest::PutParam(&db, ParamCode::DimCounterparts, 0, QStringLiteral("502"), QStringLiteral("1502"));
     CZwSubt account(CZwSubt::kAccounts);
     ASSERT_TRUE(account.LoadDimAccount(QStringLiteral("501"), &db));
     {
@@ -445,7 +449,8 @@ TEST_F(DimConversion, ClearingNeedsAnEmptyJournal)
     EXPECT_TRUE(ClearDimAccountStructure(account, &db));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(OP),Rtrim(K0) From Subt Order By KNO"), 3),
               (QStringList{"501|a|1", "502|0|"}));
-    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(CsNa) From SysCsTab Where Cs=9138")), (QStringList{"501"}));
+    EXPECT_EQ(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::DimCounterparts), [](const ParamRec& r) { return r.CsNa; }),
+              (QStringList{"501"}));
 }
 
 } // namespace

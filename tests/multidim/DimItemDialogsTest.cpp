@@ -2,14 +2,20 @@
 // drives them: keeping items level by level, picking items, opening
 // balances with their arithmetic, level lengths, cut, copy and paste over
 // the clipboard (also refused clipboard texts), the unit list and rights.
+#include "core/Condition.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "core/SystemHelpers.h"
 #include "fiscal/DimItemEditDialog.h"
 #include "fiscal/DimItemListDialog.h"
 #include "fiscal/DimLevels.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/FolderBrowseDialog.h"
 
@@ -254,7 +260,8 @@ TEST_F(DimItemDialogs, TheEditDialogRefusesBadCodesNamesAndUnitFolders)
         lxtest::Click(edit, fw::IDOK);
         if (*c.message) {
             EXPECT_NE(edit.result(), fw::IDOK) << c.code;
-            EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where KNO Like '0*'")), 0) << c.code;
+            EXPECT_EQ(LedgerTable::Items().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("0"))), 0)
+                << c.code;
         } else {
             EXPECT_EQ(edit.result(), fw::IDOK);
             EXPECT_EQ(edit.ParentCode(), "007");
@@ -326,7 +333,7 @@ TEST_F(DimItemDialogs, AChangedLevelTableClosesTheEditAndTheList)
     lxtest::UiScript ui;
     ui.ExpectDialog(Edit::IDD, [&](QDialog& d) {
         // Another operator changes a length meanwhile.
-        Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,0,'','3')"));
+        lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 0, QString(), QStringLiteral("3"));
         ui.ExpectMessage("多维子目的级长发生了变化，操作无效！", fw::IDOK);
         Enter(QStringLiteral("1"), QStringLiteral("甲"))(d);
     });
@@ -510,7 +517,7 @@ TEST_F(DimItemDialogs, ALevelWithoutLengthOpensOnlyForTheKeeper)
         ui.ExpectMessage("下一级子目的级长为0，不能进入！", fw::IDOK);
         Run(*pick, ID_GO_FORWARD);
         EXPECT_EQ(pick->CurrentLevel(), "0101");
-        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9150 And CsN=3")), 0);
+        EXPECT_EQ(ParamRec(&db).Count(ParamCode::ItemLevelLengths, 3), 0);
     }
     {
         // Nor does a keeper without right 11.
@@ -717,13 +724,13 @@ TEST_F(DimItemDialogs, AKeeperSetsUpItemsWithBalancesAndAVoucherPicksWithoutWrit
 
     // Another operator picks from a voucher: nothing is written.
     Grant({});
-    const int rows = Count(QStringLiteral("Select Count(*) From SysCsTab"));
+    const int rows = ParamRec::Table()->Count(&db, {});
     auto pick = Open(1, QStringLiteral("30202"));
     EXPECT_EQ(Selected(*pick), QStringList({"0202"}));
     lxtest::Click(*pick, fw::IDOK);
     EXPECT_EQ(pick->result(), fw::IDOK);
     EXPECT_EQ(QString::number(pick->Group()) + pick->CurrentLevel(), "30202");
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab")), rows);
+    EXPECT_EQ(ParamRec::Table()->Count(&db, {}), rows);
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 // reviews vouchers with item rows, renames an item and a voucher category
 // and deletes a voucher: after each step the journal of items agrees with
 // the account journal and no row is left without its voucher or item.
+#include "core/Condition.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/CodeNamePair.h"
+#include "ledger/LedgerSchema.h"
 #include "ledger/VoucherCategory.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "vouchers/VoucherReview.h"
@@ -114,7 +116,7 @@ TEST_F(Scenario, ItemsVouchersRenamesAndDeletesKeepTheJournalsInStep)
     // A renamed category renumbers the item rows with the vouchers.
     ASSERT_EQ(UpdateVoucherCategory(QStringLiteral("2"), CodeNamePair{QStringLiteral("3"), QStringLiteral("付款")}, &db),
               1);
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where Cer Like '3*'")), 3);
+    EXPECT_EQ(LedgerTable::ItemJournal().Count(&db, Condition::BeginsWith(QStringLiteral("CER"), QStringLiteral("3"))), 3);
     ExpectConsistent();
 
     // A deleted voucher takes its item rows.

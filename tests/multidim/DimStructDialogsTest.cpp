@@ -2,18 +2,20 @@
 // drives them: the list's commands, the edit dialog's checks and the
 // conversion's check boxes and group boxes.
 #include "assets/AssetCardRecord.h"
+#include "core/ParamCodes.h"
+#include "fiscal/PmRow.h"
 #include "ledger/CZwSubt.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimConvertDialog.h"
 #include "multidim/DimStructEditDialog.h"
 #include "multidim/DimStructList.h"
 #include "multidim/DimStructListDialog.h"
-#include "fiscal/PmRow.h"
 #include "platform/fw/CmdTarget.h"
-#include "resources/ProgramResources.h"
 #include "platform/fw/FrameworkIds.h"
+#include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "tests/multidim/MultidimFixture.h"
 
@@ -131,7 +133,8 @@ TEST_F(DimStructDialogs, ListAssignsChangesAndClearsStructures)
     }
     EXPECT_EQ(Rows(list), (QStringList{"501|1部门\\\\3\\\\9单位|借", "601|2|贷"}));
     EXPECT_EQ(list.SelectedCode(), QStringLiteral("601"));
-    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=9138 And CsNa='601'")),
+    EXPECT_EQ(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::DimCounterparts) &&lxtest::ParamName(QStringLiteral("601")),
+                                 [](const ParamRec& r) { return r.CsVal; }),
               (QStringList{"1601"}));
     {
         // Delete: 601 has no journal rows and becomes a plain account.
@@ -139,7 +142,7 @@ TEST_F(DimStructDialogs, ListAssignsChangesAndClearsStructures)
         fw::ExecuteCommand(&list, ID_ITEM_DELETE);
     }
     EXPECT_EQ(Rows(list), (QStringList{"501|1部门\\\\3\\\\9单位|借"}));
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9138")), 0);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(ParamCode::DimCounterparts)), 0);
     AddPmRow(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("501"), {"101", "", "301", "", "9001"}, 1, 5);
     list.SelectKey(QStringLiteral("501"));
     {

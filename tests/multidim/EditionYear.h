@@ -5,6 +5,7 @@
 // treasury edition).
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
 #include "multidim/CCkType.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -12,9 +13,10 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "tests/common/ParamRows.h"
+#include "tests/common/QtPrinters.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
-#include "tests/common/QtPrinters.h"
 
 #include <QDir>
 
@@ -94,9 +96,7 @@ protected:
     }
     void Bind(int role, const QString& name, const QString& code)
     {
-        Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,%1,'%2','%3')")
-                 .arg(role)
-                 .arg(SqlEscape(name), SqlEscape(code)));
+        lxtest::PutParam(&db, ParamCode::KeySubjectBindings, role, name, code);
     }
 
     QString root;

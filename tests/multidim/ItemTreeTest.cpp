@@ -1,9 +1,12 @@
 // Whole item trees: level lengths changed with every code recoded, subtrees
 // copied and moved, next codes, level names, leaves and the group combos.
+#include "core/Condition.h"
+#include "core/ParamCodes.h"
 #include "fiscal/DimGroupCombos.h"
 #include "fiscal/DimLevels.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
+#include "tests/common/ParamRows.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/UserMessageBox.h"
 
@@ -48,7 +51,7 @@ protected:
     {
         return Codes() + Texts(QStringLiteral("Select Rtrim(KNO0)+'/'+Rtrim(KNO1) From PM")) +
                Texts(QStringLiteral("Select Rtrim(XM) From Holder")) +
-               Texts(QStringLiteral("Select CStr(CsN)+'='+Rtrim(CsVal) From SysCsTab Where Cs=9150"));
+               lxtest::NumberedValues(&db, lxtest::ParamsOf(ParamCode::ItemLevelLengths));
     }
 };
 
@@ -60,12 +63,12 @@ TEST_F(ItemTree, GrowingALevelRecodesItemsJournalAndHoldersAndStoresTheLength)
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO0)+'/'+Rtrim(KNO1) From PM")),
                 ElementsAre(QStringLiteral("100103/201")));
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(XM) From Holder")), ElementsAre(QStringLiteral("10010101")));
-    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN)+'='+Rtrim(CsVal) From SysCsTab Where Cs=9150")),
+    EXPECT_THAT(lxtest::NumberedValues(&db, lxtest::ParamsOf(ParamCode::ItemLevelLengths)),
                 ElementsAre(QStringLiteral("6=3")));
     EXPECT_EQ(DimLevelLength(1, 0), 3);
     // Back to the default length: the row goes.
     ASSERT_TRUE(ChangedAsTheListDoes(&db, 1, 0, 2));
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9150")), 0);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(ParamCode::ItemLevelLengths)), 0);
     EXPECT_EQ(Codes()[0], QStringLiteral("101"));
 }
 
@@ -160,7 +163,8 @@ TEST_F(ItemTree, ACopyUnderItsOwnParentTakesTheNextCodeAndItsChildren)
     QString s = QStringLiteral("10101");
     ASSERT_TRUE(CCkKm::PasteSubtree(false, &db, &db, s, QStringLiteral("101")));
     EXPECT_EQ(s, QStringLiteral("0104"));
-    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From PRG Where KNO Like '10104*' Order By KNO"), 2),
+    EXPECT_THAT(ItemTexts(Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("10104")),
+                          [](const DimensionItemRow& r) { return r.KNO + '|' + r.NA; }),
                 ElementsAre(QStringLiteral("10104|复件：东路"), QStringLiteral("1010401|东路一段")));
     // A copy of a copy is not prefixed twice.
     s = QStringLiteral("10104");
@@ -209,7 +213,8 @@ TEST_F(ItemTree, PastesFromAnotherFileAreWholeOrNothing)
     db.Execute(QStringLiteral("Delete From PRG Where KNO='30103'"));
     s = QStringLiteral("301");
     ASSERT_TRUE(CCkKm::PasteSubtree(false, &db, &other, s, QStringLiteral("3")));
-    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO) From PRG Where KNO Like '3*' Order By KNO")),
+    EXPECT_THAT(ItemTexts(Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("3")),
+                          [](const DimensionItemRow& r) { return r.KNO; }),
                 ElementsAre(QStringLiteral("301"), QStringLiteral("30101")));
 }
 

@@ -1,15 +1,17 @@
 // Binding accounts to key-subject roles: the account takes the role's
 // structure in the same transaction as the binding row, and a refused or
 // failed structure change leaves both as they were.
+#include "core/ParamCodes.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasuryEdition.h"
+#include "fiscal/TreasurySettings.h"
 #include "ledger/CZwSubt.h"
 #include "multidim/DimStructure.h"
-#include "fiscal/KeySubjectRole.h"
-#include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "tests/multidim/EditionYear.h"
 #include "ui/UserMessageBox.h"
-#include "fiscal/TreasuryEdition.h"
 
 #include <gmock/gmock.h>
 
@@ -43,7 +45,7 @@ protected:
     }
     QStringList Bindings()
     {
-        return Texts(QStringLiteral("Select CStr(CsN)+'='+RTrim(CsVal) From SysCsTab Where Cs=9136 Order By CsN,CsVal"), 1);
+        return lxtest::NumberedValues(&db, lxtest::ParamsOf(ParamCode::KeySubjectBindings));
     }
     KeySubjectRole Entry(int role, const QString& code)
     {
@@ -221,7 +223,7 @@ TEST_F(Binding, TheCarrierUnitNeedsAnIncomeAccountKeptByUnit)
     Open(QStringLiteral("tvd"));
     Account(QStringLiteral("401"), QStringLiteral("一般收入"), QStringLiteral("a"));
     Bind(0, QStringLiteral("一般预算收入"), QStringLiteral("401"));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
+    lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), QStringLiteral("9101"));
     EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
     Exec(QStringLiteral("Update Subt Set K4='9' Where KNO='401'"));
     EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QStringLiteral("9101"));

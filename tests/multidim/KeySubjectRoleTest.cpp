@@ -1,9 +1,12 @@
 // The key-subject roles of the two editions with their stored bindings, and
 // the income carrier unit that depends on them.
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "fiscal/KeySubjectRole.h"
-#include "fiscal/TreasurySettings.h"
-#include "tests/multidim/EditionYear.h"
 #include "fiscal/TreasuryEdition.h"
+#include "fiscal/TreasurySettings.h"
+#include "tests/common/ParamRows.h"
+#include "tests/multidim/EditionYear.h"
 
 #include <gmock/gmock.h>
 
@@ -53,7 +56,7 @@ TEST_F(QkdRoles, ANewFileListsTheSevenRolesUnboundAndHasNoCarrierUnit)
     KeySubjectRole role;
     EXPECT_FALSE(role.LoadByRole(2, QString(), RoleTablePolicy::For(Edition::Current()), &db));
     EXPECT_EQ(role.m_role, 2);
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
+    lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), QStringLiteral("9101"));
     EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
 }
 
@@ -108,12 +111,12 @@ TEST_F(TreasuryRoles, BindingsAttachToTheirRolesAndUserRolesFollowInCodeOrder)
 
 TEST_F(TreasuryRoles, TheCarrierUnitCountsOnlyWhileAnIncomeRoleIsBound)
 {
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
+    lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), QStringLiteral("9101"));
     EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
     Account(QStringLiteral("402"), QStringLiteral("基金收入"), QStringLiteral("a"), QStringLiteral("9"));
     Bind(1, QStringLiteral("基金预算收入"), QStringLiteral("402"));
     EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QStringLiteral("9101"));
-    Exec(QStringLiteral("Delete From SysCsTab Where Cs=9140"));
+    ParamRec(&db).DeleteAll(ParamCode::TreasurySettings);
     EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
 }
 
@@ -134,7 +137,7 @@ TEST_P(HandedRoles, ALookUpReadsTheTableOfThePolicyItIsHandedNotTheRunningEditio
     // Role 0 names an account the chart lacks: its entry keeps the table's
     // structure, which decides whether income is kept by unit.
     Bind(0, QStringLiteral("收入"), QStringLiteral("499"));
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
+    lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), QStringLiteral("9101"));
     struct Case {
         bool extraBudgetary;
         const char* role6Name;

@@ -3,27 +3,31 @@
 // descriptor registered as module 1, a second module whose table holds item
 // codes, and helpers to put items, multi-dimensional accounts and journal
 // rows into it and read them back.
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/SortOrder.h"
 #include "core/TableColumns.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/CCkType.h"
 #include "fiscal/PmRow.h"
+#include "ledger/DimensionItemRow.h"
+#include "multidim/CCkType.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
-#include "tests/common/TestEnv.h"
-#include "tests/common/YearFileCopies.h"
-#include "tests/common/UiScript.h"
-#include "ui/PrintHost.h"
 #include "tests/common/QtPrinters.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
+#include "tests/common/YearFileCopies.h"
+#include "ui/PrintHost.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 namespace multidimtest {
@@ -129,6 +133,16 @@ protected:
     QStringList Codes(CDaoDatabase* in = nullptr)
     {
         return Texts(QStringLiteral("Select Rtrim(KNO) From PRG Order By KNO"), 1, in);
+    }
+
+    // One text per item the condition selects, in code order.
+    QStringList ItemTexts(const Condition& where, const std::function<QString(const DimensionItemRow&)>& text)
+    {
+        QStringList out;
+        for (const DimensionItemRow& row : DimensionItemTable().Select(&db, where, SortOrder::By(QStringLiteral("KNO")))) {
+            out << text(row);
+        }
+        return out;
     }
 
     void AddItem(const QString& code, const QString& name, CDaoDatabase* in = nullptr)

@@ -3,8 +3,10 @@
 // consolidation, code checks of incoming data, the column re-map and the
 // deletion of loaded unit rows.
 #include "core/Condition.h"
+#include "core/ParamCodes.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
+#include "tests/common/ParamRows.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/UserMessageBox.h"
 
@@ -236,7 +238,7 @@ TEST_F(Journal, ConsolidationTotalsSumReviewedRowsUpToTheMonth)
     AddPmRow(QStringLiteral("03"), QStringLiteral("0000"), QStringLiteral("501"), {"10101"}, -1, 3, QStringLiteral("4"),
              QStringLiteral("1"));
     AddPmRow(QStringLiteral("04"), QStringLiteral("0001"), QStringLiteral("501"), {"10101"}, 1, 100);
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'501','601')"));
+    lxtest::PutParam(&db, ParamCode::DimCounterparts, 0, QStringLiteral("501"), QStringLiteral("601"));
     PmRowArray rows;
     EXPECT_EQ(SelectConsolidationTotals(-1, QStringLiteral("03"), rows, &db, Condition()), 3);
     QStringList shown;
@@ -285,8 +287,8 @@ TEST_F(Journal, ConsolidationTotalsKeepEachRowsOwnCodes)
         AddPmRow(QString::fromLatin1(p.month), QString::fromLatin1(p.number), QString::fromLatin1(p.account), p.items,
                  p.f, p.amount);
     }
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'501','601')"));
-    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,1,'503','')"));
+    lxtest::PutParam(&db, ParamCode::DimCounterparts, 0, QStringLiteral("501"), QStringLiteral("601"));
+    lxtest::PutParam(&db, ParamCode::DimCounterparts, 1, QStringLiteral("503"), QString());
     PmRowArray rows;
     ASSERT_EQ(SelectConsolidationTotals(-1, QStringLiteral("03"), rows, &db, Condition()), 11);
     const auto shown = [&rows] {

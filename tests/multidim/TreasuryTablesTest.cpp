@@ -1,13 +1,16 @@
 // The treasury's tables and dimension groups as the ledger module descriptor
 // builds them for the layers above, and the slip lines read back.
-#include "core/SortOrder.h"
 #include "core/Condition.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "core/RecordTable.h"
+#include "core/SortOrder.h"
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/PaymentSlipRow.h"
 #include "fiscal/TreasuryTables.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "tests/common/NarrowedTables.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableShape.h"
 #include "tests/multidim/EditionYear.h"
 
@@ -245,14 +248,17 @@ TEST_F(TreasuryTables, DimensionGroupsAreNamedByEditionAndTheUnitNodesAddedOnce)
         SCOPED_TRACE(c.edition);
         app.edition = QString::fromLatin1(c.edition);
         app.SetIdentity();
-        Exec(QStringLiteral("Delete From SysCsTab Where Cs=9011"));
+        ParamRec(&db).DeleteAll(ParamCode::ItemGroupNames);
         Exec(QStringLiteral("Delete From PRG"));
-        Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9011,3,'旧名','1')"));
+        lxtest::PutParam(&db, ParamCode::ItemGroupNames, 3, QStringLiteral("旧名"), QStringLiteral("1"));
         app.ledger->InitDimensionGroups(&db);
         app.ledger->InitDimensionGroups(&db);
-        EXPECT_EQ(Texts(QStringLiteral("Select CStr(CsN)+'='+RTrim(CsNa) From SysCsTab Where Cs=9011 Order By CsN"), 1),
+        EXPECT_EQ(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::ItemGroupNames),
+                                     [](const ParamRec& r) { return QString::number(r.CsN) + '=' + r.CsNa; }),
                   c.names);
-        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9011 And CsVal<>'0'")), 0);
+        EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(ParamCode::ItemGroupNames) &&
+                                      Condition::NotEquals(QStringLiteral("CSVAL"), QStringLiteral("0"))),
+                  0);
         EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'='+RTrim(Na) From PRG Order By KNO"), 1),
                     ElementsAre(QStringLiteral("91=本级"), QStringLiteral("92=下级")));
     }

@@ -2,11 +2,13 @@
 // and item checks, imports replacing a unit's earlier ones, deletion by
 // month or year, and the batch report.
 #include "core/DateText.h"
+#include "core/ParamCodes.h"
 #include "fiscal/DimItemListDialog.h"
 #include "fiscal/UnitConsolidation.h"
 #include "multidim/UnitConsolidationCommands.h"
 #include "resources/ProgramResources.h"
 #include "shell/COperEnv.h"
+#include "tests/common/ParamRows.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "tests/multidim/UnitExchangeShown.h"
 #include "ui/UserMessageBox.h"
@@ -228,7 +230,9 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     EXPECT_THAT(QDir(backups).entryList(QDir::Files, QDir::Name),
                 ElementsAre(QStringLiteral("x") + date + QStringLiteral("_2017_qkd.bak"),
                             QStringLiteral("东城") + date + QStringLiteral("_2017_qkd.bak")));
-    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=9006 And CsN=10")), QStringList{backups});
+    EXPECT_EQ(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::LastFolders) &&lxtest::ParamNumber(10),
+                                 [](const ParamRec& r) { return r.CsVal; }),
+              QStringList{backups});
 
     // An older backup and one of another naming are passed over.
     QFile::copy(backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"),

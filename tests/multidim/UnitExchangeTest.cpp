@@ -1,7 +1,10 @@
 // Unit data exchange files: a lower unit exports its reviewed item totals,
 // the unit above loads them under the unit's item after checking the file,
 // its codes and the unit; crafted files change nothing.
+#include "core/Condition.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
+#include "core/SortOrder.h"
 #include "ledger/LedgerSchema.h"
 #include "multidim/CCkDataFileDlg.h"
 #include "tests/common/Controls.h"
@@ -15,6 +18,9 @@
 #include <QLineEdit>
 
 #include <gmock/gmock.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -81,15 +87,30 @@ protected:
     }
     // The file at exchangePath made anew from the original, the statements
     // run on it.
-    void Craft(const QString& original, const QStringList& statements)
+    void Craft(const QString& original, const std::function<void(CDaoDatabase&)>& change)
     {
         QFile::remove(exchangePath);
         ASSERT_TRUE(QFile::copy(original, exchangePath));
         CDaoDatabase file;
         ASSERT_TRUE(OpenDatabase(&file, exchangePath));
-        for (const QString& statement : statements) {
-            file.Execute(statement);
+        change(file);
+    }
+    void Craft(const QString& original, const QStringList& statements)
+    {
+        Craft(original, [&](CDaoDatabase& file) {
+            for (const QString& statement : statements) {
+                file.Execute(statement);
+            }
+        });
+    }
+    // "CS/CSN" or the value of each header row the condition selects, by number.
+    static QStringList HeaderRows(CDaoDatabase* file, const Condition& where, bool values)
+    {
+        QStringList out;
+        for (const ParamRec& row : ParamRec::Table().Select(file, where, SortOrder::By(QStringLiteral("CSN")))) {
+            out << (values ? row.CsVal : QString::number(row.Cs) + QLatin1Char('/') + QString::number(row.CsN));
         }
+        return out;
     }
 
     CDaoDatabase lower;
@@ -104,10 +125,13 @@ TEST_F(Exchange, TheExportedFileHoldsTheHeaderAndTheTotals)
     ASSERT_TRUE(Export());
     CDaoDatabase file;
     ASSERT_TRUE(OpenDatabaseReadOnly(&file, exchangePath));
-    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CS)+'/'+CStr(CSN) From SYSCSTAB Order By CSN"), 1, &file),
+    EXPECT_THAT(HeaderRows(&file, {}, false),
                 ElementsAre("9152/0", "9152/1", "9152/2", "9152/3", "9152/4", "9152/5", "9152/6", "9152/7"));
-    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(CSVAL) From SYSCSTAB Where CSN=3 Or CSN=6 Or CSN=7 Order By CSN"), 1,
-                      &file),
+    EXPECT_THAT(HeaderRows(&file,
+                           Condition::AnyOf({Condition::Equals(QStringLiteral("CSN"), 3),
+                                             Condition::Equals(QStringLiteral("CSN"), 6),
+                                             Condition::Equals(QStringLiteral("CSN"), 7)}),
+                           true),
                 ElementsAre("03", "1", "0"));
     EXPECT_EQ(SelectLong(&file, QStringLiteral("Select Count(*) From PRG")), 0);
     // The 10102 movements of 02 net to nothing but are two directions.
@@ -209,15 +233,24 @@ TEST_F(Exchange, CraftedValuesAreRefusedWholeAndNeverReachStatements)
     const QStringList before = EarlierLoad();
     const QString original = exchangePath + QStringLiteral(".orig");
     ASSERT_TRUE(QFile::copy(exchangePath, original));
-    const QStringList crafts = {
-        QStringLiteral("Update SYSCSTAB Set CSVAL='0''3' Where CSN=3"),
-        QStringLiteral("Update SYSCSTAB Set CSVAL='13' Where CSN=3"),
-        QStringLiteral("Update PM Set TT='13' Where RN=1"),
-        QStringLiteral("Update PM Set Cer='0'';x' Where RN=1"),
-        QStringLiteral("Update PM Set KNO1='2''01' Where RN=1"),
+    // The header's month (number 3) crafted, or a journal row's column.
+    const auto month = [](const QString& value) {
+        return [value](CDaoDatabase& file) {
+            ParamRec::Table().Set(&file, {{QStringLiteral("CSVAL"), value}}, Condition::Equals(QStringLiteral("CSN"), 3));
+        };
     };
-    for (const QString& craft : crafts) {
-        Craft(original, {craft});
+    const auto statement = [](const QString& sql) { return [sql](CDaoDatabase& file) { file.Execute(sql); }; };
+    const QList<std::pair<QString, std::function<void(CDaoDatabase&)>>> crafts = {
+        {QStringLiteral("month 0'3"), month(QStringLiteral("0'3"))},
+        {QStringLiteral("month 13"), month(QStringLiteral("13"))},
+        {QStringLiteral("Update PM Set TT='13' Where RN=1"), statement(QStringLiteral("Update PM Set TT='13' Where RN=1"))},
+        {QStringLiteral("Update PM Set Cer='0'';x' Where RN=1"),
+         statement(QStringLiteral("Update PM Set Cer='0'';x' Where RN=1"))},
+        {QStringLiteral("Update PM Set KNO1='2''01' Where RN=1"),
+         statement(QStringLiteral("Update PM Set KNO1='2''01' Where RN=1"))},
+    };
+    for (const auto& [craft, change] : crafts) {
+        Craft(original, change);
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
         EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db)) << craft.toStdString();

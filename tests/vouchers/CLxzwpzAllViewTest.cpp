@@ -1,6 +1,7 @@
 // The voucher summary: the chosen vouchers' lines totalled per account one
 // level at a time, down into sub-accounts and back, reload, the ledger of a
 // row, the totals row, and the selection rows that never stay behind.
+#include "tests/common/ParamRows.h"
 #include "tests/vouchers/VoucherSessionFixture.h"
 
 #include "core/DatabaseAccess.h"
@@ -122,7 +123,8 @@ protected:
         }
         return rows;
     }
-    int SelectionRows() { return Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=2000")); }
+    // The summary keeps its selection under parameter code 2000 while it runs.
+    int SelectionRows() { return lxtest::ParamCount(&db, lxtest::ParamsOf(2000)); }
     static void Run(CLxzwpzAllView* view, int command) { fw::ExecuteCommand(view, command); }
     static QString PrintedPage(CLxzwpzAllView* view)
     {
@@ -217,7 +219,7 @@ TEST_F(SummaryTest, CancellingTheListOrChoosingNothingOpensNoSummary)
 TEST_F(SummaryTest, TheSelectionRowsAreGoneAlsoWhenTheQueryFails)
 {
     StoreVouchers();
-    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(2001,0,'0001','03')"));
+    lxtest::PutParam(&db, 2001, 0, QStringLiteral("0001"), QStringLiteral("03"));
     VoucherEntryArray lines;
     EXPECT_EQ(CLxzwpzAllDoc::SummarizeVouchers(QStringLiteral("03_000103_0002"), QStringLiteral("101-1"), lines, &db),
               2);
@@ -228,7 +230,7 @@ TEST_F(SummaryTest, TheSelectionRowsAreGoneAlsoWhenTheQueryFails)
     EXPECT_THROW(CLxzwpzAllDoc::SummarizeVouchers(QStringLiteral("03_0001"), QString(), lines, &db), CDaoException);
     EXPECT_EQ(SelectionRows(), 0);
     // Other parameter rows are untouched.
-    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=2001")), 1);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(2001)), 1);
 }
 
 TEST_F(SummaryTest, AFailingQueryIsReportedAndTheSummaryShowsNoRows)

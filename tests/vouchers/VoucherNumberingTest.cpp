@@ -1,6 +1,8 @@
 // Voucher numbers per month and category: the next one above the highest,
 // the first free one, the end of a month's numbers, and what a stored
 // header must look like.
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "tests/vouchers/VoucherFixture.h"
 
 #include <gmock/gmock.h>
@@ -174,7 +176,12 @@ TEST_F(VoucherNumbering, ANewVoucherTakesItsPeriodTheOperatorAndTheFirstFreeNumb
 TEST_F(VoucherNumbering, WithoutADateAYearStartingAfterTodayStartsAtPeriodOne)
 {
     // Period 1 of this file starts long after today.
-    Exec(QStringLiteral("UPDATE SysCsTab SET CsVal='2099'+Mid(CsVal,5) WHERE Cs=4"));
+    ParamRec periods(&db);
+    QList<ParamRec> starts;
+    periods.LoadList(ParamCode::BusinessPeriods, starts);
+    for (const ParamRec& p : starts) {
+        periods.SetValue(ParamCode::BusinessPeriods, p.CsN, QStringLiteral("2099") + p.CsVal.mid(4));
+    }
     VoucherRecord h;
     InitNewVoucher(h, &db, QStringLiteral("2017031"));
     EXPECT_EQ(h.T, QStringLiteral("20990101"));
