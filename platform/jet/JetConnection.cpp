@@ -266,14 +266,28 @@ CDaoException Mapped(int rc, const QString& message, const QString& path)
     }
 }
 
-bool IsPlaintextFile(const QString& path, qint64& size)
+// A file's size and first bytes, read once: a plain engine file begins with
+// the engine's header text, an encrypted one with the salt of its key.
+struct FileHead {
+    qint64 size = 0;
+    bool plaintext = false;
+    QByteArray salt;
+};
+
+FileHead ReadFileHead(const QString& path)
 {
+    FileHead head;
     QFile f(path);
-    size = f.size();
+    head.size = f.size();
     if (!f.open(QIODevice::ReadOnly)) {
-        return false;
+        return head;
     }
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    const QByteArray first = f.read(kSaltBytes);
+    head.plaintext = first == QByteArray("SQLite format 3\0", 16);
+    if (!head.plaintext && first.size() == kSaltBytes) {
+        head.salt = first;
+    }
+    return head;
 }
 
 // Jet's lock file: a shared lock for every open, an exclusive one for an
@@ -569,13 +583,9 @@ void JetConnection::PrepareKey(const QString& path, const QString& password)
     if (password.isEmpty() || EngineKdfIterations() <= 0) {
         return;
     }
-    qint64 size = 0;
-    if (IsPlaintextFile(path, size)) {
-        return;
-    }
-    const QByteArray salt = ReadSalt(path);
-    if (salt.size() == kSaltBytes) {
-        DerivedKeys::Get().Prepare(KeyFor(password), salt);
+    const FileHead head = ReadFileHead(path);
+    if (!head.plaintext && head.salt.size() == kSaltBytes) {
+        DerivedKeys::Get().Prepare(KeyFor(password), head.salt);
     }
 }
 
@@ -833,14 +843,12 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
     if (c->m_lockFd < 0 && (conflict || exclusive)) {
         throw CDaoException(3045, {pathIn});
     }
-    qint64 size = 0;
-    c->m_plaintext = IsPlaintextFile(path, size);
-    if (size == 0) {
+    const FileHead head = ReadFileHead(path);
+    c->m_plaintext = head.plaintext;
+    if (head.size == 0) {
         throw CDaoException(3343, {pathIn});
     }
-    if (!c->m_plaintext) {
-        c->m_salt = ReadSalt(path);
-    }
+    c->m_salt = head.salt;
     // What another program left beside the file is looked at only while
     // no one else has it open: a user's journal in the middle of a commit
     // is theirs.
