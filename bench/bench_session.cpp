@@ -127,7 +127,8 @@ void MakeYearFile(int rows)
 }
 
 // Where a login's processor time goes on the thread that runs it: user and
-// kernel time, and the waits for another thread or the disk (switches).
+// kernel time, the waits for another thread or the disk (switches), and the
+// pages the kernel had to map for it (faults).
 class ThreadUsage {
 public:
     void Start() { ::getrusage(RUSAGE_THREAD, &m_start); }
@@ -141,12 +142,14 @@ public:
         m_userMs += ms(m_start.ru_utime, end.ru_utime);
         m_kernelMs += ms(m_start.ru_stime, end.ru_stime);
         m_switches += double(end.ru_nvcsw - m_start.ru_nvcsw + end.ru_nivcsw - m_start.ru_nivcsw);
+        m_faults += double(end.ru_minflt - m_start.ru_minflt + end.ru_majflt - m_start.ru_majflt);
     }
     void Report(benchmark::State& state) const
     {
         state.counters["user_ms"] = benchmark::Counter(m_userMs, benchmark::Counter::kAvgIterations);
         state.counters["kernel_ms"] = benchmark::Counter(m_kernelMs, benchmark::Counter::kAvgIterations);
         state.counters["switches"] = benchmark::Counter(m_switches, benchmark::Counter::kAvgIterations);
+        state.counters["page_faults"] = benchmark::Counter(m_faults, benchmark::Counter::kAvgIterations);
     }
 
 private:
@@ -154,6 +157,7 @@ private:
     double m_userMs = 0;
     double m_kernelMs = 0;
     double m_switches = 0;
+    double m_faults = 0;
 };
 
 // Notes the key derivations and the time of every login.
