@@ -277,15 +277,28 @@ struct FileHead {
 FileHead ReadFileHead(const QString& path)
 {
     FileHead head;
-    QFile f(path);
-    head.size = f.size();
-    if (!f.open(QIODevice::ReadOnly)) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    // Only the bytes needed: a buffered read would take a whole block.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (::stat(name.constData(), &info) == 0) {
+            head.size = qint64(info.st_size);
+        }
         return head;
     }
-    const QByteArray first = f.read(kSaltBytes);
-    head.plaintext = first == QByteArray("SQLite format 3\0", 16);
-    if (!head.plaintext && first.size() == kSaltBytes) {
-        head.salt = first;
+    if (::fstat(fd, &info) == 0) {
+        head.size = qint64(info.st_size);
+    }
+    char first[kSaltBytes];
+    const ssize_t n = ::pread(fd, first, sizeof first, 0);
+    ::close(fd);
+    if (n != kSaltBytes) {
+        return head;
+    }
+    head.plaintext = std::memcmp(first, "SQLite format 3\0", kSaltBytes) == 0;
+    if (!head.plaintext) {
+        head.salt = QByteArray(first, kSaltBytes);
     }
     return head;
 }
