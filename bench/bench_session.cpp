@@ -19,8 +19,12 @@
 // login reads (the operator and password, the rights, the year's header,
 // the periods and the version stamp, and what the main window lists: the
 // user's forms and the report catalogue) on statements prepared on that
-// connection. A second reference puts that raw login behind a Qt dialog
-// listing the year files under the data root and the file's operators,
+// connection, and keep the last session's settings as the program does:
+// read, and written (whole, synced) only where they changed. A repeated
+// login of the same operator to the same stamped file writes nothing, on
+// either side: the log is open for him already. A second
+// reference puts that raw login behind a Qt dialog listing the year files
+// under the data root and the file's operators,
 // proposing what the last session's settings name, shown and accepted, as a
 // user meets it: a login cannot do without them. Logins are measured in
 // processor time, with the user and kernel parts and the switches of each.
@@ -63,7 +67,9 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -121,7 +127,8 @@ void MakeYearFile(int rows)
 }
 
 // Where a login's processor time goes on the thread that runs it: user and
-// kernel time, and the waits for another thread or the disk (switches).
+// kernel time, the waits for another thread or the disk (switches), and the
+// pages the kernel had to map for it (faults).
 class ThreadUsage {
 public:
     void Start() { ::getrusage(RUSAGE_THREAD, &m_start); }
@@ -135,12 +142,14 @@ public:
         m_userMs += ms(m_start.ru_utime, end.ru_utime);
         m_kernelMs += ms(m_start.ru_stime, end.ru_stime);
         m_switches += double(end.ru_nvcsw - m_start.ru_nvcsw + end.ru_nivcsw - m_start.ru_nivcsw);
+        m_faults += double(end.ru_minflt - m_start.ru_minflt + end.ru_majflt - m_start.ru_majflt);
     }
     void Report(benchmark::State& state) const
     {
         state.counters["user_ms"] = benchmark::Counter(m_userMs, benchmark::Counter::kAvgIterations);
         state.counters["kernel_ms"] = benchmark::Counter(m_kernelMs, benchmark::Counter::kAvgIterations);
         state.counters["switches"] = benchmark::Counter(m_switches, benchmark::Counter::kAvgIterations);
+        state.counters["page_faults"] = benchmark::Counter(m_faults, benchmark::Counter::kAvgIterations);
     }
 
 private:
@@ -148,6 +157,7 @@ private:
     double m_userMs = 0;
     double m_kernelMs = 0;
     double m_switches = 0;
+    double m_faults = 0;
 };
 
 // Notes the key derivations and the time of every login.
@@ -338,8 +348,41 @@ int CompareText(void*, int na, const void* a, int nb, const void* b)
                           std::string_view(static_cast<const char*>(b), size_t(nb)));
 }
 
-// One login by hand; the number of values read.
-int RawLogin(const QString& file, const std::string& key, const std::string& opno)
+// What a login leaves for the next start, as the program keeps it: the
+// file, operator, data root and list settings, in a settings file of its own
+// that is read and, only where it differs, replaced whole and synced first
+// (a crash leaves the old or the new one).
+void RawSaveLastSession(const QString& settings, const QString& file, const std::string& opno)
+{
+    const QByteArray root = QFileInfo(QFileInfo(file).absolutePath()).absolutePath().toUtf8();
+    const QByteArray text = "DataDir=" + file.toUtf8() + "\nOpno=" + QByteArray::fromStdString(opno) +
+                            "\nIsFileDialogOpenMode=1\nListStyle=0\nRootDir=" + root + '\n';
+    const QByteArray target = QFile::encodeName(settings);
+    const int in = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+    if (in >= 0) {
+        char stored[4096];
+        const ssize_t n = ::read(in, stored, sizeof stored);
+        ::close(in);
+        if (n == text.size() && std::memcmp(stored, text.constData(), size_t(n)) == 0) {
+            return;
+        }
+    }
+    const QByteArray temp = target + ".new";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool written = fd >= 0 && ::write(fd, text.constData(), size_t(text.size())) == text.size() &&
+                         ::fsync(fd) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!written || ::rename(temp.constData(), target.constData()) != 0) {
+        std::fprintf(stderr, "the raw login could not write its settings\n");
+        std::exit(1);
+    }
+}
+
+// One login by hand; the number of values read. The last session's
+// settings are kept as the program keeps them.
+int RawLogin(const QString& file, const std::string& key, const std::string& opno, const QString& settings)
 {
     sqlite3* db = bench::OpenRawSqlite(file, key.c_str());
     sqlite3_create_collation_v2(db, "JETTEXT", SQLITE_UTF8, nullptr, CompareText, nullptr);
@@ -373,6 +416,7 @@ int RawLogin(const QString& file, const std::string& key, const std::string& opn
     read("SELECT nFlag,nForm,trim(sFna) FROM LxFormList WHERE nOpen<>0 ORDER BY nFlag,nForm", [](sqlite3_stmt*) {});
     read("SELECT nNo,rtrim(sSubNo),rtrim(sNa),rtrim(srptNo) FROM bbInfo7 ORDER BY nNo", [](sqlite3_stmt*) {});
     sqlite3_close(db);
+    RawSaveLastSession(settings, file, opno);
     return values;
 }
 
@@ -389,11 +433,12 @@ void BM_Login_Raw(benchmark::State& state)
     }
     sqlite3_finalize(first);
     sqlite3_close(db);
+    const QString settings = Home().path() + QStringLiteral("/rawlast%1").arg(int(state.range(0)));
     int values = 0;
     ThreadUsage usage;
     for (auto _ : state) {
         usage.Start();
-        values = RawLogin(file, key, opno);
+        values = RawLogin(file, key, opno, settings);
         usage.Stop();
     }
     if (values < 4) {
@@ -417,12 +462,7 @@ void BM_Login_RawWithDialog(benchmark::State& state)
     const std::string key = RawYearKey(file);
     // What the last session left: its file and operator.
     const QString settings = Home().path() + QStringLiteral("/rawsettings%1").arg(int(state.range(0)));
-    {
-        QFile write(settings);
-        if (write.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            write.write(file.toUtf8() + "\n101\n");
-        }
-    }
+    RawSaveLastSession(settings, file, "101");
     std::string opno;
     int values = 0;
     qsizetype remembered = 0;
@@ -469,7 +509,7 @@ void BM_Login_RawWithDialog(benchmark::State& state)
         sqlite3_close(db);
         QTimer::singleShot(0, &dialog, &QDialog::accept);
         dialog.exec();
-        values = RawLogin(file, key, opno);
+        values = RawLogin(file, key, opno, settings);
         usage.Stop();
     }
     if (values < 4) {

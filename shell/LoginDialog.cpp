@@ -1,5 +1,6 @@
 #include "shell/LoginDialog.h"
 
+#include "core/FileHelpers.h"
 #include "core/FileToolText.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
@@ -64,15 +65,7 @@ QString FolderOf(const QString& path)
 
 bool SameFile(const QString& a, const QString& b)
 {
-    if (a.isEmpty() || b.isEmpty()) {
-        return false;
-    }
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (fa.exists() && fb.exists()) {
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    }
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
+    return !a.isEmpty() && !b.isEmpty() && IsSameFile(a, b);
 }
 
 // A number made of the text without blanks, tabs and line ends.
@@ -176,7 +169,13 @@ void LoginDialog::SetPreviousSession(const COperatorRec& previous, const QString
 void LoginDialog::DoDataExchange(bool save)
 {
     CLxDlg::DoDataExchange(save);
-    DDX_Text(save, IDC_LOGIN_PASSWORD, m_password);
+    // The one field exchanged is at hand: no search of the dialog's
+    // controls by number at each exchange.
+    if (save) {
+        m_password = m_passwordEdit->text();
+    } else if (m_passwordEdit->text() != m_password) {
+        m_passwordEdit->setText(m_password);
+    }
 }
 
 bool LoginDialog::OnInitDialog()

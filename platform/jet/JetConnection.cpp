@@ -266,14 +266,41 @@ CDaoException Mapped(int rc, const QString& message, const QString& path)
     }
 }
 
-bool IsPlaintextFile(const QString& path, qint64& size)
+// A file's size and first bytes, read once: a plain engine file begins with
+// the engine's header text, an encrypted one with the salt of its key.
+struct FileHead {
+    qint64 size = 0;
+    bool plaintext = false;
+    QByteArray salt;
+};
+
+FileHead ReadFileHead(const QString& path)
 {
-    QFile f(path);
-    size = f.size();
-    if (!f.open(QIODevice::ReadOnly)) {
-        return false;
+    FileHead head;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info = {};
+    // Only the bytes needed: a buffered read would take a whole block.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (::stat(name.constData(), &info) == 0) {
+            head.size = qint64(info.st_size);
+        }
+        return head;
     }
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    if (::fstat(fd, &info) == 0) {
+        head.size = qint64(info.st_size);
+    }
+    char first[kSaltBytes];
+    const ssize_t n = ::pread(fd, first, sizeof first, 0);
+    ::close(fd);
+    if (n != kSaltBytes) {
+        return head;
+    }
+    head.plaintext = std::memcmp(first, "SQLite format 3\0", kSaltBytes) == 0;
+    if (!head.plaintext) {
+        head.salt = QByteArray(first, kSaltBytes);
+    }
+    return head;
 }
 
 // Jet's lock file: a shared lock for every open, an exclusive one for an
@@ -569,13 +596,9 @@ void JetConnection::PrepareKey(const QString& path, const QString& password)
     if (password.isEmpty() || EngineKdfIterations() <= 0) {
         return;
     }
-    qint64 size = 0;
-    if (IsPlaintextFile(path, size)) {
-        return;
-    }
-    const QByteArray salt = ReadSalt(path);
-    if (salt.size() == kSaltBytes) {
-        DerivedKeys::Get().Prepare(KeyFor(password), salt);
+    const FileHead head = ReadFileHead(path);
+    if (!head.plaintext && head.salt.size() == kSaltBytes) {
+        DerivedKeys::Get().Prepare(KeyFor(password), head.salt);
     }
 }
 
@@ -833,14 +856,12 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
     if (c->m_lockFd < 0 && (conflict || exclusive)) {
         throw CDaoException(3045, {pathIn});
     }
-    qint64 size = 0;
-    c->m_plaintext = IsPlaintextFile(path, size);
-    if (size == 0) {
+    const FileHead head = ReadFileHead(path);
+    c->m_plaintext = head.plaintext;
+    if (head.size == 0) {
         throw CDaoException(3343, {pathIn});
     }
-    if (!c->m_plaintext) {
-        c->m_salt = ReadSalt(path);
-    }
+    c->m_salt = head.salt;
     // What another program left beside the file is looked at only while
     // no one else has it open: a user's journal in the middle of a commit
     // is theirs.
