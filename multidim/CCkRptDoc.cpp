@@ -1,6 +1,7 @@
 #include "multidim/CCkRptDoc.h"
 
 #include "core/Condition.h"
+#include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/ResultColumns.h"
@@ -645,15 +646,12 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
              QStringLiteral(" Order By KNO"));
         return;
     }
-    QStringList conditions;
+    QList<Condition> groups;
     for (int g = 0; g < 10; ++g) {
-        conditions << QLatin1Char('(') +
-                          (Condition::BeginsWith(QStringLiteral("KNO"), QString::number(g)) &&
-                           Condition::Fixed(FormatString("Len(Rtrim(KNO))<=%d", DimCodeLength(g, bottom) + 1)))
-                              .Sql() +
-                          QLatin1Char(')');
+        groups << (Condition::BeginsWith(QStringLiteral("KNO"), QString::number(g)) &&
+                   Condition::Fixed(FormatString("Len(Rtrim(KNO))<=%d", DimCodeLength(g, bottom) + 1)));
     }
-    load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From PRG Where ") + conditions.join(QStringLiteral(" Or ")) +
+    load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From PRG ") + Condition::AnyOf(groups).Where() +
          QStringLiteral(" Order By KNO"));
     items.erase(std::remove_if(items.begin(), items.end(),
                                [bottom](const LevelItem& item) {
@@ -661,11 +659,9 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
                                    return item.code.size() > DimCodeLength(group, bottom) + 1;
                                }),
                 items.end());
-    LX_Dbset count(1, 0, 0, m_pDatabase);
-    count.m_longNames[0] = QStringLiteral("Expr1000");
     // A position written as NULL is as empty as one written as ''.
-    count.Open(dbOpenSnapshot, FormatString("Select Count(*) From PM Where KNO%d='' Or KNO%d Is Null", rowKind, rowKind));
-    if (!count.IsEOF() && count.m_longs[0] > 0) {
+    if (SelectLong(m_pDatabase, FormatString("Select Count(*) From PM Where KNO%d='' Or KNO%d Is Null", rowKind, rowKind))
+        > 0) {
         items.prepend(LevelItem{QStringLiteral("--"), QStringLiteral("*** *** ***")});
     }
 }

@@ -19,7 +19,6 @@
 #include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoWholeUnit.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <algorithm>
 #include <array>
@@ -105,16 +104,13 @@ QString SubAccountCodeOf(const QString& account, const QString& item)
 
 // The account's ledger rows made again as the totals of its own journal rows
 // per month, voucher and direction.
-void RebuildLedgerTotals(const QString& ledgerCode, const QString& where, const JetParams& whereParams,
-                         CDaoDatabase* db)
+void RebuildLedgerTotals(const QString& ledgerCode, const Condition& rows, CDaoDatabase* db)
 {
-    JetParams params{ledgerCode};
-    params.append(whereParams);
     db->Execute(QStringLiteral("Insert Into P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) Select 0,F,Sum(MY),"
                                "Sum(NU),Max(T),TT,Cer,'',Max(Mry),?,Max(Mk),Max(Opno),Max(LY),Max(bz) From PM Where "
                                "JC='0' And ") +
-                    where + QStringLiteral(" Group By TT,Cer,F"),
-                dbFailOnError, params);
+                    rows.BoundSql() + QStringLiteral(" Group By TT,Cer,F"),
+                dbFailOnError, JetParams{ledgerCode} + rows.Params());
 }
 
 struct ConvertedSubAccount {
@@ -259,12 +255,12 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
                                 below.Where(),
                             dbFailOnError);
             }
-            QString update = QStringLiteral("Update Subt Set OP='a'");
+            JetParams groups;
             for (int d = 0; d < 5; ++d) {
-                update += d == position ? FormatString(",K%d='%d'", d, group)
-                                        : FormatString(",K%d='%s'", d, SqlEscape(structure[size_t(d)]));
+                groups << (d == position ? QString::number(group) : structure[size_t(d)]);
             }
-            db->Execute(update + QStringLiteral(" Where KNO=?"), dbFailOnError, {account});
+            db->Execute(QStringLiteral("Update Subt Set OP='a',K0=?,K1=?,K2=?,K3=?,K4=? Where KNO=?"), dbFailOnError,
+                        groups << account);
             for (const ConvertedSubAccount& sub : subs) {
                 if (sub.lowest) {
                     db->Execute(FormatString("Update PM Set KNO=?,KNO%d=? Where KNO=?", position), dbFailOnError,
@@ -272,7 +268,7 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
                 }
             }
             db->Execute(QStringLiteral("Delete From P0 ") + below.Where(), dbFailOnError);
-            RebuildLedgerTotals(account, QStringLiteral("KNO=?"), {account}, db);
+            RebuildLedgerTotals(account, Condition::Equals(QStringLiteral("KNO"), account), db);
         });
     });
     if (!uncounted.IsEmpty()) {
@@ -344,20 +340,22 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
             db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where KNO=?"), dbFailOnError,
                         {account});
             db->Execute(QStringLiteral("Delete From P0 Where KNO=?"), dbFailOnError, {account});
-            const QString where = FormatString("KNO=? And KNO%d=?", position);
+            const QString positionColumn = FormatString("KNO%d", position);
             for (qsizetype i = 0; i < items.size(); ++i) {
                 const QString itemCode = items[i].KNO.trimmed();
                 const QString code = subs[i].Code();
+                const Condition rows =
+                    Condition::Equals(QStringLiteral("KNO"), account) && Condition::Equals(positionColumn, itemCode);
                 if (subs[i].AccountKind() == QLatin1String("0")) {
                     // The quantities come back with the amounts.
                     db->Execute(QStringLiteral("Insert Into P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) Select RN,F,MY,"
                                                "NU,T,TT,Cer,'',Mry,?,Mk,Opno,LY,bz From PM Where JC='0' And ") +
-                                    where,
-                                dbFailOnError, {code, account, itemCode});
+                                    rows.BoundSql(),
+                                dbFailOnError, JetParams{code} + rows.Params());
                 } else {
-                    RebuildLedgerTotals(code, where, {account, itemCode}, db);
-                    db->Execute(FormatString("Update PM Set KNO=?,KNO%d='' Where ", position) + where, dbFailOnError,
-                                {code, account, itemCode});
+                    RebuildLedgerTotals(code, rows, db);
+                    db->Execute(FormatString("Update PM Set KNO=?,KNO%d='' ", position) + rows.BoundWhere(), dbFailOnError,
+                                JetParams{code} + rows.Params());
                 }
             }
             if (!AccountHasGroups(dimAccount)) {

@@ -27,7 +27,6 @@
 #include "platform/jet/CDaoReadTogether.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/LockWait.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/AdminServices.h"
 #include "shell/AppModuleList.h"
 #include "shell/AppPrinter.h"
@@ -507,15 +506,16 @@ void CLxApp::InsertInitialRows(CDaoDatabase* db, int year)
     RunInTransaction(db, [&] {
         db->Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) \t\tVALUES('××单位','×××',")
                     + QString::number(year) + QStringLiteral(",0,'031','×××','')"));
-        const QString administrator = SqlQuote(kAdministratorNo);
-        db->Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES(%1,'管理员','')").arg(administrator));
-        db->Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','×××','')"));
-        db->Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES(%1,'0001')").arg(administrator));
+        const QString& addOperator = OperatorTable().InsertSql();
+        db->Execute(addOperator, dbFailOnError, {kAdministratorNo, QStringLiteral("管理员"), QString()});
+        db->Execute(addOperator, dbFailOnError, {QStringLiteral("102"), QStringLiteral("×××"), QString()});
+        const QString& grant = OperatorRightsTable().InsertSql();
+        db->Execute(grant, dbFailOnError, {kAdministratorNo, QStringLiteral("0001")});
         QStringList codes;
         QStringList names;
         GetSystemRights(codes, names);
         for (qsizetype i = 1; i < codes.size(); ++i) {
-            db->Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',%1)").arg(SqlQuote(codes[i])));
+            db->Execute(grant, dbFailOnError, {QStringLiteral("102"), codes[i]});
         }
         ResetPeriodTable(db, year);
         for (CLxDataType* dt : d->modules.All()) {

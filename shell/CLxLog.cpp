@@ -294,7 +294,7 @@ bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
                         dbFailOnError,
                         {number, session.m_nThreadID, session.m_sT1, session.m_sT2, session.m_sComputer,
                          session.m_sUser});
-            if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask Where nTask=%1").arg(number)) > 1) {
+            if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask Where nTask=?"), {number}) > 1) {
                 transaction.Rollback();
                 continue;
             }
@@ -329,8 +329,7 @@ bool CLxLog::GetTask(int task, CLxLog& out, CDaoDatabase* db)
     ReadRows(db,
              QStringLiteral("SELECT nThreadID,RTrim(sT1) As sT1,RTrim(sT2) As sT2,RTrim(sComputer) As sComputer,"
                             "RTrim(sUser) As sUser From LxTask "
-                            "Where nTask=%1")
-                 .arg(task),
+                            "Where nTask=?"),
              {QStringLiteral("nThreadID")}, TaskTextNames(), [&](LX_Dbset& set) {
                  if (found) {
                      return;
@@ -342,7 +341,8 @@ bool CLxLog::GetTask(int task, CLxLog& out, CDaoDatabase* db)
                  out.m_sT2 = set.m_texts[1];
                  out.m_sComputer = set.m_texts[2];
                  out.m_sUser = set.m_texts[3];
-             });
+             },
+             {task});
     return found;
 }
 
@@ -428,8 +428,7 @@ int CLxLog::ListEntries(int task, QList<LogEntry>& out, CDaoDatabase* db)
     out.clear();
     ReadRows(db,
              QStringLiteral("SELECT nTaskID,RTrim(sOp) As sOp,RTrim(sT) As sT,RTrim(sNote) As sNote From LxLog "
-                            "Where nTask=%1 Order By LxLog.sT,-1*nTaskID")
-                 .arg(task),
+                            "Where nTask=? Order By LxLog.sT,-1*nTaskID"),
              {QStringLiteral("nTaskID")},
              {QStringLiteral("sOp"), QStringLiteral("sT"), QStringLiteral("sNote")}, [&](LX_Dbset& set) {
                  LogEntry entry;
@@ -440,15 +439,16 @@ int CLxLog::ListEntries(int task, QList<LogEntry>& out, CDaoDatabase* db)
                  entry.m_sNote = set.m_texts[2];
                  entry.m_sName = GetOperationName(entry.m_nTaskID);
                  out.append(entry);
-             });
+             },
+             {task});
     return static_cast<int>(out.size());
 }
 
 void CLxLog::DeleteTask(int task, CDaoDatabase* db)
 {
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Delete From LxTask Where nTask=%1").arg(task), dbFailOnError);
-        db->Execute(QStringLiteral("Delete From LxLog Where nTask=%1").arg(task), dbFailOnError);
+        db->Execute(QStringLiteral("Delete From LxTask Where nTask=?"), dbFailOnError, {task});
+        db->Execute(QStringLiteral("Delete From LxLog Where nTask=?"), dbFailOnError, {task});
     });
 }
 

@@ -1,5 +1,6 @@
 #include "shell/COperatorRec.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
@@ -7,7 +8,6 @@
 #include "platform/PasswordHash.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoTableDef.h"
-#include "platform/jet/SqlQuote.h"
 
 namespace {
 
@@ -21,9 +21,10 @@ bool FindOperator(const QString& opno, COperatorRec& out, CDaoDatabase* db)
     LX_Dbset set(0, 0, 2, db);
     set.m_textNames[0] = QStringLiteral("OperatorName");
     set.m_textNames[1] = QStringLiteral("StoredPassword");
-    set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(Na) As OperatorName,RTrim(Psd) As StoredPassword FROM Opr "
-                                           "Where RTrim(OPNO)=%1")
-                                .arg(SqlQuote(opno)));
+    const Condition row = Condition::Equals(QStringLiteral("RTrim(OPNO)"), opno);
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(Na) As OperatorName,RTrim(Psd) As StoredPassword FROM Opr ")
+                                + row.BoundWhere(),
+             0, row.Params());
     if (set.IsEOF()) {
         return false;
     }
@@ -49,8 +50,9 @@ int LoadOperators(QList<COperatorRec>& out, CDaoDatabase* db, bool includeAdmini
 
 int CountOperatorRight(const QString& opno, const QString& code, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From PWR Where TRIM(OPNO)=%1 And TRIM(PWR)=%2")
-                              .arg(SqlQuote(opno), SqlQuote(code)));
+    const Condition rights = Condition::Equals(QStringLiteral("TRIM(OPNO)"), opno)
+                             && Condition::Equals(QStringLiteral("TRIM(PWR)"), code);
+    return SelectLong(db, QStringLiteral("Select Count(*) From PWR ") + rights.BoundWhere(), rights.Params());
 }
 
 int FindOperatorIndex(const QString& opno, const QList<COperatorRec>& operators)

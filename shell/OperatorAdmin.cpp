@@ -1,14 +1,14 @@
 #include "shell/OperatorAdmin.h"
 
-#include "core/DatabaseAccess.h"
+#include "core/Condition.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "core/TableDeclaration.h"
 #include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoTableDef.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/COperatorRec.h"
@@ -54,7 +54,7 @@ QString CheckOperatorEntry(CDaoDatabase* db, const QString& number, const QStrin
     const bool exists = FindOperator(number, found, db);
     bool taken = isNew ? exists : exists && number != oldNumber;
     if (!isNew && !taken) {
-        taken = SelectLong(db, FormatString("Select Count(*) From OPR Where RTrim(OPNO)='%s'", SqlEscape(number))) > 1;
+        taken = OperatorTable().Count(db, Condition::Equals(QStringLiteral("OPNO"), number)) > 1;
     }
     if (taken) {
         field = OperatorField::Number;
@@ -79,7 +79,7 @@ int OperatorNameWidth(CDaoDatabase* db)
 
 void AddOperator(CDaoDatabase* db, const QString& number, const QString& name)
 {
-    db->Execute(FormatString("Insert Into OPR(OPNO,NA,PSD) Values('%s','%s','')", SqlEscape(number), SqlEscape(name)));
+    db->Execute(OperatorTable().InsertSql(), dbFailOnError, {number, name, QString()});
     LogAfterChange(kLogOperators, QStringLiteral("增加操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
 }
 
@@ -88,13 +88,16 @@ void ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, con
 {
     RunInTransaction(db, [&] {
         if (number != oldNumber) {
-            db->Execute(FormatString("Update PWR Set Opno='%s' Where Opno='%s'", SqlEscape(number), SqlEscape(oldNumber)));
+            const Condition rights = Condition::Equals(QStringLiteral("OPNO"), oldNumber);
+            db->Execute(OperatorRightsTable().UpdateSql({QStringLiteral("OPNO")}, rights), dbFailOnError,
+                        JetParams{number} + rights.Params());
             if (app) {
                 app->RenameKeyEverywhere(db, QStringLiteral("OPR"), oldNumber, number, nullptr, nullptr);
             }
         }
-        db->Execute(FormatString("Update OPR Set Opno='%s',Na='%s' Where Opno='%s'", SqlEscape(number), SqlEscape(name),
-                                 SqlEscape(oldNumber)));
+        const Condition row = Condition::Equals(QStringLiteral("OPNO"), oldNumber);
+        db->Execute(OperatorTable().UpdateSql({QStringLiteral("OPNO"), QStringLiteral("NA")}, row), dbFailOnError,
+                    JetParams{number, name} + row.Params());
     });
     LogAfterChange(kLogOperators, QStringLiteral("修改操作员(") + oldNumber + QStringLiteral(")为：") + name + QStringLiteral("(")
                               + number + QStringLiteral(")"));
@@ -106,8 +109,9 @@ bool DeleteOperator(CLxApp* app, CDaoDatabase* db, const QString& number, const 
         return false;
     }
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Delete From OPR Where Opno='") + SqlEscape(number) + QStringLiteral("'"));
-        db->Execute(QStringLiteral("Delete From PWR Where Opno='") + SqlEscape(number) + QStringLiteral("'"));
+        const Condition rows = Condition::Equals(QStringLiteral("OPNO"), number);
+        OperatorTable().Delete(db, rows);
+        OperatorRightsTable().Delete(db, rows);
     });
     LogAfterChange(kLogOperators, QStringLiteral("删除操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
     return true;
@@ -117,10 +121,11 @@ void SetOperatorRight(CDaoDatabase* db, const QString& number, const QString& co
                       bool grant)
 {
     if (grant) {
-        db->Execute(FormatString("Insert Into PWR(OPNO,PWR) Values('%s','%s')", SqlEscape(number), SqlEscape(code)));
+        db->Execute(OperatorRightsTable().InsertSql(), dbFailOnError, {number, code});
         LogAfterChange(kLogOperators, QStringLiteral("为操作员(") + number + QStringLiteral(")授权：") + rightName);
     } else {
-        db->Execute(FormatString("Delete From PWR Where OPNO='%s' And PWR='%s'", SqlEscape(number), SqlEscape(code)));
+        OperatorRightsTable().Delete(db, Condition::Equals(QStringLiteral("OPNO"), number)
+                                             && Condition::Equals(QStringLiteral("PWR"), code));
         LogAfterChange(kLogOperators, QStringLiteral("取消操作员(") + number + QStringLiteral(")的操作权：") + rightName);
     }
 }
@@ -150,7 +155,8 @@ QString SetOperatorPassword(CDaoDatabase* db, const QString& number, const QStri
         // Never let a failed hash pass for "no password".
         throw std::runtime_error("口令无法加密，口令未更改！");
     }
-    db->Execute(FormatString("Update OPR Set PSD='%s' Where OPNO='%s'", SqlEscape(stored), SqlEscape(number)));
+    const Condition row = Condition::Equals(QStringLiteral("OPNO"), number);
+    db->Execute(OperatorTable().UpdateSql({QStringLiteral("PSD")}, row), dbFailOnError, JetParams{stored} + row.Params());
     LogAfterChange(kLogPassword, QStringLiteral("操作员(") + number
                              + (password.isEmpty() ? QStringLiteral(")取消口令") : QStringLiteral(")设置口令")));
     return stored;

@@ -13,7 +13,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
@@ -185,9 +184,8 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
         const int sourceYear = t[6].toInt();
 
         DbTransaction transaction(target);
-        target->Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) \t\tVALUES(%1,%2,%3,%4,0,%5,%6,%7)")
-                            .arg(SqlQuote(t[0]), SqlQuote(t[1]), SqlQuote(t[2]), QString::number(year),
-                                 SqlQuote(t[3]), SqlQuote(t[4]), SqlQuote(t[5])));
+        target->Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) VALUES(?,?,?,?,0,?,?,?)"),
+                        dbFailOnError, {t[0], t[1], t[2], year, t[3], t[4], t[5]});
         if (!app->CopyCarriedTables(source, target)) {
             return false;
         }
@@ -321,8 +319,8 @@ bool DeleteYearFile(const QString& path)
 void UpdateUnitIdentity(CDaoDatabase* db, const QString& unitName, const QString& identCode,
                         const QString& supervisor, const QString& representative)
 {
-    db->Execute(QStringLiteral("Update Systab Set NA=%1,AN=%2,KJ=%3,T1=%4")
-                    .arg(SqlQuote(unitName), SqlQuote(identCode), SqlQuote(supervisor), SqlQuote(representative)));
+    db->Execute(QStringLiteral("Update Systab Set NA=?,AN=?,KJ=?,T1=?"), dbFailOnError,
+                {unitName, identCode, supervisor, representative});
 }
 
 QString TrimIdentityText(const QString& text)

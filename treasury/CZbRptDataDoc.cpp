@@ -1,12 +1,15 @@
 #include "treasury/CZbRptDataDoc.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "core/RecordTable.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/FormNote.h"
+#include "ledger/DimensionItemRow.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
@@ -38,9 +41,9 @@ CZbRptDataDoc::~CZbRptDataDoc() = default;
 
 bool CZbRptDataDoc::IsLeafItem(const QString& code, CDaoDatabase* db)
 {
-    return !code.isEmpty()
-        && SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like ?"), {code + QLatin1Char('*')}) == 1
-        && SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {code}) == 1;
+    const TableDeclaration& items = DimensionItemTable().Declaration();
+    return !code.isEmpty() && items.Count(db, Condition::BeginsWith(QStringLiteral("KNO"), code)) == 1
+        && items.Count(db, Condition::Equals(QStringLiteral("KNO"), code)) == 1;
 }
 
 void CZbRptDataDoc::InitQueryParameters()

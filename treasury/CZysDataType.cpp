@@ -12,6 +12,7 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
+#include "core/SchemaStatement.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
 #include "multidim/CCkBookView.h"
@@ -27,7 +28,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/SchemaCheckMark.h"
 #include "shell/Session.h"
@@ -97,9 +97,9 @@ struct Layout {
 const Layout kLayouts[] = {{9601, "拨款单"},         {9602, "信汇单"}, {9603, "电汇单"}, {9604, "转账单"},
                            {9609, "单位开户行额度通知单"}, {9610, "付款行额度通知单"}};
 
-// The default items of a slip-printing layout, each the tail of
-// "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(<code>," (number, name,
-// value: x y height weight italic underline+10*width face).
+// The default items of a slip-printing layout, each a parameter row of the
+// layout's code (number, name, value: x y height weight italic
+// underline+10*width face).
 // One row of a slip layout: its number, the text it prints and where and how.
 struct LayoutItem {
     int number;
@@ -204,7 +204,7 @@ QList<LayoutItem> LayoutItems(int code, const SlipPrintPolicy& print)
 // reading every row the walk hops through the index from one two-character
 // start to the next: each longer code sends it past all codes that begin
 // like it, each short one is looked up once with the condition.
-bool HasShortUnitCode(CDaoDatabase* db, const QString& table, const QString& condition)
+bool HasShortUnitCode(CDaoDatabase* db, const QString& table, const Condition& condition)
 {
     QString bound;
     bool inclusive = true;
@@ -226,9 +226,11 @@ bool HasShortUnitCode(CDaoDatabase* db, const QString& table, const QString& con
             start.chop(1);
         }
         if (start.size() <= 2) {
-            const QString sql =
-                QStringLiteral("Select KNO4 From %1 Where KNO4=? And Len(KNO4)<=2%2").arg(table, condition);
-            CDaoRowReader match(db, sql, {code});
+            const Condition shortCode =
+                Condition::Equals(QStringLiteral("KNO4"), code) && Condition::Fixed(QStringLiteral("Len(KNO4)<=2"))
+                && condition;
+            CDaoRowReader match(db, QStringLiteral("Select KNO4 From %1 ").arg(table) + shortCode.BoundWhere(),
+                                shortCode.Params());
             if (match.MoveNext()) {
                 return true;
             }
@@ -503,8 +505,9 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     }
     // Every open asks; a file already repaired must answer without reading
     // the journal through.
-    const QString shortUnits = QStringLiteral("Left(KNO0,1)='2' And Len(KNO4)<=2");
-    const bool journal = HasShortUnitCode(db, QStringLiteral("PM"), QStringLiteral(" And Left(KNO0,1)='2'"));
+    const Condition incomeRows = Condition::Fixed(QStringLiteral("Left(KNO0,1)='2'"));
+    const Condition shortUnits = incomeRows && Condition::Fixed(QStringLiteral("Len(KNO4)<=2"));
+    const bool journal = HasShortUnitCode(db, QStringLiteral("PM"), incomeRows);
     // The indicators' unit column has no index: one pass, ended by the first short code.
     const bool indicators = TableExists(db, QStringLiteral("YsZb")) &&
                             CDaoRowReader(db, QStringLiteral("Select KNO4 From YsZb Where Len(KNO4)<=2")).MoveNext();
@@ -513,10 +516,11 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     }
     RunInTransaction(db, [&] {
         if (journal) {
-            db->Execute(QStringLiteral("Update PM Set KNO4=%1 Where ").arg(SqlQuote(unit)) + shortUnits, dbFailOnError);
+            db->Execute(QStringLiteral("Update PM Set KNO4=? ") + shortUnits.BoundWhere(), dbFailOnError,
+                        JetParams{unit} + shortUnits.Params());
         }
         if (indicators) {
-            db->Execute(QStringLiteral("Update YsZb Set KNO4=%1 Where Len(KNO4)<=2").arg(SqlQuote(unit)), dbFailOnError);
+            db->Execute(QStringLiteral("Update YsZb Set KNO4=? Where Len(KNO4)<=2"), dbFailOnError, {unit});
         }
     });
 }
@@ -567,6 +571,9 @@ void CZysDataType::Upgrade42To46(CDaoDatabase* db, const UserTalk& talk)
     talk.Tell({QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::MB_OK | fw::MB_ICONINFORMATION});
     const QString departments = QString::number(ClassificationGroup(2));
     auto exec = [db](const QString& sql) { db->Execute(sql, dbFailOnError); };
+    auto run = [db](const SchemaStatement& statement) {
+        db->Execute(statement.Sql(), dbFailOnError, statement.Params());
+    };
     // Whole or not at all: an interrupted or failed conversion leaves the
     // 4.2 tables in place, and the next open converts again.
     RunInTransaction(db, [&] {
@@ -605,11 +612,11 @@ void CZysDataType::Upgrade42To46(CDaoDatabase* db, const UserTalk& talk)
             const bool budget = item.bk == QLatin1String("1");
             const bool byUnit = item.bd == QLatin1String("1");
             if (!item.account.isEmpty() && (budget || byUnit)) {
-                exec(QStringLiteral("Update Subt Set OP='a',DLF=%1,K0='%2',K1='%3',K4='%4' Where KNO='%5'")
-                         .arg(expenditure ? 1 : -1)
-                         .arg(budget ? (expenditure ? QStringLiteral("3") : QStringLiteral("0")) : QString(),
-                              byUnit ? departments : QString(), byUnit ? QStringLiteral("9") : QString(),
-                              SqlEscape(item.account)));
+                run(SchemaStatement("Update Subt Set OP='a',DLF=?,K0=?,K1=?,K4=? Where KNO=?",
+                                    {expenditure ? 1 : -1,
+                                     budget ? (expenditure ? QStringLiteral("3") : QStringLiteral("0")) : QString(),
+                                     byUnit ? departments : QString(), byUnit ? QStringLiteral("9") : QString(),
+                                     item.account}));
             }
             const int role = OldItemRole(item.code);
             if (role >= 0) {
@@ -657,8 +664,7 @@ void CZysDataType::Upgrade42To46(CDaoDatabase* db, const UserTalk& talk)
         exec(QStringLiteral("Drop Table YsMoney"));
         CreateYsMoneyTable(QStringLiteral("YsMoney"), db);
         for (const OldItem& item : items) {
-            exec(QStringLiteral("Update YsMoney1 Set KNO='%1' Where KNO='%2'")
-                     .arg(SqlEscape(item.account), SqlEscape(item.code)));
+            run(SchemaStatement("Update YsMoney1 Set KNO=? Where KNO=?", {item.account, item.code}));
         }
         exec(QStringLiteral("Insert Into YsMoney") + slipColumns +
              QStringLiteral("Select Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR "
@@ -676,7 +682,7 @@ void CZysDataType::Upgrade42To46(CDaoDatabase* db, const UserTalk& talk)
                  .arg(departments));
         exec(QStringLiteral("Drop Table YsSheet"));
         for (const OldItem& item : items) {
-            exec(QStringLiteral("Update PM Set KNO='%1' Where KNO='%2'").arg(SqlEscape(item.account), SqlEscape(item.code)));
+            run(SchemaStatement("Update PM Set KNO=? Where KNO=?", {item.account, item.code}));
         }
         exec(QStringLiteral("Update PM Set KNO4='91'+Mid(KNO4,2) Where Left(KNO4,1)='0'"));
         exec(QStringLiteral("Update PM Set KNO4='92'+Mid(KNO4,2) Where Left(KNO4,1)='1'"));

@@ -16,7 +16,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 
 
@@ -54,9 +53,10 @@ bool IsSoundIndicatorRow(const IndicatorRow& row)
 // The refusal of the first indicator amount of db's rows (where) that is
 // no number or beyond the voucher bound, counted in RN order; "" when every
 // one is an amount.
-QString RefuseIndicatorFileAmounts(CDaoDatabase* db, const QString& where)
+QString RefuseIndicatorFileAmounts(CDaoDatabase* db, const Condition& where)
 {
-    CDaoRowReader rows(db, QStringLiteral("Select MY From YsZb ") + where + QStringLiteral(" Order By RN"));
+    CDaoRowReader rows(db, QStringLiteral("Select MY From YsZb ") + where.BoundWhere() + QStringLiteral(" Order By RN"),
+                       where.Params());
     for (int line = 1; rows.MoveNext(); ++line) {
         if (!FileAmount(rows, 0)) {
             return FileAmountRefusal(db->GetName(), QStringLiteral("指标数据第%1行").arg(line), FileValueText(rows, 0));
@@ -65,17 +65,33 @@ QString RefuseIndicatorFileAmounts(CDaoDatabase* db, const QString& where)
     return QString();
 }
 
+// The rows of the indicator table YsZb the condition selects: counted, deleted.
+int CountIndicators(CDaoDatabase* db, const Condition& rows)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From YsZb ") + rows.BoundWhere(), rows.Params());
+}
+
+void DeleteIndicators(CDaoDatabase* db, const Condition& rows)
+{
+    db->Execute(QStringLiteral("Delete From YsZb ") + rows.BoundWhere(), dbFailOnError, rows.Params());
+}
+
+// Rows loaded from lower units (JC='1').
+Condition LoadedRows()
+{
+    return Condition::Equals(QStringLiteral("JC"), QStringLiteral("1"));
+}
+
 } // namespace
 
 void DeleteLoadedIndicatorRows(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
 {
-    const QString inMonth = month.isEmpty() ? QString() : QStringLiteral(" And TT=%1").arg(SqlQuote(month));
+    const Condition inMonth = month.isEmpty() ? Condition() : Condition::Equals(QStringLiteral("TT"), month);
     RunInTransaction(db, [&] {
         for (const QString& code : unitCodes) {
             // The prefix takes the unit and every unit below it.
-            db->Execute(QStringLiteral("Delete From YsZb Where JC='1' And ") +
-                            Condition::BeginsWith(QStringLiteral("KNO4"), QStringLiteral("9") + code).Sql() + inMonth,
-                        dbFailOnError);
+            DeleteIndicators(db, LoadedRows() && Condition::BeginsWith(QStringLiteral("KNO4"), QStringLiteral("9") + code)
+                                     && inMonth);
         }
     });
 }
@@ -88,8 +104,8 @@ void ListUnitsWithLoadedIndicators(CDaoDatabase* db, const QString& month, const
     }
     LX_Dbset set(0, 0, 1, db);
     set.m_textNames = {QStringLiteral("KNO4")};
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("Select Distinct KNO4 From YsZb Where JC='1' And TT=%1").arg(SqlQuote(month)));
+    const Condition loaded = LoadedRows() && Condition::Equals(QStringLiteral("TT"), month);
+    set.Open(dbOpenSnapshot, QStringLiteral("Select Distinct KNO4 From YsZb ") + loaded.BoundWhere(), 0, loaded.Params());
     for (; !set.IsEOF(); set.MoveNext()) {
         for (int i = 0; i < unitItems.size() && i < flags.size(); ++i) {
             if (flags[i] == 0 && unitItems[i] == set.m_texts[0]) {
@@ -101,8 +117,10 @@ void ListUnitsWithLoadedIndicators(CDaoDatabase* db, const QString& month, const
 
 bool CanExportIndicators(CDaoDatabase* db, const QString& month, QList<UserMessage>* told)
 {
-    if (SelectLong(db, QStringLiteral("Select Count(*) From YsZb Where TT<=%1 And Mk<>'4' And JC='0'").arg(SqlQuote(month))) >
-        0) {
+    const Condition unreviewed = Condition::Between(QStringLiteral("TT"), QVariant(), month)
+                                 && Condition::NotEquals(QStringLiteral("Mk"), QStringLiteral("4"))
+                                 && Condition::Equals(QStringLiteral("JC"), QStringLiteral("0"));
+    if (CountIndicators(db, unreviewed) > 0) {
         return Refuse(told, QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"));
     }
     return true;
@@ -110,12 +128,13 @@ bool CanExportIndicators(CDaoDatabase* db, const QString& month, QList<UserMessa
 
 bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin, QList<UserMessage>* told)
 {
-    QString sql = QStringLiteral("Select Count(*) From YsZb Where Mk='4' And TT<=%1").arg(SqlQuote(month));
+    Condition reviewed = Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4"))
+                         && Condition::Between(QStringLiteral("TT"), QVariant(), month);
     if (origin >= 0) {
-        sql += QStringLiteral(" And JC='%1'").arg(origin);
+        reviewed = reviewed && Condition::Equals(QStringLiteral("JC"), QString::number(origin));
     }
     // A file without the indicator table holds no indicator data either.
-    if (!TableExists(db, QStringLiteral("YsZb")) || SelectLong(db, sql) == 0) {
+    if (!TableExists(db, QStringLiteral("YsZb")) || CountIndicators(db, reviewed) == 0) {
         return Refuse(told, QStringLiteral("无此月以前的指标数据！"));
     }
     return true;
@@ -123,8 +142,9 @@ bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin, 
 
 bool HasLoadedUnitIndicators(CDaoDatabase* db, const QString& unitCode, const QString& month)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From YsZb Where KNO4=%1 And JC='1' And TT=%2")
-                              .arg(SqlQuote(QStringLiteral("9") + unitCode), SqlQuote(month))) > 0;
+    return CountIndicators(db, Condition::Equals(QStringLiteral("KNO4"), QStringLiteral("9") + unitCode) && LoadedRows()
+                                   && Condition::Equals(QStringLiteral("TT"), month))
+           > 0;
 }
 
 bool CheckIndicatorImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* localDb, QList<UserMessage>* told)
@@ -152,7 +172,7 @@ bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, C
 {
     bool sound = true;
     try {
-        if (const QString refusal = RefuseIndicatorFileAmounts(exchangeDb, QString()); !refusal.isEmpty()) {
+        if (const QString refusal = RefuseIndicatorFileAmounts(exchangeDb, Condition()); !refusal.isEmpty()) {
             rows.clear();
             return Refuse(told, refusal);
         }
@@ -181,7 +201,9 @@ QString RefuseUnitIndicatorAmounts(CDaoDatabase* unitDb)
         return QString();
     }
     // The rows the totals are taken from, then the totals themselves.
-    if (QString refusal = RefuseIndicatorFileAmounts(unitDb, QStringLiteral("Where Mk='4' And TT<='12'"));
+    if (QString refusal = RefuseIndicatorFileAmounts(unitDb, Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4"))
+                                                                 && Condition::Between(QStringLiteral("TT"), QVariant(),
+                                                                                       QStringLiteral("12")));
         !refusal.isEmpty()) {
         return refusal;
     }
@@ -203,7 +225,7 @@ void ImportUnitIndicatorTotals(const QString& unitItem, CDaoDatabase* sourceDb, 
         IndicatorRow().LoadReviewedTotals(-1, QStringLiteral("12"), rows, sourceDb);
     }
     RunInTransaction(targetDb, [&] {
-        targetDb->Execute(QStringLiteral("Delete From YsZb Where KNO4=? And JC='1'"), dbFailOnError, {unitItem});
+        DeleteIndicators(targetDb, Condition::Equals(QStringLiteral("KNO4"), unitItem) && LoadedRows());
         for (qsizetype i = 0; i < rows.size(); ++i) {
             IndicatorRow row = rows[i];
             // The unit's file is outside input too: a row of a wrong shape

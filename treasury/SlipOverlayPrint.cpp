@@ -1,12 +1,14 @@
 #include "treasury/SlipOverlayPrint.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
+#include "ledger/DimensionItemRow.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/COperatorRec.h"
 #include "shell/ModuleList.h"
 #include "treasury/BankAccountRow.h"
@@ -30,7 +32,7 @@ QString OperatorName(const QString& number, CDaoDatabase* db)
 QString ItemName(const QString& code, CDaoDatabase* db)
 {
     return code.isEmpty() ? QString()
-                          : SelectText(db, QStringLiteral("Select Rtrim(Na) From PRG Where KNO=%1").arg(SqlQuote(code)));
+                          : SelectText(db, QStringLiteral("Select Rtrim(Na) From PRG Where KNO=?"), {code});
 }
 
 // The items on the path from the top level down to the item: their codes
@@ -40,7 +42,8 @@ void LevelNames(const QString& code, QStringList& codes, QStringList& names, CDa
 {
     codes.clear();
     names.clear();
-    if (code.size() < 2 || SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=%1").arg(SqlQuote(code))) == 0) {
+    if (code.size() < 2
+        || DimensionItemTable().Declaration().Count(db, Condition::Equals(QStringLiteral("KNO"), code)) == 0) {
         return;
     }
     const int group = code.left(1).toInt();
@@ -162,10 +165,10 @@ int LoadItems(int layoutCode, CPrintJobBase& job, CDaoDatabase* db)
     return stored;
 }
 
-bool CountPrint(const QString& filter, const QString& number, CDaoDatabase* db)
+bool CountPrint(const Condition& kind, const QString& number, CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Update YsMoney Set PR=PR+1 Where %1 And DH=%2").arg(filter, SqlQuote(number)),
-                dbFailOnError);
+    const Condition slip = kind && Condition::Equals(QStringLiteral("DH"), number);
+    db->Execute(QStringLiteral("Update YsMoney Set PR=PR+1 ") + slip.BoundWhere(), dbFailOnError, slip.Params());
     return true;
 }
 
@@ -360,7 +363,7 @@ bool SlipOverlayPrint(const QString& number, const SlipPrintContext& print, CDao
     if (!job.m_bPrinted) {
         return NotPrinted(number, "没有打印，打印次数未变。");
     }
-    return CountPrint(QStringLiteral("Fs<='3'"), number, db);
+    return CountPrint(Condition::Fixed(QStringLiteral("Fs<='3'")), number, db);
 }
 
 bool QuotaSlipOverlayPrint(int variant, const QString& number, const SlipPrintContext& print, CDaoDatabase* db)
@@ -377,7 +380,7 @@ bool QuotaSlipOverlayPrint(int variant, const QString& number, const SlipPrintCo
     if (!job.m_bPrinted) {
         return NotPrinted(number, "没有打印，打印次数未变。");
     }
-    return CountPrint(QStringLiteral("Fs='8'"), number, db);
+    return CountPrint(Condition::Fixed(QStringLiteral("Fs='8'")), number, db);
 }
 
 bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, const SlipPrintContext& print, SlipPrintJob& job,

@@ -1,11 +1,12 @@
 #include "ui/CPrintSettings.h"
 
 #include "core/CFileTool.h"
+#include "core/Condition.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/TableDeclaration.h"
 #include "platform/COLORREF.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "ui/PrintHost.h"
 #include "ui/PrintSettingsTables.h"
 
@@ -52,15 +53,31 @@ void ValuesToFont(const QList<int>& v, LOGFONT& f)
     f.lfPitchAndFamily = quint8(v[12]);
 }
 
+// The rows of one form and field mode; the mode compares trimmed, as it
+// always has when read.
+Condition StoredRowsOf(int formFlag, const QString& fieldMode)
+{
+    return Condition::Equals(QStringLiteral("NFLAG"), formFlag)
+           && Condition::Equals(QStringLiteral("Trim(SFIELDMODE)"), fieldMode);
+}
+
+// The rows a save replaces: the mode as written.
+Condition SavedRowsOf(int formFlag, const QString& fieldMode)
+{
+    return Condition::Equals(QStringLiteral("nFlag"), formFlag)
+           && Condition::Equals(QStringLiteral("SFIELDMODE"), fieldMode);
+}
+
 // The stored widths of the form and field mode in field order.
 QList<int> ReadFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldMode)
 {
     QList<int> widths;
     LX_Dbset set(1, 0, 0, db);
     set.m_longNames[0] = QStringLiteral("NWIDTH");
+    const Condition rows = StoredRowsOf(formFlag, fieldMode);
     set.Open(dbOpenDynaset,
-             QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=%1 AND Trim(SFIELDMODE)='%2' ORDER BY NFIELD")
-                 .arg(QString::number(formFlag), SqlEscape(fieldMode)));
+             QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH ") + rows.BoundWhere() + QStringLiteral(" ORDER BY NFIELD"), 0,
+             rows.Params());
     while (!set.IsEOF()) {
         widths.append(set.m_longs[0]);
         set.MoveNext();
@@ -71,14 +88,9 @@ QList<int> ReadFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldM
 // The form's stored widths replaced by these; the caller holds the transaction.
 void WriteFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldMode, const QList<int>& widths)
 {
-    const QString mode = SqlEscape(fieldMode);
-    db->Execute(QStringLiteral("DELETE FROM FIELDWIDTH WHERE nFlag=%1 AND SFIELDMODE = '%2'")
-                    .arg(QString::number(formFlag), mode),
-                dbFailOnError);
+    FieldWidthTable().Delete(db, SavedRowsOf(formFlag, fieldMode));
     for (int i = 0; i < widths.size(); ++i) {
-        db->Execute(QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(%1,'%2',%3,%4)")
-                        .arg(QString::number(formFlag), mode, QString::number(i), QString::number(widths[i])),
-                    dbFailOnError);
+        db->Execute(FieldWidthTable().InsertSql(), dbFailOnError, {formFlag, fieldMode, i, widths[i]});
     }
 }
 
@@ -171,14 +183,15 @@ void CPrintSettings::InitDefaults(int formFlag, const QString& fieldMode)
 
 void CPrintSettings::Load(CDaoDatabase* db, int formFlag, const QString& fieldMode)
 {
-    const QString mode = SqlEscape(fieldMode);
+    const Condition rows = StoredRowsOf(formFlag, fieldMode);
     {
         LX_Dbset set(kPageValueCount, 0, 0, db);
         for (int i = 0; i < kPageValueCount; ++i) {
             set.m_longNames[i] = QString::fromLatin1(kPageColumns[i]);
         }
-        set.Open(dbOpenDynaset, QStringLiteral("SELECT %1 FROM LXPAGESET WHERE nFlag=%2 And Trim(sFieldMode)='%3'")
-                                    .arg(PageSetColumnList(false), QString::number(formFlag), mode));
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("SELECT %1 FROM LXPAGESET ").arg(PageSetColumnList(false)) + rows.BoundWhere(), 0,
+                 rows.Params());
         if (!set.IsEOF()) {
             for (int i = 0; i < kPageValueCount; ++i) {
                 PageValue(i) = set.m_longs[i];
@@ -197,10 +210,11 @@ void CPrintSettings::Load(CDaoDatabase* db, int formFlag, const QString& fieldMo
         for (int i = 0; i < 13; ++i) {
             set.m_longNames[i] = fontColumns[i];
         }
-        set.m_textNames[0] = QStringLiteral("Expr1013");
-        set.Open(dbOpenDynaset,
-                 QStringLiteral("SELECT %1 FROM LXFONT WHERE nFlag=%2 AND Trim(sFieldMode)='%3' AND nOrd=%4")
-                     .arg(FontColumnList(false, true), QString::number(formFlag), mode, QString::number(ord)));
+        // A fetch drops the face's trailing blanks.
+        set.m_textNames[0] = QStringLiteral("lfFaceName");
+        const Condition font = rows && Condition::Equals(QStringLiteral("nOrd"), ord);
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT %1 FROM LXFONT ").arg(FontColumnList(false)) + font.BoundWhere(), 0,
+                 font.Params());
         if (!set.IsEOF()) {
             ValuesToFont(set.m_longs, m_fonts[ord]);
             m_fonts[ord].lfFaceName = set.m_texts[0];
@@ -221,37 +235,30 @@ void CPrintSettings::LoadFieldWidths(CDaoDatabase* db, int formFlag, const QStri
 
 void CPrintSettings::Save(CDaoDatabase* db, int formFlag, const QString& fieldMode) const
 {
-    const QString mode = SqlEscape(fieldMode);
-    // Texts are substituted in one pass, so a "%" in the field mode stays as it is.
-    const QString key = QStringLiteral("%1,'%2'").arg(QString::number(formFlag), mode);
-    const QString where = QStringLiteral(" WHERE nFlag=%1 AND SFIELDMODE = '%2'").arg(QString::number(formFlag), mode);
-
-    QStringList values;
+    // Each row in its table's column order: the key, then the values.
+    JetParams values{formFlag, fieldMode};
     for (int i = 0; i < kPageValueCount; ++i) {
         int v = PageValue(i);
         if (PageCopies == 0 && (i == 6 || i == 7)) { // the stored paper is portrait
             v = PageValue(i == 6 ? 7 : 6);
         }
-        values.append(QString::number(v));
+        values.append(v);
     }
 
     DbTransaction transaction(db);
-    db->Execute(QStringLiteral("DELETE FROM LXPAGESET") + where, dbFailOnError);
-    db->Execute(QStringLiteral("DELETE FROM LXFONT") + where, dbFailOnError);
-    db->Execute(QStringLiteral("INSERT INTO LXPAGESET(%1) VALUES(%2,%3)")
-                    .arg(PageSetColumnList(true), key, values.join(QLatin1Char(','))),
-                dbFailOnError);
+    const Condition rows = SavedRowsOf(formFlag, fieldMode);
+    PageSetTable().Delete(db, rows);
+    FontTable().Delete(db, rows);
+    db->Execute(PageSetTable().InsertSql(), dbFailOnError, values);
     for (int ord = 0; ord < 4; ++ord) {
         int fv[13];
         FontToValues(m_fonts[ord], fv);
-        QStringList numbers;
+        JetParams font{formFlag, fieldMode, ord};
         for (int v : fv) {
-            numbers.append(QString::number(v));
+            font.append(v);
         }
-        db->Execute(QStringLiteral("INSERT INTO LXFONT(%1) VALUES(%2,%3,%4,'%5')")
-                        .arg(FontColumnList(true), key, QString::number(ord), numbers.join(QLatin1Char(',')),
-                             SqlEscape(m_fonts[ord].lfFaceName)),
-                    dbFailOnError);
+        font.append(m_fonts[ord].lfFaceName);
+        db->Execute(FontTable().InsertSql(), dbFailOnError, font);
     }
     WriteFieldWidths(db, formFlag, fieldMode, m_fieldWidths);
     transaction.Commit();

@@ -1,9 +1,11 @@
 #include "vouchers/CLxzwpzDoc.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
+#include "core/ResultColumns.h"
 #include "forms/CLxFormView.h"
 #include "forms/FormCursor.h"
 #include "ledger/VoucherCategory.h"
@@ -71,22 +73,22 @@ AccountInfo LookUpAccount(const QString& code, CDaoDatabase* db)
         prefixes << code.left(at);
     }
     prefixes << code;
-    QString marks;
-    JetParams params;
-    for (const QString& prefix : prefixes) {
-        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        params << prefix;
-    }
-    CDaoRowReader reader(db, QStringLiteral("Select Rtrim(KNO),Rtrim(NA),Rtrim(FZ) From Subt Where KNO In (") + marks
-                                 + QStringLiteral(")"),
-                         params);
+    const Condition accounts = Condition::In(QStringLiteral("KNO"), prefixes);
+    CDaoRowReader reader(db,
+                         QStringLiteral("Select Rtrim(KNO) As KNO,Rtrim(NA) As NA,Rtrim(FZ) As FZ From Subt ")
+                             + accounts.BoundWhere(),
+                         accounts.Params());
+    const ResultColumns columns(reader);
+    const int knoAt = columns.At(QStringLiteral("KNO"));
+    const int naAt = columns.At(QStringLiteral("NA"));
+    const int fzAt = columns.At(QStringLiteral("FZ"));
     QHash<QString, QString> names;
     while (reader.MoveNext()) {
-        const QString kno = QString::fromUtf8(reader.GetUtf8(0));
-        names.insert(kno, QString::fromUtf8(reader.GetUtf8(1)));
+        const QString kno = QString::fromUtf8(reader.GetUtf8(knoAt));
+        names.insert(kno, QString::fromUtf8(reader.GetUtf8(naAt)));
         if (kno == code) {
             info.found = true;
-            info.attribute = QString::fromUtf8(reader.GetUtf8(2));
+            info.attribute = QString::fromUtf8(reader.GetUtf8(fzAt));
         }
     }
     QStringList parts;

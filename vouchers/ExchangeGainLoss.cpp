@@ -47,12 +47,13 @@ double GetLatestRate(const QString& date, const QString& account, CDaoDatabase* 
     }
     QString latest;
     {
-        CDaoRowReader rows(db, QStringLiteral("Select Rtrim(Max(T)),Count(*) From Wbr Where WNO=? And T<=?"),
+        CDaoRowReader rows(db,
+                           QStringLiteral("Select Rtrim(Max(T)) As Latest,Count(*) As Rates From Wbr Where WNO=? And T<=?"),
                            {currency, date});
-        if (!rows.MoveNext() || rows.GetInt(1) <= 0) {
+        if (!rows.MoveNext() || rows.GetInt(ColumnOf(rows, "Rates")) <= 0) {
             return 0;
         }
-        latest = Text(rows, 0);
+        latest = Text(rows, ColumnOf(rows, "Latest"));
     }
     return SelectDouble(db, QStringLiteral("Select iif(My1=0,0,My2/My1) From Wbr Where WNO=? And T=?"),
                         {currency, latest});
@@ -80,14 +81,18 @@ int ComputeAccountGainLoss(const QString& month, const QString& account, Voucher
     double foreign = 0;
     {
         CDaoRowReader rows(db,
-                           QStringLiteral("Select Count(*),Sum(f*My),Sum(f*Nu) From P0 Where Trim(KNO)=? And TT<=? "
-                                          "And Mk='4'"),
+                           QStringLiteral("Select Count(*) As Lines,Sum(f*My) As Amount,Sum(f*Nu) As Quantity From P0 "
+                                          "Where Trim(KNO)=? And TT<=? And Mk='4'"),
                            {account, month});
-        if (!rows.MoveNext() || rows.GetInt(0) <= 0) {
+        if (!rows.MoveNext()) {
             return 0;
         }
-        local = rows.GetReal(1);
-        foreign = rows.GetReal(2);
+        const ResultColumns columns(rows);
+        if (rows.GetInt(columns.At(QStringLiteral("Lines"))) <= 0) {
+            return 0;
+        }
+        local = rows.GetReal(columns.At(QStringLiteral("Amount")));
+        foreign = rows.GetReal(columns.At(QStringLiteral("Quantity")));
     }
     const int m = month.trimmed().toInt();
     const double rate = GetLatestRate(GetPeriodDateText(db, m, true), account, db);

@@ -298,6 +298,31 @@ TEST_F(IncomeForm, ALowerUnitsTableTakesTheTypedGroupsAndTheSmallestAmounts)
                                       "06|0 00|2|401|00102|9201|-1|0.000|4|1|102|20170630"));
 }
 
+TEST_F(IncomeForm, AnItemIsALowestItemByItsOwnSubItemsWhateverItsCodeHolds)
+{
+    // Each code holding a pattern character stands beside codes its
+    // wildcards would match ("01", "011", the fixture's "00102"); only "01" has an item below.
+    for (const char* code : {"01", "011", "0#", "0?", "0*", "0[1]", "0_", "0%", "0'"}) {
+        db.Execute(QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES(?,'项','','')"), dbFailOnError,
+                   {QString::fromUtf8(code)});
+    }
+    const struct {
+        const char* code;
+        bool leaf;
+    } cases[] = {{"01", false}, {"011", true}, {"0#", true},  {"0?", true},  {"0*", true}, {"0[1]", true},
+                 {"0_", true},  {"0%", true},  {"0'", true},  {"0[", false}, {"0", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CZbRptDataDoc::IsLeafItem(QString::fromUtf8(c.code), &db), c.leaf) << c.code;
+    }
+    // As a typed code of a lower unit's table: known, named and kept.
+    CZbRptDataDoc* doc = Open(1, QStringLiteral("06"), QStringLiteral("201"));
+    ASSERT_TRUE(doc);
+    Type(doc, 0, QStringLiteral("0-?"), QStringLiteral("10"));
+    EXPECT_EQ(doc->HiddenCode(0), QStringLiteral("0?"));
+    EXPECT_EQ(doc->m_rowMarks[0][doc->FindShownColumn(CZbRptDataDoc::kCodeColumn)], QLatin1Char('0'));
+    EXPECT_EQ(doc->RowCell(0, CZbRptDataDoc::kNameColumn), QStringLiteral("项"));
+}
+
 TEST_F(IncomeForm, SavingIsRefusedForAClosedMonthAndAsksBeforeEmptyingAUnitsMonth)
 {
     CloseMonth(6);
