@@ -108,7 +108,10 @@ TEST_F(CLxMDBBakTest, RowsOfATableCanComeFromAnotherDatabasesSelections)
     {
         auto backup = Backup();
         backup->SetRowSource(QStringLiteral("JOURNAL"),
-                             {&other, {{QStringLiteral("NO=4"), {}}, {QStringLiteral("KM=? Or NO=1"), {QStringLiteral("102")}}}});
+                             {&other,
+                              {Condition::Equals(QStringLiteral("NO"), 4),
+                               Condition::Equals(QStringLiteral("KM"), QStringLiteral("102")) ||
+                                   Condition::Equals(QStringLiteral("NO"), 1)}});
         ASSERT_TRUE(Saved(*backup, bak));
     }
     auto restore = Backup();
@@ -125,7 +128,7 @@ TEST_F(CLxMDBBakTest, RowsOfATableCanComeFromAnotherDatabasesSelections)
     // A selection the other file cannot run fails the backup; no file is left.
     const QString failed = folder + QStringLiteral("/failed.bak");
     auto broken = Backup();
-    broken->SetRowSource(QStringLiteral("Journal"), {&other, {{QStringLiteral("Missing=1"), {}}}});
+    broken->SetRowSource(QStringLiteral("Journal"), {&other, {Condition::Equals(QStringLiteral("Missing"), 1)}});
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);
     EXPECT_FALSE(Saved(*broken, failed));
