@@ -1,9 +1,11 @@
 #include "shell/CLxMDBBak.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
 #include "core/TableColumns.h"
 #include "platform/Archive.h"
 #include "platform/fw/ModalSeam.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
@@ -85,7 +87,7 @@ TEST_F(CLxMDBBakTest, RestoreGivesBackEveryTableRowByRow)
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From Journal Where KM Is Null And NO Is Null")), 1);
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From Journal Where NO=2 And KM=''")), 1);
     // The table creation's own version row did not join the backed-up one.
-    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9133 And CSN=1")), 1);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamAt(ParamCode::VersionStamp, 1)), 1);
     EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
 }
 
