@@ -64,11 +64,11 @@ inline const TableDeclaration& Chart()
     return table;
 }
 
-// The operators OPR: number, name, password.
+// The operators OPR: number, name, password (wide enough for its hash).
 inline const TableDeclaration& Operators()
 {
     static const TableDeclaration table(QStringLiteral("OPR"),
-                                        {CharColumn("OPNO", 3), CharColumn("NA", 8), CharColumn("PSD", 10)});
+                                        {CharColumn("OPNO", 3), CharColumn("NA", 8), CharColumn("PSD", 127)});
     return table;
 }
 
@@ -114,11 +114,11 @@ inline const TableDeclaration& TemplateLines()
     return table;
 }
 
-// The department budgets BmYs with their numbers alone (its presence marks a
-// department-budget file).
+// The department budgets BmYs with their template numbers alone (its
+// presence marks a department-budget file).
 inline const TableDeclaration& DeptBudgetNumbers()
 {
-    static const TableDeclaration table(QStringLiteral("BmYs"), {LongColumn("nNo")});
+    static const TableDeclaration table(QStringLiteral("BmYs"), {LongColumn("nFlag")});
     return table;
 }
 
