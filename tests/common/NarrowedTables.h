@@ -5,7 +5,8 @@
 // so cannot reach its declaration: each keeps only the columns its tests
 // read, with the names, types and widths the files hold. Tests of the
 // declaring folder and above make the table from the product's own
-// declaration (OnlyColumns and WithoutIndex narrow it by name).
+// declaration (OnlyColumns and WithoutIndex narrow it by name). The app's
+// tests, which link every folder, hold each copy against its declaration.
 #include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 
