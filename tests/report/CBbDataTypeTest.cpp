@@ -56,9 +56,10 @@ protected:
         NumberedSubTableValues().Create(&db);
         db.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(1,'资产负债表',4,3)"));
         db.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(2,'收支表',-5,-2)"));
-        for (const char* row : {"1,3,0,0,'10'", "1,3,1,0,'11'", "1,12,0,0,'20'", "2,1234567890,0,0,'9'"}) {
-            db.Execute(QStringLiteral("Insert Into bbInfo6(nNo,nSubNo,nx,ny,sValue) Values(") + QLatin1String(row)
-                       + QLatin1Char(')'));
+        const JetParams rows[] = {{1, 3, 0, 0, QStringLiteral("10")}, {1, 3, 1, 0, QStringLiteral("11")},
+                                  {1, 12, 0, 0, QStringLiteral("20")}, {2, 1234567890, 0, 0, QStringLiteral("9")}};
+        for (const JetParams& row : rows) {
+            db.Execute(NumberedSubTableValues().InsertSql(), dbFailOnError, row);
         }
     }
     void MakeOldFormatTables(bool withRows)
@@ -335,7 +336,7 @@ TEST_F(ReportModule, NewAndUpgradedFilesHoldTheReportTablesAsStoredFilesDo)
         file.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(1,'资产负债表',4,3)"));
         if (beforeSubTables) {
             NumberedSubTableValues().Create(&file);
-            file.Execute(QStringLiteral("Insert Into bbInfo6(nNo,nSubNo,nx,ny,sValue) Values(1,3,0,0,'10')"));
+            file.Execute(NumberedSubTableValues().InsertSql(), dbFailOnError, {1, 3, 0, 0, QStringLiteral("10")});
         }
         for (const QString& sql : c.damage) {
             file.Execute(sql);
