@@ -41,19 +41,23 @@ bool TableHasRows(CDaoDatabase* db, const QString& table)
 // (bbInfo6 then kept each sub-table by a number) while bbInfo6 is made anew.
 const TableDeclaration& MovedSubTableValues()
 {
-    static const TableDeclaration table(QStringLiteral("bbInfotmp"), {LongColumn("nNo"), LongColumn("nSubNo"),
-                                                                      LongColumn("nx"), LongColumn("ny"),
-                                                                      CharColumn("sValue", 250)});
+    static const TableDeclaration table(QStringLiteral("bbInfotmp"), NumberedSubTableValues().Columns());
     return table;
 }
 
-// The columns of today's bbInfo6 as read from the moved values: the number
-// becomes the text key, cut to the key's width.
+// The columns of today's bbInfo6 as read from the moved values, place by
+// place: a column that changed its name (the number that became the text
+// key) is cut to the key's width.
 QByteArray SubTableValuesFromNumbered()
 {
+    const QList<ColumnDeclaration>& numbered = MovedSubTableValues().Columns();
+    const QList<ColumnDeclaration>& today = ReportTable(kReportSubTableValues).Columns();
+    Q_ASSERT(numbered.size() == today.size());
     QStringList columns;
-    for (const ColumnDeclaration& c : ReportTable(kReportSubTableValues).Columns()) {
-        columns << (c.name == QLatin1String("sSubNo") ? QStringLiteral("Left(nSubNo,%1)").arg(c.width) : c.name);
+    for (qsizetype i = 0; i < today.size(); ++i) {
+        const ColumnDeclaration& c = today.at(i);
+        const QString& old = numbered.at(i).name;
+        columns << (old == c.name ? c.name : QStringLiteral("Left(%1,%2)").arg(old).arg(c.width));
     }
     return columns.join(QLatin1Char(',')).toLatin1();
 }

@@ -22,6 +22,7 @@
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportCatalog.h"
+#include "report/ReportTables.h"
 #include "shell/BackupRestore.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/COperEnv.h"
@@ -506,9 +507,7 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
             grid.srptNo = rptNo;
             CLxbbDataDatabase::WriteTableName(grid, number, subNo, scratch);
             if (!twice) {
-                const Condition values6 = Condition::Equals(QStringLiteral("nNo"), number) &&
-                                          Condition::Equals(QStringLiteral("sSubNo"), subNo);
-                values.selections.append({values6.BoundSql(), values6.Params()});
+                values.selections.append(SubTableRows(number, subNo));
             }
         }
     }
@@ -520,11 +519,10 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
     // order ("+0" keeps the engine off the index) than found one by one.
     const int held = ReportTable(QStringLiteral("bbInfo")).Count(m_yearDb, Condition());
     if (!reportNumbers.isEmpty() && reportNumbers.size() * 3 >= held) {
-        cells.selections.append({QStringLiteral("nNo+0 In (%1)").arg(NumberList(reportNumbers)), JetParams{}});
+        cells.selections.append(Condition::Fixed(QStringLiteral("nNo+0 In (%1)").arg(NumberList(reportNumbers))));
     } else {
         for (int number : reportNumbers) {
-            const Condition ofReport = Condition::Equals(QStringLiteral("nNo"), number);
-            cells.selections.append({ofReport.BoundSql(), ofReport.Params()});
+            cells.selections.append(ReportRows(number));
         }
     }
     for (const QString& table : CellTables()) {

@@ -66,6 +66,14 @@ const QList<TableDeclaration>& ReportTables()
     return tables;
 }
 
+const TableDeclaration& NumberedSubTableValues()
+{
+    static const TableDeclaration table(QStringLiteral("bbInfo6"), {LongColumn("nNo"), LongColumn("nSubNo"),
+                                                                     LongColumn("nx"), LongColumn("ny"),
+                                                                     CharColumn("sValue", 250)});
+    return table;
+}
+
 const TableDeclaration& ReportTable(int n)
 {
     return ReportTables().at(n);

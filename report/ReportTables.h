@@ -42,6 +42,10 @@ const TableDeclaration& ReportTable(int n);
 const QList<TableDeclaration>& ReportTables();
 // The catalogue bbInfo7, each column mapped to its field of the entry.
 const RecordTable<ReportCatalogEntry>& ReportCatalogTable();
+// bbInfo6 as a file from before multi-level sub-tables holds it: each
+// sub-table by a number nSubNo in place of its path, no index. Opening such
+// a file converts it to today's bbInfo6 column by column.
+const TableDeclaration& NumberedSubTableValues();
 
 // The rows of report number in any of the tables.
 Condition ReportRows(int number);

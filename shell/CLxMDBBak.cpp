@@ -471,8 +471,10 @@ void CLxMDBBak::DumpTable(const Layout& layout, Archive& ar)
         CDaoRowReader rows(m_db, select);
         count += DumpRows(layout, rows, ar);
     } else {
-        for (const QPair<QString, JetParams>& selection : source->selections) {
-            CDaoRowReader rows(source->db, select + QStringLiteral(" Where ") + selection.first, selection.second);
+        for (const Condition& selection : source->selections) {
+            const QString where = selection.BoundWhere();
+            CDaoRowReader rows(source->db, where.isEmpty() ? select : select + QLatin1Char(' ') + where,
+                               selection.Params());
             count += DumpRows(layout, rows, ar);
         }
     }

@@ -20,12 +20,11 @@
 // the SHA-256 of every byte before them. A reader of the plain layout stops
 // before it; a restore checks it and refuses a file whose bytes changed. A
 // file without it (made before digests were written) restores as it is.
+#include "core/Condition.h"
 #include "core/UserMessage.h"
-#include "platform/jet/DaoTypes.h"
 
 #include <QHash>
 #include <QList>
-#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -124,13 +123,14 @@ public:
     std::function<void(CDaoDatabase*)> m_createTables;
 
     // Rows a backup takes from another open database instead of its own
-    // table: the rows of each selection (a condition on the table and its
-    // parameters) in turn, read under the own table's columns. Reports sent
-    // to another unit go from the year file into the file this way, without
-    // being copied into the database backed up first.
+    // table: the rows each selection's condition picks, one selection after
+    // another, read under the own table's columns (an empty condition takes
+    // the whole table). Reports sent to another unit go from the year file
+    // into the file this way, without being copied into the database backed
+    // up first.
     struct RowSource {
         CDaoDatabase* db = nullptr;
-        QList<QPair<QString, JetParams>> selections;
+        QList<Condition> selections;
     };
     void SetRowSource(const QString& table, const RowSource& source);
 

@@ -96,6 +96,8 @@ protected:
         TestAccount::RefusedCodes().clear();
     }
 
+public:
+    // Also for tests of other fixtures that need the chart.
     static void CreateTables(CDaoDatabase& target)
     {
         // The chart in the record's column order, and the two tables that keep its codes.
@@ -120,6 +122,8 @@ protected:
                                .arg(row.first, row.second));
         }
     }
+
+protected:
     void AddCodes(const QList<QPair<QString, QString>>& rows) { AddCodes(db, rows); }
 
     void AddJournal(const QStringList& codes)

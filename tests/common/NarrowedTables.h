@@ -5,7 +5,8 @@
 // so cannot reach its declaration: each keeps only the columns its tests
 // read, with the names, types and widths the files hold. Tests of the
 // declaring folder and above make the table from the product's own
-// declaration (OnlyColumns and WithoutIndex narrow it by name).
+// declaration (OnlyColumns and WithoutIndex narrow it by name). The app's
+// tests, which link every folder, hold each copy against its declaration.
 #include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 
@@ -64,11 +65,11 @@ inline const TableDeclaration& Chart()
     return table;
 }
 
-// The operators OPR: number, name, password.
+// The operators OPR: number, name, password (wide enough for its hash).
 inline const TableDeclaration& Operators()
 {
     static const TableDeclaration table(QStringLiteral("OPR"),
-                                        {CharColumn("OPNO", 3), CharColumn("NA", 8), CharColumn("PSD", 10)});
+                                        {CharColumn("OPNO", 3), CharColumn("NA", 8), CharColumn("PSD", 127)});
     return table;
 }
 
@@ -114,11 +115,11 @@ inline const TableDeclaration& TemplateLines()
     return table;
 }
 
-// The department budgets BmYs with their numbers alone (its presence marks a
-// department-budget file).
+// The department budgets BmYs with their template numbers alone (its
+// presence marks a department-budget file).
 inline const TableDeclaration& DeptBudgetNumbers()
 {
-    static const TableDeclaration table(QStringLiteral("BmYs"), {LongColumn("nNo")});
+    static const TableDeclaration table(QStringLiteral("BmYs"), {LongColumn("nFlag")});
     return table;
 }
 

@@ -2,7 +2,9 @@
 // Tables in the layouts older files hold, for the tests that bring such a
 // file up to date: each older layout written once, as a declaration, so that
 // an upgrade test starts from the same table wherever it is made. Today's
-// layouts come from the product's own declarations, never from here.
+// layouts come from the product's own declarations, never from here, and so
+// does an older layout the product reads while converting it (the report
+// module's numbered bbInfo6).
 #include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 
@@ -137,16 +139,6 @@ inline const TableDeclaration& Units()
 inline TableDeclaration ReportFormat(const QString& name)
 {
     return TableDeclaration(name, {LongColumn("nNo"), CharColumn("sValue", 20)});
-}
-
-// The sub-table cells bbInfo6 numbered by nSubNo, before sub tables had
-// their path sSubNo, and before its index.
-inline const TableDeclaration& SubTableCellsByNumber()
-{
-    static const TableDeclaration table(QStringLiteral("bbInfo6"), {LongColumn("nNo"), LongColumn("nSubNo"),
-                                                                     LongColumn("nx"), LongColumn("ny"),
-                                                                     CharColumn("sValue", 250)});
-    return table;
 }
 
 } // namespace lxtest::oldshape

@@ -2,6 +2,7 @@
 // operations on a small chart of codes with a journal that refers to them.
 #include "core/CLxData.h"
 #include "core/CLxDataArray.h"
+#include "core/Condition.h"
 #include "core/TableColumns.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -621,7 +622,7 @@ TEST_F(CodeTableTest, AReferencedOnlyChildIsFoldedIntoItsParent)
     // A referenced level-1 code alone on its level has nothing to fold into.
     TestAccount top("102", "");
     AddCodes({{"102-1", "x"}});
-    db.Execute("Delete From Subt Where KNO='101' Or KNO Like '101-*'");
+    db.Execute(QStringLiteral("Delete From Subt ") + Condition::CodeOrBelow(QStringLiteral("KNO"), QStringLiteral("101")).Where());
     EXPECT_EQ(top.CanDelete(&db, message), 0);
     EXPECT_EQ(message, "“102”已被引用，不能删除！");
 }
@@ -652,7 +653,9 @@ TEST_F(CodeTableTest, PasteCopiesASubtreeOntoAFreeCode)
 
     TestAccount below("102-4", "");
     ASSERT_TRUE(below.PasteSubtree(&db, &db, TestAccount("101", "")));
-    EXPECT_EQ(lxtest::ReadLines(db, "Select RTrim(KNO),CLAS From Subt Where KNO Like '102-*' Order By KNO"),
+    EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select RTrim(KNO),CLAS From Subt ") +
+                                        Condition::CodesBelow(QStringLiteral("KNO"), QStringLiteral("102")).Where() +
+                                        QStringLiteral(" Order By KNO")),
               QStringList({"102-4|2", "102-4-1|3", "102-4-2|3"}));
 }
 

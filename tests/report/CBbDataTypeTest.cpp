@@ -8,6 +8,7 @@
 #include "platform/jet/CDaoException.h"
 #include "report/CBbDataType.h"
 #include "report/CLxbbDataDatabase.h"
+#include "report/ReportTables.h"
 #include "shell/CLxApp.h"
 #include "tests/common/OldTableShapes.h"
 #include "tests/common/TableShape.h"
@@ -52,12 +53,13 @@ protected:
         CLxbbDataDatabase::CreateTables(&db);
         db.Execute(QStringLiteral("Drop Table bbInfo7"));
         db.Execute(QStringLiteral("Drop Table bbInfo6"));
-        lxtest::oldshape::SubTableCellsByNumber().Create(&db);
+        NumberedSubTableValues().Create(&db);
         db.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(1,'资产负债表',4,3)"));
         db.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(2,'收支表',-5,-2)"));
-        for (const char* row : {"1,3,0,0,'10'", "1,3,1,0,'11'", "1,12,0,0,'20'", "2,1234567890,0,0,'9'"}) {
-            db.Execute(QStringLiteral("Insert Into bbInfo6(nNo,nSubNo,nx,ny,sValue) Values(") + QLatin1String(row)
-                       + QLatin1Char(')'));
+        const JetParams rows[] = {{1, 3, 0, 0, QStringLiteral("10")}, {1, 3, 1, 0, QStringLiteral("11")},
+                                  {1, 12, 0, 0, QStringLiteral("20")}, {2, 1234567890, 0, 0, QStringLiteral("9")}};
+        for (const JetParams& row : rows) {
+            db.Execute(NumberedSubTableValues().InsertSql(), dbFailOnError, row);
         }
     }
     void MakeOldFormatTables(bool withRows)
@@ -333,8 +335,8 @@ TEST_F(ReportModule, NewAndUpgradedFilesHoldTheReportTablesAsStoredFilesDo)
         }
         file.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(1,'资产负债表',4,3)"));
         if (beforeSubTables) {
-            lxtest::oldshape::SubTableCellsByNumber().Create(&file);
-            file.Execute(QStringLiteral("Insert Into bbInfo6(nNo,nSubNo,nx,ny,sValue) Values(1,3,0,0,'10')"));
+            NumberedSubTableValues().Create(&file);
+            file.Execute(NumberedSubTableValues().InsertSql(), dbFailOnError, {1, 3, 0, 0, QStringLiteral("10")});
         }
         for (const QString& sql : c.damage) {
             file.Execute(sql);

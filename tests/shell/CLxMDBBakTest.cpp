@@ -1,9 +1,11 @@
 #include "shell/CLxMDBBak.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
 #include "core/TableColumns.h"
 #include "platform/Archive.h"
 #include "platform/fw/ModalSeam.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
@@ -85,7 +87,7 @@ TEST_F(CLxMDBBakTest, RestoreGivesBackEveryTableRowByRow)
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From Journal Where KM Is Null And NO Is Null")), 1);
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From Journal Where NO=2 And KM=''")), 1);
     // The table creation's own version row did not join the backed-up one.
-    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9133 And CSN=1")), 1);
+    EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamAt(ParamCode::VersionStamp, 1)), 1);
     EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
 }
 
@@ -108,7 +110,10 @@ TEST_F(CLxMDBBakTest, RowsOfATableCanComeFromAnotherDatabasesSelections)
     {
         auto backup = Backup();
         backup->SetRowSource(QStringLiteral("JOURNAL"),
-                             {&other, {{QStringLiteral("NO=4"), {}}, {QStringLiteral("KM=? Or NO=1"), {QStringLiteral("102")}}}});
+                             {&other,
+                              {Condition::Equals(QStringLiteral("NO"), 4),
+                               Condition::Equals(QStringLiteral("KM"), QStringLiteral("102")) ||
+                                   Condition::Equals(QStringLiteral("NO"), 1)}});
         ASSERT_TRUE(Saved(*backup, bak));
     }
     auto restore = Backup();
@@ -125,7 +130,7 @@ TEST_F(CLxMDBBakTest, RowsOfATableCanComeFromAnotherDatabasesSelections)
     // A selection the other file cannot run fails the backup; no file is left.
     const QString failed = folder + QStringLiteral("/failed.bak");
     auto broken = Backup();
-    broken->SetRowSource(QStringLiteral("Journal"), {&other, {{QStringLiteral("Missing=1"), {}}}});
+    broken->SetRowSource(QStringLiteral("Journal"), {&other, {Condition::Equals(QStringLiteral("Missing"), 1)}});
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);
     EXPECT_FALSE(Saved(*broken, failed));

@@ -1,4 +1,5 @@
 #include "core/CRegistryKey.h"
+#include "core/ParamCodes.h"
 #include "core/SystemFolders.h"
 #include "platform/PasswordHash.h"
 #include "platform/RegistryStore.h"
@@ -11,6 +12,7 @@
 #include "shell/COperatorRec.h"
 #include "shell/LastSession.h"
 #include "tests/common/ChildTest.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -447,13 +449,17 @@ TEST_F(DataFileSession, LoginEndsWithTheAutomaticBackupWhenItIsDue)
 
 TEST_F(DataFileSession, ShortPeriodTableIsRebuiltAtLogin)
 {
-    Execute(file, QStringLiteral("DELETE FROM SysCsTab WHERE CS=4 AND CSN=12"));
+    {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, file));
+        ASSERT_EQ(lxtest::DeleteParams(&db, lxtest::ParamAt(ParamCode::BusinessPeriods, 12)), 1);
+    }
     lxtest::UiScript ui;
     ExpectLogin(ui, file);
     SessionApp app;
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(SelectLong(app.GetYearDatabase(), QStringLiteral("Select Count(*) From SysCsTab Where CS=4")), 13);
-    EXPECT_EQ(SelectText(app.GetYearDatabase(), QStringLiteral("Select Trim(CsVal) From SysCsTab Where CS=4 And CSN=12")),
+    EXPECT_EQ(lxtest::ParamCount(app.GetYearDatabase(), lxtest::ParamsOf(ParamCode::BusinessPeriods)), 13);
+    EXPECT_EQ(ParamRec(app.GetYearDatabase()).GetValue(ParamCode::BusinessPeriods, 12).trimmed(),
               QStringLiteral("20161201"));
 }
 

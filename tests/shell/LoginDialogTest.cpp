@@ -1,7 +1,9 @@
+#include "core/ParamCodes.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/ProgramResources.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
 #include "shell/DataSetSearchDialog.h"
@@ -230,7 +232,11 @@ TEST_F(Login, VersionStampDecidesWhetherTheFileOpens)
         EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONINFORMATION);
     }
     // Without a stamp the file counts as older, written by no program named.
-    Execute(file, QStringLiteral("DELETE FROM SysCsTab WHERE CS=9133"));
+    {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, file));
+        ASSERT_GT(lxtest::DeleteParams(&db, lxtest::ParamsOf(ParamCode::VersionStamp)), 0);
+    }
     lxtest::UiScript ui;
     LoginDialog dlg(QString(), file, root);
     ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) { Click(d, fw::IDOK); });

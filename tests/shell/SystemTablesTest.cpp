@@ -38,6 +38,19 @@ public:
     }
 };
 
+// The module's tables: slips whose operator counts for kind 1 only, and books.
+const TableDeclaration& Slips()
+{
+    static const TableDeclaration table(QStringLiteral("Slip"), {CharColumn("Op", 3), LongColumn("Kind")});
+    return table;
+}
+
+void CreateKeyTables(CDaoDatabase* db)
+{
+    Slips().Create(db);
+    TableDeclaration(QStringLiteral("Book"), {CharColumn("OpNo", 3)}).Create(db);
+}
+
 // A module whose journal holds account codes.
 class JournalModule : public CLxDataType {
 public:
@@ -188,8 +201,7 @@ TEST_F(YearFile, KeyUsesAreCountedAndRenamedInEveryModuleColumn)
     CDaoDatabase db;
     ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/keys.qkd")));
     app.CreateSystemTables(&db); // the product's modules keep operators too
-    TableDeclaration(QStringLiteral("Slip"), {CharColumn("Op", 3), LongColumn("Kind")}).Create(&db);
-    TableDeclaration(QStringLiteral("Book"), {CharColumn("OpNo", 3)}).Create(&db);
+    CreateKeyTables(&db);
     db.Execute(QStringLiteral("INSERT INTO Slip(Op,Kind) VALUES('101',2)"));
     // The condition narrows the first column: kind 2 does not count.
     EXPECT_TRUE(app.CountKeyUses(&db, QStringLiteral("OPR"), QStringLiteral("101"), nullptr));
@@ -221,8 +233,7 @@ TEST_F(YearFile, KeysHoldingPatternCharactersAreCountedAndRenamedAlone)
     (new KeyModule)->Create();
     CDaoDatabase db;
     ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/patternkeys.qkd")));
-    TableDeclaration(QStringLiteral("Slip"), {CharColumn("Op", 3), LongColumn("Kind")}).Create(&db);
-    TableDeclaration(QStringLiteral("Book"), {CharColumn("OpNo", 3)}).Create(&db);
+    CreateKeyTables(&db);
     // Each key beside keys its characters would match as a pattern; the
     // slips of kind 1 hold keys, the others not.
     const char* keys[] = {"1_1", "1%1", "1*1", "1?1", "1#1", "1[1", "1'1", "111", "1x1"};
@@ -241,7 +252,9 @@ TEST_F(YearFile, KeysHoldingPatternCharactersAreCountedAndRenamedAlone)
     QStringList renamed = lxtest::ReadLines(db, "Select RTrim(Op) From Slip Where Kind=1");
     renamed.sort();
     EXPECT_EQ(renamed, QStringList({"111", "1x1", "9#", "9%", "9'", "9*", "9?", "9[", "9_"}));
-    EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Count(*) FROM Slip WHERE Kind=2 And Op Like '1*'")), 9);
+    EXPECT_EQ(Slips().Count(&db, Condition::Equals(QStringLiteral("Kind"), 2) &&
+                                     Condition::BeginsWith(QStringLiteral("Op"), QStringLiteral("1"))),
+              9);
 }
 
 TEST_F(YearFile, CodeTablesFindTheirCodesInEveryModule)
@@ -250,14 +263,9 @@ TEST_F(YearFile, CodeTablesFindTheirCodesInEveryModule)
     (new JournalModule)->Create();
     CDaoDatabase db;
     ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/codes.qkd")));
-    // A chart and a journal of the few columns the code tables read.
-    TableDeclaration(QStringLiteral("Subt"), {LongColumn("CLAS"), LongColumn("DLF"), LongColumn("DLW"),
-                                              CharColumn("KNO", 25), CharColumn("NA", 30)})
-        .Create(&db);
-    TableDeclaration(QStringLiteral("P0"), {CharColumn("KNO", 25)}).Create(&db);
-    db.Execute(QStringLiteral("INSERT INTO Subt(CLAS,DLF,DLW,KNO,NA) VALUES(1,0,0,'101','现金')"));
-    db.Execute(QStringLiteral("INSERT INTO Subt(CLAS,DLF,DLW,KNO,NA) VALUES(2,0,0,'101-1','甲')"));
-    db.Execute(QStringLiteral("INSERT INTO Subt(CLAS,DLF,DLW,KNO,NA) VALUES(1,0,0,'102','银行')"));
+    // The code tables' chart and journal.
+    lxtest::CodeTableTest::CreateTables(db);
+    lxtest::CodeTableTest::AddCodes(db, {{"101", "现金"}, {"101-1", "甲"}, {"102", "银行"}});
     db.Execute(QStringLiteral("INSERT INTO P0(KNO) VALUES('101-1')"));
 
     EXPECT_TRUE(lxtest::TestAccount(QStringLiteral("101"), QString()).IsReferencedAnywhere(&db));

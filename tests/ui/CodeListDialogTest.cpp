@@ -2,6 +2,7 @@
 // choosing modes, adding, modifying, deleting and pasting codes, each through
 // the modal seam as a user would.
 #include "core/CLxDataArray.h"
+#include "core/Condition.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
@@ -350,7 +351,9 @@ TEST_F(CodeDialog, PastesCopiedCodesUnderTheCurrentLevel)
     dialog->Run(fw::ID_EDIT_PASTE);
     EXPECT_EQ(dialog->Shown(), QStringList({"102-1", "102-2"}));
     EXPECT_EQ(dialog->Selected(), QStringList({"102-1", "102-2"}));
-    EXPECT_EQ(lxtest::ReadLines(db, "Select RTrim(KNO) From Subt Where KNO Like '102-*' Order By KNO"),
+    EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select RTrim(KNO) From Subt ") +
+                                        Condition::CodesBelow(QStringLiteral("KNO"), QStringLiteral("102")).Where() +
+                                        QStringLiteral(" Order By KNO")),
               QStringList({"102-1", "102-2", "102-2-1", "102-2-2"}));
 }
 
