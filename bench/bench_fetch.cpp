@@ -1,8 +1,8 @@
 // The ledger's fetch functions as report formulas use them: 1,000 cells
 // (fj, fd, yjc and ydm on accounts of every level, months 1 to 12) over a
 // year of 1,000,000 journal rows and 2,500 accounts, evaluated through the
-// report calculator with the ledger's formula variables (the default data
-// file "#z" among them, as a report has them), against the same sums as
+// report calculator as one calculation with the ledger's formula variables
+// (the default data file "#z" among them, as a report has them), against the same sums as
 // hand-written SQL on raw SQLite with kept prepared statements, all 1,000
 // under one read transaction, in the same run. Both sides' sums are
 // compared before timing, and the plan of an account's filter is checked
@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -335,17 +336,23 @@ void CheckPlan(Files& f)
     }
 }
 
-// Both sides give the same sums, to the cent.
+// Both sides give the same sums, to the cent: cells alone and cells of one calculation.
 void CheckSums(Files& f)
 {
-    CCaculateChild calc;
-    SetUpCalculator(calc);
-    for (const Cell& c : f.cells) {
-        const double layer = LayerSum(calc, c);
-        const double raw = f.statements->Sum(c);
-        if (std::fabs(layer - raw) > 0.005) {
-            std::fprintf(stderr, "%s: %.2f against %.2f\n", qPrintable(c.formula), layer, raw);
-            std::abort();
+    for (const bool together : {false, true}) {
+        CCaculateChild calc;
+        SetUpCalculator(calc);
+        std::optional<CCaculateChild::Calculation> calculation;
+        if (together) {
+            calculation.emplace(calc);
+        }
+        for (const Cell& c : f.cells) {
+            const double layer = LayerSum(calc, c);
+            const double raw = f.statements->Sum(c);
+            if (std::fabs(layer - raw) > 0.005) {
+                std::fprintf(stderr, "%s: %.2f against %.2f\n", qPrintable(c.formula), layer, raw);
+                std::abort();
+            }
         }
     }
 }
@@ -359,6 +366,8 @@ void BM_FetchCells_Layer(benchmark::State& state)
     for (auto _ : state) {
         CCaculateChild calc;
         SetUpCalculator(calc);
+        // The cells as one calculation of a report (F5) runs them.
+        const CCaculateChild::Calculation calculation(calc);
         for (const Cell& c : f.cells) {
             LayerCell(calc, c, result);
             benchmark::DoNotOptimize(result);
