@@ -328,35 +328,45 @@ TEST_F(LedgerFetchTest, ACalculationSeesWhatChangedBeforeEachCell)
 }
 
 // The default data file is worked out once in a calculation, and worked out
-// again when the session's year file is another, or the same open names another file.
+// again when the session's year file is another open, or the same open on
+// another file: "#z" as the ledger names it (the year file) follows the
+// session, "#z" written out as a path stays on its file.
 TEST_F(LedgerFetchTest, ACalculationsDefaultDataFileFollowsTheSessionsYearFile)
 {
     const QString previousPath = MakeYear(QStringLiteral("2016"));
     CDaoDatabase previous;
     ASSERT_TRUE(OpenDatabase(&previous, previousPath));
     InsertRows(&previous, {{"01", "0001", "1001-01", 1, 12.5, 0, "4", "0"}});
+    const VarSet ledgerVariables = calc.m_varSet;
     for (const bool sameOpen : {false, true}) {
-        SCOPED_TRACE(sameOpen ? "the same open on another file" : "another open");
-        const CCaculateChild::Calculation calculation(calc);
-        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=150");
-        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,#z)")), "=150");
-        if (sameOpen) {
-            db.Close();
-            ASSERT_TRUE(OpenDatabase(&db, previousPath));
-        } else {
-            app.SetYearDatabase(&previous);
+        for (const bool written : {false, true}) {
+            SCOPED_TRACE(std::string(sameOpen ? "the same open on another file" : "another open")
+                         + (written ? ", #z written out" : ""));
+            calc.m_varSet = ledgerVariables;
+            if (written) {
+                calc.m_varSet.RemoveAll();
+                calc.m_varSet.Add(VarItem(QStringLiteral("#z"), QLatin1Char('"') + path + QLatin1Char('"'), 5, QString()));
+            }
+            // The session's year file becomes 2016's, or 2017's again.
+            const auto yearFile = [&](bool last) {
+                if (!sameOpen) {
+                    app.SetYearDatabase(last ? &previous : &db);
+                    return;
+                }
+                db.Close();
+                ASSERT_TRUE(OpenDatabase(&db, last ? previousPath : path));
+            };
+            const CCaculateChild::Calculation calculation(calc);
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=150");
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,#z)")), "=150");
+            yearFile(true);
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), written ? "=150" : "=12.5");
+            EXPECT_EQ(Eval(QStringLiteral("yjm(1001,1)")), written ? "=1150" : "=12.5");
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,\"%1\")").arg(path)), "=150");
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), written ? "=150" : "=12.5");
+            yearFile(false);
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=150");
         }
-        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=12.5");
-        EXPECT_EQ(Eval(QStringLiteral("yjm(1001,1)")), "=12.5");
-        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,\"%1\")").arg(path)), "=150");
-        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=12.5");
-        if (sameOpen) {
-            db.Close();
-            ASSERT_TRUE(OpenDatabase(&db, path));
-        } else {
-            app.SetYearDatabase(&db);
-        }
-        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=150");
     }
 }
 
