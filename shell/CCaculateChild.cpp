@@ -123,7 +123,8 @@ quint64 CCaculateChild::ReadInCalculation(CDaoDatabase* db)
     std::vector<CalculationState::Read>& reads = m_calculation->reads;
     // Files closed meanwhile are forgotten, so a connection made later at the same place is not taken for theirs.
     std::erase_if(reads, [](const CalculationState::Read& r) { return r.life.expired(); });
-    auto it = std::find_if(reads.begin(), reads.end(), [c](const CalculationState::Read& r) { return r.connection == c; });
+    auto it = std::find_if(reads.begin(), reads.end(),
+                           [c](const CalculationState::Read& r) { return r.connection == c; });
     if (it != reads.end() && c->ReadsTogether()) {
         return it->number;
     }

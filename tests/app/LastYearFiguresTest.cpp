@@ -140,14 +140,15 @@ TEST_F(LastYearFigures, TheLastYearColumnReadsLastYearsFileAndReport)
         }
         return shown;
     };
-    EXPECT_EQ(calculate(), (QStringList{QStringLiteral("1000.00"), QStringLiteral("850.00"), QStringLiteral("850.00")}));
+    const QString lastYear = QStringLiteral("850.00");
+    EXPECT_EQ(calculate(), (QStringList{QStringLiteral("1000.00"), lastYear, lastYear}));
 
     // Another program books a reviewed December entry; the next calculation sees it.
     CDaoDatabase other;
     ASSERT_TRUE(OpenDatabase(&other, path));
     other.Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
                                  "VALUES('20161215','0001',1,'','摘要','101',1,25,0,'4','12','101','0','0')"));
-    EXPECT_EQ(calculate(), (QStringList{QStringLiteral("1025.00"), QStringLiteral("850.00"), QStringLiteral("850.00")}));
+    EXPECT_EQ(calculate(), (QStringList{QStringLiteral("1025.00"), lastYear, lastYear}));
 }
 
 } // namespace

@@ -345,7 +345,8 @@ TEST_F(LedgerFetchTest, ACalculationsDefaultDataFileFollowsTheSessionsYearFile)
             calc.m_varSet = ledgerVariables;
             if (written) {
                 calc.m_varSet.RemoveAll();
-                calc.m_varSet.Add(VarItem(QStringLiteral("#z"), QLatin1Char('"') + path + QLatin1Char('"'), 5, QString()));
+                const QString quoted = QLatin1Char('"') + path + QLatin1Char('"');
+                calc.m_varSet.Add(VarItem(QStringLiteral("#z"), quoted, 5, QString()));
             }
             // The session's year file becomes 2016's, or 2017's again.
             const auto yearFile = [&](bool last) {
