@@ -1,15 +1,18 @@
 // The ledger's fetch functions as report formulas use them: 1,000 cells
 // (fj, fd, yjc and ydm on accounts of every level, months 1 to 12) over a
 // year of 1,000,000 journal rows and 2,500 accounts, evaluated through the
-// report calculator, against the same sums as hand-written SQL on raw
-// SQLite with kept prepared statements, in the same run. Both sides' sums
-// are compared before timing, and the plan of an account's filter is
-// checked to search an index on the account code, never to scan.
+// report calculator as one calculation with the ledger's formula variables
+// (the default data file "#z" among them, as a report has them), against the same sums as
+// hand-written SQL on raw SQLite with kept prepared statements, all 1,000
+// under one read transaction, in the same run. Both sides' sums are
+// compared before timing, and the plan of an account's filter is checked
+// to search an index on the account code, never to scan.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/RawLedgers.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/VarSet.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -245,6 +249,13 @@ struct Files {
 
 BenchApp* g_app = nullptr;
 
+// A calculator as a ledger report's calculation sets it up: the ledger's
+// formula variables, "#z" the open year file among them.
+void SetUpCalculator(CCaculateChild& calc)
+{
+    g_app->ledger->RegisterVariables(calc.m_varSet);
+}
+
 // The cell's text as the calculator gives it to a report.
 void LayerCell(CCaculateChild& calc, const Cell& c, QString& result)
 {
@@ -285,6 +296,7 @@ void CheckPlan(Files& f)
             const QString formula = QStringLiteral("%1(%2,3)").arg(QLatin1String(kindName), QLatin1String(account));
             const std::map<sqlite3_stmt*, int> before = runs();
             CCaculateChild calc;
+            SetUpCalculator(calc);
             QString result;
             int type = 0;
             if (!calc.Evaluate(result, type, formula)) {
@@ -324,16 +336,23 @@ void CheckPlan(Files& f)
     }
 }
 
-// Both sides give the same sums, to the cent.
+// Both sides give the same sums, to the cent: cells alone and cells of one calculation.
 void CheckSums(Files& f)
 {
-    CCaculateChild calc;
-    for (const Cell& c : f.cells) {
-        const double layer = LayerSum(calc, c);
-        const double raw = f.statements->Sum(c);
-        if (std::fabs(layer - raw) > 0.005) {
-            std::fprintf(stderr, "%s: %.2f against %.2f\n", qPrintable(c.formula), layer, raw);
-            std::abort();
+    for (const bool together : {false, true}) {
+        CCaculateChild calc;
+        SetUpCalculator(calc);
+        std::optional<CCaculateChild::Calculation> calculation;
+        if (together) {
+            calculation.emplace(calc);
+        }
+        for (const Cell& c : f.cells) {
+            const double layer = LayerSum(calc, c);
+            const double raw = f.statements->Sum(c);
+            if (std::fabs(layer - raw) > 0.005) {
+                std::fprintf(stderr, "%s: %.2f against %.2f\n", qPrintable(c.formula), layer, raw);
+                std::abort();
+            }
         }
     }
 }
@@ -346,6 +365,9 @@ void BM_FetchCells_Layer(benchmark::State& state)
     QString result;
     for (auto _ : state) {
         CCaculateChild calc;
+        SetUpCalculator(calc);
+        // The cells as one calculation of a report (F5) runs them.
+        const CCaculateChild::Calculation calculation(calc);
         for (const Cell& c : f.cells) {
             LayerCell(calc, c, result);
             benchmark::DoNotOptimize(result);
@@ -358,10 +380,13 @@ void BM_FetchCells_Raw(benchmark::State& state)
 {
     Files& f = Files::Get();
     for (auto _ : state) {
+        // The 1,000 sums as one read of the file: locked and looked at once.
+        CheckSqlite(f.raw, sqlite3_exec(f.raw, "BEGIN", nullptr, nullptr, nullptr));
         double total = 0;
         for (const Cell& c : f.cells) {
             total += f.statements->Sum(c);
         }
+        CheckSqlite(f.raw, sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr));
         benchmark::DoNotOptimize(total);
     }
 }
@@ -384,7 +409,7 @@ int main(int argc, char** argv)
     CheckSums(f);
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("1,000 fetch cells (fj fd yjc ydm), 10^6 rows", "BM_FetchCells_Layer",
-                       "hand SQL on raw SQLite, kept statements", "BM_FetchCells_Raw", 1.5);
+                       "hand SQL on raw SQLite, kept statements, one read", "BM_FetchCells_Raw", 1.5);
         bench::Value("1,000 fetch cells", bench::Seconds("BM_FetchCells_Layer") * 1e3, "ms", "goal: at most 30 ms");
     });
 }

@@ -217,12 +217,14 @@ JetParams PlainParams(const QString& code, const QString& month, int mode, const
 
 // The reads of one fetch as one transaction of the file: whether it keeps
 // totals and the sums are read under one lock, with one check of the
-// definitions, instead of a lock and a check for each.
+// definitions, instead of a lock and a check for each. In a calculation
+// they go on under the calculation's read of the file.
 class FetchRead {
 public:
-    explicit FetchRead(CDaoDatabase* db) : m_connection(db ? db->Connection() : nullptr)
+    FetchRead(CCaculateChild& calc, CDaoDatabase* db) : m_connection(db ? db->Connection() : nullptr)
     {
-        m_began = m_connection && m_connection->BeginRead();
+        m_calculationRead = m_connection ? calc.ReadInCalculation(db) : 0;
+        m_began = m_connection && m_calculationRead == 0 && m_connection->BeginRead();
     }
     ~FetchRead()
     {
@@ -233,8 +235,29 @@ public:
     FetchRead(const FetchRead&) = delete;
     FetchRead& operator=(const FetchRead&) = delete;
 
+    // Whether the file keeps the journal's totals: asked once for each read
+    // of a calculation, whose file cannot change its definitions unseen.
+    bool TotalsKept(CDaoDatabase* db) const
+    {
+        struct Answer {
+            const JetConnection* connection = nullptr;
+            quint64 read = 0;
+            bool kept = false;
+        };
+        thread_local Answer last;
+        if (m_calculationRead != 0 && last.read == m_calculationRead && last.connection == m_connection) {
+            return last.kept;
+        }
+        const bool kept = JournalTotalsKept(db);
+        if (m_calculationRead != 0) {
+            last = {m_connection, m_calculationRead, kept};
+        }
+        return kept;
+    }
+
 private:
     JetConnection* m_connection;
+    quint64 m_calculationRead = 0;
     bool m_began = false;
 };
 
@@ -450,10 +473,20 @@ bool LedgerFetchFunctions::ReadPeriod(const QString& period, int mode, FetchPeri
 
 CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
 {
+    const bool defaultFile = !CCaculate::IsNonBlank(file);
+    if (defaultFile) {
+        // Worked out once in a calculation: the cells of a report fetch from one file.
+        if (CDaoDatabase* kept = m_calc.CalculationDataFile()) {
+            if (m_calc.GetDataFileDatabase() != kept && !m_calc.OpenDataFile(kept->GetName())) {
+                return nullptr;
+            }
+            return kept;
+        }
+    }
     CDaoDatabase* year = GetYearDatabase();
     const bool yearOpen = year && year->IsOpen();
     QString path;
-    if (!CCaculate::IsNonBlank(file)) {
+    if (defaultFile) {
         if (!m_calc.EvaluateInChild(QStringLiteral("#z"), path, nullptr, false, false)) {
             if (m_calc.GetErrorCode() != kErrorUnknownVariable || !yearOpen) {
                 m_calc.SetErrorCode(kErrorDataFile);
@@ -487,12 +520,19 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
     }
     // The open year file selected already stays selected.
     if (yearOpen && m_calc.GetDataFileDatabase() == year && path == year->GetName()) {
+        if (defaultFile) {
+            m_calc.KeepCalculationDataFile(year);
+        }
         return year;
     }
     if (!m_calc.OpenDataFile(path)) {
         return nullptr;
     }
-    return m_calc.RequireDataFileDatabase();
+    CDaoDatabase* db = m_calc.RequireDataFileDatabase();
+    if (defaultFile) {
+        m_calc.KeepCalculationDataFile(db);
+    }
+    return db;
 }
 
 bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flags,
@@ -519,8 +559,8 @@ bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, con
     if (!db) {
         return false;
     }
-    const FetchRead read(db);
-    const Source source = items ? Source::Items : JournalTotalsKept(db) ? Source::Totals : Source::Journal;
+    const FetchRead read(m_calc, db);
+    const Source source = items ? Source::Items : read.TotalsKept(db) ? Source::Totals : Source::Journal;
     const SumQuery query = MovementQuery(kind, quantity, source, account, period, flags);
     if (!RunSum(m_calc, db, query.Statement(), query.where.Params(), value)) {
         return false;
@@ -538,8 +578,8 @@ bool LedgerFetchFunctions::FetchPlain(const QString& kind, bool quantity, const 
     if (!db) {
         return false;
     }
-    const FetchRead read(db);
-    const Source source = JournalTotalsKept(db) ? Source::Totals : Source::Journal;
+    const FetchRead read(m_calc, db);
+    const Source source = read.TotalsKept(db) ? Source::Totals : Source::Journal;
     const int mode = BalanceMode(kind);
     QString key = kind;
     key += QLatin1Char(quantity ? 'n' : 'm');
@@ -577,11 +617,11 @@ bool LedgerFetchFunctions::FetchTotals(const QString& kind, bool quantity, const
     if (!db) {
         return false;
     }
-    const FetchRead read(db);
+    const FetchRead read(m_calc, db);
     // One balance per single account, or per account and item combination,
     // read in one grouped query; whole months from the kept totals per
     // account answer as the journal would.
-    const Source source = items ? Source::Items : JournalTotalsKept(db) ? Source::Totals : Source::Journal;
+    const Source source = items ? Source::Items : read.TotalsKept(db) ? Source::Totals : Source::Journal;
     const Condition where = Reviewed() && account
                             && FetchPeriodCondition(period, MonthColumn(source), QStringLiteral("CER"))
                             && FlagCondition(flags);
@@ -634,7 +674,7 @@ bool LedgerFetchFunctions::FetchBetween(const QString& name, const FetchArgs& a,
     if (!db) {
         return false;
     }
-    const FetchRead read(db);
+    const FetchRead read(m_calc, db);
     const Condition& anchor = direction > 0 ? first : second;
     const Condition& measured = direction > 0 ? second : first;
     const QString perVoucher =

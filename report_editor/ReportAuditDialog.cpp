@@ -165,6 +165,8 @@ void ReportAuditDialog::OnStart()
         return;
     }
     {
+        // The run's cells as one calculation: each file fetched from is read once for all of them.
+        const CCaculateChild::Calculation calculation(*m_calc);
         ReportRunProgress progress(*m_calc, m_walk.CellCount(), this);
         while (!m_walk.IsFinished()) {
             const bool ok = AuditCell();

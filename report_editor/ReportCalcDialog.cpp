@@ -222,6 +222,8 @@ void ReportCalcDialog::OnStart()
     // The cell the run stopped on is calculated again, with its formula as edited.
     m_stoppedOnFailure = false;
     {
+        // The run's cells as one calculation: each file fetched from is read once for all of them.
+        const CCaculateChild::Calculation calculation(*m_calc);
         ReportRunProgress progress(*m_calc, m_walk.CellCount(), this);
         while (!m_walk.IsFinished()) {
             LoadCell();

@@ -1,6 +1,7 @@
 #include "report_editor/ReportRunProgress.h"
 
 #include "core/CCaculate.h"
+#include "platform/jet/CDaoReadTogether.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +25,7 @@ ReportRunProgress::ReportRunProgress(CCaculate& calc, int cells, QWidget* parent
         if (m_sinceLook.elapsed() >= kLookIntervalMs) {
             m_sinceLook.restart();
             if (m_progress.isVisible()) {
-                QCoreApplication::processEvents();
+                LetEventsRun();
             }
         }
         return m_progress.IsCancelled();
@@ -43,9 +44,18 @@ bool ReportRunProgress::CellDone()
     return m_sinceShown.elapsed() >= kLookIntervalMs;
 }
 
+void ReportRunProgress::LetEventsRun()
+{
+    // What events do may change the files: the cells after them read anew.
+    CDaoReadTogether::EndEverywhere();
+    QCoreApplication::processEvents();
+}
+
 void ReportRunProgress::Shown()
 {
     if (m_unshown > 0) {
+        // The bar lets events run.
+        CDaoReadTogether::EndEverywhere();
         m_progress.Step(m_unshown);
         m_unshown = 0;
     }

@@ -28,6 +28,9 @@ public:
     void Shown();
 
 private:
+    // Ends the reads that the run holds, then lets the window answer.
+    void LetEventsRun();
+
     CCaculate& m_calc;
     ProgressDialog m_progress;
     QElapsedTimer m_sinceLook;

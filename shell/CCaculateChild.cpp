@@ -8,6 +8,8 @@
 #include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoReadTogether.h"
+#include "platform/jet/JetConnection.h"
 #include "platform/jet/JetQueryGuard.h"
 #include "platform/jet/JetStatementCheck.h"
 #include "shell/CLxApp.h"
@@ -15,6 +17,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace {
 
@@ -77,6 +83,86 @@ bool SameReport(const QString& a, const QString& b)
 }
 
 } // namespace
+
+// What one calculation keeps while it runs.
+struct CCaculateChild::CalculationState {
+    struct Read {
+        JetConnection* connection = nullptr;
+        std::weak_ptr<const char> life;  // the file's; expired once it closed
+        std::unique_ptr<CDaoReadTogether> read;
+        quint64 number = 0;
+    };
+    std::vector<Read> reads;
+    CDaoDatabase* dataFile = nullptr;
+    QString dataFileName;
+};
+
+CCaculateChild::Calculation::Calculation(CCaculateChild& calc) : m_calc(calc)
+{
+    // A calculation inside another goes on as part of it.
+    if (!m_calc.m_calculation) {
+        m_calc.m_calculation = std::make_shared<CalculationState>();
+        m_owner = true;
+    }
+}
+
+CCaculateChild::Calculation::~Calculation()
+{
+    if (m_owner) {
+        m_calc.m_calculation.reset();
+    }
+}
+
+quint64 CCaculateChild::ReadInCalculation(CDaoDatabase* db)
+{
+    if (!m_calculation || !db || !db->IsOpen() || !db->Connection()) {
+        return 0;
+    }
+    static std::atomic<quint64> readsBegun = 0;
+    JetConnection* c = db->Connection();
+    std::vector<CalculationState::Read>& reads = m_calculation->reads;
+    // Files closed meanwhile are forgotten, so a connection made later at the same place is not taken for theirs.
+    std::erase_if(reads, [](const CalculationState::Read& r) { return r.life.expired(); });
+    auto it = std::find_if(reads.begin(), reads.end(),
+                           [c](const CalculationState::Read& r) { return r.connection == c; });
+    if (it != reads.end() && c->ReadsTogether()) {
+        return it->number;
+    }
+    if (it == reads.end()) {
+        it = reads.insert(reads.end(), CalculationState::Read{c, c->Life(), nullptr, 0});
+    }
+    // The read that a write or a wait ended is begun again: what the file holds now.
+    it->read.reset();
+    it->read = std::make_unique<CDaoReadTogether>(db);
+    if (!c->ReadsTogether()) {
+        // Inside a transaction, or the file cannot be read so.
+        reads.erase(it);
+        return 0;
+    }
+    it->number = ++readsBegun;
+    return it->number;
+}
+
+CDaoDatabase* CCaculateChild::CalculationDataFile() const
+{
+    if (!m_calculation || !m_calculation->dataFile) {
+        return nullptr;
+    }
+    CDaoDatabase* year = GetYearDatabase();
+    if (year != m_calculation->dataFile || !year->IsOpen() || year->GetName() != m_calculation->dataFileName) {
+        return nullptr;
+    }
+    return year;
+}
+
+void CCaculateChild::KeepCalculationDataFile(CDaoDatabase* db)
+{
+    CDaoDatabase* year = GetYearDatabase();
+    if (m_calculation && db && db == year && year->IsOpen()) {
+        m_calculation->dataFile = year;
+        m_calculation->dataFileName = year->GetName();
+    }
+}
 
 CCaculateChild::CCaculateChild()
 {
@@ -190,6 +276,7 @@ void CCaculateChild::CopyContextToChild(CCaculate& child) const
     c->m_contextItems = m_contextItems;
     c->m_debitTotal = m_debitTotal;
     c->m_creditTotal = m_creditTotal;
+    c->m_calculation = m_calculation;
     // The cell texts are shared, not copied, so a child costs the same for
     // a report of any size.
     c->m_defaultReport = m_defaultReport;

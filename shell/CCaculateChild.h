@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 #include <memory>
@@ -88,6 +89,38 @@ public:
 
     static constexpr int kCachedReports = 5;
 
+    // The cells of one run over a report (its calculation, its audit) as one
+    // calculation, for as long as an object of this class lives: each file
+    // that formulas fetch from is read under one read transaction, and the
+    // default data file ("#z") is worked out at the first fetch that needs
+    // it instead of at every cell. A write on a file, a wait for the user
+    // and whatever ends every read (CDaoReadTogether::EndEverywhere) end the
+    // file's read early, so a cell after them sees what changed; the next
+    // calculation reads the file afresh.
+    class Calculation {
+    public:
+        explicit Calculation(CCaculateChild& calc);
+        ~Calculation();
+        Calculation(const Calculation&) = delete;
+        Calculation& operator=(const Calculation&) = delete;
+
+    private:
+        CCaculateChild& m_calc;
+        bool m_owner = false;
+    };
+    // In a calculation: the file's reads go on under the calculation's read,
+    // begun now unless one is running. A number that changes with each read
+    // begun (what was learnt of the file under one read holds while the
+    // number is the same); 0 outside a calculation or when the file cannot
+    // be read so, and the caller then reads as it would alone.
+    quint64 ReadInCalculation(CDaoDatabase* db);
+    // In a calculation: the default data file that an earlier fetch of it
+    // chose, while that is still the session's open year file; else nullptr.
+    CDaoDatabase* CalculationDataFile() const;
+    // Keeps the default data file for the rest of the calculation: only the
+    // session's open year file is kept (the calculators' own files close with them).
+    void KeepCalculationDataFile(CDaoDatabase* db);
+
     VarSet m_varSet;            // the formula variables
     int m_nYear = 0;            // the date the formulas work for
     int m_nMonth = 0;
@@ -132,6 +165,10 @@ private:
     bool SelectDataFileArg(const QString& args, int index);
     // Loads the report into the record, telling the reader's message.
     bool LoadReport(OpenedReportCache& record, const QString& reference);
+
+    struct CalculationState;
+    // Shared with the children made while a calculation runs; nullptr outside one.
+    std::shared_ptr<CalculationState> m_calculation;
 
     // How deep this calculator sits below the one its user made; a chain of
     // variables that names itself ends here instead of exhausting the stack.

@@ -1,12 +1,15 @@
 // A report's last-year column over two year files of one account set, both
 // made by the program: "#z1" names last year's file and "#d1" last year's
-// copy of the sub-table, and the sub-table is calculated from its view.
+// copy of the sub-table, and the sub-table is calculated from its view,
+// again after an entry was booked meanwhile.
 #include "app/CLxqkApp.h"
 #include "core/DatabaseAccess.h"
 #include "ledger/OpeningBalance.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/MainFrame.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetConnection.h"
 #include "report/CBbDataType.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/CLxbbDoc.h"
@@ -121,19 +124,31 @@ TEST_F(LastYearFigures, TheLastYearColumnReadsLastYearsFileAndReport)
     CLxbbView* view = frame->Splitter()->Pane(0, 0);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(fw::QueryCommand(view, ID_REPORT_CALCULATION).enabled);
-    lxtest::UiScript ui;
-    ui.ExpectDialog(IDD_REPORT_CALC, [](QDialog& d) {
-        lxtest::Click(d, IDC_CALC_START);  // runs every cell
-        lxtest::Click(d, IDC_CALC_START);  // confirms
-    });
-    EXPECT_TRUE(fw::ExecuteCommand(view, ID_REPORT_CALCULATION));
-    EXPECT_TRUE(ui.Done());
+    const auto calculate = [&] {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_CALC, [](QDialog& d) {
+            lxtest::Click(d, IDC_CALC_START);  // runs every cell
+            lxtest::Click(d, IDC_CALC_START);  // confirms
+        });
+        EXPECT_TRUE(fw::ExecuteCommand(view, ID_REPORT_CALCULATION));
+        EXPECT_TRUE(ui.Done());
+        // The run holds neither file once it is over.
+        EXPECT_FALSE(year.Connection()->ReadsTogether());
+        QStringList shown;
+        for (int i = 5; i < 8; ++i) {
+            shown << CellText::GetPartVisibleText(doc->bbData.arrCellText.value(i), 3);
+        }
+        return shown;
+    };
+    const QString lastYear = QStringLiteral("850.00");
+    EXPECT_EQ(calculate(), (QStringList{QStringLiteral("1000.00"), lastYear, lastYear}));
 
-    QStringList shown;
-    for (int i = 5; i < 8; ++i) {
-        shown << CellText::GetPartVisibleText(doc->bbData.arrCellText.value(i), 3);
-    }
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("1000.00"), QStringLiteral("850.00"), QStringLiteral("850.00")}));
+    // Another program books a reviewed December entry; the next calculation sees it.
+    CDaoDatabase other;
+    ASSERT_TRUE(OpenDatabase(&other, path));
+    other.Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                 "VALUES('20161215','0001',1,'','摘要','101',1,25,0,'4','12','101','0','0')"));
+    EXPECT_EQ(calculate(), (QStringList{QStringLiteral("1025.00"), lastYear, lastYear}));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include "core/VarSet.h"
 #include "ledger/JournalTotals.h"
+#include "platform/jet/CDaoReadTogether.h"
+#include "platform/jet/JetConnection.h"
 #include "shell/CCaculateChild.h"
 #include "shell/COperEnv.h"
 
@@ -279,6 +281,94 @@ TEST_F(LedgerFetchTest, DataFileArgumentOpensOnlyYearFilesOfTheAccountSet)
     }
     // The other year file is only read.
     EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,\"%1\")").arg(other)), "=12.5");
+}
+
+// A report's calculation reads each file once for all its cells, yet no
+// cell answers from an older state than it should see: a write of this
+// program during the calculation, even one that stops the kept totals, a
+// change of another program once the reads were ended (as a wait for the
+// user or the run's window ends them) and a change between two
+// calculations are all seen; the file is not held once the calculation ends.
+TEST_F(LedgerFetchTest, ACalculationSeesWhatChangedBeforeEachCell)
+{
+    CDaoDatabase other; // another program's open of the same file
+    ASSERT_TRUE(OpenDatabase(&other, path));
+    const auto row = [](const char* number, const char* account, double amount) {
+        return QList<Row>{{"01", number, account, 1, amount, 0, "4", "0"}};
+    };
+    {
+        const CCaculateChild::Calculation calculation(calc);
+        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=150");
+        EXPECT_EQ(Eval(QStringLiteral("ydm(2001,2)")), "=695");
+        EXPECT_TRUE(db.Connection()->ReadsTogether());
+        InsertRows(&db, row("0005", "1001-01", 7));
+        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=157");
+        EXPECT_EQ(Eval(QStringLiteral("fj(1001-01,\"1:1\")")), "=107");
+        SuspendJournalTotals(&db);
+        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=157");
+        EXPECT_EQ(Eval(QStringLiteral("yjm(1001,1)")), "=1157");
+        InsertRows(&other, row("0006", "1001-02", 3));
+        CDaoReadTogether::EndEverywhere();
+        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=160");
+        EXPECT_EQ(Eval(QStringLiteral("tjm(1001,1)")), "=1160");
+    }
+    EXPECT_FALSE(db.Connection()->ReadsTogether());
+    InsertRows(&other, row("0007", "1001-01", 40));
+    {
+        const CCaculateChild::Calculation calculation(calc);
+        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=200");
+        // One inside another goes on as part of it.
+        {
+            const CCaculateChild::Calculation inner(calc);
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=200");
+        }
+        EXPECT_TRUE(db.Connection()->ReadsTogether());
+    }
+    EXPECT_FALSE(db.Connection()->ReadsTogether());
+}
+
+// The default data file is worked out once in a calculation, and worked out
+// again when the session's year file is another open, or the same open on
+// another file: "#z" as the ledger names it (the year file) follows the
+// session, "#z" written out as a path stays on its file.
+TEST_F(LedgerFetchTest, ACalculationsDefaultDataFileFollowsTheSessionsYearFile)
+{
+    const QString previousPath = MakeYear(QStringLiteral("2016"));
+    CDaoDatabase previous;
+    ASSERT_TRUE(OpenDatabase(&previous, previousPath));
+    InsertRows(&previous, {{"01", "0001", "1001-01", 1, 12.5, 0, "4", "0"}});
+    const VarSet ledgerVariables = calc.m_varSet;
+    for (const bool sameOpen : {false, true}) {
+        for (const bool written : {false, true}) {
+            SCOPED_TRACE(std::string(sameOpen ? "the same open on another file" : "another open")
+                         + (written ? ", #z written out" : ""));
+            calc.m_varSet = ledgerVariables;
+            if (written) {
+                calc.m_varSet.RemoveAll();
+                const QString quoted = QLatin1Char('"') + path + QLatin1Char('"');
+                calc.m_varSet.Add(VarItem(QStringLiteral("#z"), quoted, 5, QString()));
+            }
+            // The session's year file becomes 2016's, or 2017's again.
+            const auto yearFile = [&](bool last) {
+                if (!sameOpen) {
+                    app.SetYearDatabase(last ? &previous : &db);
+                    return;
+                }
+                db.Close();
+                ASSERT_TRUE(OpenDatabase(&db, last ? previousPath : path));
+            };
+            const CCaculateChild::Calculation calculation(calc);
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=150");
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,#z)")), "=150");
+            yearFile(true);
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), written ? "=150" : "=12.5");
+            EXPECT_EQ(Eval(QStringLiteral("yjm(1001,1)")), written ? "=1150" : "=12.5");
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,\"%1\")").arg(path)), "=150");
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), written ? "=150" : "=12.5");
+            yearFile(false);
+            EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=150");
+        }
+    }
 }
 
 // Generation fills the voucher context; children see it too.
