@@ -39,7 +39,6 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/FetchConditions.h"
 #include "shell/ModuleList.h"
@@ -302,8 +301,8 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
         r.rows.erase(std::remove_if(r.rows.begin(), r.rows.end(), [](const IndicatorRow& row) { return row.DK.isEmpty(); }),
                      r.rows.end());
         // Rows written again keep the review state they had.
-        r.state = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Val(Max(MK)),0) From YsZb Where DH=") +
-                                     SqlQuote(header.DH));
+        r.state = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Val(Max(MK)),0) From YsZb Where DH=?"),
+                             {header.DH});
         if (r.rows.isEmpty()) {
             removed << DocumentLabel(header);
         }
