@@ -653,9 +653,11 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
     if (!IsDigits(s) || DimCodeLevel(s) < 0 || !IsDigits(t) || DimCodeLevel(t) < -1) {
         return false;
     }
-    const int a = SelectLong(source, FormatString("Select iif(Count(*)>0,Len(Rtrim(Max(KNO))),1) From PRG Where "
-                                                  "KNO<>'%s' And '%s' Like RTrim(KNO)+'*'",
-                                                  s, s));
+    // The codes above s: every code s begins with, s itself aside.
+    const int a = SelectLong(source,
+                             QStringLiteral("Select iif(Count(*)>0,Len(Rtrim(Max(KNO))),1) From PRG Where KNO<>? And "
+                                            "? Like RTrim(KNO)+'*'"),
+                             {s, s});
     const int m = SelectLong(source, QStringLiteral("Select iif(Count(*)>0,Len(Rtrim(Min(KNO))),0) From PRG ") +
                                          (Condition::NotEquals(QStringLiteral("KNO"), s) &&
                                           Condition::BeginsWith(QStringLiteral("KNO"), s))
