@@ -180,7 +180,7 @@ Condition CCkKm::WhereClause(int mode) const
             }
         }
         return Condition::BeginsWith(k, KNO, Condition::LikeCase::Upper) && Condition::NotEquals(k, KNO) &&
-               Condition::Fixed(QStringLiteral("Len(Rtrim(KNO))=%1").arg(1 + DimCodeLength(g, level + 1)));
+               Condition::Equals(QStringLiteral("Len(Rtrim(KNO))"), 1 + DimCodeLength(g, level + 1));
     }
     default:
         return none;
@@ -739,7 +739,7 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
             CCkKmArray children;
             CCkKm(s).LoadArray(source, children, kExact,
                                Condition::BeginsWith(QStringLiteral("KNO"), s) &&
-                                   Condition::Fixed(FormatString("Len(Rtrim(KNO))=%d", m)),
+                                   Condition::Equals(QStringLiteral("Len(Rtrim(KNO))"), m),
                                SortOrder(), &failed);
             if (!failed.IsEmpty()) {
                 return stop();
@@ -923,7 +923,7 @@ int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level, UserM
     }
     const Condition where =
         WhereClause(kSubtree) &&
-        Condition::Fixed(QStringLiteral("Len(RTrim(KNO))<=%1").arg(1 + DimCodeLength(GroupOf(KNO), level)));
+        Condition::Between(QStringLiteral("Len(RTrim(KNO))"), QVariant(), 1 + DimCodeLength(GroupOf(KNO), level));
     CCkKmArray loaded;
     LoadArray(db, loaded, kSubtree, where, SortOrder(), why);
     if (KNO.size() > 1 && !loaded.isEmpty()) {
