@@ -510,8 +510,11 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
         return -1;
     }
     // Every template's rows count; naming them lets the index serve the sum.
-    QString sql = QStringLiteral("Select iif(Count(*)>0,sum(%1),0) From BmYs Where %2 And nForm=%3")
-                      .arg(terms.join(QLatin1Char('+')), DeptBudgetRow::AnyTemplateCondition(db).Sql(), form);
+    // The form number binds as the digits it was given; the masks are
+    // written out, as their codes' index serves only a literal pattern.
+    const Condition ofForm = DeptBudgetRow::AnyTemplateCondition(db) && Condition::Equals(QStringLiteral("nForm"), form);
+    QString sql = QStringLiteral("Select iif(Count(*)>0,sum(%1),0) From BmYs ").arg(terms.join(QLatin1Char('+'))) +
+                  ofForm.BoundWhere();
     const QString columns[2] = {QStringLiteral("bs0"), QStringLiteral("DNO")};
     for (int i = 0; i < 2; ++i) {
         QString probe = args[2 + i];
@@ -524,7 +527,7 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
         }
         sql += mask.AndSql();
     }
-    const double value = SelectDouble(db, sql);
+    const double value = SelectDouble(db, sql, ofForm.Params());
     *type = 4;
     *result = FormatNumber(value, 0, 0, 6).remove(QLatin1Char(','));
     return 1;
