@@ -80,16 +80,20 @@ int AssetCardRecord::ListCodes(const QString& prefix, QStringList& codes, QStrin
         }
         return TableDeclaration(table.Name(), columns);
     };
-    only(LedgerTable::Assets(), {QStringLiteral("KNO")}).Read(db, below, byCode, [&](const QVariantList& row) {
-        codes << row[0].toString();
+    const QString kno = QStringLiteral("KNO");
+    const QString na = QStringLiteral("NA");
+    const TableDeclaration cards = only(LedgerTable::Assets(), {kno});
+    cards.Read(db, below, byCode, [&, code = cards.ColumnIndex(kno)](const QVariantList& row) {
+        codes << row[code].toString();
         return true;
     });
     QHash<QString, QString> accountNames;
-    only(LedgerTable::Chart(QStringLiteral("SUBT")), {QStringLiteral("KNO"), QStringLiteral("NA")})
-        .Read(db, below, byCode, [&](const QVariantList& row) {
-            accountNames.insert(row[0].toString(), row[1].toString());
-            return true;
-        });
+    const TableDeclaration chart = only(LedgerTable::Chart(QStringLiteral("SUBT")), {kno, na});
+    chart.Read(db, below, byCode,
+               [&, code = chart.ColumnIndex(kno), name = chart.ColumnIndex(na)](const QVariantList& row) {
+                   accountNames.insert(row[code].toString(), row[name].toString());
+                   return true;
+               });
     for (const QString& code : codes) {
         names << accountNames.value(code);
     }

@@ -8,7 +8,6 @@
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
 #include "ledger/JournalTotals.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 
 #include <algorithm>
@@ -22,6 +21,24 @@ const char* const kOpeningLabel = "期 初 余 额 汇 总";
 // balance but not of the debit and credit totals.
 const char* const kDebitVoucherRow = "f>0 And Cer<>''";
 const char* const kCreditVoucherRow = "f<0 And Cer<>''";
+
+// Opens the set on the select, its Where holding the accounts' condition
+// and the rest. The accounts' patterns are written out, since the code index
+// serves only a literal pattern; the months and states are bound.
+void OpenLedgerRows(LX_Dbset& set, const QString& select, const Condition& accounts, const Condition& rest,
+                    const QString& tail = {})
+{
+    set.Open(dbOpenDynaset, select + QStringLiteral(" Where ") + accounts.Sql() + QStringLiteral(" And ") +
+                                rest.BoundSql() + tail,
+             0, rest.Params());
+}
+
+// The rows before the start month, and every opening-balance row.
+Condition BeforeStart(const QString& startMonth)
+{
+    return Condition::AnyOf({Condition::Less(QStringLiteral("TT"), startMonth), Condition::Fixed(QStringLiteral("Cer=''")),
+                             Condition::Fixed(QStringLiteral("Cer=NULL"))});
+}
 
 // The start date of the start month's business period.
 void SetStartDate(LedgerRow& row, CDaoDatabase* db, const QString& month)
@@ -54,10 +71,10 @@ int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoData
 {
     AppendedRowsGuard<LedgerRow> guard(rows);
     const QString& journal = query.journal;
-    const QString state = AndCondition(query.EntryStates());
-    const QString accounts = AccountPatternFilter(query.accounts).Sql();
-    const QString start = SqlEscape(query.startMonth);
-    const QString end = SqlEscape(query.endMonth);
+    const Condition states = query.EntryStates();
+    const Condition accounts = AccountPatternFilter(query.accounts);
+    const QString& start = query.startMonth;
+    const QString& end = query.endMonth;
 
     DetailMonthTotals<LedgerRow> totals(rows);
     const bool kept = journal == QLatin1String("P0") && JournalTotalsKept(db);
@@ -68,12 +85,10 @@ int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoData
         LX_Dbset set(1, 3, 0, db);
         set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance")};
         set.m_longNames = {QStringLiteral("Lines")};
-        set.Open(dbOpenDynaset, FormatString("Select Sum(MJ*iif(Cer<>'',1,0)) As Debit,Sum(MD*iif(Cer<>'',1,0)) As Credit,"
-                                             "Sum(MJ-MD) As Balance,iif(Count(*)>0,Sum(N),0) As Lines "
-                                             "From P0T Where %s And (TT<'%s' Or Cer='' Or "
-                                             "Cer=NULL)",
-                                             accounts, start) +
-                                    state);
+        OpenLedgerRows(set,
+                       QStringLiteral("Select Sum(MJ*iif(Cer<>'',1,0)) As Debit,Sum(MD*iif(Cer<>'',1,0)) As Credit,"
+                                      "Sum(MJ-MD) As Balance,iif(Count(*)>0,Sum(N),0) As Lines From P0T"),
+                       accounts, BeforeStart(start) && states);
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
         if (count > 0 && !(query.startMonth == QLatin1String("01") && count == 1)) {
             LedgerRow opening;
@@ -93,12 +108,11 @@ int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoData
         set.m_textNames = {QStringLiteral("Summary"), QStringLiteral("OperatorNo")};
         set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance")};
         set.m_longNames = {QStringLiteral("Lines")};
-        set.Open(dbOpenDynaset,
-                 FormatString("Select Max(RTrim(Mry)) As Summary,Max(OPNO) As OperatorNo,Sum(MY*iif(%s,1,0)) As Debit,"
-                              "Sum(MY*iif(%s,1,0)) As Credit,\t\tSum(f*MY) As Balance,Count(*) As Lines From %s "
-                              "Where %s And (TT<'%s' Or Cer='' Or Cer=NULL)",
-                              kDebitVoucherRow, kCreditVoucherRow, journal, accounts, start) +
-                     state);
+        OpenLedgerRows(set,
+                       FormatString("Select Max(RTrim(Mry)) As Summary,Max(OPNO) As OperatorNo,Sum(MY*iif(%s,1,0)) As Debit,"
+                                    "Sum(MY*iif(%s,1,0)) As Credit,Sum(f*MY) As Balance,Count(*) As Lines From %s",
+                                    kDebitVoucherRow, kCreditVoucherRow, journal),
+                       accounts, BeforeStart(start) && states);
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
         if (count > 0) {
             LedgerRow opening;
@@ -122,12 +136,14 @@ int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoData
     set.m_textNames = {QStringLiteral("T"), QStringLiteral("VoucherNo"), QStringLiteral("Summary"), QStringLiteral("TT"),
                        QStringLiteral("OPNO")};
     set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit")};
-    set.Open(dbOpenDynaset,
-             FormatString("select T,Trim(%s) As VoucherNo,MRY+'\t'+CER As Summary,0.5*(1+F)*MY As Debit,"
-                          "0.5*(1-F)*MY As Credit,TT,OPNO From %s Where %s And "
-                          "CER<>'' And TT>='%s' And TT<='%s'",
-                          JournalVoucherColumn(journal), journal, accounts, start, end) +
-                 state + JournalEntryOrder(journal));
+    OpenLedgerRows(set,
+                   FormatString("select T,Trim(%s) As VoucherNo,MRY+'\t'+CER As Summary,0.5*(1+F)*MY As Debit,"
+                                "0.5*(1-F)*MY As Credit,TT,OPNO From %s",
+                                JournalVoucherColumn(journal), journal),
+                   accounts,
+                   Condition::Fixed(QStringLiteral("CER<>''")) && Condition::Between(QStringLiteral("TT"), start, end) &&
+                       states,
+                   JournalEntryOrder(journal));
     if (set.IsEOF()) {
         return guard.Done();
     }
@@ -153,10 +169,10 @@ int BuildMonthlyLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDat
 {
     AppendedRowsGuard<LedgerRow> guard(rows);
     const QString& journal = query.journal;
-    const QString state = AndCondition(query.EntryStates());
-    const QString accounts = AccountPatternFilter(query.accounts).Sql();
-    const QString start = SqlEscape(query.startMonth);
-    const QString end = SqlEscape(query.endMonth);
+    const Condition states = query.EntryStates();
+    const Condition accounts = AccountPatternFilter(query.accounts);
+    const QString& start = query.startMonth;
+    const QString& end = query.endMonth;
 
     // Whole months: the kept totals answer them as the journal would.
     const bool kept = journal == QLatin1String("P0") && JournalTotalsKept(db);
@@ -173,9 +189,10 @@ int BuildMonthlyLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDat
         LX_Dbset set(1, 3, 0, db);
         set.m_longNames = {QStringLiteral("Lines")};
         set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance")};
-        set.Open(dbOpenDynaset, QStringLiteral("Select Count(*) As Lines,") + sums + table + QStringLiteral(" Where ") +
-                                    FormatString("%s And (TT<'%s' Or (TT='%s'", accounts, start, start) +
-                                    QStringLiteral(" And CER=''))") + state);
+        OpenLedgerRows(set, QStringLiteral("Select Count(*) As Lines,") + sums + table, accounts,
+                       (Condition::Less(QStringLiteral("TT"), start) ||
+                        (Condition::Equals(QStringLiteral("TT"), start) && Condition::Fixed(QStringLiteral("CER=''")))) &&
+                           states);
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
         if (count > 0) {
             LedgerRow opening;
@@ -193,10 +210,11 @@ int BuildMonthlyLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDat
     LX_Dbset set(0, 3, 1, db);
     set.m_textNames = {QStringLiteral("TT")};
     set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select TT,") + sums + table + QStringLiteral(" Where ") +
-                                FormatString("%s And (TT>'%s' Or (TT='%s' And CER<>'')) And TT<='%s'", accounts, start,
-                                             start, end) +
-                                state + QStringLiteral(" GROUP BY TT ORDER BY TT"));
+    OpenLedgerRows(set, QStringLiteral("Select TT,") + sums + table, accounts,
+                   (Condition::Greater(QStringLiteral("TT"), start) ||
+                    (Condition::Equals(QStringLiteral("TT"), start) && Condition::Fixed(QStringLiteral("CER<>''")))) &&
+                       Condition::Between(QStringLiteral("TT"), QVariant(), end) && states,
+                   QStringLiteral(" GROUP BY TT ORDER BY TT"));
     for (int k = 0; !set.IsEOF(); ++k, set.MoveNext()) {
         const QString endDate = GetPeriodDateText(db, ParseMonthNumber(set.m_texts[0]), true);
         monthRow.SetDate(endDate);

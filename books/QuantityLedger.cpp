@@ -6,10 +6,10 @@
 #include "books/LedgerFilters.h"
 #include "books/MonthWalk.h"
 #include "books/PeriodEnds.h"
+#include "core/Condition.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 
 namespace {
@@ -26,8 +26,9 @@ int BuildQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerRow>& rows
     const QString& journal = query.journal;
     const QString& startMonth = query.startMonth;
     const QString& endMonth = query.endMonth;
-    const QString state = AndCondition(query.EntryStates());
-    const QString code = SqlEscape(query.accounts);
+    const Condition states = query.EntryStates();
+    // The one account whose quantities the ledger shows.
+    const Condition account = Condition::Equals(QStringLiteral("KNO"), query.accounts);
 
     DetailMonthTotals<QuantityLedgerRow> totals(rows);
     {
@@ -37,15 +38,19 @@ int BuildQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerRow>& rows
                              QStringLiteral("CreditQuantity"), QStringLiteral("CreditAmount"),
                              QStringLiteral("BalanceQuantity"), QStringLiteral("BalanceAmount")};
         set.m_longNames = {QStringLiteral("Lines")};
+        const Condition opening = account &&
+                                  Condition::AnyOf({Condition::Less(QStringLiteral("TT"), startMonth),
+                                                    Condition::Fixed(QStringLiteral("Cer=''")),
+                                                    Condition::Fixed(QStringLiteral("Cer=NULL"))}) &&
+                                  states;
         set.Open(dbOpenDynaset,
                  FormatString("Select Max(RTrim(Mry)) As Summary,Max(RTrim(OPNO)) As OperatorNo,"
-                              "Sum(NU*iif(%s,1,0)) As DebitQuantity,Sum(MY*iif(%s,1,0)) As DebitAmount,\t\t"
+                              "Sum(NU*iif(%s,1,0)) As DebitQuantity,Sum(MY*iif(%s,1,0)) As DebitAmount,"
                               "Sum(NU*iif(%s,1,0)) As CreditQuantity,Sum(MY*iif(%s,1,0)) As CreditAmount,"
-                              "Sum(f*NU) As BalanceQuantity,Sum(f*MY) As BalanceAmount,Count(*) As Lines \t\t From %s "
-                              "Where KNO='%s' And (TT<'%s' Or Cer='' Or Cer=NULL)",
-                              kDebitVoucherRow, kDebitVoucherRow, kCreditVoucherRow, kCreditVoucherRow, journal, code,
-                              SqlEscape(startMonth)) +
-                     state);
+                              "Sum(f*NU) As BalanceQuantity,Sum(f*MY) As BalanceAmount,Count(*) As Lines From %s ",
+                              kDebitVoucherRow, kDebitVoucherRow, kCreditVoucherRow, kCreditVoucherRow, journal) +
+                     opening.BoundWhere(),
+                 0, opening.Params());
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
         if (count > 0) {
             QuantityLedgerRow opening;
@@ -72,15 +77,17 @@ int BuildQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerRow>& rows
                        QStringLiteral("Period"), QStringLiteral("OperatorNo")};
     set.m_doubleNames = {QStringLiteral("DebitQuantity"), QStringLiteral("DebitAmount"), QStringLiteral("CreditQuantity"),
                          QStringLiteral("CreditAmount")};
+    const Condition entries = account && Condition::Fixed(QStringLiteral("strcomp(CER,'    ',0)<>0")) &&
+                              Condition::Between(QStringLiteral("Val(TT)"), TextToInt(startMonth), TextToInt(endMonth)) &&
+                              states;
     set.Open(dbOpenDynaset,
              FormatString("select RTrim(T) As EntryDate,RTrim(%s) As VoucherNo,MRY+'\t'+CER As Summary,"
                           "Rtrim(TT) As Period,Rtrim(OPNO) As OperatorNo,0.5*(1+F)*NU As DebitQuantity,"
                           "0.5*(1+F)*MY As DebitAmount,0.5*(1-F)*NU As CreditQuantity,0.5*(1-F)*MY As CreditAmount "
-                          "From %s Where KNO='%s' And strcomp(CER,'    ',0)<>0 And "
-                          "Val(TT)>=%d And Val(TT)<=%d",
-                          JournalVoucherColumn(journal), journal, code, TextToInt(startMonth),
-                          TextToInt(endMonth)) +
-                 state + JournalEntryOrder(journal));
+                          "From %s ",
+                          JournalVoucherColumn(journal), journal) +
+                 entries.BoundWhere() + JournalEntryOrder(journal),
+             0, entries.Params());
     if (set.IsEOF()) {
         return guard.Done();
     }

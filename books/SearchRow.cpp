@@ -1,11 +1,11 @@
 #include "books/SearchRow.h"
 
+#include "core/Condition.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/DaoTypes.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <QHash>
 
@@ -18,8 +18,10 @@ QString LookupAccountName(const QString& accountTable, const QString& code, CDao
     }
     LX_Dbset set(0, 0, 1, db);
     set.m_textNames = {QStringLiteral("AccountName")};
-    set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(NA) As AccountName From ") + accountTable + QStringLiteral(" Where KNO=") +
-                                 SqlQuote(code));
+    const Condition account = Condition::Equals(QStringLiteral("KNO"), code);
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("Select Rtrim(NA) As AccountName From ") + accountTable + QLatin1Char(' ') + account.BoundWhere(), 0,
+             account.Params());
     return set.IsEOF() ? QString() : set.m_texts.value(0);
 }
 

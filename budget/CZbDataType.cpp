@@ -39,7 +39,6 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/FetchConditions.h"
 #include "shell/ModuleList.h"
@@ -302,8 +301,8 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
         r.rows.erase(std::remove_if(r.rows.begin(), r.rows.end(), [](const IndicatorRow& row) { return row.DK.isEmpty(); }),
                      r.rows.end());
         // Rows written again keep the review state they had.
-        r.state = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Val(Max(MK)),0) From YsZb Where DH=") +
-                                     SqlQuote(header.DH));
+        r.state = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Val(Max(MK)),0) From YsZb Where DH=?"),
+                             {header.DH});
         if (r.rows.isEmpty()) {
             removed << DocumentLabel(header);
         }
@@ -511,8 +510,11 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
         return -1;
     }
     // Every template's rows count; naming them lets the index serve the sum.
-    QString sql = QStringLiteral("Select iif(Count(*)>0,sum(%1),0) From BmYs Where %2 And nForm=%3")
-                      .arg(terms.join(QLatin1Char('+')), DeptBudgetRow::AnyTemplateCondition(db).Sql(), form);
+    // The form number binds as the digits it was given; the masks are
+    // written out, as their codes' index serves only a literal pattern.
+    const Condition ofForm = DeptBudgetRow::AnyTemplateCondition(db) && Condition::Equals(QStringLiteral("nForm"), form);
+    QString sql = QStringLiteral("Select iif(Count(*)>0,sum(%1),0) From BmYs ").arg(terms.join(QLatin1Char('+'))) +
+                  ofForm.BoundWhere();
     const QString columns[2] = {QStringLiteral("bs0"), QStringLiteral("DNO")};
     for (int i = 0; i < 2; ++i) {
         QString probe = args[2 + i];
@@ -525,7 +527,7 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
         }
         sql += mask.AndSql();
     }
-    const double value = SelectDouble(db, sql);
+    const double value = SelectDouble(db, sql, ofForm.Params());
     *type = 4;
     *result = FormatNumber(value, 0, 0, 6).remove(QLatin1Char(','));
     return 1;

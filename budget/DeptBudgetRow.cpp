@@ -11,11 +11,13 @@
 #include "core/RecordTable.h"
 #include "core/ResultColumns.h"
 #include "core/SortOrder.h"
+#include "core/TableDeclaration.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "shell/FormTables.h"
 
 #include <QDir>
 
@@ -340,23 +342,24 @@ void DeptBudgetRow::AccumulateSubjectTotals(DeptBudgetRowArray& rows, int decima
 Condition DeptBudgetRow::AnyTemplateCondition(CDaoDatabase* db)
 {
     // Each next number is one step along the index.
-    QStringList flags;
-    QString sql = QStringLiteral("Select Top 1 nFlag From BmYs Where nFlag Is Not Null Order By nFlag");
+    const QString flagColumn = QStringLiteral("nFlag");
+    QList<qint64> flags;
+    Condition after = Condition::Fixed(QStringLiteral("nFlag Is Not Null"));
     while (true) {
-        CDaoRowReader rows(db, sql);
+        CDaoRowReader rows(db, QStringLiteral("Select Top 1 nFlag From BmYs ") + after.BoundWhere() +
+                                   QStringLiteral(" Order By nFlag"),
+                           after.Params());
         if (!rows.MoveNext()) {
             break;
         }
-        const qint64 flag = rows.GetInt(0);
-        flags << QString::number(flag);
-        sql = QStringLiteral("Select Top 1 nFlag From BmYs Where nFlag>%1 Order By nFlag").arg(flag);
+        flags << rows.GetInt(0);
+        after = Condition::Greater(flagColumn, flags.last());
     }
-    QString condition = flags.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("nFlag In (%1)").arg(flags.join(u','));
-    if (SelectLong(db, QStringLiteral("Select Count(*) From BmYs Where nFlag Is Null")) > 0) {
-        condition = QStringLiteral("(%1 Or nFlag Is Null)").arg(condition);
+    const Condition listed = Condition::InNumbers(flagColumn, flags);
+    if (Table()->Count(db, Condition::Fixed(QStringLiteral("nFlag Is Null"))) > 0) {
+        return listed || Condition::Fixed(QStringLiteral("nFlag Is Null"));
     }
-    // The numbers are the file's own, read as numbers.
-    return Condition::Fixed(condition);
+    return listed;
 }
 
 int DeptBudgetRow::ListFormsAndUnits(QStringList& units, QList<int>& forms, CDaoDatabase* db)
@@ -535,7 +538,7 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const U
     }
     QString missingForms;
     for (int form : forms) {
-        if (SelectLong(db, QStringLiteral("Select Count(*) From LxFormList Where nForm=%1").arg(form)) == 0) {
+        if (FormTables().first().Count(db, Condition::Equals(QStringLiteral("nForm"), form)) == 0) {
             missingForms += QString::number(form) + QLatin1Char('\t');
         }
     }

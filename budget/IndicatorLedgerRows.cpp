@@ -60,7 +60,7 @@ Condition IndicatorRow::BuildLedgerFilter(int group, const QString& subject, con
             where = where && TypedPrefix(subjectColumn, subject);
         }
     } else {
-        where = where && Condition::Fixed(QStringLiteral("Left(%1,1)>='3'").arg(subjectColumn));
+        where = where && Condition::Between(QStringLiteral("Left(%1,1)").arg(subjectColumn), QStringLiteral("3"), QVariant());
     }
     if (!department.isEmpty()) {
         where = where && TypedPrefix(QStringLiteral("KNO1"), department);

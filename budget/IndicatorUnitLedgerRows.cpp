@@ -417,7 +417,7 @@ int IndicatorRow::LoadThreeColumnRows(const ThreeColumnLedgerQuery& query, Indic
         where = where && Condition::BeginsWith(QStringLiteral("KNO4"), query.unit);
     }
     QList<Condition> kinds;
-    const auto kind = [&](const char* lb) { kinds << Condition::Fixed(QStringLiteral("Lb='%1'").arg(QLatin1String(lb))); };
+    const auto kind = [&](const char* lb) { kinds << Condition::Equals(QStringLiteral("Lb"), QString::fromLatin1(lb)); };
     if (query.ownLevel) {
         kind("22");
     }

@@ -9,6 +9,7 @@
 #include "core/KeyHolder.h"
 #include "core/LX_Dbset.h"
 #include "core/ModuleHost.h"
+#include "core/ResultColumns.h"
 #include "core/TableDeclaration.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
@@ -1435,27 +1436,38 @@ bool CLxData::ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const
     bool lastFlagText = false;
     try {
         CDaoRowReader rows(db, sql);
+        // Each column read by its name; a column the layout lacks stands as
+        // a constant in the select and reads as nothing.
+        const ResultColumns columns(rows);
+        const int levelAt = layout.levelIndex >= 0 ? columns.At(layout.LevelColumn()) : -1;
+        const int codeAt = columns.At(layout.CodeColumn());
+        const int nameAt = layout.nameIndex >= 0 ? columns.At(layout.NameColumn()) : -1;
+        const int flagAt = flagColumn.isEmpty() ? -1 : columns.At(flagColumn);
         while (rows.MoveNext()) {
             int level = 0;
             int indent = 0;
             CodeListEntry entry;
             try {
-                level = layout.levelIndex >= 0 ? FetchedLongCell(rows, 0) : 0;
-                entry.code = FetchedTextCell(rows, 1);
+                level = levelAt >= 0 ? FetchedLongCell(rows, levelAt) : 0;
+                entry.code = FetchedTextCell(rows, codeAt);
                 // A listed row stands one level below its parent: its indent
                 // is known from its stored level.
                 const int blanks = indents && level > 1 && level <= kMostIndentedLevel ? 2 * (level - 1) : 0;
-                if (blanks > 0 && rows.GetKind(2) == CDaoRowReader::Text) {
-                    entry.name = IndentedTextCell(rows, 2, blanks);
+                if (nameAt < 0) {
+                    indent = 0;
+                } else if (blanks > 0 && rows.GetKind(nameAt) == CDaoRowReader::Text) {
+                    entry.name = IndentedTextCell(rows, nameAt, blanks);
                     indent = blanks;
                 } else {
-                    entry.name = FetchedTextCell(rows, 2);
+                    entry.name = FetchedTextCell(rows, nameAt);
                     indent = 0;
                 }
-                const bool flagText = rows.GetKind(3) == CDaoRowReader::Text;
-                if (!flagText || !lastFlagText || rows.GetUtf8(3) != QByteArrayView(lastFlagBytes)) {
-                    lastFlag = FetchedTextCell(rows, 3);
-                    lastFlagBytes = flagText ? rows.GetUtf8(3).toByteArray() : QByteArray();
+                const bool flagText = flagAt >= 0 && rows.GetKind(flagAt) == CDaoRowReader::Text;
+                if (flagAt < 0) {
+                    lastFlag.clear();
+                } else if (!flagText || !lastFlagText || rows.GetUtf8(flagAt) != QByteArrayView(lastFlagBytes)) {
+                    lastFlag = FetchedTextCell(rows, flagAt);
+                    lastFlagBytes = flagText ? rows.GetUtf8(flagAt).toByteArray() : QByteArray();
                     lastFlagText = flagText;
                 }
                 entry.flag = lastFlag;

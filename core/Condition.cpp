@@ -96,6 +96,23 @@ Condition Condition::In(const QString& column, const QStringList& values)
                 column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
 }
 
+Condition Condition::InNumbers(const QString& column, const QList<qint64>& values)
+{
+    if (values.isEmpty()) {
+        return Fixed(QStringLiteral("1=0"));
+    }
+    QStringList literals;
+    QStringList marks;
+    JetParams params;
+    for (const qint64 v : values) {
+        literals << QString::number(v);
+        marks << QStringLiteral("?");
+        params << v;
+    }
+    return Leaf(column + QStringLiteral(" In (") + literals.join(QLatin1Char(',')) + QLatin1Char(')'),
+                column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
+}
+
 Condition Condition::BeginsWith(const QString& column, const QString& prefix, LikeCase spelling)
 {
     return Like(column, LikeLiteral(prefix) + QLatin1Char('*'), false, spelling);

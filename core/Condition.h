@@ -36,6 +36,8 @@ public:
     static Condition Between(const QString& column, const QVariant& low, const QVariant& high);
     // "col In ('a','b')"; no values selects no row.
     static Condition In(const QString& column, const QStringList& values);
+    // "col In (1,2)": numbers, written as themselves.
+    static Condition InNumbers(const QString& column, const QList<qint64>& values);
     // "col Like 'p*'": the rows whose value begins with the text, whatever it holds.
     static Condition BeginsWith(const QString& column, const QString& prefix, LikeCase spelling = LikeCase::Mixed);
     // "col Like '*t*'": the rows whose value holds the text.

@@ -1,13 +1,15 @@
 #pragma once
 // A recordset whose result columns are bound at run time by name to three
-// value arrays: longs, doubles and texts, bound in that order. Computed
-// columns are named "Expr" + (1000 + position in the select list); texts are
-// read whole and lose their trailing white space after every fetch; a NULL
-// reads as AFX_RFX_LONG_PSEUDO_NULL, AFX_RFX_DOUBLE_PSEUDO_NULL or "".
+// value arrays: longs, doubles and texts, bound in that order. A computed
+// column is bound by its alias (unaliased, the engine names it "Expr" +
+// (1000 + position in the select list), which only a one-value select
+// relies on); texts are read whole and lose their trailing white space after
+// every fetch; a NULL reads as AFX_RFX_LONG_PSEUDO_NULL,
+// AFX_RFX_DOUBLE_PSEUDO_NULL or "".
 //
 //   LX_Dbset set(1, 0, 1, db);
-//   set.m_longNames[0] = "Cs"; set.m_textNames[0] = "Expr1001";
-//   set.Open(dbOpenDynaset, "Select Cs,Rtrim(CsVal) From SysCsTab");
+//   set.m_longNames[0] = "CLAS"; set.m_textNames[0] = "Name";
+//   set.Open(dbOpenDynaset, "Select CLAS,Rtrim(NA) As Name From SUBT");
 //   while (!set.IsEOF()) { ... set.m_longs[0] ... set.MoveNext(); }
 #include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/CDaoRowReader.h"

@@ -277,11 +277,12 @@ int ParamRec::LoadTextList(int cs, int csn, int group, QStringList& out, CDaoDat
         return -1;
     }
     out.clear();
-    Table()->Read(db, Of(cs, csn) && Condition::Equals(QStringLiteral("CSNA"), QString::number(group)),
-                  SortOrder::By(QStringLiteral("CSVAL")), [&](const QVariantList& row) {
-                      out << row[3].toString().mid(3);
-                      return true;
-                  });
+    const QList<ParamRec> rows =
+        Table().Select(db, Of(cs, csn) && Condition::Equals(QStringLiteral("CSNA"), QString::number(group)),
+                       SortOrder::By(QStringLiteral("CSVAL")));
+    for (const ParamRec& row : rows) {
+        out << row.CsVal.mid(3);
+    }
     return int(out.size());
 }
 

@@ -180,7 +180,7 @@ Condition CCkKm::WhereClause(int mode) const
             }
         }
         return Condition::BeginsWith(k, KNO, Condition::LikeCase::Upper) && Condition::NotEquals(k, KNO) &&
-               Condition::Fixed(QStringLiteral("Len(Rtrim(KNO))=%1").arg(1 + DimCodeLength(g, level + 1)));
+               Condition::Equals(QStringLiteral("Len(Rtrim(KNO))"), 1 + DimCodeLength(g, level + 1));
     }
     default:
         return none;
@@ -653,9 +653,11 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
     if (!IsDigits(s) || DimCodeLevel(s) < 0 || !IsDigits(t) || DimCodeLevel(t) < -1) {
         return false;
     }
-    const int a = SelectLong(source, FormatString("Select iif(Count(*)>0,Len(Rtrim(Max(KNO))),1) From PRG Where "
-                                                  "KNO<>'%s' And '%s' Like RTrim(KNO)+'*'",
-                                                  s, s));
+    // The codes above s: every code s begins with, s itself aside.
+    const int a = SelectLong(source,
+                             QStringLiteral("Select iif(Count(*)>0,Len(Rtrim(Max(KNO))),1) From PRG Where KNO<>? And "
+                                            "? Like RTrim(KNO)+'*'"),
+                             {s, s});
     const int m = SelectLong(source, QStringLiteral("Select iif(Count(*)>0,Len(Rtrim(Min(KNO))),0) From PRG ") +
                                          (Condition::NotEquals(QStringLiteral("KNO"), s) &&
                                           Condition::BeginsWith(QStringLiteral("KNO"), s))
@@ -737,7 +739,7 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
             CCkKmArray children;
             CCkKm(s).LoadArray(source, children, kExact,
                                Condition::BeginsWith(QStringLiteral("KNO"), s) &&
-                                   Condition::Fixed(FormatString("Len(Rtrim(KNO))=%d", m)),
+                                   Condition::Equals(QStringLiteral("Len(Rtrim(KNO))"), m),
                                SortOrder(), &failed);
             if (!failed.IsEmpty()) {
                 return stop();
@@ -921,7 +923,7 @@ int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level, UserM
     }
     const Condition where =
         WhereClause(kSubtree) &&
-        Condition::Fixed(QStringLiteral("Len(RTrim(KNO))<=%1").arg(1 + DimCodeLength(GroupOf(KNO), level)));
+        Condition::Between(QStringLiteral("Len(RTrim(KNO))"), QVariant(), 1 + DimCodeLength(GroupOf(KNO), level));
     CCkKmArray loaded;
     LoadArray(db, loaded, kSubtree, where, SortOrder(), why);
     if (KNO.size() > 1 && !loaded.isEmpty()) {

@@ -112,11 +112,14 @@ void PmRow::SelectOpeningBalance(double& amount, double& quantity, CDaoDatabase*
     amount = 0;
     quantity = 0;
     const Condition opening = CombinationOpening(*this);
-    CDaoRowReader rows(db, QStringLiteral("Select Count(*),Sum(f*my),Sum(f*nu) From PM ") + opening.BoundWhere(),
+    CDaoRowReader rows(db,
+                       QStringLiteral("Select Count(*) As Lines,Sum(f*my) As Amount,Sum(f*nu) As Quantity From PM ") +
+                           opening.BoundWhere(),
                        opening.Params());
-    if (rows.MoveNext() && rows.GetInt(0) > 0) {
-        amount = rows.GetReal(1);
-        quantity = rows.GetReal(2);
+    const ResultColumns columns(rows);
+    if (rows.MoveNext() && rows.GetInt(columns.At(QStringLiteral("Lines"))) > 0) {
+        amount = rows.GetReal(columns.At(QStringLiteral("Amount")));
+        quantity = rows.GetReal(columns.At(QStringLiteral("Quantity")));
     }
 }
 

@@ -19,7 +19,6 @@
 #include "fiscal/DimLevels.h"
 #include "fiscal/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 
 #include <algorithm>
@@ -541,12 +540,14 @@ int PmRow::ComputeBalanceTurnover(const LedgerQuery& query, bool omitZeroBalance
     for (QList<double>& sum : sums) {
         sum = QList<double>(listed.size(), 0.0);
     }
-    const QString start = SqlQuote(query.startDate);
-    // Each accumulator's sum, in the accumulators' order.
+    // Each accumulator's sum, in the accumulators' order; the start date
+    // of each movement sum binds before the condition's values.
     SelectItems select;
     std::array<int, 6> item{};
+    JetParams starts;
     const auto moved = [&](const char* value, const char* side) {
-        return FormatString("Sum(%s*iif(%s And T>=%s And Cer<>'',1,0))", value, side, start);
+        starts << query.startDate;
+        return FormatString("Sum(%s*iif(%s And T>=? And Cer<>'',1,0))", value, side);
     };
     item[kDebitAmount] = select(moved("MY", "F>0"));
     item[kDebitQuantity] = select(moved("NU", "F>0"));
@@ -560,7 +561,7 @@ int PmRow::ComputeBalanceTurnover(const LedgerQuery& query, bool omitZeroBalance
     const bool quantityFlag = quantity;
     bool matched = false;
     CDaoRowReader groups(db, select.FromPm(upToEnd.BoundWhere() + QStringLiteral(" Group By KNO%1").arg(d)),
-                         upToEnd.Params());
+                         starts + upToEnd.Params());
     while (groups.MoveNext()) {
         const QString code = RowText(groups, codeItem);
         for (int i = 0; i < listed.size(); ++i) {

@@ -1,13 +1,15 @@
 // The store operations of FormDefinition: the four form tables of a year file.
 #include "forms/FormDefinition.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/TableDeclaration.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/DaoTypes.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/FormTables.h"
+#include "ui/PrintSettingsTables.h"
 
 #include <QList>
 #include <QStringList>
@@ -16,22 +18,49 @@
 
 namespace {
 
-QString N(int value)
+// The four form tables in the order FormTables() gives them.
+enum FormTable { List, Formula, TopWord, HeadNote };
+
+const TableDeclaration& Table(FormTable table)
 {
-    return QString::number(value);
+    return FormTables().at(table);
+}
+
+// The rows of one form in any of the four form tables.
+Condition OfForm(int flag, int form)
+{
+    return Condition::Equals(QStringLiteral("nFlag"), flag) && Condition::Equals(QStringLiteral("nForm"), form);
+}
+
+// The rows of one form's print settings: the settings tables key a form by
+// its number written as a text.
+Condition OfFormSettings(const QString& modeColumn, int flag, int form)
+{
+    return Condition::Equals(QStringLiteral("nFlag"), flag) && Condition::Equals(modeColumn, QString::number(form));
+}
+
+// Opens the set on the program's select over one form's rows: its values bound.
+void OpenFormRows(LX_Dbset& set, const QString& select, const Condition& where, const QString& order = {})
+{
+    set.Open(dbOpenDynaset, select + QLatin1Char(' ') + where.BoundWhere() + order, 0, where.Params());
+}
+
+// One column of the rows the condition selects set to the value.
+void SetColumn(CDaoDatabase* db, const TableDeclaration& table, const QString& column, const QVariant& value,
+               const Condition& where)
+{
+    db->Execute(table.UpdateSql({column}, where), dbFailOnError, JetParams{value} + where.Params());
 }
 
 // The form's rows of the table replaced by the rows given, in one
 // transaction: one insert text with its values bound, so that the database
 // prepares it once however many rows the form has.
-void ReplaceRows(CDaoDatabase* db, const QString& table, int flag, int form, const QString& insert,
-                 const QList<JetParams>& rows)
+void ReplaceRows(CDaoDatabase* db, FormTable table, int flag, int form, const QList<JetParams>& rows)
 {
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Delete From %1 WHERE nFlag=%2 AND nForm=%3").arg(table).arg(flag).arg(form),
-                    dbFailOnError);
+        Table(table).Delete(db, OfForm(flag, form));
         for (const JetParams& row : rows) {
-            db->Execute(insert, dbFailOnError, row);
+            db->Execute(Table(table).InsertSql(), dbFailOnError, row);
         }
     });
 }
@@ -40,9 +69,7 @@ void ReplaceRows(CDaoDatabase* db, const QString& table, int flag, int form, con
 
 void FormDefinition::Save() const
 {
-    m_pDatabase->Execute(QStringLiteral("Insert into LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) \t\tValues(%1,%2,%3,%4,%5)")
-                             .arg(N(nFlag), N(nForm), SqlQuote(GetTitle()), N(nOpen), N(nTopNum)),
-                         dbFailOnError);
+    m_pDatabase->Execute(Table(List).InsertSql(), dbFailOnError, {nFlag, nForm, GetTitle(), nOpen, nTopNum});
 }
 
 int FormDefinition::Load()
@@ -53,9 +80,7 @@ int FormDefinition::Load()
     LX_Dbset set(2, 0, 1, m_pDatabase);
     set.m_longNames = {QStringLiteral("nOpen"), QStringLiteral("nTopNum")};
     set.m_textNames = {QStringLiteral("sFna")};
-    set.Open(dbOpenDynaset, QStringLiteral("SELECT Trim(sFna) As sFna,nOpen,nTopNum FROM LxFormList \t\tWHERE nFlag=%1 AND nForm=%2")
-                                .arg(nFlag)
-                                .arg(nForm));
+    OpenFormRows(set, QStringLiteral("SELECT Trim(sFna) As sFna,nOpen,nTopNum FROM LxFormList"), OfForm(nFlag, nForm));
     if (set.IsEOF()) {
         return 0;
     }
@@ -72,10 +97,7 @@ void FormDefinition::SaveColumns() const
         const FormColumn& c = m_columns[i];
         rows.append({nFlag, nForm, i, c.nType, c.nFact, c.nLess, c.nMore, c.sFormula});
     }
-    ReplaceRows(m_pDatabase, QStringLiteral("LxFormFormula"), nFlag, nForm,
-                QStringLiteral("Insert into LxFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
-                               "Values(?,?,?,?,?,?,?,?)"),
-                rows);
+    ReplaceRows(m_pDatabase, Formula, nFlag, nForm, rows);
 }
 
 void FormDefinition::SaveHeaderBlocks() const
@@ -84,10 +106,7 @@ void FormDefinition::SaveHeaderBlocks() const
     for (const FormHeaderBlock& b : m_headerBlocks) {
         rows.append({nFlag, nForm, b.nCol1, b.nRow1, b.nCol2, b.nRow2, b.sWords});
     }
-    ReplaceRows(m_pDatabase, QStringLiteral("LxFormTopWord"), nFlag, nForm,
-                QStringLiteral("Insert into LxFormTopWord(nFlag,nForm,nCol1,nRow1,nCol2,nRow2,sWords) "
-                               "Values(?,?,?,?,?,?,?)"),
-                rows);
+    ReplaceRows(m_pDatabase, TopWord, nFlag, nForm, rows);
 }
 
 void FormDefinition::SaveNotes() const
@@ -96,10 +115,7 @@ void FormDefinition::SaveNotes() const
     for (const FormNote& n : m_notes) {
         rows.append({nFlag, nForm, n.bIsTail, n.nRow, n.nColPecent, n.bIsUse, n.bIsSystem, n.sNote, n.sWords});
     }
-    ReplaceRows(m_pDatabase, QStringLiteral("LxFormHeadNote"), nFlag, nForm,
-                QStringLiteral("Insert into LxFormHeadNote(nFlag,nForm,bIsTail,nRow,nColPecent,bIsUse,bIsSystem,sNote,"
-                               "sWords) Values(?,?,?,?,?,?,?,?,?)"),
-                rows);
+    ReplaceRows(m_pDatabase, HeadNote, nFlag, nForm, rows);
 }
 
 int FormDefinition::LoadColumns()
@@ -109,10 +125,8 @@ int FormDefinition::LoadColumns()
     set.m_longNames = {QStringLiteral("nType"), QStringLiteral("nFact"), QStringLiteral("nLess"),
                        QStringLiteral("nMore")};
     set.m_textNames = {QStringLiteral("sFormula")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select nType,nFact,nLess,nMore,Trim(sFormula) As sFormula From LxFormFormula \t\t"
-                                           "Where nFlag=%1 And nForm=%2 Order By nCol")
-                                .arg(nFlag)
-                                .arg(nForm));
+    OpenFormRows(set, QStringLiteral("Select nType,nFact,nLess,nMore,Trim(sFormula) As sFormula From LxFormFormula"),
+                 OfForm(nFlag, nForm), QStringLiteral(" Order By nCol"));
     for (; !set.IsEOF(); set.MoveNext()) {
         // A width below 0 cannot be laid out.
         m_columns.append(FormColumn(set.m_longs[0], std::max(set.m_longs[1], 0), set.m_longs[2], set.m_longs[3],
@@ -128,10 +142,8 @@ int FormDefinition::LoadHeaderBlocks()
     set.m_longNames = {QStringLiteral("nCol1"), QStringLiteral("nRow1"), QStringLiteral("nCol2"),
                        QStringLiteral("nRow2")};
     set.m_textNames = {QStringLiteral("sWords")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select nCol1,nRow1,nCol2,nRow2,Trim(sWords) As sWords From LxFormTopWord \t\t"
-                                           "Where nFlag=%1 And nForm=%2 Order By nCol1,nRow1")
-                                .arg(nFlag)
-                                .arg(nForm));
+    OpenFormRows(set, QStringLiteral("Select nCol1,nRow1,nCol2,nRow2,Trim(sWords) As sWords From LxFormTopWord"),
+                 OfForm(nFlag, nForm), QStringLiteral(" Order By nCol1,nRow1"));
     for (; !set.IsEOF(); set.MoveNext()) {
         m_headerBlocks.append(
             FormHeaderBlock(set.m_longs[0], set.m_longs[1], set.m_longs[2], set.m_longs[3], set.m_texts[0]));
@@ -148,11 +160,10 @@ int FormDefinition::LoadNotes()
     set.m_textNames = {QStringLiteral("sNote"), QStringLiteral("sWords")};
     // Head before tail, by line, and within a line by position: the last
     // two digits of nColPecent, whatever the cell length above them.
-    set.Open(dbOpenDynaset,
-             QStringLiteral("Select bIsTail,nRow,nColPecent,bIsUse,bIsSystem,Trim(sNote) As sNote,\t\tTrim(sWords) As sWords From "
-                            "LxFormHeadNote Where nFlag=%1 And nForm=%2 Order By \t\tbIsTail,nRow,Right(100+nColPecent,2)")
-                 .arg(nFlag)
-                 .arg(nForm));
+    OpenFormRows(set,
+                 QStringLiteral("Select bIsTail,nRow,nColPecent,bIsUse,bIsSystem,Trim(sNote) As sNote,Trim(sWords) As sWords "
+                                "From LxFormHeadNote"),
+                 OfForm(nFlag, nForm), QStringLiteral(" Order By bIsTail,nRow,Right(100+nColPecent,2)"));
     for (; !set.IsEOF(); set.MoveNext()) {
         m_notes.append(FormNote(set.m_longs[0], set.m_longs[1], set.m_longs[2], set.m_longs[3], set.m_longs[4],
                                 set.m_texts[0], set.m_texts[1]));
@@ -164,8 +175,7 @@ void FormDefinition::SaveForm() const
 {
     RunInTransaction(m_pDatabase, [&] {
         CreateFormTables(m_pDatabase);
-        m_pDatabase->Execute(
-            QStringLiteral("Delete From LxFormList WHERE nFlag=%1 And nForm=%2").arg(nFlag).arg(nForm), dbFailOnError);
+        Table(List).Delete(m_pDatabase, OfForm(nFlag, nForm));
         Save();
         SaveColumns();
         SaveHeaderBlocks();
@@ -192,7 +202,8 @@ void FormDefinition::EnsureOpenForm()
 {
     RunInTransaction(m_pDatabase, [&] {
         CreateFormTables(m_pDatabase);
-        if (SelectLong(m_pDatabase, QStringLiteral("SELECT Count(*) FROM LxFormList\tWHERE nFlag=%1").arg(nFlag)) == 0) {
+        const Condition ofFlag = Condition::Equals(QStringLiteral("nFlag"), nFlag);
+        if (Table(List).Count(m_pDatabase, ofFlag) == 0) {
             nForm = 0;
             nOpen = 1;
             m_nPageSum = 0;
@@ -203,23 +214,21 @@ void FormDefinition::EnsureOpenForm()
         {
             LX_Dbset set(1, 0, 0, m_pDatabase);
             set.m_longNames = {QStringLiteral("nForm")};
-            set.Open(dbOpenDynaset,
-                     QStringLiteral("SELECT nForm FROM LxFormList WHERE nFlag=%1 AND nOpen = 1").arg(nFlag));
+            OpenFormRows(set, QStringLiteral("SELECT nForm FROM LxFormList"),
+                         ofFlag && Condition::Equals(QStringLiteral("nOpen"), 1));
             for (; !set.IsEOF() && listed.size() < 2; set.MoveNext()) {
                 listed.append(set.m_longs[0]);
             }
         }
         if (listed.isEmpty()) {
             nForm = 0;
-            m_pDatabase->Execute(QStringLiteral("Update LxFormList Set nOpen = 1 WHERE nFlag=%1 AND nForm=0").arg(nFlag),
-                                 dbFailOnError);
+            SetColumn(m_pDatabase, Table(List), QStringLiteral("nOpen"), 1, OfForm(nFlag, 0));
             return;
         }
         nForm = listed.first();
         if (listed.size() > 1) {
-            m_pDatabase->Execute(
-                QStringLiteral("Update LxFormList Set nOpen = 0 WHERE nFlag=%1 AND nForm!=%2").arg(nFlag).arg(nForm),
-                dbFailOnError);
+            SetColumn(m_pDatabase, Table(List), QStringLiteral("nOpen"), 0,
+                      ofFlag && Condition::NotEquals(QStringLiteral("nForm"), nForm));
         }
     });
 }
@@ -232,51 +241,36 @@ int FormDefinition::LoadOpenForm()
 
 void FormDefinition::DeleteForm(int flag, int form, CDaoDatabase* db)
 {
-    const QString statements[] = {
-        QStringLiteral("Delete From LxFormList WHERE nFlag=%1 And nForm=%2"),
-        QStringLiteral("Delete From LxFormFormula WHERE nFlag=%1 And nForm=%2"),
-        QStringLiteral("Delete From LxFormTopWord WHERE nFlag=%1 And nForm=%2"),
-        QStringLiteral("Delete From LxFormHeadNote WHERE nFlag=%1 And nForm=%2"),
-        QStringLiteral("DELETE FROM FIELDWIDTH WHERE nFlag=%1 AND RTrim(SFIELDMODE) = '%2'"),
-        QStringLiteral("DELETE FROM LXPAGESET WHERE nFlag=%1 AND SFIELDMODE='%2'"),
-        QStringLiteral("DELETE FROM LXFONT WHERE nFlag=%1 AND SFIELDMODE='%2'"),
-    };
     RunInTransaction(db, [&] {
-        for (const QString& statement : statements) {
-            db->Execute(statement.arg(flag).arg(form), dbFailOnError);
+        for (const TableDeclaration& table : FormTables()) {
+            table.Delete(db, OfForm(flag, form));
         }
+        FieldWidthTable().Delete(db, OfFormSettings(QStringLiteral("RTrim(SFIELDMODE)"), flag, form));
+        PageSetTable().Delete(db, OfFormSettings(QStringLiteral("SFIELDMODE"), flag, form));
+        FontTable().Delete(db, OfFormSettings(QStringLiteral("SFIELDMODE"), flag, form));
     });
 }
 
 bool FormDefinition::IsFormStored(int flag, int form, CDaoDatabase* db)
 {
-    return db && TableExists(db, QStringLiteral("LxFormList"))
-           && SelectLong(db, QStringLiteral("Select Count(*) From LxFormList Where nFlag=%1 And nForm=%2")
-                                 .arg(flag)
-                                 .arg(form))
-                  > 0;
+    return db && TableExists(db, Table(List).Name()) && Table(List).Count(db, OfForm(flag, form)) > 0;
 }
 
 void FormDefinition::DeleteLayout(int flag, int form, CDaoDatabase* db)
 {
-    for (const char* table : {"LxFormList", "LxFormFormula", "LxFormTopWord", "LxFormHeadNote"}) {
-        if (TableExists(db, QLatin1String(table))) {
-            db->Execute(QStringLiteral("Delete From %1 WHERE nFlag=%2 And nForm=%3")
-                            .arg(QLatin1String(table))
-                            .arg(flag)
-                            .arg(form),
-                        dbFailOnError);
+    for (const TableDeclaration& table : FormTables()) {
+        if (TableExists(db, table.Name())) {
+            table.Delete(db, OfForm(flag, form));
         }
     }
 }
 
 void FormDefinition::RenumberPrintSettings(int flag, int oldForm, int newForm, CDaoDatabase* db)
 {
-    const QString where =
-        QStringLiteral(" Set SFIELDMODE='%1' WHERE nFlag=%2 AND SFIELDMODE='%3'").arg(newForm).arg(flag).arg(oldForm);
-    for (const char* table : {"LXPAGESET", "LXFONT", "FIELDWIDTH"}) {
-        if (TableExists(db, QLatin1String(table))) {
-            db->Execute(QStringLiteral("Update ") + QLatin1String(table) + where, dbFailOnError);
+    const QString mode = QStringLiteral("SFIELDMODE");
+    for (const TableDeclaration* table : {&PageSetTable(), &FontTable(), &FieldWidthTable()}) {
+        if (TableExists(db, table->Name())) {
+            SetColumn(db, *table, mode, QString::number(newForm), OfFormSettings(mode, flag, oldForm));
         }
     }
 }
@@ -287,8 +281,9 @@ QList<QPair<int, QString>> FormDefinition::ListedForms(int flag, CDaoDatabase* d
     LX_Dbset set(1, 0, 1, db);
     set.m_longNames = {QStringLiteral("nForm")};
     set.m_textNames = {QStringLiteral("sFna")};
-    set.Open(dbOpenDynaset,
-             QStringLiteral("SELECT Trim(sFna) As sFna,nForm FROM LxFormList WHERE nFlag=%1 And nOpen<>0 ORDER BY nForm").arg(flag));
+    OpenFormRows(set, QStringLiteral("SELECT Trim(sFna) As sFna,nForm FROM LxFormList"),
+                 Condition::Equals(QStringLiteral("nFlag"), flag) && Condition::NotEquals(QStringLiteral("nOpen"), 0),
+                 QStringLiteral(" ORDER BY nForm"));
     for (; !set.IsEOF(); set.MoveNext()) {
         forms.append({set.m_longs[0], set.m_texts[0]});
     }

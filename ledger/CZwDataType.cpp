@@ -17,7 +17,6 @@
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CCaculateChild.h"
 #include "shell/COperEnv.h"
@@ -345,7 +344,7 @@ void CZwDataType::ApplyPeriodChange(int period, const QString& newStart, const Q
         for (const char* journal : {"P0", "PM"}) {
             const QString table = QString::fromLatin1(journal);
             if (TableExists(db, table)) {
-                db->Execute(QStringLiteral("Update %1 Set T=%2 Where Cer=''").arg(table, SqlQuote(newStart)));
+                db->Execute(QStringLiteral("Update %1 Set T=? Where Cer=''").arg(table), dbFailOnError, {newStart});
             }
         }
     });

@@ -52,7 +52,8 @@ bool GroupInUse(CDaoDatabase* db, int group)
     return SelectLong(db, QStringLiteral("Select Count(*) From PM ") + journal.Where()) > 0 ||
            SelectLong(db, QStringLiteral("Select Count(*) From PRG ") +
                               Condition::BeginsWith(QStringLiteral("KNO"), g).Where()) > 0 ||
-           SelectLong(db, QStringLiteral("Select Count(*) From SUBT Where K0='%1' Or K1='%1'").arg(g)) > 0 ||
+           LedgerTable::Chart(QStringLiteral("SUBT"))
+                   .Count(db, Condition::Equals(QStringLiteral("K0"), g) || Condition::Equals(QStringLiteral("K1"), g)) > 0 ||
            ParamRec(db).Load(kGroupNames, group, definition) > 0;
 }
 

@@ -2,13 +2,13 @@
 
 #include "core/CLxData.h"
 #include "core/CLxDataArray.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/CZwSubtPrnView.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
@@ -190,8 +190,10 @@ void CZwSubtPrnDoc::LoadAccountRows()
     const QString table = AccountTable();
     bool startIsMultiColumn = false;
     if (!m_startCode.isEmpty()) {
-        startIsMultiColumn = SelectLong(m_pDatabase, QStringLiteral("Select Val(DL) From ") + table
-                                                         + QStringLiteral(" Where Trim(KNO)=") + SqlQuote(m_startCode))
+        const Condition start = Condition::Equals(QStringLiteral("Trim(KNO)"), m_startCode);
+        startIsMultiColumn =
+            SelectLong(m_pDatabase, QStringLiteral("Select Val(DL) From ") + table + QLatin1Char(' ') + start.BoundWhere(),
+                       start.Params())
             == 1;
     }
     CZwSubt start(AccountKindOf(m_nModule));

@@ -33,10 +33,11 @@ MonthCloseCheck CheckCategoryNumbers(CDaoDatabase* db, const QString& month)
     // One pass gives each prefix's count and highest serial; numbers are
     // unique within a month, so the two agree only for 1 to the count.
     LX_Dbset set(2, 0, 1, db);
-    set.m_longNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
-    set.m_textNames = {QStringLiteral("Expr1000")};
+    set.m_longNames = {QStringLiteral("Vouchers"), QStringLiteral("Highest")};
+    set.m_textNames = {QStringLiteral("Category")};
     set.Open(dbOpenSnapshot,
-             QStringLiteral("Select Left(CER,%1),Count(*),Max(Val(Mid(CER,%2))) From CerDir Where TT=? "
+             QStringLiteral("Select Left(CER,%1) As Category,Count(*) As Vouchers,Max(Val(Mid(CER,%2))) As Highest "
+                            "From CerDir Where TT=? "
                             "Group By Left(CER,%1) Order By Left(CER,%1)")
                  .arg(n)
                  .arg(n + 1),

@@ -435,6 +435,8 @@ TEST_F(BudgetModule, TheReportFunctionSumsTheColumnsOfAForm)
         {"bmys(3,\"1\",\"3201\")", true, "10", 0},
         {"bmys(3,\"2\",\"\",\"9102\")", true, "", 0},
         {"bmys(5,\"1\")", true, "", 0},
+        // A form number is a number, whatever zeros lead it.
+        {"bmys(\"003\",\"1;2\")", true, "16.25", 0},
         {"bmys(\"3a\",\"1\")", false, "", 0},
         {"bmys(3,\"1a\")", false, "", 0},
         {"bmys(3,\"1) From Subt Union Select sum(bd1\")", false, "", 0},

@@ -32,6 +32,8 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
         {Condition::Between(QStringLiteral("TT"), QVariant(), QStringLiteral("03")), "TT<='03'", "TT<=?", 1},
         {Condition::In(k, {QStringLiteral("1"), QStringLiteral("2'")}), "KNO In ('1','2''')", "KNO In (?,?)", 2},
         {Condition::In(k, {}), "1=0", "1=0", 0},
+        {Condition::InNumbers(QStringLiteral("nFlag"), {235, -1}), "nFlag In (235,-1)", "nFlag In (?,?)", 2},
+        {Condition::InNumbers(QStringLiteral("nFlag"), {}), "1=0", "1=0", 0},
         {Condition::BeginsWith(k, QStringLiteral("1*'?#[_%")), "KNO Like '1[*]''[?][#][[]_%*'", "KNO Like ?", 1},
         {Condition::Contains(QStringLiteral("NA"), QStringLiteral("a*")), "NA Like '*a[*]*'", "NA Like ?", 1},
         {Condition::CodeOrBelow(k, QStringLiteral("1*")), "(KNO='1*' Or KNO Like '1[*]-*')",
