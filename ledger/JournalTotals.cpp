@@ -63,21 +63,21 @@ QString Sums(const char* row, const char* op)
         .arg(QLatin1String(row), QLatin1String(op));
 }
 
-// An entry added to the totals row of table matched by key (TT names the
-// month column: "new.TT," for the month rows, "" for the year's). A date
-// keeps its row's first and last unless either is NULL (an undated entry).
-QString AddTo(const char* table, const QString& key, const char* month)
+// An entry added to the totals row of table matched by key (month names
+// the row's month, "new.TT," for the month rows, "" for the year's, in the
+// place the table declares TT). A date keeps its row's first and last
+// unless either is NULL (an undated entry).
+QString AddTo(const TableDeclaration& table, const QString& key, const char* month)
 {
-    return QStringLiteral("INSERT INTO \"%1\"(KNO,%2CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) SELECT new.KNO,%3%4,new.MK,new.bz,"
+    return QStringLiteral("INSERT INTO \"%1\"(%2) SELECT new.KNO,%3%4,new.MK,new.bz,"
                           "new.T,new.T,0,0,0,0,0,0 WHERE NOT EXISTS(SELECT 1 FROM \"%1\" WHERE %5);"
                           "UPDATE \"%1\" SET %6,T1=min(new.T,T1),T2=max(T2,new.T) WHERE %5;")
-        .arg(QLatin1String(table), QLatin1String(*month ? "TT," : ""), QLatin1String(month), Kind("new"), key,
-             Sums("new", "+"));
+        .arg(table.Name(), table.SelectList(), QLatin1String(month), Kind("new"), key, Sums("new", "+"));
 }
 
 QString Add()
 {
-    return AddTo("P0T", Key("new"), "new.TT,") + AddTo("P0Y", YearKey("new"), "");
+    return AddTo(JournalMonthTotalsTable(), Key("new"), "new.TT,") + AddTo(JournalYearTotalsTable(), YearKey("new"), "");
 }
 
 // A month row's first (column T1, order ASC) or last date (T2, DESC) once
@@ -131,20 +131,20 @@ void Fill(CDaoDatabase* db, const QString& scope = QString())
 {
     const QString where = scope.isEmpty() ? QString() : QStringLiteral(" WHERE ") + scope;
     Raw(db, QStringLiteral("DELETE FROM \"P0T\"") + where);
-    Raw(db, QStringLiteral("INSERT INTO \"P0T\"(KNO,TT,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) "
+    Raw(db, QStringLiteral("INSERT INTO \"P0T\"(%3) "
                            "SELECT KNO,TT,%1,MK,bz,CASE WHEN count(T)<count(*) THEN NULL ELSE min(T) END,"
                            "CASE WHEN count(T)<count(*) THEN NULL ELSE max(T) END,count(*),total(F>0),"
                            "total(CASE WHEN F>0 THEN MY END),total(CASE WHEN F<0 THEN MY END),"
                            "total(CASE WHEN F>0 THEN NU END),total(CASE WHEN F<0 THEN NU END) "
                            "FROM \"P0\"%2 GROUP BY KNO,TT,3,MK,bz")
-                .arg(Kind("\"P0\""), where));
+                .arg(Kind("\"P0\""), where, JournalMonthTotalsTable().SelectList()));
     // The year's rows from the months; a month without dates leaves its year without.
     Raw(db, QStringLiteral("DELETE FROM \"P0Y\"") + where);
-    Raw(db, QStringLiteral("INSERT INTO \"P0Y\"(KNO,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) "
+    Raw(db, QStringLiteral("INSERT INTO \"P0Y\"(%2) "
                            "SELECT KNO,CER,MK,bz,CASE WHEN count(T1)<count(*) THEN NULL ELSE min(T1) END,"
                            "CASE WHEN count(T2)<count(*) THEN NULL ELSE max(T2) END,sum(N),sum(JN),"
                            "total(MJ),total(MD),total(NJ),total(ND) FROM \"P0T\"%1 GROUP BY KNO,CER,MK,bz")
-                .arg(where));
+                .arg(where, JournalYearTotalsTable().SelectList()));
 }
 
 // The statements that make the triggers, in the order of kTriggers.

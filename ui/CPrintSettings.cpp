@@ -4,6 +4,7 @@
 #include "core/Condition.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/SortOrder.h"
 #include "core/TableDeclaration.h"
 #include "platform/COLORREF.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -21,11 +22,6 @@ int WindowTextColour()
 {
     return int(RefFromColor(QGuiApplication::palette().color(QPalette::WindowText)));
 }
-
-const char* const kPageColumns[CPrintSettings::kPageValueCount] = {
-    "AllPage", "SelectPage", "MaxPage", "FromPage", "ToPage", "PageRow", "PageWidth",
-    "PageLength", "PageLeft", "PageTop", "PageRight", "PageBottom", "PageCopies", "TopicColor",
-    "HeadColor", "TextColor", "TailColor", "OutBox", "FormLine"};
 
 // The fields of a stored font in column order: five ints, then eight bytes.
 void FontToValues(const LOGFONT& f, int values[13])
@@ -72,16 +68,13 @@ Condition SavedRowsOf(int formFlag, const QString& fieldMode)
 QList<int> ReadFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldMode)
 {
     QList<int> widths;
-    LX_Dbset set(1, 0, 0, db);
-    set.m_longNames[0] = QStringLiteral("NWIDTH");
-    const Condition rows = StoredRowsOf(formFlag, fieldMode);
-    set.Open(dbOpenDynaset,
-             QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH ") + rows.BoundWhere() + QStringLiteral(" ORDER BY NFIELD"), 0,
-             rows.Params());
-    while (!set.IsEOF()) {
-        widths.append(set.m_longs[0]);
-        set.MoveNext();
-    }
+    const TableDeclaration& table = FieldWidthTable();
+    const int width = table.ColumnIndex(QStringLiteral("NWIDTH"));
+    table.Read(db, StoredRowsOf(formFlag, fieldMode), SortOrder::By(QStringLiteral("NFIELD")),
+               [&](const QVariantList& row) {
+                   widths.append(row[width].toInt());
+                   return true;
+               });
     return widths;
 }
 
@@ -185,9 +178,10 @@ void CPrintSettings::Load(CDaoDatabase* db, int formFlag, const QString& fieldMo
 {
     const Condition rows = StoredRowsOf(formFlag, fieldMode);
     {
+        const QStringList pageColumns = PageSetColumnList(false).split(QLatin1Char(','));
         LX_Dbset set(kPageValueCount, 0, 0, db);
         for (int i = 0; i < kPageValueCount; ++i) {
-            set.m_longNames[i] = QString::fromLatin1(kPageColumns[i]);
+            set.m_longNames[i] = pageColumns[i];
         }
         set.Open(dbOpenDynaset,
                  QStringLiteral("SELECT %1 FROM LXPAGESET ").arg(PageSetColumnList(false)) + rows.BoundWhere(), 0,

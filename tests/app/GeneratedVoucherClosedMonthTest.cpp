@@ -5,7 +5,6 @@
 // or registers are written.
 #include "core/DatabaseAccess.h"
 #include "core/ParamCodes.h"
-#include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
@@ -14,6 +13,7 @@
 #include "tests/vouchers/ClosingProgram.h"
 #include "tests/vouchers/SessionVoucherMaker.h"
 #include "treasury/IncomeVoucherWizards.h"
+#include "treasury/LowerUnitIncomeExport.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/PoolingVoucherWizard.h"
 #include "treasury/SlipVoucherWizard.h"
@@ -132,10 +132,9 @@ public:
         incomeFile = folder + QStringLiteral("/05_201_甲单位.xjsr");
         CDaoDatabase income;
         ASSERT_TRUE(CreateDatabase(&income, incomeFile));
-        // The one table of a lower unit's income file, as the file holds it.
-        TableDeclaration(QStringLiteral("Xjsr"), {CharColumn("KNO", 16), DoubleColumn("MY")}).Create(&income);
-        income.Execute(QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101',100)"));
-        income.Execute(QStringLiteral("Insert Into Xjsr(KNO,MY) Values('10102',30)"));
+        IncomeFileTable().Create(&income);
+        income.Execute(IncomeFileTable().InsertSql(), dbFailOnError, {QStringLiteral("00101"), 100.0});
+        income.Execute(IncomeFileTable().InsertSql(), dbFailOnError, {QStringLiteral("10102"), 30.0});
         income.Close();
     }
 };

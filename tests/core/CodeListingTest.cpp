@@ -8,80 +8,59 @@
 #include "core/TableColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetConnection.h"
+#include "tests/common/ListingChart.h"
 #include "tests/common/TestEnv.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A chart whose level and name columns take what other programs stored:
-// the level as text, the name with blanks and tabs at its end.
-class OddChart : public CLxData {
-public:
-    OddChart() { BindFields(); }
-    explicit OddChart(const QString& code)
-    {
-        BindFields();
-        m_texts[0] = code;
-    }
-    std::unique_ptr<CLxData> CreateObject() const override { return std::make_unique<OddChart>(); }
-    void BindFields() override { SizeFields(2, 0, 4); }
-    void GetFieldNames(QString& table, QStringList& descriptors) override
-    {
-        table = QStringLiteral("Chart");
-        descriptors = {"|CLAS", "DLW", "#-#KNO", "?NA", "FZ", "OP"};
-    }
-};
+using lxtest::ListingChart;
 
 struct Row {
-    const char* level;  // SQL literal
+    const char* level;  // nullptr for NULL
     const char* code;
-    const char* name;   // SQL literal
-    const char* flag;   // SQL literal
+    const char* name;   // nullptr for NULL
+    const char* flag;   // nullptr for NULL
 };
+
+QVariant TextOrNull(const char* text)
+{
+    return text ? QVariant(QString::fromUtf8(text)) : QVariant();
+}
 
 // Codes of several levels whose segments sort otherwise as numbers than as
 // texts, codes differing only in case or in blanks at the end, NULL names
 // and flags, levels stored as texts, Chinese names.
 const Row kRows[] = {
-    {"'1'", "101", "'现金  '", "'0'"},
-    {"'2'", "101-1", "'人民币\t'", "'1'"},
-    {"'2'", "101-10", "'  第十'", "'2'"},
-    {"'2'", "101-2 ", "NULL", "NULL"},
-    {"'3'", "101-2-1", "'零用'", "'1'"},
-    {"'2'", "101-02", "'零二'", "''"},
-    {"'1'", "1", "'一'", "'0'"},
-    {"'2'", "1-a", "'小写'", "'0'"},
-    {"'2'", "1-A", "'大写'", "'0'"},
-    {"'2'", "1-9", "NULL", "'2'"},
-    {"NULL", "1-8", "'无级次'", "'0'"},
-    {"' 2 '", "1-7", "'空格级次'", "' 1 '"},
-    {"'1'", "20", "'应付账款'", "'0'"},
-    {"'2'", "20-1", "'甲'", "'0'"},
-    {"'3'", "20-1-1", "''", "'1'"},
-    {"'2'", "20-3", "'乙'", "'0'"},
+    {"1", "101", "现金  ", "0"},
+    {"2", "101-1", "人民币\t", "1"},
+    {"2", "101-10", "  第十", "2"},
+    {"2", "101-2 ", nullptr, nullptr},
+    {"3", "101-2-1", "零用", "1"},
+    {"2", "101-02", "零二", ""},
+    {"1", "1", "一", "0"},
+    {"2", "1-a", "小写", "0"},
+    {"2", "1-A", "大写", "0"},
+    {"2", "1-9", nullptr, "2"},
+    {nullptr, "1-8", "无级次", "0"},
+    {" 2 ", "1-7", "空格级次", " 1 "},
+    {"1", "20", "应付账款", "0"},
+    {"2", "20-1", "甲", "0"},
+    {"3", "20-1-1", "", "1"},
+    {"2", "20-3", "乙", "0"},
 };
-
-// A chart whose level is a text and whose names are a memo, indexed on the code.
-const TableDeclaration& ChartTable()
-{
-    static const TableDeclaration table(QStringLiteral("Chart"),
-                                        {CharColumn("CLAS", 5), LongColumn("DLW"), CharColumn("KNO", 25),
-                                         TypedColumn("NA", ColumnType::Memo), CharColumn("FZ", 3), CharColumn("OP", 1)},
-                                        {IndexOn("Chart", "KNO")});
-    return table;
-}
 
 class CodeListing : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir(QStringLiteral("listing")) + QStringLiteral("/2017.qkd")));
-        ChartTable().Create(&db);
+        Chart().Create(&db);
         for (const Row& r : kRows) {
-            db.Execute(QStringLiteral("INSERT INTO Chart(CLAS,DLW,KNO,NA,FZ,OP) VALUES(%1,0,'%2',%3,%4,'0')")
-                           .arg(QString::fromUtf8(r.level), QString::fromUtf8(r.code), QString::fromUtf8(r.name),
-                                QString::fromUtf8(r.flag)));
+            db.Execute(Chart().InsertSql(), dbFailOnError,
+                       {TextOrNull(r.level), 0, QString::fromUtf8(r.code), TextOrNull(r.name), TextOrNull(r.flag),
+                        QStringLiteral("0")});
         }
     }
 
@@ -110,10 +89,10 @@ protected:
         for (const char* root : roots) {
             for (const bool indent : {false, true}) {
                 SCOPED_TRACE(std::string(root) + (indent ? " indented" : ""));
-                OddChart full(QString::fromUtf8(root));
+                ListingChart full(QString::fromUtf8(root));
                 CLxDataArray fullRows;
                 full.LoadTreeColumns(&db, fullRows, {QStringLiteral("NA"), QStringLiteral("FZ")}, indent);
-                OddChart lean(QString::fromUtf8(root));
+                ListingChart lean(QString::fromUtf8(root));
                 QList<CodeListEntry> leanRows;
                 lean.ListTree(&db, leanRows, QStringLiteral("FZ"), indent);
                 EXPECT_EQ(Lines(leanRows), Lines(fullRows));
@@ -125,6 +104,14 @@ protected:
         }
     }
 
+    // A chart whose level and name columns take what other programs stored:
+    // the level as text, the name with blanks and tabs at its end.
+    static const TableDeclaration& Chart()
+    {
+        static const TableDeclaration table = lxtest::ListingChartTable(CharColumn("CLAS", 5));
+        return table;
+    }
+
     CDaoDatabase db;
 };
 
@@ -132,7 +119,7 @@ TEST_F(CodeListing, TheTreeListsWhatTheFullListingLists)
 {
     ExpectLeanListsAsFull({"", "101", "101-2", "1", "20", "20-1-1", "99", "101-1"});
     // The whole chart: every row, the numbers of the segments ordering them.
-    OddChart all;
+    ListingChart all;
     QList<CodeListEntry> rows;
     all.ListTree(&db, rows, QStringLiteral("FZ"), true);
     QStringList codes;
@@ -171,10 +158,10 @@ TEST_F(CodeListing, TheNextLevelListsWhatTheFullSelectLists)
     const char* const parents[] = {"", "101", "1", "20-1", "101-2-1"};
     for (const char* parent : parents) {
         SCOPED_TRACE(parent);
-        OddChart full(QString::fromUtf8(parent));
+        ListingChart full(QString::fromUtf8(parent));
         CLxDataArray fullRows;
         const int fullCount = full.SelectAll(&db, fullRows, CLxData::kChildren);
-        OddChart lean(QString::fromUtf8(parent));
+        ListingChart lean(QString::fromUtf8(parent));
         QList<CodeListEntry> leanRows;
         EXPECT_EQ(lean.ListChildren(&db, leanRows, QStringLiteral("FZ")), fullCount);
         EXPECT_EQ(Lines(leanRows), Lines(fullRows));
@@ -193,12 +180,13 @@ TEST_F(CodeListing, AnUnreadableLevelIsRefusedAsTheFullListingRefusesIt)
     const Case cases[] = {{"0", true}, {"101-5", false}, {"9", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        db.Execute(QStringLiteral("INSERT INTO Chart(CLAS,DLW,KNO,NA,FZ,OP) VALUES('x',0,'%1','坏','0','0')")
-                       .arg(QString::fromUtf8(c.code)));
-        OddChart full;
+        db.Execute(Chart().InsertSql(), dbFailOnError,
+                   {QStringLiteral("x"), 0, QString::fromUtf8(c.code), QStringLiteral("坏"), QStringLiteral("0"),
+                    QStringLiteral("0")});
+        ListingChart full;
         CLxDataArray fullRows;
         full.LoadTreeColumns(&db, fullRows, {QStringLiteral("NA"), QStringLiteral("FZ")}, true);
-        OddChart lean;
+        ListingChart lean;
         QList<CodeListEntry> leanRows;
         lean.ListTree(&db, leanRows, QStringLiteral("FZ"), true);
         EXPECT_EQ(Lines(leanRows), Lines(fullRows));
@@ -216,7 +204,7 @@ TEST_F(CodeListing, AnUnreadableLevelIsRefusedAsTheFullListingRefusesIt)
     }
     // A table that is not there.
     db.Execute("DROP TABLE Chart");
-    OddChart lean;
+    ListingChart lean;
     QList<CodeListEntry> rows;
     lean.ListTree(&db, rows, QStringLiteral("FZ"), false);
     EXPECT_TRUE(rows.isEmpty());

@@ -222,7 +222,9 @@ TEST_F(TableDeclarationTest, EveryColumnKindIsMadeAndAddedAsTheEngineStores)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
-        const TableDeclaration table(QStringLiteral("TKIND"), {LongColumn("N"), c.column, CharColumn("KNO", 8)});
+        // The table as an older file holds it, without the column, and as declared now.
+        const QList<ColumnDeclaration> older = {LongColumn("N"), CharColumn("KNO", 8)};
+        const TableDeclaration table(QStringLiteral("TKIND"), {older[0], c.column, older[1]});
         EXPECT_EQ(table.CreateTableSql(), "CREATE TABLE TKIND(N LONG," + c.stored + ",KNO CHAR(8))");
         table.Create(&db);
         EXPECT_EQ(lxtest::LayoutOf(db, "TKIND").columns, QStringList({"N LONG", c.stored, "KNO CHAR(8)"}));
@@ -237,7 +239,7 @@ TEST_F(TableDeclarationTest, EveryColumnKindIsMadeAndAddedAsTheEngineStores)
         EXPECT_EQ(rows[0][2].toString(), "a_%");
         db.Execute("DROP TABLE TKIND");
 
-        TableDeclaration(QStringLiteral("TKIND"), {LongColumn("N"), CharColumn("KNO", 8)}).Create(&db);
+        TableDeclaration(table.Name(), older).Create(&db);
         EXPECT_EQ(table.Upgrade(&db), QStringList({"ALTER TABLE TKIND ADD " + c.stored}));
         EXPECT_EQ(lxtest::LayoutOf(db, "TKIND").columns, QStringList({"N LONG", "KNO CHAR(8)", c.stored}));
         EXPECT_TRUE(table.Upgrade(&db).isEmpty());

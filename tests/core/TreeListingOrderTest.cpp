@@ -8,6 +8,7 @@
 #include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "tests/common/ListingChart.h"
 #include "tests/common/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +18,7 @@
 
 namespace {
 
-class OrderChart : public CLxData {
-public:
-    OrderChart() { BindFields(); }
-    explicit OrderChart(const QString& code)
-    {
-        BindFields();
-        m_texts[0] = code;
-    }
-    std::unique_ptr<CLxData> CreateObject() const override { return std::make_unique<OrderChart>(); }
-    void BindFields() override { SizeFields(2, 0, 4); }
-    void GetFieldNames(QString& table, QStringList& descriptors) override
-    {
-        table = QStringLiteral("Chart");
-        descriptors = {"|CLAS", "DLW", "#-#KNO", "?NA", "FZ", "OP"};
-    }
-};
+using lxtest::ListingChart;
 
 struct Chart {
     const char* what;
@@ -72,11 +58,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir(QStringLiteral("order")) + QStringLiteral("/2017.qkd")));
-        const TableDeclaration chart(QStringLiteral("Chart"),
-                                     {LongColumn("CLAS"), LongColumn("DLW"), CharColumn("KNO", 25),
-                                      TypedColumn("NA", ColumnType::Memo), CharColumn("FZ", 3), CharColumn("OP", 1)},
-                                     {IndexOn("Chart", "KNO")});
-        chart.Create(&db);
+        Table().Create(&db);
+    }
+    // The chart with its level a number, as the program stores it.
+    static const TableDeclaration& Table()
+    {
+        static const TableDeclaration table = lxtest::ListingChartTable(LongColumn("CLAS"));
+        return table;
     }
     CDaoDatabase db;
 };
@@ -87,22 +75,23 @@ TEST_F(TreeListingOrder, EachChartListsDepthFirstByNumber)
         SCOPED_TRACE(chart.what);
         db.Execute("DELETE FROM Chart");
         for (const auto& [code, level] : chart.rows) {
-            db.Execute(QStringLiteral("INSERT INTO Chart(CLAS,DLW,KNO,NA,FZ,OP) VALUES(?,0,?,?,'0','0')"), dbFailOnError,
-                       {level, QString::fromUtf8(code), QString::fromUtf8(code)});
+            db.Execute(Table().InsertSql(), dbFailOnError,
+                       {level, 0, QString::fromUtf8(code), QString::fromUtf8(code), QStringLiteral("0"),
+                        QStringLiteral("0")});
         }
         QStringList expected;
         for (const char* name : chart.listed) {
             expected << QString::fromUtf8(name);
         }
         QList<CodeListEntry> lean;
-        OrderChart(QString::fromUtf8(chart.root)).ListTree(&db, lean, QStringLiteral("FZ"), true);
+        ListingChart(QString::fromUtf8(chart.root)).ListTree(&db, lean, QStringLiteral("FZ"), true);
         QStringList listed;
         for (const CodeListEntry& row : lean) {
             listed << row.name;
         }
         EXPECT_EQ(listed, expected);
         CLxDataArray whole;
-        OrderChart(QString::fromUtf8(chart.root)).LoadTreeColumns(&db, whole, {QStringLiteral("NA")}, true);
+        ListingChart(QString::fromUtf8(chart.root)).LoadTreeColumns(&db, whole, {QStringLiteral("NA")}, true);
         listed.clear();
         for (int i = 0; i < whole.GetSize(); ++i) {
             listed << whole[i].m_texts[1];
