@@ -106,26 +106,25 @@ void CDaoBulkLoad::AddUtf8(QByteArrayView text)
 void CDaoBulkLoad::AddFrom(const CDaoStoredRow& row, int column)
 {
     const int c = m_row.NextColumn();
-    if (!m_row.StoresAs(c, row, column)) {
-        const CDaoStoredRow::Value& value = row.At(column);
-        switch (value.kind) {
-        case CDaoStoredRow::Value::Null:
-            AddNull();
-            break;
-        case CDaoStoredRow::Value::Int:
-            AddInt(value.i);
-            break;
-        case CDaoStoredRow::Value::Real:
-            AddReal(value.d);
-            break;
-        default:
-            AddUtf8(value.text);
-            break;
-        }
+    if (m_row.SkipStoredAs(row, column)) {
+        HoldValue(size_t(c), row.At(column));
         return;
     }
-    m_row.Skip();
-    HoldValue(size_t(c), row.At(column));
+    const CDaoStoredRow::Value& value = row.At(column);
+    switch (value.kind) {
+    case CDaoStoredRow::Value::Null:
+        AddNull();
+        break;
+    case CDaoStoredRow::Value::Int:
+        AddInt(value.i);
+        break;
+    case CDaoStoredRow::Value::Real:
+        AddReal(value.d);
+        break;
+    default:
+        AddUtf8(value.text);
+        break;
+    }
 }
 
 void CDaoBulkLoad::EndRow()
