@@ -504,18 +504,23 @@ const RawTable* FindRawTable(const std::string& table)
 }
 
 // The declared columns of a table of a raw connection, each with the width
-// its declared type "TEXT(n)" gives, 0 for any other type.
+// its declared type "JET_TEXT(n)" gives, 0 for any other type.
 std::vector<std::pair<QString, int>> DeclaredColumns(sqlite3* db, const char* table)
 {
     std::vector<std::pair<QString, int>> columns;
     sqlite3_stmt* info = bench::PrepareRaw(db, (std::string("PRAGMA table_info(") + table + ")").c_str());
-    const QRegularExpression text(QStringLiteral("^TEXT\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression text(QStringLiteral("^JET_TEXT\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
     while (sqlite3_step(info) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
         const QRegularExpressionMatch m = text.match(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))));
         columns.emplace_back(name, m.hasMatch() ? m.captured(1).toInt() : 0);
     }
     sqlite3_finalize(info);
+    // Every report table has fixed-width texts: a width not found would check nothing.
+    if (std::none_of(columns.begin(), columns.end(), [](const auto& c) { return c.second > 0; })) {
+        std::fprintf(stderr, "no text width found in %s\n", table);
+        std::abort();
+    }
     return columns;
 }
 
