@@ -9,7 +9,6 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -67,11 +66,7 @@ void CDaoBulkLoad::HoldValue(size_t column, const CDaoStoredRow::Value& value)
     cell.i = value.i;
     cell.d = value.d;
     if (value.kind == CDaoStoredRow::Value::Text) {
-        const qsizetype n = value.text.size();
-        cell.text.resize(n);
-        if (n > 0) {
-            memcpy(cell.text.data(), value.text.data(), size_t(n));
-        }
+        cell.text.assign(value.text.data() ? value.text.data() : "", size_t(value.text.size()));
     }
 }
 
@@ -190,7 +185,7 @@ void CDaoBulkLoad::Flush()
             rc = sqlite3_bind_double(stmt, at, cell.d);
             break;
         case CDaoStoredRow::Value::Text:
-            rc = sqlite3_bind_text(stmt, at, cell.text.constData(), int(cell.text.size()), SQLITE_STATIC);
+            rc = sqlite3_bind_text(stmt, at, cell.text.data(), int(cell.text.size()), SQLITE_STATIC);
             break;
         default:
             rc = sqlite3_bind_null(stmt, at);
