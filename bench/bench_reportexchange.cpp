@@ -12,9 +12,11 @@
 // with the indexes kept, set-based with the indexes built again afterwards,
 // and row by row). Those raw sides start from the file's rows already in a
 // database. The fair reference is the best raw load from the file itself:
-// the file read once, its digest checked, its texts decoded, the report
-// tables of a plain year file refilled by prepared inserts with their
-// indexes built again afterwards, in one transaction (see BM_RawLoadFromFile).
+// the file read once, its digest checked before the commit, its texts
+// decoded, its values checked as the program checks them (names, text
+// widths, cells against their report's grid), the report tables of a plain
+// year file refilled by prepared inserts with their indexes built again
+// afterwards, in one transaction (see BM_RawLoadFromFile).
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
