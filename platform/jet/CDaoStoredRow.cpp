@@ -125,12 +125,6 @@ void CDaoStoredRow::ConvertUtf8(QByteArrayView text)
     }
 }
 
-void CDaoStoredRow::Skip()
-{
-    Next() = Value();
-    ++m_column;
-}
-
 void CDaoStoredRow::Unfinished()
 {
     const int missing = ColumnCount() - m_column;

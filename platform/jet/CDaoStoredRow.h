@@ -79,8 +79,6 @@ public:
         }
         ConvertUtf8(text);
     }
-    // Passes over the next column, whose value the caller holds itself.
-    void Skip();
     // Passes over the next column when it stores values as the other row's
     // column does (kind, width, NOT NULL): the value that one took, this one
     // takes unchanged, and the caller holds it. False leaves the column next.
