@@ -12,9 +12,11 @@
 // with the indexes kept, set-based with the indexes built again afterwards,
 // and row by row). Those raw sides start from the file's rows already in a
 // database. The fair reference is the best raw load from the file itself:
-// the file read once, its digest checked, its texts decoded, the report
-// tables of a plain year file refilled by prepared inserts with their
-// indexes built again afterwards, in one transaction (see BM_RawLoadFromFile).
+// the file read once, its digest checked before the commit, its texts
+// decoded, its values checked as the program checks them (names, text
+// widths, cells against their report's grid), the report tables of a plain
+// year file refilled by prepared inserts with their indexes built again
+// afterwards, in one transaction (see BM_RawLoadFromFile).
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
@@ -42,16 +44,20 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kReports = 50;
+// LX_BENCH_EXCHANGE_REPORTS sets fewer (or more) reports for a quick profile.
+int kReports = 50;
 constexpr int kSubTables = 12;
 constexpr int kRows = 900;
 constexpr int kCols = 60;
@@ -477,21 +483,47 @@ void BM_RawLoadRowByRow(benchmark::State& state)
 // hold are digit flags and sub-table numbers, which the engine's own order
 // sorts as the program's case-folding one does. Same page key, same
 // rollback journal with full syncs as the program's year file.
+struct RawTable {
+    std::string name;
+    std::vector<std::string> indexes; // their definitions
+    // The columns as declared, each with its width in GBK bytes (0: not a text).
+    std::vector<std::pair<QString, int>> columns;
+};
 struct RawFromFile {
     sqlite3* db = nullptr;
-    // Per report table: its indexes' definitions.
-    std::vector<std::pair<std::string, std::vector<std::string>>> indexes;
+    std::vector<RawTable> tables; // the report tables
 };
 RawFromFile g_fromFile;
 
-const std::vector<std::string>* RawIndexes(const std::string& table)
+const RawTable* FindRawTable(const std::string& table)
 {
-    for (const auto& [name, definitions] : g_fromFile.indexes) {
-        if (QString::fromStdString(name).compare(QString::fromStdString(table), Qt::CaseInsensitive) == 0) {
-            return &definitions;
+    for (const RawTable& t : g_fromFile.tables) {
+        if (QString::fromStdString(t.name).compare(QString::fromStdString(table), Qt::CaseInsensitive) == 0) {
+            return &t;
         }
     }
     return nullptr;
+}
+
+// The declared columns of a table of a raw connection, each with the width
+// its declared type "JET_TEXT(n)" gives, 0 for any other type.
+std::vector<std::pair<QString, int>> DeclaredColumns(sqlite3* db, const char* table)
+{
+    std::vector<std::pair<QString, int>> columns;
+    sqlite3_stmt* info = bench::PrepareRaw(db, (std::string("PRAGMA table_info(") + table + ")").c_str());
+    const QRegularExpression text(QStringLiteral("^JET_TEXT\\((\\d+)\\)$"), QRegularExpression::CaseInsensitiveOption);
+    while (sqlite3_step(info) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+        const QRegularExpressionMatch m = text.match(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 2))));
+        columns.emplace_back(name, m.hasMatch() ? m.captured(1).toInt() : 0);
+    }
+    sqlite3_finalize(info);
+    // Every report table has fixed-width texts: a width not found would check nothing.
+    if (std::none_of(columns.begin(), columns.end(), [](const auto& c) { return c.second > 0; })) {
+        std::fprintf(stderr, "no text width found in %s\n", table);
+        std::abort();
+    }
+    return columns;
 }
 
 constexpr int kRawRowsPerInsert = 64;
@@ -522,15 +554,96 @@ void BindRaw(sqlite3_stmt* stmt, int column, const RawValue& v)
     }
 }
 
+// A file the raw load refuses: a value its column cannot hold, a column
+// its table lacks, a cell outside its report's grid.
+struct RawRefused {};
+
+// What the raw load checks of a report table's rows beyond the widths: the
+// grid a report's head gives, each cell row's place in it.
+struct RawGridCheck {
+    enum Kind { None, Head, Sizes, Lines, Cells, Values } kind = None;
+    // Where the row holds the report's number, the kind flag, the one or
+    // two positions, the grid's size, a sub-table's value.
+    int no = -1, flag = -1, x = -1, y = -1, rows = -1, cols = -1, value = -1;
+};
+
+// Each report's columns and rows, as its head row gives them.
+using RawGrids = std::unordered_map<qint64, std::pair<qint64, qint64>>;
+
+// Whether a cell row lies in its report's grid as its kind places it, as
+// the program checks it: sizes at 1 to the count, lines at the grid's
+// points, attributes and texts at its cells, long-text chunks at column 0.
+bool RawLiesInGrid(const RawGridCheck& c, const RawValue* row, std::pair<qint64, qint64> grid)
+{
+    const QByteArrayView flag = row[c.flag].kind == RawValue::Text ? QByteArrayView(row[c.flag].text) : QByteArrayView();
+    if (flag.size() != 1 || row[c.x].kind != RawValue::Int || (c.y >= 0 && row[c.y].kind != RawValue::Int)) {
+        return false;
+    }
+    const char k = flag.at(0);
+    const qint64 x = row[c.x].i;
+    const qint64 y = c.y >= 0 ? row[c.y].i : 0;
+    const auto [cols, lines] = grid;
+    auto within = [](qint64 v, qint64 most) { return v >= 1 && v <= most; };
+    switch (c.kind) {
+    case RawGridCheck::Sizes:
+        return (k == '1' && within(x, lines)) || (k == '0' && within(x, cols));
+    case RawGridCheck::Lines:
+        if (k == '0' || k == '1') {
+            return within(x, cols + 1) && within(y, lines + 1);
+        }
+        if (k >= '2' && k <= '6') {
+            return within(x, cols) && within(y, lines);
+        }
+        return k == '7' && x == 0 && y >= 0;
+    default:
+        return k >= '0' && k <= '2' && within(x, cols) && within(y, lines);
+    }
+}
+
+// Whether the row is one to store: a head's grid is noted; a cell row
+// outside its report's grid refuses the file; a sub-table value outside
+// its grid, or empty, and a row of a report without a head are passed over,
+// as the program passes them over.
+bool RawRowKept(const RawGridCheck& c, const RawValue* row, RawGrids& grids)
+{
+    if (c.kind == RawGridCheck::None) {
+        return true;
+    }
+    if (row[c.no].kind != RawValue::Int) {
+        return false;
+    }
+    const qint64 no = row[c.no].i;
+    if (c.kind == RawGridCheck::Head) {
+        grids[no] = {std::abs(row[c.cols].i), std::abs(row[c.rows].i)};
+        return true;
+    }
+    const auto grid = grids.find(no);
+    if (grid == grids.end()) {
+        return false;
+    }
+    if (c.kind == RawGridCheck::Values) {
+        const qint64 x = row[c.x].kind == RawValue::Int ? row[c.x].i : 0;
+        const qint64 y = row[c.y].kind == RawValue::Int ? row[c.y].i : 0;
+        return row[c.value].kind == RawValue::Text && !row[c.value].text.isEmpty() && x >= 1 && y >= 1 &&
+               x <= grid->second.first && y <= grid->second.second;
+    }
+    if (!RawLiesInGrid(c, row, grid->second)) {
+        throw RawRefused{};
+    }
+    return true;
+}
+
 // The file read once from its first byte: every table's rows decoded as they
-// come, the report tables' rows inserted by prepared statements of
-// kRawRowsPerInsert rows into the table emptied whole with its indexes
-// dropped, the indexes built again after its rows, the digest after the
-// last table compared with the bytes read; one transaction, rolled back
-// when the digest differs. It writes what the program's load writes (the
-// same rows, pages and journal, 1 KiB pages under the same key and
-// per-page MAC) but checks less: no text width, no cell position against
-// its report's grid, and the digest only after the rows.
+// come and checked as the program checks them before it writes (each
+// column named one its table has, each text's width in GBK bytes against
+// its column, each cell's place against its report's grid: the heads come
+// before the cells), the report tables' rows inserted by prepared
+// statements of kRawRowsPerInsert rows into the table emptied whole with
+// its indexes dropped, the indexes built again after its rows, the digest
+// after the last table compared with the bytes read before the commit; one
+// transaction, rolled back when anything fails. It writes what the
+// program's load writes (the same rows, pages and journal, 1 KiB pages
+// under the same key and per-page MAC).
 bool RawLoadFromFile()
 {
     sqlite3* db = g_fromFile.db;
@@ -543,6 +656,8 @@ bool RawLoadFromFile()
     GbkConverter gbk;
     ArchiveString stored;
     std::vector<RawValue> values;
+    std::vector<int> widths;
+    RawGrids grids;
     bench::CheckSqlite(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
     try {
         for (int i = 0; i < 2; ++i) {
@@ -563,16 +678,61 @@ bool RawLoadFromFile()
             const qint32 nRows = ar.ReadInt32();
             const qsizetype open = header.indexOf(QLatin1Char('('));
             const std::string name = header.left(open).toStdString();
-            const std::string columns = header.mid(open + 1, header.size() - open - 2).toStdString();
-            const std::vector<std::string>* definitions = RawIndexes(name);
+            const QStringList names = header.mid(open + 1, header.size() - open - 2).split(QLatin1Char(','));
+            const RawTable* table = FindRawTable(name);
             const int width = nInt + nReal + nText;
             sqlite3_stmt* many = nullptr;
             sqlite3_stmt* one = nullptr;
-            if (definitions) {
-                for (const std::string& d : *definitions) {
+            RawGridCheck check;
+            if (table) {
+                // Only the table's own columns reach the statement; each text's width is its column's.
+                if (names.size() != width) {
+                    throw RawRefused{};
+                }
+                std::string columns;
+                widths.assign(size_t(width), 0);
+                for (int c = 0; c < width; ++c) {
+                    const auto column = std::find_if(table->columns.begin(), table->columns.end(), [&](const auto& d) {
+                        return d.first.compare(names[c], Qt::CaseInsensitive) == 0;
+                    });
+                    if (column == table->columns.end()) {
+                        throw RawRefused{};
+                    }
+                    widths[size_t(c)] = column->second;
+                    columns += (c ? "," : "") + column->first.toStdString();
+                }
+                auto at = [&](const char* column) {
+                    for (int c = 0; c < width; ++c) {
+                        if (names[c].compare(QLatin1String(column), Qt::CaseInsensitive) == 0) {
+                            return c;
+                        }
+                    }
+                    return -1;
+                };
+                const QString lower = QString::fromStdString(name).toLower();
+                using G = RawGridCheck;
+                std::vector<int> needed; // the columns the check reads
+                if (lower == QLatin1String("bbinfo")) {
+                    check = {.kind = G::Head, .no = at("nNo"), .rows = at("nRowNum"), .cols = at("nColNum")};
+                    needed = {check.no, check.rows, check.cols};
+                } else if (lower == QLatin1String("bbinfo3")) {
+                    check = {.kind = G::Sizes, .no = at("nNo"), .flag = at("sFlg"), .x = at("nxy")};
+                    needed = {check.no, check.flag, check.x};
+                } else if (lower == QLatin1String("bbinfo4") || lower == QLatin1String("bbinfo5")) {
+                    check = {.kind = lower == QLatin1String("bbinfo4") ? G::Lines : G::Cells, .no = at("nNo"),
+                             .flag = at("sFlg"), .x = at("nx"), .y = at("ny")};
+                    needed = {check.no, check.flag, check.x, check.y};
+                } else if (lower == QLatin1String("bbinfo6")) {
+                    check = {.kind = G::Values, .no = at("nNo"), .x = at("nx"), .y = at("ny"), .value = at("sValue")};
+                    needed = {check.no, check.x, check.y, check.value};
+                }
+                if (std::any_of(needed.begin(), needed.end(), [](int c) { return c < 0; })) {
+                    throw RawRefused{};
+                }
+                for (const std::string& d : table->indexes) {
                     bench::CheckSqlite(db, sqlite3_exec(db, ("DROP INDEX " + IndexName(d)).c_str(), nullptr, nullptr, nullptr));
                 }
-                bench::CheckSqlite(db, sqlite3_exec(db, ("DELETE FROM " + name).c_str(), nullptr, nullptr, nullptr));
+                bench::CheckSqlite(db, sqlite3_exec(db, ("DELETE FROM " + table->name).c_str(), nullptr, nullptr, nullptr));
                 std::string marks = "(";
                 for (int c = 0; c < width; ++c) {
                     marks += c ? ",?" : "?";
@@ -582,7 +742,7 @@ bool RawLoadFromFile()
                 for (int r = 1; r < kRawRowsPerInsert; ++r) {
                     rows += "," + marks;
                 }
-                const std::string head = "INSERT INTO " + name + "(" + columns + ") VALUES";
+                const std::string head = "INSERT INTO " + table->name + "(" + columns + ") VALUES";
                 many = bench::PrepareRaw(db, (head + rows).c_str());
                 one = bench::PrepareRaw(db, (head + marks).c_str());
                 values.resize(size_t(width) * kRawRowsPerInsert);
@@ -600,7 +760,7 @@ bool RawLoadFromFile()
                 for (qint32 i = 0; i < nReal; ++i) {
                     const double v = ar.ReadDouble();
                     if (row) {
-                        row[nInt + i].kind = v == AFX_RFX_DOUBLE_PSEUDO_NULL ? RawValue::Null : RawValue::Real;
+                        row[nInt + i].kind = v == AFX_RFX_DOUBLE_PSEUDO_NULL || std::isnan(v) ? RawValue::Null : RawValue::Real;
                         row[nInt + i].d = v;
                     }
                 }
@@ -609,19 +769,36 @@ bool RawLoadFromFile()
                     if (!row) {
                         continue;
                     }
-                    RawValue& v = row[nInt + nReal + i];
+                    const int column = nInt + nReal + i;
+                    RawValue& v = row[column];
                     if (!stored.wide && stored.prefixBytes == 3 && stored.bytes.isEmpty()) {
                         v.kind = RawValue::Null;
                         continue;
                     }
                     v.kind = RawValue::Text;
+                    const int most = widths[size_t(column)];
                     if (stored.wide) {
-                        v.text = ar.Decode(stored).toUtf8();
-                    } else {
-                        gbk.DecodeToUtf8(stored.bytes, v.text);
+                        QString text = ar.Decode(stored);
+                        while (most > 0 && text.endsWith(QLatin1Char(' '))) {
+                            text.chop(1);
+                        }
+                        if (most > 0 && GbkLength(text) > most) {
+                            throw RawRefused{};
+                        }
+                        v.text = text.toUtf8();
+                        continue;
                     }
+                    // A fixed-width text is kept without its trailing blanks; its GBK bytes are its width.
+                    QByteArrayView bytes(stored.bytes);
+                    while (most > 0 && bytes.endsWith(' ')) {
+                        bytes.chop(1);
+                    }
+                    if (most > 0 && bytes.size() > most) {
+                        throw RawRefused{};
+                    }
+                    gbk.DecodeToUtf8(bytes, v.text);
                 }
-                if (many && ++held == kRawRowsPerInsert) {
+                if (many && RawRowKept(check, row, grids) && ++held == kRawRowsPerInsert) {
                     for (int c = 0; c < width * kRawRowsPerInsert; ++c) {
                         BindRaw(many, c + 1, values[size_t(c)]);
                     }
@@ -638,7 +815,7 @@ bool RawLoadFromFile()
                 }
                 sqlite3_finalize(many);
                 sqlite3_finalize(one);
-                for (const std::string& d : *definitions) {
+                for (const std::string& d : table->indexes) {
                     bench::CheckSqlite(db, sqlite3_exec(db, d.c_str(), nullptr, nullptr, nullptr));
                 }
             }
@@ -650,6 +827,9 @@ bool RawLoadFromFile()
             throw ArchiveException(ArchiveException::BadString);
         }
     } catch (const ArchiveException&) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    } catch (const RawRefused&) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
@@ -682,11 +862,22 @@ void BuildRawFromFile(CDaoDatabase* reference)
         bench::CheckSqlite(g_fromFile.db, sqlite3_exec(g_fromFile.db, sql.constData(), nullptr, nullptr, nullptr));
     }
     for (const char* table : kRawReportTables) {
-        g_fromFile.indexes.emplace_back(table, IndexDefinitions(g_fromFile.db, table));
+        g_fromFile.tables.push_back(RawTable{table, IndexDefinitions(g_fromFile.db, table), DeclaredColumns(g_fromFile.db, table)});
     }
     // The year file holds the file's reports, as the program's does.
     if (!RawLoadFromFile()) {
         std::fprintf(stderr, "the raw load from the file failed\n");
+        std::abort();
+    }
+    // Its checks passed over no row that the program stores.
+    long stored = 0;
+    for (const char* table : kRawReportTables) {
+        sqlite3_stmt* count = bench::PrepareRaw(g_fromFile.db, (std::string("SELECT count(*) FROM ") + table).c_str());
+        stored += sqlite3_step(count) == SQLITE_ROW ? long(sqlite3_column_int64(count, 0)) : 0;
+        sqlite3_finalize(count);
+    }
+    if (stored != g_tableRows) {
+        std::fprintf(stderr, "the raw load stored %ld rows of %ld\n", stored, g_tableRows);
         std::abort();
     }
 }
@@ -726,6 +917,9 @@ int main(int argc, char** argv)
     g_rawPath = g_folder + QStringLiteral("/raw.db");
     g_rawSourcePath = g_folder + QStringLiteral("/raw-source.db");
     g_rawTunedPath = g_folder + QStringLiteral("/raw-from-file.db");
+    if (const char* reports = std::getenv("LX_BENCH_EXCHANGE_REPORTS")) {
+        kReports = std::max(1, std::atoi(reports));
+    }
     if (!bench::BuildFilesInChild(argc, argv, BuildYearFile)) {
         return 1;
     }

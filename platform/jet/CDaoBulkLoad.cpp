@@ -9,7 +9,6 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -67,11 +66,7 @@ void CDaoBulkLoad::HoldValue(size_t column, const CDaoStoredRow::Value& value)
     cell.i = value.i;
     cell.d = value.d;
     if (value.kind == CDaoStoredRow::Value::Text) {
-        const qsizetype n = value.text.size();
-        cell.text.resize(n);
-        if (n > 0) {
-            memcpy(cell.text.data(), value.text.data(), size_t(n));
-        }
+        cell.text.assign(value.text.data() ? value.text.data() : "", size_t(value.text.size()));
     }
 }
 
@@ -106,26 +101,25 @@ void CDaoBulkLoad::AddUtf8(QByteArrayView text)
 void CDaoBulkLoad::AddFrom(const CDaoStoredRow& row, int column)
 {
     const int c = m_row.NextColumn();
-    if (!m_row.StoresAs(c, row, column)) {
-        const CDaoStoredRow::Value& value = row.At(column);
-        switch (value.kind) {
-        case CDaoStoredRow::Value::Null:
-            AddNull();
-            break;
-        case CDaoStoredRow::Value::Int:
-            AddInt(value.i);
-            break;
-        case CDaoStoredRow::Value::Real:
-            AddReal(value.d);
-            break;
-        default:
-            AddUtf8(value.text);
-            break;
-        }
+    if (m_row.SkipStoredAs(row, column)) {
+        HoldValue(size_t(c), row.At(column));
         return;
     }
-    m_row.Skip();
-    HoldValue(size_t(c), row.At(column));
+    const CDaoStoredRow::Value& value = row.At(column);
+    switch (value.kind) {
+    case CDaoStoredRow::Value::Null:
+        AddNull();
+        break;
+    case CDaoStoredRow::Value::Int:
+        AddInt(value.i);
+        break;
+    case CDaoStoredRow::Value::Real:
+        AddReal(value.d);
+        break;
+    default:
+        AddUtf8(value.text);
+        break;
+    }
 }
 
 void CDaoBulkLoad::EndRow()
@@ -191,7 +185,7 @@ void CDaoBulkLoad::Flush()
             rc = sqlite3_bind_double(stmt, at, cell.d);
             break;
         case CDaoStoredRow::Value::Text:
-            rc = sqlite3_bind_text(stmt, at, cell.text.constData(), int(cell.text.size()), SQLITE_STATIC);
+            rc = sqlite3_bind_text(stmt, at, cell.text.data(), int(cell.text.size()), SQLITE_STATIC);
             break;
         default:
             rc = sqlite3_bind_null(stmt, at);

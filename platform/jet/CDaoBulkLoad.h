@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 class CDaoDatabase;
@@ -57,12 +58,13 @@ public:
     void Finish();
 
 private:
-    // A value held until its statement runs; the text is the cell's own copy.
+    // A value held until its statement runs; the text is the cell's own
+    // copy (a short one held in the cell itself).
     struct Cell {
         CDaoStoredRow::Value::Kind kind = CDaoStoredRow::Value::Null;
         qint64 i = 0;
         double d = 0;
-        QByteArray text;
+        std::string text;
     };
     void Hold(size_t column);
     void HoldValue(size_t column, const CDaoStoredRow::Value& value);

@@ -19,26 +19,25 @@ CDaoStoredRow::CDaoStoredRow(CDaoDatabase* db, const QString& table, const QStri
         if (!c) {
             throw CDaoException(3265);
         }
-        m_types.push_back(c->type);
-        m_sizes.push_back(c->size);
-        m_required.push_back(c->notNull);
+        Column column;
+        column.type = c->type;
+        column.size = c->size;
+        column.required = c->notNull;
+        column.kind = c->type == dbLong     ? Column::Long
+                      : c->type == dbDouble ? Column::Double
+                      : c->type == dbMemo   ? Column::Text
+                      : c->type == dbText   ? Column::FixedText
+                                            : Column::Other;
+        m_columns.push_back(column);
         m_names << c->name;
     }
-    m_values.resize(m_types.size());
-    m_owned.resize(m_types.size());
-}
-
-bool CDaoStoredRow::StoresAs(int column, const CDaoStoredRow& other, int otherColumn) const
-{
-    const size_t c = size_t(column);
-    const size_t o = size_t(otherColumn);
-    return c < m_types.size() && o < other.m_types.size() && m_types[c] == other.m_types[o] &&
-           m_sizes[c] == other.m_sizes[o] && m_required[c] == other.m_required[o];
+    m_values.resize(m_columns.size());
+    m_owned.resize(m_columns.size());
 }
 
 CDaoStoredRow::Value& CDaoStoredRow::Next()
 {
-    if (m_column >= int(m_types.size())) {
+    if (m_column >= ColumnCount()) {
         m_column = 0;
         throw CDaoException(3061, {QStringLiteral("0")});
     }
@@ -72,7 +71,7 @@ void CDaoStoredRow::Keep(int column, const JetValue& stored)
 void CDaoStoredRow::AddNull()
 {
     const size_t c = size_t(m_column);
-    if (c < m_required.size() && m_required[c]) {
+    if (c < m_columns.size() && m_columns[c].required) {
         m_column = 0;
         throw CDaoException(3314, {m_names[qsizetype(c)]});
     }
@@ -80,65 +79,37 @@ void CDaoStoredRow::AddNull()
     ++m_column;
 }
 
-void CDaoStoredRow::AddInt(qint64 value)
+void CDaoStoredRow::ConvertInt(qint64 value)
 {
-    const size_t c = size_t(m_column);
-    if (c < m_types.size() && m_types[c] == dbLong && value >= -2147483648LL && value <= 2147483647LL) {
-        Value& v = Next();
-        v.kind = Value::Int;
-        v.i = value;
-        ++m_column;
-        return;
-    }
     Next();
+    const Column& column = m_columns[size_t(m_column)];
     try {
-        Keep(m_column, CoerceToColumn(JetValue::MakeInt(value), m_types[c], m_sizes[c]));
+        Keep(m_column, CoerceToColumn(JetValue::MakeInt(value), column.type, column.size));
     } catch (const CDaoException&) {
         m_column = 0;
         throw;
     }
 }
 
-void CDaoStoredRow::AddReal(double value)
+void CDaoStoredRow::ConvertReal(double value)
 {
-    const size_t c = size_t(m_column);
-    if (c < m_types.size() && m_types[c] == dbDouble) {
-        Value& v = Next();
-        v.kind = Value::Real;
-        v.d = value;
-        ++m_column;
-        return;
-    }
     Next();
+    const Column& column = m_columns[size_t(m_column)];
     try {
-        Keep(m_column, CoerceToColumn(JetValue::MakeReal(value), m_types[c], m_sizes[c]));
+        Keep(m_column, CoerceToColumn(JetValue::MakeReal(value), column.type, column.size));
     } catch (const CDaoException&) {
         m_column = 0;
         throw;
     }
 }
 
-void CDaoStoredRow::AddUtf8(QByteArrayView text)
+void CDaoStoredRow::ConvertUtf8(QByteArrayView text)
 {
     Next();
     const size_t c = size_t(m_column);
-    if (m_checks == AlreadyChecked && (m_types[c] == dbText || m_types[c] == dbMemo)) {
-        // Stored as when it was checked: a fixed-width text without its trailing blanks.
-        QByteArrayView kept = text;
-        if (m_types[c] == dbText) {
-            while (!kept.isEmpty() && kept.back() == ' ') {
-                kept.chop(1);
-            }
-        }
-        Value& v = m_values[c];
-        v = Value();
-        v.kind = Value::Text;
-        v.text = kept;
-        ++m_column;
-        return;
-    }
+    const Column& column = m_columns[c];
     try {
-        const int n = StoredTextLength(text.data() ? text.data() : "", int(text.size()), m_types[c], m_sizes[c]);
+        const int n = StoredTextLength(text.data() ? text.data() : "", int(text.size()), column.type, column.size);
         if (n >= 0) {
             Value& v = m_values[c];
             v = Value();
@@ -147,25 +118,16 @@ void CDaoStoredRow::AddUtf8(QByteArrayView text)
             ++m_column;
             return;
         }
-        Keep(m_column, CoerceToColumn(JetValue::MakeText(text.toByteArray()), m_types[c], m_sizes[c]));
+        Keep(m_column, CoerceToColumn(JetValue::MakeText(text.toByteArray()), column.type, column.size));
     } catch (const CDaoException&) {
         m_column = 0;
         throw;
     }
 }
 
-void CDaoStoredRow::Skip()
+void CDaoStoredRow::Unfinished()
 {
-    Next() = Value();
-    ++m_column;
-}
-
-void CDaoStoredRow::EndRow()
-{
-    if (m_column != int(m_types.size())) {
-        const int missing = int(m_types.size()) - m_column;
-        m_column = 0;
-        throw CDaoException(3061, {QString::number(missing)});
-    }
+    const int missing = ColumnCount() - m_column;
     m_column = 0;
+    throw CDaoException(3061, {QString::number(missing)});
 }

@@ -39,17 +39,69 @@ public:
 
     // The next value of the row, one per column in order. A value its column
     // refuses throws CDaoException (3163, 3349, 3464, 3314) and drops the row.
+    // A value its column holds as it comes (a whole number in a long, a
+    // double in a double, a checked text) is taken here, the rest in Convert.
     void AddNull();
-    void AddInt(qint64 value);
-    void AddReal(double value);
-    void AddUtf8(QByteArrayView text);
-    // Passes over the next column, whose value the caller holds itself.
-    void Skip();
+    void AddInt(qint64 value)
+    {
+        if (m_column < ColumnCount() && m_columns[size_t(m_column)].kind == Column::Long && value >= -2147483648LL &&
+            value <= 2147483647LL) {
+            Value& v = m_values[size_t(m_column++)];
+            v.kind = Value::Int;
+            v.i = value;
+            return;
+        }
+        ConvertInt(value);
+    }
+    void AddReal(double value)
+    {
+        if (m_column < ColumnCount() && m_columns[size_t(m_column)].kind == Column::Double) {
+            Value& v = m_values[size_t(m_column++)];
+            v.kind = Value::Real;
+            v.d = value;
+            return;
+        }
+        ConvertReal(value);
+    }
+    void AddUtf8(QByteArrayView text)
+    {
+        if (m_checks == AlreadyChecked && m_column < ColumnCount() && m_columns[size_t(m_column)].kind >= Column::Text) {
+            // Stored as when it was checked: a fixed-width text without its trailing blanks.
+            if (m_columns[size_t(m_column)].kind == Column::FixedText) {
+                while (!text.isEmpty() && text.back() == ' ') {
+                    text.chop(1);
+                }
+            }
+            Value& v = m_values[size_t(m_column++)];
+            v.kind = Value::Text;
+            v.text = text;
+            return;
+        }
+        ConvertUtf8(text);
+    }
+    // Passes over the next column when it stores values as the other row's
+    // column does (kind, width, NOT NULL): the value that one took, this one
+    // takes unchanged, and the caller holds it. False leaves the column next.
+    bool SkipStoredAs(const CDaoStoredRow& other, int otherColumn)
+    {
+        const size_t o = size_t(otherColumn);
+        if (m_column < ColumnCount() && o < other.m_columns.size() && m_columns[size_t(m_column)] == other.m_columns[o]) {
+            ++m_column;
+            return true;
+        }
+        return false;
+    }
     // Ends the row (3061 while it lacks values); its values stay readable
     // until the next row's first value.
-    void EndRow();
+    void EndRow()
+    {
+        if (m_column != ColumnCount()) {
+            Unfinished();
+        }
+        m_column = 0;
+    }
 
-    int ColumnCount() const { return int(m_types.size()); }
+    int ColumnCount() const { return int(m_columns.size()); }
     // The column the next value goes to.
     int NextColumn() const { return m_column; }
     // The table's name as the database spells it.
@@ -57,18 +109,28 @@ public:
     // The columns as the table spells them.
     const QStringList& Columns() const { return m_names; }
     const Value& At(int column) const { return m_values[size_t(column)]; }
-    // Whether its column stores values as the other row's column does
-    // (kind, width, NOT NULL): a value one took, the other takes unchanged.
-    bool StoresAs(int column, const CDaoStoredRow& other, int otherColumn) const;
 
 private:
+    // How a column stores values: its type, width and NOT NULL, and the
+    // kind of value it takes as it comes.
+    struct Column {
+        enum Kind : char { Other, Long, Double, Text, FixedText };
+        Kind kind = Other;
+        bool required = false;
+        short type = 0;
+        int size = 0;
+        bool operator==(const Column&) const = default;
+    };
+
     Value& Next();
+    void ConvertInt(qint64 value);
+    void ConvertReal(double value);
+    void ConvertUtf8(QByteArrayView text);
+    [[noreturn]] void Unfinished();
     void Keep(int column, const JetValue& stored);
 
     QString m_table;
-    std::vector<short> m_types;
-    std::vector<int> m_sizes;
-    std::vector<bool> m_required;
+    std::vector<Column> m_columns;
     QStringList m_names;
     std::vector<Value> m_values;
     std::vector<QByteArray> m_owned; // texts the column changed

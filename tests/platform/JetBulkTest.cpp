@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <variant>
 
 namespace {
@@ -184,6 +185,75 @@ TEST_F(JetBulkTest, ACheckedRowsValueIsCheckedAgainOnlyWhereTheColumnsDiffer)
         }
         ExpectLoadedAsAStatementStores(db, a, b, bound, [&](CDaoBulkLoad& load) { load.AddFrom(checked, 0); });
     }
+}
+
+// A row read again after its check takes texts as they were taken then
+// (a fixed-width one without its trailing blanks, unmeasured); every other
+// value is checked and converted exactly as a checked row does it.
+TEST_F(JetBulkTest, ARowReadAgainTakesItsTextsAsCheckedAndChecksEveryOtherValue)
+{
+    struct Case {
+        const char* type;
+        Value value;
+        const char* taken; // the value as the row read again holds it, "!" + code when refused
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"CHAR(4)", QByteArray("ab  "), "T:ab"},
+        {"CHAR(4)", QByteArray("abcdefgh"), "T:abcdefgh"}, // a checked row refuses it: never read again
+        {"MEMO", QByteArray("a  "), "T:a  "},
+        {"LONG", qint64(-7), "I:-7"},
+        {"LONG", qint64(2147483648LL), "!3349"},
+        {"LONG", 2.5, "I:2"},
+        {"LONG NOT NULL", std::monostate{}, "!3314"},
+        {"SHORT", qint64(40000), "!3349"},
+        {"DOUBLE", qint64(3), "R:3"},
+        {"DOUBLE", inf, "R:inf"},
+        {"CHAR(4)", qint64(12345), "!3163"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " case " + std::to_string(n));
+        const QString table = QStringLiteral("T%1").arg(n++);
+        db.Execute(QStringLiteral("CREATE TABLE %1(V %2)").arg(table, QString::fromLatin1(c.type)));
+        auto taken = [&](CDaoStoredRow::Checks checks) {
+            CDaoStoredRow row(&db, table, {QStringLiteral("V")}, checks);
+            try {
+                AddValue(row, c.value);
+                row.EndRow();
+            } catch (const CDaoException& e) {
+                return QStringLiteral("!%1").arg(e.ErrorCode());
+            }
+            const CDaoStoredRow::Value& v = row.At(0);
+            switch (v.kind) {
+            case CDaoStoredRow::Value::Int:
+                return QStringLiteral("I:%1").arg(v.i);
+            case CDaoStoredRow::Value::Real:
+                return QStringLiteral("R:%1").arg(v.d);
+            case CDaoStoredRow::Value::Text:
+                return QStringLiteral("T:") + QString::fromUtf8(v.text);
+            default:
+                return QStringLiteral("N");
+            }
+        };
+        EXPECT_EQ(taken(CDaoStoredRow::AlreadyChecked), QString::fromLatin1(c.taken));
+        if (!std::holds_alternative<QByteArray>(c.value)) {
+            EXPECT_EQ(taken(CDaoStoredRow::Checked), QString::fromLatin1(c.taken));
+        }
+    }
+    // A row missing a value, or given one too many, is refused alike.
+    db.Execute(QStringLiteral("CREATE TABLE W(A LONG, B CHAR(4))"));
+    CDaoStoredRow row(&db, QStringLiteral("W"), {QStringLiteral("A"), QStringLiteral("B")}, CDaoStoredRow::AlreadyChecked);
+    row.AddInt(1);
+    EXPECT_THROW(row.EndRow(), CDaoException);
+    row.AddInt(1);
+    row.AddUtf8("x");
+    EXPECT_THROW(row.AddUtf8("y"), CDaoException);
+    row.AddInt(2);
+    row.AddUtf8("z ");
+    row.EndRow();
+    EXPECT_EQ(row.At(0).i, 2);
+    EXPECT_EQ(row.At(1).text, QByteArrayView("z"));
 }
 
 TEST_F(JetBulkTest, RowsKeepTheirOrderAndIndexesComeBack)
