@@ -1101,6 +1101,25 @@ struct TreeRow {
 
 namespace {
 
+// The code as lowered for comparing without regard to case; a code of plain
+// ASCII without capitals (as charts' codes are) is its own, shared, not made anew.
+QString LoweredCode(const QString& code)
+{
+    for (const QChar c : code) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= u'A' && u <= u'Z')) {
+            return code.toLower();
+        }
+    }
+    return code;
+}
+
+// Whether text holds head at from, unit by unit.
+bool HoldsAt(QStringView text, qsizetype from, QStringView head)
+{
+    return text.size() - from >= head.size() && std::equal(head.begin(), head.end(), text.begin() + from);
+}
+
 // Rows read in code order are as a rule already in the listing's order: each
 // row a child of the last row above it still open, children by ascending
 // number. Checked in one pass, that order is taken as read (each row's index
@@ -1125,8 +1144,7 @@ bool ReadOrderIsTreeOrder(const FieldLayout& layout, const QString& root, const 
     const auto isChild = [&](const Open& parent, const QString& code, const QString& lowered, int i) {
         qsizetype start = 0;
         if (!parent.code->isEmpty()) {
-            if (!lowered.startsWith(parent.lowered) ||
-                !QStringView(lowered).mid(parent.lowered.size()).startsWith(sepLowered)) {
+            if (!HoldsAt(lowered, 0, parent.lowered) || !HoldsAt(lowered, parent.lowered.size(), sepLowered)) {
                 return false;
             }
             start = parent.lowered.size() + sepLowered.size();
@@ -1139,7 +1157,7 @@ bool ReadOrderIsTreeOrder(const FieldLayout& layout, const QString& root, const 
     QString previous;
     for (int i = 0; i < int(codes.size()); ++i) {
         const QString& code = codes[i];
-        QString lowered = code.toLower();
+        QString lowered = LoweredCode(code);
         if (code.isEmpty() || (i > 0 && !(previous < lowered))) {
             return false;
         }
@@ -1524,6 +1542,20 @@ void CLxData::ListTree(CDaoDatabase* db, QList<CodeListEntry>& out, const QStrin
         codes.append(row.code);
     }
     const QList<std::pair<int, int>> order = TreeListingOrder(layout, CodeOf(layout), codes, levels);
+    // As a rule the rows stand as read, each with the indent it was read
+    // with: taken over whole.
+    bool asRead = order.size() == rows.size();
+    for (qsizetype k = 0; asRead && k < order.size(); ++k) {
+        asRead = order[k].first == k && (!indentNames || indents[k] == 2 * order[k].second);
+    }
+    if (asRead) {
+        if (out.isEmpty()) {
+            out = std::move(rows);
+        } else {
+            out.append(std::move(rows));
+        }
+        return;
+    }
     QList<int> uses(rows.size(), 0);
     for (const auto& entry : order) {
         ++uses[entry.first];
