@@ -1343,7 +1343,8 @@ namespace {
 QString FetchedTextCell(const CDaoRowReader& rows, int column)
 {
     QString text;
-    switch (rows.GetKind(column)) {
+    QByteArrayView utf8;
+    switch (rows.GetKindAndUtf8(column, utf8)) {
     case CDaoRowReader::Null:
         return text;
     case CDaoRowReader::Integer:
@@ -1356,7 +1357,7 @@ QString FetchedTextCell(const CDaoRowReader& rows, int column)
         text = QString::fromUtf8(rows.GetBlob(column));
         break;
     default:
-        text = QString::fromUtf8(rows.GetUtf8(column));
+        text = QString::fromUtf8(utf8);
         break;
     }
     LX_Dbset::TrimFetchedText(text);
@@ -1418,9 +1419,8 @@ constexpr int kMostIndentedLevel = 64;
 
 // A text name read straight behind the blanks that indent it: as
 // FetchedTextCell reads it, with one string made instead of two.
-QString IndentedTextCell(const CDaoRowReader& rows, int column, int blanks)
+QString IndentedTextCell(QByteArrayView bytes, int blanks)
 {
-    const QByteArrayView bytes = rows.GetUtf8(column);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text(blanks + utf8.requiredSpace(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
@@ -1463,17 +1463,19 @@ bool CLxData::ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const
                 // A listed row stands one level below its parent: its indent
                 // is known from its stored level.
                 const int blanks = indents && level > 1 && level <= kMostIndentedLevel ? 2 * (level - 1) : 0;
-                if (blanks > 0 && rows.GetKind(2) == CDaoRowReader::Text) {
-                    entry.name = IndentedTextCell(rows, 2, blanks);
+                QByteArrayView name;
+                if (blanks > 0 && rows.GetKindAndUtf8(2, name) == CDaoRowReader::Text) {
+                    entry.name = IndentedTextCell(name, blanks);
                     indent = blanks;
                 } else {
                     entry.name = FetchedTextCell(rows, 2);
                     indent = 0;
                 }
-                const bool flagText = rows.GetKind(3) == CDaoRowReader::Text;
-                if (!flagText || !lastFlagText || rows.GetUtf8(3) != QByteArrayView(lastFlagBytes)) {
+                QByteArrayView flag;
+                const bool flagText = rows.GetKindAndUtf8(3, flag) == CDaoRowReader::Text;
+                if (!flagText || !lastFlagText || flag != QByteArrayView(lastFlagBytes)) {
                     lastFlag = FetchedTextCell(rows, 3);
-                    lastFlagBytes = flagText ? rows.GetUtf8(3).toByteArray() : QByteArray();
+                    lastFlagBytes = flag.toByteArray();
                     lastFlagText = flagText;
                 }
                 entry.flag = lastFlag;
