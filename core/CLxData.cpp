@@ -1102,6 +1102,25 @@ struct TreeRow {
 
 namespace {
 
+// The code as lowered for comparing without regard to case; a code of plain
+// ASCII without capitals (as charts' codes are) is its own, shared, not made anew.
+QString LoweredCode(const QString& code)
+{
+    for (const QChar c : code) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= u'A' && u <= u'Z')) {
+            return code.toLower();
+        }
+    }
+    return code;
+}
+
+// Whether text holds head at from, unit by unit.
+bool HoldsAt(QStringView text, qsizetype from, QStringView head)
+{
+    return text.size() - from >= head.size() && std::equal(head.begin(), head.end(), text.begin() + from);
+}
+
 // Rows read in code order are as a rule already in the listing's order: each
 // row a child of the last row above it still open, children by ascending
 // number. Checked in one pass, that order is taken as read (each row's index
@@ -1126,8 +1145,7 @@ bool ReadOrderIsTreeOrder(const FieldLayout& layout, const QString& root, const 
     const auto isChild = [&](const Open& parent, const QString& code, const QString& lowered, int i) {
         qsizetype start = 0;
         if (!parent.code->isEmpty()) {
-            if (!lowered.startsWith(parent.lowered) ||
-                !QStringView(lowered).mid(parent.lowered.size()).startsWith(sepLowered)) {
+            if (!HoldsAt(lowered, 0, parent.lowered) || !HoldsAt(lowered, parent.lowered.size(), sepLowered)) {
                 return false;
             }
             start = parent.lowered.size() + sepLowered.size();
@@ -1140,7 +1158,7 @@ bool ReadOrderIsTreeOrder(const FieldLayout& layout, const QString& root, const 
     QString previous;
     for (int i = 0; i < int(codes.size()); ++i) {
         const QString& code = codes[i];
-        QString lowered = code.toLower();
+        QString lowered = LoweredCode(code);
         if (code.isEmpty() || (i > 0 && !(previous < lowered))) {
             return false;
         }
@@ -1326,7 +1344,8 @@ namespace {
 QString FetchedTextCell(const CDaoRowReader& rows, int column)
 {
     QString text;
-    switch (rows.GetKind(column)) {
+    QByteArrayView utf8;
+    switch (rows.GetKindAndUtf8(column, utf8)) {
     case CDaoRowReader::Null:
         return text;
     case CDaoRowReader::Integer:
@@ -1339,7 +1358,7 @@ QString FetchedTextCell(const CDaoRowReader& rows, int column)
         text = QString::fromUtf8(rows.GetBlob(column));
         break;
     default:
-        text = QString::fromUtf8(rows.GetUtf8(column));
+        text = QString::fromUtf8(utf8);
         break;
     }
     LX_Dbset::TrimFetchedText(text);
@@ -1401,9 +1420,8 @@ constexpr int kMostIndentedLevel = 64;
 
 // A text name read straight behind the blanks that indent it: as
 // FetchedTextCell reads it, with one string made instead of two.
-QString IndentedTextCell(const CDaoRowReader& rows, int column, int blanks)
+QString IndentedTextCell(QByteArrayView bytes, int blanks)
 {
-    const QByteArrayView bytes = rows.GetUtf8(column);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text(blanks + utf8.requiredSpace(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
@@ -1453,21 +1471,23 @@ bool CLxData::ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const
                 // A listed row stands one level below its parent: its indent
                 // is known from its stored level.
                 const int blanks = indents && level > 1 && level <= kMostIndentedLevel ? 2 * (level - 1) : 0;
+                QByteArrayView name;
                 if (nameAt < 0) {
                     indent = 0;
-                } else if (blanks > 0 && rows.GetKind(nameAt) == CDaoRowReader::Text) {
-                    entry.name = IndentedTextCell(rows, nameAt, blanks);
+                } else if (blanks > 0 && rows.GetKindAndUtf8(nameAt, name) == CDaoRowReader::Text) {
+                    entry.name = IndentedTextCell(name, blanks);
                     indent = blanks;
                 } else {
                     entry.name = FetchedTextCell(rows, nameAt);
                     indent = 0;
                 }
-                const bool flagText = flagAt >= 0 && rows.GetKind(flagAt) == CDaoRowReader::Text;
+                QByteArrayView flag;
+                const bool flagText = flagAt >= 0 && rows.GetKindAndUtf8(flagAt, flag) == CDaoRowReader::Text;
                 if (flagAt < 0) {
                     lastFlag.clear();
-                } else if (!flagText || !lastFlagText || rows.GetUtf8(flagAt) != QByteArrayView(lastFlagBytes)) {
+                } else if (!flagText || !lastFlagText || flag != QByteArrayView(lastFlagBytes)) {
                     lastFlag = FetchedTextCell(rows, flagAt);
-                    lastFlagBytes = flagText ? rows.GetUtf8(flagAt).toByteArray() : QByteArray();
+                    lastFlagBytes = flagText ? flag.toByteArray() : QByteArray();
                     lastFlagText = flagText;
                 }
                 entry.flag = lastFlag;
@@ -1536,6 +1556,20 @@ void CLxData::ListTree(CDaoDatabase* db, QList<CodeListEntry>& out, const QStrin
         codes.append(row.code);
     }
     const QList<std::pair<int, int>> order = TreeListingOrder(layout, CodeOf(layout), codes, levels);
+    // As a rule the rows stand as read, each with the indent it was read
+    // with: taken over whole.
+    bool asRead = order.size() == rows.size();
+    for (qsizetype k = 0; asRead && k < order.size(); ++k) {
+        asRead = order[k].first == k && (!indentNames || indents[k] == 2 * order[k].second);
+    }
+    if (asRead) {
+        if (out.isEmpty()) {
+            out = std::move(rows);
+        } else {
+            out.append(std::move(rows));
+        }
+        return;
+    }
     QList<int> uses(rows.size(), 0);
     for (const auto& entry : order) {
         ++uses[entry.first];

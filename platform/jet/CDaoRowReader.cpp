@@ -48,20 +48,29 @@ QString CDaoRowReader::GetColumnName(int column) const
     return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
 }
 
+namespace {
+
+CDaoRowReader::Kind KindOf(int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER:
+        return CDaoRowReader::Integer;
+    case SQLITE_FLOAT:
+        return CDaoRowReader::Real;
+    case SQLITE_TEXT:
+        return CDaoRowReader::Text;
+    case SQLITE_BLOB:
+        return CDaoRowReader::Blob;
+    default:
+        return CDaoRowReader::Null;
+    }
+}
+
+} // namespace
+
 CDaoRowReader::Kind CDaoRowReader::GetKind(int column) const
 {
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
-        return Integer;
-    case SQLITE_FLOAT:
-        return Real;
-    case SQLITE_TEXT:
-        return Text;
-    case SQLITE_BLOB:
-        return Blob;
-    default:
-        return Null;
-    }
+    return KindOf(sqlite3_column_type(m_stmt, column));
 }
 
 qint64 CDaoRowReader::GetInt(int column) const
@@ -78,6 +87,19 @@ QByteArrayView CDaoRowReader::GetUtf8(int column) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, column) : 0);
+}
+
+CDaoRowReader::Kind CDaoRowReader::GetKindAndUtf8(int column, QByteArrayView& text) const
+{
+    // The cell's value is read on this connection's thread alone.
+    sqlite3_value* value = sqlite3_column_value(m_stmt, column);
+    if (const int type = sqlite3_value_type(value); type != SQLITE_TEXT) {
+        text = QByteArrayView();
+        return KindOf(type);
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    text = QByteArrayView(bytes, bytes ? sqlite3_value_bytes(value) : 0);
+    return Text;
 }
 
 QByteArrayView CDaoRowReader::GetBlob(int column) const

@@ -35,6 +35,9 @@ public:
     double GetReal(int column) const;
     // Valid until the next move.
     QByteArrayView GetUtf8(int column) const;
+    // The kind, and for a text its bytes (valid until the next move), with
+    // one look at the cell instead of one for each.
+    Kind GetKindAndUtf8(int column, QByteArrayView& text) const;
     QByteArrayView GetBlob(int column) const;
 
 private:

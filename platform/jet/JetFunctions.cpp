@@ -10,7 +10,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -45,6 +47,41 @@ inline quint32 CharKey(char32_t c, bool fold)
     return code > 0 ? quint32(code) : 0x10000u + quint32(c);
 }
 
+// Where two texts of n bytes first differ at or after from (n when they
+// agree): eight, then four bytes at a time, as dates and codes are short.
+size_t FirstDifference(const unsigned char* a, const unsigned char* b, size_t from, size_t n)
+{
+    const auto at = [](auto differing) {
+        if constexpr (std::endian::native == std::endian::little) {
+            return size_t(std::countr_zero(differing)) / 8;
+        } else {
+            return size_t(std::countl_zero(differing)) / 8;
+        }
+    };
+    size_t i = from;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            return i + at(x ^ y);
+        }
+    }
+    if (i + 4 <= n) {
+        std::uint32_t x, y;
+        std::memcpy(&x, a + i, 4);
+        std::memcpy(&y, b + i, 4);
+        if (x != y) {
+            return i + at(x ^ y);
+        }
+        i += 4;
+    }
+    while (i < n && a[i] == b[i]) {
+        ++i;
+    }
+    return i;
+}
+
 // The order JetTextCompare gives, on texts that match byte for byte up to
 // a pair of differing non-blank ASCII characters or the end of one of them;
 // anything else is left to the whole comparison: 2.
@@ -55,12 +92,7 @@ int PlainTextOrder(std::string_view a, std::string_view b, bool fold)
     const size_t n = std::min(a.size(), b.size());
     size_t i = 0;
     for (;;) {
-        while (i + 8 <= n && std::memcmp(pa + i, pb + i, 8) == 0) {
-            i += 8;
-        }
-        while (i < n && pa[i] == pb[i]) {
-            ++i;
-        }
+        i = FirstDifference(pa, pb, i, n);
         if (i == n) {
             break;
         }
