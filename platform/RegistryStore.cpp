@@ -321,7 +321,6 @@ private:
     QFile m_file;
 };
 
-
 // Loads the hives and passes the key at the path to read, which returns the
 // status; AccessDenied when the file cannot be read, NotFound without the key.
 // The hives last read with the bytes they were read from: a session reads
