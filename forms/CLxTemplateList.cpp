@@ -106,11 +106,13 @@ void CLxTemplateList::LoadUserForms()
     if (!dt || !db || !db->IsOpen()) {
         return;
     }
+    // Every template's listed forms in one read.
+    const QMap<int, QList<QPair<int, QString>>> listed = FormDefinition::ListedForms(db);
     for (CLxDocTemplate* t : dt->Templates()) {
         if (!t->m_nUserForms || t->m_forms.isEmpty()) {
             continue;
         }
-        for (const auto& [number, stored] : FormDefinition::ListedForms(t->m_nFlag, db)) {
+        for (const auto& [number, stored] : listed.value(t->m_nFlag)) {
             // A copy of the last form: it has that form's right, icon and no-new flag.
             FormEntry entry = t->m_forms.last();
             entry.nForm = number;
@@ -147,25 +149,50 @@ void CLxTemplateList::Refill()
     m_nRefilling = 1;
     RemoveUserForms();
     LoadUserForms();
-    BuildImageLists();
     ReadClipboardSettings();
-    DeleteAllItems();
-    m_rowTemplates.clear();
-    m_rowForms.clear();
+    // The rows as they are to be, with each row's icon (numbered by row)
+    // and check mark.
+    struct Row {
+        QStringList texts;
+        bool allowed = false;
+    };
+    QList<Row> rows;
+    QList<qint32> templates;
+    QList<qint32> forms;
+    QList<int> icons;
     if (CFormDataType* dt = Descriptor()) {
-        int row = 0;
         for (CLxDocTemplate* t : dt->Templates()) {
             for (FormEntry& entry : t->m_forms) {
-                AddRow({entry.sName, QString::number(t->m_nFlag), QString::number(entry.nForm), entry.sDescription},
-                       row);
-                m_rowTemplates.append(t->m_nFlag);
-                m_rowForms.append(entry.nForm);
                 entry.nAllowed = HasRightCode(entry.sRightCode) ? 1 : 0;
-                SetCheck(row, entry.nAllowed != 0);
-                ++row;
+                rows.append({{entry.sName, QString::number(t->m_nFlag), QString::number(entry.nForm),
+                              entry.sDescription},
+                             entry.nAllowed != 0});
+                templates.append(t->m_nFlag);
+                forms.append(entry.nForm);
+                icons.append(entry.nIconId);
             }
         }
     }
+    // A list that shows these rows already is left as it stands: rebuilt, it
+    // would lay out and paint every row again (each login refills it).
+    bool same = icons == m_shownIcons && GetItemCount() == rows.size();
+    for (int row = 0; same && row < rows.size(); ++row) {
+        same = GetCheck(row) == rows[row].allowed;
+        for (int column = 0; same && column < rows[row].texts.size(); ++column) {
+            same = GetItemText(row, column) == rows[row].texts[column];
+        }
+    }
+    if (!same) {
+        BuildImageLists();
+        m_shownIcons = icons;
+        DeleteAllItems();
+        for (int row = 0; row < rows.size(); ++row) {
+            AddRow(rows[row].texts, row);
+            SetCheck(row, rows[row].allowed);
+        }
+    }
+    m_rowTemplates = templates;
+    m_rowForms = forms;
     m_nRefilling = 0;
 }
 

@@ -87,4 +87,5 @@ private:
     int m_nRefilling = 1;
     QList<qint32> m_rowTemplates;
     QList<qint32> m_rowForms;
+    QList<int> m_shownIcons; // the icons of the rows shown, by row
 };

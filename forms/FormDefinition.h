@@ -12,6 +12,7 @@
 #include "forms/FormNote.h"
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 
@@ -98,9 +99,10 @@ public:
     // The print settings (LXPAGESET, LXFONT, FIELDWIDTH) of a form move to
     // its new number. Callers run it inside their transaction.
     static void RenumberPrintSettings(int flag, int oldForm, int newForm, CDaoDatabase* db);
-    // The listed forms of a template, by number: each number and its title
-    // as stored (a leading tab marks totals per page).
-    static QList<QPair<int, QString>> ListedForms(int flag, CDaoDatabase* db);
+    // The listed forms of every template, by template and number: each
+    // number and its title as stored (a leading tab marks totals per page).
+    // One read for all templates.
+    static QMap<int, QList<QPair<int, QString>>> ListedForms(CDaoDatabase* db);
     // The keys (template, form) of every form in the list, in key order.
     static QList<QPair<int, int>> StoredKeys(CDaoDatabase* db);
 

@@ -275,17 +275,16 @@ void FormDefinition::RenumberPrintSettings(int flag, int oldForm, int newForm, C
     }
 }
 
-QList<QPair<int, QString>> FormDefinition::ListedForms(int flag, CDaoDatabase* db)
+QMap<int, QList<QPair<int, QString>>> FormDefinition::ListedForms(CDaoDatabase* db)
 {
-    QList<QPair<int, QString>> forms;
-    LX_Dbset set(1, 0, 1, db);
-    set.m_longNames = {QStringLiteral("nForm")};
+    QMap<int, QList<QPair<int, QString>>> forms;
+    LX_Dbset set(2, 0, 1, db);
+    set.m_longNames = {QStringLiteral("nFlag"), QStringLiteral("nForm")};
     set.m_textNames = {QStringLiteral("sFna")};
-    OpenFormRows(set, QStringLiteral("SELECT Trim(sFna) As sFna,nForm FROM LxFormList"),
-                 Condition::Equals(QStringLiteral("nFlag"), flag) && Condition::NotEquals(QStringLiteral("nOpen"), 0),
-                 QStringLiteral(" ORDER BY nForm"));
+    OpenFormRows(set, QStringLiteral("SELECT Trim(sFna) As sFna,nFlag,nForm FROM LxFormList"),
+                 Condition::NotEquals(QStringLiteral("nOpen"), 0), QStringLiteral(" ORDER BY nFlag,nForm"));
     for (; !set.IsEOF(); set.MoveNext()) {
-        forms.append({set.m_longs[0], set.m_texts[0]});
+        forms[set.m_longs[0]].append({set.m_longs[1], set.m_texts[0]});
     }
     return forms;
 }

@@ -256,20 +256,6 @@ void Parse(const QByteArray& bytes, Hives& hives)
     }
 }
 
-// A file that does not exist reads as empty hives.
-bool Load(const QString& filePath, Hives& hives)
-{
-    QFile file(filePath);
-    if (!file.exists()) {
-        return true;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    Parse(file.readAll(), hives);
-    return true;
-}
-
 void WriteKey(QString& out, const QString& path, const Key& key, bool always)
 {
     if (always || !key.values.isEmpty()) {
@@ -285,7 +271,7 @@ void WriteKey(QString& out, const QString& path, const Key& key, bool always)
     }
 }
 
-bool Save(const QString& filePath, const Hives& hives)
+bool Save(const QString& filePath, const Hives& hives, QByteArray& written)
 {
     const QFileInfo info(filePath);
     if (!QDir().mkpath(info.absolutePath())) {
@@ -307,7 +293,8 @@ bool Save(const QString& filePath, const Hives& hives)
     }
     // The user's settings are his alone.
     ApplyModeFor(filePath, file.handle());
-    file.write(out.toUtf8());
+    written = out.toUtf8();
+    file.write(written);
     return file.commit();
 }
 
@@ -334,35 +321,31 @@ private:
     QFile m_file;
 };
 
-// Runs one change under the lock; change returns a status and sets dirty when
-// the hives must be written back.
-template <typename Change>
-int Modify(const QString& filePath, Change change)
-{
-    WriteLock lock(filePath);
-    Hives hives;
-    if (!Load(filePath, hives)) {
-        return RegistryStatus::AccessDenied;
-    }
-    bool dirty = false;
-    const int status = change(hives, dirty);
-    if (status == RegistryStatus::Success && dirty && !Save(filePath, hives)) {
-        return RegistryStatus::AccessDenied;
-    }
-    return status;
-}
-
 // Loads the hives and passes the key at the path to read, which returns the
 // status; AccessDenied when the file cannot be read, NotFound without the key.
 // The hives last read with the bytes they were read from: a session reads
 // many values, and reading the file's bytes costs far less than parsing them
 // into keys each time. The bytes themselves are compared, so that no change
-// escapes, however quick or wherever it was made.
+// escapes, however quick or wherever it was made. The file they came from
+// stays open, so that its node cannot pass to another file meanwhile: while
+// the path still names that node, as it was opened (owner and mode), its
+// bytes are read again through the open file, without opening it anew.
 struct ReadCache {
     std::mutex mutex;
     QString filePath;
+    int fd = -1;
+    struct stat opened = {};
     QByteArray bytes;
     std::shared_ptr<Hives> hives; // never changed once kept
+    QByteArray scratch;           // the bytes of the latest look
+
+    void CloseFile()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
 };
 
 ReadCache& LastRead()
@@ -373,65 +356,136 @@ ReadCache& LastRead()
 
 enum class FileRead { Read, Missing, Unreadable };
 
-// The file's bytes read in as few calls as the system allows: a session
-// reads the settings often.
-FileRead ReadWholeFile(const QString& filePath, QByteArray& bytes)
+FileRead FailedRead()
+{
+    return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
+}
+
+// The whole file from its start, in as few calls as the system allows.
+bool ReadFromStart(int fd, qsizetype sizeHint, QByteArray& bytes)
 {
     bytes.clear();
-    const QByteArray native = QFile::encodeName(filePath);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
-    }
-    struct stat info = {};
-    qsizetype room = ::fstat(fd, &info) == 0 && info.st_size > 0 ? qsizetype(info.st_size) + 1 : 4096;
-    bool ok = true;
+    qsizetype room = sizeHint > 0 ? sizeHint + 1 : 4096;
     for (;;) {
         const qsizetype had = bytes.size();
         bytes.resize(had + room);
-        const ssize_t got = ::read(fd, bytes.data() + had, size_t(room));
+        const ssize_t got = ::pread(fd, bytes.data() + had, size_t(room), off_t(had));
         if (got < 0) {
+            bytes.resize(had);
             if (errno == EINTR) {
-                bytes.resize(had);
                 continue;
             }
-            ok = false;
             bytes.clear();
-            break;
+            return false;
         }
         bytes.resize(had + qsizetype(got));
         if (got == 0) {
-            break;
+            return true;
         }
         room = std::max<qsizetype>(room, 4096);
     }
-    ::close(fd);
-    return ok ? FileRead::Read : FileRead::Unreadable;
 }
 
+bool SameNode(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_uid == b.st_uid &&
+           a.st_gid == b.st_gid;
+}
+
+// The file's bytes into cache.scratch: through the file kept open while the
+// path still names it as it was opened, else opened anew (and kept).
+FileRead ReadCurrent(ReadCache& cache, const QString& filePath)
+{
+    const QByteArray native = QFile::encodeName(filePath);
+    if (cache.fd >= 0 && cache.filePath == filePath) {
+        struct stat now = {};
+        if (::stat(native.constData(), &now) != 0) {
+            const FileRead failed = FailedRead();
+            cache.CloseFile();
+            return failed;
+        }
+        if (SameNode(now, cache.opened) && ReadFromStart(cache.fd, qsizetype(now.st_size), cache.scratch)) {
+            return FileRead::Read;
+        }
+    }
+    cache.CloseFile();
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return FailedRead();
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !ReadFromStart(fd, qsizetype(info.st_size), cache.scratch)) {
+        ::close(fd);
+        return FileRead::Unreadable;
+    }
+    cache.fd = fd;
+    cache.opened = info;
+    return FileRead::Read;
+}
+
+// The hives as the file holds them now; null when it cannot be read. A file
+// that does not exist reads as empty hives.
 std::shared_ptr<Hives> LoadForReading(const QString& filePath)
 {
-    QByteArray bytes;
-    switch (ReadWholeFile(filePath, bytes)) {
+    ReadCache& cache = LastRead();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.filePath != filePath) {
+        cache.CloseFile();
+        cache.hives.reset();
+        cache.bytes.clear();
+    }
+    switch (ReadCurrent(cache, filePath)) {
     case FileRead::Read: break;
-    // Missing: empty hives, as Load reads it; unreadable: refused.
     case FileRead::Missing: return std::make_shared<Hives>();
     case FileRead::Unreadable: return nullptr;
     }
-    ReadCache& cache = LastRead();
-    {
-        const std::lock_guard<std::mutex> lock(cache.mutex);
-        if (cache.hives && cache.filePath == filePath && cache.bytes == bytes) {
-            return cache.hives;
-        }
+    cache.filePath = filePath;
+    if (cache.hives && cache.bytes == cache.scratch) {
+        return cache.hives;
     }
     auto hives = std::make_shared<Hives>();
-    Parse(bytes, *hives);
-    const std::lock_guard<std::mutex> lock(cache.mutex);
-    cache.filePath = filePath;
-    cache.bytes = bytes;
+    Parse(cache.scratch, *hives);
+    cache.bytes = cache.scratch;
     cache.hives = hives;
     return hives;
+}
+
+// What this program just wrote is what the next read will find, unless
+// another program changes it first: kept, so that it need not be parsed.
+void NoteWritten(const QString& filePath, const QByteArray& bytes, const Hives& hives)
+{
+    ReadCache& cache = LastRead();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    // The file was replaced: the next read opens the new one.
+    cache.CloseFile();
+    cache.filePath = filePath;
+    cache.bytes = bytes;
+    cache.hives = std::make_shared<Hives>(hives);
+}
+
+// Runs one change under the lock; change returns a status and sets dirty when
+// the hives must be written back.
+template <typename Change>
+int Modify(const QString& filePath, Change change)
+{
+    WriteLock lock(filePath);
+    const std::shared_ptr<Hives> read = LoadForReading(filePath);
+    if (!read) {
+        return RegistryStatus::AccessDenied;
+    }
+    Hives hives = *read;
+    bool dirty = false;
+    const int status = change(hives, dirty);
+    if (status == RegistryStatus::Success && dirty) {
+        QByteArray written;
+        if (!Save(filePath, hives, written)) {
+            return RegistryStatus::AccessDenied;
+        }
+        // Written whole: a damaged original is kept aside and the file reads clean.
+        hives.damaged = false;
+        NoteWritten(filePath, written, hives);
+    }
+    return status;
 }
 
 template <typename Read>

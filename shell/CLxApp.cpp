@@ -1272,7 +1272,6 @@ bool CLxApp::PrepareSession(const LoginChoice& choice, bool& inUse)
     env.SetDataRoot(choice.root);
     env.SetFileDialogMode(choice.fileDialogMode);
     env.SetListStyle(choice.listStyle);
-    env.LoadRights();
     SaveLastSession(env.GetFilePath(), env.GetOperatorNo(), d->identity.internalName, d->identity.version, choice.root,
                     choice.fileDialogMode, choice.listStyle);
     QString logInUse;
@@ -1285,20 +1284,25 @@ bool CLxApp::PrepareSession(const LoginChoice& choice, bool& inUse)
     if (CLxMainFrm* frame = MainFrame()) {
         frame->OnUpdateFrameTitle(true);
     }
-    StampYearFile(env.GetDatabase(), env.GetYear());
-    if (CLxMainFrm* frame = MainFrame()) {
-        frame->RestoreTemplateBoxLayout();
-    }
-    for (CLxDataType* dt : d->modules.All()) {
-        try {
-            // The module's checks, settings and lists under one look at the
-            // file; a change it makes ends it.
-            const CDaoReadTogether reads(env.GetDatabase());
-            dt->UpgradeData(env.GetDatabase(), TalkInMessageBoxes());
-            dt->LoadModuleSettings();
-            dt->RefreshModuleWindow();
-        } catch (const CDaoException& e) {
-            fw::ReportException(e);
+    {
+        // The rights, the stamps and every module's checks, settings and
+        // lists under one look at the file; a change ends it, and what
+        // follows looks again.
+        const CDaoReadTogether reads(env.GetDatabase());
+        env.LoadRights();
+        StampYearFile(env.GetDatabase(), env.GetYear());
+        if (CLxMainFrm* frame = MainFrame()) {
+            frame->RestoreTemplateBoxLayout();
+        }
+        for (CLxDataType* dt : d->modules.All()) {
+            try {
+                const CDaoReadTogether moduleReads(env.GetDatabase());
+                dt->UpgradeData(env.GetDatabase(), TalkInMessageBoxes());
+                dt->LoadModuleSettings();
+                dt->RefreshModuleWindow();
+            } catch (const CDaoException& e) {
+                fw::ReportException(e);
+            }
         }
     }
     ShowTemplateBox(true);

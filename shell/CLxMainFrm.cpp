@@ -366,13 +366,31 @@ void CLxMainFrm::RestoreTemplateBoxLayout()
         height = kDefaultBoxHeight;
     }
     side &= kDockSideMask;
-    // Docking keeps the size the box had where it was; the stored one follows.
-    m_templateBox->DockAt(side);
+    const auto placed = [&](BoxLayout layout) {
+        layout.placedSide = m_templateBox->GetDockSide();
+        layout.floating = m_templateBox->isFloating();
+        layout.placedWidth = m_templateBox->width();
+        layout.placedHeight = m_templateBox->height();
+        return layout;
+    };
+    // Each login restores the layout: where the box stands as the last
+    // restore left it, docking and sizing it again would only lay out and
+    // paint the window anew.
+    const BoxLayout wanted{side, width, height};
+    const bool unchanged = placed(wanted) == m_restoredBox;
     const QSize size(width, height);
+    if (!unchanged) {
+        // Docking keeps the size the box had where it was; the stored one follows.
+        m_templateBox->DockAt(side);
+    }
     m_templateBox->SetHorzSize(size);
     m_templateBox->SetVertSize(size);
     m_templateBox->SetFloatSize(size);
+    if (unchanged) {
+        return;
+    }
     m_templateBox->ApplySize();
+    m_restoredBox = placed(wanted);
 }
 
 bool CLxMainFrm::OnClose()

@@ -61,6 +61,20 @@ private:
     void StoreTemplateBoxLayout();
 
     CLxTemplateBox* m_templateBox = nullptr;
+    // The layout last restored (side, width, height) and where the box stood
+    // just after it (side, floating, size): a restore that would change
+    // nothing leaves the window as it is.
+    struct BoxLayout {
+        int side = -1;
+        int width = 0;
+        int height = 0;
+        int placedSide = -1;
+        bool floating = false;
+        int placedWidth = 0;
+        int placedHeight = 0;
+        bool operator==(const BoxLayout&) const = default;
+    };
+    BoxLayout m_restoredBox;
     QToolBar* m_toolBar = nullptr;
     QLabel* m_operatorPane = nullptr;
     CMdiClient* m_mdiClient = nullptr;

@@ -116,6 +116,43 @@ TEST_F(TemplateList, RowsShowEveryFormAndTheirChecksFollowTheRights)
     EXPECT_EQ(ledger()->m_forms[0].nAllowed, 0);
 }
 
+TEST_F(TemplateList, ARefillShowsWhatChangedInTheFileAndLeavesRowsThatDidNot)
+{
+    StoreForm(ledger(), 1);
+    Select({0});
+    List()->OnAddForm();
+    List()->OnAddForm();
+    ASSERT_EQ(List()->GetItemCount(), 6);
+    Select({4});
+    // Nothing changed: the rows and the selection stay as they are.
+    module()->RefreshModuleWindow();
+    ASSERT_EQ(List()->GetItemCount(), 6);
+    EXPECT_TRUE(List()->IsItemSelected(4));
+    // Another program renames one user form and unlists the other; the rights
+    // change too. Each shows at the next refill, however small the change.
+    CDaoDatabase other;
+    ASSERT_TRUE(OpenDatabase(&other, yearDb.GetName()));
+    other.Execute(QStringLiteral("Update LxFormList Set sFna='另一名' Where nFlag=801 And nForm=3"));
+    module()->RefreshModuleWindow();
+    EXPECT_EQ(List()->GetItemText(RowOf(kLedgerTemplate, 3), 0), QStringLiteral("另一名"));
+    EXPECT_EQ(List()->GetItemText(RowOf(kLedgerTemplate, 3), 3), QStringLiteral("另一名"));
+    other.Execute(QStringLiteral("Update LxFormList Set nOpen=0 Where nFlag=801 And nForm=2"));
+    other.Close();
+    module()->RefreshModuleWindow();
+    ASSERT_EQ(List()->GetItemCount(), 5);
+    EXPECT_LT(RowOf(kLedgerTemplate, 2), 0);
+    const int renamed = RowOf(kLedgerTemplate, 3);
+    ASSERT_GE(renamed, 0);
+    EXPECT_EQ(List()->RowForm(renamed), 3);
+    EXPECT_EQ(List()->GetItemText(renamed, 2), QStringLiteral("3"));
+    GrantRights({QStringLiteral("0402")});
+    EXPECT_TRUE(List()->GetCheck(renamed));
+    EXPECT_FALSE(List()->GetCheck(0));
+    GrantRights({QStringLiteral("0401")});
+    EXPECT_FALSE(List()->GetCheck(renamed));
+    EXPECT_TRUE(List()->GetCheck(0));
+}
+
 TEST_F(TemplateList, CommandsFollowTheSelection)
 {
     StoreForm(ledger(), 1);

@@ -181,8 +181,9 @@ TEST(RegistryStoreTest, StoresOnOneFileSeeEachOthersChanges)
     EXPECT_EQ(values[1].text, QStringLiteral("2"));
 }
 
-// Another program changes the file right after this one read it, each time in
-// its own way and to a text of the same length: the next read sees the change.
+// Another program changes the file right after this one read it or wrote it,
+// each time in its own way and to a text of the same length: the next read
+// sees the change.
 TEST(RegistryStoreTest, AReadAfterAnotherProgramChangedTheFileSeesTheChange)
 {
     enum class Change { RewrittenInPlace, Replaced, Removed };
@@ -198,15 +199,21 @@ TEST(RegistryStoreTest, AReadAfterAnotherProgramChangedTheFileSeesTheChange)
         {"removed", Change::Removed, RegistryStatus::NotFound, ""},
     };
     const QString folder = lxtest::MakeTempDir(QStringLiteral("store"));
+    for (const bool wroteLast : {false, true}) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = folder + QStringLiteral("/%1.reg").arg(int(c.change));
+        SCOPED_TRACE(wroteLast ? "after a write" : "after a read");
+        const QString path = folder + QStringLiteral("/%1-%2.reg").arg(int(c.change)).arg(int(wroteLast));
         RegistryStore store(path);
         ASSERT_EQ(store.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("1")),
                   RegistryStatus::Success);
         QString text;
         ASSERT_EQ(store.ReadValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), text), RegistryStatus::Success);
         ASSERT_EQ(text, QStringLiteral("1"));
+        if (wroteLast) {
+            ASSERT_EQ(store.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("w"), QStringLiteral("x")),
+                      RegistryStatus::Success);
+        }
 
         const QByteArray before = ReadText(path).toUtf8();
         switch (c.change) {
@@ -230,7 +237,38 @@ TEST(RegistryStoreTest, AReadAfterAnotherProgramChangedTheFileSeesTheChange)
         text.clear();
         EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), text), c.status);
         EXPECT_EQ(text, QString::fromUtf8(c.text));
+        // A change of this program's own on top of it keeps the other's.
+        if (c.change != Change::Removed) {
+            ASSERT_EQ(store.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("z"), QStringLiteral("9")),
+                      RegistryStatus::Success);
+            text.clear();
+            EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), text), c.status);
+            EXPECT_EQ(text, QString::fromUtf8(c.text));
+        }
     }
+    }
+}
+
+// A file this program cannot read any more (its mode changed after a read)
+// is refused as before, and read again once it can be.
+TEST(RegistryStoreTest, AFileMadeUnreadableAfterAReadIsRefused)
+{
+    const QString path = lxtest::MakeTempDir(QStringLiteral("store")) + QStringLiteral("/registry.reg");
+    RegistryStore store(path);
+    ASSERT_EQ(store.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("1")),
+              RegistryStatus::Success);
+    QString text;
+    ASSERT_EQ(store.ReadValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), text), RegistryStatus::Success);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly)) {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        GTEST_SKIP() << "this user reads any file";
+    }
+    EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), text), RegistryStatus::AccessDenied);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), text), RegistryStatus::Success);
+    EXPECT_EQ(text, QStringLiteral("1"));
 }
 
 } // namespace

@@ -268,6 +268,44 @@ TEST_F(MainFrame, AStoredSizeOutsideTheWindowsMiddleGivesTheDefaults)
     }
 }
 
+TEST_F(MainFrame, EveryRestorePutsTheBoxBackWhereTheSettingsSayWhateverTheUserDidMeanwhile)
+{
+    Run([&](CLxApp& app, CLxMainFrm* frame) {
+        ParamRec param(app.GetSettingsDatabase());
+        param.Delete(1201, -1);
+        ParamRec row;
+        row.Set(1201, -1, QString(), QStringLiteral("260 170 59419"));
+        param.Insert(row);
+        CLxTemplateBox* box = frame->TemplateBox();
+        const auto expectStored = [&](const char* step) {
+            EXPECT_FALSE(box->IsFloating()) << step;
+            EXPECT_EQ(box->GetDockSide(), fw::AFX_IDW_DOCKBAR_TOP) << step;
+            EXPECT_EQ(box->HorzSize(), QSize(260, 170)) << step;
+            EXPECT_EQ(box->FloatSize(), QSize(260, 170)) << step;
+        };
+        frame->RestoreTemplateBoxLayout();
+        expectStored("first restore");
+        frame->RestoreTemplateBoxLayout();
+        expectStored("nothing changed");
+        box->SetFloatSize(QSize(300, 400));
+        box->FloatAt(frame->mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(box->IsFloating());
+        frame->RestoreTemplateBoxLayout();
+        expectStored("after floating");
+        box->DockAt(fw::AFX_IDW_DOCKBAR_LEFT);
+        ASSERT_EQ(box->GetDockSide(), fw::AFX_IDW_DOCKBAR_LEFT);
+        frame->RestoreTemplateBoxLayout();
+        expectStored("after docking left");
+        // The stored layout changed by another program counts too.
+        param.Delete(1201, -1);
+        row.Set(1201, -1, QString(), QStringLiteral("240 160 59422"));
+        param.Insert(row);
+        frame->RestoreTemplateBoxLayout();
+        EXPECT_EQ(box->GetDockSide(), fw::AFX_IDW_DOCKBAR_BOTTOM);
+        EXPECT_EQ(box->HorzSize(), QSize(240, 160));
+    });
+}
+
 TEST_F(MainFrame, TitleNamesProductUnitAndFileAndTheStatusBarTheOperator)
 {
     Run([&](CLxApp& app, CLxMainFrm* frame) {
