@@ -6,6 +6,8 @@
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/JetValue.h"
 
+#include <cmath>
+
 CDaoStoredRow::CDaoStoredRow(CDaoDatabase* db, const QString& table, const QStringList& columns, Checks checks)
     : m_checks(checks)
 {
@@ -56,6 +58,11 @@ void CDaoStoredRow::Keep(int column, const JetValue& stored)
         v.i = stored.i;
         break;
     case JetValue::Real:
+        // Rows come from files made elsewhere: an amount no column of an
+        // accounting file can mean (an infinity, not a number) is refused.
+        if (!std::isfinite(stored.d)) {
+            throw CDaoException(3349);
+        }
         v.kind = Value::Real;
         v.d = stored.d;
         break;

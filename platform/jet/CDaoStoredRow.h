@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <vector>
 
 class CDaoDatabase;
@@ -38,7 +39,8 @@ public:
     CDaoStoredRow(CDaoDatabase* db, const QString& table, const QStringList& columns, Checks checks = Checked);
 
     // The next value of the row, one per column in order. A value its column
-    // refuses throws CDaoException (3163, 3349, 3464, 3314) and drops the row.
+    // refuses throws CDaoException (3163, 3349, 3464, 3314) and drops the row;
+    // a number no column takes (an infinity, not a number) is 3349.
     // A value its column holds as it comes (a whole number in a long, a
     // double in a double, a checked text) is taken here, the rest in Convert.
     void AddNull();
@@ -55,7 +57,7 @@ public:
     }
     void AddReal(double value)
     {
-        if (m_column < ColumnCount() && m_columns[size_t(m_column)].kind == Column::Double) {
+        if (m_column < ColumnCount() && m_columns[size_t(m_column)].kind == Column::Double && std::isfinite(value)) {
             Value& v = m_values[size_t(m_column++)];
             v.kind = Value::Real;
             v.d = value;

@@ -208,7 +208,11 @@ TEST_F(JetBulkTest, ARowReadAgainTakesItsTextsAsCheckedAndChecksEveryOtherValue)
         {"LONG NOT NULL", std::monostate{}, "!3314"},
         {"SHORT", qint64(40000), "!3349"},
         {"DOUBLE", qint64(3), "R:3"},
-        {"DOUBLE", inf, "R:inf"},
+        {"DOUBLE", inf, "!3349"},
+        {"DOUBLE", -inf, "!3349"},
+        {"DOUBLE", std::numeric_limits<double>::quiet_NaN(), "!3349"},
+        {"SINGLE", inf, "!3349"},
+        {"DOUBLE", -1e308, "R:-1e+308"},
         {"CHAR(4)", qint64(12345), "!3163"},
     };
     int n = 0;

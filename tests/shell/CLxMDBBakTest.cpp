@@ -419,6 +419,26 @@ TEST_F(CLxMDBBakTest, ARowTheNewFileRefusesStopsTheRestore)
     EXPECT_EQ(Contents(&db), contents);
 }
 
+// A backup is an outside file: an amount no accounting column can hold (an
+// infinity the file carries) refuses the restore, and the year file keeps
+// what it held.
+TEST_F(CLxMDBBakTest, AnInfiniteAmountInTheFileStopsTheRestore)
+{
+    FillJournal();
+    const auto contents = Contents(&db);
+    db.Execute(QStringLiteral("Insert Into Journal(NO,JE) Values(7,?)"), dbFailOnError,
+               {std::numeric_limits<double>::infinity()});
+    const QString bak = folder + QStringLiteral("/infinite.bak");
+    ASSERT_TRUE(Saved(*Backup(), bak));
+    db.Execute(QStringLiteral("Delete From Journal Where NO=7"), dbFailOnError);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_FALSE(Loaded(*Backup(), bak, CLxMDBBak::Restore));
+    ASSERT_EQ(ui.Transcript().size(), 1);
+    EXPECT_TRUE(ui.Transcript().first().text.startsWith(QStringLiteral("执行下列语句出错：\nInsert Into Journal(")));
+    EXPECT_EQ(Contents(&db), contents);
+}
+
 TEST_F(CLxMDBBakTest, ADifferentIdentificationCodeIsAskedAbout)
 {
     const QString bak = folder + QStringLiteral("/id.bak");
