@@ -99,11 +99,10 @@ bool PmRow::Insert(int origin, int lineNumber, CDaoDatabase* db) const
     if (IsNil(MY, NU)) {
         return false;
     }
-    db->Execute(QStringLiteral("Insert Into PM(JC,RN,F,MY,NU,T,TT,Cer,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,Mk,Opno,LY,bz) "
-                               "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                dbFailOnError,
-                {QString::number(origin), lineNumber, F, RoundTo(MY, 2), RoundTo(NU, 4), T, TT, Cer, Mry, KNO, KNO0,
-                 KNO1, KNO2, KNO3, KNO4, QString::number(Mk), Opno, LY, bz});
+    // In the order the journal's declaration gives its columns.
+    db->Execute(LedgerTable::ItemJournal().InsertSql(), dbFailOnError,
+                {T, Cer, lineNumber, Mry, KNO, KNO0, KNO1, KNO2, KNO3, KNO4, F, RoundTo(MY, 2), RoundTo(NU, 4),
+                 QString::number(Mk), TT, Opno, LY, bz, QString::number(origin)});
     return true;
 }
 
