@@ -392,6 +392,9 @@ void CBmYsDoc::CalculateFormulaColumns()
 
     CCaculateChild calc;
     calc.SetNotice(ShowUserMessage);
+    // Every round over every row as one calculation: each file the formulas
+    // fetch from is read once for all of them, and not held afterwards.
+    const CCaculateChild::Calculation calculation(calc);
     QList<int> columns;
     QStringList formulas;
     if (!PrepareFormulaColumns(calc, columns, formulas)) {

@@ -83,7 +83,8 @@ public:
     // expression fails becomes empty.
     virtual void CalculateRowFormulas(CCaculateChild& calc, const QList<int>& columns,
                                       const QStringList& expressions, QStringList& row);
-    // Both of the above over every row with a fresh calculator.
+    // Both of the above over every row with a fresh calculator, as one
+    // calculation (CCaculateChild::Calculation).
     virtual void CalculateFormulaColumns();
     // A row of empty cells (shown and extra) and its mark of '0's.
     virtual void MakeBlankRow(QStringList& row, QString& mark);

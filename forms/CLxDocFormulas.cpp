@@ -175,6 +175,9 @@ void CLxDoc::CalculateFormulaColumns()
 {
     CCaculateChild calc;
     calc.SetNotice(ShowUserMessage);
+    // Every row as one calculation: each file the formulas fetch from is
+    // read once for all of them, and not held once the rows are done.
+    const CCaculateChild::Calculation calculation(calc);
     QList<int> columns;
     QStringList expressions;
     if (!PrepareFormulaColumns(calc, columns, expressions)) {

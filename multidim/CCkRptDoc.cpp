@@ -842,6 +842,9 @@ void CCkRptDoc::EvaluateFormulaColumns(int withQuantities, const DetailQueryResu
     }
     CCkCaculate calc;
     calc.SetNotice(ShowUserMessage);
+    // Every row as one calculation: each file the formulas fetch from is
+    // read once for all of them, and not held once the rows are done.
+    const CCaculateChild::Calculation calculation(calc);
     calc.withQuantities = withQuantities;
     calc.amountUnit = m_amountUnit;
     calc.SetQueryResult(&result, m_levelOrder);

@@ -18,6 +18,7 @@
 #include "platform/fw/Menu.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/JetConnection.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -663,6 +665,62 @@ TEST_F(BalanceForm, TheContextMenuOffersTheTablesCommandsWithTheirChecks)
             EXPECT_TRUE(item.checked) << item.id;
         }
     }
+}
+
+// A column the user calculates with a fetch formula (March's debits of the
+// row's account) reads the journal as it stands at each calculation: at the
+// open and at every 刷新 from the context menu it equals the table's own
+// debits, after another program and after this program booked meanwhile, and
+// the year file is not held once the rows are calculated.
+TEST_F(BalanceForm, AFetchingColumnReadsTheJournalAsItStandsAtEachCalculation)
+{
+    constexpr int kFetched = 160;
+    CZwFaShengEDoc* doc = OpenMarch();
+    ASSERT_TRUE(doc);
+    doc->m_definition.m_columns << FormColumn(kFetched, 1212, 2, 2, QStringLiteral("本月借方/NUMBER/RIGHT/2/0/fj(#c1,3)"));
+    doc->m_definition.SaveForm();
+    app.CloseAllDocuments(true);
+    Flush();
+    doc = OpenMarch();
+    V* view = ViewOf(doc);
+    ASSERT_TRUE(view);
+    const int fetched = doc->FindShownColumn(kFetched);
+    const int debits = doc->FindShownColumn(123);
+    ASSERT_GE(fetched, 0);
+    ASSERT_GE(debits, 0);
+    // "code=fetched" per row, the fetched column checked against the table's own debits.
+    const auto shown = [&] {
+        QStringList out;
+        for (const QStringList& row : doc->m_rows) {
+            const double f = QString(row.value(fetched)).remove(QLatin1Char(',')).toDouble();
+            const double d = QString(row.value(debits)).remove(QLatin1Char(',')).toDouble();
+            EXPECT_DOUBLE_EQ(f, d) << row.value(0).toStdString();
+            out << row.value(0) + QLatin1Char('=') + QString::number(f);
+        }
+        return out;
+    };
+    CDaoDatabase other; // another program's open of the year file
+    ASSERT_TRUE(OpenDatabase(&other, path));
+    const auto reload = [&] {
+        EXPECT_FALSE(db.Connection()->ReadsTogether()) << "held after the calculation";
+        ui.ExpectPopupMenu(QStringLiteral("刷新"));
+        const QPoint at(view->width() / 2, view->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &event);
+        EXPECT_TRUE(ui.Done());
+    };
+    // The unreviewed 7 counts in neither column.
+    EXPECT_EQ(shown(), (QStringList{"101=110", "121=500", "201=200"}));
+    // Another program books right after: the file is free, and the next calculation sees it.
+    other.Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                 "VALUES('20170325','0010',1,'0010','摘要','101-3',1,25,0,'4','03','102','0','0')"));
+    reload();
+    EXPECT_EQ(shown(), (QStringList{"101=135", "121=500", "201=200"}));
+    // This program books; the next calculation sees it too.
+    Post({.date = "20170326", .voucher = "0011", .account = "201", .amount = 40});
+    reload();
+    EXPECT_EQ(shown(), (QStringList{"101=135", "121=500", "201=240"}));
+    EXPECT_FALSE(db.Connection()->ReadsTogether());
 }
 
 TEST_F(BalanceForm, OptionsChangedInTheWindowAreNotWhatTheNextOpeningAsks)

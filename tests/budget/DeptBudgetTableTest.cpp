@@ -10,6 +10,7 @@
 #include "fiscal/DimItemListDialog.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/jet/JetConnection.h"
 #include "tests/budget/DeptBudgetWindow.h"
 #include "tests/budget/OldBudgetTables.h"
 #include "tests/common/OtherProgram.h"
@@ -433,6 +434,51 @@ TEST_F(DeptBudgetEntryWindow, TheComputedColumnFollowsTheTypingAndCannotBeTyped)
     EXPECT_EQ(TextToDouble(doc->m_rows[0][3]), 6.0);
     EXPECT_EQ(TextToDouble(doc->m_rows[0][4]), 10.0);
     EXPECT_TRUE(Stored().isEmpty());
+}
+
+// A computed column that fetches from the ledger (March's debits of 101)
+// reads the journal as it stands at each calculation: F5 from the context
+// menu computes every row again after another program and after this
+// program booked meanwhile, and the year file is not held once it is done.
+TEST_F(DeptBudgetEntryWindow, AFetchingColumnReadsTheJournalAsItStandsAtEachCalculation)
+{
+    Table(QStringLiteral("9201"), QStringLiteral("#c3+fj(101,3)"));
+    const auto book = [](CDaoDatabase& in, const char* number, double amount) {
+        in.Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                  "VALUES('20160310',?,1,'','摘要','101',1,?,0,'4','03','102','0','0')"),
+                   dbFailOnError, {QString::fromLatin1(number), amount});
+    };
+    book(db, "0001", 100);
+    // The open computes the blank row's 100 where nothing is stored, and tells so.
+    ASSERT_TRUE(OpenTable("201", 1));
+    Type(0, 0, QStringLiteral("200102"));
+    Type(0, 2, QStringLiteral("4"));
+    Type(1, 0, QStringLiteral("200103"));
+    Type(1, 2, QStringLiteral("6"));
+    const auto computed = [&] {
+        EXPECT_FALSE(db.Connection()->ReadsTogether()) << "held after the calculation";
+        return QList<double>{TextToDouble(doc->m_rows[0][4]), TextToDouble(doc->m_rows[1][4])};
+    };
+    const auto refresh = [&] {
+        Select(0, 2, 0, 2);
+        ui.ExpectPopupMenu(ID_TREE_REFRESH);
+        view->OnContextMenuPopup(QPoint(10, 10));
+        EXPECT_TRUE(ui.Done());
+    };
+    EXPECT_EQ(computed(), (QList<double>{104, 106}));
+    refresh();
+    EXPECT_EQ(computed(), (QList<double>{104, 106}));
+    // Another program books right after: the file is free, and F5 sees it in every row.
+    CDaoDatabase other;
+    ASSERT_TRUE(OpenDatabase(&other, path));
+    book(other, "0002", 25);
+    refresh();
+    EXPECT_EQ(computed(), (QList<double>{129, 131}));
+    // This program books; F5 sees that too.
+    book(db, "0003", 10);
+    refresh();
+    EXPECT_EQ(computed(), (QList<double>{139, 141}));
+    EXPECT_TRUE(Stored().isEmpty()) << "F5 computes, it does not save";
 }
 
 TEST_F(DeptBudgetEntryWindow, APastedRangeKeepsItsSubjectGroupsAndASingleCodeCellHasNoPrefix)

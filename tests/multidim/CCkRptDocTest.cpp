@@ -13,6 +13,7 @@
 #include "multidim/DimDetailOpenDialog.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/jet/JetConnection.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
@@ -31,6 +32,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -498,6 +500,66 @@ TEST_F(DetailTableForm, AnEntryKindTheCalculatorDeclinesFailsRatherThanReachingT
     doc->m_formulas[doc->m_shownMap[column]] = QStringLiteral("FJ(503)+1");
     doc->LoadRows();
     EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("1"));
+}
+
+// A column fetching from the ledger (tl: what 504 credited against 503 in
+// March) reads the journal as it stands at each calculation: at the open
+// and at every 刷新 from the context menu, after another program and after
+// this program booked meanwhile; the year file is not held once the rows
+// are calculated.
+TEST_F(DetailTableForm, ALedgerFetchingColumnReadsTheJournalAsItStandsAtEachCalculation)
+{
+    const auto book = [](CDaoDatabase& in, const char* number, double amount) {
+        for (const auto& [line, account, side] : {std::tuple{1, "503", 1}, std::tuple{2, "504", -1}}) {
+            in.Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                      "VALUES('20170310',?,?,'','摘要',?,?,?,0,'4','03','102','0','0')"),
+                       dbFailOnError, {QString::fromLatin1(number), line, QString::fromLatin1(account), side, amount});
+        }
+    };
+    book(db, "0011", 25);
+    CCkRptDoc* doc = Open(Query{});
+    ASSERT_TRUE(doc);
+    doc->m_definition.m_columns << FormColumn(100, 1515, 0, 2, QStringLiteral("往来/NUMBER/RIGHT/1/0/tl(503,504,3)"));
+    doc->m_definition.SaveForm();
+    CloseAll();
+    doc = Open(Query{});
+    ASSERT_TRUE(doc);
+    int fetched = -1;
+    for (int i = 0; i < doc->m_shownMap.size(); ++i) {
+        if (doc->m_formulas.value(doc->m_shownMap[i]).startsWith(QStringLiteral("tl("))) {
+            fetched = i;
+        }
+    }
+    ASSERT_GE(fetched, 0);
+    // The fetched cell of every row; the rows themselves are the table's sums.
+    const QStringList rows = Rows(doc);
+    const auto cells = [&] {
+        EXPECT_FALSE(db.Connection()->ReadsTogether()) << "held after the calculation";
+        EXPECT_EQ(doc->GetRowCount(), rows.size());
+        QStringList out;
+        for (const QStringList& row : doc->m_rows) {
+            out << row.value(fetched);
+        }
+        out.removeDuplicates();
+        return out;
+    };
+    const auto refresh = [&] {
+        ui.ExpectPopupMenu(QStringLiteral("刷新"));
+        RightClick(View(doc));
+        EXPECT_TRUE(ui.Done());
+    };
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(cells(), QStringList{QStringLiteral("25")});
+    // Another program books right after: the file is free, and the next calculation sees it.
+    CDaoDatabase other;
+    ASSERT_TRUE(OpenDatabase(&other, path));
+    book(other, "0012", 5);
+    refresh();
+    EXPECT_EQ(cells(), QStringList{QStringLiteral("30")});
+    // This program books; the next calculation sees it too.
+    book(db, "0013", 10);
+    refresh();
+    EXPECT_EQ(cells(), QStringList{QStringLiteral("40")});
 }
 
 TEST_F(DetailTableForm, ScenarioAQuarterOnTwoPositionsWithAUnitTakenIn)
