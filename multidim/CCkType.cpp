@@ -8,6 +8,7 @@
 #include "core/RecordTable.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
+#include "core/KeptRead.h"
 #include "core/NumberFormat.h"
 #include "core/SortOrder.h"
 #include "core/TextHelpers.h"
@@ -89,10 +90,20 @@ void CCkType::RegisterTemplates()
 
 void CCkType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
+    // The ledger's upgrade works under the file's level lengths and may
+    // change them: they are read again after it unless the file stayed as
+    // it was before they were read.
+    JetChangeStamp read;
+    bool loaded = false;
     if (TableExists(db, QStringLiteral("Subt"))) {
+        loaded = FileChangeStamp(db, read);
         LoadLevelLengths(db);
     }
     CZwDataType::UpgradeData(db, talk);
+    JetChangeStamp now;
+    if (loaded && FileChangeStamp(db, now) && now == read) {
+        return;
+    }
     if (TableExists(db, QStringLiteral("Subt"))) {
         LoadLevelLengths(db);
     }

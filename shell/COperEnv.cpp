@@ -1,6 +1,7 @@
 #include "shell/COperEnv.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/KeptRead.h"
 #include "core/LX_Dbset.h"
 #include "core/SystemFolders.h"
 #include "platform/fw/ModalSeam.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -367,32 +369,48 @@ void COperEnv::Keep(bool standingAside)
 
 bool COperEnv::ReadSysTab(bool showMessages)
 {
+    // Each step of a login opens the file and asks again: the header is
+    // read once while the file stays as it was.
+    struct Header {
+        bool found = false;
+        int year = 0;
+        int month = 0;
+        QStringList texts;
+    };
+    Header header;
     try {
-        LX_Dbset set(2, 0, 5, &m_db);
-        set.m_longNames[0] = QStringLiteral("PY");
-        set.m_longNames[1] = QStringLiteral("MM");
-        set.m_textNames = {QStringLiteral("UnitName"), QStringLiteral("Supervisor"), QStringLiteral("IdentCode"),
-                           QStringLiteral("Representative"), QStringLiteral("T13Text")};
-        set.Open(dbOpenDynaset,
-                 QStringLiteral("SELECT PY,MM,rtrim(NA) As UnitName,rtrim(KJ) As Supervisor,rtrim(AN) As IdentCode,"
-                                "rtrim(T1) As Representative,rtrim(T13) As T13Text FROM SYSTAB"));
-        if (set.IsEOF()) {
-            return Fail(ErrNoSysTab, showMessages);
-        }
-        if (m_year != set.m_longs[0]) {
-            m_year = set.m_longs[0];
-            return Fail(ErrYearMismatch, showMessages);
-        }
-        m_month = set.m_longs[1];
-        m_unitName = set.m_texts[0];
-        m_supervisor = set.m_texts[1];
-        m_identCode = set.m_texts[2];
-        m_representative = set.m_texts[3];
-        m_t13 = set.m_texts[4];
+        header = ReadKept<Header>(&m_db, QStringLiteral("year header"), [this] {
+            LX_Dbset set(2, 0, 5, &m_db);
+            set.m_longNames[0] = QStringLiteral("PY");
+            set.m_longNames[1] = QStringLiteral("MM");
+            set.m_textNames = {QStringLiteral("UnitName"), QStringLiteral("Supervisor"), QStringLiteral("IdentCode"),
+                               QStringLiteral("Representative"), QStringLiteral("T13Text")};
+            set.Open(dbOpenDynaset,
+                     QStringLiteral("SELECT PY,MM,rtrim(NA) As UnitName,rtrim(KJ) As Supervisor,rtrim(AN) As IdentCode,"
+                                    "rtrim(T1) As Representative,rtrim(T13) As T13Text FROM SYSTAB"));
+            Header read;
+            if (!set.IsEOF()) {
+                read = {true, int(set.m_longs[0]), int(set.m_longs[1]), set.m_texts};
+            }
+            return read;
+        });
     } catch (const CDaoException& e) {
         // A file without the table holds no session.
         return FailRead(ErrNoSysTab, e, showMessages);
     }
+    if (!header.found) {
+        return Fail(ErrNoSysTab, showMessages);
+    }
+    if (m_year != header.year) {
+        m_year = header.year;
+        return Fail(ErrYearMismatch, showMessages);
+    }
+    m_month = header.month;
+    m_unitName = header.texts[0];
+    m_supervisor = header.texts[1];
+    m_identCode = header.texts[2];
+    m_representative = header.texts[3];
+    m_t13 = header.texts[4];
     return true;
 }
 
@@ -401,21 +419,27 @@ bool COperEnv::LookUpOperator(bool showMessages)
     if (m_operatorNo.isEmpty()) {
         return false;
     }
+    // Name and stored password, once for every step of a login while the
+    // file stays as it was.
+    std::optional<QStringList> found;
     try {
-        LX_Dbset set(0, 0, 2, &m_db);
-        set.m_textNames[0] = QStringLiteral("OperatorName");
-        set.m_textNames[1] = QStringLiteral("StoredPassword");
-        set.Open(dbOpenDynaset,
-                 QStringLiteral("select trim(na) As OperatorName,trim(psd) As StoredPassword from opr where opno=%1")
-                     .arg(SqlQuote(m_operatorNo)));
-        if (set.IsEOF()) {
-            return Fail(ErrNoSuchOperator, showMessages);
-        }
-        m_operatorName = set.m_texts[0];
-        m_password = set.m_texts[1];
+        found = ReadKept<std::optional<QStringList>>(&m_db, QStringLiteral("operator|") + m_operatorNo, [this] {
+            LX_Dbset set(0, 0, 2, &m_db);
+            set.m_textNames[0] = QStringLiteral("OperatorName");
+            set.m_textNames[1] = QStringLiteral("StoredPassword");
+            set.Open(dbOpenDynaset,
+                     QStringLiteral("select trim(na) As OperatorName,trim(psd) As StoredPassword from opr where opno=%1")
+                         .arg(SqlQuote(m_operatorNo)));
+            return set.IsEOF() ? std::nullopt : std::optional<QStringList>(set.m_texts);
+        });
     } catch (const CDaoException& e) {
         return FailRead(ErrNoSuchOperator, e, showMessages);
     }
+    if (!found) {
+        return Fail(ErrNoSuchOperator, showMessages);
+    }
+    m_operatorName = found->at(0);
+    m_password = found->at(1);
     return true;
 }
 

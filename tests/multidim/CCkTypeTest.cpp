@@ -18,6 +18,7 @@
 #include "shell/YearEndTransfer.h"
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
+#include "tests/ledger/LedgerFixture.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -120,6 +121,54 @@ TEST_F(Descriptor, TheLevelTableComesWithTheFileAndAChangeIsCaught)
     const QList<ParamRec> none;
     EXPECT_FALSE(app.ledger->CheckLevelLengthsUnchanged(&none, &why));
     ShowUserMessage(why);
+}
+
+// The level lengths in use after a login's upgrade are the ones the file
+// holds then: those another program stored since the last login, those the
+// ledger's upgrade of an older layout moved, those of a file that lacked the
+// chart until the upgrade made it.
+TEST_F(Descriptor, AfterTheUpgradeTheLevelLengthsAreTheFilesAsItNowStands)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CDaoDatabase*)> before;
+        int group;
+        int level;
+        int expected;
+    };
+    const Case cases[] = {
+        {"another program changed a length since the last login",
+         [](CDaoDatabase* f) { lxtest::PutParam(f, ParamCode::ItemLevelLengths, 7, QString(), QStringLiteral("5")); }, 1, 1, 5},
+        {"the upgrade moves the units into group 9 with their lengths",
+         [](CDaoDatabase* f) { ledgertest::MakeOldShape(f, ledgertest::OldShape::TwoDimensions); }, 9, 0, 3},
+        {"the file lacked the chart",
+         [](CDaoDatabase* f) {
+             lxtest::PutParam(f, ParamCode::ItemLevelLengths, 8, QString(), QStringLiteral("4"));
+             f->Execute(QStringLiteral("DROP TABLE SUBT"));
+         },
+         1, 2, 4},
+    };
+    int year = 2011;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDaoDatabase file;
+        ASSERT_TRUE(OpenDatabase(&file, MakeYear(QString::number(year++))));
+        // The login before: the file's lengths in use.
+        app.ledger->UpgradeData(&file, TalkInMessageBoxes());
+        const int was = DimLevelLength(c.group, c.level);
+        {
+            // Written as another program writes.
+            CDaoDatabase other;
+            ASSERT_TRUE(OpenDatabase(&other, file.GetName()));
+            c.before(&other);
+        }
+        ledgertest::MessageLog messages;
+        app.ledger->UpgradeData(&file, TalkInMessageBoxes());
+        EXPECT_NE(was, c.expected);
+        EXPECT_EQ(DimLevelLength(c.group, c.level), c.expected);
+        EXPECT_TRUE(TableExists(&file, QStringLiteral("SUBT")));
+    }
+    app.ledger->LoadLevelLengths(&db);
 }
 
 TEST_F(Descriptor, AChangedLevelTableIsToldToTheCallerNotShown)

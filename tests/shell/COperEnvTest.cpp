@@ -295,6 +295,77 @@ TEST_F(Session, TheFileTheLoginCheckedIsHandedToTheSessionWithoutKeepingOthersFr
     }
 }
 
+// Each step of a login opens the file and asks for the header and the
+// operator again: whatever changed them before the next step, this program
+// on the same connection or another program, the next step sees.
+TEST_F(Session, EachStepOfALoginSeesTheHeaderAndOperatorAsTheyNowStand)
+{
+    struct Case {
+        const char* name;
+        const char* change;
+        bool ownConnection;   // written by this program on the handed file
+        bool insideRead;      // the next step reads inside a transaction of its own
+        const char* unit;
+        int month;
+        const char* operatorName;
+        const char* operatorNo;   // the one the next step ends with
+    };
+    const Case cases[] = {
+        {"nothing changes", nullptr, false, false, "××单位", 0, "×××", "102"},
+        {"another program renames the unit and moves the month", "UPDATE SYSTAB SET NA='改名单位',MM=5", false, false,
+         "改名单位", 5, "×××", "102"},
+        {"another program renames the operator", "UPDATE OPR SET NA='新名字' WHERE OPNO='102'", false, false, "××单位",
+         0, "新名字", "102"},
+        {"this program renames the operator", "UPDATE OPR SET NA='新名字' WHERE OPNO='102'", true, false, "××单位", 0,
+         "新名字", "102"},
+        {"this program renames the unit in a transaction still open", "UPDATE SYSTAB SET NA='改名单位'", true, true,
+         "改名单位", 0, "×××", "102"},
+        {"another program removes the operator", "DELETE FROM OPR WHERE OPNO='102'", false, false, "××单位", 0,
+         nullptr, "101"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Make(QStringLiteral("2016.qkd"), 2016);
+        {
+            const COperEnv::LoginScope login;
+            COperEnv first;
+            ASSERT_TRUE(first.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
+            const int month = first.GetMonth();
+            EXPECT_EQ(first.GetUnitName(), QStringLiteral("××单位"));
+            EXPECT_EQ(first.GetOperatorName(), QStringLiteral("×××"));
+            if (c.change && c.ownConnection && !c.insideRead) {
+                first.GetDatabase()->Execute(QString::fromUtf8(c.change));
+            }
+            first.Close();
+            if (c.change && !c.ownConnection) {
+                sessiontest::Execute(path, QString::fromUtf8(c.change));
+            }
+            COperEnv next;
+            ASSERT_TRUE(next.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
+            if (c.insideRead) {
+                CDaoDatabase* db = next.GetDatabase();
+                db->BeginTrans();
+                db->Execute(QString::fromUtf8(c.change));
+                ASSERT_TRUE(next.ReadSysTab(false));
+                db->Rollback();
+            }
+            EXPECT_EQ(next.GetUnitName(), QString::fromUtf8(c.unit));
+            EXPECT_EQ(next.GetMonth(), c.month ? c.month : month);
+            EXPECT_EQ(next.GetOperatorNo(), QString::fromUtf8(c.operatorNo));
+            if (c.operatorName) {
+                EXPECT_EQ(next.GetOperatorName(), QString::fromUtf8(c.operatorName));
+            }
+            if (c.insideRead) {
+                // The undone change is gone for the step after.
+                ASSERT_TRUE(next.ReadSysTab(false));
+                EXPECT_EQ(next.GetUnitName(), QStringLiteral("××单位"));
+            }
+            next.Close();
+        }
+        ASSERT_TRUE(QFile::remove(path));
+    }
+}
+
 TEST_F(Session, FileWithoutUnitRowHoldsNoSession)
 {
     const QString path = Make(QStringLiteral("2016.qkd"), 2016);
