@@ -63,14 +63,16 @@ const char* const kItemFill =
     " CASE WHEN i%50=0 THEN '0' ELSE '4' END,printf('%02d',1+i%12),'102','0','0','0' FROM n;"
     "COMMIT;";
 
-// The twin's item tables with the year file's indexes.
+// The twin's item tables with the indexes the year file's declarations
+// give (ledger/LedgerSchema.cpp: PRG on KNO; PM, PM0 ... PM7), under other
+// names where the program's equal a table's.
 const char* const kRawItemTables =
     "CREATE TABLE PRG(KNO TEXT,NA TEXT,UN TEXT,Path TEXT); CREATE INDEX PRG1 ON PRG(KNO);"
     "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,KNO3 TEXT,KNO4 TEXT,"
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT); CREATE INDEX PMa ON PM(TT,CER);"
     "CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0); CREATE INDEX PM2 ON PM(KNO1);"
     "CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3); CREATE INDEX PM5 ON PM(KNO4);"
-    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);";
+    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1); CREATE INDEX PM7 ON PM(KNO4,KNO0);";
 
 // The big year with its items in a year file of the program and in the
 // plain twin.
