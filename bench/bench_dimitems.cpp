@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -225,15 +226,45 @@ std::string ColumnText(sqlite3_stmt* stmt, int column)
     return text ? std::string(text, size_t(sqlite3_column_bytes(stmt, column))) : std::string();
 }
 
-int KeepTotals(sqlite3_stmt* totals, std::vector<TotalRow>& rows)
+// The consolidation's account map (parameter 9138: an account's code and
+// the code it is taken as), read as the program reads it before the totals.
+const char* const kRawAccountMap = "SELECT trim(CSNA),trim(CSVAL) FROM SysCsTab WHERE CS=9138 ORDER BY CSN";
+
+using AccountMap = std::vector<std::pair<std::string, std::string>>;
+
+AccountMap ReadAccountMap(sqlite3_stmt* map)
 {
+    AccountMap out;
+    while (sqlite3_step(map) == SQLITE_ROW) {
+        out.emplace_back(ColumnText(map, 0), ColumnText(map, 1));
+    }
+    sqlite3_reset(map);
+    return out;
+}
+
+int KeepTotals(sqlite3_stmt* totals, const AccountMap& map, std::vector<TotalRow>& rows)
+{
+    std::string read, account;
     while (sqlite3_step(totals) == SQLITE_ROW) {
         TotalRow& row = rows.emplace_back();
         row.f = sqlite3_column_int(totals, 0);
         row.amount = sqlite3_column_double(totals, 1);
         row.month = ColumnText(totals, 2);
         row.number = ColumnText(totals, 3);
-        row.account = ColumnText(totals, 4);
+        // The map looked up once per run of one account.
+        if (std::string code = ColumnText(totals, 4); rows.size() == 1 || code != read) {
+            read = std::move(code);
+            account = read;
+            for (const auto& [from, to] : map) {
+                if (from == read) {
+                    if (!to.empty()) {
+                        account = to;
+                    }
+                    break;
+                }
+            }
+        }
+        row.account = account;
         for (int i = 0; i < 4; ++i) {
             row.items[i] = ColumnText(totals, 5 + i);
         }
@@ -251,12 +282,14 @@ void BM_HandWrittenTotals(benchmark::State& state)
                                         "KNO3,bz FROM PM NOT INDEXED WHERE MK='4' AND TT<='12' GROUP BY F,TT,"
                                         "CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
                                         -1, &totals, nullptr));
+    sqlite3_stmt* map = bench::PrepareRaw(items.raw, kRawAccountMap);
     int count = 0;
     for (auto _ : state) {
         std::vector<TotalRow> rows;
-        count = KeepTotals(totals, rows);
+        count = KeepTotals(totals, ReadAccountMap(map), rows);
         sqlite3_reset(totals);
     }
+    sqlite3_finalize(map);
     sqlite3_finalize(totals);
     state.counters["rows"] = count;
 }
@@ -311,6 +344,8 @@ void BM_HandWrittenRenameFresh(benchmark::State& state)
     };
     // The warm side's connection stays open; this one is new each run.
     for (auto _ : state) {
+        // In the same state as the program's run: no memory kept resident from the last one.
+        bench::MemoryWindow window;
         sqlite3* raw = OpenRawItems(items);
         const QByteArray from = items.rawAt;
         const QByteArray to = items.RawNext();
@@ -326,6 +361,7 @@ void BM_HandWrittenRenameFresh(benchmark::State& state)
         Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
         items.rawAt = to;
         sqlite3_close(raw);
+        g_growth.Keep("raw rename, new connection", window);
     }
 }
 BENCHMARK(BM_HandWrittenRenameFresh)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
@@ -358,6 +394,7 @@ void BM_HandWrittenTotalsFresh(benchmark::State& state)
     Items& items = SharedItems();
     int count = 0;
     for (auto _ : state) {
+        bench::MemoryWindow window;
         sqlite3* raw = OpenRawItems(items);
         sqlite3_stmt* totals = nullptr;
         Check(raw, sqlite3_prepare_v2(raw,
@@ -365,10 +402,14 @@ void BM_HandWrittenTotalsFresh(benchmark::State& state)
                                       "KNO3,bz FROM PM NOT INDEXED WHERE MK='4' AND TT<='12' GROUP BY F,TT,"
                                       "CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
                                       -1, &totals, nullptr));
+        sqlite3_stmt* map = bench::PrepareRaw(raw, kRawAccountMap);
+        const AccountMap accounts = ReadAccountMap(map);
+        sqlite3_finalize(map);
         std::vector<TotalRow> rows;
-        count = KeepTotals(totals, rows);
+        count = KeepTotals(totals, accounts, rows);
         sqlite3_finalize(totals);
         sqlite3_close(raw);
+        g_growth.Keep("raw totals, new connection", window);
     }
     state.counters["rows"] = count;
 }
@@ -388,7 +429,9 @@ int main(int argc, char** argv)
         bench::Compare("item totals on a new connection", "BM_ConsolidationTotalsFresh",
                        "grouped query, new connection", "BM_HandWrittenTotalsFresh");
         for (const auto& [name, kib] : g_growth.KiB()) {
-            bench::Value("growth of resident memory, " + name, double(kib) / 1024.0, "MB", "goal: under 200 MB");
+            const bool raw = name.rfind("raw ", 0) == 0;
+            bench::Value("growth of resident memory, " + name, double(kib) / 1024.0, "MB",
+                         raw ? "the hand-written side's, for comparison" : "goal: under 200 MB");
         }
     });
 }
