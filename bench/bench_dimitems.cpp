@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,14 +64,16 @@ const char* const kItemFill =
     " CASE WHEN i%50=0 THEN '0' ELSE '4' END,printf('%02d',1+i%12),'102','0','0','0' FROM n;"
     "COMMIT;";
 
-// The twin's item tables with the year file's indexes.
+// The twin's item tables with the indexes the year file's declarations
+// give (ledger/LedgerSchema.cpp: PRG on KNO; PM, PM0 ... PM7), under other
+// names where the program's equal a table's.
 const char* const kRawItemTables =
     "CREATE TABLE PRG(KNO TEXT,NA TEXT,UN TEXT,Path TEXT); CREATE INDEX PRG1 ON PRG(KNO);"
     "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,KNO3 TEXT,KNO4 TEXT,"
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT); CREATE INDEX PMa ON PM(TT,CER);"
     "CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0); CREATE INDEX PM2 ON PM(KNO1);"
     "CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3); CREATE INDEX PM5 ON PM(KNO4);"
-    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);";
+    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1); CREATE INDEX PM7 ON PM(KNO4,KNO0);";
 
 // The big year with its items in a year file of the program and in the
 // plain twin.
@@ -223,15 +226,45 @@ std::string ColumnText(sqlite3_stmt* stmt, int column)
     return text ? std::string(text, size_t(sqlite3_column_bytes(stmt, column))) : std::string();
 }
 
-int KeepTotals(sqlite3_stmt* totals, std::vector<TotalRow>& rows)
+// The consolidation's account map (parameter 9138: an account's code and
+// the code it is taken as), read as the program reads it before the totals.
+const char* const kRawAccountMap = "SELECT trim(CSNA),trim(CSVAL) FROM SysCsTab WHERE CS=9138 ORDER BY CSN";
+
+using AccountMap = std::vector<std::pair<std::string, std::string>>;
+
+AccountMap ReadAccountMap(sqlite3_stmt* map)
 {
+    AccountMap out;
+    while (sqlite3_step(map) == SQLITE_ROW) {
+        out.emplace_back(ColumnText(map, 0), ColumnText(map, 1));
+    }
+    sqlite3_reset(map);
+    return out;
+}
+
+int KeepTotals(sqlite3_stmt* totals, const AccountMap& map, std::vector<TotalRow>& rows)
+{
+    std::string read, account;
     while (sqlite3_step(totals) == SQLITE_ROW) {
         TotalRow& row = rows.emplace_back();
         row.f = sqlite3_column_int(totals, 0);
         row.amount = sqlite3_column_double(totals, 1);
         row.month = ColumnText(totals, 2);
         row.number = ColumnText(totals, 3);
-        row.account = ColumnText(totals, 4);
+        // The map looked up once per run of one account.
+        if (std::string code = ColumnText(totals, 4); rows.size() == 1 || code != read) {
+            read = std::move(code);
+            account = read;
+            for (const auto& [from, to] : map) {
+                if (from == read) {
+                    if (!to.empty()) {
+                        account = to;
+                    }
+                    break;
+                }
+            }
+        }
+        row.account = account;
         for (int i = 0; i < 4; ++i) {
             row.items[i] = ColumnText(totals, 5 + i);
         }
@@ -249,12 +282,14 @@ void BM_HandWrittenTotals(benchmark::State& state)
                                         "KNO3,bz FROM PM NOT INDEXED WHERE MK='4' AND TT<='12' GROUP BY F,TT,"
                                         "CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
                                         -1, &totals, nullptr));
+    sqlite3_stmt* map = bench::PrepareRaw(items.raw, kRawAccountMap);
     int count = 0;
     for (auto _ : state) {
         std::vector<TotalRow> rows;
-        count = KeepTotals(totals, rows);
+        count = KeepTotals(totals, ReadAccountMap(map), rows);
         sqlite3_reset(totals);
     }
+    sqlite3_finalize(map);
     sqlite3_finalize(totals);
     state.counters["rows"] = count;
 }
@@ -309,6 +344,8 @@ void BM_HandWrittenRenameFresh(benchmark::State& state)
     };
     // The warm side's connection stays open; this one is new each run.
     for (auto _ : state) {
+        // In the same state as the program's run: no memory kept resident from the last one.
+        bench::MemoryWindow window;
         sqlite3* raw = OpenRawItems(items);
         const QByteArray from = items.rawAt;
         const QByteArray to = items.RawNext();
@@ -324,6 +361,7 @@ void BM_HandWrittenRenameFresh(benchmark::State& state)
         Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
         items.rawAt = to;
         sqlite3_close(raw);
+        g_growth.Keep("raw rename, new connection", window);
     }
 }
 BENCHMARK(BM_HandWrittenRenameFresh)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
@@ -356,6 +394,7 @@ void BM_HandWrittenTotalsFresh(benchmark::State& state)
     Items& items = SharedItems();
     int count = 0;
     for (auto _ : state) {
+        bench::MemoryWindow window;
         sqlite3* raw = OpenRawItems(items);
         sqlite3_stmt* totals = nullptr;
         Check(raw, sqlite3_prepare_v2(raw,
@@ -363,10 +402,14 @@ void BM_HandWrittenTotalsFresh(benchmark::State& state)
                                       "KNO3,bz FROM PM NOT INDEXED WHERE MK='4' AND TT<='12' GROUP BY F,TT,"
                                       "CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
                                       -1, &totals, nullptr));
+        sqlite3_stmt* map = bench::PrepareRaw(raw, kRawAccountMap);
+        const AccountMap accounts = ReadAccountMap(map);
+        sqlite3_finalize(map);
         std::vector<TotalRow> rows;
-        count = KeepTotals(totals, rows);
+        count = KeepTotals(totals, accounts, rows);
         sqlite3_finalize(totals);
         sqlite3_close(raw);
+        g_growth.Keep("raw totals, new connection", window);
     }
     state.counters["rows"] = count;
 }
@@ -386,7 +429,9 @@ int main(int argc, char** argv)
         bench::Compare("item totals on a new connection", "BM_ConsolidationTotalsFresh",
                        "grouped query, new connection", "BM_HandWrittenTotalsFresh");
         for (const auto& [name, kib] : g_growth.KiB()) {
-            bench::Value("growth of resident memory, " + name, double(kib) / 1024.0, "MB", "goal: under 200 MB");
+            const bool raw = name.rfind("raw ", 0) == 0;
+            bench::Value("growth of resident memory, " + name, double(kib) / 1024.0, "MB",
+                         raw ? "the hand-written side's, for comparison" : "goal: under 200 MB");
         }
     });
 }
