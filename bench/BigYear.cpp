@@ -72,8 +72,12 @@ void CreateBigYearTables(CDaoDatabase* db)
 {
     ParamRec::Table().Declaration().Create(db);
     LedgerTable::Chart(QStringLiteral("SUBT")).Create(db);
-    // The journal as a file of the year before the covering index holds it;
-    // benches that measure with that index add it themselves.
+    // Benches that measure with the covering index add it themselves.
+    CreateJournalBeforeCoveringIndex(db);
+}
+
+void CreateJournalBeforeCoveringIndex(CDaoDatabase* db)
+{
     const TableDeclaration& journal = LedgerTable::Journal();
     QList<IndexDeclaration> indexes;
     for (const IndexDeclaration& index : journal.Indexes()) {

@@ -28,6 +28,11 @@ QList<QByteArray> BigYearAccounts(QList<QByteArray>* leaves = nullptr);
 // debit and credit in turn, on sub-accounts drawn from a fixed seed.
 void ForEachBigYearRow(const std::function<void(const JournalRow&)>& row);
 
+// Makes the journal P0 as the product declares it, less its covering index
+// P03: a file of the year before that index, or one that adds it after its
+// rows (CreateJournalTotalsIndex).
+void CreateJournalBeforeCoveringIndex(CDaoDatabase* db);
+
 // Makes in an empty file the tables the big year fills, with the year
 // file's indexes: the period table SysCsTab, the chart Subt and the journal P0.
 void CreateBigYearTables(CDaoDatabase* db);

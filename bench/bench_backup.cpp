@@ -17,6 +17,8 @@
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
+#include "ledger/JournalTotals.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/fw/ScriptedResponder.h"
 #include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -70,9 +72,9 @@ const char* const kSummaries[] = {"支付办公用品费", "收到财政拨款",
 void CreateTables(CDaoDatabase* db)
 {
     g_app->CreateSystemTables(db);
-    db->Execute(QStringLiteral("CREATE TABLE Journal(NO LONG,PZ LONG,RQ CHAR(8),KM CHAR(20),ZY CHAR(60),"
-                               "JF DOUBLE,DF DOUBLE,SL DOUBLE,CZY CHAR(8),BZ LONG)"));
-    db->Execute(QStringLiteral("CREATE INDEX Journal ON Journal(KM)"));
+    // The journal the rows go to, as the ledger declares it, when the
+    // modules made none.
+    LedgerTable::Journal().CreateIfMissing(db);
 }
 
 BackupIdentity Identity()
@@ -109,34 +111,48 @@ int BuildYearFile()
     app.InsertInitialRows(&db, kYear);
     CDaoCacheLimit cache(&db, 64 * 1024);
     db.BeginTrans();
-    CDaoBulkLoad load(&db, QStringLiteral("Journal"),
-                      {QStringLiteral("NO"), QStringLiteral("PZ"), QStringLiteral("RQ"), QStringLiteral("KM"),
-                       QStringLiteral("ZY"), QStringLiteral("JF"), QStringLiteral("DF"), QStringLiteral("SL"),
-                       QStringLiteral("CZY"), QStringLiteral("BZ")});
+    // The journal's kept totals follow once, after the rows, as a bulk load keeps them.
+    const bool kept = JournalTotalsKept(&db);
+    if (kept) {
+        SuspendJournalTotals(&db);
+    }
+    CDaoBulkLoad load(&db, QStringLiteral("P0"),
+                      {QStringLiteral("T"), QStringLiteral("CER"), QStringLiteral("RN"), QStringLiteral("DZ"),
+                       QStringLiteral("MRY"), QStringLiteral("KNO"), QStringLiteral("F"), QStringLiteral("MY"),
+                       QStringLiteral("NU"), QStringLiteral("MK"), QStringLiteral("TT"), QStringLiteral("OPNO"),
+                       QStringLiteral("LY"), QStringLiteral("bz")});
     QByteArray date;
     QByteArray account;
     QByteArray summary;
     for (int i = 0; i < kRows; ++i) {
-        date = QByteArray::number(20160101 + (i / 3000) % 12 * 100 + i % 28);
+        const int month = 1 + (i / 3000) % 12;
+        date = QByteArray::number(20160000 + month * 100 + 1 + i % 28);
         account = "10" + QByteArray::number(1 + i % 97) + "0" + QByteArray::number(i % 13);
         summary = QByteArray(kSummaries[i % 8]) + QByteArray::number(i);
-        load.AddInt(i);
-        load.AddInt(i / 4);
         load.AddUtf8(date);
-        load.AddUtf8(account);
+        load.AddUtf8(QByteArray::number(i / 4 % 9999 + 1).rightJustified(4, '0'));
+        load.AddInt(i % 4 + 1);
+        load.AddUtf8("");
         load.AddUtf8(summary);
-        load.AddReal(i % 2 ? 1234.56 + i * 0.01 : 0.0);
-        load.AddReal(i % 2 ? 0.0 : 98765.4321 / (i + 1));
+        load.AddUtf8(account);
+        load.AddInt(i % 2 ? 1 : -1);
+        load.AddReal(i % 2 ? 1234.56 + i * 0.01 : 98765.4321 / (i + 1));
         if (i % 5) {
             load.AddReal(i % 17);
         } else {
             load.AddNull();
         }
-        load.AddUtf8(QByteArrayLiteral("管理员"));
-        load.AddInt(i % 3);
+        load.AddUtf8("4");
+        load.AddUtf8(QByteArray::number(100 + month).right(2));
+        load.AddUtf8("101");
+        load.AddUtf8("0");
+        load.AddUtf8(QByteArray::number(i % 3));
         load.EndRow();
     }
     load.Finish();
+    if (kept) {
+        RebuildJournalTotals(&db);
+    }
     db.CommitTrans();
     db.Close();
     // The raw twin and its backup are made here too, so that the memory
@@ -245,9 +261,18 @@ void BuildRawTwin(CDaoDatabase* db)
 {
     ReadRawSchema(db);
     sqlite3* raw = bench::OpenRawSqlite(g_rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
-    bench::CreateLayerSchema(raw, g_rawTables + g_rawIndexes);
+    // The journal's triggers come after the rows: the kept totals are copied as they are.
+    QList<QByteArray> indexes;
+    QList<QByteArray> triggers;
+    for (const QByteArray& sql : g_rawIndexes) {
+        (sql.startsWith("CREATE TRIGGER") ? triggers : indexes) << sql;
+    }
+    bench::CreateLayerSchema(raw, g_rawTables + indexes);
     for (const QString& table : g_rawNames) {
         bench::CopyLayerRows(db, table, raw);
+    }
+    for (const QByteArray& sql : triggers) {
+        bench::CheckSqlite(raw, sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr));
     }
     sqlite3_close(raw);
 }

@@ -17,6 +17,7 @@
 #include "books/AmountLedger.h"
 #include "books/MultiColumnLedger.h"
 #include "core/DatabaseAccess.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -86,7 +87,7 @@ struct Files {
             std::abort();
         }
         bench::CreateBigYearTables(&layer);
-        layer.Execute(QString::fromUtf8(bench::kCoveringJournalIndex));
+        CreateJournalTotalsIndex(&layer);
         bench::FillBigYear(&layer);
         ReopenDatabase(&layer);
     }

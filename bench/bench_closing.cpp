@@ -11,6 +11,7 @@
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/MonthClosing.h"
+#include "ledger/VoucherCategory.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
@@ -104,8 +105,7 @@ void BuildFiles()
                             nullptr, nullptr, nullptr));
     for (int c = 0; c < kCategoryCount; ++c) {
         const QString code(QChar::fromLatin1(kCategories[c]));
-        db.Execute(QStringLiteral("INSERT INTO CerCls(CNO,NA) VALUES(?,?)"), dbFailOnError,
-                   {code, QStringLiteral("类") + code});
+        VoucherCategoryTable().Insert(&db, {code, QStringLiteral("类") + code});
         const QByteArray sql = "INSERT INTO CERCLS VALUES('" + code.toLatin1() + "','" + QStringLiteral("类").toUtf8()
                                + code.toLatin1() + "')";
         bench::CheckSqlite(raw, sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr));

@@ -3,19 +3,24 @@
 // codes by the code-table record, against the same two updates written by
 // hand straight on SQLite, in one transaction, on a twin file with the same
 // rows (plain schema, raw page key).
+#include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
 #include "core/CLxData.h"
 #include "core/DatabaseAccess.h"
 #include "core/ModuleHost.h"
+#include "ledger/LedgerSchema.h"
+#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -56,6 +61,25 @@ void Check(sqlite3* db, int rc)
     }
 }
 
+// The journal's rows: 200,000 lines on the subtree's leaves in turn, then
+// 1,000 of another code, which the change must leave alone.
+void ForEachJournalRow(const QStringList& leaves, const std::function<void(const bench::JournalRow&)>& take)
+{
+    bench::JournalRow j;
+    j.mry = "摘要";
+    for (int i = 0; i < kJournalRows + 1000; ++i) {
+        const QDate date = QDate(2017, 1, 1).addDays(i * 365 / (kJournalRows + 1000));
+        j.t = date.toString(QStringLiteral("yyyyMMdd")).toUtf8();
+        j.tt = date.toString(QStringLiteral("MM")).toUtf8();
+        j.cer = QByteArray::number(i / 4 % 9999 + 1).rightJustified(4, '0');
+        j.rn = i % 4 + 1;
+        j.kno = i < kJournalRows ? leaves[i % leaves.size()].toUtf8() : QByteArray("101");
+        j.f = i % 2 ? -1 : 1;
+        j.my = i < kJournalRows ? 1.5 : 2.5;
+        take(j);
+    }
+}
+
 // One chart shared by both benchmarks: the subtree sits under 102 or 105.
 // The journal P0 holds codes of Subt.
 struct JournalReferences : ModuleHost {
@@ -80,10 +104,10 @@ struct Chart {
         if (!CreateDatabase(&db, dir.path() + QStringLiteral("/bench.qkd"))) {
             return;
         }
-        db.Execute("CREATE TABLE Subt(CLAS LONG,KNO CHAR(25),NA CHAR(30))");
-        db.Execute("CREATE INDEX Subt ON Subt(KNO)");
-        db.Execute("CREATE TABLE P0(RN LONG,KNO CHAR(25),MY DOUBLE)");
-        db.Execute("CREATE INDEX P01 ON P0(KNO)");
+        // The chart and the journal as a year file holds them, every index
+        // that a code change rewrites included.
+        LedgerTable::Chart(QStringLiteral("Subt")).Create(&db);
+        LedgerTable::Journal().Create(&db);
         db.BeginTrans();
         const QString insertCode = QStringLiteral("Insert Into Subt(CLAS,KNO,NA) Values(?,?,?)");
         db.Execute(insertCode, dbFailOnError, {1, "101", "现金"});
@@ -97,13 +121,10 @@ struct Chart {
                 db.Execute(insertCode, dbFailOnError, {3, leaves.last(), "支行"});
             }
         }
-        const QString insertRow = QStringLiteral("Insert Into P0(RN,KNO,MY) Values(?,?,?)");
-        for (int i = 0; i < kJournalRows; ++i) {
-            db.Execute(insertRow, dbFailOnError, {i, leaves[i % leaves.size()], 1.5});
-        }
-        // Rows of other codes, which the change must leave alone.
-        for (int i = 0; i < 1000; ++i) {
-            db.Execute(insertRow, dbFailOnError, {kJournalRows + i, "101", 2.5});
+        {
+            CDaoBulkLoad load(&db, QStringLiteral("P0"), bench::JournalLoadColumns());
+            ForEachJournalRow(leaves, [&](const bench::JournalRow& j) { bench::AddJournalRow(load, j); });
+            load.Finish();
         }
         db.CommitTrans();
         BuildRaw(leaves);
@@ -123,8 +144,12 @@ struct Chart {
         Check(raw, sqlite3_key(raw, kRawKey, int(strlen(kRawKey))));
         Check(raw, sqlite3_exec(raw,
                                 "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;"
-                                "CREATE TABLE Subt(CLAS INTEGER,KNO TEXT,NA TEXT); CREATE INDEX Subt1 ON Subt(KNO);"
-                                "CREATE TABLE P0(RN INTEGER,KNO TEXT,MY REAL); CREATE INDEX P01 ON P0(KNO); BEGIN;"
+                                "CREATE TABLE Subt(CLAS INTEGER,KNO TEXT,NA TEXT); CREATE INDEX Subta ON Subt(KNO);"
+                                "CREATE INDEX Subt1 ON Subt(CLAS,KNO);"
+                                "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,"
+                                "MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);"
+                                "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); "
+                                "CREATE INDEX P02 ON P0(KNO,TT); CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU); BEGIN;"
                                 "INSERT INTO Subt VALUES(1,'101','现金'),(1,'102','银行');",
                                 nullptr, nullptr, nullptr));
         sqlite3_stmt* code = nullptr;
@@ -143,21 +168,12 @@ struct Chart {
             }
         }
         sqlite3_finalize(code);
-        sqlite3_stmt* row = nullptr;
-        Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?,?,?)", -1, &row, nullptr));
-        auto addRow = [&](int rn, const QByteArray& kno, double my) {
-            sqlite3_bind_int(row, 1, rn);
-            sqlite3_bind_text(row, 2, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(row, 3, my);
+        sqlite3_stmt* row = bench::PrepareRaw(raw, bench::kRawJournalInsert);
+        ForEachJournalRow(leaves, [&](const bench::JournalRow& j) {
+            bench::BindJournalRow(row, j);
             Check(raw, sqlite3_step(row));
             sqlite3_reset(row);
-        };
-        for (int i = 0; i < kJournalRows; ++i) {
-            addRow(i, leaves[i % leaves.size()].toUtf8(), 1.5);
-        }
-        for (int i = 0; i < 1000; ++i) {
-            addRow(kJournalRows + i, "101", 2.5);
-        }
+        });
         sqlite3_finalize(row);
         Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     }

@@ -21,6 +21,8 @@
 #include "budget/CZbDataType.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "ledger/DimensionItemRow.h"
+#include "ledger/LedgerSchema.h"
 #include "multidim/CCkType.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/ModalSeam.h"
@@ -103,7 +105,9 @@ const char* const kRawTables =
     "bd12 REAL,bd13 REAL,bd14 REAL,bd15 REAL,bd16 REAL,bd17 REAL,bd18 REAL,bd19 REAL,bd20 REAL,bd21 REAL,bd22 REAL,"
     "bd23 REAL,bd24 REAL);"
     "CREATE TABLE PRG(KNO TEXT,Na TEXT,UN TEXT,Path TEXT);";
-const char* const kRawIndexes = "CREATE INDEX BmYsI ON BmYs(nFlag,nForm,DNO); CREATE INDEX PRGI ON PRG(KNO);";
+const char* const kRawIndexes = "CREATE INDEX BmYsI ON BmYs(nFlag,nForm,DNO); CREATE INDEX PRGI ON PRG(KNO);"
+                                 "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T);"
+                                 "CREATE INDEX P02 ON P0(KNO,TT); CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU);";
 
 // The items of both sides: the units and the subjects with their upper levels.
 std::vector<std::pair<QByteArray, QByteArray>> Items()
@@ -173,8 +177,7 @@ int BuildFiles()
     sqlite3_stmt* item = bench::PrepareRaw(raw, "INSERT INTO PRG VALUES(?1,?2,'','')");
     RunInTransaction(&db, [&] {
         for (const auto& [code, name] : Items()) {
-            db.Execute(QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES(?,?,'','')"), dbFailOnError,
-                       {QString::fromUtf8(code), QString::fromUtf8(name)});
+            DimensionItemTable().Insert(&db, {QString::fromUtf8(code), QString::fromUtf8(name), QString(), QString()});
             sqlite3_bind_text(item, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(item, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
             CheckSqlite(raw, sqlite3_step(item));
@@ -232,9 +235,7 @@ int BuildFiles()
 
     // The journal, on both sides.
     {
-        if (!TableExists(&db, QStringLiteral("P0"))) {
-            db.Execute(QString::fromLatin1(bench::kLayerJournalTable));
-        }
+        LedgerTable::Journal().CreateIfMissing(&db);
         sqlite3_stmt* insert = bench::PrepareRaw(raw, bench::kRawJournalInsert);
         CDaoBulkLoad load(&db, QStringLiteral("P0"), bench::JournalLoadColumns());
         bench::ForEachBigYearRow([&](const bench::JournalRow& j) {

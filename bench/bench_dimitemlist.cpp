@@ -173,7 +173,8 @@ int BuildFiles()
                                          "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO);"
                                          "CREATE INDEX PM1 ON PM(KNO0); CREATE INDEX PM2 ON PM(KNO1);"
                                          "CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3);"
-                                         "CREATE INDEX PM5 ON PM(KNO4); CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1); COMMIT",
+                                         "CREATE INDEX PM5 ON PM(KNO4); CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);"
+                                         "CREATE INDEX PM7 ON PM(KNO4,KNO0); COMMIT",
                                          nullptr, nullptr, nullptr));
     sqlite3_close(raw);
     return 0;

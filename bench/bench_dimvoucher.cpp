@@ -11,6 +11,7 @@
 #include "bench/PeakMemory.h"
 
 #include "core/DatabaseAccess.h"
+#include "ledger/VoucherCategory.h"
 #include "multidim/CCkDoc.h"
 #include "multidim/CCkType.h"
 #include "platform/RegistryStore.h"
@@ -125,7 +126,7 @@ struct Year {
                             {QStringLiteral("%1%2").arg(QLatin1String(group)).arg(k, 2, 10, QLatin1Char('0'))});
             }
         }
-        db->Execute(QStringLiteral("Insert Into CerCls(CNO,NA) Values('1','记账')"), dbFailOnError);
+        VoucherCategoryTable().Insert(db.get(), {QStringLiteral("1"), QStringLiteral("记账")});
         db->CommitTrans();
         rawPath = folder.path() + QStringLiteral("/twin.db");
         bench::BuildBigYearRaw(rawPath, kRawKey);

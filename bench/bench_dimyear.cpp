@@ -9,6 +9,7 @@
 #include "bench/BenchTable.h"
 #include "bench/BigYear.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/TextHelpers.h"
@@ -46,10 +47,11 @@ const char* const kRawSchema =
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT); CREATE INDEX PM0 ON PM(TT,CER);"
     "CREATE INDEX PM1 ON PM(KNO); CREATE INDEX PM2 ON PM(KNO0); CREATE INDEX PM3 ON PM(KNO1);"
     "CREATE INDEX PM4 ON PM(KNO2); CREATE INDEX PM5 ON PM(KNO3); CREATE INDEX PM6 ON PM(KNO4);"
-    "CREATE INDEX PM7 ON PM(KNO,KNO0,KNO1);"
+    "CREATE INDEX PM7 ON PM(KNO,KNO0,KNO1); CREATE INDEX PM8 ON PM(KNO4,KNO0);"
     "CREATE TABLE Subt(KNO TEXT,OP TEXT); CREATE INDEX Subt1 ON Subt(KNO);"
     "CREATE TABLE P0(RN INTEGER,F INTEGER,MY REAL,NU REAL,T TEXT,TT TEXT,Cer TEXT,DZ TEXT,Mry TEXT,KNO TEXT,Mk TEXT,"
-    "Opno TEXT,LY TEXT,bz TEXT); CREATE INDEX P01 ON P0(KNO,T);";
+    "Opno TEXT,LY TEXT,bz TEXT); CREATE INDEX P0a ON P0(TT,Cer); CREATE INDEX P01 ON P0(KNO,T);"
+    "CREATE INDEX P02 ON P0(KNO,TT);";
 
 void Check(sqlite3* db, int rc)
 {
@@ -379,12 +381,16 @@ void RestoreLevel(CDaoDatabase* db, sqlite3* raw)
 {
     if (db) {
         RunInTransaction(db, [&] {
-            db->Execute(QStringLiteral("Update PRG Set KNO=Left(KNO,1)+Mid(KNO,3) Where KNO Like '1*' And Len(RTrim(KNO))>1"),
+            // The codes of group 1 longer than the group digit.
+            const auto grown = [](const QString& column) {
+                return Condition::BeginsWith(column, QStringLiteral("1"))
+                       && Condition::Fixed(QStringLiteral("Len(RTrim(%1))>1").arg(column));
+            };
+            db->Execute(QStringLiteral("Update PRG Set KNO=Left(KNO,1)+Mid(KNO,3) ") + grown(QStringLiteral("KNO")).Where(),
                         dbFailOnError);
             for (int i = 0; i < 5; ++i) {
-                db->Execute(FormatString("Update PM Set KNO%d=Left(KNO%d,1)+Mid(KNO%d,3) Where KNO%d Like '1*' And "
-                                         "Len(RTrim(KNO%d))>1",
-                                         i, i, i, i, i),
+                const QString column = QStringLiteral("KNO%1").arg(i);
+                db->Execute(QStringLiteral("Update PM Set %1=Left(%1,1)+Mid(%1,3) ").arg(column) + grown(column).Where(),
                             dbFailOnError);
             }
         });

@@ -9,6 +9,7 @@
 // to search an index on the account code, never to scan.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/BigYear.h"
 #include "bench/RawLedgers.h"
 
 #include "core/DatabaseAccess.h"
@@ -203,13 +204,10 @@ struct Files {
         if (!CreateDatabase(&layer, layerPath)) {
             std::abort();
         }
-        layer.Execute("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
-                      "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))");
-        layer.Execute("CREATE INDEX Subt ON Subt(KNO)");
-        layer.Execute(bench::kLayerJournalTable);
-        layer.Execute("CREATE INDEX P0 ON P0(TT,CER)");
-        layer.Execute("CREATE INDEX P01 ON P0(KNO,T)");
-        layer.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
+        // The chart and the journal as a year file holds them; the journal's
+        // covering index comes after its rows, as an upgrade makes it.
+        LedgerTable::Chart(QStringLiteral("Subt")).Create(&layer);
+        bench::CreateJournalBeforeCoveringIndex(&layer);
         layer.BeginTrans();
         QList<QByteArray> leaves;
         for (const QByteArray& code : Accounts(&leaves)) {

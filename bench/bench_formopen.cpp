@@ -9,6 +9,8 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
 #include "forms/CLxDoc.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -30,6 +32,15 @@ constexpr int kRows = 100000;
 
 const QString kQuery = QStringLiteral("SELECT RTrim(T),RTrim(MRY),CStr(JF),CStr(DF) FROM MXZ ORDER BY RN");
 
+// The form's source: a table of the operator's own that the form lists,
+// which no module declares.
+const TableDeclaration& LedgerRows()
+{
+    static const TableDeclaration table(QStringLiteral("MXZ"), {LongColumn("RN"), CharColumn("T", 8), CharColumn("MRY", 40),
+                                                                DoubleColumn("JF"), DoubleColumn("DF")});
+    return table;
+}
+
 struct Ledger {
     QTemporaryDir dir;
     CDaoDatabase db;
@@ -42,7 +53,7 @@ struct Ledger {
             std::fprintf(stderr, "cannot create the year file\n");
             std::exit(1);
         }
-        db.Execute(QStringLiteral("CREATE TABLE MXZ(RN LONG,T CHAR(8),MRY CHAR(40),JF DOUBLE,DF DOUBLE)"));
+        LedgerRows().Create(&db);
         CDaoBulkLoad load(&db, QStringLiteral("MXZ"), {"RN", "T", "MRY", "JF", "DF"});
         for (int i = 0; i < kRows; ++i) {
             load.AddInt(i);

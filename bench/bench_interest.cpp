@@ -30,7 +30,6 @@ namespace {
 
 const char* const kPassword = "bench-key";
 const char* const kRawKey = "x'6c782d62656e63682d696e7465726573742d6b65792d30313233343536373839'";
-const char* const kCoveringIndex = "CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)";
 constexpr double kDailyRate = 0.3;
 
 QString g_folder;
@@ -57,7 +56,7 @@ int BuildFiles()
 
     bench::BuildBigYearRaw(RawFile(), kRawKey);
     sqlite3* raw = bench::OpenRawSqlite(RawFile(), kRawKey);
-    bench::CheckSqlite(raw, sqlite3_exec(raw, kCoveringIndex, nullptr, nullptr, nullptr));
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
     sqlite3_close(raw);
     return 0;
 }

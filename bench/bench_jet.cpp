@@ -15,6 +15,8 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamRec.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -132,20 +134,19 @@ struct Files {
             std::fprintf(stderr, "cannot create %s\n", qPrintable(layerPath));
             std::abort();
         }
-        layer.Execute(bench::kLayerPeriodTable);
-        layer.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
-        layer.Execute(bench::kLayerJournalTable);
-        layer.Execute("CREATE INDEX P0 ON P0(TT,CER)");
-        layer.Execute("CREATE INDEX P01 ON P0(KNO,T)");
-        layer.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
-        layer.Execute(bench::kCoveringJournalIndex);
+        // The period table and the journal with their indexes, as a year file holds them.
+        ParamRec::CreateTable(&layer);
+        LedgerTable::Journal().Create(&layer);
         layer.BeginTrans();
+        QList<ParamRec> parameters;
         for (int cs = 1; cs <= 200; ++cs) {
             for (int n = 0; n < 5; ++n) {
-                layer.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)", dbFailOnError,
-                              {cs * 50, n, QString(), QStringLiteral("value%1").arg(n)});
+                ParamRec row;
+                row.Set(cs * 50, n, QString(), QStringLiteral("value%1").arg(n));
+                parameters << row;
             }
         }
+        ParamRec().InsertArray(parameters, &layer);
         {
             CDaoBulkLoad load(&layer, QStringLiteral("P0"), bench::JournalLoadColumns());
             ForEachRow([&](const bench::JournalRow& j) { bench::AddJournalRow(load, j); });

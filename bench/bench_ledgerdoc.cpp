@@ -16,6 +16,7 @@
 #include "books/CZwSanLDoc.h"
 #include "books/LedgerRow.h"
 #include "core/DatabaseAccess.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/FormTables.h"
@@ -94,7 +95,7 @@ struct Year {
         }
         bench::CreateBigYearTables(&db);
         // The journal's covering index, as every year file has it.
-        db.Execute(QString::fromUtf8(bench::kCoveringJournalIndex));
+        CreateJournalTotalsIndex(&db);
         CreateFormTables(&db);
         bench::FillBigYear(&db);
         AddWideAccount();

@@ -9,6 +9,9 @@
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
+#include "ledger/DimensionItemRow.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -78,8 +81,9 @@ const char* const kRawTables =
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
     "CREATE INDEX PMi ON PM(TT,CER);CREATE INDEX PM0 ON PM(KNO);CREATE INDEX PM1 ON PM(KNO0);CREATE INDEX PM2 ON PM(KNO1);"
     "CREATE INDEX PM3 ON PM(KNO2);CREATE INDEX PM4 ON PM(KNO3);CREATE INDEX PM5 ON PM(KNO4);"
+    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);CREATE INDEX PM7 ON PM(KNO4,KNO0);"
     "CREATE TABLE PRG(KNO TEXT PRIMARY KEY,Na TEXT,UN TEXT,Path TEXT);"
-    "CREATE TABLE SysCsTab(Cs INTEGER,CsN INTEGER,CsNa TEXT,CsVal TEXT);"
+    "CREATE TABLE SysCsTab(Cs INTEGER,CsN INTEGER,CsNa TEXT,CsVal TEXT);CREATE INDEX SysCsTab1 ON SysCsTab(Cs);"
     "INSERT INTO SysCsTab VALUES(9136,0,'r','401');INSERT INTO SysCsTab VALUES(9136,1,'r','402');";
 
 void BuildFiles()
@@ -108,8 +112,13 @@ void BuildFiles()
         db.Execute(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) VALUES('%1','收入',1,'a','0',1,'','','','','9')")
                        .arg(QLatin1String(code)));
     }
-    db.Execute(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'r','401')"));
-    db.Execute(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,1,'r','402')"));
+    // The two income accounts bound as key subjects 0 and 1.
+    ParamRec binding(&db);
+    for (int role = 0; role < 2; ++role) {
+        ParamRec row;
+        row.Set(ParamCode::KeySubjectBindings, role, QStringLiteral("r"), QString::number(401 + role));
+        binding.Insert(row);
+    }
 
     sqlite3* raw = bench::OpenRawSqlite(RawFile(), bench::kRawPageKey, bench::kRawLayerPragmas);
     CheckSqlite(raw, sqlite3_exec(raw, kRawTables, nullptr, nullptr, nullptr));
@@ -123,8 +132,8 @@ void BuildFiles()
     for (int u = 0; u < kUnits; ++u) {
         const QByteArray code = Unit(u);
         const QByteArray ratio = Ratio(u);
-        db.Execute(QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('%1','单位','','%2')")
-                       .arg(QString::fromLatin1(code), QString::fromLatin1(ratio)));
+        DimensionItemTable().Insert(&db, {QString::fromLatin1(code), QStringLiteral("单位"), QString(),
+                                          QString::fromLatin1(ratio)});
         text(prg, 1, code);
         text(prg, 2, ratio);
         CheckSqlite(raw, sqlite3_step(prg));

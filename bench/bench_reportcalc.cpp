@@ -14,6 +14,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -92,25 +93,24 @@ bool BuildYearFile(CLxApp& app)
     }
     app.CreateSystemTables(&db);
     CLxbbDataDatabase::CreateTables(&db);
-    db.Execute(QStringLiteral("CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,KNO CHAR(25),MY DOUBLE,TT CHAR(2),"
-                              "MK CHAR(1))"));
-    db.Execute(QStringLiteral("CREATE INDEX P0 ON P0(KNO)"));
+    // The journal as a year file holds it, with its indexes.
+    LedgerTable::Journal().Create(&db);
     {
         CDaoCacheLimit cache(&db, 64 * 1024);
         db.BeginTrans();
-        CDaoBulkLoad load(&db, QStringLiteral("P0"),
-                          {QStringLiteral("T"), QStringLiteral("CER"), QStringLiteral("RN"), QStringLiteral("KNO"),
-                           QStringLiteral("MY"), QStringLiteral("TT"), QStringLiteral("MK")});
+        CDaoBulkLoad load(&db, QStringLiteral("P0"), bench::JournalLoadColumns());
+        bench::JournalRow j;
+        j.mry = "摘要";
         for (int i = 0; i < kJournalRows; ++i) {
             const int month = 1 + i % 12;
-            load.AddUtf8(QByteArray::number(20260000 + month * 100 + 1 + i % 28));
-            load.AddUtf8(QByteArray::number(1000 + i % 9000));
-            load.AddInt(i % 10);
-            load.AddUtf8("5" + QByteArray::number(100 + i % kAccounts));
-            load.AddReal(double(i % 100000) / 100.0);
-            load.AddUtf8(QByteArray::number(100 + month).right(2));
-            load.AddUtf8("4");
-            load.EndRow();
+            j.t = QByteArray::number(20260000 + month * 100 + 1 + i % 28);
+            j.cer = QByteArray::number(1000 + i % 9000);
+            j.rn = i % 10;
+            j.kno = "5" + QByteArray::number(100 + i % kAccounts);
+            j.my = double(i % 100000) / 100.0;
+            j.tt = QByteArray::number(100 + month).right(2);
+            j.mk = "4";
+            bench::AddJournalRow(load, j);
         }
         load.Finish();
         db.CommitTrans();

@@ -18,6 +18,7 @@
 #include "core/NumberFormat.h"
 #include "core/VarSet.h"
 #include "ledger/CZwDataType.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/CLxbbDoc.h"
@@ -112,7 +113,7 @@ struct Files {
         }
         bench::CreateBigYearTables(&year);
         // The journal's covering index, as every year file has it.
-        year.Execute(QString::fromUtf8(bench::kCoveringJournalIndex));
+        CreateJournalTotalsIndex(&year);
         bench::FillBigYear(&year);
         ReopenDatabase(&year);
         const QString rawPath = dir.path() + QStringLiteral("/big.db");
@@ -164,7 +165,7 @@ struct Files {
             sqlite3* raw = bench::OpenRawSqlite(rawPath, kRawKey);
             bench::CheckSqlite(raw, sqlite3_exec(raw,
                                                  "CREATE TABLE bbInfo6(nNo INTEGER,sSubNo TEXT,nx INTEGER,ny INTEGER,"
-                                                 "sValue TEXT); CREATE INDEX bbInfo6Key ON bbInfo6(nNo,sSubNo); BEGIN",
+                                                 "sValue TEXT); CREATE INDEX bbInfo6Key ON bbInfo6(nNo,sSubNo,nx,ny); BEGIN",
                                                  nullptr, nullptr, nullptr));
             sqlite3_stmt* insert = bench::PrepareRaw(raw, "INSERT INTO bbInfo6 VALUES(?,?,?,?,?)");
             db.BeginTrans();

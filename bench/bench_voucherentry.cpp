@@ -257,8 +257,9 @@ void BM_SaveRaw(benchmark::State& state)
     sqlite3* db = bench::OpenRawSqlite(folder.path() + QStringLiteral("/raw.db"), kRawKey, bench::kRawLayerPragmas);
     bench::CheckSqlite(db, sqlite3_exec(db, bench::kRawVoucherTables, nullptr, nullptr, nullptr));
     bench::CheckSqlite(db, sqlite3_exec(db,
-                                        "CREATE TABLE SUBT(KNO TEXT,NA TEXT); CREATE INDEX SUBTa ON SUBT(KNO);"
-                                        "INSERT INTO SUBT VALUES('101','现金'),('102','银行');",
+                                        "CREATE TABLE SUBT(KNO TEXT,NA TEXT,CLAS INTEGER); CREATE INDEX SUBTa ON SUBT(KNO);"
+                                        "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO);"
+                                        "INSERT INTO SUBT VALUES('101','现金',1),('102','银行',1);",
                                         nullptr, nullptr, nullptr));
     // The year file's covering index and kept totals, the totals kept by triggers.
     bench::CheckSqlite(db, sqlite3_exec(db, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));

@@ -103,7 +103,7 @@ public:
     TwinTable(CDaoDatabase* db, sqlite3* raw, const char* table, const QStringList& columns)
         : m_bulk(db, QString::fromLatin1(table), columns), m_raw(raw)
     {
-        QByteArray sql = "INSERT INTO " + QByteArray(table) + " VALUES(";
+        QByteArray sql = "INSERT INTO " + QByteArray(table) + "(" + columns.join(QLatin1Char(',')).toLatin1() + ") VALUES(";
         for (int i = 0; i < columns.size(); ++i) {
             sql += i ? ",?" : "?";
         }
@@ -177,8 +177,8 @@ void BuildFiles()
     bench::CheckSqlite(raw, sqlite3_exec(raw,
                             "CREATE TABLE PM(TT TEXT,CER TEXT,F INTEGER,MY REAL,NU REAL,KNO TEXT);"
                             "CREATE INDEX PMa ON PM(TT,CER);"
-                            "CREATE TABLE SUBT(KNO TEXT,NA TEXT,OP TEXT,FZ TEXT);"
-                            "CREATE INDEX SUBTa ON SUBT(KNO);"
+                            "CREATE TABLE SUBT(KNO TEXT,NA TEXT,OP TEXT,FZ TEXT,CLAS INTEGER);"
+                            "CREATE INDEX SUBTa ON SUBT(KNO); CREATE INDEX SUBT1 ON SUBT(CLAS,KNO);"
                             "BEGIN;",
                             nullptr, nullptr, nullptr));
     {

@@ -78,7 +78,7 @@ QByteArray AccountCode(int i)
 
 const char* const kRawChart = "CREATE TABLE SUBT(CLAS INTEGER,DLF INTEGER,DLW INTEGER,KNO TEXT,NA TEXT,OP TEXT,FZ TEXT,"
                               "FZN TEXT,DL TEXT,K0 TEXT,K1 TEXT,K2 TEXT,K3 TEXT,K4 TEXT);"
-                              "CREATE INDEX SUBTa ON SUBT(KNO);";
+                              "CREATE INDEX SUBTa ON SUBT(KNO); CREATE INDEX SUBT1 ON SUBT(CLAS,KNO);";
 
 void AddChart(CDaoDatabase* db, sqlite3* raw)
 {
