@@ -9,6 +9,7 @@
 // the peak memory of the program's runs is reported beside them.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/RawTableSql.h"
 
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwSubt.h"
@@ -83,19 +84,13 @@ const char* const kFill =
     " (i%1000)/10.0,0,'4',printf('%02d',1+i%12),'101','0','0','0' FROM n;"
     "COMMIT;";
 
-// The raw twin: the same tables in plain SQLite with the year file's indexes.
-const char* const kRawTables =
-    "CREATE TABLE Subt(KNO TEXT,NA TEXT,CLAS INTEGER,OP TEXT,FZ TEXT,FZN TEXT,DL TEXT,DLF INTEGER,DLW INTEGER,"
-    "K0 TEXT,K1 TEXT,K2 TEXT,K3 TEXT,K4 TEXT); CREATE INDEX Subta ON Subt(KNO);"
-    "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,NU REAL,MK TEXT,"
-    "TT TEXT,OPNO TEXT,LY TEXT,bz TEXT); CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T);"
-    "CREATE INDEX P02 ON P0(KNO,TT);"
-    "CREATE TABLE PRG(KNO TEXT,NA TEXT,UN TEXT,Path TEXT); CREATE INDEX PRGa ON PRG(KNO);"
-    "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,KNO3 TEXT,"
-    "KNO4 TEXT,F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
-    "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
-    "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3);"
-    "CREATE INDEX PM5 ON PM(KNO4); CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);";
+// The raw twin: the same tables in plain SQLite with the year file's
+// columns and indexes, made from the product's declarations.
+std::string RawTables()
+{
+    return bench::RawTableSql(LedgerTable::Accounts()) + bench::RawTableSql(LedgerTable::Journal()) +
+           bench::RawTableSql(LedgerTable::Items()) + bench::RawTableSql(LedgerTable::ItemJournal());
+}
 
 // What the conversion writes, by hand in one transaction: the items, the
 // chart, the journal rows moved into PM with their item, the account's
@@ -248,7 +243,7 @@ int main(int argc, char** argv)
         RawExec(layerFile, kFill);
         sqlite3_close(layerFile);
         sqlite3* raw = bench::OpenRawSqlite(g_rawBase, bench::kRawPageKey, bench::kRawLayerPragmas);
-        RawExec(raw, kRawTables);
+        RawExec(raw, RawTables().c_str());
         RawExec(raw, kFill);
         sqlite3_close(raw);
     }

@@ -11,18 +11,25 @@
 #include "core/RecordTable.h"
 #include "core/SchemaStatement.h"
 #include "core/SortOrder.h"
+#include "core/TableColumns.h"
+#include "core/TableCopy.h"
 #include "ledger/LedgerSchema.h"
 #include "fiscal/TreasuryTableMaker.h"
+#include "fiscal/TreasuryTables.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWholeUnit.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
 #include "shell/ModuleList.h"
 #include "ui/WaitPopup.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace {
 
@@ -95,6 +102,33 @@ const RecordTable<OldDepartment>& OldDepartmentTable()
     return table;
 }
 
+TableDeclaration Declared(const char* name, QList<ColumnDeclaration> columns)
+{
+    return TableDeclaration(QString::fromLatin1(name), std::move(columns));
+}
+
+// The copy of one table into another as one step of the conversion: the
+// columns of both from their declarations, the values given where a column
+// is not copied from its namesake, then the program's text after the
+// source's name (a condition).
+SchemaStatement Copy(const TableDeclaration& into, const TableDeclaration& from,
+                     std::initializer_list<ColumnSource> given = {}, const char* rest = "", JetParams params = {})
+{
+    const QByteArray copy = InsertSelectSql(into, from, given).toUtf8();
+    return SchemaStatement("%1%2", std::move(params)).Arg(copy.constData()).Arg(rest);
+}
+
+// Adds the columns to the older table as its layout declares them.
+void AddColumns(CDaoDatabase* db, const char* table, std::initializer_list<const char*> columns)
+{
+    const TableDeclaration& declared = LegacyBudgetTable(QString::fromLatin1(table));
+    for (const char* name : columns) {
+        const ColumnDeclaration& column = declared.Columns().at(declared.ColumnIndex(QString::fromLatin1(name)));
+        const QByteArray text = (column.name + QLatin1Char(' ') + column.TypeSql()).toLatin1();
+        Run(db, SchemaStatement("Alter Table %1 Add %2").Arg(table).Arg(text.constData()));
+    }
+}
+
 ItemTypes LoadItemTypes(CDaoDatabase* db)
 {
     ItemTypes types;
@@ -146,28 +180,31 @@ void ConvertLevelLengths(CDaoDatabase* db)
 void CompleteOlderColumns(CDaoDatabase* db)
 {
     if (!HasField(db, "YsZbDir", "Dep")) {
-        RunAll(db, {"Alter Table YsZbDir Add Dep Char(2)", "Alter Table YsZbDir Add Tp Char(100)",
-                     "Alter Table YsZbDir Add Dwa Char(100)", "Alter Table YsZbDir Add Txt0 Char(200)",
-                     "Alter Table YsZbDir Add Txt1 Char(200)", "Alter Table YsZbDir Add Txt2 Char(200)",
-                     "Alter Table YsZb Add Dep Char(2)", "Alter Table YsDep Add WNO Char(14)",
-                     "Update YsZbDir Set Dep='01',Tp='',Dwa='',Txt0='',Txt1='',Txt2=''", "Update YsZb Set Dep='01'",
+        AddColumns(db, "YsZbDir", {"Dep", "Tp", "Dwa", "Txt0", "Txt1", "Txt2"});
+        AddColumns(db, "YsZb", {"Dep"});
+        AddColumns(db, "YsDep", {"WNO"});
+        RunAll(db, {"Update YsZbDir Set Dep='01',Tp='',Dwa='',Txt0='',Txt1='',Txt2=''", "Update YsZb Set Dep='01'",
                      "Update YsDep Set WNO=''"});
     }
     if (!HasField(db, "YsZb", "JC")) {
-        RunAll(db, {"Alter Table YsZb Add Jc Char(1)", "Alter Table YsSheet Add Jc Char(1)",
-                     "Update YsZb Set JC=iif(DH='','1','0')", "Update YsSheet Set JC=iif(CER='','1','0')"});
+        AddColumns(db, "YsZb", {"Jc"});
+        AddColumns(db, "YsSheet", {"Jc"});
+        RunAll(db, {"Update YsZb Set JC=iif(DH='','1','0')", "Update YsSheet Set JC=iif(CER='','1','0')"});
     }
     if (!HasField(db, "YsSheet", "Dep")) {
-        RunAll(db, {"Alter Table YsSheet Add Dep Char(2)",
-                     "Update YsSheet Set Dep=iif(Left(Xm,1)='5' And JC='0','01','')"});
+        AddColumns(db, "YsSheet", {"Dep"});
+        Run(db, "Update YsSheet Set Dep=iif(Left(Xm,1)='5' And JC='0','01','')");
     }
     if (!HasField(db, "YsMoney", "PR")) {
-        RunAll(db, {"Alter Table YsMoney Add PR Char(1)", "Update YsMoney Set PR='0'"});
+        AddColumns(db, "YsMoney", {"PR"});
+        Run(db, "Update YsMoney Set PR='0'");
     }
     if (!HasTable(db, "YsBkCl")) {
-        BudgetTables::CreateYsBkClTable(db);
-        RunAll(db, {"Alter Table YsMoney Add bkcl Char(2)",
-                     "Update YsMoney Set bkcl=''", "Alter Table YsSheet Add bkcl Char(2)", "Update YsSheet Set bkcl=''"});
+        CreateDeclaredTable(db, LegacyBudgetTable(QStringLiteral("YsBkCl")));
+        AddColumns(db, "YsMoney", {"bkcl"});
+        Run(db, "Update YsMoney Set bkcl=''");
+        AddColumns(db, "YsSheet", {"bkcl"});
+        Run(db, "Update YsSheet Set bkcl=''");
     }
 }
 
@@ -212,16 +249,20 @@ void BindKeyAccounts(CDaoDatabase* db, const ItemTypes& types)
 
 void FillItems(CDaoDatabase* db)
 {
-    static const char* const sources[] = {
-        "'0'+KNO,Na,'','' From YsSubt Where XM='401'", "'1'+KNO,Na,'','' From YsSubt Where XM='405'",
-        "'2'+KNO,Na,'','' From YsSubt Where XM='406'", "'3'+KNO,Na,'','' From YsSubt Where XM='501'",
-        "'4'+KNO,Na,'','' From YsSubt Where XM='505'", "'6'+KNO,Na,'','' From YsZbCl Where Left(KNO,1)='0'",
-        "'7'+KNO,Na,'','' From YsBkCl",                "'8'+KNO,Na,'','' From YsDep",
-        "'9'+KNO,Na,'','' From YsDw Where Left(KNO,1)<>'2'",
+    // Each older list's codes under its group digit, the names as they were.
+    const auto fill = [&](const char* table, const char* code, const char* where) {
+        Run(db, Copy(LedgerTable::Items(), LegacyBudgetTable(QString::fromLatin1(table)),
+                     {{"KNO", code}, {"UN", "''"}, {"Path", "''"}}, where));
     };
-    for (const char* source : sources) {
-        Run(db, SchemaStatement("Insert Into Prg(KNO,Na,UN,Path) Select %1").Arg(source));
-    }
+    fill("YsSubt", "'0'+KNO", " Where XM='401'");
+    fill("YsSubt", "'1'+KNO", " Where XM='405'");
+    fill("YsSubt", "'2'+KNO", " Where XM='406'");
+    fill("YsSubt", "'3'+KNO", " Where XM='501'");
+    fill("YsSubt", "'4'+KNO", " Where XM='505'");
+    fill("YsZbCl", "'6'+KNO", " Where Left(KNO,1)='0'");
+    fill("YsBkCl", "'7'+KNO", "");
+    fill("YsDep", "'8'+KNO", "");
+    fill("YsDw", "'9'+KNO", " Where Left(KNO,1)<>'2'");
     // Each department's document-number word becomes a word of the list.
     QStringList words;
     {
@@ -241,88 +282,85 @@ void FillItems(CDaoDatabase* db)
 
 void ConvertBankAccounts(CDaoDatabase* db, TreasuryTableMaker* ledger)
 {
-    ledger->CreateYsBankTable(QStringLiteral("YsBank1"), db);
-    RunAll(db, {"Insert Into YsBank1(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-                "Select KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,'','',0,Fs,KKO From YsBank",
+    const TableDeclaration staging = BankAccountTableNamed(QStringLiteral("YsBank1"));
+    ledger->CreateYsBankTable(staging.Name(), db);
+    RunAll(db, {Copy(staging, LegacyBudgetTable(QStringLiteral("YsBank")), {{"T0", "''"}, {"T1", "''"}, {"jb", "0"}}),
                 "Drop Table YsBank"});
     ledger->CreateYsBankTable(QStringLiteral("YsBank"), db);
-    RunAll(db, {"Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-                 "Select KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO From YsBank1",
-                 "Update YsBank Set DNO='9'+DNO Where DNO<>''", "Drop Table YsBank1"});
+    RunAll(db, {Copy(BankAccountTable(), staging), "Update YsBank Set DNO='9'+DNO Where DNO<>''", "Drop Table YsBank1"});
 }
 
 void ConvertSlips(CDaoDatabase* db, TreasuryTableMaker* ledger, const ItemTypes& types)
 {
-    ledger->CreateYsMoneyTable(QStringLiteral("YsMoney1"), db);
+    const TableDeclaration staging = PaymentSlipTableNamed(QStringLiteral("YsMoney1"));
+    ledger->CreateYsMoneyTable(staging.Name(), db);
     for (const ItemTypePair& p : kPairs) {
         Run(db, SchemaStatement("Update YsMoney Set KNO='%1'+KNO Where XmK='%2'").Arg(p.digit).Arg(p.type));
     }
-    const char* const columns = "(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR)";
-    Run(db, SchemaStatement("Insert Into YsMoney1%1 Select Fs,DH,T,TT,0,Mry,Xm,KNO,'8'+Dep,'7'+bkcl,'','9'+DNO,My,MNO0,"
-                            "MNO1,OPNO,'',KTT,Cer,Val(PR) From YsMoney")
-                .Arg(columns));
+    Run(db, Copy(staging, LegacyBudgetTable(QStringLiteral("YsMoney")),
+                 {{"RN", "0"}, {"KNO", "Xm"}, {"KNO0", "KNO"}, {"KNO1", "'8'+Dep"}, {"KNO2", "'7'+bkcl"}, {"KNO3", "''"},
+                  {"KNO4", "'9'+DNO"}, {"OPNO0", "OPNO"}, {"OPNO1", "''"}, {"PR", "Val(PR)"}}));
     Run(db, "Drop Table YsMoney");
     ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), db);
     TypesToAccounts(db, types, "YsMoney1");
-    Run(db, SchemaStatement("Insert Into YsMoney%1 Select Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,"
-                            "OPNO0,OPNO1,KTT,Cer,PR From YsMoney1")
-                .Arg(columns));
+    Run(db, Copy(PaymentSlipTable().Declaration(), staging));
     RunAll(db, {"Drop Table YsMoney1", "Drop Table YsMoneyBoard"});
 }
-
-const char kPmColumns[] = "(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC)";
 
 void ConvertJournal(CDaoDatabase* db, const ItemTypes& types)
 {
     for (const ItemTypePair& p : kPairs) {
         Run(db, SchemaStatement("Update YsSheet Set KNO='%1'+KNO Where Xm='%2'").Arg(p.digit).Arg(p.type));
     }
-    Run(db, SchemaStatement("Insert Into PM%1 Select T,Cer,RN,Mry,Xm,KNO,'8'+Dep,'7'+bkcl,'','9'+DNO,F,My,0,Mk,TT,'','0',"
-                            "'0',JC From YsSheet")
-                .Arg(kPmColumns));
+    const TableDeclaration& journal = LedgerTable::ItemJournal();
+    Run(db, Copy(journal, LegacyBudgetTable(QStringLiteral("YsSheet")),
+                 {{"KNO", "Xm"}, {"KNO0", "KNO"}, {"KNO1", "'8'+Dep"}, {"KNO2", "'7'+bkcl"}, {"KNO3", "''"},
+                  {"KNO4", "'9'+DNO"}, {"NU", "0"}, {"OPNO", "''"}, {"LY", "'0'"}, {"bz", "'0'"}}));
     Run(db, "Drop Table YsSheet");
     TypesToAccounts(db, types, "PM");
     Run(db, "Update PM Set Cer='0000' Where Cer=''");
     // The units' opening balances, dated at the start of period 1.
-    Run(db, SchemaStatement("Insert Into PM%1 Select ?,'',0,'年初余额',Xm,'','','','','9'+KNO,1,My,0,'4','01','102','0',"
-                            "'0','0' From YsDwMy",
-                            {GetPeriodDateText(db, 1, false)})
-                .Arg(kPmColumns));
+    Run(db, Copy(journal, LegacyBudgetTable(QStringLiteral("YsDwMy")),
+                 {{"T", "?"}, {"CER", "''"}, {"RN", "0"}, {"MRY", "'年初余额'"}, {"KNO", "Xm"}, {"KNO0", "''"},
+                  {"KNO1", "''"}, {"KNO2", "''"}, {"KNO3", "''"}, {"KNO4", "'9'+KNO"}, {"F", "1"}, {"NU", "0"},
+                  {"MK", "'4'"}, {"TT", "'01'"}, {"OPNO", "'102'"}, {"LY", "'0'"}, {"bz", "'0'"}, {"JC", "'0'"}},
+                 "", {GetPeriodDateText(db, 1, false)}));
     TypesToAccounts(db, types, "PM");
     Run(db, "Drop Table YsDwMy");
 }
 
 void ConvertDocuments(CDaoDatabase* db)
 {
-    BudgetTables::CreateYsZbDirTable(BudgetTables::kWordWidth, QStringLiteral("YsZbDir1"), db);
+    using namespace BudgetTables;
+    const TableDeclaration headers = YsZbDirTable(kWordWidth, QStringLiteral("YsZbDir1"));
+    CreateYsZbDirTable(kWordWidth, headers.Name(), db);
     for (const ItemTypePair& p : kPairs) {
         Run(db, SchemaStatement("Update YsZbDir Set Xm='%1' Where Xm='%2'").Arg(p.digit).Arg(p.type));
     }
-    RunAll(db, {"Insert Into YsZbDir1(T,TT,DH,DM,WNZ,WNO,Mry,TP,TXT0,TXT1,TXT2,OPNO0,OPNO1,OPNO2,OPNO3,LB,OP,"
-                "KNO0,KNO1) Select T,TT,DH,'',WNO,0,Mry,TP,TXT0,TXT1,TXT2,OPNO0,OPNO0,OPNO1,'',Zb,'0',Xm,'8'+Dep "
-                "From YsZbDir",
+    RunAll(db, {Copy(headers, LegacyBudgetTable(QStringLiteral("YsZbDir")),
+                     {{"DM", "''"}, {"WNZ", "WNO"}, {"WNO", "0"}, {"OPNO1", "OPNO0"}, {"OPNO2", "OPNO1"}, {"OPNO3", "''"},
+                      {"LB", "Zb"}, {"OP", "'0'"}, {"KNO0", "Xm"}, {"KNO1", "'8'+Dep"}}),
                 "Drop Table YsZbDir"});
-    BudgetTables::CreateYsZbDirTable(BudgetTables::kWordWidth, QStringLiteral("YsZbDir"), db);
-    Run(db, SchemaStatement("Insert Into YsZbDir(%1) Select %1 From YsZbDir1")
-                .Arg("T,TT,DH,DM,WNZ,WNO,Mry,TP,OPNO0,OPNO1,OPNO2,OPNO3,LB,OP,KNO0,KNO1"));
+    CreateYsZbDirTable(kWordWidth, QStringLiteral("YsZbDir"), db);
+    Run(db, Copy(YsZbDirRecords().Declaration(), headers));
     // The texts go under the processing number the headers get at the
     // renumbering below, so that they stay with their documents.
-    RunAll(db, {"Insert Into YsZbFile0(DH,TXT0,TXT1,TXT2,TXT3,TXT4,NT0,NT1) Select TT+Mid(DH,3,3),TXT0,TXT1,TXT2,'',"
-                "'','',''"
-                 " From YsZbDir1 Where TXT0<>'' Or TXT1<>'' Or TXT2<>''",
-                 "Drop Table YsZbDir1"});
+    RunAll(db, {Copy(YsZbFileTable(0), headers,
+                     {{"DH", "TT+Mid(DH,3,3)"}, {"TXT3", "''"}, {"TXT4", "''"}, {"NT0", "''"}, {"NT1", "''"}},
+                     " Where TXT0<>'' Or TXT1<>'' Or TXT2<>''"),
+                "Drop Table YsZbDir1"});
 
-    BudgetTables::CreateYsZbTable(BudgetTables::kWordWidth, QStringLiteral("YsZb1"), db);
+    const TableDeclaration rows = YsZbTable(kWordWidth, QStringLiteral("YsZb1"));
+    CreateYsZbTable(kWordWidth, rows.Name(), db);
     for (const ItemTypePair& p : kPairs) {
         Run(db, SchemaStatement("Update YsZb Set KNO='%1'+KNO Where Xm='%2'").Arg(p.digit).Arg(p.type));
     }
-    const char* const rowColumns = "T,TT,DH,DM,DK,WNZ,WNO,Mry,MK,LB,OP,KNO0,KNO1,KNO2,KNO3,KNO4,JC,RN,MY";
-    Run(db, SchemaStatement("Insert Into YsZb1(%1) Select T,TT,DH,'','',WNO,0,Mry,Mk,zb,'0',KNO,'8'+Dep,'6'+Zb,'','9'+DNO,"
-                            "JC,RN,My From YsZb")
-                .Arg(rowColumns));
+    Run(db, Copy(rows, LegacyBudgetTable(QStringLiteral("YsZb")),
+                 {{"DM", "''"}, {"DK", "''"}, {"WNZ", "WNO"}, {"WNO", "0"}, {"LB", "zb"}, {"OP", "'0'"}, {"KNO0", "KNO"},
+                  {"KNO1", "'8'+Dep"}, {"KNO2", "'6'+Zb"}, {"KNO3", "''"}, {"KNO4", "'9'+DNO"}}));
     Run(db, "Drop Table YsZb");
-    BudgetTables::CreateYsZbTable(BudgetTables::kWordWidth, QStringLiteral("YsZb"), db);
-    RunAll(db, {SchemaStatement("Insert Into YsZb(%1) Select %1 From YsZb1").Arg(rowColumns), "Drop Table YsZb1"});
+    CreateYsZbTable(kWordWidth, QStringLiteral("YsZb"), db);
+    RunAll(db, {Copy(YsZbRecords().Declaration(), rows), "Drop Table YsZb1"});
 }
 
 void RenumberAndRecode(CDaoDatabase* db)
@@ -398,6 +436,60 @@ void Convert(CDaoDatabase* db, TreasuryTableMaker* ledger, const UserNotice& tel
 }
 
 } // namespace
+
+const QList<TableDeclaration>& LegacyBudgetTables()
+{
+    static const QList<TableDeclaration> tables = {
+        OldItemTypeTable().Declaration(),
+        Declared("YsSubt", {CharColumn("KNO", 16), CharColumn("Na", 60), CharColumn("XM", 3)}),
+        Declared("YsZbCl", {CharColumn("KNO", 2), CharColumn("Na", 40)}),
+        // The appropriation categories: a still older file lacks them.
+        Declared("YsBkCl", {CharColumn("KNO", 2), CharColumn("Na", 40)}),
+        OldDepartmentTable().Declaration(),
+        Declared("YsDw", {CharColumn("KNO", 16), CharColumn("Na", 60)}),
+        Declared("YsDwMy", {CharColumn("Xm", 3), CharColumn("KNO", 16), DoubleColumn("My")}),
+        Declared("YsSheet", {CharColumn("T", 8), CharColumn("Cer", 4), LongColumn("RN"), CharColumn("Mry", 40),
+                             CharColumn("Xm", 3), CharColumn("KNO", 16), CharColumn("Dep", 2), CharColumn("bkcl", 2),
+                             CharColumn("DNO", 16), LongColumn("F"), DoubleColumn("My"), CharColumn("Mk", 1),
+                             CharColumn("TT", 2), CharColumn("JC", 1)}),
+        Declared("YsMoney", {CharColumn("Fs", 1), CharColumn("DH", 5), CharColumn("T", 8), CharColumn("TT", 2),
+                             CharColumn("Mry", 40), CharColumn("Xm", 3), CharColumn("XmK", 3), CharColumn("KNO", 16),
+                             CharColumn("Dep", 2), CharColumn("bkcl", 2), CharColumn("DNO", 16), DoubleColumn("My"),
+                             CharColumn("MNO0", 4), CharColumn("MNO1", 4), CharColumn("OPNO", 3), CharColumn("KTT", 2),
+                             CharColumn("Cer", 4), CharColumn("PR", 1)}),
+        Declared("YsMoneyBoard", {CharColumn("DH", 5)}),
+        Declared("YsBank", {CharColumn("KNO", 4), CharColumn("DNO", 16), CharColumn("Na", 80), CharColumn("BkNo", 30),
+                            CharColumn("BkHa", 80), CharColumn("BkNa", 80), CharColumn("BkAdr", 80), CharColumn("Fs", 1),
+                            CharColumn("KKO", 25)}),
+        Declared("LastZbData", {CharColumn("DH", 5)}),
+        Declared("LastSheetData", {CharColumn("DH", 5)}),
+        Declared("YsSubtTo", {CharColumn("KNO", 16)}),
+        Declared("YsDwTo", {CharColumn("KNO", 16)}),
+        // TP is as wide as the step that adds it to a still older file makes it.
+        Declared("YsZbDir", {CharColumn("T", 8), CharColumn("TT", 2), CharColumn("DH", 5), CharColumn("WNO", 40),
+                             CharColumn("Mry", 80), CharColumn("TP", 100), CharColumn("TXT0", 200),
+                             CharColumn("TXT1", 200), CharColumn("TXT2", 200), CharColumn("OPNO0", 3),
+                             CharColumn("OPNO1", 3), CharColumn("Zb", 2), CharColumn("Xm", 3), CharColumn("Dep", 2),
+                             CharColumn("Dwa", 100)}),
+        Declared("YsZb", {CharColumn("T", 8), CharColumn("TT", 2), CharColumn("DH", 5), CharColumn("WNO", 40),
+                          CharColumn("Mry", 80), CharColumn("Mk", 1), CharColumn("zb", 2), CharColumn("KNO", 16),
+                          CharColumn("Dep", 2), CharColumn("DNO", 16), CharColumn("JC", 1), LongColumn("RN"),
+                          DoubleColumn("My"), CharColumn("Xm", 3)}),
+    };
+    return tables;
+}
+
+const TableDeclaration& LegacyBudgetTable(const QString& name)
+{
+    for (const TableDeclaration& table : LegacyBudgetTables()) {
+        if (table.Name().compare(name, Qt::CaseInsensitive) == 0) {
+            return table;
+        }
+    }
+    // A name the program writes, so none is missing; an unknown one is
+    // refused as the engine refuses a table it does not have.
+    throw CDaoException(3078, {name});
+}
 
 TreasuryTableMaker* BudgetLedgerModule()
 {

@@ -168,13 +168,6 @@ const TableDeclaration& BmYsTable()
     return DeptBudgetRow::Table().Declaration();
 }
 
-const TableDeclaration& YsBkClTable()
-{
-    static const TableDeclaration table(QStringLiteral("YsBkCl"),
-                                        {Text(QStringLiteral("KNO"), 2), Text(QStringLiteral("Na"), 40)});
-    return table;
-}
-
 void CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db)
 {
     CreateDeclared(YsZbTable(wordWidth, table), db);
@@ -202,11 +195,6 @@ void CreateYsZbFileTables(CDaoDatabase* db)
 void CreateBmYsTable(CDaoDatabase* db)
 {
     CreateDeclared(BmYsTable(), db);
-}
-
-void CreateYsBkClTable(CDaoDatabase* db)
-{
-    CreateDeclared(YsBkClTable(), db);
 }
 
 } // namespace BudgetTables

@@ -47,9 +47,6 @@ void CreateYsZbDirTable(int wordWidth, const QString& table, CDaoDatabase* db);
 // NT1 are 250 bytes wide in the first and one byte in the others.
 void CreateYsZbFileTables(CDaoDatabase* db);
 void CreateBmYsTable(CDaoDatabase* db);
-// The appropriation categories of the older layout, which its conversion
-// adds to a file that lacks them before it moves them to the items.
-void CreateYsBkClTable(CDaoDatabase* db);
 
 // The year file's YsZbDir and YsZb with their rows' fields; the kind LB
 // is stored as two digits, the operation OP as one, an amount to cents.
@@ -63,6 +60,5 @@ TableDeclaration YsZbFileTable(int n);
 // YsZbFile0 … YsZbFile3 with their rows' fields.
 const RecordTable<IndicatorTextRow>& YsZbFileRecords(int n);
 const TableDeclaration& BmYsTable();
-const TableDeclaration& YsBkClTable();
 
 } // namespace BudgetTables

@@ -7,6 +7,7 @@
 #include "core/CLxDataArray.h"
 #include "core/Condition.h"
 #include "core/SortOrder.h"
+#include "core/TableCopy.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/TextHelpers.h"
@@ -106,10 +107,13 @@ QString SubAccountCodeOf(const QString& account, const QString& item)
 // per month, voucher and direction.
 void RebuildLedgerTotals(const QString& ledgerCode, const Condition& rows, CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Insert Into P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) Select 0,F,Sum(MY),"
-                               "Sum(NU),Max(T),TT,Cer,'',Max(Mry),?,Max(Mk),Max(Opno),Max(LY),Max(bz) From PM Where "
-                               "JC='0' And ") +
-                    rows.BoundSql() + QStringLiteral(" Group By TT,Cer,F"),
+    // The columns grouped by come as they are; every other one is summed,
+    // taken at its largest or given.
+    const QString totals = InsertSelectSql(LedgerTable::Journal(), LedgerTable::ItemJournal(),
+                                           {{"RN", "0"}, {"MY", "Sum(MY)"}, {"NU", "Sum(NU)"}, {"T", "Max(T)"},
+                                            {"DZ", "''"}, {"MRY", "Max(Mry)"}, {"KNO", "?"}, {"MK", "Max(Mk)"},
+                                            {"OPNO", "Max(Opno)"}, {"LY", "Max(LY)"}, {"bz", "Max(bz)"}});
+    db->Execute(totals + QStringLiteral(" Where JC='0' And ") + rows.BoundSql() + QStringLiteral(" Group By TT,Cer,F"),
                 dbFailOnError, JetParams{ledgerCode} + rows.Params());
 }
 
@@ -249,10 +253,10 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
             db->Execute(QStringLiteral("Delete From Subt ") + below.Where(), dbFailOnError);
             if (plainSubs) {
                 // The quantities go with the amounts.
-                db->Execute(QStringLiteral("Insert Into PM(JC,RN,F,MY,NU,T,TT,Cer,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,Mk,Opno,"
-                                           "LY,bz) Select '0',RN,F,MY,NU,T,TT,Cer,Mry,KNO,'','','','','',Mk,Opno,LY,bz From "
-                                           "P0 ") +
-                                below.Where(),
+                db->Execute(InsertSelectSql(LedgerTable::ItemJournal(), LedgerTable::Journal(),
+                                            {{"KNO0", "''"}, {"KNO1", "''"}, {"KNO2", "''"}, {"KNO3", "''"},
+                                             {"KNO4", "''"}, {"JC", "'0'"}}) +
+                                QLatin1Char(' ') + below.Where(),
                             dbFailOnError);
             }
             JetParams groups;
@@ -348,9 +352,9 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
                     Condition::Equals(QStringLiteral("KNO"), account) && Condition::Equals(positionColumn, itemCode);
                 if (subs[i].AccountKind() == QLatin1String("0")) {
                     // The quantities come back with the amounts.
-                    db->Execute(QStringLiteral("Insert Into P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) Select RN,F,MY,"
-                                               "NU,T,TT,Cer,'',Mry,?,Mk,Opno,LY,bz From PM Where JC='0' And ") +
-                                    rows.BoundSql(),
+                    db->Execute(InsertSelectSql(LedgerTable::Journal(), LedgerTable::ItemJournal(),
+                                                {{"DZ", "''"}, {"KNO", "?"}}) +
+                                    QStringLiteral(" Where JC='0' And ") + rows.BoundSql(),
                                 dbFailOnError, JetParams{code} + rows.Params());
                 } else {
                     RebuildLedgerTotals(code, rows, db);

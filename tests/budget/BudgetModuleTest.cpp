@@ -21,6 +21,7 @@
 #include "tests/common/UiScript.h"
 #include "ui/UserMessageBox.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <gmock/gmock.h>
@@ -296,6 +297,57 @@ TEST_F(LegacyConversion, ADamagedFileStopsWithTheEnginesErrorAndStaysAsItWas)
     ui.ExpectMessage(fw::IDYES);
     EXPECT_THROW(app.budget->UpgradeData(&db, TalkInMessageBoxes()), CDaoException);
     EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(LegacyConversion, AStillOlderFileGetsTheColumnsItLacksAndConvertsAsTheOlderLayoutDoes)
+{
+    // A file from before departments on documents and journal rows, row
+    // origins, slip print flags and appropriation categories: the older
+    // tables without the columns the conversion adds, and no YsBkCl.
+    const QHash<QString, QStringList> lacking = {
+        {QStringLiteral("YsZbDir"), {"Dep", "TP", "Dwa", "TXT0", "TXT1", "TXT2"}},
+        {QStringLiteral("YsZb"), {"Dep", "JC"}},
+        {QStringLiteral("YsDep"), {"WNO"}},
+        {QStringLiteral("YsSheet"), {"JC", "Dep", "bkcl"}},
+        {QStringLiteral("YsMoney"), {"PR", "bkcl"}},
+    };
+    for (const TableDeclaration& table : LegacyBudgetTables()) {
+        db.Execute(QStringLiteral("Drop Table ") + table.Name());
+        if (table.Name() == QLatin1String("YsBkCl")) {
+            continue;
+        }
+        QList<ColumnDeclaration> columns;
+        for (const ColumnDeclaration& column : table.Columns()) {
+            if (!lacking.value(table.Name()).contains(column.name, Qt::CaseInsensitive)) {
+                columns << column;
+            }
+        }
+        TableDeclaration(table.Name(), columns).Create(&db);
+    }
+    Exec({"INSERT INTO YsXm VALUES('501','501')", "INSERT INTO YsSubt VALUES('201','一般公共服务','501')",
+          "INSERT INTO YsDep(KNO,Na) VALUES('01','预算科')", "INSERT INTO YsDw VALUES('001','机关')",
+          "INSERT INTO YsSheet(T,Cer,RN,Mry,Xm,KNO,DNO,F,My,Mk,TT) "
+          "VALUES('20160315','0001',0,'拨款','501','201','001',1,300,'4','03')",
+          "INSERT INTO YsMoney(Fs,DH,T,TT,Mry,Xm,XmK,KNO,Dep,DNO,My,MNO0,MNO1,OPNO,KTT,Cer) "
+          "VALUES('0','00001','20160320','03','拨款','501','501','201','01','001',300,'0001','0002','102','03','0001')",
+          "INSERT INTO YsZbDir(T,TT,DH,WNO,Mry,OPNO0,OPNO1,Zb,Xm) "
+          "VALUES('20160310','03','00001','财预〖2016〗12号','下达','102','103','10','501')",
+          "INSERT INTO YsZb(T,TT,DH,WNO,Mry,Mk,zb,KNO,DNO,RN,My,Xm) "
+          "VALUES('20160310','03','00001','财预〖2016〗12号','下达','4','10','201','001',0,1000,'501')"});
+    Convert();
+    EXPECT_FALSE(TableExists(&db, QStringLiteral("YsXm")));
+    EXPECT_FALSE(TableExists(&db, QStringLiteral("YsBkCl")));
+    // The added department is the first, as the older layout had only one.
+    EXPECT_THAT(Texts(QStringLiteral("DH,WNZ,Str(WNO),LB,KNO0,KNO1"), QStringLiteral("From YsZbDir")),
+                ElementsAre(QStringLiteral("03001|财预|12|11|3|801")));
+    EXPECT_THAT(Texts(QStringLiteral("DH,KNO0,KNO1,KNO2,KNO4,LB,MK,Str(MY)"), QStringLiteral("From YsZb")),
+                ElementsAre(QStringLiteral("03001|3201|801|||11|4|1000")));
+    EXPECT_THAT(Texts(QStringLiteral("KNO,KNO0,KNO1,KNO4,JC"), QStringLiteral("From PM Where Cer='0001'")),
+                ElementsAre(QStringLiteral("501|3201|801|9101|0")));
+    EXPECT_THAT(Texts(QStringLiteral("DH,KNO,KNO0,KNO1,KNO4,Str(PR)"), QStringLiteral("From YsMoney")),
+                ElementsAre(QStringLiteral("03001|501|3201|801|9101|0")));
+    EXPECT_THAT(Texts(QStringLiteral("Na"), QStringLiteral("From PRG Where KNO='801'")),
+                ElementsAre(QStringLiteral("预算科")));
 }
 
 TEST_F(LegacyConversion, ANoKeepsTheOlderLayoutForTheNextOpen)

@@ -3,6 +3,7 @@
 // that registers the sub-account ledger (module 1) and the budget module
 // (module 12), in an edition the test chooses, open as the session's year
 // database; and a file of the older budget layout made from it.
+#include "budget/BudgetLegacyConversion.h"
 #include "budget/CZbDataType.h"
 #include "budget/DeptBudgetRow.h"
 #include "core/DatabaseAccess.h"
@@ -151,7 +152,7 @@ protected:
         for (const char* t : {"YsZb", "YsZbDir", "YsZbFile0", "YsZbFile1", "YsZbFile2", "YsZbFile3", "BmYs"}) {
             db.Execute(QStringLiteral("Drop Table ") + QString::fromLatin1(t));
         }
-        for (const TableDeclaration& table : OldLayoutTables()) {
+        for (const TableDeclaration& table : LegacyBudgetTables()) {
             table.Create(&db);
         }
         Exec({"INSERT INTO YsXm VALUES('401','401')",
