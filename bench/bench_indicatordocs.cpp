@@ -26,6 +26,7 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
+#include "core/ParamRec.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/LedgerSchema.h"
 #include "multidim/CCkType.h"
@@ -125,7 +126,8 @@ int RowsOf(int d)
 }
 
 const char* const kRawTables =
-    "CREATE TABLE SysCsTab(Cs INTEGER,CsN INTEGER,CsNa TEXT,CsVal TEXT);"
+    "CREATE TABLE SysCsTab(Cs INTEGER,CsN INTEGER,CsNa TEXT,CsVal TEXT); CREATE INDEX SysCsTabI ON SysCsTab(Cs);"
+    "INSERT INTO SysCsTab VALUES(9134,0,'','财预');"
     "CREATE TABLE PRG(KNO TEXT,Na TEXT,UN TEXT,Path TEXT); CREATE INDEX PRGa ON PRG(KNO);"
     "CREATE TABLE YsZbDir(T TEXT,TT TEXT,DH TEXT,DM TEXT,WNZ TEXT,WNO INTEGER,Mry TEXT,TP TEXT,OPNO0 TEXT,"
     "OPNO1 TEXT,OPNO2 TEXT,OPNO3 TEXT,LB TEXT,OP TEXT,KNO0 TEXT,KNO1 TEXT);"
@@ -140,7 +142,7 @@ const char* const kRawTables =
 const char* const kRawJournalIndexes =
     "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
     "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3);"
-    "CREATE INDEX PM5 ON PM(KNO4);";
+    "CREATE INDEX PM5 ON PM(KNO4); CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1); CREATE INDEX PM7 ON PM(KNO4,KNO0);";
 
 // Fills both sides with the same rows: one loader per table on each side.
 class TwoSides {
@@ -195,8 +197,10 @@ private:
 void FillYear(CDaoDatabase& db, sqlite3* raw)
 {
     {
-        TwoSides words(&db, raw, "SysCsTab", {"Cs", "CsN", "CsNa", "CsVal"});
-        words.Int(9134).Int(0).Text("").Text("财预").End();
+        // The document-number word (the raw side's is in kRawTables).
+        ParamRec word(&db);
+        word.Set(9134, 0, QString(), QStringLiteral("财预"));
+        word.Insert(word);
         TwoSides items(&db, raw, "PRG", {"KNO", "Na", "UN", "Path"});
         const auto item = [&](const QByteArray& code, const QByteArray& name) {
             items.Text(code).Text(name).Text("").Text("").End();

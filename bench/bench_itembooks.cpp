@@ -14,6 +14,8 @@
 #include "books/LedgerRow.h"
 #include "books/MultiColumnLedgerRow.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/LedgerSchema.h"
 #include "fiscal/PmRow.h"
@@ -85,13 +87,13 @@ const char* const kFill =
 // The raw twin: the same tables in plain SQLite with the year file's indexes.
 const char* const kRawTables =
     "CREATE TABLE Subt(KNO TEXT,NA TEXT,CLAS INTEGER,OP TEXT,FZ TEXT,FZN TEXT,DL TEXT,DLF INTEGER,DLW INTEGER,"
-    "K0 TEXT,K1 TEXT,K2 TEXT,K3 TEXT,K4 TEXT); CREATE INDEX Subta ON Subt(KNO);"
+    "K0 TEXT,K1 TEXT,K2 TEXT,K3 TEXT,K4 TEXT); CREATE INDEX Subta ON Subt(KNO); CREATE INDEX Subt1 ON Subt(CLAS,KNO);"
     "CREATE TABLE PRG(KNO TEXT,NA TEXT,UN TEXT,Path TEXT); CREATE INDEX PRGa ON PRG(KNO);"
     "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,KNO3 TEXT,"
     "KNO4 TEXT,F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
     "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
     "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3);"
-    "CREATE INDEX PM5 ON PM(KNO4); CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);";
+    "CREATE INDEX PM5 ON PM(KNO4); CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1); CREATE INDEX PM7 ON PM(KNO4,KNO0);";
 
 const QString kAccount = QStringLiteral("5000");
 const QStringList kCombination{QStringLiteral("10101"), QStringLiteral("201")};
@@ -492,9 +494,7 @@ int BuildFiles()
         if (!TableExists(&db, QStringLiteral("PRG"))) {
             CreateItemTables(&db);
         }
-        if (!TableExists(&db, QStringLiteral("SysCsTab"))) {
-            db.Execute(QString::fromUtf8(bench::kLayerPeriodTable));
-        }
+        ParamRec::Table()->CreateIfMissing(&db);
     }
     // The rows go in by the storage engine's own statements on both sides.
     const QByteArray password = StandardPasswordText().toUtf8();

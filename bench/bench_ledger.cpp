@@ -307,7 +307,7 @@ struct RecodeFiles {
         CheckSqlite(r, sqlite3_exec(r,
                               "CREATE TABLE Subt(KNO TEXT,NA TEXT,CLAS INTEGER,OP TEXT,FZ TEXT,FZN TEXT,DL TEXT,DLF INTEGER,"
                               "DLW INTEGER,K0 TEXT,K1 TEXT,K2 TEXT,K3 TEXT,K4 TEXT);"
-                              "CREATE INDEX Subta ON Subt(KNO);"
+                              "CREATE INDEX Subta ON Subt(KNO); CREATE INDEX Subt1 ON Subt(CLAS,KNO);"
                               "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,"
                               "NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);"
                               "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); CREATE INDEX P02 ON P0(KNO,TT);"

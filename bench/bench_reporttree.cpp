@@ -129,7 +129,8 @@ struct Files {
                                              "CREATE TABLE bbInfo7(nNo INTEGER,sSubNo TEXT,sNa TEXT,srptNo TEXT);"
                                              "CREATE INDEX bbInfo7i ON bbInfo7(nNo,sSubNo);"
                                              "CREATE TABLE LXVAR(nSoft INTEGER,nNo INTEGER,SVAR TEXT,SEXP TEXT,SNOTE TEXT,"
-                                             "NTYPE INTEGER);",
+                                             "NTYPE INTEGER);"
+                                             "CREATE INDEX LXVARi ON LXVAR(nSoft,nNo);",
                                              nullptr, nullptr, nullptr));
         const QStringList masterRows = {
             QStringLiteral("Insert Into bbInfo(nNo,sNa,sCopyRight,sWritePsd,sReadPsd,nRowNum,nColNum) "
@@ -271,7 +272,9 @@ void BM_FillRawTree(benchmark::State& state)
 }
 
 // Report kBigReport becomes kBigReport + 1 and back, in turn: every run
-// moves the whole report.
+// moves the whole report. Where the report stands is kept across the
+// benchmark's repetitions, as the file keeps it: a repetition that started
+// from kBigReport again would move nothing.
 void BM_RenumberReport(benchmark::State& state)
 {
     Files& f = Files::Get();
@@ -280,7 +283,7 @@ void BM_RenumberReport(benchmark::State& state)
     low.sNa = QStringLiteral("大表");
     ReportCatalogEntry high = low;
     high.nNo = kBigReport + 1;
-    bool up = true;
+    static bool up = true;
     UserMessage refusal;
     for (auto _ : state) {
         if (!RenumberReport(up ? high : low, up ? low : high, &f.big, refusal)) {
@@ -302,7 +305,7 @@ void BM_RenumberRaw(benchmark::State& state)
     }
     moves.push_back(bench::PrepareRaw(f.bigRaw, "UPDATE LXVAR SET nNo=?1 WHERE nSoft=3 AND nNo=?2"));
     sqlite3_stmt* taken = bench::PrepareRaw(f.bigRaw, "SELECT count(*) FROM bbInfo WHERE nNo=?1");
-    bool up = true;
+    static bool up = true;
     for (auto _ : state) {
         const int from = up ? kBigReport : kBigReport + 1;
         const int to = up ? kBigReport + 1 : kBigReport;

@@ -16,7 +16,9 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
+#include "budget/BudgetTables.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -100,7 +102,7 @@ const char* const kRawTables =
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
     "CREATE INDEX PMi ON PM(TT,CER);CREATE INDEX PM0 ON PM(KNO);CREATE INDEX PM1 ON PM(KNO0);CREATE INDEX PM2 ON PM(KNO1);"
     "CREATE INDEX PM3 ON PM(KNO2);CREATE INDEX PM4 ON PM(KNO3);CREATE INDEX PM5 ON PM(KNO4);"
-    "CREATE INDEX PM7 ON PM(KNO4,KNO0);"
+    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);CREATE INDEX PM7 ON PM(KNO4,KNO0);"
     "CREATE TABLE YsMoney(Fs TEXT,DH TEXT,T TEXT,TT TEXT,RN INTEGER,Mry TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,"
     "KNO3 TEXT,KNO4 TEXT,My REAL,MNO0 TEXT,MNO1 TEXT,OPNO0 TEXT,OPNO1 TEXT,KTT TEXT,Cer TEXT,PR INTEGER);"
     "CREATE INDEX YsMoneyI ON YsMoney(Fs,DH);CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0);"
@@ -162,13 +164,14 @@ void BuildFiles()
         f.open(QIODevice::WriteOnly);
         f.write(made.path.toUtf8());
     }
-    db.Execute(QStringLiteral("CREATE TABLE YsZb(DH CHAR(5),LB CHAR(2),KNO0 CHAR(16),KNO1 CHAR(16),KNO4 CHAR(16),"
-                              "JC CHAR(1),RN long,MY Double)"));
-    db.Execute(QStringLiteral("CREATE INDEX YsZB ON YsZB(KNO0,KNO1)"));
-    db.Execute(QStringLiteral("CREATE INDEX YsZB0 ON YsZB(DH)"));
+    BudgetTables::CreateYsZbTable(BudgetTables::kWordWidth, QStringLiteral("YsZb"), &db);
     db.Execute(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) VALUES('501','支出',1,'a','0',1,'3','','','','9')"));
-    db.Execute(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,2,'一般预算支出','501')"));
-    db.Execute(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,6,'预算与下级往来','2011')"));
+    // The accounts of the general budget's expenditure and of the transfers
+    // with lower levels.
+    QList<ParamRec> roles(2);
+    roles[0].Set(9136, 2, QStringLiteral("一般预算支出"), QStringLiteral("501"));
+    roles[1].Set(9136, 6, QStringLiteral("预算与下级往来"), QStringLiteral("2011"));
+    ParamRec(&db).InsertArray(roles);
 
     sqlite3* raw = bench::OpenRawSqlite(RawFile(), bench::kRawPageKey, bench::kRawLayerPragmas);
     CheckSqlite(raw, sqlite3_exec(raw, kRawTables, nullptr, nullptr, nullptr));

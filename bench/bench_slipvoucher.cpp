@@ -15,6 +15,7 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/ParamRec.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -92,6 +93,7 @@ const char* const kRawTables =
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
     "CREATE INDEX PMi ON PM(TT,CER);CREATE INDEX PM0 ON PM(KNO);CREATE INDEX PM1 ON PM(KNO0);CREATE INDEX PM2 ON PM(KNO1);"
     "CREATE INDEX PM3 ON PM(KNO2);CREATE INDEX PM4 ON PM(KNO3);CREATE INDEX PM5 ON PM(KNO4);"
+    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);CREATE INDEX PM7 ON PM(KNO4,KNO0);"
     "CREATE TABLE YsMoney(Fs TEXT,DH TEXT,T TEXT,TT TEXT,RN INTEGER,Mry TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,"
     "KNO3 TEXT,KNO4 TEXT,My REAL,MNO0 TEXT,MNO1 TEXT,OPNO0 TEXT,OPNO1 TEXT,KTT TEXT,Cer TEXT,PR INTEGER);"
     "CREATE INDEX YsMoneyI ON YsMoney(Fs,DH);CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0);"
@@ -122,7 +124,10 @@ void BuildFiles()
         f.write(made.path.toUtf8());
     }
     db.Execute(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) VALUES('501','支出',1,'a','0',1,'3','','','','9')"));
-    db.Execute(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,2,'一般预算支出','501')"));
+    // The general budget's expenditure account.
+    ParamRec role(&db);
+    role.Set(9136, 2, QStringLiteral("一般预算支出"), QStringLiteral("501"));
+    role.Insert(role);
     db.Execute(QStringLiteral("INSERT INTO YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
                               "VALUES('0001','','财政','1111','财政局','工行','城东','20170101','','2','0','102')"));
 

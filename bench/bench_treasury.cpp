@@ -9,7 +9,9 @@
 // codes are short, for the repair the treasury edition makes once.
 #include "bench/BenchTable.h"
 #include "bench/BenchSupport.h"
+#include "budget/BudgetTables.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
@@ -77,25 +79,31 @@ const char* const kRawTables =
     "CREATE TABLE SysCsTab(Cs INTEGER,CsN INTEGER,CsNa TEXT,CsVal TEXT);"
     "CREATE INDEX SysCsTabI ON SysCsTab(Cs,CsN);"
     "CREATE TABLE Subt(KNO TEXT,NA TEXT,CLAS INTEGER,OP TEXT,DLF INTEGER,K0 TEXT,K1 TEXT,K2 TEXT,K3 TEXT,K4 TEXT);"
-    "CREATE INDEX SubtI ON Subt(KNO);"
+    "CREATE INDEX SubtI ON Subt(KNO); CREATE INDEX SubtI1 ON Subt(CLAS,KNO);"
     "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,KNO3 TEXT,KNO4 TEXT,"
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
     "CREATE INDEX PMI ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
     "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3);"
-    "CREATE INDEX PM5 ON PM(KNO4); CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);"
+    "CREATE INDEX PM5 ON PM(KNO4); CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1); CREATE INDEX PM7 ON PM(KNO4,KNO0);"
     "CREATE TABLE YsMoney(Fs TEXT,DH TEXT,T TEXT,TT TEXT,RN INTEGER,Mry TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,"
     "KNO3 TEXT,KNO4 TEXT,My REAL,MNO0 TEXT,MNO1 TEXT,OPNO0 TEXT,OPNO1 TEXT,KTT TEXT,Cer TEXT,PR INTEGER);"
     "CREATE INDEX YsMoneyI ON YsMoney(Fs,DH);CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0);"
     "CREATE TABLE YsBank(KNO TEXT,DNO TEXT,Na TEXT,BkNo TEXT,BkHa TEXT,BkNa TEXT,BkAdr TEXT,T0 TEXT,T1 TEXT,jb TEXT,"
     "Fs TEXT,KKO TEXT);"
     "CREATE INDEX YsBankI ON YsBank(KNO);"
-    "CREATE TABLE YsZb(KNO0 TEXT,KNO4 TEXT,TT TEXT,MK TEXT,JC TEXT);";
+    "CREATE TABLE YsZb(T TEXT,TT TEXT,DH TEXT,DM TEXT,DK TEXT,WNZ TEXT,WNO INTEGER,Mry TEXT,MK TEXT,LB TEXT,"
+    "OP TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,KNO3 TEXT,KNO4 TEXT,JC TEXT,RN INTEGER,MY REAL);"
+    "CREATE INDEX YsZBa ON YsZb(KNO0,KNO1); CREATE INDEX YsZB0 ON YsZb(DH);";
 
-const char* const kSettings[] = {
-    "INSERT INTO Subt(KNO,NA,CLAS,OP,DLF,K0,K1,K2,K3,K4) VALUES('401','一般预算收入',1,'a',-1,'0','','','','9')",
-    "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'一般预算收入','401')",
-    "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','91001')",
-};
+// The income account, bound to the general budget's income (9136, role 0),
+// and the unit that carries the file's own income (9140).
+const char* const kIncomeAccount =
+    "INSERT INTO Subt(KNO,NA,CLAS,OP,DLF,K0,K1,K2,K3,K4) VALUES('401','一般预算收入',1,'a',-1,'0','','','','9')";
+const struct {
+    int cs, csn;
+    const char* name;
+    const char* value;
+} kParams[] = {{9136, 0, "一般预算收入", "401"}, {9140, 1, "本级收入承载单位", "91001"}};
 
 // The i-th journal row's item of group i % 4, its unit and month.
 QByteArray ItemOf(int i)
@@ -118,21 +126,33 @@ void BuildPair(bool shortCodes)
         std::abort();
     }
     app.CreateSystemTables(&db);
-    db.Execute(QStringLiteral("CREATE TABLE YsZb(KNO0 CHAR(16),KNO4 CHAR(16),TT CHAR(2),MK CHAR(1),JC CHAR(1))"));
+    BudgetTables::CreateYsZbTable(BudgetTables::kWordWidth, QStringLiteral("YsZb"), &db);
     sqlite3* raw = OpenRaw(RawFile(shortCodes));
     bench::CheckSqlite(raw, sqlite3_exec(raw, kRawTables, nullptr, nullptr, nullptr));
     bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawVoucherTables, nullptr, nullptr, nullptr));
     bench::CheckSqlite(raw, sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr));
-    for (const char* sql : kSettings) {
-        db.Execute(QString::fromUtf8(sql));
-        bench::CheckSqlite(raw, sqlite3_exec(raw, sql, nullptr, nullptr, nullptr));
+    db.Execute(QString::fromUtf8(kIncomeAccount));
+    bench::CheckSqlite(raw, sqlite3_exec(raw, kIncomeAccount, nullptr, nullptr, nullptr));
+    sqlite3_stmt* param = bench::PrepareRaw(raw, "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(?1,?2,?3,?4)");
+    QList<ParamRec> params;
+    for (const auto& p : kParams) {
+        params.append(ParamRec());
+        params.last().Set(p.cs, p.csn, QString::fromUtf8(p.name), QString::fromUtf8(p.value));
+        sqlite3_bind_int(param, 1, p.cs);
+        sqlite3_bind_int(param, 2, p.csn);
+        sqlite3_bind_text(param, 3, p.name, -1, SQLITE_STATIC);
+        sqlite3_bind_text(param, 4, p.value, -1, SQLITE_STATIC);
+        bench::CheckSqlite(raw, sqlite3_step(param));
+        sqlite3_reset(param);
     }
+    sqlite3_finalize(param);
+    ParamRec(&db).InsertArray(params);
     sqlite3_stmt* pm = bench::PrepareRaw(raw, "INSERT INTO PM VALUES(?1,'0001',1,'摘要','401',?2,'','','',?3,-1,1.5,0,'4',?4,"
                                               "'102','0','0',?5)");
     sqlite3_stmt* cerdir = bench::PrepareRaw(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','103',0,'0','4',?3,'0')");
     sqlite3_stmt* slip = bench::PrepareRaw(raw, "INSERT INTO YsMoney VALUES('0',?1,?2,?3,1,'拨款','501',?4,'','','',"
                                                 "'91001',10,'0001','0002','102','','','',0)");
-    sqlite3_stmt* zb = bench::PrepareRaw(raw, "INSERT INTO YsZb VALUES(?1,'91001',?2,'4','0')");
+    sqlite3_stmt* zb = bench::PrepareRaw(raw, "INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES(?1,'91001',?2,'4','0')");
     auto text = [](sqlite3_stmt* s, int n, const QByteArray& v) {
         sqlite3_bind_text(s, n, v.constData(), int(v.size()), SQLITE_TRANSIENT);
     };

@@ -16,6 +16,7 @@
 #include "budget/IndicatorRow.h"
 #include "core/DatabaseAccess.h"
 #include "fiscal/TreasuryEdition.h"
+#include "fiscal/TreasuryTables.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
@@ -94,11 +95,11 @@ const char* const kRawJournal =
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
     "CREATE TABLE YsMoney(Fs TEXT,DH TEXT,T TEXT,TT TEXT,RN INTEGER,Mry TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,"
     "KNO3 TEXT,KNO4 TEXT,My REAL,MNO0 TEXT,MNO1 TEXT,OPNO0 TEXT,OPNO1 TEXT,KTT TEXT,Cer TEXT,PR INTEGER);"
-    "CREATE INDEX YsMoneyI ON YsMoney(Fs,DH);";
+    "CREATE INDEX YsMoneyI ON YsMoney(Fs,DH); CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0);";
 const char* const kRawJournalIndexes =
     "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
     "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3);"
-    "CREATE INDEX PM5 ON PM(KNO4);";
+    "CREATE INDEX PM5 ON PM(KNO4); CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1); CREATE INDEX PM7 ON PM(KNO4,KNO0);";
 
 QByteArray Number(int i)
 {
@@ -202,13 +203,7 @@ int BuildFiles()
             if (!TableExists(&db, QStringLiteral("PM"))) {
                 CreateDimJournal(&db);
             }
-            if (!TableExists(&db, QStringLiteral("YsMoney"))) {
-                db.Execute(QStringLiteral("CREATE TABLE YsMoney(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),RN LONG,"
-                                      "Mry CHAR(40),KNO CHAR(25),KNO0 CHAR(16),KNO1 CHAR(16),KNO2 CHAR(16),KNO3 CHAR(16),"
-                                      "KNO4 CHAR(16),My Double,MNO0 CHAR(4),MNO1 CHAR(4),OPNO0 CHAR(3),OPNO1 CHAR(3),"
-                                      "KTT CHAR(2),Cer CHAR(4),PR Long)"));
-                db.Execute(QStringLiteral("CREATE INDEX YsMoney ON YsMoney(Fs,DH)"));
-            }
+            PaymentSlipTableNamed(QStringLiteral("YsMoney")).CreateIfMissing(&db);
             CheckSqlite(raw, sqlite3_exec(raw, kRawJournal, nullptr, nullptr, nullptr));
             sqlite3_stmt* row = bench::PrepareRaw(raw, "INSERT INTO PM VALUES(?1,?2,1,'支出','501',?3,'801','','',?4,1,"
                                                        "?5,0,'4',?6,'102','0','0','0')");
