@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kItems = 19 * (1 + 99 * (1 + 10));   // 101 ... 119, 99 children each, 10 below each child
+// The items: 101 ... 119, 99 children each, 10 below each child (20,710 codes).
 constexpr int kJournalRows = 200000;                // every fourth on a leaf of 101
 
 void Check(sqlite3* db, int rc)
