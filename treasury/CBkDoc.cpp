@@ -12,6 +12,7 @@
 #include "fiscal/TreasuryEdition.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoReadTogether.h"
 #include "resources/Resource.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
@@ -431,6 +432,10 @@ void CBkDoc::LoadSlip(bool isNew)
     }
 
     WaitPopup wait;
+    // The header, its lines and every name and code they show are read as the
+    // file stands at one moment, with the file locked and looked at once
+    // instead of once per name; a message about a line ends it early.
+    CDaoReadTogether together(m_pDatabase);
     if (!LoadSlipHeader(header, FormKind(), slipToLoad, m_pDatabase)) {
         header.Clear();
         header.Fs = FormKind();

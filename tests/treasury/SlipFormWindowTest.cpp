@@ -5,6 +5,7 @@
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/Menu.h"
+#include "platform/jet/JetConnection.h"
 #include "resources/FormResource.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
@@ -253,6 +254,41 @@ TEST_F(SlipFormWindow, SelectingTwoSlipsEmptiesTheFormAndOneLoadsIt)
     EXPECT_EQ(doc->GetRowCount(), 3);
     EXPECT_EQ(doc->header.DH, QStringLiteral("00002"));
     EXPECT_TRUE(view->CanEditCell(0, 0, QStringLiteral("TEXT")));
+}
+
+// A slip chosen in the list is read as the file stands at that moment: names
+// another program or this one changed since the last choice show, and the
+// form holds nothing of the file between choices.
+TEST_F(SlipFormWindow, EachSlipChosenShowsTheNamesTheFileHoldsThenAndHoldsNothingAfter)
+{
+    StoreSlip(0, QStringLiteral("00001"), 2);
+    StoreSlip(0, QStringLiteral("00002"), 1);
+    ASSERT_TRUE(OpenForm(0));
+    const auto choose = [&](const QString& number) {
+        Select({number});
+        EXPECT_EQ(doc->header.DH, number);
+        EXPECT_FALSE(db.Connection()->ReadsTogether()) << "the form kept the file locked after loading " << qPrintable(number);
+    };
+    choose(QStringLiteral("00001"));
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    EXPECT_EQ(doc->HiddenText(0, CBkDoc::kBudgetName), QStringLiteral("人大事务"));
+    EXPECT_EQ(doc->HiddenText(1, CBkDoc::kBudgetName), QStringLiteral("基金事务"));
+    {
+        // Another program renames a budget subject; it must get the file at once.
+        CDaoDatabase other;
+        ASSERT_TRUE(OpenDatabase(&other, path));
+        other.Execute(QStringLiteral("Update PRG Set Na=? Where KNO=?"), dbFailOnError,
+                      {QStringLiteral("人大常委会事务"), QStringLiteral("320101")});
+    }
+    choose(QStringLiteral("00002"));
+    EXPECT_EQ(doc->HiddenText(0, CBkDoc::kBudgetName), QStringLiteral("人大常委会事务"));
+    // This program renames an account between two choices.
+    db.Execute(QStringLiteral("Update Subt Set NA=? Where KNO=?"), dbFailOnError,
+               {QStringLiteral("一般支出"), QStringLiteral("502")});
+    choose(QStringLiteral("00001"));
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    EXPECT_EQ(doc->HiddenText(0, CBkDoc::kBudgetName), QStringLiteral("人大常委会事务"));
+    EXPECT_EQ(doc->HiddenText(1, CBkDoc::kAccountName), QStringLiteral("一般支出"));
 }
 
 TEST_F(SlipFormWindow, LeavingAnEditedSlipAsksToSaveAndCancelStays)
