@@ -29,6 +29,7 @@
 #include "shell/CLxMDBBak.h"
 #include "shell/COperEnv.h"
 #include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
@@ -251,8 +252,7 @@ TEST_F(ReportExchangeTest, SettingsRowsAndTheDefaultFileName)
     ReportExchange::SaveSetting(1, QStringLiteral("/b/y.bbdata"));
     ReportExchange::SaveSetting(2, QStringLiteral("一中"));
     ReportExchange::SaveSetting(2, QStringLiteral("二中"));
-    EXPECT_EQ(lxtest::ReadLines(*app->GetSettingsDatabase(),
-                                QStringLiteral("Select CSN,CSNA,CSVAL From SysCsTab Where CS=9010 Order By CSN")),
+    EXPECT_EQ(lxtest::ParamLines(app->GetSettingsDatabase(), lxtest::ParamsOf(9010), lxtest::NumberThenValue()),
               (QStringList{"0|报表数据文件|/a/x.bbdata", "1|报表数据文件|/b/y.bbdata", "2|上报表单位名称|二中"}));
     EXPECT_EQ(ReportExchange::LoadSetting(1), QStringLiteral("/b/y.bbdata"));
 }
