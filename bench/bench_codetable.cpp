@@ -1,8 +1,8 @@
 // The change of a code that carries a large subtree: 10,000 descendants and
 // 200,000 journal rows that refer to them, moved back and forth between two
-// codes by the code-table record, against the same two updates written by
-// hand straight on SQLite, in one transaction, on a twin file with the same
-// rows (plain schema, raw page key).
+// codes by the code-table record in the year file opened anew, against the
+// same two updates written by hand straight on SQLite, in one transaction, on
+// a twin file with the same rows (plain schema, raw page key).
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -27,7 +28,11 @@ namespace {
 
 constexpr int kBranches = 100;
 constexpr int kLeavesPerBranch = 99; // 100 + 100 * 99 = 10,000 descendants
-constexpr int kJournalRows = 200000;
+// LX_BENCH_CODETABLE_ROWS sizes the journal for a profile.
+const int kJournalRows = [] {
+    const char* rows = std::getenv("LX_BENCH_CODETABLE_ROWS");
+    return rows && std::atoi(rows) > 0 ? std::atoi(rows) : 200000;
+}();
 
 class Account : public CLxData {
 public:
@@ -127,6 +132,14 @@ struct Chart {
             load.Finish();
         }
         db.CommitTrans();
+        // A code is changed in a year file opened at login, whose connection
+        // sizes its page cache from the file as it is then; the connection
+        // that built the rows from an empty file keeps the smallest cache.
+        const QString path = db.GetName();
+        db.Close();
+        if (!OpenDatabase(&db, path)) {
+            return;
+        }
         BuildRaw(leaves);
         SetModuleHost(&references);
     }

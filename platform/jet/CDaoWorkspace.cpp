@@ -54,6 +54,9 @@ void CDaoWorkspace::End(bool commit)
                     RunCommitHook(c.Path());
                 }
                 c.ExecRaw(level == 1 ? "COMMIT" : QByteArray("RELEASE " + name).constData());
+                if (level == 1) {
+                    c.FitCacheToFile();
+                }
             } else if (level == 1) {
                 c.ExecRaw("ROLLBACK");
             } else {

@@ -49,6 +49,12 @@ const QByteArray kNoPasswordKey = QByteArrayLiteral("lx-jet-unprotected");
 // (KiB); a page takes memory only once it has been read.
 constexpr qint64 kMinCacheKiB = 16 * 1024;
 constexpr qint64 kMaxCacheKiB = 512 * 1024;
+
+qint64 CacheKiBFor(qint64 fileBytes)
+{
+    const qint64 fileKiB = fileBytes / 1024;
+    return std::clamp(fileKiB + fileKiB / 4, kMinCacheKiB, kMaxCacheKiB);
+}
 constexpr int kCachePlans = 256;
 // A lock wait sleeps in slices this long between its looks at the lock.
 constexpr int kLockWaitSliceMs = 20;
@@ -831,9 +837,8 @@ void JetConnection::Setup()
         throw CDaoException(3035);
     }
     // Sorts and temporary tables stay in memory: faster, and no decrypted rows in temporary files.
-    const qint64 fileKiB = QFileInfo(m_path).size() / 1024;
-    const qint64 cacheKiB = std::clamp(fileKiB + fileKiB / 4, kMinCacheKiB, kMaxCacheKiB);
-    ExecRaw(QByteArray("PRAGMA cache_size=-" + QByteArray::number(cacheKiB)).constData());
+    m_cacheKiB = CacheKiBFor(QFileInfo(m_path).size());
+    ExecRaw(QByteArray("PRAGMA cache_size=-" + QByteArray::number(m_cacheKiB)).constData());
     ExecRaw("PRAGMA temp_store=MEMORY");
 }
 
@@ -1777,6 +1782,31 @@ int JetConnection::CacheSize()
 void JetConnection::SetCacheSize(int value)
 {
     ExecRaw(QByteArray("PRAGMA cache_size=" + QByteArray::number(value)).constData());
+    m_cacheSetElsewhere = value != -m_cacheKiB;
+}
+
+void JetConnection::FitCacheToFile()
+{
+    if (m_cacheSetElsewhere || m_cacheKiB >= kMaxCacheKiB) {
+        return;
+    }
+    // The file's size as the storage engine sees it: one stat, no lock.
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 bytes = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || file->pMethods->xFileSize(file, &bytes) != SQLITE_OK) {
+        return;
+    }
+    // Grown by more than the quarter the cache keeps for a session's additions.
+    if (bytes / 1024 <= m_cacheKiB) {
+        return;
+    }
+    // The commit stands whatever comes of this: nothing here may fail it.
+    const qint64 kib = CacheKiBFor(bytes);
+    if (sqlite3_exec(m_db, QByteArray("PRAGMA cache_size=-" + QByteArray::number(kib)).constData(), nullptr, nullptr,
+                     nullptr) == SQLITE_OK) {
+        m_cacheKiB = kib;
+    }
 }
 
 int JetConnection::SecureDelete()

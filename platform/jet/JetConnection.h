@@ -127,7 +127,14 @@ public:
     };
     KeptCopy& Kept(const QString& key);
     int CacheSize();
+    // A size set here stays until set again; the connection's own size
+    // comes back when value is that size (as a CDaoCacheLimit restores it).
     void SetCacheSize(int value);
+    // After a commit: a file grown past what its page cache was sized for
+    // gets the cache an open of it would give, unless the size was set by
+    // SetCacheSize; a rewrite of rows added in this session then does not
+    // read its pages again and again.
+    void FitCacheToFile();
     // While held (CDaoWholeUnit), statements in a transaction keep no undo
     // of their own: a failure undoes the whole transaction instead, and the
     // undo of a statement rewriting much of the file holds every page it
@@ -241,6 +248,8 @@ private:
     bool m_waitTold = false;
 
     int m_wholeUnits = 0;
+    qint64 m_cacheKiB = 0;   // the cache this connection sized for its file
+    bool m_cacheSetElsewhere = false;
     int m_schemaVersion = -1;
     // The digest of the definitions read with m_schemaVersion (JetSharedPlans).
     QByteArray m_definitions;

@@ -482,6 +482,35 @@ TEST_F(JetDatabase, PageCacheHoldsTheFileAsOpened)
     EXPECT_EQ(db.Connection()->CacheSize(), -(fileKiB + fileKiB / 4));
 }
 
+// A file that grew in this session past what its cache was sized for gets
+// at its commit the cache an open of it would give; a size its user set
+// stays until the connection's own is set back.
+TEST_F(JetDatabase, PageCacheFollowsTheFileACommitGrewUnlessItsSizeWasSet)
+{
+    CDaoDatabase db;
+    db.Create(File("grown.qkd"));
+    db.Execute("Create Table M(A Memo)");
+    const auto addRow = [&] {
+        db.BeginTrans();
+        db.Execute("Insert Into M(A) Values(?)", dbFailOnError, {QString(24 * 1024 * 1024, QLatin1Char('x'))});
+        db.CommitTrans();
+        return QFileInfo(File("grown.qkd")).size() / 1024;
+    };
+    EXPECT_EQ(db.Connection()->CacheSize(), -16 * 1024);
+    qint64 fileKiB = addRow();
+    ASSERT_GT(fileKiB, 24 * 1024);
+    const int own = int(-(fileKiB + fileKiB / 4));
+    EXPECT_EQ(db.Connection()->CacheSize(), own);
+
+    db.Connection()->SetCacheSize(8);
+    addRow();
+    EXPECT_EQ(db.Connection()->CacheSize(), 8);
+    db.Connection()->SetCacheSize(own);
+    fileKiB = addRow();
+    ASSERT_GT(fileKiB, 72 * 1024);
+    EXPECT_EQ(db.Connection()->CacheSize(), -(fileKiB + fileKiB / 4));
+}
+
 // A key prepared on a thread of its own is the one the next opening uses:
 // derived once, whether the opening comes before it is ready or after.
 TEST_F(JetDatabase, PreparedKeyIsDerivedOnce)
