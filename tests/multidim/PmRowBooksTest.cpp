@@ -186,6 +186,38 @@ TEST_F(Books, ItemCodesSelectSubtreesAndAQuoteSelectsNothing)
               0);
 }
 
+// An item code selects its own rows and those below it, with letters of
+// either case alike as the text order takes them, and never a code it only
+// begins a part of in another position ("101" reads "1011", not "2101").
+TEST_F(Books, ItemPrefixesSelectTheirRowsWhateverTheLettersCase)
+{
+    Row("02", "01", "0001", "501", "101", "2A1", 1, 1);
+    Row("02", "02", "0002", "501", "1011", "2a1", 1, 2);
+    Row("02", "03", "0003", "501", "102", "2A2", 1, 4);
+    Row("02", "04", "0004", "501", "2101", "2b1", 1, 8);
+    Row("02", "05", "0005", "501", "1Z", "2z", 1, 16);
+    Row("02", "06", "0006", "501", "1[", "2_", 1, 32);
+    struct Case {
+        QStringList items;
+        double balance;
+    };
+    const Case cases[] = {
+        {{"101", ""}, 3},   {{"1011", ""}, 2}, {{"10", ""}, 7},   {{"", "2a"}, 7},  {{"", "2A1"}, 3},
+        {{"1", "2a1"}, 3},  {{"1z", ""}, 16},  {{"1Z", "2Z"}, 16}, {{"1[", ""}, 32}, {{"", "2_"}, 32},
+        {{"", "2b"}, 8},    {{"11", ""}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items.join('|').toStdString());
+        const LedgerQuery query{.accounts = "501", .startMonth = "01", .endMonth = "12", .items = c.items};
+        QList<LedgerRow> rows;
+        const int n = PmRow::ComputeAmountLedger(query, rows, &db);
+        EXPECT_DOUBLE_EQ(n ? rows.last().balance : 0.0, c.balance);
+        rows.clear();
+        const int months = PmRow::ComputeThreeColumnLedger(query, rows, &db);
+        EXPECT_DOUBLE_EQ(months ? rows.last().balance : 0.0, c.balance);
+    }
+}
+
 // Every book of an account kept by items reads, for an item code holding a
 // character with a meaning in a pattern, that item's rows and those below it
 // only: the detail, three-column and quantity ledgers and the combinations.
