@@ -236,7 +236,8 @@ int RawDetailLedger(RawBooks& raw)
         " AND MK='4'";
     std::vector<RawLine> rows;
     sqlite3_stmt* opening = raw.Kept(raw.ledgerOpening,
-                                     (std::string("SELECT count(*),sum(MY*(abs(F)+F)/2),sum(MY*(abs(F)-F)/2),"
+                                     (std::string("SELECT count(*),sum(MY*(abs(F)+F)/2*(CER<>'')),"
+                                                  "sum(MY*(abs(F)-F)/2*(CER<>'')),"
                                                   "sum(F*MY),max(MRY),max(OPNO)") +
                                       filter + " AND (TT<'01' OR CER='')")
                                          .c_str());

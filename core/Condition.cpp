@@ -115,7 +115,18 @@ Condition Condition::InNumbers(const QString& column, const QList<qint64>& value
 
 Condition Condition::BeginsWith(const QString& column, const QString& prefix, LikeCase spelling)
 {
-    return Like(column, LikeLiteral(prefix) + QLatin1Char('*'), false, spelling);
+    Condition c = Like(column, LikeLiteral(prefix) + QLatin1Char('*'), false, spelling);
+    // Bound, the engine cannot see the pattern's fixed beginning and would
+    // test every row; the range that holds the prefix's texts lets the
+    // column's index serve it, and the Like still decides each row.
+    QString low;
+    QString high;
+    if (LikePrefixRange(prefix, low, high)) {
+        c.m_bound = QLatin1Char('(') + column + QStringLiteral(">=? And ") + column + QStringLiteral("<? And ") +
+                    c.m_bound + QLatin1Char(')');
+        c.m_params = JetParams{low, high} + c.m_params;
+    }
+    return c;
 }
 
 Condition Condition::Contains(const QString& column, const QString& text)

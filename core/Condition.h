@@ -39,6 +39,8 @@ public:
     // "col In (1,2)": numbers, written as themselves.
     static Condition InNumbers(const QString& column, const QList<qint64>& values);
     // "col Like 'p*'": the rows whose value begins with the text, whatever it holds.
+    // col is a text column: bound, a prefix of printable characters reads
+    // "(col>=? And col<? And col Like ?)", the range its index can serve.
     static Condition BeginsWith(const QString& column, const QString& prefix, LikeCase spelling = LikeCase::Mixed);
     // "col Like '*t*'": the rows whose value holds the text.
     static Condition Contains(const QString& column, const QString& text);

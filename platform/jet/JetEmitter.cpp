@@ -320,26 +320,10 @@ bool JetEmitter::LikeRange(const JetNode& n, const Scope& scope, LikeBounds& bou
     while (k < p.text.size() && !QStringLiteral("*?#[").contains(p.text[k])) {
         ++k;
     }
-    const QString prefix = p.text.left(k);
-    bool plain = !prefix.isEmpty() && !prefix.endsWith(QLatin1Char(' '));
-    for (QChar c : prefix) {
-        if (c.unicode() < 0x20 || c.unicode() >= 0x7F) {
-            plain = false;
-        }
-    }
-    if (!plain) {
-        return false;
-    }
-    ushort last = prefix.back().unicode();
-    if (last >= 'A' && last <= 'Z') {
-        last += 32;
-    }
-    if (last >= 0x7E) {
+    if (!LikePrefixRange(p.text.left(k), bounds.low, bounds.high)) {
         return false;
     }
     bounds.column = Value(v, scope) + QStringLiteral(" COLLATE JETTEXT");
-    bounds.low = prefix;
-    bounds.high = prefix.left(prefix.size() - 1) + QChar(last + 1);
     // Plain characters alone match as the text order compares: the pattern
     // is the one value that matches.
     bounds.exact = k == p.text.size();

@@ -30,6 +30,30 @@ QString LikeLiteral(const QString& text)
     return out;
 }
 
+bool LikePrefixRange(const QString& prefix, QString& low, QString& high)
+{
+    if (prefix.isEmpty() || prefix.endsWith(QLatin1Char(' '))) {
+        return false;
+    }
+    for (const QChar c : prefix) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F) {
+            return false;
+        }
+    }
+    // The text order folds capitals to small letters: the last character's
+    // successor is taken after folding.
+    char16_t last = prefix.back().unicode();
+    if (last >= u'A' && last <= u'Z') {
+        last += 32;
+    }
+    if (last >= 0x7E) {
+        return false;
+    }
+    low = prefix;
+    high = prefix.left(prefix.size() - 1) + QChar(last + 1);
+    return true;
+}
+
 QString SqlLikeEscape(const QString& text)
 {
     return SqlEscape(LikeLiteral(text));

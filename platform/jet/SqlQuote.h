@@ -21,6 +21,13 @@ QString SqlLikeEscape(const QString& text);
 // bound value. SqlLikeEscape is this with the apostrophes doubled.
 QString LikeLiteral(const QString& text);
 
+// The range [low, high) of the engine's text order that holds every text
+// beginning with the prefix (letters without regard to case), so that a
+// column's index can serve a Like on it; the Like itself still decides. False
+// when the prefix is empty or holds a character (outside printable ASCII, a
+// trailing blank) for which no range is certain.
+bool LikePrefixRange(const QString& prefix, QString& low, QString& high);
+
 // A table, column or index name in brackets. Names holding a bracket cannot
 // be written and raise CDaoException 3125.
 QString SqlName(const QString& name);

@@ -5,6 +5,7 @@
 #include "core/TableColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/SqlQuote.h"
 #include "tests/common/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,11 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
         {Condition::In(k, {}), "1=0", "1=0", 0},
         {Condition::InNumbers(QStringLiteral("nFlag"), {235, -1}), "nFlag In (235,-1)", "nFlag In (?,?)", 2},
         {Condition::InNumbers(QStringLiteral("nFlag"), {}), "1=0", "1=0", 0},
-        {Condition::BeginsWith(k, QStringLiteral("1*'?#[_%")), "KNO Like '1[*]''[?][#][[]_%*'", "KNO Like ?", 1},
+        {Condition::BeginsWith(k, QStringLiteral("1*'?#[_%")), "KNO Like '1[*]''[?][#][[]_%*'",
+         "(KNO>=? And KNO<? And KNO Like ?)", 3},
+        // A prefix beyond printable ASCII, or ending in a blank, has no range.
+        {Condition::BeginsWith(k, QStringLiteral("中")), "KNO Like '中*'", "KNO Like ?", 1},
+        {Condition::BeginsWith(k, QStringLiteral("1 ")), "KNO Like '1 *'", "KNO Like ?", 1},
         {Condition::Contains(QStringLiteral("NA"), QStringLiteral("a*")), "NA Like '*a[*]*'", "NA Like ?", 1},
         {Condition::CodeOrBelow(k, QStringLiteral("1*")), "(KNO='1*' Or KNO Like '1[*]-*')",
          "(KNO>=? And KNO<? And (KNO=? Or KNO>=?))", 4},
@@ -52,16 +57,18 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
         {!Condition::BeginsWith(k, QStringLiteral("9")), "KNO Not Like '9*'", "KNO Not Like ?", 1},
         {!Condition::Equals(k, QStringLiteral("9")), "Not (KNO='9')", "Not (KNO=?)", 1},
         {Condition::Fixed(QStringLiteral("Jc='0'")) && Condition::BeginsWith(k, QStringLiteral("3")) && Condition(),
-         "Jc='0' And KNO Like '3*'", "Jc='0' And KNO Like ?", 1},
+         "Jc='0' And KNO Like '3*'", "Jc='0' And (KNO>=? And KNO<? And KNO Like ?)", 3},
         {Condition::Fixed(QStringLiteral("Jc='0'")) &&
              (Condition::BeginsWith(k, QStringLiteral("3")) || Condition::BeginsWith(k, QStringLiteral("4"))),
-         "Jc='0' And (KNO Like '3*' Or KNO Like '4*')", "Jc='0' And (KNO Like ? Or KNO Like ?)", 2},
+         "Jc='0' And (KNO Like '3*' Or KNO Like '4*')",
+         "Jc='0' And ((KNO>=? And KNO<? And KNO Like ?) Or (KNO>=? And KNO<? And KNO Like ?))", 6},
         {Condition::AnyOf({Condition::CodeOrBelow(k, QStringLiteral("1")), Condition::CodeOrBelow(k, QStringLiteral("2"))}),
          "(KNO='1' Or KNO Like '1-*' Or KNO='2' Or KNO Like '2-*')",
          "((KNO>=? And KNO<? And (KNO=? Or KNO>=?)) Or (KNO>=? And KNO<? And (KNO=? Or KNO>=?)))", 8},
         {Condition::AnyOf({}), "1=0", "1=0", 0},
         {Condition::BeginsWith(k, QStringLiteral("1")) || Condition(), "", "", 0},
-        {Condition::BeginsWith(k, QStringLiteral("1*"), Condition::LikeCase::Upper), "KNO LIKE '1[*]*'", "KNO LIKE ?", 1},
+        {Condition::BeginsWith(k, QStringLiteral("1*"), Condition::LikeCase::Upper), "KNO LIKE '1[*]*'",
+         "(KNO>=? And KNO<? And KNO LIKE ?)", 3},
         {!Condition::BeginsWith(k, QStringLiteral("1"), Condition::LikeCase::Upper), "KNO NOT LIKE '1*'",
          "KNO NOT LIKE ?", 1},
         {Condition::TextHolds(QStringLiteral("12'"), QStringLiteral("Left(KNO,1)")), "'12''' Like '*'+Left(KNO,1)+'*'",
@@ -69,7 +76,7 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
         {Condition::InQuery(QStringLiteral("DH"), QStringLiteral("Select DH From YsZb"),
                             Condition::Fixed(QStringLiteral("Jc='0'")) && Condition::BeginsWith(k, QStringLiteral("3"))),
          "DH In (Select DH From YsZb Where Jc='0' And KNO Like '3*')",
-         "DH In (Select DH From YsZb Where Jc='0' And KNO Like ?)", 1},
+         "DH In (Select DH From YsZb Where Jc='0' And (KNO>=? And KNO<? And KNO Like ?))", 3},
         {Condition::InQuery(QStringLiteral("DH"), QStringLiteral("Select DH From YsZb"), Condition()),
          "DH In (Select DH From YsZb)", "DH In (Select DH From YsZb)", 0},
     };
@@ -244,7 +251,16 @@ TEST_F(CodeSubtreeRows, BoundAsARangeItSelectsWhatItsLikeSelects)
                 Condition condition;
                 QStringList rows;
             };
+            // The Like alone, which no range narrows, decides what a prefix selects.
+            const Condition prefixLike = Condition::MatchesPattern(k, LikeLiteral(code + sep) + QLatin1Char('*'));
+            const QStringList prefixRows = Codes(prefixLike.BoundSql(), prefixLike.Params());
+            const QStringList notPrefixRows = Codes((!prefixLike).BoundSql(), (!prefixLike).Params());
+            const Condition codeLike = Condition::MatchesPattern(k, LikeLiteral(code) + QLatin1Char('*'));
             const Form forms[] = {
+                {Condition::BeginsWith(k, code), Codes(codeLike.BoundSql(), codeLike.Params())},
+                {Condition::BeginsWith(k, code + sep), prefixRows},
+                {Condition::BeginsWith(k, code + sep, Condition::LikeCase::Upper), prefixRows},
+                {!Condition::BeginsWith(k, code + sep), notPrefixRows},
                 {Condition::CodeOrBelow(k, code, sep), own},
                 {Condition::CodesBelow(k, code, sep), below},
                 {!Condition::CodesBelow(k, code, sep), notBelow},

@@ -157,24 +157,39 @@ TEST_F(Books, UnreviewedOnlyWhenIncludedAndRowsTakenInNever)
     }
 }
 
+// An item code selects its own rows and those below it, letters of either
+// case alike as the text order takes them, and never a code it begins only
+// a part of ("101" reads "1011", not "2101").
 TEST_F(Books, ItemCodesSelectSubtreesAndAQuoteSelectsNothing)
 {
     Row("02", "01", "0001", "501", "10101", "201", 1, 10);
     Row("02", "02", "0002", "501", "10102", "202", 1, 20);
     Row("02", "03", "0003", "501", "10201", "201", 1, 40);
+    Row("03", "01", "0004", "501", "101", "2A1", 1, 1);
+    Row("03", "02", "0005", "501", "1011", "2a1", 1, 2);
+    Row("03", "03", "0006", "501", "102", "2A2", 1, 4);
+    Row("03", "04", "0007", "501", "2101", "2b1", 1, 8);
+    Row("03", "05", "0008", "501", "1Z", "2z", 1, 16);
+    Row("03", "06", "0009", "501", "1[", "2_", 1, 32);
     struct Case {
         QStringList items;
         double balance;
     };
     const Case cases[] = {
-        {{"101", ""}, 30}, {{"10102", ""}, 20}, {{"1", "201"}, 50}, {{"", ""}, 70}, {{"1'01", ""}, 0},
-        {{"1_1", ""}, 0},  {{"1%", ""}, 0},     {{"9", ""}, 0},
+        {{"101", ""}, 33},  {{"10102", ""}, 20}, {{"1", "201"}, 50}, {{"", ""}, 133}, {{"1'01", ""}, 0},
+        {{"1_1", ""}, 0},   {{"1%", ""}, 0},     {{"9", ""}, 0},     {{"1011", ""}, 2}, {{"10", ""}, 77},
+        {{"", "2a"}, 7},    {{"", "2A1"}, 3},    {{"1", "2a1"}, 3},  {{"1z", ""}, 16},  {{"1Z", "2Z"}, 16},
+        {{"1[", ""}, 32},   {{"", "2_"}, 32},    {{"", "2b"}, 8},    {{"11", ""}, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.items.join('|').toStdString());
+        const LedgerQuery query{.accounts = "501", .startMonth = "01", .endMonth = "12", .items = c.items};
         QList<LedgerRow> rows;
-        const int n = PmRow::ComputeAmountLedger(
-            LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12", .items = c.items}, rows, &db);
-        EXPECT_DOUBLE_EQ(n ? rows.last().balance : 0.0, c.balance) << c.items.join('|').toStdString();
+        const int n = PmRow::ComputeAmountLedger(query, rows, &db);
+        EXPECT_DOUBLE_EQ(n ? rows.last().balance : 0.0, c.balance);
+        rows.clear();
+        const int months = PmRow::ComputeThreeColumnLedger(query, rows, &db);
+        EXPECT_DOUBLE_EQ(months ? rows.last().balance : 0.0, c.balance);
     }
     QList<LedgerRow> rows;
     EXPECT_EQ(
