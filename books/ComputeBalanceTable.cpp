@@ -4,6 +4,7 @@
 #include "core/Condition.h"
 #include "core/CLxDataArray.h"
 #include "core/FileToolText.h"
+#include "core/KeptRead.h"
 #include "core/NumberFormat.h"
 #include "core/ResultColumns.h"
 #include "ledger/CZwSubt.h"
@@ -336,21 +337,14 @@ QList<CodeListEntry> ListBalanceAccounts(CDaoDatabase* db, int kind, const QStri
     }
     // The chart is read again only when the file may have changed since the
     // connection last listed it.
-    JetConnection* connection = db ? db->Connection() : nullptr;
     JetChangeStamp now;
-    bool settled = false;
-    try {
-        settled = connection && connection->ChangeStamp(now);
-    } catch (const CDaoException&) {
-        // Unknown whether it changed: read as without a copy, which tells the error.
-    }
-    if (!settled) {
+    if (!FileChangeStamp(db, now)) {
         start.ListTree(db, out, QStringLiteral("FZ"), true);
         message = start.Message();
         return out;
     }
     JetConnection::KeptCopy& kept =
-        connection->Kept(QStringLiteral("balance accounts|%1|").arg(kind) + code);
+        db->Connection()->Kept(QStringLiteral("balance accounts|%1|").arg(kind) + code);
     if (const auto* listing = std::any_cast<KeptListing>(&kept.value); listing && kept.stamp == now) {
         message = UserMessage();
         return listing->rows;

@@ -5,6 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
+#include "core/KeptRead.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
@@ -128,18 +129,12 @@ void CZwSubt::LoadFigureTree(CDaoDatabase* db, CLxDataArray& array, bool indent)
 {
     // The chart is read again only when the file may have changed since the
     // connection last listed it: tables of figures list it at every refresh.
-    JetConnection* connection = db->Connection();
     JetChangeStamp now;
-    bool settled = false;
-    try {
-        settled = connection && connection->ChangeStamp(now);
-    } catch (const CDaoException&) {
-        // Unknown whether it changed: read as without a copy, which tells the error.
-    }
-    if (!settled) {
+    if (!FileChangeStamp(db, now)) {
         LoadTreeColumns(db, array, {QStringLiteral("NA"), QStringLiteral("FZ")}, indent);
         return;
     }
+    JetConnection* connection = db->Connection();
     QString table;
     QStringList descriptors;
     GetFieldNames(table, descriptors);
