@@ -329,8 +329,8 @@ public:
             "SELECT TOTAL(MY) FROM YsZb WHERE KNO0=?1 AND KNO4=?2 AND JC='0'",
             "SELECT TOTAL(My) FROM YsMoney WHERE Fs='8' AND KNO=?3 AND KNO0=?1 AND KNO4=?2",
             "SELECT TOTAL(My) FROM YsMoney WHERE Fs<='3' AND KNO=?3 AND KNO0=?1 AND KNO4=?2",
-            "SELECT TOTAL(F*MY) FROM PM WHERE JC='0' AND +KNO=?3 AND KNO0=?1 AND KNO4=?2 AND CER<>'' AND "
-            "TT||CER NOT IN (SELECT KTT||Cer FROM YsMoney)",
+            ("SELECT TOTAL(F*MY) FROM PM WHERE JC='0' AND +KNO=?3 AND KNO0=?1 AND KNO4=?2 AND CER<>'' AND "
+             "TT||CER NOT IN (SELECT KTT||Cer FROM YsMoney)"),
             "SELECT TOTAL(My) FROM YsMoney WHERE Fs='9' AND KNO=?3 AND KNO0=?1 AND KNO4=?2",
         };
         for (const char* sql : sums) {
