@@ -11,9 +11,12 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "core/TableDeclaration.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
@@ -393,7 +396,8 @@ void BM_RecodeAccount(benchmark::State& state)
         }
         state.PauseTiming();
         KeepPeak("BM_RecodeAccount");
-        if (SelectLong(&db, QStringLiteral("Select Count(*) From P0 Where KNO Like '104-*'")) != kRecodedRows) {
+        if (LedgerTable::Journal().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("104-"))) !=
+            kRecodedRows) {
             state.SkipWithError("the journal rows did not follow");
         }
         db.Close();
