@@ -26,8 +26,13 @@
 // reference puts that raw login behind a Qt dialog listing the year files
 // under the data root and the file's operators,
 // proposing what the last session's settings name, shown and accepted, as a
-// user meets it: a login cannot do without them. Logins are measured in
-// processor time, with the user and kernel parts and the switches of each.
+// user meets it: a login cannot do without them. Like the program, it opens
+// the file once: the dialog's operator list and the login's reads share the
+// connection. A third row is that dialog alone, without any file: what any
+// login that shows a window pays before its first read. Logins are measured
+// in processor time, with the user and kernel parts and the switches of
+// each, and split at the OK: before it (the file looked into, the dialog
+// built and shown) and from it to idle.
 #include "bench/BenchTable.h"
 #include "shell/COperEnv.h"
 
@@ -71,6 +76,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -126,6 +132,49 @@ void MakeYearFile(int rows)
     }
 }
 
+// The processor time of the calling thread so far.
+double ThreadCpuMs()
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// A login's processor time before the OK and from it to idle, per
+// benchmark and size, as its last run measured it (milliseconds).
+std::map<std::string, std::pair<double, double>>& Splits()
+{
+    static std::map<std::string, std::pair<double, double>> splits;
+    return splits;
+}
+
+class OkSplit {
+public:
+    void Start() { m_start = ThreadCpuMs(); }
+    void Ok() { m_ok = ThreadCpuMs(); }
+    void Stop()
+    {
+        const double end = ThreadCpuMs();
+        m_beforeOk += m_ok - m_start;
+        m_afterOk += end - m_ok;
+    }
+    void Report(benchmark::State& state, const std::string& name) const
+    {
+        state.counters["before_ok_ms"] = benchmark::Counter(m_beforeOk, benchmark::Counter::kAvgIterations);
+        state.counters["ok_to_idle_ms"] = benchmark::Counter(m_afterOk, benchmark::Counter::kAvgIterations);
+        if (state.iterations() > 0) {
+            const double n = double(state.iterations());
+            Splits()[name] = {m_beforeOk / n, m_afterOk / n};
+        }
+    }
+
+private:
+    double m_start = 0;
+    double m_ok = 0;
+    double m_beforeOk = 0;
+    double m_afterOk = 0;
+};
+
 // Where a login's processor time goes on the thread that runs it: user and
 // kernel time, the waits for another thread or the disk (switches), and the
 // pages the kernel had to map for it (faults).
@@ -178,9 +227,12 @@ public:
 };
 
 // The operator takes what the dialog proposes and presses OK.
-void ExpectLogin(fw::ScriptedResponder& ui)
+void ExpectLogin(fw::ScriptedResponder& ui, OkSplit* split = nullptr)
 {
-    ui.ExpectDialog(IDD_LOGIN, [](QDialog& d) {
+    ui.ExpectDialog(IDD_LOGIN, [split](QDialog& d) {
+        if (split) {
+            split->Ok();
+        }
         if (auto* ok = qobject_cast<QPushButton*>(fw::FindControl(&d, fw::IDOK))) {
             ok->click();
         }
@@ -210,19 +262,23 @@ void BM_Login(benchmark::State& state)
 
     long long derivations = 0;
     ThreadUsage usage;
+    OkSplit split;
     for (auto _ : state) {
         usage.Start();
+        split.Start();
         // The next start: the file and operator the registry remembers.
         app.GetOperEnv().Close();
-        ExpectLogin(ui);
+        ExpectLogin(ui, &split);
         if (!app.OpenDataFileSession(QString())) {
             state.SkipWithError("a login failed");
             break;
         }
+        split.Stop();
         usage.Stop();
         derivations += app.lastDerivations;
     }
     usage.Report(state);
+    split.Report(state, "BM_Login/" + std::to_string(rows));
     if (!ui.Failures().isEmpty()) {
         state.SkipWithError(qPrintable(ui.Failures().join(QLatin1Char('\n'))));
     }
@@ -380,13 +436,21 @@ void RawSaveLastSession(const QString& settings, const QString& file, const std:
     }
 }
 
-// One login by hand; the number of values read. The last session's
-// settings are kept as the program keeps them.
-int RawLogin(const QString& file, const std::string& key, const std::string& opno, const QString& settings)
+// The year file opened by hand, keyed and set up as the program sets up
+// its connection.
+sqlite3* RawOpenYearFile(const QString& file, const std::string& key)
 {
     sqlite3* db = bench::OpenRawSqlite(file, key.c_str());
     sqlite3_create_collation_v2(db, "JETTEXT", SQLITE_UTF8, nullptr, CompareText, nullptr);
     bench::CheckSqlite(db, sqlite3_exec(db, bench::kRawLayerPragmas, nullptr, nullptr, nullptr));
+    return db;
+}
+
+// What a login reads and keeps by hand, on the open file; the number of
+// values read. The last session's settings are kept as the program keeps
+// them.
+int RawLoginReads(sqlite3* db, const QString& file, const std::string& opno, const QString& settings)
+{
     int values = 0;
     const auto read = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
         sqlite3_stmt* stmt = bench::PrepareRaw(db, sql);
@@ -415,8 +479,16 @@ int RawLogin(const QString& file, const std::string& key, const std::string& opn
     // report catalogue.
     read("SELECT nFlag,nForm,trim(sFna) FROM LxFormList WHERE nOpen<>0 ORDER BY nFlag,nForm", [](sqlite3_stmt*) {});
     read("SELECT nNo,rtrim(sSubNo),rtrim(sNa),rtrim(srptNo) FROM bbInfo7 ORDER BY nNo", [](sqlite3_stmt*) {});
-    sqlite3_close(db);
     RawSaveLastSession(settings, file, opno);
+    return values;
+}
+
+// One login by hand, the file opened for it.
+int RawLogin(const QString& file, const std::string& key, const std::string& opno, const QString& settings)
+{
+    sqlite3* db = RawOpenYearFile(file, key);
+    const int values = RawLoginReads(db, file, opno, settings);
+    sqlite3_close(db);
     return values;
 }
 
@@ -449,16 +521,45 @@ void BM_Login_Raw(benchmark::State& state)
 }
 BENCHMARK(BM_Login_Raw)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The same with what the user sees of it: a dialog listing the file's
-// operators, with a password field, shown and accepted, before the reads.
-// A login must also say which file it opens and for whom: the dialog lists
-// the year files found under the data root (one look at the root and at
-// each folder in it) and proposes the file and operator the last session
-// left in the settings file (read once), as the program's dialog does.
+// The login dialog a hand-written login shows: the year files found under
+// the data root (one look at the root and at each folder in it), the
+// operators and a password field. Gives the operators' list to fill.
+QComboBox* BuildRawLoginDialog(QDialog& dialog, const QString& root)
+{
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* files = new QTreeWidget(&dialog);
+    auto* top = new QTreeWidgetItem(files, QStringList{root});
+    const QStringList years{QStringLiteral("????.qkd")};
+    for (const QFileInfo& folder : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QStringList found = QDir(folder.filePath()).entryList(years, QDir::Files, QDir::Name);
+        if (!found.isEmpty()) {
+            auto* item = new QTreeWidgetItem(top, QStringList{folder.fileName()});
+            for (const QString& year : found) {
+                new QTreeWidgetItem(item, QStringList{year.left(4)});
+            }
+        }
+    }
+    files->expandAll();
+    auto* operators = new QComboBox(&dialog);
+    auto* password = new QLineEdit(&dialog);
+    password->setEchoMode(QLineEdit::Password);
+    layout->addWidget(files);
+    layout->addWidget(operators);
+    layout->addWidget(password);
+    return operators;
+}
+
+QString DataRoot()
+{
+    return Home().path() + QStringLiteral("/home/Quorel数据");
+}
+
+// The same with what the user sees of it: the dialog, filled from the file
+// and the settings the last session left, shown and accepted, then the
+// login's reads on the connection the dialog's list was read on.
 void BM_Login_RawWithDialog(benchmark::State& state)
 {
     const QString file = YearFilePath(int(state.range(0)));
-    const QString root = Home().path() + QStringLiteral("/home/Quorel数据");
     const std::string key = RawYearKey(file);
     // What the last session left: its file and operator.
     const QString settings = Home().path() + QStringLiteral("/rawsettings%1").arg(int(state.range(0)));
@@ -467,35 +568,17 @@ void BM_Login_RawWithDialog(benchmark::State& state)
     int values = 0;
     qsizetype remembered = 0;
     ThreadUsage usage;
+    OkSplit split;
     for (auto _ : state) {
         usage.Start();
+        split.Start();
         QFile last(settings);
         if (last.open(QIODevice::ReadOnly)) {
             remembered = last.readAll().size();
         }
         QDialog dialog;
-        auto* layout = new QVBoxLayout(&dialog);
-        auto* files = new QTreeWidget(&dialog);
-        auto* top = new QTreeWidgetItem(files, QStringList{root});
-        const QStringList years{QStringLiteral("????.qkd")};
-        for (const QFileInfo& folder : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QStringList found = QDir(folder.filePath()).entryList(years, QDir::Files, QDir::Name);
-            if (!found.isEmpty()) {
-                auto* item = new QTreeWidgetItem(top, QStringList{folder.fileName()});
-                for (const QString& year : found) {
-                    new QTreeWidgetItem(item, QStringList{year.left(4)});
-                }
-            }
-        }
-        files->expandAll();
-        auto* operators = new QComboBox(&dialog);
-        auto* password = new QLineEdit(&dialog);
-        password->setEchoMode(QLineEdit::Password);
-        layout->addWidget(files);
-        layout->addWidget(operators);
-        layout->addWidget(password);
-        sqlite3* db = bench::OpenRawSqlite(file, key.c_str());
-        sqlite3_create_collation_v2(db, "JETTEXT", SQLITE_UTF8, nullptr, CompareText, nullptr);
+        QComboBox* operators = BuildRawLoginDialog(dialog, DataRoot());
+        sqlite3* db = RawOpenYearFile(file, key);
         sqlite3_stmt* list = bench::PrepareRaw(db, "SELECT trim(OPNO),trim(NA) FROM OPR ORDER BY OPNO");
         while (sqlite3_step(list) == SQLITE_ROW) {
             const char* number = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
@@ -506,10 +589,14 @@ void BM_Login_RawWithDialog(benchmark::State& state)
             }
         }
         sqlite3_finalize(list);
-        sqlite3_close(db);
-        QTimer::singleShot(0, &dialog, &QDialog::accept);
+        QTimer::singleShot(0, &dialog, [&] {
+            split.Ok();
+            dialog.accept();
+        });
         dialog.exec();
-        values = RawLogin(file, key, opno, settings);
+        values = RawLoginReads(db, file, opno, settings);
+        sqlite3_close(db);
+        split.Stop();
         usage.Stop();
     }
     if (values < 4) {
@@ -517,8 +604,26 @@ void BM_Login_RawWithDialog(benchmark::State& state)
     }
     state.counters["settings_bytes"] = double(remembered);
     usage.Report(state);
+    split.Report(state, "BM_Login_RawWithDialog/" + std::to_string(state.range(0)));
 }
 BENCHMARK(BM_Login_RawWithDialog)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// That dialog alone, built, shown and accepted, with no file behind it.
+void BM_LoginDialogAlone(benchmark::State& state)
+{
+    ThreadUsage usage;
+    for (auto _ : state) {
+        usage.Start();
+        QDialog dialog;
+        QComboBox* operators = BuildRawLoginDialog(dialog, DataRoot());
+        operators->addItem(QStringLiteral("101 系统管理员"));
+        QTimer::singleShot(0, &dialog, &QDialog::accept);
+        dialog.exec();
+        usage.Stop();
+    }
+    usage.Report(state);
+}
+BENCHMARK(BM_LoginDialogAlone)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -571,15 +676,40 @@ int main(int argc, char** argv)
             const double ms = bench::Seconds("BM_Login/" + std::to_string(rows)) * 1e3;
             bench::Value("login OK to idle, " + std::to_string(rows) + " journal rows", ms, "ms",
                          std::string("goal: at most 50 ms, ") + (ms <= 50 ? "met" : "NOT met"));
-            bench::Compare("login OK to idle, " + std::to_string(rows) + " journal rows",
-                           "BM_Login/" + std::to_string(rows),
-                           "raw SQLite: open the file keyed, read operator, rights, header, periods, stamp, lists",
-                           "BM_Login_Raw/" + std::to_string(rows), 2.0);
+            // The login a user meets shows its dialog and fills the main
+            // window: the reference doing the same is the raw login behind a
+            // dialog. The raw login without any window is shown beside it,
+            // with what a dialog alone adds to it.
             bench::Compare("login OK to idle, " + std::to_string(rows) + " journal rows",
                            "BM_Login/" + std::to_string(rows),
                            "the same raw login behind a Qt dialog listing the year files and operators",
                            "BM_Login_RawWithDialog/" + std::to_string(rows), 2.0);
+            bench::Compare("login OK to idle, " + std::to_string(rows) + " journal rows",
+                           "BM_Login/" + std::to_string(rows),
+                           "raw SQLite, no window: open the file keyed, read operator, rights, header, periods, stamp, lists",
+                           "BM_Login_Raw/" + std::to_string(rows));
+            bench::Compare("raw login behind the Qt dialog, " + std::to_string(rows) + " journal rows",
+                           "BM_Login_RawWithDialog/" + std::to_string(rows), "the raw login without a window",
+                           "BM_Login_Raw/" + std::to_string(rows));
         }
+        // Where the time goes: before the OK (the file looked into, the
+        // dialog built and shown) and from the OK to idle, beside the raw
+        // login behind its dialog.
+        for (int rows : kSizes) {
+            const std::string size = "/" + std::to_string(rows);
+            const auto program = Splits().find("BM_Login" + size);
+            const auto raw = Splits().find("BM_Login_RawWithDialog" + size);
+            if (program != Splits().end() && raw != Splits().end()) {
+                bench::Row("login up to OK, " + std::to_string(rows) + " journal rows", program->second.first,
+                           "raw: file opened, its operators listed, the dialog built and shown", raw->second.first,
+                           "ms");
+                bench::Row("login OK to idle, " + std::to_string(rows) + " journal rows (CPU)", program->second.second,
+                           "raw: the login's reads and settings on the open file", raw->second.second, "ms");
+            }
+        }
+        // A login that shows a window pays at least for the window.
+        bench::Value("the raw login's dialog alone, built, shown and accepted", bench::Seconds("BM_LoginDialogAlone") * 1e3,
+                     "ms", "no file behind it, nothing read");
         const double due = bench::Seconds("BM_LoginWeeklyBackupDue" + big);
         const double login = bench::Seconds("BM_Login" + big);
         const double engine = bench::Seconds("BM_EngineBackupOfYearFile" + big);
