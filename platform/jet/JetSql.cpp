@@ -26,7 +26,7 @@ bool TriggerMayFailPartway(const QString& sql)
         QStringLiteral("between"), QStringLiteral("distinct"), QStringLiteral("all"), QStringLiteral("union"),
         QStringLiteral("ifnull"), QStringLiteral("coalesce"), QStringLiteral("nullif"), QStringLiteral("min"),
         QStringLiteral("max"), QStringLiteral("count"), QStringLiteral("total"), QStringLiteral("length"),
-        QStringLiteral("typeof"),
+        QStringLiteral("typeof"), QStringLiteral("substr"),
     };
     QString word;
     QString previous;

@@ -7,6 +7,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/JetConnection.h"
+#include "platform/jet/JetSql.h"
 #include "resources/Resource.h"
 #include "shell/DataCheckDialog.h"
 #include "tests/common/Controls.h"
@@ -185,6 +186,40 @@ TEST_F(JournalTotals, KeptOrNotIsSeenAtOnceByEveryConnection)
         EXPECT_EQ(JournalTotalsKept(&other), step.kept);
     }
     other.Close();
+}
+
+// A voucher's lines are added one statement each inside its transaction.
+// The triggers that keep the totals cannot fail partway, so a line needs no
+// undo of its own (which would encrypt again every page the transaction has
+// touched, for each line); a line refused by the journal leaves no trace in
+// the totals, and the lines before it stay.
+TEST_F(JournalTotals, ALineAddedInATransactionNeedsNoUndoOfItsOwnAndARefusedOneLeavesNothing)
+{
+    CDaoRowReader triggers(&db, QStringLiteral("Select sql From sqlite_master Where type='trigger' And tbl_name='P0'"));
+    int count = 0;
+    while (triggers.MoveNext()) {
+        ++count;
+        const QString sql = QString::fromUtf8(triggers.GetUtf8(0));
+        EXPECT_FALSE(TriggerMayFailPartway(sql)) << qPrintable(sql);
+    }
+    EXPECT_EQ(count, 3);
+
+    const long long lines = SelectLong(&db, QStringLiteral("Select Count(*) From P0"));
+    const QString line = QStringLiteral("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                        "Values('20170305','2001',%1,'','摘要','%2',1,12.5,0,'4','03','101','0','0')");
+    RunInTransaction(&db, [&] {
+        db.Execute(line.arg(1).arg(QStringLiteral("101")));
+        // An account code wider than the journal's column.
+        try {
+            db.Execute(line.arg(2).arg(QString(40, QLatin1Char('1'))));
+            ADD_FAILURE() << "a code wider than its column was taken";
+        } catch (const CDaoException&) {
+        }
+        db.Execute(line.arg(3).arg(QStringLiteral("501-1")));
+    });
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From P0")), lines + 2);
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Sum(N) From P0T")), lines + 2);
 }
 
 TEST_F(JournalTotals, AFileWithMonthlyTotalsOnlyGetsTheYearsAtUpgrade)

@@ -555,6 +555,9 @@ TEST(JetTriggerText, OnlyCallsOfFunctionsThatMayFailCount)
         {"CREATE TRIGGER d AFTER DELETE ON P BEGIN UPDATE S SET N=\"iif\"(old.N>0,1,0); END", true},
         {"CREATE TRIGGER e AFTER DELETE ON P BEGIN UPDATE S SET NA='max(' || sum (old.N); END", true},
         {"CREATE TRIGGER f AFTER DELETE ON P BEGIN UPDATE S SET NA='iif(1,2,3)'; END", false},
+        // A part of a text is a text or NULL, whatever the values.
+        {"CREATE TRIGGER g AFTER INSERT ON P BEGIN UPDATE S SET N=N+1 WHERE K IS substr('*',1,new.C>''); END", false},
+        {"CREATE TRIGGER h AFTER INSERT ON P BEGIN UPDATE S SET K=substr(new.K,1,2)||round(new.N); END", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TriggerMayFailPartway(QString::fromUtf8(c.sql)), c.mayFail) << c.sql;
