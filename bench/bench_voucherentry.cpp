@@ -286,13 +286,14 @@ void BM_SaveRaw(benchmark::State& state)
         sqlite3_reset(stmt);
     };
     for (auto _ : state) {
+        // The lookups under the transaction's one lock of the file.
+        run(begin);
         for (int i = 0; i < kLines; ++i) {
             sqlite3_bind_text(account, 1, accounts[i].constData(), int(accounts[i].size()), SQLITE_STATIC);
             if (bench::StepOneValue(account) < 1) {
                 state.SkipWithError("an account is missing");
             }
         }
-        run(begin);
         run(dropLines);
         run(dropHeader);
         run(header);
