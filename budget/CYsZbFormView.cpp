@@ -132,7 +132,7 @@ CYsZbFormView::CYsZbFormView(int dialogId)
         m_grid->addWidget(new QLabel(QStringLiteral("&Q.签发人："), this), 3, 6);
         m_signer = new QComboBox(this);
         add(m_signer, IDC_SIGNER, 3, 7);
-        m_grid->addWidget(new QLabel(QStringLiteral("&T.文件标题："), this), 4, 0);
+        m_grid->addWidget(new QLabel(QStringLiteral("&B.文件标题："), this), 4, 0);
         m_title = new CFilterEdit(this);
         add(m_title, IDC_TITLE, 4, 1, 6);
         m_makeTitle = new QPushButton(QStringLiteral("自动生成"), this);
@@ -668,7 +668,9 @@ void CYsZbFormView::OnDefaultButton()
 
 void CYsZbFormView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Shift+Enter and Ctrl+Enter are the window's keys (a new row).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
         OnDefaultButton();
         return;
     }

@@ -6,6 +6,7 @@
 #include "fiscal/DimItemModule.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,6 +84,8 @@ DimItemEditDialog::DimItemEditDialog(CDaoDatabase* db, int group, const QString&
     grid->removeWidget(m_path);
     grid->addWidget(m_path, row - 1, 1);
     m_browse = MakeButton(IDC_BROWSE, QStringLiteral("…"));
+    // Enter goes from the folder on to the next field; a click or Tab opens the chooser.
+    fw::PassOnEnter(*m_browse);
     grid->addWidget(m_browse, row - 1, 2);
     m_pathRow = {pathRow.first, m_path, m_browse};
     m_direction = new QComboBox(this);
@@ -195,7 +199,10 @@ bool DimItemEditDialog::OnInitDialog()
 
     m_parentLabel->setText(m_parentCode);
     const QString prefix = groupDigit + m_parentCode;
-    m_code->SetFilter(QStringLiteral("STRING DIGIT"), m_levelLength);
+    // A code longer than the level's is refused at OK with a word, not cut
+    // while typed: the field takes as many digits as the group's deepest code.
+    m_code->SetFilter(QStringLiteral("STRING DIGIT"),
+                      std::max(m_levelLength, DimCodeLength(m_group, 5) - int(m_parentCode.size())));
     m_code->setText(m_item.KNO.mid(prefix.size()));
     m_name->SetFilter(QStringLiteral("MDBSTRING"), 60);
     m_name->setText(m_item.NA.trimmed());
@@ -331,13 +338,24 @@ bool DimItemEditDialog::ValidateOK()
         return false;
     }
     QString segment = m_code->text().trimmed();
+    // More digits than the level has are refused, never cut to its last ones.
+    const bool tooLong = m_levelLength > 0 && segment.size() > m_levelLength;
     bool numeric = IsAllDigits(segment) && !segment.isEmpty();
     const int value = numeric ? segment.toInt(&numeric) : 0;
     if (numeric) {
         ZeroPadNumber(value, segment, m_levelLength, true);
     }
-    if (!numeric || m_levelLength <= 0 || segment.size() != m_levelLength || value < 1) {
-        fw::AfxMessageBox(QStringLiteral("代码不合适!"), fw::MB_ICONERROR);
+    if (!numeric || tooLong || m_levelLength <= 0 || segment.size() != m_levelLength || value < 1) {
+        QString text = QStringLiteral("代码不合适!");
+        if (tooLong) {
+            // The whole code typed where only this level's part goes.
+            text += m_parentCode.isEmpty()
+                ? QStringLiteral("\n\n这一级的代码是%1位数字，如%2。").arg(m_levelLength).arg(QStringLiteral("1").rightJustified(m_levelLength, QLatin1Char('0')))
+                : QStringLiteral("\n\n这一级的代码是%1位数字，接在上级代码%2之后，如%3。")
+                      .arg(m_levelLength)
+                      .arg(m_parentCode, QStringLiteral("1").rightJustified(m_levelLength, QLatin1Char('0')));
+        }
+        fw::AfxMessageBox(text, fw::MB_ICONERROR);
         m_code->setFocus();
         return false;
     }

@@ -739,6 +739,8 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
     const FormCursor& cur = m_cursor;
     const int v = GetVisibleRowCount(false);
     if (v <= 0) {
+        // Nothing to move in: the key goes on to the window (its menu keys).
+        fw::View::keyPressEvent(event);
         return;
     }
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
@@ -762,6 +764,11 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Shift+Enter and Ctrl+Enter are the window's keys for a new row.
+        if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
+            fw::View::keyPressEvent(event);
+            return;
+        }
         NextColumn(1, true);
         break;
     case Qt::Key_PageUp:

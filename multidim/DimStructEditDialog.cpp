@@ -66,7 +66,7 @@ DimStructEditDialog::DimStructEditDialog(int mode, const QString& code, CDaoData
     directions->addWidget(m_debit);
     directions->addWidget(m_credit);
     grid->addLayout(directions, 3, 1);
-    grid->addWidget(new QLabel(QStringLiteral("&H.位置     科目组"), this), 4, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("&P.位置     科目组"), this), 4, 0, 1, 3);
     for (int r = 0; r < kStructureRows; ++r) {
         auto* position = new CFilterEdit(this);
         fw::SetControlId(position, IDC_POSITION1 + r);

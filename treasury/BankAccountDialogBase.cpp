@@ -2,6 +2,7 @@
 
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemPicker.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"
@@ -60,6 +61,10 @@ BankAccountDialogBase::BankAccountDialogBase(int dialogId, CDaoDatabase* db, QWi
     m_form->addRow(QStringLiteral("受款方式："), m_method);
     layout->addLayout(m_form);
 
+    // Enter goes from the unit code on to the next field, past the picker
+    // and the name it shows.
+    fw::PassOnEnter(*m_unitPick);
+    fw::PassOnEnter(*m_unitNameEdit);
     connect(m_unit, &QLineEdit::textEdited, this, [this] { RefreshUnitName(); });
     connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { ApplyKindRules(); });
     MapCommand(IDC_UNIT_PICK, [this] { OnPickUnit(); });

@@ -3,7 +3,9 @@
 #include "core/DateText.h"
 #include "core/NumberFormat.h"
 #include "ledger/AccountListDialog.h"
+#include "fiscal/TreasuryTables.h"
 #include "ledger/CZwSubt.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -95,6 +98,20 @@ bool BankAccountEditDialog::OnInitDialog()
     FillBankAccountKindCombo(m_kind, false);
     m_kindIndex = m_account.jb;
     BankAccountDialogBase::OnInitDialog();
+    // Tab and Enter go down the fields as they stand, 代码 first.
+    fw::OrderFocusByLayout(*this);
+    for (QWidget* shown : std::initializer_list<QWidget*>{m_subjectPick, m_subjectNameEdit}) {
+        fw::PassOnEnter(*shown);
+    }
+    // The texts are kept in YsBank's columns: a longer one is refused, not cut.
+    const TableDeclaration& table = BankAccountTable();
+    const std::pair<QWidget*, const char*> columns[] = {{m_number, "BkNo"}, {m_holder, "BkHa"}, {m_address, "BkAdr"},
+                                                        {m_nature, "Na"},   {m_bank, "BkNa"}};
+    for (const auto& [field, column] : columns) {
+        const ColumnDeclaration& declared = table.Columns().at(table.ColumnIndex(QLatin1String(column)));
+        auto* label = qobject_cast<QLabel*>(Form()->labelForField(field));
+        fw::LimitToColumn(*field, declared.width, label ? label->text().remove(QStringLiteral("：")) : QString());
+    }
     ApplyKindRules();
     ApplySubjectRule();
     RefreshSubjectName();

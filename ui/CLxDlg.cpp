@@ -1,6 +1,7 @@
 #include "ui/CLxDlg.h"
 
 #include "core/FileHelpers.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -81,6 +82,10 @@ bool CLxDlg::OnInitDialog()
 void CLxDlg::OnOK()
 {
     UpdateData(true);
+    // A text longer than its column is refused before the dialog's own checks.
+    if (!fw::FieldsFitTheirColumns(*this)) {
+        return;
+    }
     if (ValidateOK()) {
         fw::Dialog::OnOK();
     }
@@ -90,6 +95,11 @@ void CLxDlg::OnEnterKey()
 {
     if (m_enterMovesFocus && fw::ControlId(focusWidget()) != fw::IDOK) {
         NextDlgCtrl();
+        // The pickers beside the fields and the fields that only show are
+        // passed: Enter goes on to the next field.
+        for (int i = 0; i < 64 && focusWidget() && fw::IsPassedOnEnter(*focusWidget()); ++i) {
+            NextDlgCtrl();
+        }
     } else {
         OnOK();
     }

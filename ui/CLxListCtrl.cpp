@@ -868,9 +868,14 @@ bool CLxListCtrl::OnKeyDown(QKeyEvent* event)
         default: break;
         }
     }
+    const bool runs = id != 0 && (always || IsCommandEnabled(id));
     RunKeyCommand(id, always);
-    // The views' own copy and select all would bypass the list's rules.
+    // The views' own copy and select all would bypass the list's rules; one
+    // the list does not take now goes on to its window, as its menu item does.
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)) {
+        if (!runs) {
+            event->ignore();
+        }
         return true;
     }
 
@@ -892,8 +897,10 @@ bool CLxListCtrl::OnKeyDown(QKeyEvent* event)
         }
         m_searchText.clear();
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        // In a dialog Enter belongs to the dialog.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+        // In a dialog Enter belongs to the dialog; with Shift or Ctrl it is
+        // the window's key.
         if (!qobject_cast<QDialog*>(window())) {
             OnOpen();
             return true;

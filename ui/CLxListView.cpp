@@ -51,12 +51,18 @@ public:
     bool OnKeyDown(QKeyEvent* event) override
     {
         m_view->m_menuByMouse = false;
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
             m_view->OnOpen();
             return true;
         }
-        // The views' own copy and select all would bypass the enabling rules.
-        return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll);
+        // The views' own copy and select all would bypass the enabling rules:
+        // the keys go on to the window, whose 编辑 menu runs them through the view.
+        if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)) {
+            event->ignore();
+            return true;
+        }
+        return false;
     }
 
     void PrepareContextMenu(fw::Menu& popup) override

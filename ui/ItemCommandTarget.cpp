@@ -1,6 +1,7 @@
 #include "ui/ItemCommandTarget.h"
 
 #include "core/SystemHelpers.h"
+#include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -171,6 +172,9 @@ int ItemCommandTarget::SharedKeyCommand(const QKeyEvent& event, bool& always)
 void ItemCommandTarget::RunKeyCommand(int id, bool always)
 {
     if (id == 0 || !(always || IsCommandEnabled(id))) {
+        return;
+    }
+    if (const fw::App* app = fw::App::Instance(); app && !app->CommandMayRun(id)) {
         return;
     }
     try {

@@ -1,5 +1,6 @@
 #include "platform/fw/AccelTable.h"
 
+#include "platform/fw/Menu.h"
 #include "platform/fw/Resources.h"
 
 #include <QKeyEvent>
@@ -9,6 +10,22 @@ namespace fw {
 AccelTable AccelTable::Load(int resourceId)
 {
     return LoadAcceleratorResource(resourceId);
+}
+
+AccelTable AccelTable::ShownIn(const Menu& menu)
+{
+    AccelTable table;
+    for (const MenuItem& item : menu.Items()) {
+        if (item.popup) {
+            table.m_entries += ShownIn(*item.popup).m_entries;
+        } else if (item.id != 0) {
+            const QString key = item.text.section(QLatin1Char('\t'), 1);
+            if (!key.isEmpty()) {
+                table.Add(key, item.id);
+            }
+        }
+    }
+    return table;
 }
 
 void AccelTable::Add(const QString& key, int id)

@@ -7,6 +7,8 @@ class QKeyEvent;
 
 namespace fw {
 
+class Menu;
+
 class AccelTable {
 public:
     struct Entry {
@@ -16,6 +18,9 @@ public:
 
     // A copy of the table resource; empty when there is none.
     static AccelTable Load(int resourceId);
+    // The keys the menu's items show after their captions ("保存(&S)\tCtrl+S"),
+    // each with its item's command; popups included.
+    static AccelTable ShownIn(const Menu& menu);
 
     // key in Qt's portable text, such as "Ctrl+N", "Alt+1", "F12".
     void Add(const QString& key, int id);

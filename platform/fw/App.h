@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +64,14 @@ public:
     CmdUI QueryCommand(int id);
     // As a menu click or accelerator: nothing happens while disabled.
     bool ExecuteCommand(int id);
+    // Sees each command sent to a command target (a menu, button or key of
+    // any window) before it runs; false keeps it from running (a walk over
+    // the keys presses each without its effect). An empty watcher ends the
+    // watch.
+    using CommandWatcher = std::function<bool(int id)>;
+    void SetCommandWatcher(CommandWatcher watcher) { m_commandWatcher = std::move(watcher); }
+    // False while the watcher holds the command back.
+    bool CommandMayRun(int id) const { return !m_commandWatcher || m_commandWatcher(id); }
     // Idle-time update of the command buttons of the visible bars.
     void UpdateCommandUI();
     // Command states are recomputed once after each burst of events that may
@@ -101,6 +110,7 @@ private:
     std::unique_ptr<IdleWatch> m_idleWatch;
     bool m_commandUIStale = true;
     bool m_inIdle = false;
+    CommandWatcher m_commandWatcher;
 };
 
 } // namespace fw

@@ -7,9 +7,11 @@
 #include "platform/fw/MainFrame.h"
 #include "platform/fw/View.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QVBoxLayout>
 
 namespace fw {
@@ -38,6 +40,13 @@ bool ChildFrame::LoadFrame(int resourceId, CreateContext& context)
     }
     m_subWindow = main->MdiArea()->addSubWindow(this);
     m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    // Ctrl+F4 and the other keys of the window's own system menu go through
+    // the command routing as 文件 › 关闭 does, in every document window.
+    if (QMenu* system = m_subWindow->systemMenu()) {
+        for (QAction* action : system->actions()) {
+            action->setShortcuts({});
+        }
+    }
     if (OnCreate(context) == -1) {
         m_subWindow->setWidget(nullptr);
         delete m_subWindow;
@@ -134,8 +143,10 @@ void ChildFrame::InitialUpdateFrame(Document* doc, bool makeVisible)
         for (View* view : doc->Views()) {
             if (view->GetParentFrame() == this) {
                 view->OnInitialUpdate();
-                // A form page's labels name their controls as a dialog's do.
+                // A form page's labels name their controls, and its fields
+                // take the focus, as a dialog's do.
                 BindMnemonicLabels(*view);
+                SelectTextOnFocus(*view);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/fw/CmdTarget.h"
 
+#include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 
 #include <exception>
@@ -75,6 +76,9 @@ CmdUI QueryCommand(CmdTarget* target, int id)
 bool ExecuteCommand(CmdTarget* target, int id)
 {
     if (!target) {
+        return false;
+    }
+    if (const App* app = App::Instance(); app && !app->CommandMayRun(id)) {
         return false;
     }
     CmdUI test;

@@ -55,6 +55,15 @@ void Dialog::showEvent(QShowEvent* event)
 {
     EnsureInitialised();
     QDialog::showEvent(event);
+    // The dialog gives the focus to the control its set-up chose, else to
+    // its first one, and a field gets it with its text selected: typing
+    // replaces what the field proposes.
+    if (!focusWidget()) {
+        focusNextChild();
+    }
+    if (QWidget* focus = focusWidget()) {
+        SelectFieldText(*focus);
+    }
 }
 
 void Dialog::EndDialog(int result)
@@ -79,6 +88,10 @@ void Dialog::SetDefID(int id)
 void Dialog::NextDlgCtrl()
 {
     focusNextChild();
+    // Selected even while the dialog waits to be activated.
+    if (QWidget* focus = focusWidget()) {
+        SelectFieldText(*focus);
+    }
 }
 
 void Dialog::CenterWindow(QWidget* alternate)

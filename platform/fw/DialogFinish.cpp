@@ -1,7 +1,9 @@
 #include "platform/fw/DialogFinish.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -11,7 +13,14 @@
 #include <QHash>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QRegularExpression>
+
+#include "platform/GbkText.h"
+#include "platform/fw/ModalSeam.h"
+
+#include <algorithm>
+#include <array>
 
 #include <optional>
 
@@ -98,11 +107,59 @@ QWidget* BuddyInLayout(QLayout* layout, int index)
     return nullptr;
 }
 
+// Selects a field's text as the window gives it the focus. The window's first
+// activation puts the focus where its set-up left it; a later one only gives
+// back the focus the user had, which keeps its caret.
+class FocusSelector : public QObject {
+public:
+    explicit FocusSelector(QWidget& window)
+        : QObject(&window)
+        , m_window(window.window())
+    {
+        m_window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window) {
+            if (event->type() == QEvent::Show) {
+                m_activatedBefore = false;
+            } else if (event->type() == QEvent::WindowDeactivate) {
+                m_activatedBefore = true;
+            }
+            return false;
+        }
+        if (event->type() != QEvent::FocusIn) {
+            return false;
+        }
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            return false;
+        case Qt::ActiveWindowFocusReason:
+            if (m_activatedBefore) {
+                return false;
+            }
+            break;
+        default:
+            break;
+        }
+        SelectFieldText(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    bool m_activatedBefore = false;
+};
+
 } // namespace
 
 bool HasMnemonicMark(const QString& text)
 {
-    static const QRegularExpression mark(QStringLiteral("^&[0-9A-Za-z]\\.|\\(&[0-9A-Za-z]\\)"));
+    // "&R文件正文" marks its letter as well: a letter right before the caption.
+    static const QRegularExpression mark(QStringLiteral("^&[0-9A-Za-z](\\.|[^\\x00-\\x7F])|\\(&[0-9A-Za-z]\\)"));
     return mark.match(text).hasMatch();
 }
 
@@ -158,6 +215,155 @@ void BindMnemonicLabels(QWidget& window)
     }
 }
 
+void SelectFieldText(QWidget& field)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(&field)) {
+        if (QLineEdit* edit = combo->lineEdit()) {
+            edit->selectAll();
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(&field)) {
+        edit->selectAll();
+    }
+}
+
+void SelectTextOnFocus(QWidget& window)
+{
+    auto* selector = new FocusSelector(window);
+    QWidget* top = window.window();
+    const QList<QWidget*> fields = window.findChildren<QWidget*>();
+    for (QWidget* field : fields) {
+        auto* combo = qobject_cast<QComboBox*>(field);
+        if (!(qobject_cast<QLineEdit*>(field) || (combo && combo->isEditable())) || field->window() != top) {
+            continue;
+        }
+        bool inList = false;
+        for (QWidget* up = field->parentWidget(); up && up != &window; up = up->parentWidget()) {
+            inList = inList || qobject_cast<QAbstractItemView*>(up) != nullptr;
+        }
+        if (!inList) {
+            field->installEventFilter(selector);
+        }
+    }
+}
+
+namespace {
+
+const char* const kPassedOnEnter = "lxPassedOnEnter";
+const char* const kColumnWidth = "lxColumnWidth";
+const char* const kColumnCaption = "lxColumnCaption";
+
+void CollectInLayout(QLayout* layout, QList<QWidget*>& out);
+
+void CollectWidget(QWidget* w, QList<QWidget*>& out)
+{
+    if (!w || w->isWindow()) {
+        return;
+    }
+    if (TakesFocus(w)) {
+        out << w;
+    } else if (w->layout()) {
+        // A group box or panel: its controls in their own layout's order.
+        CollectInLayout(w->layout(), out);
+    }
+}
+
+void CollectItem(QLayoutItem* item, QList<QWidget*>& out)
+{
+    if (!item) {
+        return;
+    }
+    if (item->widget()) {
+        CollectWidget(item->widget(), out);
+    } else if (item->layout()) {
+        CollectInLayout(item->layout(), out);
+    }
+}
+
+void CollectInLayout(QLayout* layout, QList<QWidget*>& out)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        // Row by row, left to right; an item spanning cells counts where it starts.
+        QList<std::array<int, 3>> placed;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            placed.append({row, column, i});
+        }
+        std::stable_sort(placed.begin(), placed.end());
+        for (const std::array<int, 3>& p : placed) {
+            CollectItem(grid->itemAt(p[2]), out);
+        }
+        return;
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        for (int r = 0; r < form->rowCount(); ++r) {
+            CollectItem(form->itemAt(r, QFormLayout::LabelRole), out);
+            CollectItem(form->itemAt(r, QFormLayout::FieldRole), out);
+            CollectItem(form->itemAt(r, QFormLayout::SpanningRole), out);
+        }
+        return;
+    }
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        CollectItem(layout->itemAt(i), out);
+    }
+}
+
+} // namespace
+
+void OrderFocusByLayout(QWidget& window)
+{
+    QList<QWidget*> order;
+    CollectInLayout(window.layout(), order);
+    for (int i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void PassOnEnter(QWidget& control)
+{
+    control.setProperty(kPassedOnEnter, true);
+}
+
+bool IsPassedOnEnter(const QWidget& control)
+{
+    return control.property(kPassedOnEnter).toBool();
+}
+
+void LimitToColumn(QWidget& field, int width, const QString& caption)
+{
+    field.setProperty(kColumnWidth, width);
+    field.setProperty(kColumnCaption, caption);
+}
+
+bool FieldsFitTheirColumns(QWidget& window)
+{
+    const QList<QWidget*> fields = window.findChildren<QWidget*>();
+    for (QWidget* field : fields) {
+        const int width = field->property(kColumnWidth).toInt();
+        if (width <= 0 || !field->isEnabled()) {
+            continue;
+        }
+        auto* combo = qobject_cast<QComboBox*>(field);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field);
+        if (!edit) {
+            continue;
+        }
+        const int length = GbkLength(edit->text());
+        if (length <= width) {
+            continue;
+        }
+        AfxMessageBox(QStringLiteral("%1太长：最多%2个字节（一个汉字占两个），现在有%3个！")
+                          .arg(field->property(kColumnCaption).toString())
+                          .arg(width)
+                          .arg(length),
+                      MB_ICONSTOP);
+        field->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 int TitleWidthNeeded(const QDialog& dialog)
 {
     // Looking the title font up asks the system's font configuration each
@@ -191,6 +397,7 @@ int TitleWidthNeeded(const QDialog& dialog)
 void FinishDialog(QDialog& dialog)
 {
     BindMnemonicLabels(dialog);
+    SelectTextOnFocus(dialog);
     const int needed = TitleWidthNeeded(dialog);
     if (dialog.minimumWidth() < needed && dialog.maximumWidth() >= needed) {
         dialog.setMinimumWidth(needed);

@@ -12,7 +12,7 @@ class QWidget;
 namespace fw {
 
 // Whether the text marks a mnemonic the program's way: "&L." or "&1." in
-// front, or "(&N)" inside.
+// front, a letter in front of the caption ("&R文件正文"), or "(&N)" inside.
 bool HasMnemonicMark(const QString& text);
 // The text as shown without a mnemonic: the marking "&" gone, "&&" read as "&".
 QString WithoutMnemonic(const QString& text);
@@ -26,11 +26,37 @@ QWidget* MnemonicBuddyOf(QLabel& label, QWidget* within = nullptr);
 // a buddy the control it names, or takes the mark away when it names none.
 void BindMnemonicLabels(QWidget& window);
 
+// The text fields of the window (a dialog, or a view's page) show their text
+// selected when the window gives them the focus (opening, Tab, Enter moving
+// on, a refusal putting the user back), so that typing replaces what they
+// held; a click leaves the caret where it lands. Editors inside lists and
+// grids keep their own caret.
+void SelectTextOnFocus(QWidget& window);
+// Selects the whole text of a line edit or an editable combo box; other
+// controls are left as they are.
+void SelectFieldText(QWidget& field);
+
+// The order Tab and Enter move the focus in follows the window's layouts as
+// the controls stand on screen: row by row, top to bottom, left to right.
+void OrderFocusByLayout(QWidget& window);
+
+// Enter, moving from field to field, passes the control by (a picker button
+// beside a field, a field that only shows); Tab and a click still reach it.
+void PassOnEnter(QWidget& control);
+bool IsPassedOnEnter(const QWidget& control);
+
+// The field keeps a column of that many GBK bytes: a longer text is refused
+// when the dialog is confirmed, with the caption in the message.
+void LimitToColumn(QWidget& field, int width, const QString& caption);
+// The first field of the window whose text its column does not hold, told to
+// the user and given the focus with its text selected; true when all fit.
+bool FieldsFitTheirColumns(QWidget& window);
+
 // The width the title needs in the title bar, with room for the icon and
 // the title bar's buttons.
 int TitleWidthNeeded(const QDialog& dialog);
 
-// All of the above.
+// All of the above, for a dialog.
 void FinishDialog(QDialog& dialog);
 
 } // namespace fw

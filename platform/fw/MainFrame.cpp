@@ -351,7 +351,22 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() == this && !QApplication::activeModalWidget()) {
-            return PreTranslateKey(static_cast<QKeyEvent*>(event));
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (PreTranslateKey(key)) {
+                return true;
+            }
+            // The key came up to the window: no control took it. A key a
+            // menu item shows runs the item's command, so every key the
+            // menus show works in every window.
+            if (watched == this && m_shownMenu) {
+                if (const int id = AccelTable::ShownIn(*m_shownMenu).Translate(*key)) {
+                    if (App* app = App::Instance()) {
+                        app->ExecuteCommand(id);
+                    }
+                    return true;
+                }
+            }
+            return false;
         }
     }
     return QMainWindow::eventFilter(watched, event);

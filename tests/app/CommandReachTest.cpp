@@ -12,6 +12,7 @@
 #include "core/SystemFolders.h"
 #include "fiscal/DimItemListDialog.h"
 #include "forms/CFormDataType.h"
+#include "forms/CLxFormView.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxTemplateList.h"
 #include "forms/FormEntry.h"
@@ -60,7 +61,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QAbstractSpinBox>
 #include <QDir>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -68,6 +74,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -107,6 +114,13 @@ const Unoffered kUnoffered[] = {
     {57667, "help finder", "a help system exists (there is none: help commands do nothing)"},
     {57671, "default help", "a help system exists (there is none: help commands do nothing)"},
 };
+
+// The keys a text field, or a grid's cell under the caret, keeps for its
+// own editing.
+const QKeySequence::StandardKey kFieldKeys[] = {QKeySequence::Copy,      QKeySequence::Cut,  QKeySequence::Paste,
+                                                QKeySequence::Undo,      QKeySequence::Redo, QKeySequence::SelectAll,
+                                                QKeySequence::Delete,    QKeySequence::Find, QKeySequence::Replace,
+                                                QKeySequence::FindNext};
 
 // What the user can reach, and what the program handles with its owner's name.
 struct Walk {
@@ -303,48 +317,143 @@ void RightClick(QWidget* target)
 class CommandReach : public producttest::ProductFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     CommandReach() : ProductFixture(QStringLiteral("走查单位"), false, QString::fromLatin1(GetParam())) {}
+
+    // The program of the configuration logged in as 102, with two accounts, a
+    // budget unit with an account set of its own, the expenditure roles and
+    // one posted voucher.
+    void Start()
+    {
+        const QString code = QString::fromLatin1(GetParam());
+        made = MakeProductApp(code);
+        ASSERT_TRUE(made);
+        CLxProductApp& app = *made;
+        {
+            lxtest::UiScript ui;
+            sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
+            ASSERT_TRUE(app.InitInstance());
+        }
+        frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+        ASSERT_TRUE(frame);
+        frame->resize(1000, 760);
+        // Two accounts and one posted voucher, so that the books and the voucher
+        // lists have something to show.
+        CDaoDatabase* year = app.GetOperEnv().GetDatabase();
+        for (const auto& [account, name] : {std::pair{"501", "一般预算支出"}, std::pair{"502", "基金预算支出"}}) {
+            CZwSubt record(CZwSubt::kAccounts);
+            record.Code() = QString::fromUtf8(account);
+            record.Name() = QString::fromUtf8(name);
+            ASSERT_TRUE(record.Insert(year)) << record.LastMessage().toStdString();
+        }
+        // A budget unit, so that the unit ledgers open on it; its account set
+        // is a copy of this one beside it (a unit's set is never the summary's
+        // own), so that its reconciliation reads a year file.
+        const QString unitFolder = QFileInfo(QFileInfo(yearFile).absolutePath()).absolutePath() + QStringLiteral("/机关账套");
+        ASSERT_TRUE(QDir().mkpath(unitFolder));
+        EngineBackupDatabase(year, unitFolder + QLatin1Char('/') + QFileInfo(yearFile).fileName());
+        for (const auto& [item, name] : {std::pair{"91", "本级"}, std::pair{"9101", "机关"}}) {
+            year->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,?,'',?)"), dbFailOnError,
+                          {QString::fromLatin1(item), QString::fromUtf8(name),
+                           QString::fromLatin1(item).size() > 2 ? unitFolder : QString()});
+        }
+        // The expenditure roles, so that the appropriation slip window opens.
+        for (const auto& [role, account] : {std::pair{2, "501"}, std::pair{3, "502"}}) {
+            lxtest::PutParam(year, ParamCode::KeySubjectBindings, role, QStringLiteral("r"), QString::fromLatin1(account));
+        }
+        // Reviewed and posted, so that the books show it.
+        ASSERT_TRUE(producttest::StoreCashWithdrawal(year, true));
+    }
+
+    // Every form each form module lists, opened as a user opens it: the row
+    // chosen on the module's tab, 打开 or 新增 from the list's context menu,
+    // the form's query answered with what it proposes. The operator keeps
+    // the module's books: he holds every right of the module and the right
+    // of every form it lists. Each window is handed to visit while it is
+    // the active one, then closed.
+    void ForEachFormWindow(const std::function<void(fw::ChildFrame* child, const QString& owner)>& visit)
+    {
+        CLxProductApp& app = *made;
+        QTabWidget* tabs = frame->TemplateBox()->Tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            auto* module = dynamic_cast<CFormDataType*>(app.DataTypes().at(i));
+            CLxTemplateList* list = module ? module->TemplateList() : nullptr;
+            if (list == nullptr) {
+                continue;
+            }
+            tabs->setCurrentIndex(i);
+            QStringList rights;
+            for (int right = 0; right < 100; ++right) {
+                rights << COperEnv::ModuleRightCode(module->GetModuleNumber(),
+                                                    QStringLiteral("%1").arg(right, 2, 10, QLatin1Char('0')));
+            }
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                int templateNumber = 0;
+                FormEntry entry;
+                if (module->GetFormAt(row, templateNumber, entry)) {
+                    rights << entry.sRightCode;
+                }
+            }
+            for (const QString& right : rights) {
+                app.GetOperEnv().GetDatabase()->Execute(
+                    QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(right)));
+            }
+            app.GetOperEnv().LoadRights();
+            list->Refill();
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                frame->TemplateBox()->setVisible(true);
+                tabs->setCurrentIndex(i);
+                for (int other = 0; other < list->GetItemCount(); ++other) {
+                    list->SetItemSelected(other, false);
+                }
+                list->SelectRow(row, true);
+                const QString owner = QStringLiteral("form %1/%2").arg(list->RowTemplate(row)).arg(list->RowForm(row));
+                fw::ChildFrame* child = nullptr;
+                {
+                    // A form that takes new documents opens blank; the others
+                    // open what their query chooses.
+                    int templateNumber = 0;
+                    FormEntry entry;
+                    module->GetFormAt(row, templateNumber, entry);
+                    AcceptQueries ui;
+                    ui.opening = templateNumber;
+                    ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
+                    for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
+                        if (rows->isVisible()) {
+                            RightClick(rows->viewport());
+                        }
+                    }
+                    QApplication::processEvents();
+                    child = frame->MDIGetActive();
+                    if (child == nullptr
+                        && (templateNumber == CCkBookDoc::kTemplate || templateNumber == CQkTcDoc::kTemplate)) {
+                        continue;   // no account kept by items to open it on
+                    }
+                    if (child == nullptr && templateNumber == CQkBookDoc::kTemplate) {
+                        continue;   // no budget unit to keep the payment ledger of
+                    }
+                    if (child == nullptr && ui.cancelled) {
+                        continue;   // nothing stored to open
+                    }
+                    ASSERT_TRUE(child) << owner.toStdString();
+                }
+                app.UpdateCommandUI();
+                visit(child, owner);
+                app.CloseAllDocuments(true);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QApplication::processEvents();
+            }
+        }
+    }
+
+    std::unique_ptr<CLxProductApp> made;
+    CLxMainFrm* frame = nullptr;
 };
 
 TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
 {
     const QString code = QString::fromLatin1(GetParam());
-    const std::unique_ptr<CLxProductApp> made = MakeProductApp(code);
-    ASSERT_TRUE(made);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
     CLxProductApp& app = *made;
-    {
-        lxtest::UiScript ui;
-        sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
-        ASSERT_TRUE(app.InitInstance());
-    }
-    auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
-    ASSERT_TRUE(frame);
-    frame->resize(1000, 760);
-    // Two accounts and one posted voucher, so that the books and the voucher
-    // lists have something to show.
-    CDaoDatabase* year = app.GetOperEnv().GetDatabase();
-    for (const auto& [code, name] : {std::pair{"501", "一般预算支出"}, std::pair{"502", "基金预算支出"}}) {
-        CZwSubt account(CZwSubt::kAccounts);
-        account.Code() = QString::fromUtf8(code);
-        account.Name() = QString::fromUtf8(name);
-        ASSERT_TRUE(account.Insert(year)) << account.LastMessage().toStdString();
-    }
-    // A budget unit, so that the unit ledgers open on it; its account set
-    // is a copy of this one beside it (a unit's set is never the summary's
-    // own), so that its reconciliation reads a year file.
-    const QString unitFolder = QFileInfo(QFileInfo(yearFile).absolutePath()).absolutePath() + QStringLiteral("/机关账套");
-    ASSERT_TRUE(QDir().mkpath(unitFolder));
-    EngineBackupDatabase(year, unitFolder + QLatin1Char('/') + QFileInfo(yearFile).fileName());
-    for (const auto& [code, name] : {std::pair{"91", "本级"}, std::pair{"9101", "机关"}}) {
-        year->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,?,'',?)"), dbFailOnError,
-                      {QString::fromLatin1(code), QString::fromUtf8(name),
-                       QString::fromLatin1(code).size() > 2 ? unitFolder : QString()});
-    }
-    // The expenditure roles, so that the appropriation slip window opens.
-    for (const auto& [role, code] : {std::pair{2, "501"}, std::pair{3, "502"}}) {
-        lxtest::PutParam(year, ParamCode::KeySubjectBindings, role, QStringLiteral("r"), QString::fromLatin1(code));
-    }
-    // Reviewed and posted, so that the books show it.
-    ASSERT_TRUE(producttest::StoreCashWithdrawal(year, true));
     Walk walk;
     ContextMenus menus;
 
@@ -371,92 +480,26 @@ TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
         }
     }
 
-    // Every form each form module lists, opened as a user opens it: the row
-    // chosen on the module's tab, 打开 from the list's context menu, the
-    // form's query answered with what it proposes. The form window rebuilds
-    // the main menu bar and brings its own toolbar, keys and context menu.
+    // Every form each form module lists. The form window rebuilds the main
+    // menu bar and brings its own toolbar, keys and context menu.
     std::set<fw::DocTemplate*> opened;
-    for (int i = 0; i < tabs->count(); ++i) {
-        auto* module = dynamic_cast<CFormDataType*>(app.DataTypes().at(i));
-        CLxTemplateList* list = module ? module->TemplateList() : nullptr;
-        if (list == nullptr) {
-            continue;
-        }
-        tabs->setCurrentIndex(i);
-        // The operator keeps the module's books: he holds every right of
-        // the module and the right of every form it lists.
-        QStringList rights;
-        for (int right = 0; right < 100; ++right) {
-            rights << COperEnv::ModuleRightCode(module->GetModuleNumber(), QStringLiteral("%1").arg(right, 2, 10, QLatin1Char('0')));
-        }
-        for (int row = 0; row < list->GetItemCount(); ++row) {
-            int templateNumber = 0;
-            FormEntry entry;
-            if (module->GetFormAt(row, templateNumber, entry)) {
-                rights << entry.sRightCode;
+    ForEachFormWindow([&](fw::ChildFrame* child, const QString& owner) {
+        walk.AddActions(frame->menuBar()->actions());
+        walk.AddToolBars(child);
+        walk.AddKeys(child->Accelerators());
+        walk.AddHandled(child, owner + QStringLiteral(" window"));
+        for (fw::View* view : child->findChildren<fw::View*>()) {
+            walk.AddHandled(view, owner + QStringLiteral(" view"));
+            walk.AddHandled(view->GetDocument(), owner + QStringLiteral(" document"));
+            if (view->isVisible()) {
+                RightClick(view);
             }
         }
-        for (const QString& right : rights) {
-            app.GetOperEnv().GetDatabase()->Execute(
-                QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(right)));
+        if (fw::DocTemplate* t = child->GetActiveDocument() ? child->GetActiveDocument()->GetDocTemplate() : nullptr) {
+            opened.insert(t);
         }
-        app.GetOperEnv().LoadRights();
-        list->Refill();
-        for (int row = 0; row < list->GetItemCount(); ++row) {
-            frame->TemplateBox()->setVisible(true);
-            for (int other = 0; other < list->GetItemCount(); ++other) {
-                list->SetItemSelected(other, false);
-            }
-            list->SelectRow(row, true);
-            const QString owner = QStringLiteral("form %1/%2").arg(list->RowTemplate(row)).arg(list->RowForm(row));
-            fw::ChildFrame* child = nullptr;
-            {
-                // A form that takes new documents opens blank; the others
-                // open what their query chooses.
-                int templateNumber = 0;
-                FormEntry entry;
-                module->GetFormAt(row, templateNumber, entry);
-                AcceptQueries ui;
-                ui.opening = templateNumber;
-                ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
-                for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
-                    if (rows->isVisible()) {
-                        RightClick(rows->viewport());
-                    }
-                }
-                QApplication::processEvents();
-                child = frame->MDIGetActive();
-                if (child == nullptr && (templateNumber == CCkBookDoc::kTemplate || templateNumber == CQkTcDoc::kTemplate)) {
-                    continue;   // no account kept by items to open it on
-                }
-                if (child == nullptr && templateNumber == CQkBookDoc::kTemplate) {
-                    continue;   // no budget unit to keep the payment ledger of
-                }
-                if (child == nullptr && ui.cancelled) {
-                    continue;   // nothing stored to open
-                }
-                ASSERT_TRUE(child) << owner.toStdString();
-            }
-            app.UpdateCommandUI();
-            walk.AddActions(frame->menuBar()->actions());
-            walk.AddToolBars(child);
-            walk.AddKeys(child->Accelerators());
-            walk.AddHandled(child, owner + QStringLiteral(" window"));
-            for (fw::View* view : child->findChildren<fw::View*>()) {
-                walk.AddHandled(view, owner + QStringLiteral(" view"));
-                walk.AddHandled(view->GetDocument(), owner + QStringLiteral(" document"));
-                if (view->isVisible()) {
-                    RightClick(view);
-                }
-            }
-            if (fw::DocTemplate* t = child->GetActiveDocument() ? child->GetActiveDocument()->GetDocTemplate() : nullptr) {
-                opened.insert(t);
-            }
-            app.CloseAllDocuments(true);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QApplication::processEvents();
-        }
-    }
+    });
+    ASSERT_FALSE(HasFatalFailure());
 
     // With no document window open, each module's settings menu offers
     // every command enabled to the operator, who now holds every right of
@@ -584,6 +627,117 @@ TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame->close();
     app.ExitInstance();
+}
+
+// Each key a menu item shows beside its caption, pressed on the focused
+// control of the window, sends the item's command. A key the focused text
+// field keeps for its own editing (copy, paste, delete …) does its work
+// there, as the field's own command. The commands are seen as the keys
+// send them and not run, so that 关闭 and 退出 leave the walk in place.
+TEST_P(CommandReach, EveryKeyAMenuShowsSendsItsCommand)
+{
+    const QString code = QString::fromLatin1(GetParam());
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    CLxProductApp& app = *made;
+    frame->show();
+    frame->activateWindow();
+    QApplication::processEvents();
+    QList<int> sent;
+    QStringList dead;
+    int pressed = 0;
+    QList<std::pair<QKeySequence, int>> shownKeys;   // of the window's menu bar
+    ForEachFormWindow([&](fw::ChildFrame* child, const QString& owner) {
+        // The focus where the window leaves it; a window that gives none
+        // has its active view focused, as a click into it does.
+        QWidget* focus = child->focusWidget();
+        if (focus == nullptr || !focus->isVisible()) {
+            if (fw::View* view = child->GetActiveView()) {
+                view->setFocus();
+            }
+            focus = child->focusWidget() ? child->focusWidget() : child;
+        }
+        std::function<void(QMenu*, const QString&)> walkMenu = [&](QMenu* menu, const QString& path) {
+            Q_EMIT menu->aboutToShow();
+            for (QAction* item : menu->actions()) {
+                const QString caption = path + QLatin1Char('/') + menutest::Caption(item);
+                if (item->menu()) {
+                    walkMenu(item->menu(), caption);
+                    continue;
+                }
+                const QString keyText = item->text().section(QLatin1Char('\t'), 1);
+                const int id = fw::ActionCommand(item);
+                // A grey item's key has nothing to run.
+                if (keyText.isEmpty() || id == 0 || !item->isEnabled()) {
+                    continue;
+                }
+                const QKeySequence keys = QKeySequence::fromString(keyText, QKeySequence::PortableText);
+                ASSERT_EQ(keys.count(), 1) << keyText.toStdString();
+                const QKeyCombination key = keys[0];
+                // The editing keys stay with a focused text field, and with
+                // a grid whose cells are edited with a caret.
+                const auto* grid = qobject_cast<const CLxFormView*>(focus);
+                const bool textField = qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)
+                    || qobject_cast<QTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)
+                    || (grid && grid->bEditable);
+                const bool editing = textField
+                    && std::any_of(std::begin(kFieldKeys), std::end(kFieldKeys),
+                                   [&](QKeySequence::StandardKey k) { return QKeySequence::keyBindings(k).contains(keys); });
+                if (editing) {
+                    continue;
+                }
+                // A key two items show (F11: review, and cancel the review)
+                // toggles between them: either command will do.
+                QList<int> ids;
+                for (const auto& [shown, command] : shownKeys) {
+                    if (shown == keys) {
+                        ids << command;
+                    }
+                }
+                sent.clear();
+                app.SetCommandWatcher([&sent](int command) {
+                    sent << command;
+                    return false;
+                });
+                QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+                QApplication::sendEvent(focus, &press);
+                QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+                QApplication::sendEvent(focus, &release);
+                app.SetCommandWatcher(nullptr);
+                ++pressed;
+                if (!std::any_of(ids.begin(), ids.end(), [&](int command) { return sent.contains(command); })) {
+                    dead << QStringLiteral("%1 %2 %3 %4 on %5").arg(code, owner, caption, keyText,
+                                                                    QString::fromLatin1(focus->metaObject()->className()));
+                }
+            }
+        };
+        std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+            Q_EMIT menu->aboutToShow();
+            for (QAction* item : menu->actions()) {
+                if (item->menu()) {
+                    collect(item->menu());
+                } else if (const QString keyText = item->text().section(QLatin1Char('\t'), 1); !keyText.isEmpty()) {
+                    shownKeys << std::pair{QKeySequence::fromString(keyText, QKeySequence::PortableText),
+                                           fw::ActionCommand(item)};
+                }
+            }
+        };
+        shownKeys.clear();
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (QMenu* menu = top->menu()) {
+                collect(menu);
+            }
+        }
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (QMenu* menu = top->menu()) {
+                walkMenu(menu, menutest::Caption(top));
+            }
+        }
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(pressed, 0);
+    EXPECT_TRUE(dead.isEmpty()) << "keys shown on menus that send nothing:\n" << dead.join(QLatin1Char('\n')).toStdString();
+    producttest::CloseRunningProduct(made, frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, CommandReach, ::testing::Values("qkd", "gkd", "dpx", "tvd"),

@@ -367,7 +367,7 @@ TEST_P(DialogLabels, NoWindowOfTheMenusShowsALiteralAmpersandOrAMnemonicTwice)
         }
         tabs->setCurrentIndex(tab);
         QApplication::processEvents();
-        // The operator may use every form and the module's entries.
+        // The operator may use every form and every entry of the module.
         CDaoDatabase* year = app.GetOperEnv().GetDatabase();
         for (int row = 0; row < list->GetItemCount(); ++row) {
             int templateNumber = 0;
@@ -376,8 +376,13 @@ TEST_P(DialogLabels, NoWindowOfTheMenusShowsALiteralAmpersandOrAMnemonicTwice)
                 year->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(entry.sRightCode)));
             }
         }
-        year->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)")
-                          .arg(SqlQuote(COperEnv::ModuleRightCode(module->GetModuleNumber(), QStringLiteral("16")))));
+        // Every right of the module, so that each of its document views
+        // opens and is read (the indicator documents want more than one).
+        for (int right = 0; right < 100; ++right) {
+            year->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)")
+                              .arg(SqlQuote(COperEnv::ModuleRightCode(
+                                  module->GetModuleNumber(), QStringLiteral("%1").arg(right, 2, 10, QLatin1Char('0'))))));
+        }
         app.GetOperEnv().LoadRights();
         list->Refill();
         const int forms = list->GetItemCount();

@@ -5,6 +5,7 @@
 #include "app/CLxqkApp.h"
 #include "core/DatabaseAccess.h"
 #include "fiscal/CCkKm.h"
+#include "fiscal/DimItemEditDialog.h"
 #include "fiscal/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
@@ -210,6 +211,164 @@ protected:
     std::unique_ptr<CLxqkApp> app;
     CLxMainFrm* frame = nullptr;
 };
+
+// Typing goes into the focused field of a dialog, whatever the field held
+// when it got the focus: the proposal is replaced, never added to.
+TEST_F(TreasurySetupScenario, ANewAccountTypedOverWhatTheAccountBoxProposes)
+{
+    lxtest::UiScript ui;
+    // Each account: its code typed where the box puts the focus, Enter, its
+    // name typed, Enter on until the box takes it.
+    const auto typeAccount = [](const QString& code, const QString& name) {
+        return [code, name](QDialog& e) {
+            uitest::Type(e.focusWidget(), code);
+            EXPECT_EQ(lxtest::Edit(e, AccountEditDialog::IDC_CODE)->text(), code);
+            uitest::PressEnter(e.focusWidget());
+            ASSERT_EQ(e.focusWidget(), lxtest::Edit(e, AccountEditDialog::IDC_NAME));
+            uitest::Type(e.focusWidget(), name);
+            EXPECT_EQ(lxtest::Edit(e, AccountEditDialog::IDC_NAME)->text(), name);
+            for (int i = 0; i < 20 && e.isVisible(); ++i) {
+                uitest::PressEnter(e.focusWidget() ? e.focusWidget() : &e);
+            }
+        };
+    };
+    ui.ExpectDialog(AccountListDialog::IDD, [&](QDialog& d) {
+        ui.ExpectDialog(AccountEditDialog::IDD, typeAccount(QStringLiteral("501"), QStringLiteral("单位预算外支出")));
+        ui.ExpectDialog(AccountEditDialog::IDD, typeAccount(QStringLiteral("502"), QStringLiteral("政府调剂支出")));
+        ui.ExpectDialog(AccountEditDialog::IDD, [](QDialog& e) { uitest::PressKey(&e, Qt::Key_Escape); });
+        lxtest::Click(d, AccountListDialog::IDC_NEW);
+        uitest::PressKey(&d, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("设置(&S)"), QStringLiteral("会计科目 ...")}));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_THAT(lxtest::Rows(Year(), QStringLiteral("Select RTrim(KNO)+' '+RTrim(NA) From Subt Order By KNO"), 1),
+                ElementsAre(QStringLiteral("501 单位预算外支出"), QStringLiteral("502 政府调剂支出")));
+}
+
+// Enter moves through the bank-account editor as its fields stand, top to
+// bottom; it passes the pickers beside them; an account number longer than
+// its column is refused with a word, not cut.
+TEST_F(TreasurySetupScenario, EnterFollowsTheBankAccountFieldsAndALongNumberIsRefused)
+{
+    using E = BankAccountEditDialog;
+    CCkKm unit(QStringLiteral("9101"));
+    unit.NA = QStringLiteral("一单位");
+    ASSERT_TRUE(unit.Add(Year()));
+    lxtest::UiScript ui;
+    QList<int> visited;
+    ui.ExpectDialog(BankAccountListDialog::IDD, [](QDialog& list) {
+        NewAccountFromList(list);
+        uitest::PressKey(&list, Qt::Key_Escape);
+    });
+    ui.ExpectDialog(E::IDD, [&](QDialog& d) {
+        // 单位基本账户, chosen with the keys where the focus starts.
+        ASSERT_EQ(fw::ControlId(d.focusWidget()), int(E::IDC_CODE));
+        for (int i = 0; i < 16 && d.isVisible() && fw::ControlId(d.focusWidget()) != fw::IDOK; ++i) {
+            QWidget* at = d.focusWidget();
+            const int id = fw::ControlId(at) ? fw::ControlId(at) : fw::ControlId(at->parentWidget());
+            visited << id;
+            if (id == E::IDC_KIND) {
+                Keys(at, {Qt::Key_Down, Qt::Key_Down});
+            } else if (id == E::IDC_UNIT) {
+                uitest::Type(at, QStringLiteral("101"));
+            } else if (id == E::IDC_NATURE) {
+                uitest::Type(at, QStringLiteral("经费"));
+            } else if (id == E::IDC_OPENED) {
+                uitest::Type(at, QStringLiteral("20160101"));
+            } else if (id == E::IDC_METHOD) {
+                Keys(at, {Qt::Key_Down});
+            } else if (id == E::IDC_NUMBER) {
+                // 40 digits: the box takes them, the column holds 30.
+                uitest::Type(at, QStringLiteral("6222").repeated(10));
+            } else if (id == E::IDC_HOLDER) {
+                uitest::Type(at, QStringLiteral("一单位"));
+            }
+            uitest::PressEnter(d.focusWidget());
+        }
+        EXPECT_THAT(visited, ElementsAre(E::IDC_CODE, E::IDC_KIND, E::IDC_UNIT, E::IDC_NATURE, E::IDC_BANK, E::IDC_OPENED,
+                                         E::IDC_CLOSED, E::IDC_METHOD, E::IDC_NUMBER, E::IDC_HOLDER, E::IDC_ADDRESS));
+        EXPECT_EQ(lxtest::Edit(d, E::IDC_CODE)->text(), QStringLiteral("0001"));
+        // Enter on 确认: the number is refused, the focus back on it.
+        ui.ExpectMessage(fw::IDOK);
+        uitest::PressEnter(d.focusWidget());
+        ASSERT_TRUE(d.isVisible());
+        EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("账    号"))) << ui.Messages().last().toStdString();
+        EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("30"))) << ui.Messages().last().toStdString();
+        EXPECT_EQ(fw::ControlId(d.focusWidget()), int(E::IDC_NUMBER));
+        EXPECT_EQ(lxtest::Edit(d, E::IDC_NUMBER)->text(), QStringLiteral("6222").repeated(10));
+        // Typed over with a number that fits, the account is stored; the
+        // list offers the next one, which the user leaves.
+        uitest::Type(d.focusWidget(), QStringLiteral("6222001"));
+        ui.ExpectDialog(E::IDD, [](QDialog& next) { uitest::PressKey(&next, Qt::Key_Escape); });
+        lxtest::Click(d, fw::IDOK);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("设置(&S)"), QStringLiteral("设置银行账户 ...")}));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_THAT(lxtest::Rows(Year(), QStringLiteral("Select RTrim(KNO)+'/'+RTrim(BkNo) From YsBank"), 1),
+                ElementsAre(QStringLiteral("0001/6222001")));
+}
+
+// The README's unit, 101 一单位 below 1 本级: the item box takes the code of
+// the level, which follows the parent's 1; a longer code is refused with a
+// word rather than cut.
+TEST_F(TreasurySetupScenario, TheReadmesUnitIsAddedBelowItsLevelAndALongerCodeIsRefused)
+{
+    lxtest::UiScript ui;
+    const auto typeItem = [](const QString& code, const QString& name) {
+        return [code, name](QDialog& e) {
+            uitest::Type(e.focusWidget(), code);
+            uitest::PressEnter(e.focusWidget());
+            uitest::Type(e.focusWidget(), name);
+            for (int i = 0; i < 10 && e.isVisible() && fw::ControlId(e.focusWidget()) != fw::IDOK; ++i) {
+                uitest::PressEnter(e.focusWidget());
+            }
+        };
+    };
+    ui.ExpectDialog(DimItemListDialog::IDD, [&](QDialog& d) {
+        auto& items = static_cast<DimItemListDialog&>(d);
+        // The unit group from the group box, then into 本级.
+        auto* group = lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_GROUP);
+        for (int i = 0; i < 12 && !group->currentText().startsWith(QLatin1Char('9')); ++i) {
+            Keys(group, {Qt::Key_Down});
+        }
+        ASSERT_TRUE(group->currentText().startsWith(QLatin1Char('9'))) << group->currentText().toStdString();
+        CLxListCtrl& codes = items.CodeList();
+        codes.SelectItemByText(QStringLiteral("1"), false);
+        uitest::PressKey(codes.CurrentView(), Qt::Key_Right);
+        ASSERT_EQ(items.CurrentLevel(), QStringLiteral("1"));
+        ui.ExpectDialog(DimItemEditDialog::IDD, [&](QDialog& e) {
+            // The box is the active window, as on the desk.
+            e.activateWindow();
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::activeWindow(), &e);
+            typeItem(QStringLiteral("101"), QStringLiteral("一单位"))(e);
+            ui.ExpectMessage(fw::IDOK);
+            uitest::PressEnter(e.focusWidget());
+            ASSERT_TRUE(e.isVisible());
+            EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("代码不合适!"))) << ui.Messages().last().toStdString();
+            EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("2位"))) << ui.Messages().last().toStdString();
+            EXPECT_EQ(fw::ControlId(e.focusWidget()), int(DimItemEditDialog::IDC_CODE));
+            EXPECT_EQ(lxtest::Edit(e, DimItemEditDialog::IDC_CODE)->text(), QStringLiteral("101"));
+            typeItem(QStringLiteral("01"), QStringLiteral("一单位"))(e);
+            // Taken: the list offers the next item, which the user leaves.
+            ui.ExpectDialog(DimItemEditDialog::IDD, [](QDialog& next) { uitest::PressKey(&next, Qt::Key_Escape); });
+            uitest::PressEnter(e.focusWidget());
+            EXPECT_FALSE(e.isVisible());
+        });
+        lxtest::Click(d, DimItemListDialog::IDC_NEW);
+        uitest::PressKey(&d, Qt::Key_Escape);
+        if (d.isVisible()) {
+            uitest::PressKey(&d, Qt::Key_Escape);
+        }
+    });
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_THAT(lxtest::Rows(Year(), QStringLiteral("Select RTrim(KNO)+' '+RTrim(Na) From PRG Where KNO Like '91*' "
+                                                     "Order By KNO"),
+                             1),
+                ElementsAre(QStringLiteral("91 本级"), QStringLiteral("9101 一单位")));
+}
 
 TEST_F(TreasurySetupScenario, TheFirstBankAccountTypedAndConfirmedIsStored)
 {

@@ -15,9 +15,11 @@
 #include "fiscal/TreasuryEdition.h"
 #include "tests/budget/LedgerWindowYear.h"
 #include "tests/common/ParamRows.h"
+#include "tests/common/UiTestHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 
 #include <gmock/gmock.h>
@@ -177,6 +179,41 @@ protected:
     CYsZbChildFrm* frm = nullptr;
     CYsZbView* grid = nullptr;
 };
+
+// The header's fields take the focus as a dialog's do: reached with Enter,
+// the summary shows its text selected, and what the user types replaces
+// what the document proposes.
+TEST_F(IndicatorEntryScenario, TheSummaryTypedOverWhatTheDocumentProposes)
+{
+    frame->activateWindow();
+    QApplication::processEvents();
+    ChooseExpenditureForm();
+    ASSERT_TRUE(Key(Qt::Key_N, Qt::ControlModifier));
+    ASSERT_TRUE(TakeWindow());
+    auto* form = frm->HeaderView();
+    ASSERT_TRUE(form);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), frame);
+    auto* summary = lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY);
+    QWidget* number = lxtest::Control<QWidget>(*form, CYsZbFormView::IDC_NUMBER);
+    // Enter from 单号 to 摘要, where the user types a first summary and goes on.
+    const auto enterToSummary = [&] {
+        number->setFocus(Qt::MouseFocusReason);
+        for (int i = 0; i < 4 && !summary->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != summary; ++i) {
+            uitest::PressEnter(QApplication::focusWidget());
+        }
+        ASSERT_TRUE(QApplication::focusWidget() == summary || summary->isAncestorOf(QApplication::focusWidget()));
+    };
+    enterToSummary();
+    uitest::Type(QApplication::focusWidget(), QStringLiteral("年初指标"));
+    ASSERT_EQ(summary->currentText(), QStringLiteral("年初指标"));
+    uitest::PressEnter(QApplication::focusWidget());
+    // Back to it the same way: the summary typed now replaces the first.
+    enterToSummary();
+    uitest::Type(QApplication::focusWidget(), QStringLiteral("追加指标"));
+    EXPECT_EQ(summary->currentText(), QStringLiteral("追加指标"));
+    EXPECT_EQ(doc->header.Mry, QStringLiteral("追加指标"));
+}
 
 TEST_F(IndicatorEntryScenario, TypedPastedSavedSteppedAndReadInTheLedgers)
 {

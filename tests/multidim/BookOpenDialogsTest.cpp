@@ -135,4 +135,26 @@ TEST_F(BookOpenDialogs, TypingAnAccountKeepsTheButtonsAndTheSize)
     EXPECT_EQ(period.DoModal(), fw::IDCANCEL);
 }
 
+// The ledger's query opens on the last account with the focus on it: the
+// account the user types takes its place.
+TEST_F(BookOpenDialogs, TheAccountTypedReplacesTheLastOne)
+{
+    CZwSubt last(CZwSubt::kAccounts);
+    last.Code() = QStringLiteral("501");
+    DimPeriodDialog period(last, QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0, &db);
+    lxtest::UiScript ui;
+    ui.ExpectDialog(DimBookOpenDialog::IDD, [&](QDialog& d) {
+        auto* account = lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT);
+        ASSERT_EQ(account->text(), QStringLiteral("501"));
+        ASSERT_EQ(d.focusWidget(), account);
+        uitest::Type(d.focusWidget(), QStringLiteral("502"));
+        EXPECT_EQ(account->text(), QStringLiteral("502"));
+        EXPECT_EQ(lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT_NAME)->text(), QStringLiteral("基本支出"));
+        lxtest::Click(d, fw::IDOK);
+    });
+    EXPECT_EQ(period.DoModal(), fw::IDOK);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(period.m_account.Code(), QStringLiteral("502"));
+}
+
 } // namespace

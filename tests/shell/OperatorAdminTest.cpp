@@ -22,6 +22,7 @@
 #include "shell/RightCheckList.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/shell/LogEntries.h"
 #include "ui/CFilterEdit.h"
 
@@ -211,6 +212,42 @@ TEST_F(OperatorAdmin, NewOperatorsFollowOneAnotherUntilCancelled)
     EXPECT_EQ(list.GetItemText(GetFirstSelectedIndex(list), 0), QStringLiteral("106"));
     EXPECT_EQ(StoredPassword(QStringLiteral("106")), QString());
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PWR Where OPNO='106'")), 0);
+}
+
+// The box proposes the next number and the last name; what the user types
+// where the focus is, and after Enter, takes their place.
+TEST_F(OperatorAdmin, ANewOperatorIsTypedOverWhatTheBoxProposes)
+{
+    OperatorListCtrl list(&db);
+    list.SetColumns({60, 100}, {QStringLiteral("代码"), QStringLiteral("姓  名")});
+    list.Reload();
+    list.SelectRow(1);   // 102 ×××
+    lxtest::UiScript script;
+    const auto type = [](const QString& number, const QString& name) {
+        return [number, name](QDialog& d) {
+            ASSERT_TRUE(d.focusWidget());
+            uitest::Type(d.focusWidget(), number);
+            uitest::PressEnter(d.focusWidget());
+            uitest::Type(d.focusWidget(), name);
+            EXPECT_EQ(static_cast<QLineEdit*>(fw::FindControl(&d, IDC_OPERATOR_NUMBER))->text(), number);
+            EXPECT_EQ(static_cast<QLineEdit*>(fw::FindControl(&d, IDC_OPERATOR_NAME))->text(), name);
+            for (int i = 0; i < 5 && d.isVisible(); ++i) {
+                uitest::PressEnter(d.focusWidget() ? d.focusWidget() : &d);
+            }
+        };
+    };
+    script.ExpectDialog(IDD_OPERATOR_EDIT, type(QStringLiteral("108"), QStringLiteral("张三")));
+    script.ExpectDialog(IDD_OPERATOR_EDIT, type(QStringLiteral("109"), QStringLiteral("李四")));
+    script.ExpectDialog(IDD_OPERATOR_EDIT, [](QDialog& d) { uitest::PressKey(&d, Qt::Key_Escape); });
+    ASSERT_TRUE(fw::ExecuteCommand(&list, ID_ITEM_NEW));
+    EXPECT_TRUE(script.Done()) << script.Messages().join(QLatin1Char('\n')).toStdString();
+    QList<COperatorRec> ops;
+    LoadOperators(ops, &db, true);
+    QStringList stored;
+    for (const COperatorRec& op : ops) {
+        stored << op.Opno + QLatin1Char(' ') + op.Name.trimmed();
+    }
+    EXPECT_EQ(stored.mid(2), (QStringList{QStringLiteral("108 张三"), QStringLiteral("109 李四")}));
 }
 
 TEST_F(OperatorAdmin, ARenumberMovesRightsAndReferencesTogether)
