@@ -455,6 +455,10 @@ TEST_P(DialogLabels, NoWindowOfTheMenusShowsALiteralAmpersandOrAMnemonicTwice)
     // its "&"; the forms' windows; and dialogs of dialogs' buttons.
     EXPECT_TRUE(reader.seen.count(QStringLiteral("PrinterSetupDialog 打印设置")));
     EXPECT_GT(reader.views, 0);
+    // The indicator documents' header forms, which want more rights than their form's.
+    if (QString::fromLatin1(GetParam()) == QLatin1String("gkd")) {
+        EXPECT_TRUE(reader.seen.count(QStringLiteral("CYsZbFormView2")));
+    }
     EXPECT_TRUE(reader.seen.count(QStringLiteral("VariableDialog 新增变量")));
     EXPECT_TRUE(reader.literals.isEmpty()) << reader.literals.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(reader.twice.isEmpty()) << reader.twice.join(QLatin1Char('\n')).toStdString();
