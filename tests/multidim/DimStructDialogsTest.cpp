@@ -11,6 +11,7 @@
 #include "multidim/DimStructList.h"
 #include "multidim/DimStructListDialog.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
@@ -22,6 +23,8 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QMap>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 
@@ -99,6 +102,26 @@ TEST_F(DimStructDialogs, EditDialogRefusesBadInputWithThePartsMessages)
         lxtest::Click(dialog, fw::IDOK);
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Subt Where OP='a'")), 0);
     }
+}
+
+// Each mnemonic of the dialog names one control: Alt and the letter of
+// "位置 科目组" reaches the positions, not the counterpart account.
+TEST_F(DimStructDialogs, EachMnemonicOfTheEditDialogIsItsOwn)
+{
+    DimStructEditDialog dialog(DimStructEditDialog::kAssign, QString(), &db);
+    dialog.Create();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("将某一会计科目指定成多维子目核算..."));
+    QMap<QChar, QStringList> marks;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        const QString text = label->text();
+        if (fw::HasMnemonicMark(text)) {
+            marks[text.at(text.indexOf(QLatin1Char('&')) + 1).toUpper()] << text;
+        }
+    }
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it) {
+        EXPECT_EQ(it.value().size(), 1) << it.value().join(QStringLiteral(" / ")).toStdString();
+    }
+    EXPECT_EQ(marks.size(), 5);
 }
 
 TEST_F(DimStructDialogs, ListAssignsChangesAndClearsStructures)
