@@ -21,6 +21,47 @@ QString Literal(const QVariant& value)
     return value.toString();
 }
 
+// The text joins its parts by an operator that binds less than And (Or,
+// Xor, Eqv, Imp) outside any parentheses, quotes or brackets: joined by an
+// And it would take that And's left or right neighbour into its last or
+// first part.
+bool BindsLooserThanAnd(const QString& sql)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            i = end < 0 ? sql.size() : end + 1; // a doubled quote reads as two quoted texts
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        }
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_')) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_'))) {
+            ++end;
+        }
+        if (depth == 0) {
+            const QStringView word = QStringView(sql).mid(i, end - i);
+            for (const char* op : {"Or", "Xor", "Eqv", "Imp"}) {
+                if (word.compare(QLatin1String(op), Qt::CaseInsensitive) == 0) {
+                    return true;
+                }
+            }
+        }
+        i = end;
+    }
+    return false;
+}
+
 } // namespace
 
 Condition Condition::Leaf(const QString& literal, const QString& bound, const JetParams& params)
@@ -221,7 +262,14 @@ Condition Condition::InQuery(const QString& column, const QString& select, const
 
 Condition Condition::Fixed(const QString& sql)
 {
-    return Leaf(sql, sql, {});
+    Condition c = Leaf(sql, sql, {});
+    c.m_loose = BindsLooserThanAnd(sql);
+    return c;
+}
+
+QString Condition::Grouped(const QString& text) const
+{
+    return m_loose ? QLatin1Char('(') + text + QLatin1Char(')') : text;
 }
 
 Condition Condition::operator&&(const Condition& other) const
@@ -234,8 +282,8 @@ Condition Condition::operator&&(const Condition& other) const
     }
     Condition c;
     c.m_kind = Kind::And;
-    c.m_literal = m_literal + QStringLiteral(" And ") + other.m_literal;
-    c.m_bound = m_bound + QStringLiteral(" And ") + other.m_bound;
+    c.m_literal = Grouped(m_literal) + QStringLiteral(" And ") + other.Grouped(other.m_literal);
+    c.m_bound = Grouped(m_bound) + QStringLiteral(" And ") + other.Grouped(other.m_bound);
     c.m_params = m_params + other.m_params;
     return c;
 }
@@ -303,7 +351,7 @@ QString Condition::Where() const
 
 QString Condition::AndSql() const
 {
-    return IsEmpty() ? QString() : QStringLiteral(" And ") + m_literal;
+    return IsEmpty() ? QString() : QStringLiteral(" And ") + Grouped(m_literal);
 }
 
 QString Condition::BoundSql() const

@@ -74,7 +74,8 @@ public:
     // A program-owned condition holding no outside value ("Jc='0'", "Len(Rtrim(KNO))<=5").
     static Condition Fixed(const QString& sql);
 
-    // Both hold. Empty sides are dropped; an Or side stands in parentheses.
+    // Both hold. Empty sides are dropped; each side stands whole: an Or side,
+    // or a fixed part joined by an Or of its own, stands in parentheses.
     Condition operator&&(const Condition& other) const;
     // Either holds, in parentheses: "(a Or b)".
     Condition operator||(const Condition& other) const;
@@ -88,7 +89,8 @@ public:
     QString Sql() const;
     // "Where " + Sql(), or "" when empty.
     QString Where() const;
-    // " And " + Sql(), or "" when empty: for joining to a statement's own condition.
+    // " And " + Sql(), or "" when empty: for joining to a statement's own
+    // condition (a fixed part joined by an Or in parentheses).
     QString AndSql() const;
     // With "?" placeholders, and their values in order.
     QString BoundSql() const;
@@ -105,6 +107,10 @@ private:
     // the separator has no place in the text order that makes it exact.
     static Condition BelowRange(const QString& column, const QString& code, const QString& separator);
 
+    // The text in parentheses when it is a fixed part joined by an Or (or an
+    // operator binding as little) of its own, else as it is.
+    QString Grouped(const QString& text) const;
+
     Kind m_kind = Kind::Empty;
     QString m_literal;
     QString m_bound;
@@ -117,6 +123,8 @@ private:
     // The bound text is one group that a surrounding Or keeps whole; a Like
     // bound as a range keeps its range when negated.
     bool m_boundWhole = false;
+    // A fixed part whose own text joins parts by Or: an And keeps it whole.
+    bool m_loose = false;
     QString m_rangeBound;
     JetParams m_rangeParams;
 };

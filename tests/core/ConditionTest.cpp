@@ -62,6 +62,9 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
              (Condition::BeginsWith(k, QStringLiteral("3")) || Condition::BeginsWith(k, QStringLiteral("4"))),
          "Jc='0' And (KNO Like '3*' Or KNO Like '4*')",
          "Jc='0' And ((KNO>=? And KNO<? And KNO Like ?) Or (KNO>=? And KNO<? And KNO Like ?))", 6},
+        // A fixed part holding an Or keeps its grouping where an And joins it.
+        {Condition::Fixed(QStringLiteral("LB='10' Or LB='20'")) && Condition::Equals(QStringLiteral("DH"), QStringLiteral("X")),
+         "(LB='10' Or LB='20') And DH='X'", "(LB='10' Or LB='20') And DH=?", 1},
         {Condition::AnyOf({Condition::CodeOrBelow(k, QStringLiteral("1")), Condition::CodeOrBelow(k, QStringLiteral("2"))}),
          "(KNO='1' Or KNO Like '1-*' Or KNO='2' Or KNO Like '2-*')",
          "((KNO>=? And KNO<? And (KNO=? Or KNO>=?)) Or (KNO>=? And KNO<? And (KNO=? Or KNO>=?)))", 8},
