@@ -401,7 +401,7 @@ void SplitDocumentNumbers(CDaoDatabase* db)
 {
     IndicatorRow work;
     IndicatorRowArray headers;
-    work.LoadIndicatorHeaders(Condition::Fixed(QStringLiteral("WNZ<>''")), SortOrder(), headers, db);
+    work.LoadIndicatorHeaders(Condition::NotEquals(QStringLiteral("WNZ"), QString()), SortOrder(), headers, db);
     for (IndicatorRow header : headers) {
         header.SplitLegacyDocumentNumber();
         for (const char* table : {"YsZbDir", "YsZb"}) {

@@ -286,7 +286,8 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
                  "Update YsZbDir Set DM='' Where LB='20'"});
     IndicatorRow work;
     IndicatorRowArray headers;
-    work.LoadIndicatorHeaders(Condition::Fixed(QStringLiteral("LB='10' Or LB='20'")), SortOrder(), headers, db);
+    work.LoadIndicatorHeaders(Condition::In(QStringLiteral("LB"), {QStringLiteral("10"), QStringLiteral("20")}), SortOrder(),
+                              headers, db);
     struct Rewrite {
         QString number;
         int state = 0;

@@ -10,6 +10,29 @@ bool IsText(const QVariant& value)
            value.typeId() == QMetaType::QByteArray;
 }
 
+// One statement binds at most 999 values: a list longer than this part of
+// them is written out in the bound form as well.
+constexpr qsizetype kMostBoundListValues = 500;
+
+// An amount as money is written: two decimals, more when it holds more.
+QString AmountLiteral(double amount)
+{
+    const QString two = QString::number(amount, 'f', 2);
+    return two.toDouble() == amount ? two : QString::number(amount, 'g', 17);
+}
+
+// A program's tolerance in plain decimals ("0.000001", not "1e-06").
+QString ToleranceLiteral(double tolerance)
+{
+    for (int decimals = 0; decimals < 17; ++decimals) {
+        const QString text = QString::number(tolerance, 'f', decimals);
+        if (text.toDouble() == tolerance) {
+            return text;
+        }
+    }
+    return QString::number(tolerance, 'g', 17);
+}
+
 QString Literal(const QVariant& value)
 {
     if (IsText(value)) {
@@ -133,8 +156,11 @@ Condition Condition::In(const QString& column, const QStringList& values)
         marks << QStringLiteral("?");
         params << v;
     }
-    return Leaf(column + QStringLiteral(" In (") + literals.join(QLatin1Char(',')) + QLatin1Char(')'),
-                column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
+    const QString literal = column + QStringLiteral(" In (") + literals.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (values.size() > kMostBoundListValues) {
+        return Leaf(literal, literal, {});
+    }
+    return Leaf(literal, column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
 }
 
 Condition Condition::InNumbers(const QString& column, const QList<qint64>& values)
@@ -150,8 +176,40 @@ Condition Condition::InNumbers(const QString& column, const QList<qint64>& value
         marks << QStringLiteral("?");
         params << v;
     }
-    return Leaf(column + QStringLiteral(" In (") + literals.join(QLatin1Char(',')) + QLatin1Char(')'),
-                column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
+    const QString literal = column + QStringLiteral(" In (") + literals.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (values.size() > kMostBoundListValues) {
+        return Leaf(literal, literal, {});
+    }
+    return Leaf(literal, column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
+}
+
+Condition Condition::IsNull(const QString& column)
+{
+    const QString sql = column + QStringLiteral(" Is Null");
+    return Leaf(sql, sql, {});
+}
+
+Condition Condition::IsNotNull(const QString& column)
+{
+    const QString sql = column + QStringLiteral(" Is Not Null");
+    return Leaf(sql, sql, {});
+}
+
+Condition Condition::Near(const QString& column, double amount, double tolerance)
+{
+    const QString head = QStringLiteral("abs(") + column + QLatin1Char('-');
+    const QString tail = QStringLiteral(")<") + ToleranceLiteral(tolerance);
+    return Leaf(head + AmountLiteral(amount) + tail, head + QLatin1Char('?') + tail, {amount});
+}
+
+Condition Condition::NearRange(const QString& column, double low, double high, double tolerance)
+{
+    const QString t = ToleranceLiteral(tolerance);
+    const QString from = column + QLatin1Char('-');
+    const QString above = QStringLiteral(">=-") + t;
+    const QString below = QStringLiteral("<=") + t;
+    return Leaf(from + AmountLiteral(low) + above, from + QLatin1Char('?') + above, {low}) &&
+           Leaf(from + AmountLiteral(high) + below, from + QLatin1Char('?') + below, {high});
 }
 
 Condition Condition::BeginsWith(const QString& column, const QString& prefix, LikeCase spelling)
@@ -319,8 +377,25 @@ Condition Condition::AnyOf(const QList<Condition>& conditions)
     return c;
 }
 
+Condition Condition::WrittenOut() const
+{
+    Condition c = *this;
+    c.m_bound = m_literal;
+    c.m_params.clear();
+    c.m_boundWhole = false;
+    c.m_rangeBound.clear();
+    c.m_rangeParams.clear();
+    c.m_writtenOut = true;
+    return c;
+}
+
 Condition Condition::operator!() const
 {
+    if (m_writtenOut) {
+        Condition c = *this;
+        c.m_writtenOut = false;
+        return (!c).WrittenOut();
+    }
     if (m_kind == Kind::Like) {
         Condition c = Like(m_column, m_pattern, !m_negate, m_spelling);
         if (!m_rangeBound.isEmpty()) {

@@ -34,10 +34,20 @@ public:
     static Condition Greater(const QString& column, const QVariant& value);
     // "col>=low And col<=high"; an invalid bound leaves that side open.
     static Condition Between(const QString& column, const QVariant& low, const QVariant& high);
-    // "col In ('a','b')"; no values selects no row.
+    // "col In ('a','b')"; no values selects no row. A list longer than one
+    // statement may bind is written out in the bound form too.
     static Condition In(const QString& column, const QStringList& values);
-    // "col In (1,2)": numbers, written as themselves.
+    // "col In (1,2)": numbers, written as themselves (bound as In binds).
     static Condition InNumbers(const QString& column, const QList<qint64>& values);
+    // "col Is Null" and "col Is Not Null".
+    static Condition IsNull(const QString& column);
+    static Condition IsNotNull(const QString& column);
+    // "abs(col-a)<t": an amount within the tolerance t of a.
+    static Condition Near(const QString& column, double amount, double tolerance);
+    // "col-low>=-t And col-high<=t": an amount from low to high, each end
+    // widened by the tolerance t. Amounts are written with two decimals (or
+    // as many as they hold), the tolerance as the program's constant.
+    static Condition NearRange(const QString& column, double low, double high, double tolerance);
     // "col Like 'p*'": the rows whose value begins with the text, whatever it holds.
     // col is a text column: bound, a prefix of printable characters reads
     // "(col>=? And col<? And col Like ?)", the range its index can serve.
@@ -84,6 +94,11 @@ public:
     // The opposite: a Like becomes "Not Like", anything else "Not (…)".
     Condition operator!() const;
 
+    // The same condition with its values written out in the bound form too,
+    // binding none: for the program's own marks (a state, a kind) in a
+    // statement that keeps one text and plan for every call.
+    Condition WrittenOut() const;
+
     bool IsEmpty() const { return m_kind == Kind::Empty; }
     // With literal values ("" when empty).
     QString Sql() const;
@@ -125,6 +140,8 @@ private:
     bool m_boundWhole = false;
     // A fixed part whose own text joins parts by Or: an And keeps it whole.
     bool m_loose = false;
+    // Written out in the bound form too (WrittenOut), also when negated.
+    bool m_writtenOut = false;
     QString m_rangeBound;
     JetParams m_rangeParams;
 };

@@ -227,7 +227,7 @@ bool HasShortUnitCode(CDaoDatabase* db, const QString& table, const Condition& c
         }
         if (start.size() <= 2) {
             const Condition shortCode =
-                Condition::Equals(QStringLiteral("KNO4"), code) && Condition::Fixed(QStringLiteral("Len(KNO4)<=2"))
+                Condition::Equals(QStringLiteral("KNO4"), code) && Condition::Between(QStringLiteral("Len(KNO4)"), QVariant(), 2)
                 && condition;
             CDaoRowReader match(db, QStringLiteral("Select KNO4 From %1 ").arg(table) + shortCode.BoundWhere(),
                                 shortCode.Params());
@@ -505,8 +505,8 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     }
     // Every open asks; a file already repaired must answer without reading
     // the journal through.
-    const Condition incomeRows = Condition::Fixed(QStringLiteral("Left(KNO0,1)='2'"));
-    const Condition shortUnits = incomeRows && Condition::Fixed(QStringLiteral("Len(KNO4)<=2"));
+    const Condition incomeRows = Condition::Equals(QStringLiteral("Left(KNO0,1)"), QStringLiteral("2"));
+    const Condition shortUnits = incomeRows && Condition::Between(QStringLiteral("Len(KNO4)"), QVariant(), 2);
     const bool journal = HasShortUnitCode(db, QStringLiteral("PM"), incomeRows);
     // The indicators' unit column has no index: one pass, ended by the first short code.
     const bool indicators = TableExists(db, QStringLiteral("YsZb")) &&
@@ -776,7 +776,7 @@ Condition CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
         !IncomeDataStore::HasLowerUnitRows(true, db)) {
         return Condition();
     }
-    return Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3'"));
+    return Condition::Between(QStringLiteral("Left(KNO0,1)"), QStringLiteral("3"), QVariant());
 }
 
 void CZysDataType::AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries)
