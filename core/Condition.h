@@ -4,7 +4,8 @@
 // joined by And and Or; each value is quoted or bound here and nowhere else,
 // and a code placed in a Like pattern has its wildcards (* ? # [) escaped
 // once, so it matches only itself. Texts other than a column name never reach
-// a condition unescaped; program-owned fixed parts come in through Fixed.
+// a condition unescaped; the program's own expressions that no typed form
+// says come in through Fixed.
 //
 // Every condition has two renderings: Sql() with its values written as
 // literals, and BoundSql() with "?" placeholders and Params() holding the
@@ -81,7 +82,9 @@ public:
     // "col In (select Where cond)": the select is the program's own text
     // ("Select DH From YsZb"); the condition's values are quoted or bound.
     static Condition InQuery(const QString& column, const QString& select, const Condition& where);
-    // A program-owned condition holding no outside value ("Jc='0'", "Len(Rtrim(KNO))<=5").
+    // A program-owned condition that no typed form says, holding no outside
+    // value, no formatted value and no comparison the forms above express
+    // ("strcomp(CER,'    ',0)=0", exact to the blank; "1<>1").
     static Condition Fixed(const QString& sql);
 
     // Both hold. Empty sides are dropped; each side stands whole: an Or side,
