@@ -36,7 +36,7 @@ void OpenLedgerRows(LX_Dbset& set, const QString& select, const Condition& accou
 // The rows before the start month, and every opening-balance row.
 Condition BeforeStart(const QString& startMonth)
 {
-    return Condition::AnyOf({Condition::Less(QStringLiteral("TT"), startMonth), Condition::Fixed(QStringLiteral("Cer=''")),
+    return Condition::AnyOf({Condition::Less(QStringLiteral("TT"), startMonth), Condition::Equals(QStringLiteral("Cer"), QString()),
                              Condition::Fixed(QStringLiteral("Cer=NULL"))});
 }
 
@@ -141,7 +141,7 @@ int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoData
                                 "0.5*(1-F)*MY As Credit,TT,OPNO From %s",
                                 JournalVoucherColumn(journal), journal),
                    accounts,
-                   Condition::Fixed(QStringLiteral("CER<>''")) && Condition::Between(QStringLiteral("TT"), start, end) &&
+                   Condition::NotEquals(QStringLiteral("CER"), QString()) && Condition::Between(QStringLiteral("TT"), start, end) &&
                        states,
                    JournalEntryOrder(journal));
     if (set.IsEOF()) {
@@ -191,7 +191,7 @@ int BuildMonthlyLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDat
         set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance")};
         OpenLedgerRows(set, QStringLiteral("Select Count(*) As Lines,") + sums + table, accounts,
                        (Condition::Less(QStringLiteral("TT"), start) ||
-                        (Condition::Equals(QStringLiteral("TT"), start) && Condition::Fixed(QStringLiteral("CER=''")))) &&
+                        (Condition::Equals(QStringLiteral("TT"), start) && Condition::Equals(QStringLiteral("CER"), QString()))) &&
                            states);
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
         if (count > 0) {
@@ -212,7 +212,7 @@ int BuildMonthlyLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDat
     set.m_doubleNames = {QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance")};
     OpenLedgerRows(set, QStringLiteral("Select TT,") + sums + table, accounts,
                    (Condition::Greater(QStringLiteral("TT"), start) ||
-                    (Condition::Equals(QStringLiteral("TT"), start) && Condition::Fixed(QStringLiteral("CER<>''")))) &&
+                    (Condition::Equals(QStringLiteral("TT"), start) && Condition::NotEquals(QStringLiteral("CER"), QString()))) &&
                        Condition::Between(QStringLiteral("TT"), QVariant(), end) && states,
                    QStringLiteral(" GROUP BY TT ORDER BY TT"));
     for (int k = 0; !set.IsEOF(); ++k, set.MoveNext()) {

@@ -9,13 +9,19 @@ Condition EntryStateFilter(const QString& journal, int includeUnreviewed, int se
     Condition states;
     if (journal == QLatin1String("PX")) {
         if (secondState) {
-            states = states && Condition::Fixed(QStringLiteral("(Cer='0' Or Cer='2' Or Cer='' Or Cer=NULL)"));
+            states = states && Condition::AnyOf({Condition::Equals(QStringLiteral("Cer"), QStringLiteral("0")),
+                                                 Condition::Equals(QStringLiteral("Cer"), QStringLiteral("2")),
+                                                 Condition::Equals(QStringLiteral("Cer"), QString()),
+                                                 Condition::Fixed(QStringLiteral("Cer=NULL"))})
+                                   .WrittenOut();
         }
         if (includeUnreviewed) {
-            states = states && Condition::Fixed(QStringLiteral("(Cer='2' Or Cer='1')"));
+            states = states && (Condition::Equals(QStringLiteral("Cer"), QStringLiteral("2")) ||
+                                Condition::Equals(QStringLiteral("Cer"), QStringLiteral("1")))
+                                   .WrittenOut();
         }
     } else if (!includeUnreviewed) {
-        states = Condition::Fixed(QStringLiteral("Mk='4'"));
+        states = Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4")).WrittenOut();
     }
     return states;
 }

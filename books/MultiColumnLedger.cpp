@@ -42,7 +42,7 @@ Condition MultiColumnRows(const LedgerQuery& query)
 Condition PeriodVoucherRows(const LedgerQuery& query)
 {
     return Condition::Between(QStringLiteral("TT"), query.startMonth, query.endMonth) &&
-           Condition::Fixed(QStringLiteral("Cer<>''")) && MultiColumnRows(query);
+           Condition::NotEquals(QStringLiteral("Cer"), QString()) && MultiColumnRows(query);
 }
 
 // Where the sums of whole months come from: the kept monthly totals, which
@@ -188,7 +188,7 @@ int BuildMultiColumnLedger(const LedgerQuery& query, const QStringList& columnCo
     set.m_doubleNames = {QStringLiteral("Amount")};
     set.m_textNames = {QStringLiteral("ColumnKey")};
     const Condition before =
-        (Condition::Less(QStringLiteral("TT"), startMonth) || Condition::Fixed(QStringLiteral("Cer=''"))) &&
+        (Condition::Less(QStringLiteral("TT"), startMonth) || Condition::Equals(QStringLiteral("Cer"), QString())) &&
         MultiColumnRows(query);
     const AmountSource source = Amounts(journal, db);
     set.Open(dbOpenDynaset,

@@ -40,7 +40,7 @@ int BuildQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerRow>& rows
         set.m_longNames = {QStringLiteral("Lines")};
         const Condition opening = account &&
                                   Condition::AnyOf({Condition::Less(QStringLiteral("TT"), startMonth),
-                                                    Condition::Fixed(QStringLiteral("Cer=''")),
+                                                    Condition::Equals(QStringLiteral("Cer"), QString()),
                                                     Condition::Fixed(QStringLiteral("Cer=NULL"))}) &&
                                   states;
         set.Open(dbOpenDynaset,

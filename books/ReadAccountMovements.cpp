@@ -128,7 +128,7 @@ BoundStatement InterestStatement(const LedgerQuery& query, const char* columns, 
 BoundStatement InterestMovementSql(const LedgerQuery& query)
 {
     return InterestStatement(query, "KNO,T,Sum(f*My) As MY",
-                             Condition::Fixed(QStringLiteral("Cer<>''")) &&
+                             Condition::NotEquals(QStringLiteral("Cer"), QString()) &&
                                  Condition::Between(QStringLiteral("T"), query.startDate, query.endDate),
                              "KNO,T");
 }
@@ -136,13 +136,14 @@ BoundStatement InterestMovementSql(const LedgerQuery& query)
 BoundStatement InterestBalanceBeforeSql(const LedgerQuery& query)
 {
     return InterestStatement(query, "KNO,Sum(f*My) As MY",
-                             Condition::Fixed(QStringLiteral("Cer<>''")) && Condition::Less(QStringLiteral("T"), query.startDate),
+                             Condition::NotEquals(QStringLiteral("Cer"), QString()) &&
+                                 Condition::Less(QStringLiteral("T"), query.startDate),
                              "KNO");
 }
 
 BoundStatement InterestOpeningSql(const LedgerQuery& query)
 {
-    return InterestStatement(query, "KNO,Sum(f*My) As MY", Condition::Fixed(QStringLiteral("Cer=''")), "KNO");
+    return InterestStatement(query, "KNO,Sum(f*My) As MY", Condition::Equals(QStringLiteral("Cer"), QString()), "KNO");
 }
 
 int ReadAccountMovements(const LedgerQuery& query, const InterestTerms& terms, InterestRowArray& rows, CDaoDatabase* db,

@@ -125,9 +125,9 @@ Condition LedgerSearchQuery::Rows() const
     // The amounts are the program's own numbers, two decimals.
     const SearchAmountLimit limit = SearchAmountLimitOf(firstAmount, secondAmount);
     if (limit.range) {
-        rows = rows && Condition::Fixed(QStringLiteral("MY-%1>=-0.000001 And MY-%2<=0.000001").arg(limit.low, limit.high));
+        rows = rows && Condition::NearRange(QStringLiteral("MY"), limit.low.toDouble(), limit.high.toDouble(), 0.000001);
     } else if (limit.exact) {
-        rows = rows && Condition::Fixed(QStringLiteral("abs(MY-%1)<0.00001").arg(limit.low));
+        rows = rows && Condition::Near(QStringLiteral("MY"), limit.low.toDouble(), 0.00001);
     }
     return rows;
 }

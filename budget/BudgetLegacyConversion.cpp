@@ -7,12 +7,9 @@
 #include "core/DbTransaction.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
-#include "core/RecordRows.h"
-#include "core/RecordTable.h"
 #include "core/SchemaStatement.h"
 #include "core/SortOrder.h"
 #include "core/TableColumns.h"
-#include "core/TableCopy.h"
 #include "ledger/LedgerSchema.h"
 #include "fiscal/TreasuryTableMaker.h"
 #include "fiscal/TreasuryTables.h"
@@ -25,7 +22,6 @@
 #include "shell/ModuleList.h"
 #include "ui/WaitPopup.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QStringList>
 
@@ -33,21 +29,10 @@
 
 namespace {
 
+using namespace LegacyBudgetLayout;
+
 // SysCsTab codes the conversion writes.
-constexpr int kLevelLengths = ParamCode::ItemLevelLengths;
 constexpr int kKeySubjectRoles = ParamCode::KeySubjectBindings;
-
-void Run(CDaoDatabase* db, const SchemaStatement& statement)
-{
-    ExecSchema(db, statement);
-}
-
-void RunAll(CDaoDatabase* db, std::initializer_list<SchemaStatement> statements)
-{
-    for (const SchemaStatement& statement : statements) {
-        Run(db, statement);
-    }
-}
 
 bool HasTable(CDaoDatabase* db, const char* table)
 {
@@ -66,85 +51,10 @@ struct ItemTypePair {
 };
 const ItemTypePair kPairs[] = {{0, 401}, {1, 405}, {3, 501}, {4, 505}, {2, 406}};
 
-// The older item types (YsXm): type code and the account that kept it.
-struct ItemTypes {
-    QStringList codes;
-    QStringList accounts;
-};
-
-// The older layout's item types YsXm and departments YsDep, as that
-// layout holds them; the conversion reads them once and drops them.
-struct OldItemType {
-    QString code;    // KNO
-    QString account; // KKO
-};
-
-struct OldDepartment {
-    QString code; // KNO
-    QString name; // Na
-    QString word; // WNO, the department's document-number word
-};
-
-const RecordTable<OldItemType>& OldItemTypeTable()
-{
-    using R = RecordTable<OldItemType>;
-    static const R table(QStringLiteral("YsXm"), {R::Char(QStringLiteral("KNO"), 3, &OldItemType::code),
-                                                  R::Char(QStringLiteral("KKO"), 25, &OldItemType::account)});
-    return table;
-}
-
-const RecordTable<OldDepartment>& OldDepartmentTable()
-{
-    using R = RecordTable<OldDepartment>;
-    static const R table(QStringLiteral("YsDep"), {R::Char(QStringLiteral("KNO"), 2, &OldDepartment::code),
-                                                   R::Char(QStringLiteral("Na"), 40, &OldDepartment::name),
-                                                   R::Char(QStringLiteral("WNO"), 14, &OldDepartment::word)});
-    return table;
-}
-
-TableDeclaration Declared(const char* name, QList<ColumnDeclaration> columns)
-{
-    return TableDeclaration(QString::fromLatin1(name), std::move(columns));
-}
-
-// The copy of one table into another as one step of the conversion: the
-// columns of both from their declarations, the values given where a column
-// is not copied from its namesake, then the program's text after the
-// source's name (a condition).
-SchemaStatement Copy(const TableDeclaration& into, const TableDeclaration& from,
-                     std::initializer_list<ColumnSource> given = {}, const char* rest = "", JetParams params = {})
-{
-    const QByteArray copy = InsertSelectSql(into, from, given).toUtf8();
-    return SchemaStatement("%1%2", std::move(params)).Arg(copy.constData()).Arg(rest);
-}
-
 // Adds the columns to the older table as its layout declares them.
 void AddColumns(CDaoDatabase* db, const char* table, std::initializer_list<const char*> columns)
 {
-    const TableDeclaration& declared = LegacyBudgetTable(QString::fromLatin1(table));
-    for (const char* name : columns) {
-        const ColumnDeclaration& column = declared.Columns().at(declared.ColumnIndex(QString::fromLatin1(name)));
-        const QByteArray text = (column.name + QLatin1Char(' ') + column.TypeSql()).toLatin1();
-        Run(db, SchemaStatement("Alter Table %1 Add %2").Arg(table).Arg(text.constData()));
-    }
-}
-
-ItemTypes LoadItemTypes(CDaoDatabase* db)
-{
-    ItemTypes types;
-    for (const OldItemType& type : OldItemTypeTable().Select(db)) {
-        types.codes << type.code;
-        types.accounts << type.account;
-    }
-    return types;
-}
-
-// The item type codes of a table's KNO become the accounts that kept them.
-void TypesToAccounts(CDaoDatabase* db, const ItemTypes& types, const char* table)
-{
-    for (qsizetype i = 0; i < types.codes.size(); ++i) {
-        Run(db, SchemaStatement("Update %1 Set KNO=? Where KNO=?", {types.accounts[i], types.codes[i]}).Arg(table));
-    }
+    LegacyBudgetLayout::AddColumns(db, LegacyBudgetTable(QString::fromLatin1(table)), columns);
 }
 
 void InsertParam(CDaoDatabase* db, int cs, int csn, const QString& name, const QString& value)
@@ -152,28 +62,6 @@ void InsertParam(CDaoDatabase* db, int cs, int csn, const QString& name, const Q
     ParamRec row;
     row.Set(cs, csn, name, value);
     ParamRec(db).Insert(row, db, dbFailOnError);
-}
-
-// Step 2: the five older level lengths become those of every group base.
-void ConvertLevelLengths(CDaoDatabase* db)
-{
-    const int oldRows[] = {0, 1, 2, 14, 15};
-    int lengths[5];
-    ParamRec reader(db);
-    for (int i = 0; i < 5; ++i) {
-        ParamRec row;
-        lengths[i] = reader.Load(kLevelLengths, oldRows[i], row, db) > 0
-                         ? reader.GetValue(kLevelLengths, oldRows[i]).trimmed().toInt()
-                         : 2;
-    }
-    ParamRec(db).DeleteAll(kLevelLengths, db);
-    for (int base : {0, 6, 12, 18, 24}) {
-        for (int i = 0; i < 5; ++i) {
-            InsertParam(db, kLevelLengths, base + i, QString(), QString::number(lengths[i]));
-        }
-    }
-    InsertParam(db, kLevelLengths, 36, QString(), QStringLiteral("2"));
-    InsertParam(db, kLevelLengths, 55, QString(), QStringLiteral("3"));
 }
 
 // Steps 3 to 7: the columns and tables that still older files lack.
@@ -210,7 +98,7 @@ void CompleteOlderColumns(CDaoDatabase* db)
 
 // Steps 9 and 10: the accounts of the item types become multi-dimensional
 // accounts bound to key-subject roles.
-void BindKeyAccounts(CDaoDatabase* db, const ItemTypes& types)
+void BindKeyAccounts(CDaoDatabase* db, const QList<ItemType>& types)
 {
     struct KeyAccount {
         const char* account;
@@ -238,7 +126,8 @@ void BindKeyAccounts(CDaoDatabase* db, const ItemTypes& types)
         InsertParam(db, kKeySubjectRoles, position++, QString(), QString::fromLatin1(k.account));
         fixed << QString::fromLatin1(k.account);
     }
-    for (const QString& account : types.accounts) {
+    for (const ItemType& type : types) {
+        const QString& account = type.account;
         if (account.isEmpty() || fixed.contains(account)) {
             continue;
         }
@@ -250,29 +139,21 @@ void BindKeyAccounts(CDaoDatabase* db, const ItemTypes& types)
 void FillItems(CDaoDatabase* db)
 {
     // Each older list's codes under its group digit, the names as they were.
-    const auto fill = [&](const char* table, const char* code, const char* where) {
-        Run(db, Copy(LedgerTable::Items(), LegacyBudgetTable(QString::fromLatin1(table)),
-                     {{"KNO", code}, {"UN", "''"}, {"Path", "''"}}, where));
+    const auto fill = [&](const char* table, const char* code, const Condition& where) {
+        Run(db, ItemCopy(LegacyBudgetTable(QString::fromLatin1(table)), QString::fromLatin1(code)).Where(where));
     };
-    fill("YsSubt", "'0'+KNO", " Where XM='401'");
-    fill("YsSubt", "'1'+KNO", " Where XM='405'");
-    fill("YsSubt", "'2'+KNO", " Where XM='406'");
-    fill("YsSubt", "'3'+KNO", " Where XM='501'");
-    fill("YsSubt", "'4'+KNO", " Where XM='505'");
-    fill("YsZbCl", "'6'+KNO", " Where Left(KNO,1)='0'");
-    fill("YsBkCl", "'7'+KNO", "");
-    fill("YsDep", "'8'+KNO", "");
-    fill("YsDw", "'9'+KNO", " Where Left(KNO,1)<>'2'");
+    const QString xm = QStringLiteral("XM");
+    fill("YsSubt", "'0'+KNO", Condition::Equals(xm, QStringLiteral("401")));
+    fill("YsSubt", "'1'+KNO", Condition::Equals(xm, QStringLiteral("405")));
+    fill("YsSubt", "'2'+KNO", Condition::Equals(xm, QStringLiteral("406")));
+    fill("YsSubt", "'3'+KNO", Condition::Equals(xm, QStringLiteral("501")));
+    fill("YsSubt", "'4'+KNO", Condition::Equals(xm, QStringLiteral("505")));
+    fill("YsZbCl", "'6'+KNO", Condition::Equals(QStringLiteral("Left(KNO,1)"), QStringLiteral("0")));
+    fill("YsBkCl", "'7'+KNO", Condition());
+    fill("YsDep", "'8'+KNO", Condition());
+    fill("YsDw", "'9'+KNO", Condition::NotEquals(QStringLiteral("Left(KNO,1)"), QStringLiteral("2")));
     // Each department's document-number word becomes a word of the list.
-    QStringList words;
-    {
-        RecordRows<OldDepartment> rows(OldDepartmentTable(), db,
-                                       QStringLiteral("Select Distinct Rtrim(WNO) As WNO From YsDep"), {});
-        for (OldDepartment department; rows.Next(department);) {
-            words << department.word;
-        }
-    }
-    for (const QString& word : words) {
+    for (const QString& word : LoadDepartmentWords(db)) {
         InsertParam(db, ParamCode::NumberWords, 0, QString(), word);
     }
     RunAll(db, {"Drop Table YsXm", "Drop Table YsSubt", "Drop Table YsZbCl", "Drop Table YsBkCl", "Drop Table YsDep",
@@ -280,51 +161,39 @@ void FillItems(CDaoDatabase* db)
                  "Drop Table YsDwTo"});
 }
 
-void ConvertBankAccounts(CDaoDatabase* db, TreasuryTableMaker* ledger)
+// The departments, appropriation categories and units of slips and journal
+// rows under their group digits.
+const QList<ColumnSource>& Dimensions()
 {
-    const TableDeclaration staging = BankAccountTableNamed(QStringLiteral("YsBank1"));
-    ledger->CreateYsBankTable(staging.Name(), db);
-    RunAll(db, {Copy(staging, LegacyBudgetTable(QStringLiteral("YsBank")), {{"T0", "''"}, {"T1", "''"}, {"jb", "0"}}),
-                "Drop Table YsBank"});
-    ledger->CreateYsBankTable(QStringLiteral("YsBank"), db);
-    RunAll(db, {Copy(BankAccountTable(), staging), "Update YsBank Set DNO='9'+DNO Where DNO<>''", "Drop Table YsBank1"});
+    static const QList<ColumnSource> dimensions = {{"KNO1", "'8'+Dep"}, {"KNO2", "'7'+bkcl"}, {"KNO4", "'9'+DNO"}};
+    return dimensions;
 }
 
-void ConvertSlips(CDaoDatabase* db, TreasuryTableMaker* ledger, const ItemTypes& types)
+void ConvertSlips(CDaoDatabase* db, TreasuryTableMaker* ledger, const QList<ItemType>& types)
 {
-    const TableDeclaration staging = PaymentSlipTableNamed(QStringLiteral("YsMoney1"));
-    ledger->CreateYsMoneyTable(staging.Name(), db);
-    for (const ItemTypePair& p : kPairs) {
-        Run(db, SchemaStatement("Update YsMoney Set KNO='%1'+KNO Where XmK='%2'").Arg(p.digit).Arg(p.type));
-    }
-    Run(db, Copy(staging, LegacyBudgetTable(QStringLiteral("YsMoney")),
-                 {{"RN", "0"}, {"KNO", "Xm"}, {"KNO0", "KNO"}, {"KNO1", "'8'+Dep"}, {"KNO2", "'7'+bkcl"}, {"KNO3", "''"},
-                  {"KNO4", "'9'+DNO"}, {"OPNO0", "OPNO"}, {"OPNO1", "''"}, {"PR", "Val(PR)"}}));
-    Run(db, "Drop Table YsMoney");
-    ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), db);
-    TypesToAccounts(db, types, "YsMoney1");
-    Run(db, Copy(PaymentSlipTable().Declaration(), staging));
-    RunAll(db, {"Drop Table YsMoney1", "Drop Table YsMoneyBoard"});
+    const auto code = [](const ItemTypePair& p) {
+        return SchemaStatement("Update YsMoney Set KNO='%1'+KNO Where XmK='%2'").Arg(p.digit).Arg(p.type);
+    };
+    LegacyBudgetLayout::ConvertSlips(db, ledger, {code(kPairs[0]), code(kPairs[1]), code(kPairs[2]), code(kPairs[3]),
+                                                  code(kPairs[4])},
+                                     Dimensions(), types);
 }
 
-void ConvertJournal(CDaoDatabase* db, const ItemTypes& types)
+void ConvertJournal(CDaoDatabase* db, const QList<ItemType>& types)
 {
-    for (const ItemTypePair& p : kPairs) {
-        Run(db, SchemaStatement("Update YsSheet Set KNO='%1'+KNO Where Xm='%2'").Arg(p.digit).Arg(p.type));
-    }
-    const TableDeclaration& journal = LedgerTable::ItemJournal();
-    Run(db, Copy(journal, LegacyBudgetTable(QStringLiteral("YsSheet")),
-                 {{"KNO", "Xm"}, {"KNO0", "KNO"}, {"KNO1", "'8'+Dep"}, {"KNO2", "'7'+bkcl"}, {"KNO3", "''"},
-                  {"KNO4", "'9'+DNO"}, {"NU", "0"}, {"OPNO", "''"}, {"LY", "'0'"}, {"bz", "'0'"}}));
-    Run(db, "Drop Table YsSheet");
-    TypesToAccounts(db, types, "PM");
-    Run(db, "Update PM Set Cer='0000' Where Cer=''");
+    const auto code = [](const ItemTypePair& p) {
+        return SchemaStatement("Update YsSheet Set KNO='%1'+KNO Where Xm='%2'").Arg(p.digit).Arg(p.type);
+    };
+    ConvertSheet(db, {code(kPairs[0]), code(kPairs[1]), code(kPairs[2]), code(kPairs[3]), code(kPairs[4])}, Dimensions(),
+                 types, {"Update PM Set Cer='0000' Where Cer=''"});
     // The units' opening balances, dated at the start of period 1.
-    Run(db, Copy(journal, LegacyBudgetTable(QStringLiteral("YsDwMy")),
-                 {{"T", "?"}, {"CER", "''"}, {"RN", "0"}, {"MRY", "'年初余额'"}, {"KNO", "Xm"}, {"KNO0", "''"},
-                  {"KNO1", "''"}, {"KNO2", "''"}, {"KNO3", "''"}, {"KNO4", "'9'+KNO"}, {"F", "1"}, {"NU", "0"},
-                  {"MK", "'4'"}, {"TT", "'01'"}, {"OPNO", "'102'"}, {"LY", "'0'"}, {"bz", "'0'"}, {"JC", "'0'"}},
-                 "", {GetPeriodDateText(db, 1, false)}));
+    const TableDeclaration& journal = LedgerTable::ItemJournal();
+    Run(db, journal.CopyStatement(LegacyBudgetTable(QStringLiteral("YsDwMy")),
+                                  {{"T", "?"}, {"CER", "''"}, {"RN", "0"}, {"MRY", "'年初余额'"}, {"KNO", "Xm"}, {"KNO0", "''"},
+                                   {"KNO1", "''"}, {"KNO2", "''"}, {"KNO3", "''"}, {"KNO4", "'9'+KNO"}, {"F", "1"},
+                                   {"NU", "0"}, {"MK", "'4'"}, {"TT", "'01'"}, {"OPNO", "'102'"}, {"LY", "'0'"},
+                                   {"bz", "'0'"}, {"JC", "'0'"}},
+                                  {GetPeriodDateText(db, 1, false)}));
     TypesToAccounts(db, types, "PM");
     Run(db, "Drop Table YsDwMy");
 }
@@ -337,17 +206,22 @@ void ConvertDocuments(CDaoDatabase* db)
     for (const ItemTypePair& p : kPairs) {
         Run(db, SchemaStatement("Update YsZbDir Set Xm='%1' Where Xm='%2'").Arg(p.digit).Arg(p.type));
     }
-    RunAll(db, {Copy(headers, LegacyBudgetTable(QStringLiteral("YsZbDir")),
-                     {{"DM", "''"}, {"WNZ", "WNO"}, {"WNO", "0"}, {"OPNO1", "OPNO0"}, {"OPNO2", "OPNO1"}, {"OPNO3", "''"},
-                      {"LB", "Zb"}, {"OP", "'0'"}, {"KNO0", "Xm"}, {"KNO1", "'8'+Dep"}}),
+    RunAll(db, {headers.CopyStatement(LegacyBudgetTable(QStringLiteral("YsZbDir")),
+                                      {{"DM", "''"}, {"WNZ", "WNO"}, {"WNO", "0"}, {"OPNO1", "OPNO0"}, {"OPNO2", "OPNO1"},
+                                       {"OPNO3", "''"}, {"LB", "Zb"}, {"OP", "'0'"}, {"KNO0", "Xm"}, {"KNO1", "'8'+Dep"}}),
                 "Drop Table YsZbDir"});
     CreateYsZbDirTable(kWordWidth, QStringLiteral("YsZbDir"), db);
-    Run(db, Copy(YsZbDirRecords().Declaration(), headers));
+    Run(db, YsZbDirRecords().Declaration().CopyStatement(headers));
     // The texts go under the processing number the headers get at the
     // renumbering below, so that they stay with their documents.
-    RunAll(db, {Copy(YsZbFileTable(0), headers,
-                     {{"DH", "TT+Mid(DH,3,3)"}, {"TXT3", "''"}, {"TXT4", "''"}, {"NT0", "''"}, {"NT1", "''"}},
-                     " Where TXT0<>'' Or TXT1<>'' Or TXT2<>''"),
+    QList<Condition> texts;
+    for (int i = 0; i < 3; ++i) {
+        texts << Condition::NotEquals(QStringLiteral("TXT%1").arg(i), QString());
+    }
+    RunAll(db, {YsZbFileTable(0)
+                    .CopyStatement(headers, {{"DH", "TT+Mid(DH,3,3)"}, {"TXT3", "''"}, {"TXT4", "''"}, {"NT0", "''"},
+                                             {"NT1", "''"}})
+                    .Where(Condition::AnyOf(texts)),
                 "Drop Table YsZbDir1"});
 
     const TableDeclaration rows = YsZbTable(kWordWidth, QStringLiteral("YsZb1"));
@@ -355,12 +229,12 @@ void ConvertDocuments(CDaoDatabase* db)
     for (const ItemTypePair& p : kPairs) {
         Run(db, SchemaStatement("Update YsZb Set KNO='%1'+KNO Where Xm='%2'").Arg(p.digit).Arg(p.type));
     }
-    Run(db, Copy(rows, LegacyBudgetTable(QStringLiteral("YsZb")),
-                 {{"DM", "''"}, {"DK", "''"}, {"WNZ", "WNO"}, {"WNO", "0"}, {"LB", "zb"}, {"OP", "'0'"}, {"KNO0", "KNO"},
-                  {"KNO1", "'8'+Dep"}, {"KNO2", "'6'+Zb"}, {"KNO3", "''"}, {"KNO4", "'9'+DNO"}}));
+    Run(db, rows.CopyStatement(LegacyBudgetTable(QStringLiteral("YsZb")),
+                               {{"DM", "''"}, {"DK", "''"}, {"WNZ", "WNO"}, {"WNO", "0"}, {"LB", "zb"}, {"OP", "'0'"},
+                                {"KNO0", "KNO"}, {"KNO1", "'8'+Dep"}, {"KNO2", "'6'+Zb"}, {"KNO3", "''"}, {"KNO4", "'9'+DNO"}}));
     Run(db, "Drop Table YsZb");
     CreateYsZbTable(kWordWidth, QStringLiteral("YsZb"), db);
-    RunAll(db, {Copy(YsZbRecords().Declaration(), rows), "Drop Table YsZb1"});
+    RunAll(db, {YsZbRecords().Declaration().CopyStatement(rows), "Drop Table YsZb1"});
 }
 
 void RenumberAndRecode(CDaoDatabase* db)
@@ -401,7 +275,7 @@ void SplitDocumentNumbers(CDaoDatabase* db)
 {
     IndicatorRow work;
     IndicatorRowArray headers;
-    work.LoadIndicatorHeaders(Condition::Fixed(QStringLiteral("WNZ<>''")), SortOrder(), headers, db);
+    work.LoadIndicatorHeaders(Condition::NotEquals(QStringLiteral("WNZ"), QString()), SortOrder(), headers, db);
     for (IndicatorRow header : headers) {
         header.SplitLegacyDocumentNumber();
         for (const char* table : {"YsZbDir", "YsZb"}) {
@@ -414,13 +288,13 @@ void SplitDocumentNumbers(CDaoDatabase* db)
 void Convert(CDaoDatabase* db, TreasuryTableMaker* ledger, const UserNotice& tell)
 {
     ledger->UpgradeData(db, UserTalk{{}, tell});
-    ConvertLevelLengths(db);
+    ConvertLevelLengths(db, {{36, "2"}, {55, "3"}});
     CompleteOlderColumns(db);
-    const ItemTypes types = LoadItemTypes(db);
+    const QList<ItemType> types = LoadItemTypes(db, false);
     BindKeyAccounts(db, types);
     ledger->InitDimensionGroups(db);
     FillItems(db);
-    ConvertBankAccounts(db, ledger);
+    ConvertBankAccounts(db, ledger, {"Update YsBank Set DNO='9'+DNO Where DNO<>''"});
     ConvertSlips(db, ledger, types);
     ConvertJournal(db, types);
     ConvertDocuments(db);
@@ -436,60 +310,6 @@ void Convert(CDaoDatabase* db, TreasuryTableMaker* ledger, const UserNotice& tel
 }
 
 } // namespace
-
-const QList<TableDeclaration>& LegacyBudgetTables()
-{
-    static const QList<TableDeclaration> tables = {
-        OldItemTypeTable().Declaration(),
-        Declared("YsSubt", {CharColumn("KNO", 16), CharColumn("Na", 60), CharColumn("XM", 3)}),
-        Declared("YsZbCl", {CharColumn("KNO", 2), CharColumn("Na", 40)}),
-        // The appropriation categories: a still older file lacks them.
-        Declared("YsBkCl", {CharColumn("KNO", 2), CharColumn("Na", 40)}),
-        OldDepartmentTable().Declaration(),
-        Declared("YsDw", {CharColumn("KNO", 16), CharColumn("Na", 60)}),
-        Declared("YsDwMy", {CharColumn("Xm", 3), CharColumn("KNO", 16), DoubleColumn("My")}),
-        Declared("YsSheet", {CharColumn("T", 8), CharColumn("Cer", 4), LongColumn("RN"), CharColumn("Mry", 40),
-                             CharColumn("Xm", 3), CharColumn("KNO", 16), CharColumn("Dep", 2), CharColumn("bkcl", 2),
-                             CharColumn("DNO", 16), LongColumn("F"), DoubleColumn("My"), CharColumn("Mk", 1),
-                             CharColumn("TT", 2), CharColumn("JC", 1)}),
-        Declared("YsMoney", {CharColumn("Fs", 1), CharColumn("DH", 5), CharColumn("T", 8), CharColumn("TT", 2),
-                             CharColumn("Mry", 40), CharColumn("Xm", 3), CharColumn("XmK", 3), CharColumn("KNO", 16),
-                             CharColumn("Dep", 2), CharColumn("bkcl", 2), CharColumn("DNO", 16), DoubleColumn("My"),
-                             CharColumn("MNO0", 4), CharColumn("MNO1", 4), CharColumn("OPNO", 3), CharColumn("KTT", 2),
-                             CharColumn("Cer", 4), CharColumn("PR", 1)}),
-        Declared("YsMoneyBoard", {CharColumn("DH", 5)}),
-        Declared("YsBank", {CharColumn("KNO", 4), CharColumn("DNO", 16), CharColumn("Na", 80), CharColumn("BkNo", 30),
-                            CharColumn("BkHa", 80), CharColumn("BkNa", 80), CharColumn("BkAdr", 80), CharColumn("Fs", 1),
-                            CharColumn("KKO", 25)}),
-        Declared("LastZbData", {CharColumn("DH", 5)}),
-        Declared("LastSheetData", {CharColumn("DH", 5)}),
-        Declared("YsSubtTo", {CharColumn("KNO", 16)}),
-        Declared("YsDwTo", {CharColumn("KNO", 16)}),
-        // TP is as wide as the step that adds it to a still older file makes it.
-        Declared("YsZbDir", {CharColumn("T", 8), CharColumn("TT", 2), CharColumn("DH", 5), CharColumn("WNO", 40),
-                             CharColumn("Mry", 80), CharColumn("TP", 100), CharColumn("TXT0", 200),
-                             CharColumn("TXT1", 200), CharColumn("TXT2", 200), CharColumn("OPNO0", 3),
-                             CharColumn("OPNO1", 3), CharColumn("Zb", 2), CharColumn("Xm", 3), CharColumn("Dep", 2),
-                             CharColumn("Dwa", 100)}),
-        Declared("YsZb", {CharColumn("T", 8), CharColumn("TT", 2), CharColumn("DH", 5), CharColumn("WNO", 40),
-                          CharColumn("Mry", 80), CharColumn("Mk", 1), CharColumn("zb", 2), CharColumn("KNO", 16),
-                          CharColumn("Dep", 2), CharColumn("DNO", 16), CharColumn("JC", 1), LongColumn("RN"),
-                          DoubleColumn("My"), CharColumn("Xm", 3)}),
-    };
-    return tables;
-}
-
-const TableDeclaration& LegacyBudgetTable(const QString& name)
-{
-    for (const TableDeclaration& table : LegacyBudgetTables()) {
-        if (table.Name().compare(name, Qt::CaseInsensitive) == 0) {
-            return table;
-        }
-    }
-    // A name the program writes, so none is missing; an unknown one is
-    // refused as the engine refuses a table it does not have.
-    throw CDaoException(3078, {name});
-}
 
 TreasuryTableMaker* BudgetLedgerModule()
 {

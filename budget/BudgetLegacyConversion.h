@@ -1,23 +1,14 @@
 #pragma once
 // The one-time conversion of a year file of the older budget layout (the
 // table YsXm marks it) into the present layout of the ledger, sub-account
-// and budget tables.
-#include "core/TableDeclaration.h"
+// and budget tables: the layout's tables and the steps it shares with the
+// treasury module's conversion of release 4.2 are fiscal/LegacyBudgetLayout's,
+// the indicator documents, numbers and units' openings are this module's.
 #include "core/UserMessage.h"
-
-#include <QList>
-#include <QString>
+#include "fiscal/LegacyBudgetLayout.h"
 
 class TreasuryTableMaker;
 class CDaoDatabase;
-
-// The tables of the older layout as its files hold them, in the order a
-// file of it holds them: what the conversion reads, by these columns, and
-// drops. A still older file lacks some of their columns (and YsBkCl); the
-// conversion adds those as declared here before it reads anything.
-const QList<TableDeclaration>& LegacyBudgetTables();
-// The one of that name (case ignored).
-const TableDeclaration& LegacyBudgetTable(const QString& name);
 
 // The registered ledger module when it is the sub-account ledger, which
 // builds the treasury tables and groups; nullptr otherwise.

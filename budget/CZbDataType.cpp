@@ -25,6 +25,7 @@
 #include "core/NumberFormat.h"
 #include "core/SchemaStatement.h"
 #include "core/SortOrder.h"
+#include "core/TableColumns.h"
 #include "core/TextHelpers.h"
 #include "core/VarSet.h"
 #include "forms/CFormChildFrm.h"
@@ -238,6 +239,17 @@ void ExecAll(CDaoDatabase* db, std::initializer_list<SchemaStatement> statements
     }
 }
 
+// The year file's document headers and rows as declared.
+const TableDeclaration& HeaderTable()
+{
+    return BudgetTables::YsZbDirRecords().Declaration();
+}
+
+const TableDeclaration& RowTable()
+{
+    return BudgetTables::YsZbRecords().Declaration();
+}
+
 void CreateNewFileTables(CDaoDatabase* db)
 {
     CZbDataType::CreateYsZbTable(CZbDataType::kWordWidth, QStringLiteral("YsZb"), db);
@@ -253,11 +265,13 @@ void SplitDocumentTexts(CDaoDatabase* db)
     ExecSchema(db, "Insert Into YsZbFile0(DH,TXT0,TXT1,TXT2,TXT3,TXT4,NT0,NT1) Select DH,TXT0,TXT1,TXT2,'','','',''"
                    " From YsZbDir Where TXT0<>'' Or TXT1<>'' Or TXT2<>''");
     for (int i = 0; i < 3; ++i) {
-        ExecSchema(db, SchemaStatement("Alter Table YsZbDir Drop Column TXT%1").Arg(i));
+        ExecSchema(db, HeaderTable().DropColumnStatement(QStringLiteral("TXT%1").arg(i)));
     }
-    ExecAll(db, {"Alter Table YsZbDir Add TP1 Char(60)", "Update YsZbDir Set TP1=TP", "Alter Table YsZbDir Drop Column TP",
-                 "Alter Table YsZbDir Add TP Char(200)", "Update YsZbDir Set TP=TP1",
-                 "Alter Table YsZbDir Drop Column TP1"});
+    // The older title, 60 bytes, stands aside while TP is made anew.
+    static const TableDeclaration titleAside(HeaderTable().Name(), {CharColumn("TP1", 60)});
+    ExecAll(db, {titleAside.AddColumnStatement(QStringLiteral("TP1")), "Update YsZbDir Set TP1=TP",
+                 HeaderTable().DropColumnStatement(QStringLiteral("TP")), HeaderTable().AddColumnStatement(QStringLiteral("TP")),
+                 "Update YsZbDir Set TP=TP1", HeaderTable().DropColumnStatement(QStringLiteral("TP1"))});
     if (TreasuryTableMaker* ledger = BudgetLedgerModule()) {
         ledger->InitDimensionGroups(db);
     }
@@ -281,12 +295,13 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
 {
     Inform(talk, QStringLiteral("数据升级：支持多科目指标分配"));
     const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
-    ExecAll(db, {"Alter Table YsZb Add DK Char(16)", "Update YsZb Set DK=''",
+    ExecAll(db, {RowTable().AddColumnStatement(QStringLiteral("DK")), "Update YsZb Set DK=''",
                  "Update YsZb Set DK=KNO0 Where LB='10' And Jc='0'", "Update YsZb Set DK=DM,DM='' Where LB='20' And Jc='0'",
                  "Update YsZbDir Set DM='' Where LB='20'"});
     IndicatorRow work;
     IndicatorRowArray headers;
-    work.LoadIndicatorHeaders(Condition::Fixed(QStringLiteral("LB='10' Or LB='20'")), SortOrder(), headers, db);
+    work.LoadIndicatorHeaders(Condition::In(QStringLiteral("LB"), {QStringLiteral("10"), QStringLiteral("20")}), SortOrder(),
+                              headers, db);
     struct Rewrite {
         QString number;
         int state = 0;
@@ -393,12 +408,12 @@ void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     }
     RunInTransaction(db, [&] {
         if (!HasColumn(db, "YsZbDir", "OPNO2")) {
-            ExecAll(db, {"Alter Table YsZbDir Add OPNO2 Char(3)", "Update YsZbDir Set OPNO2=OPNO1,OPNO1=OPNO0"});
+            ExecAll(db, {HeaderTable().AddColumnStatement(QStringLiteral("OPNO2")), "Update YsZbDir Set OPNO2=OPNO1,OPNO1=OPNO0"});
         }
     });
     RunInTransaction(db, [&] {
         if (!HasColumn(db, "YsZbDir", "OPNO3")) {
-            ExecAll(db, {"Alter Table YsZbDir Add OPNO3 Char(3)", "Update YsZbDir Set OPNO3=OPNO2"});
+            ExecAll(db, {HeaderTable().AddColumnStatement(QStringLiteral("OPNO3")), "Update YsZbDir Set OPNO3=OPNO2"});
         }
     });
     RunInTransaction(db, [&] {
@@ -419,7 +434,8 @@ void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
         RunInTransaction(db, [&] {
             if (addOp) {
                 Inform(talk, QStringLiteral("数据升级：支持更多的操作类别"));
-                ExecAll(db, {"Alter Table YsZb Add OP Char(1)", "Alter Table YsZbDir Add OP Char(1)", "Update YsZb Set OP=''"});
+                ExecAll(db, {RowTable().AddColumnStatement(QStringLiteral("OP")), HeaderTable().AddColumnStatement(QStringLiteral("OP")),
+                             "Update YsZb Set OP=''"});
             }
             if (!HasColumn(db, "YsZb", "DK")) {
                 AddAllocationSubjects(db, talk);

@@ -344,7 +344,7 @@ Condition DeptBudgetRow::AnyTemplateCondition(CDaoDatabase* db)
     // Each next number is one step along the index.
     const QString flagColumn = QStringLiteral("nFlag");
     QList<qint64> flags;
-    Condition after = Condition::Fixed(QStringLiteral("nFlag Is Not Null"));
+    Condition after = Condition::IsNotNull(flagColumn);
     while (true) {
         CDaoRowReader rows(db, QStringLiteral("Select Top 1 nFlag From BmYs ") + after.BoundWhere() +
                                    QStringLiteral(" Order By nFlag"),
@@ -356,8 +356,8 @@ Condition DeptBudgetRow::AnyTemplateCondition(CDaoDatabase* db)
         after = Condition::Greater(flagColumn, flags.last());
     }
     const Condition listed = Condition::InNumbers(flagColumn, flags);
-    if (Table()->Count(db, Condition::Fixed(QStringLiteral("nFlag Is Null"))) > 0) {
-        return listed || Condition::Fixed(QStringLiteral("nFlag Is Null"));
+    if (Table()->Count(db, Condition::IsNull(flagColumn)) > 0) {
+        return listed || Condition::IsNull(flagColumn);
     }
     return listed;
 }

@@ -122,7 +122,8 @@ bool SuperiorDocumentRemainder(const QString& source, IndicatorRowArray& rows, C
     LoadDocumentRows(source, IndicatorKind::Superior, own, db);
     IndicatorRowArray drawn;
     IndicatorRow work;
-    work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DM"), source) && Condition::Fixed(QStringLiteral("LB='10'")),
+    work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DM"), source) &&
+                               Condition::Equals(QStringLiteral("LB"), QStringLiteral("10")),
                            SortOrder(), drawn, db);
     drawn = OnSourceSubjects(drawn);
     const bool ok = CheckIndicatorBalances(own, drawn, message);

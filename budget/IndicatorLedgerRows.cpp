@@ -53,7 +53,7 @@ int IndicatorRow::LoadIndicatorLedgerRows(const IndicatorLedgerQuery& query, Ind
 Condition IndicatorRow::BuildLedgerFilter(int group, const QString& subject, const QString& department,
                                           const QString& subjectColumn)
 {
-    Condition where = Condition::Fixed(QStringLiteral("Jc='0'"));
+    Condition where = Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0"));
     if (group >= 0) {
         where = where && Condition::BeginsWith(subjectColumn, QString::number(group));
         if (!subject.isEmpty()) {
@@ -129,7 +129,8 @@ int IndicatorRow::LoadSuperiorLedgerRows(const IndicatorLedgerQuery& query, Indi
 {
     StartLedger(3);
     LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department) &&
-                          Condition::Fixed(QStringLiteral("LB='11' And OP<>'9'")),
+                          Condition::Equals(QStringLiteral("LB"), QStringLiteral("11")) &&
+                          Condition::NotEquals(QStringLiteral("OP"), QStringLiteral("9")),
                       SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("WNZ"), QStringLiteral("WNO")}),
                       rows, db);
     // Each document's allocations follow the last of its rows.
@@ -145,7 +146,7 @@ int IndicatorRow::LoadSuperiorLedgerRows(const IndicatorLedgerQuery& query, Indi
         IndicatorRowArray given;
         LoadIndicatorRows(Condition::Equals(QStringLiteral("DM"), rows[i].DH) &&
                               Condition::Equals(QStringLiteral("DK"), rows[i].KNO0) &&
-                              Condition::Fixed(QStringLiteral("LB='10'")),
+                              Condition::Equals(QStringLiteral("LB"), QStringLiteral("10")),
                           SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("WNZ"), QStringLiteral("WNO"),
                                                 QStringLiteral("KNO4")}),
                           given, db);

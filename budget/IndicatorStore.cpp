@@ -71,17 +71,21 @@ Condition IndicatorKindFilter(const QString& excluded, int docClass)
     Condition condition;
     switch (docClass) {
     case IndicatorClass::Income:
-        condition = Condition::Fixed(QStringLiteral("DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)<='2')"));
+        condition = Condition::InQuery(QStringLiteral("DH"), QStringLiteral("Select DH From Yszb"),
+                                       Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0")) &&
+                                           Condition::Between(QStringLiteral("Left(kno0,1)"), QVariant(), QStringLiteral("2")));
         break;
     case IndicatorClass::Superior:
-        condition = Condition::Fixed(QStringLiteral("LB='11'"));
+        condition = Condition::Equals(QStringLiteral("LB"), QStringLiteral("11"));
         break;
     case IndicatorClass::Reserve:
-        condition = Condition::Fixed(QStringLiteral("LB='22'"));
+        condition = Condition::Equals(QStringLiteral("LB"), QStringLiteral("22"));
         break;
     default:
-        condition = Condition::Fixed(
-            QStringLiteral("Mid(LB,2,1)='0' And DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)>='3')"));
+        condition = Condition::Equals(QStringLiteral("Mid(LB,2,1)"), QStringLiteral("0")) &&
+                    Condition::InQuery(QStringLiteral("DH"), QStringLiteral("Select DH From Yszb"),
+                                       Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0")) &&
+                                           Condition::Between(QStringLiteral("Left(kno0,1)"), QStringLiteral("3"), QVariant()));
         break;
     }
     if (!excluded.isEmpty()) {
@@ -289,19 +293,21 @@ UserMessage FixLegacyKindCode(CDaoDatabase* db)
 Condition IndicatorDocCondition(const IndicatorDocFilter& filter)
 {
     const QString rows = QStringLiteral("Select DH From Yszb");
-    const Condition own = Condition::Fixed(QStringLiteral("Jc='0'"));
+    const Condition own = Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0"));
     const QString subject = QStringLiteral("KNO0");
     Condition where;
     if (!filter.expenditure) {
         where = filter.classIndex <= 0
-                    ? Condition::InQuery(QStringLiteral("DH"), rows, own && Condition::Fixed(QStringLiteral("Left(KNO0,1)<='2'")))
+                    ? Condition::InQuery(QStringLiteral("DH"), rows,
+                                         own && Condition::Between(QStringLiteral("Left(KNO0,1)"), QVariant(), QStringLiteral("2")))
                     : Condition::InQuery(QStringLiteral("DH"), rows,
                                          own && Condition::BeginsWith(subject, QString::number(filter.classIndex - 1)));
     } else {
         where = Condition::MatchesPattern(QStringLiteral("LB"), filter.kindPattern + QLatin1Char('*'));
         if (filter.classIndex < 1) {
             where = where && Condition::InQuery(QStringLiteral("DH"), rows,
-                                                own && Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3' And Left(KNO0,1)<='5'")));
+                                                own && Condition::Between(QStringLiteral("Left(KNO0,1)"), QStringLiteral("3"),
+                                                                          QStringLiteral("5")));
         } else {
             where = where && Condition::InQuery(QStringLiteral("DH"), rows,
                                                 own && Condition::BeginsWith(subject, QString::number(filter.classIndex + 2)));
@@ -315,10 +321,10 @@ Condition IndicatorDocCondition(const IndicatorDocFilter& filter)
         }
     }
     if (filter.unreviewed) {
-        where = where && Condition::Fixed(QStringLiteral("Opno2=''"));
+        where = where && Condition::Equals(QStringLiteral("Opno2"), QString());
     }
     if (filter.reviewed) {
-        where = where && Condition::Fixed(QStringLiteral("Opno2<>''"));
+        where = where && Condition::NotEquals(QStringLiteral("Opno2"), QString());
     }
     if (filter.expenditure && !filter.month.isEmpty()) {
         where = where && Condition::Equals(QStringLiteral("TT"), filter.month);

@@ -208,7 +208,10 @@ int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, Ind
     const QString& unit = query.unit;
     const Condition ofUnit = Condition::Equals(QStringLiteral("KNO4"), unit);
     LoadIndicatorRows(
-        ofUnit && AllocationKinds() && Condition::Fixed(QStringLiteral("(Jc='0' Or (Jc='1' And LB<>'11'))")),
+        ofUnit && AllocationKinds() &&
+            (Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0")) ||
+             (Condition::Equals(QStringLiteral("Jc"), QStringLiteral("1")) &&
+              Condition::NotEquals(QStringLiteral("LB"), QStringLiteral("11")))),
         SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("T"), QStringLiteral("DH")}), rows, db);
     for (IndicatorRow& row : rows) {
         row.Mry = QStringLiteral("%1:%2").arg(NumberText(row), row.Mry);
@@ -219,8 +222,9 @@ int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, Ind
     IndicatorRowArray added;
     if (query.withVouchers) {
         PmRowArray vouchers;
-        LoadPmRows(Condition::Fixed(QStringLiteral("(Left(KNO0,1)='3' Or Left(KNO0,1)='4')")) && ofUnit &&
-                       Condition::Fixed(QStringLiteral("JC='0' And bz='0'")),
+        LoadPmRows(Condition::In(QStringLiteral("Left(KNO0,1)"), {QStringLiteral("3"), QStringLiteral("4")}) && ofUnit &&
+                       Condition::Equals(QStringLiteral("JC"), QStringLiteral("0")) &&
+                       Condition::Equals(QStringLiteral("bz"), QStringLiteral("0")),
                    SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("T"), QStringLiteral("Cer")}), vouchers,
                    db);
         for (const PmRow& v : vouchers) {
@@ -249,7 +253,8 @@ int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, Ind
             }
         }
         QList<PaymentSlipRow> slips;
-        LoadPaymentSlipRows(Condition::Fixed(QStringLiteral("KNO0<>''")) && ofUnit, SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("T"), QStringLiteral("DH")}),
+        LoadPaymentSlipRows(Condition::NotEquals(QStringLiteral("KNO0"), QString()) && ofUnit,
+                            SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("T"), QStringLiteral("DH")}),
                             slips, db);
         for (const PaymentSlipRow& slip : slips) {
             Clear();
@@ -311,12 +316,14 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
 {
     StartLedger(3);
     LoadIndicatorRows(Condition::Equals(QStringLiteral("KNO4"), unit) && AllocationKinds() &&
-                          Condition::Fixed(QStringLiteral("Jc='0'")),
+                          Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0")),
                       SortOrder::ByColumns({QStringLiteral("KNO0"), QStringLiteral("WNZ"), QStringLiteral("WNO")}),
                       rows, db);
     IndicatorRowArray counterparts;
     if (other) {
-        const Condition where = Condition::Fixed(QStringLiteral("LB='11' And Jc='0' And DH In (Select DH From YszbDir Where LB='11')"));
+        const Condition superior = Condition::Equals(QStringLiteral("LB"), QStringLiteral("11"));
+        const Condition where = superior && Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0")) &&
+                                Condition::InQuery(QStringLiteral("DH"), QStringLiteral("Select DH From YszbDir"), superior);
         // The unit's rows become the statement itself: counted first, so that
         // the array is made once with room for this file's rows and the
         // subject headers, instead of being copied as it grows.
@@ -529,7 +536,8 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
     }
     if (!condition.IsEmpty()) {
         condition = condition && Condition::Equals(QStringLiteral("KNO4"), unit);
-        const Condition opening = Condition::Fixed(QStringLiteral("Jc='0' And Cer=''")) && condition;
+        const Condition own = Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0"));
+        const Condition opening = own && Condition::Equals(QStringLiteral("Cer"), QString()) && condition;
         ColumnAmounts[0] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM ") + opening.BoundWhere(),
                                         opening.Params());
         Mry = QStringLiteral("  上年结余");
@@ -540,9 +548,11 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
         // A voucher a slip made shows through the slip alone; a slip without
         // a voucher must not empty the list (Not In over a NULL is never true).
         PmRowArray vouchers;
-        LoadPmRows(Condition::Fixed(QStringLiteral("Jc='0' And Cer<>''")) && condition &&
-                       Condition::Fixed(QStringLiteral("Rtrim(TT)+Rtrim(Cer) Not In (Select Rtrim(KTT)+Rtrim(Cer) From "
-                                                       "YsMoney Where KTT Is Not Null And Cer Is Not Null)")),
+        LoadPmRows(own && Condition::NotEquals(QStringLiteral("Cer"), QString()) && condition &&
+                       !Condition::InQuery(QStringLiteral("Rtrim(TT)+Rtrim(Cer)"),
+                                           QStringLiteral("Select Rtrim(KTT)+Rtrim(Cer) From YsMoney"),
+                                           Condition::IsNotNull(QStringLiteral("KTT")) &&
+                                               Condition::IsNotNull(QStringLiteral("Cer"))),
                    SortOrder::ByColumns({QStringLiteral("T"), QStringLiteral("Cer"), QStringLiteral("RN")}), vouchers,
                    db);
         for (const PmRow& v : vouchers) {

@@ -1654,7 +1654,7 @@ int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& code
             if (f < layout.nLong) {
                 keys = keys && Condition::Equals(layout.names[f], m_longs[f]);
             } else if (f < layout.nLong + layout.nDouble) {
-                keys = keys && Condition::Fixed(FormatString("%s=%lf", layout.names[f], m_doubles[f - layout.nLong]));
+                keys = keys && Condition::Equals(layout.names[f], m_doubles[f - layout.nLong]);
             } else {
                 keys = keys && Condition::Equals(layout.names[f], m_texts[f - layout.nLong - layout.nDouble]);
             }

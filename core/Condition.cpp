@@ -10,6 +10,29 @@ bool IsText(const QVariant& value)
            value.typeId() == QMetaType::QByteArray;
 }
 
+// One statement binds at most 999 values: a list longer than this part of
+// them is written out in the bound form as well.
+constexpr qsizetype kMostBoundListValues = 500;
+
+// An amount as money is written: two decimals, more when it holds more.
+QString AmountLiteral(double amount)
+{
+    const QString two = QString::number(amount, 'f', 2);
+    return two.toDouble() == amount ? two : QString::number(amount, 'g', 17);
+}
+
+// A program's tolerance in plain decimals ("0.000001", not "1e-06").
+QString ToleranceLiteral(double tolerance)
+{
+    for (int decimals = 0; decimals < 17; ++decimals) {
+        const QString text = QString::number(tolerance, 'f', decimals);
+        if (text.toDouble() == tolerance) {
+            return text;
+        }
+    }
+    return QString::number(tolerance, 'g', 17);
+}
+
 QString Literal(const QVariant& value)
 {
     if (IsText(value)) {
@@ -19,6 +42,47 @@ QString Literal(const QVariant& value)
         return QString::number(value.toDouble(), 'g', 17);
     }
     return value.toString();
+}
+
+// The text joins its parts by an operator that binds less than And (Or,
+// Xor, Eqv, Imp) outside any parentheses, quotes or brackets: joined by an
+// And it would take that And's left or right neighbour into its last or
+// first part.
+bool BindsLooserThanAnd(const QString& sql)
+{
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            i = end < 0 ? sql.size() : end + 1; // a doubled quote reads as two quoted texts
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        }
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_')) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_'))) {
+            ++end;
+        }
+        if (depth == 0) {
+            const QStringView word = QStringView(sql).mid(i, end - i);
+            for (const char* op : {"Or", "Xor", "Eqv", "Imp"}) {
+                if (word.compare(QLatin1String(op), Qt::CaseInsensitive) == 0) {
+                    return true;
+                }
+            }
+        }
+        i = end;
+    }
+    return false;
 }
 
 } // namespace
@@ -92,8 +156,11 @@ Condition Condition::In(const QString& column, const QStringList& values)
         marks << QStringLiteral("?");
         params << v;
     }
-    return Leaf(column + QStringLiteral(" In (") + literals.join(QLatin1Char(',')) + QLatin1Char(')'),
-                column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
+    const QString literal = column + QStringLiteral(" In (") + literals.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (values.size() > kMostBoundListValues) {
+        return Leaf(literal, literal, {});
+    }
+    return Leaf(literal, column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
 }
 
 Condition Condition::InNumbers(const QString& column, const QList<qint64>& values)
@@ -109,8 +176,40 @@ Condition Condition::InNumbers(const QString& column, const QList<qint64>& value
         marks << QStringLiteral("?");
         params << v;
     }
-    return Leaf(column + QStringLiteral(" In (") + literals.join(QLatin1Char(',')) + QLatin1Char(')'),
-                column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
+    const QString literal = column + QStringLiteral(" In (") + literals.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (values.size() > kMostBoundListValues) {
+        return Leaf(literal, literal, {});
+    }
+    return Leaf(literal, column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
+}
+
+Condition Condition::IsNull(const QString& column)
+{
+    const QString sql = column + QStringLiteral(" Is Null");
+    return Leaf(sql, sql, {});
+}
+
+Condition Condition::IsNotNull(const QString& column)
+{
+    const QString sql = column + QStringLiteral(" Is Not Null");
+    return Leaf(sql, sql, {});
+}
+
+Condition Condition::Near(const QString& column, double amount, double tolerance)
+{
+    const QString head = QStringLiteral("abs(") + column + QLatin1Char('-');
+    const QString tail = QStringLiteral(")<") + ToleranceLiteral(tolerance);
+    return Leaf(head + AmountLiteral(amount) + tail, head + QLatin1Char('?') + tail, {amount});
+}
+
+Condition Condition::NearRange(const QString& column, double low, double high, double tolerance)
+{
+    const QString t = ToleranceLiteral(tolerance);
+    const QString from = column + QLatin1Char('-');
+    const QString above = QStringLiteral(">=-") + t;
+    const QString below = QStringLiteral("<=") + t;
+    return Leaf(from + AmountLiteral(low) + above, from + QLatin1Char('?') + above, {low}) &&
+           Leaf(from + AmountLiteral(high) + below, from + QLatin1Char('?') + below, {high});
 }
 
 Condition Condition::BeginsWith(const QString& column, const QString& prefix, LikeCase spelling)
@@ -221,7 +320,14 @@ Condition Condition::InQuery(const QString& column, const QString& select, const
 
 Condition Condition::Fixed(const QString& sql)
 {
-    return Leaf(sql, sql, {});
+    Condition c = Leaf(sql, sql, {});
+    c.m_loose = BindsLooserThanAnd(sql);
+    return c;
+}
+
+QString Condition::Grouped(const QString& text) const
+{
+    return m_loose ? QLatin1Char('(') + text + QLatin1Char(')') : text;
 }
 
 Condition Condition::operator&&(const Condition& other) const
@@ -234,8 +340,8 @@ Condition Condition::operator&&(const Condition& other) const
     }
     Condition c;
     c.m_kind = Kind::And;
-    c.m_literal = m_literal + QStringLiteral(" And ") + other.m_literal;
-    c.m_bound = m_bound + QStringLiteral(" And ") + other.m_bound;
+    c.m_literal = Grouped(m_literal) + QStringLiteral(" And ") + other.Grouped(other.m_literal);
+    c.m_bound = Grouped(m_bound) + QStringLiteral(" And ") + other.Grouped(other.m_bound);
     c.m_params = m_params + other.m_params;
     return c;
 }
@@ -271,8 +377,25 @@ Condition Condition::AnyOf(const QList<Condition>& conditions)
     return c;
 }
 
+Condition Condition::WrittenOut() const
+{
+    Condition c = *this;
+    c.m_bound = m_literal;
+    c.m_params.clear();
+    c.m_boundWhole = false;
+    c.m_rangeBound.clear();
+    c.m_rangeParams.clear();
+    c.m_writtenOut = true;
+    return c;
+}
+
 Condition Condition::operator!() const
 {
+    if (m_writtenOut) {
+        Condition c = *this;
+        c.m_writtenOut = false;
+        return (!c).WrittenOut();
+    }
     if (m_kind == Kind::Like) {
         Condition c = Like(m_column, m_pattern, !m_negate, m_spelling);
         if (!m_rangeBound.isEmpty()) {
@@ -303,7 +426,7 @@ QString Condition::Where() const
 
 QString Condition::AndSql() const
 {
-    return IsEmpty() ? QString() : QStringLiteral(" And ") + m_literal;
+    return IsEmpty() ? QString() : QStringLiteral(" And ") + Grouped(m_literal);
 }
 
 QString Condition::BoundSql() const

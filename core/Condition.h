@@ -4,7 +4,8 @@
 // joined by And and Or; each value is quoted or bound here and nowhere else,
 // and a code placed in a Like pattern has its wildcards (* ? # [) escaped
 // once, so it matches only itself. Texts other than a column name never reach
-// a condition unescaped; program-owned fixed parts come in through Fixed.
+// a condition unescaped; the program's own expressions that no typed form
+// says come in through Fixed.
 //
 // Every condition has two renderings: Sql() with its values written as
 // literals, and BoundSql() with "?" placeholders and Params() holding the
@@ -34,10 +35,20 @@ public:
     static Condition Greater(const QString& column, const QVariant& value);
     // "col>=low And col<=high"; an invalid bound leaves that side open.
     static Condition Between(const QString& column, const QVariant& low, const QVariant& high);
-    // "col In ('a','b')"; no values selects no row.
+    // "col In ('a','b')"; no values selects no row. A list longer than one
+    // statement may bind is written out in the bound form too.
     static Condition In(const QString& column, const QStringList& values);
-    // "col In (1,2)": numbers, written as themselves.
+    // "col In (1,2)": numbers, written as themselves (bound as In binds).
     static Condition InNumbers(const QString& column, const QList<qint64>& values);
+    // "col Is Null" and "col Is Not Null".
+    static Condition IsNull(const QString& column);
+    static Condition IsNotNull(const QString& column);
+    // "abs(col-a)<t": an amount within the tolerance t of a.
+    static Condition Near(const QString& column, double amount, double tolerance);
+    // "col-low>=-t And col-high<=t": an amount from low to high, each end
+    // widened by the tolerance t. Amounts are written with two decimals (or
+    // as many as they hold), the tolerance as the program's constant.
+    static Condition NearRange(const QString& column, double low, double high, double tolerance);
     // "col Like 'p*'": the rows whose value begins with the text, whatever it holds.
     // col is a text column: bound, a prefix of printable characters reads
     // "(col>=? And col<? And col Like ?)", the range its index can serve.
@@ -71,10 +82,13 @@ public:
     // "col In (select Where cond)": the select is the program's own text
     // ("Select DH From YsZb"); the condition's values are quoted or bound.
     static Condition InQuery(const QString& column, const QString& select, const Condition& where);
-    // A program-owned condition holding no outside value ("Jc='0'", "Len(Rtrim(KNO))<=5").
+    // A program-owned condition that no typed form says, holding no outside
+    // value, no formatted value and no comparison the forms above express
+    // ("strcomp(CER,'    ',0)=0", exact to the blank; "1<>1").
     static Condition Fixed(const QString& sql);
 
-    // Both hold. Empty sides are dropped; an Or side stands in parentheses.
+    // Both hold. Empty sides are dropped; each side stands whole: an Or side,
+    // or a fixed part joined by an Or of its own, stands in parentheses.
     Condition operator&&(const Condition& other) const;
     // Either holds, in parentheses: "(a Or b)".
     Condition operator||(const Condition& other) const;
@@ -83,12 +97,18 @@ public:
     // The opposite: a Like becomes "Not Like", anything else "Not (…)".
     Condition operator!() const;
 
+    // The same condition with its values written out in the bound form too,
+    // binding none: for the program's own marks (a state, a kind) in a
+    // statement that keeps one text and plan for every call.
+    Condition WrittenOut() const;
+
     bool IsEmpty() const { return m_kind == Kind::Empty; }
     // With literal values ("" when empty).
     QString Sql() const;
     // "Where " + Sql(), or "" when empty.
     QString Where() const;
-    // " And " + Sql(), or "" when empty: for joining to a statement's own condition.
+    // " And " + Sql(), or "" when empty: for joining to a statement's own
+    // condition (a fixed part joined by an Or in parentheses).
     QString AndSql() const;
     // With "?" placeholders, and their values in order.
     QString BoundSql() const;
@@ -105,6 +125,10 @@ private:
     // the separator has no place in the text order that makes it exact.
     static Condition BelowRange(const QString& column, const QString& code, const QString& separator);
 
+    // The text in parentheses when it is a fixed part joined by an Or (or an
+    // operator binding as little) of its own, else as it is.
+    QString Grouped(const QString& text) const;
+
     Kind m_kind = Kind::Empty;
     QString m_literal;
     QString m_bound;
@@ -117,6 +141,10 @@ private:
     // The bound text is one group that a surrounding Or keeps whole; a Like
     // bound as a range keeps its range when negated.
     bool m_boundWhole = false;
+    // A fixed part whose own text joins parts by Or: an And keeps it whole.
+    bool m_loose = false;
+    // Written out in the bound form too (WrittenOut), also when negated.
+    bool m_writtenOut = false;
     QString m_rangeBound;
     JetParams m_rangeParams;
 };

@@ -1,11 +1,9 @@
 #include "core/ParamRec.h"
 
-#include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/RecordTable.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/CDaoRowReader.h"
 
 #include <cstdio>
 
@@ -198,7 +196,9 @@ void ParamRec::DeleteAll(int cs, CDaoDatabase* db)
 int ParamRec::MaxNumber(int cs, CDaoDatabase* db)
 {
     db = Use(db);
-    return db ? SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=?"), {cs}) : 0;
+    ParamRec last;
+    const Condition ofCode = Condition::Equals(QStringLiteral("CS"), cs);
+    return db && Table().SelectFirst(db, ofCode, last, SortOrder::ByDescending(QStringLiteral("CSN"))) ? last.CsN : 0;
 }
 
 int ParamRec::Count(int cs, int csn, CDaoDatabase* db)
@@ -220,10 +220,8 @@ QStringList ParamRec::ValuesByName(int cs, int csn, const QString& csna, CDaoDat
     if (!db) {
         return out;
     }
-    CDaoRowReader rows(db, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
-                       {cs, csn, csna});
-    while (rows.MoveNext()) {
-        out << QString::fromUtf8(rows.GetUtf8(0).toByteArray());
+    for (const ParamRec& row : Table().Select(db, Of(cs, csn) && Condition::Equals(QStringLiteral("CSNA"), csna))) {
+        out << row.CsVal;
     }
     return out;
 }
@@ -232,8 +230,8 @@ void ParamRec::DeleteValue(int cs, int csn, const QString& csna, const QString& 
 {
     db = Use(db);
     if (db) {
-        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=? And CsNa=? And CsVal=?"), dbFailOnError,
-                    {cs, csn, csna, csval});
+        Table().Delete(db, Of(cs, csn) && Condition::Equals(QStringLiteral("CSNA"), csna) &&
+                               Condition::Equals(QStringLiteral("CSVAL"), csval));
     }
 }
 
@@ -241,8 +239,7 @@ void ParamRec::Rename(int cs, int csn, const QString& oldName, const QString& ne
 {
     db = Use(db);
     if (db) {
-        db->Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where Cs=? And CsN=? And CsNa=?"), dbFailOnError,
-                    {newName, cs, csn, oldName});
+        Table().Set(db, {{QStringLiteral("CSNA"), newName}}, Of(cs, csn) && Condition::Equals(QStringLiteral("CSNA"), oldName));
     }
 }
 
@@ -250,7 +247,7 @@ void ParamRec::Renumber(int cs, int csn, int newCsn, CDaoDatabase* db)
 {
     db = Use(db);
     if (db) {
-        db->Execute(QStringLiteral("Update SysCsTab Set CsN=? Where Cs=? And CsN=?"), dbFailOnError, {newCsn, cs, csn});
+        Table().Set(db, {{QStringLiteral("CSN"), newCsn}}, Of(cs, csn));
     }
 }
 
@@ -258,7 +255,7 @@ void ParamRec::ShiftNumbers(int cs, int by, CDaoDatabase* db)
 {
     db = Use(db);
     if (db) {
-        db->Execute(QStringLiteral("Update SysCsTab Set CsN=CsN+? Where Cs=?"), dbFailOnError, {by, cs});
+        Table()->Increase(db, QStringLiteral("CSN"), by, Condition::Equals(QStringLiteral("CS"), cs));
     }
 }
 
@@ -266,7 +263,7 @@ void ParamRec::DeleteAbove(int cs, int csn, CDaoDatabase* db)
 {
     db = Use(db);
     if (db) {
-        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN>?"), dbFailOnError, {cs, csn});
+        Table().Delete(db, Condition::Equals(QStringLiteral("CS"), cs) && Condition::Greater(QStringLiteral("CSN"), csn));
     }
 }
 

@@ -5,23 +5,23 @@
 #include <QStringList>
 
 QString InsertSelectSql(const TableDeclaration& into, const TableDeclaration& from,
-                        std::initializer_list<ColumnSource> given)
+                        const QList<ColumnSource>& given)
 {
     for (const ColumnSource& g : given) {
-        if (into.ColumnIndex(QString::fromLatin1(g.column)) < 0) {
-            throw CDaoException(3265).WithStatement(QString::fromLatin1(g.column));
+        if (into.ColumnIndex(g.column) < 0) {
+            throw CDaoException(3265).WithStatement(g.column);
         }
     }
     QStringList values;
     for (const ColumnDeclaration& c : into.Columns()) {
         const ColumnSource* own = nullptr;
         for (const ColumnSource& g : given) {
-            if (c.name.compare(QLatin1String(g.column), Qt::CaseInsensitive) == 0) {
+            if (c.name.compare(g.column, Qt::CaseInsensitive) == 0) {
                 own = &g;
             }
         }
         if (own) {
-            values << QString::fromUtf8(own->value);
+            values << own->value;
         } else if (const int at = from.ColumnIndex(c.name); at >= 0) {
             values << from.Columns()[at].name;
         } else {

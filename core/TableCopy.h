@@ -7,17 +7,8 @@
 // value made from several, a fixed value) is written out.
 #include "core/TableDeclaration.h"
 
+#include <QList>
 #include <QString>
-
-#include <initializer_list>
-
-// A value a column of the target takes that is not the source's column of
-// the same name: the program's own expression over the source's columns, a
-// literal or "?" (bound by the caller in the order of the target's columns).
-struct ColumnSource {
-    const char* column;
-    const char* value;
-};
 
 // "Insert Into <into>(<into's columns>) Select <values> From <from>", a value
 // per column of into in its declared order: the one given for it, else from's
@@ -26,4 +17,4 @@ struct ColumnSource {
 // a column into lacks, is refused as the engine refuses an unknown name
 // (CDaoException 3265), before any statement runs.
 QString InsertSelectSql(const TableDeclaration& into, const TableDeclaration& from,
-                        std::initializer_list<ColumnSource> given = {});
+                        const QList<ColumnSource>& given = {});

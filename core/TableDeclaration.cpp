@@ -4,7 +4,9 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/SchemaStatement.h"
 #include "core/SortOrder.h"
+#include "core/TableCopy.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 
@@ -128,8 +130,7 @@ QStringList TableDeclaration::Upgrade(CDaoDatabase* db) const
     } else {
         for (const ColumnDeclaration& c : m_columns) {
             if (!FieldExists(db, m_name, c.name)) {
-                plan << QStringLiteral("ALTER TABLE ") + m_name + QStringLiteral(" ADD ") + c.name + QLatin1Char(' ') +
-                            c.TypeSql();
+                plan << AddColumnStatement(c.name).Sql();
             }
         }
         for (const IndexDeclaration& index : m_indexes) {
@@ -146,6 +147,52 @@ QStringList TableDeclaration::Upgrade(CDaoDatabase* db) const
         });
     }
     return plan;
+}
+
+namespace {
+
+const ColumnDeclaration& DeclaredColumn(const QList<ColumnDeclaration>& columns, int at, const QString& name)
+{
+    if (at < 0) {
+        throw CDaoException(3265).WithStatement(name);
+    }
+    return columns[at];
+}
+
+} // namespace
+
+SchemaStatement TableDeclaration::AddColumnStatement(const QString& column) const
+{
+    const ColumnDeclaration& c = DeclaredColumn(m_columns, ColumnIndex(column), column);
+    return SchemaStatement(SchemaStatement::Declared{}, QStringLiteral("ALTER TABLE ") + m_name + QStringLiteral(" ADD ") +
+                                                            c.name + QLatin1Char(' ') + c.TypeSql());
+}
+
+SchemaStatement TableDeclaration::AlterColumnStatement(const QString& column) const
+{
+    const ColumnDeclaration& c = DeclaredColumn(m_columns, ColumnIndex(column), column);
+    return SchemaStatement(SchemaStatement::Declared{}, QStringLiteral("ALTER TABLE ") + m_name +
+                                                            QStringLiteral(" ALTER COLUMN ") + c.name + QLatin1Char(' ') +
+                                                            c.TypeSql());
+}
+
+SchemaStatement TableDeclaration::DropColumnStatement(const QString& column, const QList<ColumnSource>& fill) const
+{
+    QStringList sets;
+    for (const ColumnSource& f : fill) {
+        sets << DeclaredColumn(m_columns, ColumnIndex(f.column), f.column).name + QLatin1Char('=') + f.value;
+    }
+    QString sql = QStringLiteral("ALTER TABLE ") + m_name + QStringLiteral(" DROP COLUMN ") + column;
+    if (!sets.isEmpty()) {
+        sql += QStringLiteral(" SET ") + sets.join(QLatin1Char(','));
+    }
+    return SchemaStatement(SchemaStatement::Declared{}, sql);
+}
+
+SchemaStatement TableDeclaration::CopyStatement(const TableDeclaration& from, const QList<ColumnSource>& given,
+                                                JetParams params) const
+{
+    return SchemaStatement(SchemaStatement::Declared{}, InsertSelectSql(*this, from, given), std::move(params));
 }
 
 QString TableDeclaration::SelectList() const
@@ -195,6 +242,18 @@ QString TableDeclaration::UpdateSql(const QStringList& columns, const Condition&
         sql += QStringLiteral(" Where ") + where.BoundSql();
     }
     return sql;
+}
+
+int TableDeclaration::Increase(CDaoDatabase* db, const QString& column, const QVariant& by, const Condition& where) const
+{
+    const QString& name = DeclaredColumn(m_columns, ColumnIndex(column), column).name;
+    QString sql = QStringLiteral("UPDATE ") + m_name + QStringLiteral(" SET ") + name + QLatin1Char('=') + name +
+                  QStringLiteral("+?");
+    if (!where.IsEmpty()) {
+        sql += QStringLiteral(" Where ") + where.BoundSql();
+    }
+    db->Execute(sql, dbFailOnError, JetParams{by} + where.Params());
+    return db->GetRecordsAffected();
 }
 
 int TableDeclaration::Delete(CDaoDatabase* db, const Condition& where) const

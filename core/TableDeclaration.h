@@ -55,6 +55,7 @@
 
 class CDaoDatabase;
 class Condition;
+class SchemaStatement;
 class SortOrder;
 
 // The engine's column types, as the statements that make the tables name them.
@@ -74,6 +75,16 @@ struct ColumnDeclaration {
     // (Char, Memo). A LongBinary column's bytes are not read: Read gives it
     // as an empty QVariant.
     bool ReadsAsDouble() const;
+};
+
+// A value a column of a target takes that is not the source's column of
+// the same name (a copy between two declared tables, core/TableCopy.h), or
+// that a column takes from the old row when another is dropped: the
+// program's own expression over the source's columns, a literal or "?"
+// (bound by the caller in the order of the target's columns).
+struct ColumnSource {
+    QString column;
+    QString value;
 };
 
 struct IndexDeclaration {
@@ -112,6 +123,24 @@ public:
     // ran, none for a file that is up to date.
     QStringList Upgrade(CDaoDatabase* db) const;
 
+    // The statements of an upgrade step that changes one column of an older
+    // file (core/SchemaStatement.h), for the step to run in its own order:
+    // the declared column added, "ALTER TABLE name ADD col TYPE"; a column
+    // brought to its declared type or width, "ALTER TABLE name ALTER COLUMN
+    // col TYPE"; a column the declaration no longer holds (or one made again
+    // after) dropped, "ALTER TABLE name DROP COLUMN col", its declared
+    // neighbours taking the values given, made from the old row, in the same
+    // rewrite ("… SET a=expr,…"). A column the declaration lacks where it
+    // must hold it is refused as the engine refuses an unknown name
+    // (CDaoException 3265), before any statement runs.
+    SchemaStatement AddColumnStatement(const QString& column) const;
+    SchemaStatement AlterColumnStatement(const QString& column) const;
+    SchemaStatement DropColumnStatement(const QString& column, const QList<ColumnSource>& fill = {}) const;
+    // "Insert Into name(…) Select … From from" as InsertSelectSql
+    // (core/TableCopy.h) writes it, binding params in the order of its "?".
+    SchemaStatement CopyStatement(const TableDeclaration& from, const QList<ColumnSource>& given = {},
+                                  JetParams params = {}) const;
+
     // "A,B,C" in the declaration's order.
     QString SelectList() const;
     // "SELECT A,B,C FROM name[ Where …][ Order By …]" with the condition's
@@ -138,6 +167,9 @@ public:
     void Read(CDaoDatabase* db, const Condition& where, const SortOrder& order,
               const std::function<bool(const QVariantList& row)>& take) const;
 
+    // Adds by to the declared number column of the rows the condition selects,
+    // "UPDATE name SET col=col+? Where …"; returns how many.
+    int Increase(CDaoDatabase* db, const QString& column, const QVariant& by, const Condition& where) const;
     // Deletes the rows the condition selects (every row for an empty one);
     // returns how many.
     int Delete(CDaoDatabase* db, const Condition& where) const;

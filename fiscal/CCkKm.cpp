@@ -514,7 +514,8 @@ int CCkKm::LoadChildOpeningBalances(const QString& account, const QStringList& f
     QString name;
     LoadDimGroupDefinition(GroupOf(KNO), quantityFlag, name, db);
 
-    Condition where = Condition::Fixed(QStringLiteral("JC='0' And Cer=''")) && Condition::Equals(QStringLiteral("KNO"), account);
+    Condition where = Condition::Equals(QStringLiteral("JC"), QStringLiteral("0")) &&
+                      Condition::Equals(QStringLiteral("Cer"), QString()) && Condition::Equals(QStringLiteral("KNO"), account);
     for (int i = 0; i < 5; ++i) {
         if (i != position && fixedCodes.value(i).size() > 1) {
             where = where && Condition::Equals(FormatString("KNO%d", i), fixedCodes.value(i));

@@ -42,7 +42,8 @@ Condition CombinationOpening(const PmRow& row)
     for (int i = 0; i < 5; ++i) {
         where = where && Condition::Equals(QStringLiteral("KNO%1").arg(i), row.Item(i));
     }
-    return where && Condition::Fixed(QStringLiteral("JC='0' And Cer=''"));
+    return where && Condition::Equals(QStringLiteral("JC"), QStringLiteral("0")) &&
+           Condition::Equals(QStringLiteral("Cer"), QString());
 }
 
 // A text column read row after row. The grouped reads return runs of rows
@@ -249,27 +250,30 @@ int CountUnreviewedOwnUnitRows(const QString& account, const QString& month, CDa
 {
     return LedgerTable::ItemJournal().Count(
         db, Condition::Equals(QStringLiteral("KNO"), account) && Condition::Between(QStringLiteral("TT"), {}, month)
-                && Condition::Fixed(QStringLiteral("Left(KNO4,2)<>'92'"))
+                && Condition::NotEquals(QStringLiteral("Left(KNO4,2)"), QStringLiteral("92"))
                 && Condition::NotEquals(QStringLiteral("MK"), QStringLiteral("4")));
 }
 
 int LoadPoolingRows(const QString& month, const QString& account, PmRowArray& rows, CDaoDatabase* db)
 {
     return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) && Condition::Equals(QStringLiteral("KNO"), account) &&
-                          Condition::Fixed(QStringLiteral("Left(KNO4,2)<>'92' And LY='d' And Cer<>''")),
+                          Condition::NotEquals(QStringLiteral("Left(KNO4,2)"), QStringLiteral("92")) &&
+                          Condition::Equals(QStringLiteral("LY"), QStringLiteral("d")) &&
+                          Condition::NotEquals(QStringLiteral("Cer"), QString()),
                       SortOrder::ByColumns({QStringLiteral("KNO4"), QStringLiteral("KNO0")}), rows, db);
 }
 
 Condition BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed)
 {
-    Condition where = Condition::Fixed(QStringLiteral("JC='0'")) && Condition::Equals(QStringLiteral("KNO"), account);
+    Condition where =
+        Condition::Equals(QStringLiteral("JC"), QStringLiteral("0")) && Condition::Equals(QStringLiteral("KNO"), account);
     for (int i = 0; i < 5; ++i) {
         if (!prefixes.value(i).isEmpty()) {
             where = where && Condition::BeginsWith(QStringLiteral("KNO%1").arg(i), prefixes.value(i));
         }
     }
     if (!includeUnreviewed) {
-        where = where && Condition::Fixed(QStringLiteral("Mk='4'"));
+        where = where && Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4"));
     }
     return where;
 }
@@ -296,7 +300,7 @@ int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows
     // chosen one are most of the journal: it is read straight through, as
     // the month index would fetch each of those rows from the table by
     // itself (the comparison of a trimmed month keeps the index out).
-    Condition where = Condition::Fixed(QStringLiteral("Mk='4'")) && filter &&
+    Condition where = Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4")) && filter &&
                       Condition::Between(QStringLiteral("Rtrim(TT)"), QVariant(), month);
     if (origin >= 0) {
         where = where && Condition::Equals(QStringLiteral("Jc"), QString::number(origin));
@@ -369,7 +373,8 @@ int SelectReviewedItemCombinations(const QStringList& groups, const QList<Condit
 {
     constexpr int kPositions = 5;
     QStringList columns;
-    Condition where = Condition::Fixed(QStringLiteral("Mk='4' And Jc='0'"));
+    Condition where = Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4")) &&
+                      Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0"));
     for (int d = 0; d < kPositions; ++d) {
         if (groups.value(d).isEmpty()) {
             columns << QStringLiteral("''");
@@ -449,7 +454,7 @@ void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringL
                           const Condition& filter)
 {
     for (const QString& unit : unitCodes) {
-        Condition where = Condition::Fixed(QStringLiteral("JC='1'")) && filter &&
+        Condition where = Condition::Equals(QStringLiteral("JC"), QStringLiteral("1")) && filter &&
                           Condition::BeginsWith(QStringLiteral("KNO4"), QStringLiteral("9") + unit);
         if (!month.isEmpty()) {
             where = where && Condition::Equals(QStringLiteral("TT"), month);

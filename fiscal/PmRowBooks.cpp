@@ -63,13 +63,13 @@ QString Sum(const char* value)
 // The rows before the first month's vouchers: earlier months and the opening balances.
 Condition OpeningRows(const QString& startMonth)
 {
-    return Condition::Less(QStringLiteral("TT"), startMonth) || Condition::Fixed(QStringLiteral("Cer=''"));
+    return Condition::Less(QStringLiteral("TT"), startMonth) || Condition::Equals(QStringLiteral("Cer"), QString());
 }
 
 // The voucher rows of the months.
 Condition VoucherRows(const QString& startMonth, const QString& endMonth)
 {
-    return Condition::Fixed(QStringLiteral("CER<>''")) && Condition::Between(QStringLiteral("TT"), startMonth, endMonth);
+    return Condition::NotEquals(QStringLiteral("CER"), QString()) && Condition::Between(QStringLiteral("TT"), startMonth, endMonth);
 }
 
 // The multi-column ledger's column: the first characters of an item code.
@@ -210,7 +210,8 @@ int PmRow::ComputeThreeColumnLedger(const LedgerQuery& query, QList<LedgerRow>& 
     double balance = 0;
     {
         const Condition before = where && (Condition::Less(tt, startMonth) ||
-                                           (Condition::Equals(tt, startMonth) && Condition::Fixed(QStringLiteral("CER=''"))));
+                                           (Condition::Equals(tt, startMonth) &&
+                                            Condition::Equals(QStringLiteral("CER"), QString())));
         SelectItems select;
         const int count = select("Count(*)"), debit = select(Sum(kDebitMoney)), credit = select(Sum(kCreditMoney)),
                   sum = select("Sum(F*MY)");
@@ -230,7 +231,7 @@ int PmRow::ComputeThreeColumnLedger(const LedgerQuery& query, QList<LedgerRow>& 
     const Condition movements =
         where &&
         (Condition::Greater(tt, startMonth) ||
-         (Condition::Equals(tt, startMonth) && Condition::Fixed(QStringLiteral("CER<>''")))) &&
+         (Condition::Equals(tt, startMonth) && Condition::NotEquals(QStringLiteral("CER"), QString()))) &&
         Condition::Between(tt, QVariant(), endMonth);
     SelectItems select;
     const int debit = select(Sum(kDebitMoney)), credit = select(Sum(kCreditMoney)), sum = select("Sum(F*MY)"),
@@ -663,7 +664,7 @@ int PmRow::MarkUnitsWithConsolidatedRows(CDaoDatabase* db, const QString& month,
 {
     QList<int> found(units.size(), 0);
     const Condition where =
-        Condition::Fixed(QStringLiteral("JC='1'")) && Condition::Equals(QStringLiteral("TT"), month) && filter;
+        Condition::Equals(QStringLiteral("JC"), QStringLiteral("1")) && Condition::Equals(QStringLiteral("TT"), month) && filter;
     SelectItems select;
     const int unit = select("KNO4");
     CDaoRowReader rows(db, select.FromPm(where.BoundWhere(), true), where.Params());

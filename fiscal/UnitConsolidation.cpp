@@ -49,8 +49,8 @@ QString MappedAccount(const QString& code, const QList<ParamRec>& map)
 // file and the row; "" when every one is sound.
 QString RefuseUnitAmounts(CDaoDatabase* unitDb, const Condition& filter)
 {
-    const Condition where = Condition::Fixed(QStringLiteral("Mk='4'")) && filter &&
-                            Condition::Fixed(QStringLiteral("Rtrim(TT)<='12'"));
+    const Condition where = Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4")) && filter &&
+                            Condition::Between(QStringLiteral("Rtrim(TT)"), QVariant(), QStringLiteral("12"));
     CDaoRowReader rows(unitDb, QStringLiteral("Select MY,TT,CER,RN,KNO From PM ") + where.BoundWhere(), where.Params());
     const int my = ColumnOf(rows, "MY");
     const int tt = ColumnOf(rows, "TT");
@@ -229,7 +229,7 @@ QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoD
     }
     RunInTransaction(summaryDb, [&] {
         const Condition earlier = Condition::Equals(QStringLiteral("KNO4"), unit.KNO) && filter &&
-                                  Condition::Fixed(QStringLiteral("JC='1'"));
+                                  Condition::Equals(QStringLiteral("JC"), QStringLiteral("1"));
         summaryDb->Execute(QStringLiteral("Delete From PM ") + earlier.BoundWhere(), dbFailOnError, earlier.Params());
         for (const PmRow& row : totals) {
             const QString date = GetPeriodDateText(summaryDb, row.TT.toInt(), !row.Cer.isEmpty());

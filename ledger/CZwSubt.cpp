@@ -294,7 +294,8 @@ int CZwSubt::LoadDimAccounts(CDaoDatabase* db, QList<CZwSubt>& accounts)
     ClearMessage();
     CZwSubt reader(kAccounts);
     CLxDataArray rows;
-    reader.SelectAll(db, rows, kSelf, Condition::Fixed(QStringLiteral("OP='a'")), SortOrder::By(QStringLiteral("KNO")));
+    reader.SelectAll(db, rows, kSelf, Condition::Equals(QStringLiteral("OP"), QStringLiteral("a")),
+                     SortOrder::By(QStringLiteral("KNO")));
     KeepFirstMessage(reader.Message());
     int count = 0;
     for (int i = 0; i < rows.GetSize(); ++i) {

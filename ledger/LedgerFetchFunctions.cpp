@@ -88,7 +88,7 @@ int BalanceMode(const QString& kind)
 // bind for every cell.
 Condition Reviewed()
 {
-    return Condition::Fixed(QStringLiteral("Mk='4'"));
+    return Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4")).WrittenOut();
 }
 
 // "(bz='1' Or bz='2')" for the digits "12"; every row without digits.
@@ -130,7 +130,7 @@ SumQuery MovementQuery(const QString& kind, bool quantity, Source source, const 
     const QString table = source == Source::Items ? QStringLiteral("PM") : QStringLiteral("P0");
     const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
     if (one) {
-        where = where && Condition::Fixed(kind == QLatin1String("fj") ? QStringLiteral("f=1") : QStringLiteral("f=-1"));
+        where = where && Condition::Equals(QStringLiteral("f"), kind == QLatin1String("fj") ? 1 : -1).WrittenOut();
         return {QStringLiteral("Select iif(Count(*)>0,Sum(%1),0) From %2 Where ").arg(column, table), where};
     }
     return {QStringLiteral("Select iif(Count(*)>0,Sum(f*%1),0) From %2 Where ").arg(column, table), where};
@@ -680,7 +680,7 @@ bool LedgerFetchFunctions::FetchBetween(const QString& name, const FetchArgs& a,
     const QString perVoucher =
         net ? QStringLiteral("Select iif(Count(*)>0,Sum(%1*F*MY),0) From P0 Where ").arg(-direction)
             : QStringLiteral("Select iif(Count(*)>0,Sum((abs(F)-(%1*F))*MY)/2,0) From P0 Where ").arg(direction);
-    const Condition side = net ? measured : measured && Condition::Fixed(QStringLiteral("F=%1").arg(-direction));
+    const Condition side = net ? measured : measured && Condition::Equals(QStringLiteral("F"), -direction);
     const Condition vouchers = Reviewed()
                                && FetchPeriodCondition(period, MonthColumn(Source::Journal), QStringLiteral("CER"))
                                && anchor && FlagCondition(flags);

@@ -51,9 +51,16 @@ void MakeDeclaredIndex(CDaoDatabase* db, const TableDeclaration& table, const QS
 // The declared column, for a file that lacks it.
 void AddDeclaredColumn(CDaoDatabase* db, const TableDeclaration& table, const QString& name)
 {
-    const ColumnDeclaration& c = table.Columns()[table.ColumnIndex(name)];
-    ExecText(db, QStringLiteral("ALTER TABLE ") + table.Name() + QStringLiteral(" ADD ") + c.name + QLatin1Char(' ') +
-                     c.TypeSql());
+    ExecSchema(db, table.AddColumnStatement(name));
+}
+
+// The units of the old layout, until the five-dimension upgrade moves them
+// into the items of group 9: Path came with the units' account sets.
+const TableDeclaration& OldUnits()
+{
+    static const TableDeclaration table(QStringLiteral("CKDW"),
+                                        {CharColumn("KNO", 15), CharColumn("NA", 60), CharColumn("Path", 255)});
+    return table;
 }
 
 // Told before the step's work starts; nobody to tell, nothing is told.
@@ -135,15 +142,19 @@ void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
     // items and the new dimensions are written by that one copy instead of
     // updating every row before it, and the new indexes come after it, so
     // that each is built once.
-    QString moved;
+    QList<ColumnSource> fill;
     if (movedGroup > 0) {
         for (int r = 0; r < 2; ++r) {
             const QString column = FormatString("KNO%d", r);
-            moved += FormatString("%s=iif(%s,'%d'+Mid(%s,2,15),%s),", column,
-                                  Condition::BeginsWith(column, QStringLiteral("9")).Sql(), movedGroup, column, column);
+            fill << ColumnSource{column, FormatString("iif(%s,'%d'+Mid(%s,2,15),%s)",
+                                                      Condition::BeginsWith(column, QStringLiteral("9")).Sql(),
+                                                      movedGroup, column, column)};
         }
     }
-    ExecText(db, QStringLiteral("Alter Table PM Drop Column DW Set %1KNO2='',KNO3='',KNO4=iif(DW='','','9'+DW)").arg(moved));
+    fill << ColumnSource{QStringLiteral("KNO2"), QStringLiteral("''")}
+         << ColumnSource{QStringLiteral("KNO3"), QStringLiteral("''")}
+         << ColumnSource{QStringLiteral("KNO4"), QStringLiteral("iif(DW='','','9'+DW)")};
+    ExecSchema(db, LedgerTable::ItemJournal().DropColumnStatement(QStringLiteral("DW"), fill));
     for (int i = 2; i <= 4; ++i) {
         MakeDeclaredIndex(db, LedgerTable::ItemJournal(), FormatString("PM%d", i + 1));
     }
@@ -343,7 +354,7 @@ void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool i
     }
     // The former unit flag becomes the fifth dimension on group 9.
     ExecText(db, FormatString("Update %s Set K2='',K3='',K4=iif(DW='1','9','')", table));
-    ExecText(db, FormatString("Alter Table %s Drop Column DW", table));
+    ExecSchema(db, chart.DropColumnStatement(QStringLiteral("DW")));
     if (items) {
         MoveUnitsIntoItems(db, movedGroup);
     }
@@ -426,7 +437,8 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
         Step(db, [&] {
             if (Exists(db, "CKDW") && !HasColumn(db, "CKDW", "Path")) {
                 Inform(tell, QStringLiteral("该年度数据需要升级：支持单位的账套位置！"));
-                ExecAll(db, {"Alter Table CkDw Add Path Char(255)", "Update CkDw Set Path=''"});
+                AddDeclaredColumn(db, OldUnits(), QStringLiteral("Path"));
+                ExecSchema(db, "Update CkDw Set Path=''");
             }
         });
         Step(db, [&] {

@@ -158,7 +158,7 @@ QList<UncarriedBalance> CarryBalancesToNewYear(bool generalLedger, CDaoDatabase*
     QList<UncarriedBalance> uncarried;
     // Earlier opening rows, with an empty or a missing voucher number.
     const Condition opening =
-        Condition::Equals(QStringLiteral("CER"), QString()) || Condition::Fixed(QStringLiteral("CER Is Null"));
+        Condition::Equals(QStringLiteral("CER"), QString()) || Condition::IsNull(QStringLiteral("CER"));
     JournalRow carried;
     carried.TT = QStringLiteral("01");
     carried.T = date;

@@ -641,7 +641,7 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
     if (group >= 0) {
         load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From PRG ") +
              (Condition::BeginsWith(QStringLiteral("KNO"), QString::number(group)) &&
-              Condition::Fixed(FormatString("Len(Rtrim(KNO))<=%d", DimCodeLength(group, bottom) + 1)))
+              Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), DimCodeLength(group, bottom) + 1))
                  .Where() +
              QStringLiteral(" Order By KNO"));
         return;
@@ -649,7 +649,7 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
     QList<Condition> groups;
     for (int g = 0; g < 10; ++g) {
         groups << (Condition::BeginsWith(QStringLiteral("KNO"), QString::number(g)) &&
-                   Condition::Fixed(FormatString("Len(Rtrim(KNO))<=%d", DimCodeLength(g, bottom) + 1)));
+                   Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), DimCodeLength(g, bottom) + 1));
     }
     load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From PRG ") + Condition::AnyOf(groups).Where() +
          QStringLiteral(" Order By KNO"));

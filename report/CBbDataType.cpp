@@ -45,21 +45,23 @@ const TableDeclaration& MovedSubTableValues()
     return table;
 }
 
-// The columns of today's bbInfo6 as read from the moved values, place by
-// place: a column that changed its name (the number that became the text
-// key) is cut to the key's width.
-QByteArray SubTableValuesFromNumbered()
+// The columns of today's bbInfo6 read from the moved values under another
+// name, place by place: a column that changed its name (the number that
+// became the text key) is cut to the key's width.
+QList<ColumnSource> SubTableValuesFromNumbered()
 {
     const QList<ColumnDeclaration>& numbered = MovedSubTableValues().Columns();
     const QList<ColumnDeclaration>& today = ReportTable(kReportSubTableValues).Columns();
     Q_ASSERT(numbered.size() == today.size());
-    QStringList columns;
+    QList<ColumnSource> renamed;
     for (qsizetype i = 0; i < today.size(); ++i) {
         const ColumnDeclaration& c = today.at(i);
         const QString& old = numbered.at(i).name;
-        columns << (old == c.name ? c.name : QStringLiteral("Left(%1,%2)").arg(old).arg(c.width));
+        if (old != c.name) {
+            renamed << ColumnSource{c.name, QStringLiteral("Left(%1,%2)").arg(old).arg(c.width)};
+        }
     }
-    return columns.join(QLatin1Char(',')).toLatin1();
+    return renamed;
 }
 
 // A year file from before multi-level sub-tables: bbInfo6 keyed by a number,
@@ -71,37 +73,20 @@ void UpgradeToSubTables(CDaoDatabase* db)
     const TableDeclaration& moved = MovedSubTableValues();
     const TableDeclaration& values = ReportTable(kReportSubTableValues);
     const TableDeclaration& catalogue = ReportTable(kReportCatalogue);
-    const QByteArray movedName = moved.Name().toLatin1();
-    const QByteArray movedColumns = moved.SelectList().toLatin1();
-    const QByteArray valuesName = values.Name().toLatin1();
-    const QByteArray valueColumns = values.SelectList().toLatin1();
-    const QByteArray catalogueName = catalogue.Name().toLatin1();
-    const QByteArray catalogueColumns = catalogue.SelectList().toLatin1();
-    const QByteArray infoName = ReportTable(kReportInfo).Name().toLatin1();
     RunInTransaction(db, [&] {
         moved.Create(db);
-        Run(db, SchemaStatement("Insert Into %1(%2) Select %2 From %3")
-                    .Arg(movedName.constData())
-                    .Arg(movedColumns.constData())
-                    .Arg(valuesName.constData()));
-        Run(db, SchemaStatement("Drop Table %1").Arg(valuesName.constData()));
+        Run(db, moved.CopyStatement(NumberedSubTableValues()));
+        Run(db, SchemaStatement("Drop Table %1").Arg(values));
         CLxbbDataDatabase::CreateSubTableValues(db);
-        Run(db, SchemaStatement("Insert Into %1(%2) Select %3 From %4")
-                    .Arg(valuesName.constData())
-                    .Arg(valueColumns.constData())
-                    .Arg(SubTableValuesFromNumbered().constData())
-                    .Arg(movedName.constData()));
-        Run(db, SchemaStatement("Drop Table %1").Arg(movedName.constData()));
+        Run(db, values.CopyStatement(moved, SubTableValuesFromNumbered()));
+        Run(db, SchemaStatement("Drop Table %1").Arg(moved));
         CLxbbDataDatabase::CreateSubTableCatalogue(db);
         // In the catalogue's order: nNo, sSubNo, sNa, srptNo.
-        Run(db, SchemaStatement("Insert Into %1(%2) Select nNo,'',sNa,'' From %3")
-                    .Arg(catalogueName.constData())
-                    .Arg(catalogueColumns.constData())
-                    .Arg(infoName.constData()));
+        Run(db, catalogue.CopyStatement(ReportTable(kReportInfo), {{"sSubNo", "''"}, {"srptNo", "''"}}));
         Run(db, SchemaStatement("Insert Into %1(%2) Select distinct nNo,sSubNo,'月','' From %3")
-                    .Arg(catalogueName.constData())
-                    .Arg(catalogueColumns.constData())
-                    .Arg(valuesName.constData()));
+                    .Arg(catalogue)
+                    .ArgColumns(catalogue)
+                    .Arg(values));
     });
 }
 
@@ -109,11 +94,10 @@ void UpgradeToSubTables(CDaoDatabase* db)
 // negated stay as they are.
 void NegateCounts(CDaoDatabase* db)
 {
-    const QByteArray info = ReportTable(kReportInfo).Name().toLatin1();
     RunInTransaction(db, [&] {
         for (const char* count : {"nRowNum", "nColNum"}) {
             Run(db, SchemaStatement("Update %1 Set %2=-%2")
-                        .Arg(info.constData())
+                        .Arg(ReportTable(kReportInfo))
                         .Arg(count)
                         .Where(Condition::Greater(QString::fromLatin1(count), 0)));
         }

@@ -936,7 +936,7 @@ QStringList CLxbbDataDatabase::SubTableNumbers(int nNo, CDaoDatabase* db)
     const QString subNo = QStringLiteral("sSubNo");
     const int subNoAt = Column(kReportSubTableValues, "sSubNo");
     QStringList numbers;
-    if (values.Count(db, ReportRows(nNo) && Condition::Fixed(QStringLiteral("sSubNo Is Null"))) > 0) {
+    if (values.Count(db, ReportRows(nNo) && Condition::IsNull(QStringLiteral("sSubNo"))) > 0) {
         numbers.append(QString());
     }
     QString from;

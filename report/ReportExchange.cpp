@@ -180,7 +180,7 @@ CDaoBulkLoad::Indexes IndexHandling(qint64 arriving, CDaoDatabase* year, const Q
 bool HoldsOnly(CDaoDatabase* db, const QString& table, const QList<int>& numbers)
 {
     const TableDeclaration& declared = ReportTable(table);
-    if (declared.Count(db, Condition::Fixed(QStringLiteral("nNo Is Null"))) > 0) {
+    if (declared.Count(db, Condition::IsNull(QStringLiteral("nNo"))) > 0) {
         return false;
     }
     Condition above;
@@ -196,19 +196,6 @@ bool HoldsOnly(CDaoDatabase* db, const QString& table, const QList<int>& numbers
         }
         above = Condition::Greater(QStringLiteral("nNo"), number);
     }
-}
-
-// "1,2,3" for an In list; "Null", which matches nothing, for none.
-QString NumberList(const QList<int>& numbers)
-{
-    if (numbers.isEmpty()) {
-        return QStringLiteral("Null");
-    }
-    QStringList texts;
-    for (int n : numbers) {
-        texts << QString::number(n);
-    }
-    return texts.join(QLatin1Char(','));
 }
 
 BackupIdentity SessionIdentity(const QString& unit)
@@ -519,7 +506,7 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
     // order ("+0" keeps the engine off the index) than found one by one.
     const int held = ReportTable(QStringLiteral("bbInfo")).Count(m_yearDb, Condition());
     if (!reportNumbers.isEmpty() && reportNumbers.size() * 3 >= held) {
-        cells.selections.append(Condition::Fixed(QStringLiteral("nNo+0 In (%1)").arg(NumberList(reportNumbers))));
+        cells.selections.append(Condition::InNumbers(QStringLiteral("nNo+0"), {reportNumbers.begin(), reportNumbers.end()}));
     } else {
         for (int number : reportNumbers) {
             cells.selections.append(ReportRows(number));

@@ -1317,7 +1317,7 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
         // What is stamped is read under one look at the file; a write below ends it.
         CDaoReadTogether reads(db);
         const bool periodsWhole =
-            ParamRec(db).CountWhere(ParamCode::BusinessPeriods, Condition::Fixed(QStringLiteral("Len(RTrim(CsVal))=8"))) == 13;
+            ParamRec(db).CountWhere(ParamCode::BusinessPeriods, Condition::Equals(QStringLiteral("Len(RTrim(CsVal))"), 8)) == 13;
         const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");
         ParamRec stamp;
         stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),

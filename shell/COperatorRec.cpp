@@ -4,6 +4,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/SchemaStatement.h"
 #include "core/TableDeclaration.h"
 #include "platform/PasswordHash.h"
 #include "platform/jet/CDaoException.h"
@@ -160,7 +161,7 @@ int ConvertStoredPasswords(CDaoDatabase* db)
     }
     RunInTransaction(db, [&] {
         if (narrow) {
-            db->Execute(QStringLiteral("ALTER TABLE OPR ALTER COLUMN PSD CHAR(%1)").arg(needed));
+            db->Execute(OperatorTable().AlterColumnStatement(QStringLiteral("PSD")).Sql());
         }
         for (qsizetype i = 0; i < legacy.size(); ++i) {
             db->Execute(QStringLiteral("UPDATE OPR SET PSD=? WHERE RTrim(OPNO)=? AND PSD=?"), dbFailOnError,

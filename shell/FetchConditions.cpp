@@ -125,9 +125,9 @@ Condition FetchPeriodCondition(const FetchPeriod& period, const QString& monthCo
     Condition e = months.size() == 1 ? months.front() : Condition::AnyOf(months);
     // The blank marker is the program's own value, written out.
     if (period.mode == 0 && !markerColumn.isEmpty()) {
-        e = e && Condition::Fixed(markerColumn + QStringLiteral("<>''"));
+        e = e && Condition::NotEquals(markerColumn, QString()).WrittenOut();
     } else if (period.mode == 1 && !markerColumn.isEmpty()) {
-        e = e || (Condition::Equals(monthColumn, m) && Condition::Fixed(markerColumn + QStringLiteral("=''")));
+        e = e || (Condition::Equals(monthColumn, m) && Condition::Equals(markerColumn, QString()).WrittenOut());
     }
     return e;
 }

@@ -111,11 +111,11 @@ int BankAccountRow::FilterList(const BankAccountRow& filter, bool inUse, bool cl
         where = where && Condition::BeginsWith(QStringLiteral("T0"), filter.T0);
     }
     if (inUse) {
-        where = where && Condition::Fixed(QStringLiteral("T1=''"));
+        where = where && Condition::Equals(QStringLiteral("T1"), QString());
     } else if (!filter.T1.isEmpty()) {
         where = where && Condition::BeginsWith(QStringLiteral("T1"), filter.T1);
     } else if (closed) {
-        where = where && Condition::Fixed(QStringLiteral("T1<>''"));
+        where = where && Condition::NotEquals(QStringLiteral("T1"), QString());
     }
     return SelectList(where, ListOrder(), rows, db);
 }
@@ -133,7 +133,8 @@ bool LoadBankAccount(const QString& code, BankAccountRow& row, CDaoDatabase* db)
 bool BankAccountRow::LoadUnitBasicAccount(const QString& unit, CDaoDatabase* db)
 {
     QList<BankAccountRow> rows;
-    if (SelectList(Condition::Fixed(QStringLiteral("jb='1'")) && Condition::Equals(QStringLiteral("DNO"), unit), SortOrder(), rows, db) == 0) {
+    if (SelectList(Condition::Equals(QStringLiteral("jb"), QStringLiteral("1")) && Condition::Equals(QStringLiteral("DNO"), unit),
+                   SortOrder(), rows, db) == 0) {
         return false;
     }
     *this = rows.first();
@@ -236,14 +237,15 @@ int BankAccountRow::ListBankNames(QStringList& names, CDaoDatabase* db)
 
 int BankAccountRow::SelectPayeeAccounts(const QString& unit, QList<BankAccountRow>& rows, CDaoDatabase* db)
 {
-    return SelectList(Condition::Fixed(QStringLiteral("jb>='3'")) ||
-                          (Condition::Fixed(QStringLiteral("jb<='1'")) && Condition::Equals(QStringLiteral("DNO"), unit)),
+    return SelectList(Condition::Between(QStringLiteral("jb"), QStringLiteral("3"), QVariant()) ||
+                          (Condition::Between(QStringLiteral("jb"), QVariant(), QStringLiteral("1")) &&
+                           Condition::Equals(QStringLiteral("DNO"), unit)),
                       SortOrder::By(QStringLiteral("KNO")), rows, db);
 }
 
 int BankAccountRow::SelectFiscalAccounts(QList<BankAccountRow>& rows, CDaoDatabase* db)
 {
-    return SelectList(Condition::Fixed(QStringLiteral("jb='2'")), SortOrder::By(QStringLiteral("KNO")), rows, db);
+    return SelectList(Condition::Equals(QStringLiteral("jb"), QStringLiteral("2")), SortOrder::By(QStringLiteral("KNO")), rows, db);
 }
 
 QString NextBankAccountCode(CDaoDatabase* db, UserMessage* why)

@@ -358,7 +358,7 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
     Condition where;
     const bool filtered = q.dimensions[d].group >= 0;
     const auto upToLevel = [&](int group) {
-        return Condition::Fixed(QStringLiteral("Len(Rtrim(KNO))<=%1").arg(DimCodeLength(group, m_level) + 1));
+        return Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), DimCodeLength(group, m_level) + 1);
     };
     if (filtered) {
         where = Condition::BeginsWith(QStringLiteral("Rtrim(KNO)"), QString::number(q.dimensions[d].group) + q.dimensions[d].code);
@@ -383,11 +383,11 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
         }
         QList<Condition> conditions;
         for (int g : groups) {
-            conditions << (Condition::Fixed(QStringLiteral("Left(KNO,1)='%1'").arg(g)) && upToLevel(g));
+            conditions << (Condition::Equals(QStringLiteral("Left(KNO,1)"), QString::number(g)) && upToLevel(g));
         }
         where = Condition::AnyOf(conditions);
     } else if (d == 4) {
-        where = Condition::Fixed(QStringLiteral("Left(KNO,1)='9'"));
+        where = Condition::Equals(QStringLiteral("Left(KNO,1)"), QStringLiteral("9"));
     }
     UserMessage why;
     // An empty condition and no code: the subtree of "" is every item.

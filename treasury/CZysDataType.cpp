@@ -19,6 +19,7 @@
 #include "multidim/CCkFseView.h"
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/DimLevels.h"
+#include "fiscal/LegacyBudgetLayout.h"
 #include "fiscal/PaymentSlipRow.h"
 #include "fiscal/TreasuryEdition.h"
 #include "fiscal/TreasurySettings.h"
@@ -227,7 +228,7 @@ bool HasShortUnitCode(CDaoDatabase* db, const QString& table, const Condition& c
         }
         if (start.size() <= 2) {
             const Condition shortCode =
-                Condition::Equals(QStringLiteral("KNO4"), code) && Condition::Fixed(QStringLiteral("Len(KNO4)<=2"))
+                Condition::Equals(QStringLiteral("KNO4"), code) && Condition::Between(QStringLiteral("Len(KNO4)"), QVariant(), 2)
                 && condition;
             CDaoRowReader match(db, QStringLiteral("Select KNO4 From %1 ").arg(table) + shortCode.BoundWhere(),
                                 shortCode.Params());
@@ -505,8 +506,8 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     }
     // Every open asks; a file already repaired must answer without reading
     // the journal through.
-    const Condition incomeRows = Condition::Fixed(QStringLiteral("Left(KNO0,1)='2'"));
-    const Condition shortUnits = incomeRows && Condition::Fixed(QStringLiteral("Len(KNO4)<=2"));
+    const Condition incomeRows = Condition::Equals(QStringLiteral("Left(KNO0,1)"), QStringLiteral("2"));
+    const Condition shortUnits = incomeRows && Condition::Between(QStringLiteral("Len(KNO4)"), QVariant(), 2);
     const bool journal = HasShortUnitCode(db, QStringLiteral("PM"), incomeRows);
     // The indicators' unit column has no index: one pass, ended by the first short code.
     const bool indicators = TableExists(db, QStringLiteral("YsZb")) &&
@@ -527,28 +528,6 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 
 namespace {
 
-// An item of the 4.2 item table: its code, the account bound to it, and
-// whether it was a budget subject (BK) or kept by unit (BD).
-struct OldItem {
-    QString code;
-    QString account;
-    QString bk;
-    QString bd;
-};
-
-QList<OldItem> LoadOldItems(CDaoDatabase* db)
-{
-    LX_Dbset set(0, 0, 4, db);
-    set.m_textNames = {QStringLiteral("KNO"), QStringLiteral("KKO"), QStringLiteral("BK"), QStringLiteral("BD")};
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("Select Rtrim(KNO) As KNO,Rtrim(KKO) As KKO,Rtrim(BK) As BK,Rtrim(BD) As BD From YsXm"));
-    QList<OldItem> items;
-    for (; !set.IsEOF(); set.MoveNext()) {
-        items.append({set.m_texts[0], set.m_texts[1], set.m_texts[2], set.m_texts[3]});
-    }
-    return items;
-}
-
 // The key-subject role of a 4.2 item, or -1.
 int OldItemRole(const QString& code)
 {
@@ -568,55 +547,40 @@ int OldItemRole(const QString& code)
 
 void CZysDataType::Upgrade42To46(CDaoDatabase* db, const UserTalk& talk)
 {
+    using namespace LegacyBudgetLayout;
     talk.Tell({QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::MB_OK | fw::MB_ICONINFORMATION});
     const QString departments = QString::number(ClassificationGroup(2));
-    auto exec = [db](const QString& sql) { db->Execute(sql, dbFailOnError); };
-    auto run = [db](const SchemaStatement& statement) {
-        db->Execute(statement.Sql(), dbFailOnError, statement.Params());
-    };
     // Whole or not at all: an interrupted or failed conversion leaves the
     // 4.2 tables in place, and the next open converts again.
     RunInTransaction(db, [&] {
         // Level lengths: budget subjects take the old lengths, the unit
         // group's second level three digits.
+        ConvertLevelLengths(db, {{55, "3"}});
         ParamRec params(db);
-        int lengths[5];
-        const int oldRows[5] = {0, 1, 2, 14, 15};
-        for (int k = 0; k < 5; ++k) {
-            ParamRec row;
-            lengths[k] = params.Load(ParamCode::ItemLevelLengths, oldRows[k], row) == 1 ? row.CsVal.trimmed().toInt() : 2;
-        }
-        params.DeleteAll(ParamCode::ItemLevelLengths);
         auto param = [&params](int cs, int csn, const QString& csna, const QString& csval) {
             ParamRec row;
             row.Set(cs, csn, csna, csval);
             params.Insert(row);
         };
-        for (int g = 0; g <= 4; ++g) {
-            for (int k = 0; k <= 4; ++k) {
-                param(ParamCode::ItemLevelLengths, 6 * g + k, QString(), QString::number(lengths[k]));
-            }
-        }
-        param(ParamCode::ItemLevelLengths, 55, QString(), QStringLiteral("3"));
 
         if (!FieldExists(db, QStringLiteral("YsDw"), QStringLiteral("Path"))) {
-            exec(QStringLiteral("Alter Table YsDw Add Path Char(255)"));
-            exec(QStringLiteral("Update YsDw Set Path=''"));
+            AddColumns(db, Release42Units(), {"Path"});
+            Run(db, "Update YsDw Set Path=''");
         }
 
         // Items bound to accounts make those accounts multi-dimensional and
         // give the key-subject bindings.
-        const QList<OldItem> items = LoadOldItems(db);
-        for (const OldItem& item : items) {
+        const QList<ItemType> items = LoadItemTypes(db, true);
+        for (const ItemType& item : items) {
             const bool expenditure = item.code.startsWith(QLatin1Char('5'));
             const bool budget = item.bk == QLatin1String("1");
             const bool byUnit = item.bd == QLatin1String("1");
             if (!item.account.isEmpty() && (budget || byUnit)) {
-                run(SchemaStatement("Update Subt Set OP='a',DLF=?,K0=?,K1=?,K4=? Where KNO=?",
-                                    {expenditure ? 1 : -1,
-                                     budget ? (expenditure ? QStringLiteral("3") : QStringLiteral("0")) : QString(),
-                                     byUnit ? departments : QString(), byUnit ? QStringLiteral("9") : QString(),
-                                     item.account}));
+                Run(db, SchemaStatement("Update Subt Set OP='a',DLF=?,K0=?,K1=?,K4=? Where KNO=?",
+                                        {expenditure ? 1 : -1,
+                                         budget ? (expenditure ? QStringLiteral("3") : QStringLiteral("0")) : QString(),
+                                         byUnit ? departments : QString(), byUnit ? QStringLiteral("9") : QString(),
+                                         item.account}));
             }
             const int role = OldItemRole(item.code);
             if (role >= 0) {
@@ -628,65 +592,41 @@ void CZysDataType::Upgrade42To46(CDaoDatabase* db, const UserTalk& talk)
 
         // The old item hierarchy becomes dimension items. A pooling ratio
         // is kept as a plain number, without the blank Str puts before it.
-        const QString insertItems = QStringLiteral("Insert Into Prg(KNO,Na,UN,Path) Select ");
-        exec(insertItems + QStringLiteral("'0'+KNO,Na,'','' From YsSubt Where XM='402'"));
-        exec(insertItems + QStringLiteral("'3'+KNO,Na,'','' From YsSubt Where XM='502'"));
-        exec(insertItems + QStringLiteral("'%1'+KNO,Na,'','' From YsDep").arg(departments));
-        exec(insertItems + QStringLiteral("'91'+Mid(KNO,2),Na,'',LTrim(str(tcbl)) From YsDw Where Left(KNO,1)='0'"));
-        exec(insertItems + QStringLiteral("'92'+Mid(KNO,2),Na,'','' From YsDw Where Left(KNO,1)='1'"));
-        for (const char* table : {"YsXm", "YsSubt", "YsDep", "YsDw"}) {
-            exec(QStringLiteral("Drop Table ") + QLatin1String(table));
-        }
+        const TableDeclaration& subjects = LegacyBudgetTable(QStringLiteral("YsSubt"));
+        const QString xm = QStringLiteral("XM");
+        const QString level = QStringLiteral("Left(KNO,1)");
+        RunAll(db, {ItemCopy(subjects, QStringLiteral("'0'+KNO")).Where(Condition::Equals(xm, QStringLiteral("402"))),
+                    ItemCopy(subjects, QStringLiteral("'3'+KNO")).Where(Condition::Equals(xm, QStringLiteral("502"))),
+                    ItemCopy(LegacyBudgetTable(QStringLiteral("YsDep")), QLatin1Char('\'') + departments + QStringLiteral("'+KNO")),
+                    ItemCopy(Release42Units(), QStringLiteral("'91'+Mid(KNO,2)"), QStringLiteral("LTrim(str(tcbl))"))
+                        .Where(Condition::Equals(level, QStringLiteral("0"))),
+                    ItemCopy(Release42Units(), QStringLiteral("'92'+Mid(KNO,2)"))
+                        .Where(Condition::Equals(level, QStringLiteral("1"))),
+                    "Drop Table YsXm", "Drop Table YsSubt", "Drop Table YsDep", "Drop Table YsDw"});
         InitDimensionGroups(db);
 
-        // Bank accounts.
-        CreateYsBankTable(QStringLiteral("YsBank1"), db);
-        exec(QStringLiteral("Insert Into YsBank1(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-                            "Select KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,'','',0,Fs,KKO From YsBank"));
-        exec(QStringLiteral("Drop Table YsBank"));
-        CreateYsBankTable(QStringLiteral("YsBank"), db);
-        exec(QStringLiteral("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-                            "Select KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO From YsBank1"));
-        exec(QStringLiteral("Update YsBank Set DNO='91'+Mid(DNO,2) Where Left(DNO,1)='0'"));
-        exec(QStringLiteral("Update YsBank Set DNO='92'+Mid(DNO,2) Where Left(DNO,1)='1'"));
-        exec(QStringLiteral("Drop Table YsBank1"));
+        // Bank accounts; own units below "91", lower units below "92".
+        ConvertBankAccounts(db, this, {"Update YsBank Set DNO='91'+Mid(DNO,2) Where Left(DNO,1)='0'",
+                                       "Update YsBank Set DNO='92'+Mid(DNO,2) Where Left(DNO,1)='1'"});
 
         // Slips: the item moves into KNO0, the bound account into KNO.
-        const QString slipColumns =
-            QStringLiteral("(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR)");
-        CreateYsMoneyTable(QStringLiteral("YsMoney1"), db);
-        exec(QStringLiteral("Update YsMoney Set KNO='0'+KNO Where XmK<>'' And Left(XmK,1)<>'5'"));
-        exec(QStringLiteral("Update YsMoney Set KNO='3'+KNO Where Left(XmK,1)='5'"));
-        exec(QStringLiteral("Insert Into YsMoney1") + slipColumns +
-             QStringLiteral("Select Fs,DH,T,TT,0,Mry,Xm,KNO,'%1'+Dep,'','',DNO,My,MNO0,MNO1,OPNO,'',KTT,Cer,Val(PR) "
-                            "From YsMoney")
-                 .arg(departments));
-        exec(QStringLiteral("Drop Table YsMoney"));
-        CreateYsMoneyTable(QStringLiteral("YsMoney"), db);
-        for (const OldItem& item : items) {
-            run(SchemaStatement("Update YsMoney1 Set KNO=? Where KNO=?", {item.account, item.code}));
-        }
-        exec(QStringLiteral("Insert Into YsMoney") + slipColumns +
-             QStringLiteral("Select Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR "
-                            "From YsMoney1"));
-        exec(QStringLiteral("Drop Table YsMoney1"));
-        exec(QStringLiteral("Drop Table YsMoneyBoard"));
-        exec(QStringLiteral("Update YsMoney Set KNO4='91'+Mid(KNO4,2) Where Left(KNO4,1)='0'"));
-        exec(QStringLiteral("Update YsMoney Set KNO4='92'+Mid(KNO4,2) Where Left(KNO4,1)='1'"));
+        const QList<ColumnSource> dimensions = {{QStringLiteral("KNO1"), QLatin1Char('\'') + departments + QStringLiteral("'+Dep")},
+                                                {QStringLiteral("KNO2"), QStringLiteral("''")},
+                                                {QStringLiteral("KNO4"), QStringLiteral("DNO")}};
+        ConvertSlips(db, this,
+                     {"Update YsMoney Set KNO='0'+KNO Where XmK<>'' And Left(XmK,1)<>'5'",
+                      "Update YsMoney Set KNO='3'+KNO Where Left(XmK,1)='5'"},
+                     dimensions, items,
+                     {"Update YsMoney Set KNO4='91'+Mid(KNO4,2) Where Left(KNO4,1)='0'",
+                      "Update YsMoney Set KNO4='92'+Mid(KNO4,2) Where Left(KNO4,1)='1'"});
 
         // The income sheet joins the sub-account journal.
-        exec(QStringLiteral("Update YsSheet Set KNO='0'+KNO Where Xm<>'' And KNO<>'' And Left(Xm,1)<>'5'"));
-        exec(QStringLiteral("Update YsSheet Set KNO='3'+KNO Where Left(Xm,1)='5' And KNO<>''"));
-        exec(QStringLiteral("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC)"
-                            "Select T,Cer,RN,Mry,Xm,KNO,'%1'+Dep,'','',DNO,F,My,0,Mk,TT,'','0','0',JC From YsSheet")
-                 .arg(departments));
-        exec(QStringLiteral("Drop Table YsSheet"));
-        for (const OldItem& item : items) {
-            run(SchemaStatement("Update PM Set KNO=? Where KNO=?", {item.account, item.code}));
-        }
-        exec(QStringLiteral("Update PM Set KNO4='91'+Mid(KNO4,2) Where Left(KNO4,1)='0'"));
-        exec(QStringLiteral("Update PM Set KNO4='92'+Mid(KNO4,2) Where Left(KNO4,1)='1'"));
-        exec(QStringLiteral("Drop Table YsDwLkx"));
+        ConvertSheet(db,
+                     {"Update YsSheet Set KNO='0'+KNO Where Xm<>'' And KNO<>'' And Left(Xm,1)<>'5'",
+                      "Update YsSheet Set KNO='3'+KNO Where Left(Xm,1)='5' And KNO<>''"},
+                     dimensions, items,
+                     {"Update PM Set KNO4='91'+Mid(KNO4,2) Where Left(KNO4,1)='0'",
+                      "Update PM Set KNO4='92'+Mid(KNO4,2) Where Left(KNO4,1)='1'", "Drop Table YsDwLkx"});
     });
 }
 
@@ -776,7 +716,7 @@ Condition CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
         !IncomeDataStore::HasLowerUnitRows(true, db)) {
         return Condition();
     }
-    return Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3'"));
+    return Condition::Between(QStringLiteral("Left(KNO0,1)"), QStringLiteral("3"), QVariant());
 }
 
 void CZysDataType::AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries)

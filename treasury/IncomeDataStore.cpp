@@ -14,10 +14,10 @@ namespace {
 Condition RowsWhere(bool lower, const QString& month, const QString& unit)
 {
     return Condition::Equals(QStringLiteral("TT"), month) &&
-           Condition::Fixed(lower ? QStringLiteral("Left(KNO0,1)>='0' And Left(KNO0,1)<='2'")
-                                  : QStringLiteral("Left(KNO0,1)='2'")) &&
+           (lower ? Condition::Between(QStringLiteral("Left(KNO0,1)"), QStringLiteral("0"), QStringLiteral("2"))
+                  : Condition::Equals(QStringLiteral("Left(KNO0,1)"), QStringLiteral("2"))) &&
            Condition::Equals(QStringLiteral("KNO4"), unit) &&
-           Condition::Fixed(lower ? QStringLiteral("Jc='1'") : QStringLiteral("Jc='0'"));
+           Condition::Equals(QStringLiteral("Jc"), lower ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 // The lower units' own reports; the rows entered here ("0 00") stay.
@@ -86,8 +86,9 @@ bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRow
 int LoadLowerUnitIncome(const QString& month, PmRowArray& rows, CDaoDatabase* db)
 {
     return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) &&
-                          Condition::Fixed(QStringLiteral("Left(KNO0,1)>='0' And Left(KNO0,1)<='1' And "
-                                                          "Left(KNO4,2)='92' And Jc='1'")),
+                          Condition::Between(QStringLiteral("Left(KNO0,1)"), QStringLiteral("0"), QStringLiteral("1")) &&
+                          Condition::Equals(QStringLiteral("Left(KNO4,2)"), QStringLiteral("92")) &&
+                          Condition::Equals(QStringLiteral("Jc"), QStringLiteral("1")),
                       SortOrder::By(QStringLiteral("RN")), rows, db);
 }
 

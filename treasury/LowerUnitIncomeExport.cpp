@@ -98,7 +98,8 @@ int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& un
     PmRowArray rows;
     LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) &&
                    Condition::Equals(QStringLiteral("KNO4"), unit.KNO.trimmed()) &&
-                   Condition::Fixed(QStringLiteral("Left(KNO0,1)>='0' And Left(KNO0,1)<='2' And Jc='1'")),
+                   Condition::Between(QStringLiteral("Left(KNO0,1)"), QStringLiteral("0"), QStringLiteral("2")) &&
+                   Condition::Equals(QStringLiteral("Jc"), QStringLiteral("1")),
                SortOrder::By(QStringLiteral("KNO0")), rows, db);
     if (rows.isEmpty()) {
         return 0;

@@ -329,10 +329,10 @@ int LoadMonthSlipList(PaymentSlipRow& record, const QString& month, const QStrin
 {
     Condition where = Condition::Equals(QStringLiteral("TT"), month);
     if (unprintedOnly) {
-        where = where && Condition::Fixed(QStringLiteral("PR=0"));
+        where = where && Condition::Equals(QStringLiteral("PR"), 0);
     }
     if (kind.isEmpty()) {
-        where = where && Condition::Fixed(QStringLiteral("Fs<='3'"));
+        where = where && Condition::Between(QStringLiteral("Fs"), QVariant(), QStringLiteral("3"));
     } else {
         where = where && Condition::Equals(QStringLiteral("Fs"), kind);
     }
@@ -358,7 +358,7 @@ int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& un
                            const QString& last, QList<PaymentSlipRow>& lines, CDaoDatabase* db)
 {
     Condition where = Condition::Between(QStringLiteral("T"), first, last) &&
-                      (kind < 0 ? Condition::Fixed(QStringLiteral("Fs<='3'"))
+                      (kind < 0 ? Condition::Between(QStringLiteral("Fs"), QVariant(), QStringLiteral("3"))
                                 : Condition::Equals(QStringLiteral("Fs"), QString::number(kind)));
     if (!unitPrefix.isEmpty()) {
         where = where && Condition::BeginsWith(QStringLiteral("KNO4"), unitPrefix);

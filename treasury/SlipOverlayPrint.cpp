@@ -363,7 +363,7 @@ bool SlipOverlayPrint(const QString& number, const SlipPrintContext& print, CDao
     if (!job.m_bPrinted) {
         return NotPrinted(number, "没有打印，打印次数未变。");
     }
-    return CountPrint(Condition::Fixed(QStringLiteral("Fs<='3'")), number, db);
+    return CountPrint(Condition::Between(QStringLiteral("Fs"), QVariant(), QStringLiteral("3")), number, db);
 }
 
 bool QuotaSlipOverlayPrint(int variant, const QString& number, const SlipPrintContext& print, CDaoDatabase* db)
@@ -380,7 +380,7 @@ bool QuotaSlipOverlayPrint(int variant, const QString& number, const SlipPrintCo
     if (!job.m_bPrinted) {
         return NotPrinted(number, "没有打印，打印次数未变。");
     }
-    return CountPrint(Condition::Fixed(QStringLiteral("Fs='8'")), number, db);
+    return CountPrint(Condition::Equals(QStringLiteral("Fs"), QStringLiteral("8")), number, db);
 }
 
 bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, const SlipPrintContext& print, SlipPrintJob& job,

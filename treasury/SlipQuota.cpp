@@ -52,13 +52,15 @@ Condition LeaveOut(int kind, const QString& number)
 // Journal rows of posted vouchers.
 Condition Posted()
 {
-    return Condition::Fixed(QStringLiteral("Jc='0'"));
+    return Condition::Equals(QStringLiteral("Jc"), QStringLiteral("0"));
 }
 
 // Journal rows of a voucher that no slip made.
 Condition SpentElsewhere()
 {
-    return Condition::Fixed(QStringLiteral("Cer<>'' And Rtrim(TT)+Rtrim(Cer) Not in (Select Rtrim(KTT)+Rtrim(Cer) From YsMoney)"));
+    return Condition::NotEquals(QStringLiteral("Cer"), QString()) &&
+           !Condition::InQuery(QStringLiteral("Rtrim(TT)+Rtrim(Cer)"), QStringLiteral("Select Rtrim(KTT)+Rtrim(Cer) From YsMoney"),
+                               Condition());
 }
 
 // The journal condition on an account: most journal rows lie on the few
@@ -195,7 +197,8 @@ void ComputeSubjectQuota(int kind, const QString& number, const QString& subject
     KeySubjectRole balance;
     const RoleTablePolicy treasury = SlipQuotaPolicy::For(EditionKind::Treasury).roles;
     const bool byUnit = !RoleSubject(4, treasury, db, &balance).isEmpty() && balance.m_subject.DimGroup(4) == QLatin1String("9");
-    const Condition given = byUnit ? Condition::Fixed(QStringLiteral("(Jc='0' Or (Jc='1' And LB<>'11'))")) : Posted();
+    const Condition notSuperior = Eq("Jc", QStringLiteral("1")) && Condition::NotEquals(QStringLiteral("LB"), QStringLiteral("11"));
+    const Condition given = byUnit ? Posted() || notSuperior : Posted();
     if (TableExists(db, QStringLiteral("YsZb"))) {
         f[0] = Sum(kIndicatorSum, Eq("KNO0", budgetSubject) && Eq("KNO4", unit) && given, db);
     }
@@ -215,8 +218,8 @@ void ComputeUnitQuota(const SlipQuotaPolicy& quota, int kind, const QString& num
     f.fill(0.0);
     const Condition x = LeaveOut(kind, number);
     const Condition codes = Eq("KNO", subject) && Eq("KNO4", unit);
-    const Condition noVoucher = Condition::Fixed(QStringLiteral("Cer=''"));
-    const Condition voucher = Condition::Fixed(QStringLiteral("Cer<>''"));
+    const Condition noVoucher = Condition::Equals(QStringLiteral("Cer"), QString());
+    const Condition voucher = Condition::NotEquals(QStringLiteral("Cer"), QString());
     f[0] = SlipSum(Kind(8) && codes, x, db);
     f[1] = SlipSum(Kind(9) && codes, x, db);
     f[2] = f[0] - f[1];
@@ -245,8 +248,8 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
     const Condition a = Posted() && PmAccount(income) && Eq("KNO4", unit);
     const Condition pooled = InPooledMonth(db);
     f[0] = Sum(kJournalCredit, Posted() && PmAccount(balance) && Eq("KNO4", unit), db);
-    f[1] = Sum(kJournalCredit, a && (Condition::Fixed(QStringLiteral("Cer=''")) || pooled), db);
-    f[2] = Sum(kJournalCredit, a && Condition::Fixed(QStringLiteral("Cer<>''")) && !pooled, db);
+    f[1] = Sum(kJournalCredit, a && (Condition::Equals(QStringLiteral("Cer"), QString()) || pooled), db);
+    f[2] = Sum(kJournalCredit, a && Condition::NotEquals(QStringLiteral("Cer"), QString()) && !pooled, db);
     f[3] = RoundTo(TextToDouble(ratio.trimmed()) * f[2] * 0.01, 2);
     f[4] = f[0] + f[1] + f[2] - f[3];
     QuotaFigures unitFigures;

@@ -48,13 +48,13 @@ Condition CommonFilter(const StatementQuery& q)
     }
     switch (q.itemKind) {
     case 1:
-        where = where && Condition::Fixed(QStringLiteral("Left(KNO0,1)>='0' And Left(KNO0,1)<='2'"));
+        where = where && Condition::Between(QStringLiteral("Left(KNO0,1)"), QStringLiteral("0"), QStringLiteral("2"));
         break;
     case 2:
-        where = where && Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3' And Left(KNO0,1)<='4'"));
+        where = where && Condition::Between(QStringLiteral("Left(KNO0,1)"), QStringLiteral("3"), QStringLiteral("4"));
         break;
     case 3:
-        where = where && Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3' And Left(KNO0,1)<='5'"));
+        where = where && Condition::Between(QStringLiteral("Left(KNO0,1)"), QStringLiteral("3"), QStringLiteral("5"));
         break;
     default:
         break;
@@ -176,7 +176,8 @@ QString StatementData::Statement(const StatementQuery& q, int pass, int table)
     const SourceTable& s = kSources[table];
     Condition where = CommonFilter(q);
     if (!q.includeUnreviewed) {
-        where = where && Condition::Fixed(table == 2 ? QStringLiteral("OPNO1<>''") : QStringLiteral("MK='4'"));
+        where = where && (table == 2 ? Condition::NotEquals(QStringLiteral("OPNO1"), QString())
+                                     : Condition::Equals(QStringLiteral("MK"), QStringLiteral("4")));
     }
     if (table != 2 && !(q.ownData && q.lowerData)) {
         where = where && Condition::Equals(QStringLiteral("JC"), q.lowerData && !q.ownData ? QStringLiteral("1")

@@ -220,7 +220,7 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
     }
     if (!wholeMonths.isEmpty()) {
         const Condition months =
-            below && Condition::Fixed(QStringLiteral("CER<>''")) && Condition::In(QStringLiteral("TT"), wholeMonths);
+            below && Condition::NotEquals(QStringLiteral("CER"), QString()) && Condition::In(QStringLiteral("TT"), wholeMonths);
         CDaoRowReader r(db,
                         QStringLiteral("Select KNO,Sum(JN) As JN,Sum(N-JN) As DN,Sum(MJ) As MJ,Sum(MD) As MD,"
                                        "Sum(NJ) As NJ,Sum(ND) As ND From P0T ") +

@@ -410,7 +410,7 @@ int LoadVoucherHeaders(const ::Condition& condition, VoucherRecordArray& headers
     // The filters are the program's own codes, bound all the same: they
     // come back from the settings file.
     using C = ::Condition;
-    const C notReviewed = C::Fixed(QStringLiteral("(OPN='' Or OPN Is Null)"));
+    const C notReviewed = C::Equals(QStringLiteral("OPN"), QString()) || C::IsNull(QStringLiteral("OPN"));
     C condition;
     if (!filter.month.isEmpty()) {
         condition = condition && C::Equals(QStringLiteral("TT"), filter.month);
@@ -435,7 +435,7 @@ int LoadVoucherHeaders(const ::Condition& condition, VoucherRecordArray& headers
         condition = condition && notReviewed;
     }
     if (filter.reviewed) {
-        condition = condition && C::Fixed(QStringLiteral("OPN<>'' And OPN Is Not Null"));
+        condition = condition && C::NotEquals(QStringLiteral("OPN"), QString()) && C::IsNotNull(QStringLiteral("OPN"));
     }
     return condition;
 }

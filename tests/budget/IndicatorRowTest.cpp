@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/SortOrder.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/StatementHook.h"
 #include "tests/budget/IndicatorFixture.h"
 
@@ -294,6 +295,77 @@ TEST_F(IndicatorRecord, LoadedRowsShareTheTextsTheyRepeat)
     EXPECT_EQ(rows[0].WNZ.constData(), rows[2].WNZ.constData());
     EXPECT_EQ(rows[0].Mry.constData(), rows[1].Mry.constData());
     EXPECT_NE(rows[0].KNO0.constData(), rows[1].KNO0.constData());
+}
+
+// Every part an And joins stands whole, whatever the program's own text in it
+// holds: an Or inside a fixed part keeps its grouping beside an equality,
+// inside a Not, inside an Or and nested, written out and bound alike.
+TEST_F(IndicatorRecord, ConditionsJoinedByAndSelectTheRowsEachPartSelects)
+{
+    const struct {
+        const char* dh;
+        int kind;
+        const char* summary;
+    } documents[] = {{"00001", 10, "下达"}, {"00002", 20, "下达"}, {"00003", 11, "下达"},
+                     {"00004", 10, "追加"}, {"00005", 22, "追加"}};
+    for (const auto& d : documents) {
+        IndicatorRow h = MakeHeader(QString::fromLatin1(d.dh), d.kind);
+        h.Mry = QString::fromUtf8(d.summary);
+        h.Insert(true, 0, 0, 0, &db, dbFailOnError);
+    }
+    using C = Condition;
+    const QString dh = QStringLiteral("DH");
+    const QString mry = QStringLiteral("Mry");
+    const C allocations = C::Fixed(QStringLiteral("LB='10' Or LB='20'"));
+    const C added = C::Equals(mry, QStringLiteral("追加"));
+    const struct {
+        const char* what;
+        C condition;
+        QStringList rows;
+    } cases[] = {
+        {"fixed Or, then equality", allocations && C::Equals(dh, QStringLiteral("00003")), {}},
+        {"fixed Or, then equality that holds", allocations && C::Equals(dh, QStringLiteral("00002")), {"00002"}},
+        {"equality, then fixed Or", added && allocations, {"00004"}},
+        {"two fixed Ors", allocations && C::Fixed(QStringLiteral("Mry='追加' Or LB='22'")), {"00004"}},
+        {"lower-case or, nested in an And of an Or",
+         C::Fixed(QStringLiteral("LB='10' or LB='22'")) &&
+             (C::Equals(dh, QStringLiteral("00001")) || C::Equals(dh, QStringLiteral("00002")) ||
+              C::Equals(dh, QStringLiteral("00005"))) &&
+             C::NotEquals(mry, QStringLiteral("下达")),
+         {"00005"}},
+        {"an Or joining an And", (allocations && C::Equals(mry, QStringLiteral("下达"))) || C::Equals(dh, QStringLiteral("00005")),
+         {"00001", "00002", "00005"}},
+        {"Not of a fixed Or, then equality", !allocations && C::Equals(mry, QStringLiteral("下达")), {"00003"}},
+        {"Not of an And holding a fixed Or", !(allocations && added), {"00001", "00002", "00003", "00005"}},
+        {"an Or inside parentheses or quotes", C::Fixed(QStringLiteral("(LB='10' Or LB='20')")) &&
+                                                  C::Fixed(QStringLiteral("Mry In ('追加','x Or y')")) && added,
+         {"00004"}},
+        {"inside a select", C::InQuery(dh, QStringLiteral("Select DH From YsZbDir"), allocations && added), {"00004"}},
+    };
+    auto read = [this](const QString& where, const JetParams& params) {
+        QStringList numbers;
+        CDaoRowReader rows(&db, QStringLiteral("Select DH From YsZbDir ") + where + QStringLiteral(" Order By DH"), params);
+        while (rows.MoveNext()) {
+            numbers << QString::fromUtf8(rows.GetUtf8(0).toByteArray()).trimmed();
+        }
+        return numbers;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.condition.Sql().toStdString());
+        EXPECT_EQ(read(c.condition.Where(), {}), c.rows);
+        EXPECT_EQ(read(c.condition.BoundWhere(), c.condition.Params()), c.rows);
+        IndicatorRow work;
+        IndicatorRowArray headers;
+        work.LoadIndicatorHeaders(c.condition, SortOrder::By(dh), headers, &db);
+        QStringList loaded;
+        for (const IndicatorRow& h : headers) {
+            loaded << h.DH;
+        }
+        EXPECT_EQ(loaded, c.rows);
+    }
+    // Joined to a statement's own condition.
+    EXPECT_EQ(read(QStringLiteral("Where Mry='追加'") + allocations.AndSql(), {}), QStringList{QStringLiteral("00004")});
 }
 
 TEST(IndicatorNumberSplit, OlderWholeNumbersSplitIntoWordAndNumber)

@@ -62,10 +62,24 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
              (Condition::BeginsWith(k, QStringLiteral("3")) || Condition::BeginsWith(k, QStringLiteral("4"))),
          "Jc='0' And (KNO Like '3*' Or KNO Like '4*')",
          "Jc='0' And ((KNO>=? And KNO<? And KNO Like ?) Or (KNO>=? And KNO<? And KNO Like ?))", 6},
+        // A fixed part holding an Or keeps its grouping where an And joins it.
+        {Condition::Fixed(QStringLiteral("LB='10' Or LB='20'")) && Condition::Equals(QStringLiteral("DH"), QStringLiteral("X")),
+         "(LB='10' Or LB='20') And DH='X'", "(LB='10' Or LB='20') And DH=?", 1},
         {Condition::AnyOf({Condition::CodeOrBelow(k, QStringLiteral("1")), Condition::CodeOrBelow(k, QStringLiteral("2"))}),
          "(KNO='1' Or KNO Like '1-*' Or KNO='2' Or KNO Like '2-*')",
          "((KNO>=? And KNO<? And (KNO=? Or KNO>=?)) Or (KNO>=? And KNO<? And (KNO=? Or KNO>=?)))", 8},
         {Condition::AnyOf({}), "1=0", "1=0", 0},
+        {Condition::IsNull(QStringLiteral("nNo")), "nNo Is Null", "nNo Is Null", 0},
+        {Condition::IsNotNull(QStringLiteral("nNo")), "nNo Is Not Null", "nNo Is Not Null", 0},
+        {Condition::Near(QStringLiteral("MY"), 5, 0.00001), "abs(MY-5.00)<0.00001", "abs(MY-?)<0.00001", 1},
+        {Condition::NearRange(QStringLiteral("MY"), -10, 20.125, 0.000001),
+         "MY--10.00>=-0.000001 And MY-20.125<=0.000001", "MY-?>=-0.000001 And MY-?<=0.000001", 2},
+        // The program's own marks written out in the bound form too.
+        {Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4")).WrittenOut() && Condition::Equals(k, QStringLiteral("1")),
+         "Mk='4' And KNO='1'", "Mk='4' And KNO=?", 1},
+        {!Condition::BeginsWith(k, QStringLiteral("9")).WrittenOut(), "KNO Not Like '9*'", "KNO Not Like '9*'", 0},
+        {!(Condition::Equals(k, QStringLiteral("2")) || Condition::Equals(k, QStringLiteral("1"))).WrittenOut(),
+         "Not (KNO='2' Or KNO='1')", "Not (KNO='2' Or KNO='1')", 0},
         {Condition::BeginsWith(k, QStringLiteral("1")) || Condition(), "", "", 0},
         {Condition::BeginsWith(k, QStringLiteral("1*"), Condition::LikeCase::Upper), "KNO LIKE '1[*]*'",
          "(KNO>=? And KNO<? And KNO LIKE ?)", 3},
@@ -119,6 +133,24 @@ protected:
     };
     CDaoDatabase db;
 };
+
+// A list longer than one statement may bind (999 values) selects its rows bound as written out.
+TEST_F(ConditionRows, ALongListSelectsItsRowsBound)
+{
+    QStringList codes{QStringLiteral("1'1"), QStringLiteral("111")};
+    QList<qint64> numbers;
+    for (int i = 0; i < 1200; ++i) {
+        codes << QStringLiteral("x%1").arg(i);
+        numbers << i;
+    }
+    const QString k = QStringLiteral("KNO");
+    for (const Condition& c : {Condition::In(k, codes), Condition::In(k, codes.mid(0, 400))}) {
+        EXPECT_EQ(Codes(c.BoundWhere(), c.Params()), (QStringList{QStringLiteral("1'1"), QStringLiteral("111")}));
+    }
+    EXPECT_EQ(Condition::In(k, codes.mid(0, 400)).Params().size(), 400);
+    const Condition lengths = Condition::InNumbers(QStringLiteral("Len(KNO)"), numbers);
+    EXPECT_EQ(Codes(lengths.BoundWhere(), lengths.Params()).size(), int(std::size(kCodes)));
+}
 
 TEST_F(ConditionRows, ACodeSelectsItsOwnRowsLiteralOrBound)
 {

@@ -2,7 +2,9 @@
 // of income rows repaired in the treasury edition, and a file of the
 // extra-budgetary release 4.2 converted whole or not at all.
 #include "budget/CZbDataType.h"
+#include "fiscal/LegacyBudgetLayout.h"
 #include "fiscal/TreasuryTables.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "tests/common/ChildTest.h"
@@ -290,6 +292,92 @@ TEST_F(Upgrade, TheConversionNoticeGoesToTheCallersInformer)
     EXPECT_EQ(told[0].style, unsigned(fw::MB_OK | fw::MB_ICONINFORMATION));
     EXPECT_FALSE(TableExists(&db, QStringLiteral("YsXm")));
     EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+// The schema statements run while it is installed.
+class StatementLog : public SchemaStatementObserver {
+public:
+    StatementLog() : m_previous(SetSchemaStatementObserver(this)) {}
+    ~StatementLog() override { SetSchemaStatementObserver(m_previous); }
+    void OnStatement(const QString& sql) override { statements << sql; }
+    // The statements that move rows through the scratch bank-account and
+    // slip tables, apart from the item codes each release maps its own way.
+    QStringList ThroughScratchTables() const
+    {
+        QStringList out;
+        for (const QString& sql : statements) {
+            const bool scratch = sql.contains(QLatin1String("YsBank1")) || sql.contains(QLatin1String("From YsMoney1")) ||
+                                 sql.contains(QLatin1String("Table YsMoney1"));
+            if (scratch && !sql.startsWith(QLatin1String("Update"))) {
+                out << sql;
+            }
+        }
+        return out;
+    }
+    QStringList statements;
+
+private:
+    SchemaStatementObserver* m_previous;
+};
+
+// A file of the older layout reaches today's tables through one conversion
+// of what its releases share, whichever module meets it: the treasury
+// module converts release 4.2 and the budget module the budget layout, both
+// moving the bank accounts and slips through the same declared statements,
+// each told to the schema observer; each file is converted once.
+TEST_F(Upgrade, BothModulesConvertTheOlderLayoutsSharedTablesThroughTheSameSteps)
+{
+    Open(QStringLiteral("gkd"));
+    const UserTalk quiet{[](const UserMessage&) { return true; }, [](const UserMessage&) {}};
+    // Release 4.2 through the treasury module.
+    MakeRelease42();
+    StatementLog release42;
+    Module().Upgrade42To46(&db, quiet);
+    SetSchemaStatementObserver(nullptr);
+
+    // The budget layout, in another year file, through the budget module.
+    const NewYearFileResult made = lxtest::MakeYearFile(app, folder, QStringLiteral("2018"), QStringLiteral("gkd"), {});
+    ASSERT_EQ(made.status, NewYearFileResult::Created);
+    CDaoDatabase other;
+    ASSERT_TRUE(OpenDatabase(&other, made.path));
+    for (const char* table : {"YsBank", "YsMoney"}) {
+        other.Execute(QStringLiteral("Drop Table ") + QString::fromLatin1(table));
+    }
+    for (const TableDeclaration& table : LegacyBudgetTables()) {
+        table.Create(&other);
+    }
+    for (const char* sql :
+         {"INSERT INTO YsXm VALUES('501','501')", "INSERT INTO YsDw VALUES('0','本级')", "INSERT INTO YsDw VALUES('001','本单位')",
+          "INSERT INTO YsBank VALUES('0001','001','经费','6222','本单位','工行','中山路','0','102')",
+          "INSERT INTO YsMoney VALUES('0','00001','20180301','03','拨款','501','501','201','01','','001',100,'0001','0002',"
+          "'102','','','3')",
+          "INSERT INTO YsSheet VALUES('20180305','0001',1,'支出','501','201','01','','001',1,50,'4','03','0')"}) {
+        other.Execute(QString::fromUtf8(sql));
+    }
+    CZbDataType budget;
+    StatementLog budgetLayout;
+    budget.UpgradeData(&other, quiet);
+    SetSchemaStatementObserver(nullptr);
+
+    EXPECT_FALSE(release42.ThroughScratchTables().filter(QStringLiteral("From YsMoney1")).isEmpty());
+    EXPECT_EQ(release42.ThroughScratchTables(), budgetLayout.ThroughScratchTables());
+    for (CDaoDatabase* file : {&db, &other}) {
+        EXPECT_FALSE(TableExists(file, QStringLiteral("YsXm")));
+        EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(DNO)+'/'+RTrim(BkNo)+'/'+RTrim(jb) From YsBank"), 1, file),
+                    ElementsAre("0001/9101/6222/0"));
+        EXPECT_THAT(IndexesOf(file, QStringLiteral("YsBank")), ElementsAre(QStringLiteral("YsBank(KNO)")));
+        EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(KNO4)+'/'+CStr(PR) From YsMoney"), 1, file),
+                    ElementsAre("501/9101/3"));
+    }
+    // Once: the next open of either asks nothing and converts nothing.
+    int asked = 0;
+    const UserTalk counting{[&asked](const UserMessage&) { return ++asked > 0; }, [](const UserMessage&) {}};
+    StatementLog again;
+    budget.UpgradeData(&other, counting);
+    Module().UpgradeData(&db, counting);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(again.statements.filter(QStringLiteral("YsBank1")).isEmpty()) << again.statements.join(u'\n').toStdString();
+    other.Close();
 }
 
 // The treasury module of a child process that ends itself in the middle of
