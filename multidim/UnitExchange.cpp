@@ -16,6 +16,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/DatabaseFiles.h"
+#include "ui/AskExportFile.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -106,7 +107,7 @@ bool ConfirmOwnUnitCode(const QString& identCode, const UserQuestion& ask)
 
 QString ExchangeFileDefaultName(const QString& unitName, const QString& month, const QString& extension)
 {
-    return unitName + QLatin1Char('_') + month + QLatin1Char('.') + extension;
+    return FileNameFromTitle(unitName) + QLatin1Char('_') + month + QLatin1Char('.') + extension;
 }
 
 bool ExportUnitData(UnitExchangeHooks& hooks, const QString& path, const QString& month, bool ownRows, bool loadedRows,

@@ -29,6 +29,7 @@
 #include "shell/Installation.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
+#include "ui/AskExportFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -360,7 +361,7 @@ ReportExchange::~ReportExchange() = default;
 
 QString ReportExchange::DefaultFileName(const QString& folder, const QString& unit)
 {
-    return QDir(folder).filePath(QStringLiteral("%1报表数据.bbdata").arg(unit));
+    return QDir(folder).filePath(QStringLiteral("%1报表数据.bbdata").arg(FileNameFromTitle(unit)));
 }
 
 QString ReportExchange::LoadSetting(int number)

@@ -34,6 +34,7 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/report/GridMaker.h"
 #include "tests/report/ReportYearFile.h"
 #include "ui/UserMessageBox.h"
@@ -255,6 +256,41 @@ TEST_F(ReportExchangeTest, SettingsRowsAndTheDefaultFileName)
     EXPECT_EQ(lxtest::ParamLines(app->GetSettingsDatabase(), lxtest::ParamsOf(9010), lxtest::NumberThenValue()),
               (QStringList{"0|报表数据文件|/a/x.bbdata", "1|报表数据文件|/b/y.bbdata", "2|上报表单位名称|二中"}));
     EXPECT_EQ(ReportExchange::LoadSetting(1), QStringLiteral("/b/y.bbdata"));
+}
+
+// A unit's name is the user's text: what would make it a path is no part of
+// the proposed file's name, which stays in the folder proposed.
+TEST_F(ReportExchangeTest, TheProposedFileNameKeepsNoPathOfTheUnitsName)
+{
+    struct Case {
+        const char* unit;
+        const char* file;
+    };
+    const Case cases[] = {{"第一中学", "第一中学报表数据.bbdata"},
+                          {"教育局/财务科", "教育局_财务科报表数据.bbdata"},
+                          {"../上级", ".._上级报表数据.bbdata"},
+                          {"a\\b:c", "a_b_c报表数据.bbdata"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        EXPECT_EQ(ReportExchange::DefaultFileName(QStringLiteral("/home/u"), QString::fromUtf8(c.unit)),
+                  QStringLiteral("/home/u/") + QString::fromUtf8(c.file));
+    }
+    // The export dialog proposes it when the unit is typed and 浏览 is pressed.
+    lxtest::UiScript ui;
+    ReportExchangeDialog dialog(0, home());
+    ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
+        QLineEdit* unit = lxtest::Edit(dialog, IDC_EXCHANGE_UNIT);
+        unit->setFocus();
+        unit->selectAll();
+        uitest::Type(unit, QStringLiteral("教育局/财务科"));
+        lxtest::Click(dialog, IDC_EXCHANGE_BROWSE);
+        lxtest::Click(dialog, fw::IDCANCEL);
+    });
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+        EXPECT_EQ(r.fileName, QDir::homePath() + QStringLiteral("/教育局_财务科报表数据.bbdata"));
+        return false;
+    });
+    dialog.DoModal();
 }
 
 TEST_F(ReportExchangeTest, KeysAreNumbersJoinedByBackslashes)
