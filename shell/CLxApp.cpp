@@ -240,14 +240,16 @@ bool CLxApp::InitInstance()
     // The data files' passwords are a setting of the installation.
     LoadDbPasswordSettings();
 
-    d->splash = new SplashDialog;
+    // Who the program is comes first: the splash and every box, the first
+    // ones too, name the configuration.
+    SetIdentity();
+
+    d->splash = new SplashDialog(d->identity.productName);
     d->splash->show();
 
     if (!OpenSettingsDatabase()) {
         return fail();
     }
-
-    SetIdentity();
     const QString suffix = d->identity.version;
     d->identity.fullVersion = QStringLiteral("%1%2.%3%4").arg(GetEditionLetter(), GetVersionText()).arg(GetBuildNumber()).arg(suffix);
     d->identity.version = GetEditionLetter() + GetVersionText() + suffix;
@@ -619,6 +621,11 @@ const QString& CLxApp::GetInternalName() const
 const QString& CLxApp::GetProductName() const
 {
     return d->identity.productName;
+}
+
+QString CLxApp::AppName() const
+{
+    return d->identity.productName.isEmpty() ? fw::App::AppName() : d->identity.productName;
 }
 
 int CLxApp::GetUpdaterNumber() const
