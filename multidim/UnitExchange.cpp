@@ -11,6 +11,7 @@
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/RowText.h"
+#include "platform/ScratchFolder.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -46,11 +46,11 @@ bool Refuse(QList<UserMessage>& told, const QString& text)
 // Engine errors reach the caller.
 void ReadWholeFile(CDaoDatabase* file)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        throw CDaoException(3044, {scratch.path()});
+    const ScratchFolder scratch(QStringLiteral("lxckdata"));
+    if (!scratch.IsValid()) {
+        throw CDaoException(3044, {QDir::tempPath()});
     }
-    EngineBackupDatabase(file, scratch.filePath(QStringLiteral("whole")));
+    EngineBackupDatabase(file, scratch.FilePath(QStringLiteral("whole")));
 }
 
 bool LoadCheckedUnitData(UnitExchangeHooks& hooks, const QString& path, const QString& unitCode, CDaoDatabase* yearDb,

@@ -819,6 +819,59 @@ TEST_F(ReportExchangeTest, NoTemporaryFileRemainsAndTheScratchFolderIsPrivate)
     EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(QLatin1Char(' ')).toStdString();
 }
 
+// The scratch database of an opened file, which holds its rows in the
+// clear, goes as soon as a load is done, whether the load wrote or not; it
+// comes back from the checked copy when the file is used again.
+TEST_F(ReportExchangeTest, TheScratchDatabaseGoesWhenALoadIsDone)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 1, {QStringLiteral("秘密数字")}, QStringLiteral("3"));
+    const QString file = FilePath(QStringLiteral("d.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
+    // The files of the folder that are databases anyone can read.
+    auto plainDatabases = [](const QString& folder) {
+        QStringList plain;
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile in(f.filePath());
+            if (in.open(QIODevice::ReadOnly) && in.read(16).startsWith("SQLite format 3")) {
+                plain << f.fileName();
+            }
+        }
+        return plain;
+    };
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(Opened(exchange, file, unit));
+    const QString folder = exchange.ScratchFolder();
+    // Looked into, the file's cells are in its scratch database.
+    EXPECT_EQ(SelectLong(exchange.ExchangeDatabase(), QStringLiteral("Select Count(*) From bbInfo5")), 1);
+    ASSERT_FALSE(plainDatabases(folder).isEmpty());
+    {
+        lxtest::UiScript ui;
+        ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
+    }
+    EXPECT_EQ(plainDatabases(folder), QStringList());
+    EXPECT_EQ(exchange.ScratchFolder(), folder);
+
+    // A second load of the same file, and a refused one.
+    StoreReport(*home(), 3, QStringLiteral("改过"), 2, 1, {});
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("报表“(3)改过”已存在，\n要用载入的报表替换它吗？"), fw::IDYES);
+        EXPECT_EQ(exchange.RowsFromFile().size(), 1);
+        ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
+    }
+    EXPECT_TRUE(Whole(*home(), 3).arrCellText.value(0).startsWith(QStringLiteral("秘密数字")));
+    EXPECT_EQ(plainDatabases(folder), QStringList());
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDNO);
+        EXPECT_FALSE(Loaded(exchange, exchange.RowsFromFile(), unit));
+    }
+    EXPECT_EQ(plainDatabases(folder), QStringList());
+    exchange.CloseFile();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
 TEST_F(ReportExchangeTest, AnOpenedFilesRowsStayTheOperatorsAloneWhateverTheCreationMask)
 {
     StoreReport(other, 3, QStringLiteral("三"), 2, 1, {}, QStringLiteral("3"));
