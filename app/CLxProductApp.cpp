@@ -24,6 +24,7 @@
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/IncomeVoucherWizards.h"
 #include "treasury/SlipDocSession.h"
+#include "ui/AskExportFile.h"
 #include "ui/UserMessageBox.h"
 #include "vouchers/EntryTemplateDialog.h"
 
@@ -216,8 +217,7 @@ void CLxProductApp::OnExportReportData()
     QString description;
     QString extension;
     ledger->GetExchangeFileType(description, extension);
-    const QString name =
-        QStringLiteral("%1_%2.%3").arg(GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")), extension);
+    const QString name = ExchangeFileDefaultName(GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")), extension);
     const QString identCode = GetOperEnv().GetIdentCode(true);
     ledger->ExportReportData(name, [&identCode] { return ConfirmOwnUnitCode(identCode, AskUser); }, db);
 }
@@ -288,7 +288,7 @@ void CLxProductApp::OnCopyDataFile()
     request.open = false;
     request.defaultExt = ext;
     const QString folder = DataFileCopy::LastTargetFolder(db);
-    request.fileName = QStringLiteral("%1%2.%3").arg(folder, GetOperEnv().GetUnitName(), ext);
+    request.fileName = QStringLiteral("%1%2.%3").arg(folder, FileNameFromTitle(GetOperEnv().GetUnitName()), ext);
     request.initialDir = folder;
     request.filter = QStringLiteral("%1(*.%2)|*.%2||").arg(Identity().fileDescription, ext);
     request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;

@@ -10,6 +10,7 @@ void CLxckApp::SetIdentity()
     CLxApp::SetIdentity();
     Identity().version.clear();
     Identity().dataFileExt = QStringLiteral("tvd");
+    Identity().productName = QStringLiteral("Quorel多维子目财务软件");
 }
 
 void CLxckApp::CreateDataTypes()

@@ -25,6 +25,7 @@
 #include "shell/ModuleList.h"
 #include "shell/ProductIdentity.h"
 #include "shell/Session.h"
+#include "ui/AskExportFile.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -572,7 +573,7 @@ void CLxTemplateList::OnExportStructure()
     const QString folder = remembered.isEmpty() ? QDir::homePath() : QFileInfo(remembered).absolutePath();
     fw::FileDialogRequest request;
     request.open = false;
-    request.fileName = QStringLiteral("%1/%2文档结构.%3").arg(folder, session->GetUnitName(), ext);
+    request.fileName = QStringLiteral("%1/%2文档结构.%3").arg(folder, FileNameFromTitle(session->GetUnitName()), ext);
     request.defaultExt = ext;
     request.filter = QStringLiteral("文档结构文件(*.%1)|*.%1||").arg(ext);
     request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;
@@ -619,7 +620,7 @@ void CLxTemplateList::OnImportStructure()
     const QString ext = StructureExtension();
     QString proposed = RememberedPath(kImportPath);
     if (proposed.isEmpty()) {
-        proposed = QStringLiteral("%1/%2文档结构.%3").arg(QDir::homePath(), session->GetUnitName(), ext);
+        proposed = QStringLiteral("%1/%2文档结构.%3").arg(QDir::homePath(), FileNameFromTitle(session->GetUnitName()), ext);
     }
     fw::FileDialogRequest request;
     request.open = true;

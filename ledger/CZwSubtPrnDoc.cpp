@@ -43,11 +43,6 @@ CLxDocTemplate* CZwSubtPrnDoc::CreateTemplate(int moduleNumber)
     return t;
 }
 
-void CZwSubtPrnDoc::SetTitle(const QString&)
-{
-    fw::Document::SetTitle(QString());
-}
-
 void CZwSubtPrnDoc::InitQueryParameters()
 {
     QStringList& texts = QueryTexts();

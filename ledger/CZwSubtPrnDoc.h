@@ -21,8 +21,6 @@ public:
     // The template with its one form, for the module to register.
     static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
-    // The document title is always empty.
-    void SetTitle(const QString& title) override;
     void InitQueryParameters() override;
     void MakeDefaultFormHeader(FormDefinition& def) override;
     void MakeDefaultColumns(FormDefinition& def) override;

@@ -11,18 +11,19 @@
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/RowText.h"
+#include "platform/ScratchFolder.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/DatabaseFiles.h"
+#include "ui/AskExportFile.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -45,11 +46,11 @@ bool Refuse(QList<UserMessage>& told, const QString& text)
 // Engine errors reach the caller.
 void ReadWholeFile(CDaoDatabase* file)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        throw CDaoException(3044, {scratch.path()});
+    const ScratchFolder scratch(QStringLiteral("lxckdata"));
+    if (!scratch.IsValid()) {
+        throw CDaoException(3044, {QDir::tempPath()});
     }
-    EngineBackupDatabase(file, scratch.filePath(QStringLiteral("whole")));
+    EngineBackupDatabase(file, scratch.FilePath(QStringLiteral("whole")));
 }
 
 bool LoadCheckedUnitData(UnitExchangeHooks& hooks, const QString& path, const QString& unitCode, CDaoDatabase* yearDb,
@@ -106,7 +107,7 @@ bool ConfirmOwnUnitCode(const QString& identCode, const UserQuestion& ask)
 
 QString ExchangeFileDefaultName(const QString& unitName, const QString& month, const QString& extension)
 {
-    return unitName + QLatin1Char('_') + month + QLatin1Char('.') + extension;
+    return FileNameFromTitle(unitName) + QLatin1Char('_') + month + QLatin1Char('.') + extension;
 }
 
 bool ExportUnitData(UnitExchangeHooks& hooks, const QString& path, const QString& month, bool ownRows, bool loadedRows,

@@ -8,6 +8,7 @@
 #include "core/TableDeclaration.h"
 #include "core/DatabaseAccess.h"
 #include "platform/PrivateFileCopy.h"
+#include "platform/ScratchFolder.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -29,6 +30,7 @@
 #include "shell/Installation.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
+#include "ui/AskExportFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +39,6 @@
 #include <QPair>
 #include <QSet>
 #include <QSize>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <optional>
@@ -287,14 +288,14 @@ bool LiesInReport(int table, const CDaoStoredRow::Value& flag, const CDaoStoredR
 } // namespace
 
 struct ReportExchange::Scratch {
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/lxbbdata-XXXXXX")};
+    ::ScratchFolder dir{QStringLiteral("lxbbdata")};
     CDaoDatabase db;
     // An opened file's held tables are still in its private copy, not in db.
     bool cellsInFile = false;
     // The digest of the copy's content as it was checked.
     QByteArray content;
-    QString Path() const { return dir.path() + QStringLiteral("/BbDataMDB.bbdata"); }
-    QString FileCopy() const { return dir.path() + QStringLiteral("/BbDataFile.bbdata"); }
+    QString Path() const { return dir.FilePath(QStringLiteral("BbDataMDB.bbdata")); }
+    QString FileCopy() const { return dir.FilePath(QStringLiteral("BbDataFile.bbdata")); }
     ~Scratch() { db.Close(); }
 };
 
@@ -347,7 +348,7 @@ ReportExchange::~ReportExchange() = default;
 
 QString ReportExchange::DefaultFileName(const QString& folder, const QString& unit)
 {
-    return QDir(folder).filePath(QStringLiteral("%1报表数据.bbdata").arg(unit));
+    return QDir(folder).filePath(QStringLiteral("%1报表数据.bbdata").arg(FileNameFromTitle(unit)));
 }
 
 QString ReportExchange::LoadSetting(int number)
@@ -411,26 +412,17 @@ bool ReportExchange::MayChange(int number) const
 std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch(ScratchUse use)
 {
     auto scratch = std::make_unique<Scratch>();
-    const QString path = scratch->dir.isValid() ? scratch->Path() : QDir::tempPath() + QStringLiteral("/BbDataMDB.bbdata");
+    const QString path = scratch->dir.IsValid() ? scratch->Path() : QDir::tempPath() + QStringLiteral("/BbDataMDB.bbdata");
     // The scratch file takes the tables of the running application's modules.
-    bool made = scratch->dir.isValid() && CurrentSession() != nullptr;
+    bool made = scratch->dir.IsValid() && CurrentSession() != nullptr;
     if (made && use == ForExport) {
         made = CreateDatabase(&scratch->db, path);
-    }
-    if (made) {
-        try {
-            if (use == ForLoad) {
-                // A file being loaded holds only what arrived in the clear
-                // in the report data file itself, and the private folder is
-                // removed with it: its pages need no cipher, its writes no
-                // journal or syncs.
-                CreatePlainDatabaseFile(path);
-                scratch->db.Open(path, true);
-                MarkScratchDatabase(&scratch->db);
+        if (made) {
+            try {
+                CreateSystemTables(&scratch->db);
+            } catch (const CDaoException&) {
+                made = false;
             }
-            CreateSystemTables(&scratch->db);
-        } catch (const CDaoException&) {
-            made = false;
         }
     }
     if (!made) {
@@ -438,6 +430,70 @@ std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch(ScratchUse 
         return nullptr;
     }
     return scratch;
+}
+
+bool ReportExchange::RestoreFile(Scratch& scratch, const UserQuestion& ask, UserMessage& failure)
+{
+    const QString path = scratch.Path();
+    try {
+        // What is restored arrived in the clear in the report data file
+        // itself and is thrown away when a load is done: its pages need no
+        // cipher, its writes no journal or syncs.
+        CreatePlainDatabaseFile(path);
+        scratch.db.Open(path, true);
+        MarkScratchDatabase(&scratch.db);
+        CreateSystemTables(&scratch.db);
+    } catch (const CDaoException&) {
+        ReleaseDatabase(scratch);
+        failure = {QStringLiteral("建立临时数据库“%1”失败！").arg(path), fw::MB_ICONERROR};
+        return false;
+    }
+    try {
+        DropCellIndexes(&scratch.db);
+    } catch (const CDaoException& e) {
+        ReleaseDatabase(scratch);
+        failure = {e.GetErrorMessage(), fw::MB_ICONERROR};
+        return false;
+    }
+    CLxMDBBak restore(&scratch.db, SessionIdentity(QString()));
+    restore.m_ask = ask;
+    restore.HoldBack(HeldTables());
+    const bool restored = restore.RestoreIntoOpen(scratch.FileCopy());
+    // Made again, it holds what was checked when the file was opened.
+    if (!restored || (!scratch.content.isEmpty() && restore.ContentRead() != scratch.content)) {
+        ReleaseDatabase(scratch);
+        failure = restored ? UserMessage{kNotUsable, fw::MB_ICONWARNING} : restore.Message();
+        return false;
+    }
+    scratch.cellsInFile = true;
+    scratch.content = restore.ContentRead();
+    return true;
+}
+
+void ReportExchange::ReleaseDatabase(Scratch& scratch)
+{
+    scratch.db.Close();
+    RemoveDatabaseFile(scratch.Path());
+    scratch.cellsInFile = false;
+}
+
+CDaoDatabase* ReportExchange::FileDatabase(UserMessage* failure) const
+{
+    if (!m_file) {
+        return nullptr;
+    }
+    if (!m_file->db.IsOpen()) {
+        // Its questions were answered when the file was opened, and the
+        // copy's digest shows the content is the same.
+        UserMessage why;
+        if (!RestoreFile(*m_file, [](const UserMessage&) { return true; }, why)) {
+            if (failure) {
+                *failure = why;
+            }
+            return nullptr;
+        }
+    }
+    return &m_file->db;
 }
 
 // ---- export -----------------------------------------------------------------------------
@@ -567,25 +623,16 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
     if (!scratch) {
         return false;
     }
-    try {
-        DropCellIndexes(&scratch->db);
-    } catch (const CDaoException& e) {
-        return Tell({e.GetErrorMessage(), fw::MB_ICONERROR});
-    }
     // The cell rows are most of a file: they are checked now and go into the
     // year file straight from a private copy when loaded, so the copy is
     // what was checked whatever becomes of the file itself.
     if (!CopyToPrivateFile(path, scratch->FileCopy())) {
         return Tell({QStringLiteral("建立临时数据库“%1”失败！").arg(scratch->FileCopy()), fw::MB_ICONERROR});
     }
-    CLxMDBBak restore(&scratch->db, identity);
-    restore.m_ask = m_ask;
-    restore.HoldBack(HeldTables());
-    if (!restore.RestoreIntoOpen(scratch->FileCopy())) {
-        return Tell(restore.Message());
+    UserMessage failure;
+    if (!RestoreFile(*scratch, m_ask, failure)) {
+        return Tell(failure);
     }
-    scratch->cellsInFile = true;
-    scratch->content = restore.ContentRead();
     try {
         unit = ParamRec(&scratch->db).GetValue(kSettingsCode, 2);
     } catch (const CDaoException&) {
@@ -597,7 +644,7 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
 
 bool ReportExchange::HasOpenFile() const
 {
-    return m_file && m_file->db.IsOpen();
+    return m_file != nullptr;
 }
 
 void ReportExchange::CloseFile()
@@ -607,7 +654,7 @@ void ReportExchange::CloseFile()
 
 CDaoDatabase* ReportExchange::ExchangeDatabase() const
 {
-    if (!HasOpenFile()) {
+    if (FileDatabase() == nullptr) {
         return nullptr;
     }
     if (m_file->cellsInFile) {
@@ -629,18 +676,19 @@ CDaoDatabase* ReportExchange::ExchangeDatabase() const
 
 QString ReportExchange::ScratchFolder() const
 {
-    return m_file ? m_file->dir.path() : QString();
+    return m_file ? m_file->dir.Path() : QString();
 }
 
 QList<ExchangeRow> ReportExchange::RowsFromFile() const
 {
     QList<ExchangeRow> rows;
-    if (!HasOpenFile()) {
+    CDaoDatabase* file = FileDatabase();
+    if (file == nullptr) {
         return rows;
     }
     QList<ReportCatalogEntry> entries;
     try {
-        ReportCatalogEntry::LoadList(Condition(), SortOrder(), entries, &m_file->db);
+        ReportCatalogEntry::LoadList(Condition(), SortOrder(), entries, file);
     } catch (const CDaoException&) {
         return rows;
     }
@@ -657,7 +705,10 @@ bool ReportExchange::SourceFits(const ReportCatalogEntry& source) const
     if (!HasOpenFile()) {
         return true;
     }
-    CDaoDatabase* file = &m_file->db;
+    CDaoDatabase* file = FileDatabase();
+    if (file == nullptr) {
+        return false;
+    }
     try {
         ReportCatalogEntry row;
         if (!row.Load(source.nNo, source.sSubNo, file)) {
@@ -764,9 +815,8 @@ void ReportExchange::BuildLoadPlan(const QList<ExchangeRow>& rows, const QString
 
 // ---- loading ----------------------------------------------------------------------------
 
-void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
+void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs, CDaoDatabase* file)
 {
-    CDaoDatabase* file = &m_file->db;
     // A whole report: its head as read from the file, under its target.
     struct ReportLoad {
         int source = 0;
@@ -1089,6 +1139,17 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
     if (!HasOpenFile()) {
         return Tell({QStringLiteral("未未打开指定备份件！"), fw::MB_ICONERROR});
     }
+    UserMessage failure;
+    CDaoDatabase* file = FileDatabase(&failure);
+    if (file == nullptr) {
+        return Tell(failure);
+    }
+    // The rows the database holds in the clear go when the load is done,
+    // however it ends.
+    struct Release {
+        Scratch& scratch;
+        ~Release() { ReleaseDatabase(scratch); }
+    } release{*m_file};
     QList<ExchangeLoadPair> pairs;
     QList<ReportCatalogEntry> display;
     BuildLoadPlan(rows, unit, pairs, display);
@@ -1131,7 +1192,7 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
         // Replaced rows are many: their pages are freed without being overwritten.
         CDaoFreedPages freed(m_yearDb);
         DbTransaction transaction(m_yearDb);
-        WritePairs(taken);
+        WritePairs(taken, file);
         transaction.Commit();
     } catch (const CDaoException& e) {
         return Tell({QStringLiteral("数据载入失败！\n") + e.GetErrorMessage(), fw::MB_ICONERROR});

@@ -8,8 +8,11 @@
 // targets the user chose, the cell rows straight from that copy.
 //
 // The scratch database and the copy live in a private temporary folder
-// (mode 0700) that is removed with them; a loaded file's database has no
-// page key, as the file it comes from has none. The file is outside input: only the report tables,
+// (mode 0700, ScratchFolder) that is removed with them, and that the next
+// start removes when the program was killed; a loaded file's database has
+// no page key, as the file it comes from has none, and goes as soon as a
+// load is done: it is made again from the checked copy when the file is
+// used once more. The file is outside input: only the report tables,
 // the report variables and the reporting unit are read from it, every key
 // is checked, and values reach the year file only as bound parameters. A
 // load is one transaction of the year file: every planned table arrives or
@@ -78,7 +81,8 @@ public:
     bool HasOpenFile() const;
     void CloseFile();
     // The open file's scratch database (nullptr when none is open). Asked
-    // for, it takes the file's cell rows too; a load then reads them there.
+    // for, it takes the file's cell rows too; a load then reads them there,
+    // and the database goes with the load.
     CDaoDatabase* ExchangeDatabase() const;
     // The folder of the scratch database, empty when none exists.
     QString ScratchFolder() const;
@@ -117,13 +121,22 @@ private:
     // opened file's rows alone.
     enum ScratchUse { ForExport, ForLoad };
     std::unique_ptr<Scratch> MakeScratch(ScratchUse use);
+    // Restores the copy of an opened file into the scratch's database, all
+    // but the held tables; made again, it must hold what was checked. False
+    // with the failure's message (nothing is left open then).
+    static bool RestoreFile(Scratch& scratch, const UserQuestion& ask, UserMessage& failure);
+    // Closes and removes the scratch's database; the copy stays.
+    static void ReleaseDatabase(Scratch& scratch);
+    // The open file's database, made again when a load let it go; nullptr
+    // (with the reason when asked) when there is none.
+    CDaoDatabase* FileDatabase(UserMessage* failure = nullptr) const;
     // Keeps the message for the caller; returns false.
     bool Tell(const UserMessage& message);
     bool MayChange(int number) const;
     bool SourceFits(const ReportCatalogEntry& source) const;
     void CopyReportsToScratch(const QList<ExchangeRow>& rows, const QString& unit, CDaoDatabase* scratch,
                               CLxMDBBak& backup);
-    void WritePairs(const QList<ExchangeLoadPair>& pairs);
+    void WritePairs(const QList<ExchangeLoadPair>& pairs, CDaoDatabase* file);
 
     CDaoDatabase* m_yearDb;
     std::unique_ptr<Scratch> m_file;

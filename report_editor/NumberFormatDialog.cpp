@@ -1,6 +1,7 @@
 #include "report_editor/NumberFormatDialog.h"
 
 #include "core/NumberFormat.h"
+#include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ReportRowIds.h"
 #include "ui/SpinButtons.h"
@@ -9,7 +10,6 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -75,7 +75,8 @@ NumberFormatDialog::NumberFormatDialog(int least, int most, bool uniform, QWidge
     nLeast = std::clamp(nLeast, 0, kMostDecimals);
     nMost = std::clamp(nMost, nLeast, kMostDecimals);
 
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    const fw::App* app = fw::App::Instance();
+    setWindowTitle(app ? app->AppName() : QString());
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(11);
     setFont(font);

@@ -16,6 +16,7 @@
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
+#include "ui/AskExportFile.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -156,7 +157,7 @@ QString AutoBackupFileName(const QString& folder, const QString& unitName, const
                            const QString& dataFileExt)
 {
     return QStringLiteral("%1/%2%3_%4_%5.bak")
-        .arg(WithoutTrailingSeparators(folder), unitName, nowText, QString::number(year), dataFileExt);
+        .arg(WithoutTrailingSeparators(folder), FileNameFromTitle(unitName), nowText, QString::number(year), dataFileExt);
 }
 
 QString DefaultCopyName(const QString& unitName, const QDate& today, int year, const QString& dataFileExt)
@@ -164,7 +165,7 @@ QString DefaultCopyName(const QString& unitName, const QDate& today, int year, c
     const QString tail = QStringLiteral("%1_%2_%3.bak")
                              .arg(QString::number(10000 + today.month() * 100 + today.day()), QString::number(year),
                                   dataFileExt);
-    return unitName + QString::number(today.year()) + tail.mid(1);
+    return FileNameFromTitle(unitName) + QString::number(today.year()) + tail.mid(1);
 }
 
 QString UnloadFilePath(const QString& yearFilePath)

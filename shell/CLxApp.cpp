@@ -23,6 +23,7 @@
 #include "platform/fw/MainFrame.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
+#include "platform/ScratchFolder.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoReadTogether.h"
 #include "platform/jet/DatabaseFiles.h"
@@ -59,7 +60,6 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -237,17 +237,22 @@ bool CLxApp::InitInstance()
     };
 
     SetPrintHost(this);
+    // Scratch files of earlier runs that were killed (copies of opened
+    // files among them) go; those of a program still at work stay.
+    RemoveLeftScratchFolders();
     // The data files' passwords are a setting of the installation.
     LoadDbPasswordSettings();
 
-    d->splash = new SplashDialog;
+    // Who the program is comes first: the splash and every box, the first
+    // ones too, name the configuration.
+    SetIdentity();
+
+    d->splash = new SplashDialog(d->identity.productName);
     d->splash->show();
 
     if (!OpenSettingsDatabase()) {
         return fail();
     }
-
-    SetIdentity();
     const QString suffix = d->identity.version;
     d->identity.fullVersion = QStringLiteral("%1%2.%3%4").arg(GetEditionLetter(), GetVersionText()).arg(GetBuildNumber()).arg(suffix);
     d->identity.version = GetEditionLetter() + GetVersionText() + suffix;
@@ -365,11 +370,11 @@ namespace {
 // needs no page key derived.
 bool EngineSelfTest(const QString& parent)
 {
-    QTemporaryDir folder(parent + QStringLiteral("/lxqk-engine-XXXXXX"));
-    if (!folder.isValid()) {
+    const ScratchFolder folder(QStringLiteral("lxqk-engine"), parent);
+    if (!folder.IsValid()) {
         return false;
     }
-    const QString path = folder.filePath(QStringLiteral("DaoJet.MDB"));
+    const QString path = folder.FilePath(QStringLiteral("DaoJet.MDB"));
     try {
         CDaoDatabase db;
         if (!CreateUnprotectedDatabase(&db, path)) {
@@ -619,6 +624,11 @@ const QString& CLxApp::GetInternalName() const
 const QString& CLxApp::GetProductName() const
 {
     return d->identity.productName;
+}
+
+QString CLxApp::AppName() const
+{
+    return d->identity.productName.isEmpty() ? fw::App::AppName() : d->identity.productName;
 }
 
 int CLxApp::GetUpdaterNumber() const

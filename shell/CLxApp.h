@@ -179,6 +179,8 @@ public:
     QString UserKeyPath() const;
     // The installation's key "Software\DuVoru\<product id>\<version>".
     QString EngineKeyPath() const override;
+    // The product name of the running configuration, once its identity is set.
+    QString AppName() const override;
 
     CDaoDatabase* GetSettingsDatabase() const;
     // Window positions remembered for the run; stored at exit.

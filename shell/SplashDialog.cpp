@@ -12,7 +12,7 @@
 
 namespace {
 
-QPixmap SplashPicture()
+QPixmap SplashPicture(const QString& productName)
 {
     QPixmap picture(420, 200);
     QPainter p(&picture);
@@ -25,7 +25,7 @@ QPixmap SplashPicture()
     font.setPixelSize(26);
     font.setBold(true);
     p.setFont(font);
-    p.drawText(picture.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter, QStringLiteral("Quorel预算外资金管理财务软件"));
+    p.drawText(picture.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter, productName);
     font.setPixelSize(14);
     font.setBold(false);
     p.setFont(font);
@@ -35,7 +35,7 @@ QPixmap SplashPicture()
 
 } // namespace
 
-SplashDialog::SplashDialog(QWidget* parent)
+SplashDialog::SplashDialog(const QString& productName, QWidget* parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     fw::SetDialogId(*this, IDD_SPLASH);
@@ -43,7 +43,7 @@ SplashDialog::SplashDialog(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* picture = new QLabel(this);
     fw::SetControlId(picture, IDC_SPLASH_PICTURE);
-    picture->setPixmap(SplashPicture());
+    picture->setPixmap(SplashPicture(productName));
     layout->addWidget(picture);
     // Sized to its picture and centred.
     adjustSize();

@@ -1,9 +1,10 @@
 #pragma once
-// The picture shown while the program starts.
+// The picture shown while the program starts, with the product's name.
 #include <QDialog>
+#include <QString>
 
 class SplashDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SplashDialog(QWidget* parent = nullptr);
+    explicit SplashDialog(const QString& productName, QWidget* parent = nullptr);
 };

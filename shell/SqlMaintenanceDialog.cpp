@@ -9,6 +9,7 @@
 #include "resources/Resource.h"
 #include "shell/AdminServices.h"
 #include "shell/Session.h"
+#include "ui/AskExportFile.h"
 #include "ui/WaitPopup.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ fw::FileDialogRequest SqlFileRequest(bool open)
     fw::FileDialogRequest request;
     request.open = open;
     request.defaultExt = QStringLiteral("sql");
-    request.fileName = AdminUnitName();
+    request.fileName = FileNameFromTitle(AdminUnitName());
     request.filter = QStringLiteral("SQL语句(*.sql)|*.sql||");
     request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;
     return request;

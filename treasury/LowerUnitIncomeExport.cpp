@@ -14,6 +14,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
+#include "ui/AskExportFile.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -79,13 +80,7 @@ const TableDeclaration& IncomeFileTable()
 
 QString IncomeFileName(const QString& month, const CCkKm& unit)
 {
-    QString name = unit.NA.trimmed();
-    for (QChar& c : name) {
-        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control) {
-            c = QLatin1Char('_');
-        }
-    }
-    QString file = month + QLatin1Char('_') + unit.KNO.trimmed().mid(1) + QLatin1Char('_') + name;
+    QString file = month + QLatin1Char('_') + unit.KNO.trimmed().mid(1) + QLatin1Char('_') + FileNameFromTitle(unit.NA);
     if (file.startsWith(QLatin1Char('.'))) {
         file[0] = QLatin1Char('_');
     }

@@ -43,7 +43,9 @@ public:
     // InitInstance, the message loop, ExitInstance.
     int Run();
 
-    QString AppName() const;
+    // The application's title: message boxes are captioned with it. The
+    // name set, else the string resource of the title.
+    virtual QString AppName() const;
     // The installation's settings key of the program, where settings shared
     // by its windows are remembered; empty until the application names it.
     virtual QString EngineKeyPath() const;

@@ -98,7 +98,7 @@ const Shown kShown[] = {
       228, 234}},
     {"dpx", "Quorel部门预算管理软件(A4.6)：", {"国库", "预算", "报表"}, {1, 12, 3},
      {230, 237, 231, 236, 227, 232, 100, 101, 102, 260, 107, 106, 233, 235}},
-    {"tvd", "Quorel财务软件(A4.6)：", {"复式账", "报表"}, {1, 3}, {100, 101, 102, 260, 107, 106, 261, 108, 109, 111}},
+    {"tvd", "Quorel多维子目财务软件(A4.6)：", {"复式账", "报表"}, {1, 3}, {100, 101, 102, 260, 107, 106, 261, 108, 109, 111}},
 };
 
 class ConfigurationStart : public producttest::ProductFixture, public ::testing::WithParamInterface<Shown> {

@@ -472,6 +472,38 @@ TEST_F(SettingsMenus, TheUnitExchangeCommandsWaitTillNoDocumentWindowIsOpen)
     EXPECT_TRUE(Enabled(QStringLiteral("报出报表 ...")));
 }
 
+// The unit's name is the user's text: a proposed file named after it keeps
+// no path of it, so the dialog never proposes a file in another folder.
+TEST_F(SettingsMenus, AFileNamedAfterTheUnitKeepsNoPathOfItsName)
+{
+    Grant(kAllRights);
+    // As the year-file information dialog stores them.
+    Year()->Execute(QStringLiteral("Update SYSTAB Set NA=?,AN='01'"), dbFailOnError, {QStringLiteral("教育局/财务科")});
+    app->GetOperEnv().GetUnitName(true);
+    QString description;
+    QString extension;
+    GetLedgerDataType()->GetExchangeFileType(description, extension);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(CCkDataFileDlg::IDD, [&](QDialog& d) {
+            EXPECT_EQ(lxtest::Control<QLineEdit>(d, CCkDataFileDlg::IDC_FILE)->text(),
+                      QStringLiteral("教育局_财务科_%1.%2").arg(NowText(QStringLiteral("%m")), extension));
+            d.reject();
+        });
+        EXPECT_TRUE(Choose(QStringLiteral("报出报表 ...")));
+        EXPECT_TRUE(ui.Done());
+    }
+    {
+        lxtest::UiScript ui;
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            EXPECT_EQ(r.fileName, QStringLiteral("教育局_财务科.qkd"));
+            return false;
+        });
+        ASSERT_TRUE(app->ExecuteCommand(ID_COPY_DATA_FILE));
+        EXPECT_TRUE(ui.Done());
+    }
+}
+
 // The variables of the entry templates as stored.
 QStringList EntryVariables(CDaoDatabase* db)
 {

@@ -356,6 +356,27 @@ TEST_F(TemplateList, ExportingFormsNeverStoredWritesNoFile)
     EXPECT_EQ(row.CsNa, QStringLiteral("文档结构文件"));
 }
 
+// The unit's name is the user's text: the proposed file stays in the
+// folder proposed, whatever separators the name holds.
+TEST_F(TemplateList, TheProposedStructureFileKeepsNoPathOfTheUnitsName)
+{
+    app->GetOperEnv().SetUnitName(QStringLiteral("教育局/财务科"));
+    const QString name = QStringLiteral("/教育局_财务科文档结构.") + app->GetDataFileExt() + QStringLiteral("templ");
+    lxtest::UiScript ui;
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& request) {
+        EXPECT_EQ(request.fileName, QDir::homePath() + name);
+        return false;
+    });
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& request) {
+        EXPECT_EQ(request.fileName, QDir::homePath() + name);
+        return false;
+    });
+    Select({0});
+    List()->OnExportStructure();
+    List()->OnImportStructure();
+    EXPECT_TRUE(ui.Done());
+}
+
 TEST_F(TemplateList, ExportedStructuresImportIntoAnotherYearFileAsTheyWere)
 {
     StoreForm(ledger(), 0);

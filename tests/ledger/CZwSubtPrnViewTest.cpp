@@ -135,7 +135,8 @@ TEST_F(AccountTableTest, TheWholeChartIsListedInTreeOrderWithIndentedNames)
     AddChart();
     CZwSubtPrnDoc* doc = Open();
     ASSERT_TRUE(doc);
-    EXPECT_TRUE(doc->GetTitle().isEmpty());
+    // Titled by its form, as every form window is.
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("账户表"));
     EXPECT_EQ(doc->m_definition.sFna, QStringLiteral("账户目录表"));
     // Code, name, level, 多栏, 多栏方向, 数量或外币.
     EXPECT_EQ(Rows(doc), (QStringList{

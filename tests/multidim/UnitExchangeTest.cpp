@@ -117,6 +117,25 @@ protected:
     QString exchangePath;
 };
 
+// The unit's name is the user's text: whatever would make a path of it
+// becomes "_", so the proposed file stays in the folder it is proposed in.
+TEST(ExchangeFileNames, AProposedNameKeepsNoPathOfTheUnitsName)
+{
+    struct Case {
+        const char* unit;
+        const char* file;
+    };
+    const Case cases[] = {{"A", "A_06.ckbb"},
+                          {"教育局/财务科", "教育局_财务科_06.ckbb"},
+                          {"../上级", ".._上级_06.ckbb"},
+                          {"a\\b:c*", "a_b_c__06.ckbb"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExchangeFileDefaultName(QString::fromUtf8(c.unit), QStringLiteral("06"), QStringLiteral("ckbb")),
+                  QString::fromUtf8(c.file))
+            << c.unit;
+    }
+}
+
 TEST_F(Exchange, TheExportedFileHoldsTheHeaderAndTheTotals)
 {
     app.GetOperEnv().SetIdentCode(QStringLiteral("3201"));

@@ -34,6 +34,7 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/report/GridMaker.h"
 #include "tests/report/ReportYearFile.h"
 #include "ui/UserMessageBox.h"
@@ -255,6 +256,41 @@ TEST_F(ReportExchangeTest, SettingsRowsAndTheDefaultFileName)
     EXPECT_EQ(lxtest::ParamLines(app->GetSettingsDatabase(), lxtest::ParamsOf(9010), lxtest::NumberThenValue()),
               (QStringList{"0|报表数据文件|/a/x.bbdata", "1|报表数据文件|/b/y.bbdata", "2|上报表单位名称|二中"}));
     EXPECT_EQ(ReportExchange::LoadSetting(1), QStringLiteral("/b/y.bbdata"));
+}
+
+// A unit's name is the user's text: what would make it a path is no part of
+// the proposed file's name, which stays in the folder proposed.
+TEST_F(ReportExchangeTest, TheProposedFileNameKeepsNoPathOfTheUnitsName)
+{
+    struct Case {
+        const char* unit;
+        const char* file;
+    };
+    const Case cases[] = {{"第一中学", "第一中学报表数据.bbdata"},
+                          {"教育局/财务科", "教育局_财务科报表数据.bbdata"},
+                          {"../上级", ".._上级报表数据.bbdata"},
+                          {"a\\b:c", "a_b_c报表数据.bbdata"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        EXPECT_EQ(ReportExchange::DefaultFileName(QStringLiteral("/home/u"), QString::fromUtf8(c.unit)),
+                  QStringLiteral("/home/u/") + QString::fromUtf8(c.file));
+    }
+    // The export dialog proposes it when the unit is typed and 浏览 is pressed.
+    lxtest::UiScript ui;
+    ReportExchangeDialog dialog(0, home());
+    ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
+        QLineEdit* unit = lxtest::Edit(dialog, IDC_EXCHANGE_UNIT);
+        unit->setFocus();
+        unit->selectAll();
+        uitest::Type(unit, QStringLiteral("教育局/财务科"));
+        lxtest::Click(dialog, IDC_EXCHANGE_BROWSE);
+        lxtest::Click(dialog, fw::IDCANCEL);
+    });
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+        EXPECT_EQ(r.fileName, QDir::homePath() + QStringLiteral("/教育局_财务科报表数据.bbdata"));
+        return false;
+    });
+    dialog.DoModal();
 }
 
 TEST_F(ReportExchangeTest, KeysAreNumbersJoinedByBackslashes)
@@ -781,6 +817,59 @@ TEST_F(ReportExchangeTest, NoTemporaryFileRemainsAndTheScratchFolderIsPrivate)
         ASSERT_TRUE(Opened(exchange, file, unit));
     }
     EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(QLatin1Char(' ')).toStdString();
+}
+
+// The scratch database of an opened file, which holds its rows in the
+// clear, goes as soon as a load is done, whether the load wrote or not; it
+// comes back from the checked copy when the file is used again.
+TEST_F(ReportExchangeTest, TheScratchDatabaseGoesWhenALoadIsDone)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 1, {QStringLiteral("秘密数字")}, QStringLiteral("3"));
+    const QString file = FilePath(QStringLiteral("d.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
+    // The files of the folder that are databases anyone can read.
+    auto plainDatabases = [](const QString& folder) {
+        QStringList plain;
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+            QFile in(f.filePath());
+            if (in.open(QIODevice::ReadOnly) && in.read(16).startsWith("SQLite format 3")) {
+                plain << f.fileName();
+            }
+        }
+        return plain;
+    };
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(Opened(exchange, file, unit));
+    const QString folder = exchange.ScratchFolder();
+    // Looked into, the file's cells are in its scratch database.
+    EXPECT_EQ(SelectLong(exchange.ExchangeDatabase(), QStringLiteral("Select Count(*) From bbInfo5")), 1);
+    ASSERT_FALSE(plainDatabases(folder).isEmpty());
+    {
+        lxtest::UiScript ui;
+        ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
+    }
+    EXPECT_EQ(plainDatabases(folder), QStringList());
+    EXPECT_EQ(exchange.ScratchFolder(), folder);
+
+    // A second load of the same file, and a refused one.
+    StoreReport(*home(), 3, QStringLiteral("改过"), 2, 1, {});
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("报表“(3)改过”已存在，\n要用载入的报表替换它吗？"), fw::IDYES);
+        EXPECT_EQ(exchange.RowsFromFile().size(), 1);
+        ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
+    }
+    EXPECT_TRUE(Whole(*home(), 3).arrCellText.value(0).startsWith(QStringLiteral("秘密数字")));
+    EXPECT_EQ(plainDatabases(folder), QStringList());
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDNO);
+        EXPECT_FALSE(Loaded(exchange, exchange.RowsFromFile(), unit));
+    }
+    EXPECT_EQ(plainDatabases(folder), QStringList());
+    exchange.CloseFile();
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(ReportExchangeTest, AnOpenedFilesRowsStayTheOperatorsAloneWhateverTheCreationMask)

@@ -97,6 +97,12 @@ TEST_F(BackupRestoreTest, FileNames)
     EXPECT_EQ(DefaultCopyName(QStringLiteral("单位"), QDate(2017, 1, 5), 2016, QStringLiteral("qkd")),
               QStringLiteral("单位20170105_2016_qkd.bak"));
     EXPECT_EQ(UnloadFilePath(QStringLiteral("/d/2016.qkd")), QStringLiteral("/d/2016.qkd.bak"));
+    // The unit's name is the user's text: the backup stays in its folder.
+    EXPECT_EQ(AutoBackupFileName(QStringLiteral("/b/bak"), QStringLiteral("教育局/财务科"), QStringLiteral("20161210093005"),
+                                 2016, QStringLiteral("qkd")),
+              QStringLiteral("/b/bak/教育局_财务科20161210093005_2016_qkd.bak"));
+    EXPECT_EQ(DefaultCopyName(QStringLiteral("../上级\\单位"), QDate(2016, 12, 10), 2016, QStringLiteral("qkd")),
+              QStringLiteral(".._上级_单位20161210_2016_qkd.bak"));
 }
 
 TEST_F(BackupRestoreTest, IntervalsDecideWhenABackupIsDue)

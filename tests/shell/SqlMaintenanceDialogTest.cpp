@@ -48,6 +48,29 @@ TEST_F(SqlMaintenance, AStatementRunsInATransactionCommittedOnlyAfterYes)
     EXPECT_EQ(Names(&year, QStringLiteral("张三")), 1);
 }
 
+// The unit's name is the user's text: the proposed file keeps no path of it.
+TEST_F(SqlMaintenance, TheProposedFileKeepsNoPathOfTheUnitsName)
+{
+    SetOperator(QStringLiteral("101"), {});
+    app.GetOperEnv().SetUnitName(QStringLiteral("教育局/财务科"));
+    lxtest::UiScript ui;
+    SqlMaintenanceDialog dlg(&year);
+    ui.ExpectDialog(IDD_SQL_MAINTENANCE, [&](QDialog& d) {
+        Text(d)->setPlainText(QStringLiteral("Select * From OPR"));
+        Button(d, SqlMaintenanceDialog::IDC_SQL_SAVE)->click();
+        Button(d, SqlMaintenanceDialog::IDC_SQL_READ)->click();
+        d.reject();
+    });
+    for (int i = 0; i < 2; ++i) {
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            EXPECT_EQ(r.fileName, QStringLiteral("教育局_财务科"));
+            return false;
+        });
+    }
+    dlg.DoModal();
+    EXPECT_TRUE(ui.Done());
+}
+
 TEST_F(SqlMaintenance, AStatementTheEngineRefusesShowsItsTextAndChangesNothing)
 {
     SetOperator(QStringLiteral("102"), {QStringLiteral("0007")});

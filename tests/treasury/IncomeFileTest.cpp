@@ -157,7 +157,7 @@ TEST_F(IncomeFiles, UnitNamesAreMadeSafeAndNothingIsWrittenOutsideTheFolder)
         const char* file;
     };
     for (const Case& c : {Case{"../上级", "05_201_.._上级.xjsr"}, Case{"a\tb", "05_201_a_b.xjsr"},
-                          Case{"甲/乙", "05_201_甲_乙.xjsr"}}) {
+                          Case{"甲/乙", "05_201_甲_乙.xjsr"}, Case{"甲\\乙:丙", "05_201_甲_乙_丙.xjsr"}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IncomeFileName(QStringLiteral("05"), Unit(QStringLiteral("9201"), QString::fromUtf8(c.name))),
                   QString::fromUtf8(c.file));
