@@ -1134,6 +1134,11 @@ struct CLxApp::LoginChoice {
     QString previousFile;
     // The replaced operator as the log names him.
     QString previousText;
+    // What the password was checked against: by the dialog after its OK,
+    // else (a cancelled re-login) by the login of the session replaced.
+    CheckedLogin checked;
+    CheckedLogin previousChecked;
+    bool chosen = false;
 };
 
 bool CLxApp::OpenDataFileSession(const QString& path)
@@ -1150,14 +1155,15 @@ bool CLxApp::OpenDataFileSession(const QString& path)
         if (!AskLogin(choice)) {
             return false;
         }
-        bool inUse = false;
-        if (OpenChosenFile(choice, inUse) && PrepareSession(choice, inUse)) {
+        bool askAgain = false;
+        if (OpenChosenFile(choice, askAgain) && PrepareSession(choice, askAgain)) {
             return true;
         }
         d->session.operEnv.Close();
         // A file another program holds alone beyond the wait (the year file,
-        // its log) has been told: the dialog is shown again.
-        if (inUse) {
+        // its log), or one replaced since the dialog checked it, has been
+        // told: the dialog is shown again.
+        if (askAgain) {
             continue;
         }
         // The program never runs without a year file.
@@ -1176,6 +1182,7 @@ bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
         choice.mode = LoginMode::Relogin;
         choice.previous = COperatorRec(env.GetOperatorNo(), env.GetOperatorName(), env.GetPassword());
         choice.previousFile = env.GetFilePath();
+        choice.previousChecked = env.GetCheckedLogin();
         choice.file = env.GetFilePath();
         choice.opno = env.GetOperatorNo();
         choice.root = env.GetDataRoot();
@@ -1204,6 +1211,8 @@ bool CLxApp::AskLogin(LoginChoice& choice)
         choice.file = dialog.GetFilePath();
         choice.opno = dialog.GetOperatorNo();
         choice.root = dialog.GetDataRoot();
+        choice.checked = dialog.GetCheckedLogin();
+        choice.chosen = true;
         return true;
     }
     // A cancelled re-login reopens the previous file.
@@ -1212,24 +1221,35 @@ bool CLxApp::AskLogin(LoginChoice& choice)
     }
     choice.file = choice.previousFile;
     choice.opno = choice.previous.Opno;
+    choice.checked = choice.previousChecked;
+    choice.chosen = false;
     return true;
 }
 
-bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& inUse)
+bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& askAgain)
 {
     COperEnv& env = d->session.operEnv;
     // The file opens for the operator chosen, never for another one.
     const bool opened = env.OpenWhenFree(choice.file, choice.opno, true, d->identity.dataFileExt);
     ShowUserMessages(env.Messages());
     if (!opened || env.GetOperatorNo() != choice.opno) {
-        inUse = !opened && env.GetEngineErrorCode() == kFileHeldAlone;
+        askAgain = !opened && env.GetEngineErrorCode() == kFileHeldAlone;
+        return false;
+    }
+    // Another file moved to the name since the password was checked (while a
+    // question after OK waited, say), or the operator's password changed:
+    // the typed one was never checked against what is open now.
+    if (env.GetCheckedLogin() != choice.checked) {
+        fw::AfxMessageBox(QStringLiteral("“%1”已不是登录时核对的年度数据文件，不能打开！").arg(choice.file),
+                          fw::MB_ICONWARNING);
+        askAgain = choice.chosen;
         return false;
     }
     // The session holds the only handle of this program on the file: a
     // re-key below needs it alone.
     COperEnv::CloseKeptFile();
     CDaoDatabase* db = env.GetDatabase();
-    if (!OpenAndRekeyDatabase(db) && !ReopenWhenFree(db, env.GetFilePath(), inUse)) {
+    if (!OpenAndRekeyDatabase(db) && !ReopenWhenFree(db, env.GetFilePath(), askAgain)) {
         return false;
     }
     try {
@@ -1246,7 +1266,7 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& inUse)
     return true;
 }
 
-bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& inUse)
+bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& askAgain)
 {
     db->Close();
     // Another user's login may hold the file alone for a moment (its re-key).
@@ -1255,7 +1275,7 @@ bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& inUse)
     DbOpenError error;
     while (!OpenDatabase(db, path, &error)) {
         if (error.code != kFileHeldAlone || waited.elapsed() >= LockWaitLimit()) {
-            inUse = error.code == kFileHeldAlone;
+            askAgain = error.code == kFileHeldAlone;
             fw::AfxMessageBox(COperEnv::PathErrorText(COperEnv::ErrCannotOpen, 0, QString()) + QLatin1Char('\n')
                                   + error.text,
                               fw::MB_ICONWARNING);
@@ -1266,7 +1286,7 @@ bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& inUse)
     return true;
 }
 
-bool CLxApp::PrepareSession(const LoginChoice& choice, bool& inUse)
+bool CLxApp::PrepareSession(const LoginChoice& choice, bool& askAgain)
 {
     COperEnv& env = d->session.operEnv;
     env.SetDataRoot(choice.root);
@@ -1278,7 +1298,7 @@ bool CLxApp::PrepareSession(const LoginChoice& choice, bool& inUse)
     if (!d->session.log.BeginWork(choice.previousText, &logInUse)) {
         fw::AfxMessageBox(COperEnv::PathErrorText(COperEnv::ErrCannotOpen, 0, QString()) + QLatin1Char('\n') + logInUse,
                           fw::MB_ICONWARNING);
-        inUse = true;
+        askAgain = true;
         return false;
     }
     if (CLxMainFrm* frame = MainFrame()) {

@@ -251,8 +251,11 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
             handed.TakeOver(*kept.db);
             kept.db.reset();
             // Taken alone, replaced or re-keyed by another program while it
-            // waited: opened anew below.
-            handed.Rejoin();
+            // waited, or no longer the file of that name (another moved over
+            // it since it was opened): opened anew below.
+            if (handed.Rejoin() && !handed.IsNamedSo()) {
+                handed.Close();
+            }
         }
         if (!handed.IsOpen() && m_db.IsOpen() && !CheckOpens(path, showMessages)) {
             return false;
@@ -606,6 +609,11 @@ QString COperEnv::GetMonthText(bool reread)
         Reread();
     }
     return GetMonthText();
+}
+
+CheckedLogin COperEnv::GetCheckedLogin() const
+{
+    return {m_db.FileIdentity(), m_operatorNo, m_password};
 }
 
 QString COperEnv::GetOperatorText() const

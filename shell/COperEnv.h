@@ -13,6 +13,17 @@
 
 class CDaoException;
 
+// What a login checked the typed password against: which file (the
+// engine's identity of it, whatever its name), which operator and his
+// stored password. The session opens the file for good only as long as it
+// is still what was checked.
+struct CheckedLogin {
+    QByteArray file;
+    QString operatorNo;
+    QString storedPassword;
+    bool operator==(const CheckedLogin&) const = default;
+};
+
 class COperEnv {
 public:
     // Path error codes of CheckPath and Open.
@@ -133,6 +144,9 @@ public:
     // A module's right as a code: the last four characters of the module
     // number + 100 and the right number (module 1, "31": "0131").
     static QString ModuleRightCode(int moduleNumber, const QString& rightNumber);
+    // The open file, the operator and his stored password, as a login that
+    // checked the password against them records them.
+    CheckedLogin GetCheckedLogin() const;
     // The logged-in operator as the log names him: name "(" number ")".
     QString GetOperatorText() const;
     // The file of the year before (or after) in the same folder; "" when

@@ -317,6 +317,7 @@ bool LoginDialog::ValidateOK()
         return false;
     }
     m_password.clear();
+    m_checked = m_env.GetCheckedLogin();
 
     long flag = -1;
     long version = -1;

@@ -27,6 +27,9 @@ public:
     QString GetFilePath() const { return m_env.GetFilePath(); }
     const QString& GetOperatorNo() const { return m_operatorNo; }
     const QString& GetDataRoot() const { return m_root; }
+    // After OK: the file, operator and stored password the typed password
+    // (or the unchanged re-login) was checked against.
+    const CheckedLogin& GetCheckedLogin() const { return m_checked; }
 
     bool OnInitDialog() override;
     bool ValidateOK() override;
@@ -56,6 +59,7 @@ private:
     QString m_extension;
     COperEnv m_env;
     COperatorRec m_previous;
+    CheckedLogin m_checked;
     QString m_previousFile;
 
     CBookDirTree* m_tree = nullptr;

@@ -43,6 +43,13 @@ public:
     bool Rejoin();
     // The full path of the open file.
     QString GetName() const;
+    // What tells the open file from any other file, whatever its name: the
+    // salt of its page key, which a byte copy keeps and every file made
+    // anew gets afresh; empty for a file without encryption or none open.
+    QByteArray FileIdentity() const;
+    // Whether the open file's name still names it: false once another file
+    // was moved over the name, or the file was moved away or removed.
+    bool IsNamedSo() const;
     bool CanUpdate() const;
     bool IsExclusive() const;
 
@@ -93,7 +100,16 @@ private:
     friend class CDaoWorkspace;
     void Require() const;
 
+    // The file's device and node as its name gave them when it was opened.
+    void NoteNode();
+    struct Node {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool known = false;
+    };
+
     std::unique_ptr<JetConnection> m_connection;
+    Node m_node;
     int m_recordsAffected = 0;
     int m_joinedLevel = 0; // workspace transaction levels begun on this file
 };
