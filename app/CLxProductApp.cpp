@@ -3,6 +3,7 @@
 #include "app/DataFileCopy.h"
 #include "budget/CZbDataType.h"
 #include "core/DateText.h"
+#include "core/PathHelpers.h"
 #include "core/VarSet.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
@@ -83,7 +84,7 @@ bool CLxProductApp::OpenDataFileSession(const QString& path)
 {
     // A name without an extension gets this configuration's own.
     const QString suffix = QFileInfo(path).suffix();
-    if (!path.isEmpty() && !suffix.isEmpty() && suffix != GetDataFileExt()) {
+    if (!path.isEmpty() && !suffix.isEmpty() && !IsDataFileExtension(suffix, GetDataFileExt())) {
         fw::AfxMessageBox(QStringLiteral("“%1”不是%2的数据文件（*.%3），不能打开！")
                               .arg(path, GetProductName(), GetDataFileExt()),
                           fw::MB_OK | fw::MB_ICONSTOP);

@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/KeptRead.h"
 #include "core/LX_Dbset.h"
+#include "core/PathHelpers.h"
 #include "core/SystemFolders.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -159,10 +160,10 @@ bool COperEnv::CheckPathName(QString& path, QString& folder, int& year, bool sho
     // The extension belongs to the file name; folders may hold dots.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash) {
-        path += QLatin1Char('.') + m_extension;
-    } else if (dot == path.size() - 1) {
-        path += m_extension;
+    if (dot <= slash || dot == path.size() - 1) {
+        // Completed to the file as the folder names it.
+        const QString named = dot <= slash ? path : path.left(dot);
+        path = DataFileInFolder(named.left(slash + 1), named.mid(slash + 1), m_extension);
     } else {
         m_extension = path.mid(dot + 1);
     }
@@ -635,7 +636,6 @@ void COperEnv::SetOperator(const QString& number, const QString& name)
 
 QString COperEnv::GetAdjacentYearFile(bool previous) const
 {
-    const QString path = m_folder + QLatin1Char('/') + QString::number(previous ? m_year - 1 : m_year + 1) +
-                         QLatin1Char('.') + m_extension;
+    const QString path = DataFileInFolder(m_folder, QString::number(previous ? m_year - 1 : m_year + 1), m_extension);
     return QFileInfo(path).isFile() ? path : QString();
 }

@@ -4,6 +4,7 @@
 #include "core/FileToolText.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/PathHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoReadTogether.h"
@@ -210,7 +211,7 @@ void LoginDialog::ExpandPathIntoArray(const QString& pathIn)
     for (const QString& part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         current = current.endsWith(QLatin1Char('/')) ? current + part : current + QLatin1Char('/') + part;
         const QRegularExpressionMatch m = yearFile.match(part);
-        if (m.hasMatch() && m.captured(2) == m_extension && QFileInfo(current).isFile()) {
+        if (m.hasMatch() && IsDataFileExtension(m.captured(2), m_extension) && QFileInfo(current).isFile()) {
             array.append(CBookDirTree::YearItemText(m.captured(1)));
         } else {
             array.append(part);
@@ -417,9 +418,7 @@ void LoginDialog::SelectYearFile(const QString& folderIn, const QString& year)
     if (!IsUnder(folder, m_root)) {
         SetRoot(folder);
     }
-    const QString path = (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + year +
-                         QLatin1Char('.') + m_extension;
-    ExpandPathIntoArray(path);
+    ExpandPathIntoArray(DataFileInFolder(folder, year, m_extension));
     m_operatorNo = kAdministratorNo;
     UpdateData(false);
     m_tree->Refresh();

@@ -15,6 +15,9 @@
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -156,6 +159,23 @@ TEST_F(ForeignYearFile, IsNotOpenedByAnotherConfiguration)
     ui.ExpectMessage(QStringLiteral("“%1”不是Quorel部门预算管理软件的数据文件（*.dpx），不能打开！").arg(yearFile), fw::IDOK);
     EXPECT_FALSE(app->InitInstance());
     EXPECT_FALSE(app->GetOperEnv().IsDatabaseOpen());
+    producttest::CloseRunningProduct(app, dynamic_cast<CLxMainFrm*>(app->GetMainWnd()));
+}
+
+// The configuration's own year file is its own whatever the letter case of
+// its extension: named on the command line as "2016.QKD", it opens.
+TEST_F(ForeignYearFile, OwnFileWithItsExtensionInCapitalsOpensFromTheCommandLine)
+{
+    const QString capitals = QFileInfo(yearFile).absolutePath() + QStringLiteral("-大写/2016.QKD");
+    QDir().mkpath(QFileInfo(capitals).absolutePath());
+    QFile::remove(capitals);
+    ASSERT_TRUE(QFile::copy(yearFile, capitals));
+    fw::App::SetCommandLineArguments(QStringList{capitals});
+    std::unique_ptr<CLxProductApp> app = MakeProductApp(QStringLiteral("qkd"));
+    lxtest::UiScript ui;
+    sessiontest::ExpectLogin(ui, QString(), QStringLiteral("102"));
+    EXPECT_TRUE(app->InitInstance());
+    EXPECT_EQ(app->GetOperEnv().GetFilePath(), capitals);
     producttest::CloseRunningProduct(app, dynamic_cast<CLxMainFrm*>(app->GetMainWnd()));
 }
 
