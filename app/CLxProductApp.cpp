@@ -85,9 +85,7 @@ bool CLxProductApp::OpenDataFileSession(const QString& path)
     // A name without an extension gets this configuration's own.
     const QString suffix = QFileInfo(path).suffix();
     if (!path.isEmpty() && !suffix.isEmpty() && !IsDataFileExtension(suffix, GetDataFileExt())) {
-        fw::AfxMessageBox(QStringLiteral("“%1”不是%2的数据文件（*.%3），不能打开！")
-                              .arg(path, GetProductName(), GetDataFileExt()),
-                          fw::MB_OK | fw::MB_ICONSTOP);
+        fw::AfxMessageBox(COperEnv::ForeignFileText(path, GetProductName(), GetDataFileExt()), fw::MB_OK | fw::MB_ICONSTOP);
         return false;
     }
     return CLxApp::OpenDataFileSession(path);

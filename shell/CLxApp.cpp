@@ -486,6 +486,10 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
         stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
                   QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) + QString::number(GetBuildNumber()));
         ParamRec(db).Insert(stamp, db, dbFailOnError);
+        // The configuration that makes the file: no other opens it, whatever it is called.
+        ParamRec maker;
+        maker.Set(ParamCode::VersionStamp, ParamCode::ConfigurationNumber, QString(), d->identity.dataFileExt.toLower());
+        ParamRec(db).Insert(maker, db, dbFailOnError);
 
         CreateOperatorTables(db);
         CreateFormTables(db);
@@ -1177,6 +1181,7 @@ bool CLxApp::OpenDataFileSession(const QString& path)
 bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
 {
     COperEnv& env = d->session.operEnv;
+    env.SetProductName(d->identity.productName);
     choice.previousText = env.GetOperatorName() + QLatin1Char('(') + env.GetOperatorNo() + QLatin1Char(')');
     if (env.IsDatabaseOpen()) {
         choice.mode = LoginMode::Relogin;
@@ -1205,7 +1210,7 @@ bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
 
 bool CLxApp::AskLogin(LoginChoice& choice)
 {
-    LoginDialog dialog(choice.opno, choice.file, choice.root, GetMainWnd());
+    LoginDialog dialog(choice.opno, choice.file, choice.root, GetMainWnd(), &d->identity);
     dialog.SetPreviousSession(choice.previous, choice.previousFile);
     if (dialog.DoModal() == fw::IDOK) {
         choice.file = dialog.GetFilePath();

@@ -13,6 +13,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/NewYearFileDialog.h"
+#include "shell/ProductIdentity.h"
 #include "shell/YearFiles.h"
 #include "shell/DataSetSearchDialog.h"
 #include "ui/CFilterEdit.h"
@@ -31,9 +32,8 @@
 
 namespace {
 
-QString DataFileExtension()
+QString DataFileExtension(const ProductIdentity* product)
 {
-    const ProductIdentity* product = CurrentProduct();
     return product && !product->dataFileExt.isEmpty() ? product->dataFileExt : QStringLiteral("qkd");
 }
 
@@ -79,12 +79,17 @@ long StampNumber(QString text)
 } // namespace
 
 LoginDialog::LoginDialog(const QString& operatorNo, const QString& filePath, const QString& dataRoot,
-                         QWidget* parent)
+                         QWidget* parent, const ProductIdentity* product)
     : CLxDlg(IDD_LOGIN, parent, 128)
     , m_operatorNo(operatorNo)
     , m_root(dataRoot)
-    , m_extension(DataFileExtension())
 {
+    if (!product) {
+        product = CurrentProduct();
+    }
+    m_extension = DataFileExtension(product);
+    m_productName = product ? product->productName : QString();
+    m_env.SetProductName(m_productName);
     setWindowTitle(QStringLiteral("打开Quorel数据文件"));
 
     m_tree = new CBookDirTree(this, this);
@@ -227,6 +232,7 @@ void LoginDialog::OnTreeSelChanged()
         m_password.clear();
         UpdateData(false);
         COperEnv look;
+        look.SetProductName(m_productName);
         // Another user's login may hold the file alone for a moment.
         if (look.OpenWhenFree(file, kAdministratorNo, false, m_extension)) {
             QList<COperatorRec> operators;
@@ -239,10 +245,11 @@ void LoginDialog::OnTreeSelChanged()
             for (const COperatorRec& op : operators) {
                 m_operators->addItem(QStringLiteral("%1 %2").arg(op.Opno, op.Name));
             }
-        } else if (look.GetLastError() == COperEnv::ErrCannotOpen) {
-            // Held by another user past the wait, or unreadable: an empty
-            // list alone would not say why there is nobody to choose.
-            ShowUserMessage(look.PathErrorMessage(COperEnv::ErrCannotOpen));
+        } else if (look.GetLastError() == COperEnv::ErrCannotOpen || look.GetLastError() == COperEnv::ErrForeignFile) {
+            // Held by another user past the wait, unreadable, or another
+            // configuration's: an empty list alone would not say why there
+            // is nobody to choose.
+            ShowUserMessage(look.PathErrorMessage(look.GetLastError()));
         }
     }
     int index = -1;

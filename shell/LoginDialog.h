@@ -8,6 +8,7 @@
 #include "ui/CLxDlg.h"
 
 class CBookDirTree;
+struct ProductIdentity;
 class CFilterEdit;
 class QComboBox;
 class QPushButton;
@@ -15,8 +16,10 @@ class QPushButton;
 class LoginDialog : public CLxDlg {
     Q_OBJECT
 public:
+    // product: the program the files are opened for (its configuration's
+    // code is their extension); the running program's when none is given.
     LoginDialog(const QString& operatorNo, const QString& filePath, const QString& dataRoot,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, const ProductIdentity* product = nullptr);
     ~LoginDialog() override;
 
     // The session being replaced: a re-login of the same operator to the
@@ -57,6 +60,7 @@ private:
     QString m_root;
     QString m_password;
     QString m_extension;
+    QString m_productName;
     COperEnv m_env;
     COperatorRec m_previous;
     CheckedLogin m_checked;
