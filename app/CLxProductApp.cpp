@@ -3,6 +3,7 @@
 #include "app/DataFileCopy.h"
 #include "budget/CZbDataType.h"
 #include "core/DateText.h"
+#include "core/DbTransaction.h"
 #include "core/PathHelpers.h"
 #include "core/VarSet.h"
 #include "ledger/AccountListDialog.h"
@@ -136,8 +137,10 @@ void CLxProductApp::OnVariableTable()
     VarSet edited = dialog.m_varSet;
     edited.nSoft = stored.nSoft;
     edited.nNo = stored.nNo;
-    edited.Save(db);
-    CLxLog(1, 7, QStringLiteral("修改分录模板变量表"));
+    RunInTransaction(db, [&] {
+        edited.Save(db);
+        CLxLog(1, 7, QStringLiteral("修改分录模板变量表"));
+    });
 }
 
 void CLxProductApp::OnMonthClose()

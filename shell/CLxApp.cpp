@@ -7,6 +7,7 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/FileHelpers.h"
 #include "core/FileTypeRegistration.h"
 #include "core/FileToolText.h"
 #include "core/ParamCodes.h"
@@ -304,6 +305,7 @@ int CLxApp::ExitInstance()
     } catch (const CDaoException&) {
         failed = 1;   // the placements stay as they were stored
     }
+    SettleLog();
     try {
         d->session.log.EndWork(QString());
     } catch (const CDaoException& e) {
@@ -492,6 +494,7 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
         ParamRec(db).Insert(maker, db, dbFailOnError);
 
         CreateOperatorTables(db);
+        CLxLog::OwedTable().Create(db);
         CreateFormTables(db);
         VarSet::CreateTable(db);
 
@@ -1185,6 +1188,8 @@ bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
     choice.previousText = env.GetOperatorName() + QLatin1Char('(') + env.GetOperatorNo() + QLatin1Char(')');
     if (env.IsDatabaseOpen()) {
         choice.mode = LoginMode::Relogin;
+        // What the session owes its log is written before it is replaced.
+        SettleLog();
         choice.previous = COperatorRec(env.GetOperatorNo(), env.GetOperatorName(), env.GetPassword());
         choice.previousFile = env.GetFilePath();
         choice.previousChecked = env.GetCheckedLogin();
@@ -1306,6 +1311,9 @@ bool CLxApp::PrepareSession(const LoginChoice& choice, bool& askAgain)
         askAgain = true;
         return false;
     }
+    // Entries a write kept in the year file that its log never got (the
+    // program was killed between the two commits, or the log refused them).
+    SettleLog();
     if (CLxMainFrm* frame = MainFrame()) {
         frame->OnUpdateFrameTitle(true);
     }
@@ -1335,6 +1343,20 @@ bool CLxApp::PrepareSession(const LoginChoice& choice, bool& askAgain)
     return true;
 }
 
+void CLxApp::SettleLog()
+{
+    CDaoDatabase* year = GetYearDatabase();
+    CDaoDatabase& log = GetLogDatabase();
+    if (!year || !year->IsOpen() || !log.IsOpen() || !IsSameFile(log.GetName(), CLxLog::BuildLogPath())) {
+        return;
+    }
+    try {
+        CLxLog::WriteOwedEntries(year);
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
+}
+
 void CLxApp::StampYearFile(CDaoDatabase* db, int year)
 {
     SchemaCheckMark::NoteSessionStamp(QString(), QString());
@@ -1355,14 +1377,20 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
                              param.Count(ParamCode::VersionStamp, ParamCode::StampNumber) == 1;
         const bool signed_ = param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, writer) == 1 &&
                              writer.CsVal.compare(written, Qt::CaseInsensitive) == 0;
+        // Where the file keeps the log entries its writes owe (a file made
+        // before the list was kept gets it here, once).
+        const bool owedList = TableExists(db, CLxLog::OwedTable().Name());
         SchemaCheckMark::NoteSessionStamp(stamped && signed_ ? db->GetName() : QString(),
                                           stamp.CsVal + QLatin1Char(' ') + written);
         // A login that finds the file stamped so writes nothing: a commit
         // costs a wait for the disk. The periods and the stamp go in one.
-        if (!periodsWhole || !stamped || !signed_) {
+        if (!periodsWhole || !stamped || !signed_ || !owedList) {
             RunInTransaction(db, [&] {
                 if (!periodsWhole) {
                     ResetPeriodTable(db, year);
+                }
+                if (!owedList) {
+                    CLxLog::OwedTable().Create(db);
                 }
                 if (stamped && signed_) {
                     return;

@@ -241,6 +241,9 @@ private:
     bool PrepareSession(const LoginChoice& choice, bool& askAgain);
     // The business periods made whole and the file stamped with this version.
     void StampYearFile(CDaoDatabase* db, int year);
+    // The log brought in line with the session's year file, when the log
+    // open is that file's (CLxLog::WriteOwedEntries); a failure is told.
+    void SettleLog();
 
     struct Parts;
     std::unique_ptr<Parts> d;

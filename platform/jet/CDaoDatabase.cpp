@@ -146,6 +146,11 @@ QString CDaoDatabase::GetName() const
     return m_connection ? m_connection->Path() : QString();
 }
 
+bool CDaoDatabase::InTransaction() const
+{
+    return m_connection && m_joinedLevel > 0;
+}
+
 QByteArray CDaoDatabase::FileIdentity() const
 {
     return m_connection ? m_connection->Salt() : QByteArray();

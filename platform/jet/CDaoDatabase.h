@@ -80,6 +80,9 @@ public:
 
     // Transactions of this database's workspace (they span every open database).
     void BeginTrans();
+    // Whether this file has joined the workspace's transaction under way (it
+    // joins as a writer before its first change in it).
+    bool InTransaction() const;
     void CommitTrans();
     void Rollback();
 

@@ -135,6 +135,19 @@ protected:
         return value;
     }
 
+    // The re-login (command 43100) run to its end: the exit code when it
+    // ended the process, else -1.
+    int ReloginExitCode(CLxApp& app)
+    {
+        fw::SetProcessExitHost(&exitHost);
+        try {
+            app.OpenDataFileSession(QString());
+        } catch (const ProcessEnded& e) {
+            return e.code;
+        }
+        return -1;
+    }
+
     QString registryFile;
     QString root;
     QString accountSet;
@@ -389,14 +402,7 @@ TEST_F(DataFileSession, ReloginThatCannotReopenAnyFileEndsTheProcess)
         Click(d, fw::IDCANCEL);
     });
     ui.ExpectMessage(QStringLiteral("该文件不存在！"), fw::IDOK);
-    fw::SetProcessExitHost(&exitHost);
-    int code = -1;
-    try {
-        app.OpenDataFileSession(QString());
-    } catch (const ProcessEnded& e) {
-        code = e.code;
-    }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReloginExitCode(app), 0);
     QFile::rename(file + QStringLiteral(".moved"), file);
     // The exit routine ran first: the log's end of work is there.
     EXPECT_EQ(LogEntries(file).value(1), QStringLiteral("×××(102)|1|操作员：×××(102) 结束工作"));
@@ -575,14 +581,7 @@ TEST_F(DataFileSession, ACancelledReloginDoesNotReopenAReplacedFileWithoutItsPas
         Click(d, fw::IDCANCEL);
     });
     ui.ExpectMessage(kReplacedText.arg(file), fw::IDOK);
-    fw::SetProcessExitHost(&exitHost);
-    int code = -1;
-    try {
-        app.OpenDataFileSession(QString());
-    } catch (const ProcessEnded& e) {
-        code = e.code;
-    }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReloginExitCode(app), 0);
     EXPECT_EQ(Bytes(file), otherBytes);
     EXPECT_TRUE(g_calls.isEmpty());
 }
