@@ -135,6 +135,16 @@ protected:
         return value;
     }
 
+    // The program started and logged into the file as 102; every operator's
+    // password is "abc".
+    void StartAsBookkeeper(SessionApp& app, lxtest::UiScript& ui)
+    {
+        Execute(file, QStringLiteral("UPDATE OPR SET PSD='abc'"));
+        ExpectLogin(ui, file, QStringLiteral("102"), QStringLiteral("abc"));
+        ASSERT_TRUE(app.InitInstance());
+        g_calls.clear();
+    }
+
     // The re-login (command 43100) run to its end: the exit code when it
     // ended the process, else -1.
     int ReloginExitCode(CLxApp& app)
@@ -355,12 +365,9 @@ TEST_F(DataFileSession, TheLastSessionIsOnDiskWholeForTheNextStart)
 
 TEST_F(DataFileSession, ReloginAsTheSameOperatorNeedsNoPasswordAndACancelKeepsTheFile)
 {
-    Execute(file, QStringLiteral("UPDATE OPR SET PSD='abc'"));
     lxtest::UiScript ui;
-    ExpectLogin(ui, file, QStringLiteral("102"), QStringLiteral("abc"));
     SessionApp app;
-    ASSERT_TRUE(app.InitInstance());
-    g_calls.clear();
+    StartAsBookkeeper(app, ui);
 
     // Command 43100: the open file and operator are proposed; no password.
     ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
@@ -567,14 +574,11 @@ TEST_F(DataFileSession, AFileReplacedAfterTheDialogsChecksIsNotOpenedWithTheirPa
 // program ends as when the file is gone, and writes nothing into it.
 TEST_F(DataFileSession, ACancelledReloginDoesNotReopenAReplacedFileWithoutItsPassword)
 {
-    Execute(file, QStringLiteral("UPDATE OPR SET PSD='abc' WHERE OPNO='102'"));
     const QString other = OtherUnitsFile(accountSet, QStringLiteral("xyz"));
     const QByteArray otherBytes = Bytes(other);
     lxtest::UiScript ui;
-    ExpectLogin(ui, file, QStringLiteral("102"), QStringLiteral("abc"));
     SessionApp app;
-    ASSERT_TRUE(app.InitInstance());
-    g_calls.clear();
+    StartAsBookkeeper(app, ui);
 
     ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
         MoveOver(other, file);
