@@ -3,6 +3,8 @@
 #include "app/DataFileCopy.h"
 #include "budget/CZbDataType.h"
 #include "core/DateText.h"
+#include "core/DbTransaction.h"
+#include "core/PathHelpers.h"
 #include "core/VarSet.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
@@ -84,10 +86,8 @@ bool CLxProductApp::OpenDataFileSession(const QString& path)
 {
     // A name without an extension gets this configuration's own.
     const QString suffix = QFileInfo(path).suffix();
-    if (!path.isEmpty() && !suffix.isEmpty() && suffix != GetDataFileExt()) {
-        fw::AfxMessageBox(QStringLiteral("“%1”不是%2的数据文件（*.%3），不能打开！")
-                              .arg(path, GetProductName(), GetDataFileExt()),
-                          fw::MB_OK | fw::MB_ICONSTOP);
+    if (!path.isEmpty() && !suffix.isEmpty() && !IsDataFileExtension(suffix, GetDataFileExt())) {
+        fw::AfxMessageBox(COperEnv::ForeignFileText(path, GetProductName(), GetDataFileExt()), fw::MB_OK | fw::MB_ICONSTOP);
         return false;
     }
     return CLxApp::OpenDataFileSession(path);
@@ -138,8 +138,10 @@ void CLxProductApp::OnVariableTable()
     VarSet edited = dialog.m_varSet;
     edited.nSoft = stored.nSoft;
     edited.nNo = stored.nNo;
-    edited.Save(db);
-    CLxLog(1, 7, QStringLiteral("修改分录模板变量表"));
+    RunInTransaction(db, [&] {
+        edited.Save(db);
+        CLxLog(1, 7, QStringLiteral("修改分录模板变量表"));
+    });
 }
 
 void CLxProductApp::OnMonthClose()

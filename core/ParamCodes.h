@@ -46,6 +46,8 @@ inline constexpr int WordLists = 9007;
 inline constexpr int VersionStamp = 9133;
 inline constexpr int StampNumber = 1;
 inline constexpr int WriterNumber = 2;
+// Number 3: the code of the configuration that made the file (CsVal).
+inline constexpr int ConfigurationNumber = 3;
 // Numbers 11 on: a part of the program whose upgrade checks found the file's
 // tables as it needs them, under the file's count of definition changes then
 // (CsNa) and the build that checked (CsVal).

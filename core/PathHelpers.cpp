@@ -144,9 +144,31 @@ QString BelowDataRoot(const QString& path)
 QString DataFileBelowRoot(const QString& path, const QString& extension)
 {
     const QString file = BelowDataRoot(path);
-    if (file.isEmpty() || !QFileInfo(file).isFile()
-        || QFileInfo(file).suffix().compare(extension, Qt::CaseInsensitive) != 0) {
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !IsDataFileExtension(QFileInfo(file).suffix(), extension)) {
         return QString();
     }
     return file;
+}
+
+bool IsDataFileExtension(const QString& suffix, const QString& code)
+{
+    return !code.isEmpty() && suffix.compare(code, Qt::CaseInsensitive) == 0;
+}
+
+QString DataFileInFolder(const QString& folder, const QString& title, const QString& code)
+{
+    const QString base = folder.isEmpty() || IsSeparator(folder.back()) ? folder : folder + QLatin1Char('/');
+    const QString own = base + title + QLatin1Char('.') + code;
+    if (QFileInfo::exists(own)) {
+        return own;
+    }
+    const QStringList names =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot == title.size() && name.startsWith(title) && IsDataFileExtension(name.mid(dot + 1), code)) {
+            return base + name;
+        }
+    }
+    return own;
 }

@@ -17,6 +17,15 @@ QString GetParentDir(const QString& path);
 // folder with the base, is returned unchanged.
 QString MakeRelativePath(const QString& path, const QString& base);
 
+// The one rule for the extension of a configuration's data files: its code
+// ("qkd"), in any letter case ("2016.QKD" is as much the configuration's).
+bool IsDataFileExtension(const QString& suffix, const QString& code);
+// The data file "<title>.<code>" of the folder as the folder names it: the
+// file of that title whose extension is the code in any letter case, the
+// code's own spelling first; "<folder>/<title>.<code>" when the folder
+// holds none (the name a new file gets).
+QString DataFileInFolder(const QString& folder, const QString& title, const QString& code);
+
 // A path as formulas, programs and the clipboard write it, as the file
 // system reads it: "\" read as "/", repeated separators joined, and "." and
 // ".." resolved in the text, so "/a/2016.qkd\..\2015.qkd" is "/a/2015.qkd".

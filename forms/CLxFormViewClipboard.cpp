@@ -3,6 +3,7 @@
 // form's page setup.
 #include "forms/CLxFormView.h"
 
+#include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/InputValidation.h"
 #include "forms/CLxDoc.h"
@@ -365,17 +366,26 @@ void CLxFormView::OnFilePageSetup()
     printSettings.Assign(edited);
     SyncColumnWidths();
     UpdateScrollSizes(true);
-    if (pDatabase) {
-        try {
-            printSettings.Save(pDatabase, nFlag, printSettings.m_sFieldMode);
-        } catch (const CDaoException& e) {
-            fw::ReportException(e);
-            return;
-        }
-    }
+    QString note;
     if (fw::Document* doc = GetDocument()) {
         const auto* form = qobject_cast<CLxDoc*>(doc);
-        const QString name = form ? form->m_formEntry.sName : doc->GetTitle();
-        LogAfterChange(16, QStringLiteral("设置了“") + name + QStringLiteral("”的页面属性"));
+        note = QStringLiteral("设置了“") + (form ? form->m_formEntry.sName : doc->GetTitle()) + QStringLiteral("”的页面属性");
+    }
+    if (!pDatabase) {
+        if (!note.isEmpty()) {
+            LogChange(16, note);
+        }
+        return;
+    }
+    try {
+        // The settings and their log entry, together or not at all.
+        RunInTransaction(pDatabase, [&] {
+            printSettings.Save(pDatabase, nFlag, printSettings.m_sFieldMode);
+            if (!note.isEmpty()) {
+                LogChange(16, note);
+            }
+        });
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
     }
 }

@@ -357,13 +357,15 @@ void CLxTemplateList::OnAddForm()
     const int form = last.nForm + 1;
     stored.m_definition.sFna = CopyTitle(stored.m_definition.sFna);
     stored.m_definition.nOpen = 1;
-    stored.Write(db, form);
+    RunInTransaction(db, [&] {
+        stored.Write(db, form);
+        CLxLog(kFormLogCode, QStringLiteral("增加文档模板：") + stored.m_definition.sFna);
+    });
     Refill();
     const int row = dt->GetFormIndex(t->m_nFlag, form);
     if (row >= 0) {
         SelectRow(row, true);
     }
-    CLxLog(kFormLogCode, QStringLiteral("增加文档模板：") + stored.m_definition.sFna);
 }
 
 void CLxTemplateList::OnDelete()
@@ -384,8 +386,10 @@ void CLxTemplateList::OnDelete()
         int templateNumber = 0;
         FormEntry entry;
         if (dt->GetFormAt(item, templateNumber, entry) && entry.nUserForm) {
-            FormDefinition::DeleteForm(templateNumber, entry.nForm, db);
-            CLxLog(kFormLogCode, QStringLiteral("删除文档模板：") + entry.sName);
+            RunInTransaction(db, [&] {
+                FormDefinition::DeleteForm(templateNumber, entry.nForm, db);
+                CLxLog(kFormLogCode, QStringLiteral("删除文档模板：") + entry.sName);
+            });
             ++deleted;
         } else {
             kept.append(item - deleted);
@@ -497,14 +501,16 @@ bool CLxTemplateList::PasteForm(int templateNumber, int formNumber, int& newForm
         stored.m_definition.sFna = CopyTitle(stored.m_definition.sFna);
     }
     stored.m_definition.nOpen = 1;
-    if (replace) {
-        stored.Replace(yearDb, newForm);
-    } else {
-        stored.Write(yearDb, newForm);
-    }
+    RunInTransaction(yearDb, [&] {
+        if (replace) {
+            stored.Replace(yearDb, newForm);
+        } else {
+            stored.Write(yearDb, newForm);
+        }
+        CLxLog(kFormLogCode, QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴文档模板：") +
+                                 stored.m_definition.sFna);
+    });
     Refill();
-    CLxLog(kFormLogCode, QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴文档模板：") +
-                             stored.m_definition.sFna);
     return true;
 }
 

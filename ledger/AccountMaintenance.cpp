@@ -295,17 +295,30 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
         account.AccountKind() = QStringLiteral("0");
         account.Auxiliary() = QStringLiteral("0");
         account.MultiColumn() = QStringLiteral("0");
-        if (!account.Insert(m_db)) {
+        // Each change with its log entry, together or not at all.
+        const bool inserted = RunInTransactionIf(m_db, [&] {
+            if (!account.Insert(m_db)) {
+                return false;
+            }
+            LogChange(module, QStringLiteral("增加科目：") + entry.name + QLatin1Char('(') + fullCode + QLatin1Char(')'));
+            return true;
+        });
+        if (!inserted) {
             ShowUserMessage(account.Message());
             return SaveResult::Refused;
         }
-        LogAfterChange(module, QStringLiteral("增加科目：") + entry.name + QLatin1Char('(') + fullCode + QLatin1Char(')'));
         if (entry.writeOpening && std::fabs(entry.amount) > 0.0001) {
-            if (!writer.WriteOpeningBalance(fullCode, entry.direction, 0, entry.amount, m_db)) {
+            const bool opened = RunInTransactionIf(m_db, [&] {
+                if (!writer.WriteOpeningBalance(fullCode, entry.direction, 0, entry.amount, m_db)) {
+                    return false;
+                }
+                LogChange(module + 1, QStringLiteral("录入科目") + entry.name + QLatin1Char('(') + fullCode +
+                                          QStringLiteral(")的期初余额：") + entry.amountText);
+                return true;
+            });
+            if (!opened) {
                 return SaveResult::SavedWithoutOpening;
             }
-            LogAfterChange(module + 1, QStringLiteral("录入科目") + entry.name + QLatin1Char('(') + fullCode +
-                                           QStringLiteral(")的期初余额：") + entry.amountText);
         }
         return SaveResult::Saved;
     }
@@ -313,24 +326,36 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
     if (!Load(entry.formerCode, stored)) {
         stored = Record(entry.formerCode);
     }
-    if (fullCode != entry.formerCode || entry.name != entry.formerName) {
-        CZwSubt changed(stored);
-        changed.Code() = fullCode;
-        changed.Name() = entry.name;
-        if (!changed.ChangeCode(m_db, stored)) {
-            ShowUserMessage(changed.Message());
-            return SaveResult::Refused;
+    CZwSubt changed(stored);
+    const bool renamed = RunInTransactionIf(m_db, [&] {
+        if (fullCode != entry.formerCode || entry.name != entry.formerName) {
+            changed.Code() = fullCode;
+            changed.Name() = entry.name;
+            if (!changed.ChangeCode(m_db, stored)) {
+                return false;
+            }
         }
+        LogChange(module, QStringLiteral("修改科目：") + entry.formerName + QLatin1Char('(') + entry.formerCode +
+                              QStringLiteral(")成") + entry.name + QLatin1Char('(') + fullCode + QLatin1Char(')'));
+        return true;
+    });
+    if (!renamed) {
+        ShowUserMessage(changed.Message());
+        return SaveResult::Refused;
     }
-    LogAfterChange(module, QStringLiteral("修改科目：") + entry.formerName + QLatin1Char('(') + entry.formerCode +
-                               QStringLiteral(")成") + entry.name + QLatin1Char('(') + fullCode + QLatin1Char(')'));
     if (entry.writeOpening) {
-        if (!writer.WriteOpeningBalance(fullCode, entry.direction, entry.withQuantity ? entry.quantity : 0,
-                                        entry.amount, m_db)) {
+        const bool opened = RunInTransactionIf(m_db, [&] {
+            if (!writer.WriteOpeningBalance(fullCode, entry.direction, entry.withQuantity ? entry.quantity : 0,
+                                            entry.amount, m_db)) {
+                return false;
+            }
+            LogChange(module + 1,
+                      QStringLiteral("将(") + fullCode + QStringLiteral(")的期初余额修改成：") + entry.amountText);
+            return true;
+        });
+        if (!opened) {
             return SaveResult::SavedWithoutOpening;
         }
-        LogAfterChange(module + 1,
-                       QStringLiteral("将(") + fullCode + QStringLiteral(")的期初余额修改成：") + entry.amountText);
     }
     return SaveResult::Saved;
 }
@@ -462,17 +487,22 @@ AccountMaintenance::AttributeResult AccountMaintenance::SaveAttributes(const QSt
         selection.Add(r);
     }
     CZwSubt editor(m_kind);
-    const bool saved = editor.UpdateSelected(m_db, mask, values, selection);
+    QString text = QStringLiteral("修改科目：") + codes.first();
+    if (codes.size() > 1) {
+        text += QStringLiteral("、") + codes[1] + QStringLiteral("等");
+    }
+    const bool saved = RunInTransactionIf(m_db, [&] {
+        if (!editor.UpdateSelected(m_db, mask, values, selection)) {
+            return false;
+        }
+        LogChange(LogModule() * 100, text + QStringLiteral("的属性。"));
+        return true;
+    });
     // Also a reload that failed before the edit went through.
     ShowUserMessage(editor.Message());
     if (!saved) {
         return AttributeResult::Failed;
     }
-    QString text = QStringLiteral("修改科目：") + codes.first();
-    if (codes.size() > 1) {
-        text += QStringLiteral("、") + codes[1] + QStringLiteral("等");
-    }
-    LogAfterChange(LogModule() * 100, text + QStringLiteral("的属性。"));
     return AttributeResult::Saved;
 }
 
@@ -487,11 +517,17 @@ bool AccountMaintenance::CanDelete(const QString& code, QString& message) const
 bool AccountMaintenance::DeleteAccount(const QString& code) const
 {
     CZwSubt account = Record(code);
-    if (!account.Delete(m_db)) {
+    const bool deleted = RunInTransactionIf(m_db, [&] {
+        if (!account.Delete(m_db)) {
+            return false;
+        }
+        LogChange(LogModule() * 100, QStringLiteral("删除科目：") + code);
+        return true;
+    });
+    if (!deleted) {
         ShowUserMessage(account.Message());
         return false;
     }
-    LogAfterChange(LogModule() * 100, QStringLiteral("删除科目：") + code);
     return true;
 }
 
@@ -503,10 +539,20 @@ bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& cod
     ShowUserMessage(source.Message());
     bool done = false;
     UserMessage refusal;
+    const auto logged = [&] {
+        LogChange(LogModule() * 100, (cut ? QStringLiteral("移动：") : QStringLiteral("复制：")) +
+                                         QStringLiteral("科目：") + code + QStringLiteral("->") + target);
+    };
     if (cut) {
         CZwSubt moved(source);
         moved.Code() = target;
-        done = moved.ChangeCode(m_db, Record(code));
+        done = RunInTransactionIf(m_db, [&] {
+            if (!moved.ChangeCode(m_db, Record(code))) {
+                return false;
+            }
+            logged();
+            return true;
+        });
         refusal = moved.Message();
     } else {
         done = RunInTransactionIf(m_db, [&] {
@@ -524,14 +570,12 @@ bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& cod
                                   copies.BoundWhere(),
                               dbFailOnError, copies.Params());
             }
+            logged();
             return true;
         });
     }
     if (!done) {
         ShowUserMessage(refusal);
-    } else {
-        LogAfterChange(LogModule() * 100, (cut ? QStringLiteral("移动：") : QStringLiteral("复制：")) +
-                                              QStringLiteral("科目：") + code + QStringLiteral("->") + target);
     }
     return done;
 }

@@ -12,7 +12,6 @@
 #include "ledger/JournalTotals.h"
 #include "ledger/LedgerFetchFunctions.h"
 #include "ledger/LedgerSchema.h"
-#include "ledger/MonthClosing.h"
 #include "ledger/NewYearCarry.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
@@ -148,8 +147,6 @@ void CZwDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
             checked.Set();
         }
     }
-    // A closing cut off before its log entry was committed writes it now.
-    WriteOwedClosingEntry(db);
 }
 
 void CZwDataType::InitDefaults(CDaoDatabase* db, int)

@@ -506,14 +506,17 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
     if (!yearOpen || !CCaculateChild::SameFile(path, year->GetName())) {
         // Formulas travel between units: another file is read only when it
         // is a year file ("<year>.<extension>") in the open file's account set.
-        const QFileInfo wanted(path);
-        const QFileInfo open(yearOpen ? year->GetName() : QString());
         const ProductIdentity* product = CurrentProduct();
         const QString extension = product ? product->dataFileExt : QString();
+        // The year file as its folder names it: the extension in any letter case.
+        if (IsDataFileExtension(QFileInfo(path).suffix(), extension) && !QFileInfo::exists(path)) {
+            path = DataFileInFolder(QFileInfo(path).path(), QFileInfo(path).completeBaseName(), extension);
+        }
+        const QFileInfo wanted(path);
+        const QFileInfo open(yearOpen ? year->GetName() : QString());
         const QString stem = wanted.completeBaseName();
         if (!yearOpen || !wanted.exists() || wanted.canonicalPath() != open.canonicalPath()
-            || extension.isEmpty() || wanted.suffix().compare(extension, Qt::CaseInsensitive) != 0
-            || stem.size() != 4 || !IsAllDigits(stem)) {
+            || !IsDataFileExtension(wanted.suffix(), extension) || stem.size() != 4 || !IsAllDigits(stem)) {
             m_calc.SetErrorCode(kErrorDataFile);
             return nullptr;
         }

@@ -4,8 +4,6 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
-#include "core/ParamCodes.h"
-#include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherCategory.h"
@@ -93,38 +91,6 @@ MonthCloseCheck CheckMonthForClosing(CDaoDatabase* db, const QString& month)
     return {};
 }
 
-// The log database of the session while it takes entries.
-CDaoDatabase* OpenLog()
-{
-    CDaoDatabase* log = GetLogDatabase();
-    return IsLogOn() && log && log->IsOpen() ? log : nullptr;
-}
-
-void WriteOwedClosingEntry(CDaoDatabase* db)
-{
-    CDaoDatabase* log = OpenLog();
-    if (!log) {
-        return;
-    }
-    ParamRec param(db);
-    ParamRec owed;
-    if (param.Load(ParamCode::Switches, ParamCode::OwedLogNumber, owed) != 1) {
-        return;
-    }
-    const int code = owed.CsNa.trimmed().toInt();
-    const QString note = owed.CsVal.trimmed();
-    // Looked for and written under the log's write lock: two programs that
-    // start at once write it once.
-    RunInTransaction(log, [&] {
-        if (SelectLong(log, QStringLiteral("Select Count(*) From LxLog Where nTaskID=? And RTrim(sNote)=?"),
-                       {code, note})
-            == 0) {
-            CLxLog(code, note);
-        }
-    });
-    RunInTransaction(db, [&] { param.Delete(ParamCode::Switches, ParamCode::OwedLogNumber); });
-}
-
 MonthCloseCheck CloseMonth(CDaoDatabase* db, const QString& month)
 {
     MonthCloseCheck result;
@@ -144,20 +110,13 @@ MonthCloseCheck CloseMonth(CDaoDatabase* db, const QString& month)
         if (!result.CanClose()) {
             return false;
         }
-        if (OpenLog()) {
-            ParamRec param(db);
-            param.Delete(ParamCode::Switches, ParamCode::OwedLogNumber);
-            ParamRec owed;
-            owed.Set(ParamCode::Switches, ParamCode::OwedLogNumber, QString::number(kLedgerModule * 100 + kClosingLogCode),
-                     note);
-            param.Insert(owed);
-        }
+        // Kept in the year file with the closing as well as written to the log.
         CLxLog(kLedgerModule, kClosingLogCode, note);
         return true;
     });
-    if (closed || result.outcome == MonthCloseCheck::AlreadyClosed) {
-        // Written, or owed by a closing that was cut off before the log's commit.
-        WriteOwedClosingEntry(db);
+    if (!closed && result.outcome == MonthCloseCheck::AlreadyClosed) {
+        // A closing cut off before its log's commit gets its entry now.
+        CLxLog::WriteOwedEntries(db);
     }
     return result;
 }

@@ -39,14 +39,7 @@ MonthCloseCheck CheckMonthForClosing(CDaoDatabase* db, const QString& month);
 // in one transaction, so that a voucher saved meanwhile by anyone else is
 // either checked or kept out until the month is closed. A refusal leaves
 // everything as it was and is returned; so is an engine error, which
-// reaches the caller. The year file and the log are two files committed
-// one after the other: the year file keeps the entry as owed until the log
-// holds it, and a rerun of a month found closed writes what is owed.
+// reaches the caller. The entry is kept in the year file with the closing
+// (CLxLog), so a closing whose log commit was cut off gets it at the next
+// login, or at a rerun of the month, which finds it closed.
 MonthCloseCheck CloseMonth(CDaoDatabase* db, const QString& month);
-
-// Writes the log entry a closing cut off between the commits of the year
-// file and of the log still owes, unless the log holds it already, and
-// settles the debt: once, whoever of several programs comes first. Nothing
-// while the log is off or not open (the entry stays owed). Engine errors
-// reach the caller.
-void WriteOwedClosingEntry(CDaoDatabase* db);

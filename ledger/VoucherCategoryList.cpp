@@ -81,29 +81,21 @@ void VoucherCategoryList::PrepareContextMenu(fw::Menu& popup)
 int VoucherCategoryList::DeleteRows(const QList<int>& items)
 {
     QStringList inUse;
-    m_deleted.clear();
+    // The categories and their log entry, together or not at all.
     RunInTransaction(Database(), [&] {
+        QStringList deleted;
         for (int item : items) {
             const QString code = GetItemText(item, 0);
-            (DeleteUnusedVoucherCategory(code, Database()) ? m_deleted : inUse).append(code);
+            (DeleteUnusedVoucherCategory(code, Database()) ? deleted : inUse).append(code);
+        }
+        if (!deleted.isEmpty()) {
+            WriteCategoryLog(QStringLiteral("删除凭证类别：") + deleted.join(QLatin1Char(' ')) + QLatin1Char(' '));
         }
     });
     for (const QString& code : inUse) {
         fw::MessageBox(QStringLiteral("类别字“") + code + QStringLiteral("”已存在记账凭证，不能删除！"), kCaption);
     }
     return int(items.size());
-}
-
-void VoucherCategoryList::RowsDeleted()
-{
-    if (m_deleted.isEmpty()) {
-        return;
-    }
-    QString text = QStringLiteral("删除凭证类别：");
-    for (const QString& code : m_deleted) {
-        text += code + QLatin1Char(' ');
-    }
-    WriteCategoryLog(text);
 }
 
 void VoucherCategoryList::OnPaste()

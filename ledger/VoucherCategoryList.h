@@ -28,8 +28,4 @@ protected:
     std::optional<CodeNamePair> EditRow(const CodeNamePair& from, bool isNew) override;
     // The selected categories no voucher uses go; the others are named.
     int DeleteRows(const QList<int>& items) override;
-    void RowsDeleted() override;
-
-private:
-    QStringList m_deleted;
 };

@@ -1,5 +1,6 @@
 #include "shell/AccountSetSearch.h"
 
+#include "core/PathHelpers.h"
 #include "platform/VolumeInfo.h"
 #include "shell/AdminServices.h"
 #include "shell/COperatorRec.h"
@@ -26,14 +27,13 @@ QString AccountSetSearch::NormalFolder(const QString& folder)
 
 QString AccountSetSearch::YearFilePath(const QString& folder, const QString& year) const
 {
-    const QString base = NormalFolder(folder);
-    return (base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/')) + year + QLatin1Char('.') + m_extension;
+    return DataFileInFolder(NormalFolder(folder), year, m_extension);
 }
 
 bool AccountSetSearch::IsCandidate(const QFileInfo& file) const
 {
     return file.isFile() && !file.isSymLink() && file.isWritable() && !file.fileName().startsWith(QLatin1Char('.'))
-           && file.completeBaseName().size() == 4 && file.suffix().compare(m_extension, Qt::CaseInsensitive) == 0;
+           && file.completeBaseName().size() == 4 && IsDataFileExtension(file.suffix(), m_extension);
 }
 
 bool AccountSetSearch::IsValidYearFile(const QFileInfo& file) const
@@ -93,10 +93,9 @@ QStringList AccountSetSearch::YearsOf(const QString& folder) const
 {
     const QDir dir(NormalFolder(folder));
     QStringList years;
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("*.") + m_extension}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& file : files) {
-        if (IsValidYearFile(file)) {
+        if (!years.contains(file.completeBaseName()) && IsValidYearFile(file)) {
             years.append(file.completeBaseName());
         }
     }

@@ -180,14 +180,14 @@ bool BusinessMonthDialog::SaveEntry()
     if (app && !app->CanChangePeriod(row.number, value, old)) {
         return false;
     }
-    // The modules' changes and the table's row stand or fall together.
+    // The modules' changes, the table's row and the log entry stand or fall together.
     RunInTransaction(m_db, [&] {
         if (app) {
             app->ApplyPeriodChange(row.number, value, old);
         }
         UpdatePeriodValue(m_db, row.number, value);
+        LogChange(7, QStringLiteral("修改业务月") + old + QStringLiteral("为：") + value);
     });
-    LogAfterChange(7, QStringLiteral("修改业务月") + old + QStringLiteral("为：") + value);
     row.value = value;
     m_list->SetItemText(i, 1, value);
     m_date->setEnabled(false);

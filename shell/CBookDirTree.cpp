@@ -1,5 +1,6 @@
 #include "shell/CBookDirTree.h"
 
+#include "core/PathHelpers.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/Resource.h"
@@ -182,7 +183,8 @@ void CBookDirTree::FillFolder(const QString& folder, QTreeWidgetItem* parent, bo
     for (const QFileInfo& entry : entries) {
         if (entry.isDir()) {
             folders.append(entry);
-        } else if (entry.suffix() == m_extension && fourDigits.match(entry.completeBaseName()).hasMatch()) {
+        } else if (IsDataFileExtension(entry.suffix(), m_extension) &&
+                   fourDigits.match(entry.completeBaseName()).hasMatch() && !years.contains(entry.completeBaseName())) {
             years.append(entry.completeBaseName());
         }
     }
@@ -214,12 +216,16 @@ void CBookDirTree::GetSelectedPath(QString& path) const
         return;
     }
     const QRegularExpressionMatch year = YearItemPattern().match(texts.last());
-    if (texts.size() > 1 && year.hasMatch()) {
-        texts.last() = year.captured(1) + QLatin1Char('.') + m_extension;
+    const bool yearFile = texts.size() > 1 && year.hasMatch();
+    if (yearFile) {
+        texts.removeLast();
     }
     path = texts.first();
     for (qsizetype i = 1; i < texts.size(); ++i) {
         path = JoinPath(path, texts[i]);
+    }
+    if (yearFile) {
+        path = DataFileInFolder(path, year.captured(1), m_extension);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/FileHelpers.h"
 #include "core/FileTypeRegistration.h"
 #include "core/FileToolText.h"
 #include "core/ParamCodes.h"
@@ -309,6 +310,7 @@ int CLxApp::ExitInstance()
     } catch (const CDaoException&) {
         failed = 1;   // the placements stay as they were stored
     }
+    SettleLog();
     try {
         d->session.log.EndWork(QString());
     } catch (const CDaoException& e) {
@@ -491,8 +493,13 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
         stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
                   QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) + QString::number(GetBuildNumber()));
         ParamRec(db).Insert(stamp, db, dbFailOnError);
+        // The configuration that makes the file: no other opens it, whatever it is called.
+        ParamRec maker;
+        maker.Set(ParamCode::VersionStamp, ParamCode::ConfigurationNumber, QString(), d->identity.dataFileExt.toLower());
+        ParamRec(db).Insert(maker, db, dbFailOnError);
 
         CreateOperatorTables(db);
+        CLxLog::OwedTable().Create(db);
         CreateFormTables(db);
         VarSet::CreateTable(db);
 
@@ -1144,6 +1151,11 @@ struct CLxApp::LoginChoice {
     QString previousFile;
     // The replaced operator as the log names him.
     QString previousText;
+    // What the password was checked against: by the dialog after its OK,
+    // else (a cancelled re-login) by the login of the session replaced.
+    CheckedLogin checked;
+    CheckedLogin previousChecked;
+    bool chosen = false;
 };
 
 bool CLxApp::OpenDataFileSession(const QString& path)
@@ -1160,14 +1172,15 @@ bool CLxApp::OpenDataFileSession(const QString& path)
         if (!AskLogin(choice)) {
             return false;
         }
-        bool inUse = false;
-        if (OpenChosenFile(choice, inUse) && PrepareSession(choice, inUse)) {
+        bool askAgain = false;
+        if (OpenChosenFile(choice, askAgain) && PrepareSession(choice, askAgain)) {
             return true;
         }
         d->session.operEnv.Close();
         // A file another program holds alone beyond the wait (the year file,
-        // its log) has been told: the dialog is shown again.
-        if (inUse) {
+        // its log), or one replaced since the dialog checked it, has been
+        // told: the dialog is shown again.
+        if (askAgain) {
             continue;
         }
         // The program never runs without a year file.
@@ -1181,11 +1194,15 @@ bool CLxApp::OpenDataFileSession(const QString& path)
 bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
 {
     COperEnv& env = d->session.operEnv;
+    env.SetProductName(d->identity.productName);
     choice.previousText = env.GetOperatorName() + QLatin1Char('(') + env.GetOperatorNo() + QLatin1Char(')');
     if (env.IsDatabaseOpen()) {
         choice.mode = LoginMode::Relogin;
+        // What the session owes its log is written before it is replaced.
+        SettleLog();
         choice.previous = COperatorRec(env.GetOperatorNo(), env.GetOperatorName(), env.GetPassword());
         choice.previousFile = env.GetFilePath();
+        choice.previousChecked = env.GetCheckedLogin();
         choice.file = env.GetFilePath();
         choice.opno = env.GetOperatorNo();
         choice.root = env.GetDataRoot();
@@ -1208,12 +1225,14 @@ bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
 
 bool CLxApp::AskLogin(LoginChoice& choice)
 {
-    LoginDialog dialog(choice.opno, choice.file, choice.root, GetMainWnd());
+    LoginDialog dialog(choice.opno, choice.file, choice.root, GetMainWnd(), &d->identity);
     dialog.SetPreviousSession(choice.previous, choice.previousFile);
     if (dialog.DoModal() == fw::IDOK) {
         choice.file = dialog.GetFilePath();
         choice.opno = dialog.GetOperatorNo();
         choice.root = dialog.GetDataRoot();
+        choice.checked = dialog.GetCheckedLogin();
+        choice.chosen = true;
         return true;
     }
     // A cancelled re-login reopens the previous file.
@@ -1222,24 +1241,35 @@ bool CLxApp::AskLogin(LoginChoice& choice)
     }
     choice.file = choice.previousFile;
     choice.opno = choice.previous.Opno;
+    choice.checked = choice.previousChecked;
+    choice.chosen = false;
     return true;
 }
 
-bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& inUse)
+bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& askAgain)
 {
     COperEnv& env = d->session.operEnv;
     // The file opens for the operator chosen, never for another one.
     const bool opened = env.OpenWhenFree(choice.file, choice.opno, true, d->identity.dataFileExt);
     ShowUserMessages(env.Messages());
     if (!opened || env.GetOperatorNo() != choice.opno) {
-        inUse = !opened && env.GetEngineErrorCode() == kFileHeldAlone;
+        askAgain = !opened && env.GetEngineErrorCode() == kFileHeldAlone;
+        return false;
+    }
+    // Another file moved to the name since the password was checked (while a
+    // question after OK waited, say), or the operator's password changed:
+    // the typed one was never checked against what is open now.
+    if (env.GetCheckedLogin() != choice.checked) {
+        fw::AfxMessageBox(QStringLiteral("“%1”已不是登录时核对的年度数据文件，不能打开！").arg(choice.file),
+                          fw::MB_ICONWARNING);
+        askAgain = choice.chosen;
         return false;
     }
     // The session holds the only handle of this program on the file: a
     // re-key below needs it alone.
     COperEnv::CloseKeptFile();
     CDaoDatabase* db = env.GetDatabase();
-    if (!OpenAndRekeyDatabase(db) && !ReopenWhenFree(db, env.GetFilePath(), inUse)) {
+    if (!OpenAndRekeyDatabase(db) && !ReopenWhenFree(db, env.GetFilePath(), askAgain)) {
         return false;
     }
     try {
@@ -1256,7 +1286,7 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& inUse)
     return true;
 }
 
-bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& inUse)
+bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& askAgain)
 {
     db->Close();
     // Another user's login may hold the file alone for a moment (its re-key).
@@ -1265,7 +1295,7 @@ bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& inUse)
     DbOpenError error;
     while (!OpenDatabase(db, path, &error)) {
         if (error.code != kFileHeldAlone || waited.elapsed() >= LockWaitLimit()) {
-            inUse = error.code == kFileHeldAlone;
+            askAgain = error.code == kFileHeldAlone;
             fw::AfxMessageBox(COperEnv::PathErrorText(COperEnv::ErrCannotOpen, 0, QString()) + QLatin1Char('\n')
                                   + error.text,
                               fw::MB_ICONWARNING);
@@ -1276,7 +1306,7 @@ bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& inUse)
     return true;
 }
 
-bool CLxApp::PrepareSession(const LoginChoice& choice, bool& inUse)
+bool CLxApp::PrepareSession(const LoginChoice& choice, bool& askAgain)
 {
     COperEnv& env = d->session.operEnv;
     env.SetDataRoot(choice.root);
@@ -1288,9 +1318,12 @@ bool CLxApp::PrepareSession(const LoginChoice& choice, bool& inUse)
     if (!d->session.log.BeginWork(choice.previousText, &logInUse)) {
         fw::AfxMessageBox(COperEnv::PathErrorText(COperEnv::ErrCannotOpen, 0, QString()) + QLatin1Char('\n') + logInUse,
                           fw::MB_ICONWARNING);
-        inUse = true;
+        askAgain = true;
         return false;
     }
+    // Entries a write kept in the year file that its log never got (the
+    // program was killed between the two commits, or the log refused them).
+    SettleLog();
     if (CLxMainFrm* frame = MainFrame()) {
         frame->OnUpdateFrameTitle(true);
     }
@@ -1320,6 +1353,20 @@ bool CLxApp::PrepareSession(const LoginChoice& choice, bool& inUse)
     return true;
 }
 
+void CLxApp::SettleLog()
+{
+    CDaoDatabase* year = GetYearDatabase();
+    CDaoDatabase& log = GetLogDatabase();
+    if (!year || !year->IsOpen() || !log.IsOpen() || !IsSameFile(log.GetName(), CLxLog::BuildLogPath())) {
+        return;
+    }
+    try {
+        CLxLog::WriteOwedEntries(year);
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
+}
+
 void CLxApp::StampYearFile(CDaoDatabase* db, int year)
 {
     SchemaCheckMark::NoteSessionStamp(QString(), QString());
@@ -1340,14 +1387,20 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
                              param.Count(ParamCode::VersionStamp, ParamCode::StampNumber) == 1;
         const bool signed_ = param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, writer) == 1 &&
                              writer.CsVal.compare(written, Qt::CaseInsensitive) == 0;
+        // Where the file keeps the log entries its writes owe (a file made
+        // before the list was kept gets it here, once).
+        const bool owedList = TableExists(db, CLxLog::OwedTable().Name());
         SchemaCheckMark::NoteSessionStamp(stamped && signed_ ? db->GetName() : QString(),
                                           stamp.CsVal + QLatin1Char(' ') + written);
         // A login that finds the file stamped so writes nothing: a commit
         // costs a wait for the disk. The periods and the stamp go in one.
-        if (!periodsWhole || !stamped || !signed_) {
+        if (!periodsWhole || !stamped || !signed_ || !owedList) {
             RunInTransaction(db, [&] {
                 if (!periodsWhole) {
                     ResetPeriodTable(db, year);
+                }
+                if (!owedList) {
+                    CLxLog::OwedTable().Create(db);
                 }
                 if (stamped && signed_) {
                     return;

@@ -231,16 +231,21 @@ private:
     struct LoginChoice;
     bool PreselectLogin(const QString& path, LoginChoice& choice);
     bool AskLogin(LoginChoice& choice);
-    // inUse: set when the file failed because another program held it alone.
-    bool OpenChosenFile(const LoginChoice& choice, bool& inUse);
+    // askAgain: set when the login is to be shown again, the file being held
+    // by another program beyond the wait, or no longer the file the dialog
+    // checked the password against (told; nothing is written into it).
+    bool OpenChosenFile(const LoginChoice& choice, bool& askAgain);
     // Opens the file again, waiting while another user holds it alone; a
     // refusal is told with the engine's reason.
-    bool ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& inUse);
-    // False (inUse set) when the year's log file is held by another program:
-    // told, and nothing after the log was done.
-    bool PrepareSession(const LoginChoice& choice, bool& inUse);
+    bool ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& askAgain);
+    // False (askAgain set) when the year's log file is held by another
+    // program: told, and nothing after the log was done.
+    bool PrepareSession(const LoginChoice& choice, bool& askAgain);
     // The business periods made whole and the file stamped with this version.
     void StampYearFile(CDaoDatabase* db, int year);
+    // The log brought in line with the session's year file, when the log
+    // open is that file's (CLxLog::WriteOwedEntries); a failure is told.
+    void SettleLog();
 
     struct Parts;
     std::unique_ptr<Parts> d;

@@ -8,6 +8,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/SortOrder.h"
 #include "core/SystemHelpers.h"
 #include "core/TableDeclaration.h"
 #include "platform/GbkText.h"
@@ -23,6 +24,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QThread>
 
 #include <algorithm>
@@ -229,12 +231,52 @@ void CLxLog::EndWork(const QString& operatorText)
 
 void CLxLog::WriteEntry(int code, const QString& text)
 {
+    Write(code, text, false);
+}
+
+void CLxLog::WriteChangeEntry(int code, const QString& text)
+{
+    Write(code, text, true);
+}
+
+void CLxLog::Write(int code, const QString& text, bool owedMayWait)
+{
     CLxApp* app = GetApp();
     if (!app) {
         return;
     }
-    InsertLogRow(app->GetLog().m_nTask, app->GetOperEnv().GetOperatorText(), GetLogTime(), code, text,
-                 &app->GetLogDatabase());
+    CDaoDatabase* log = &app->GetLogDatabase();
+    if (!LogOn() || !log->IsOpen()) {
+        return;
+    }
+    const int task = app->GetLog().m_nTask;
+    const QString operatorText = app->GetOperEnv().GetOperatorText();
+    const QString time = GetLogTime();
+    const QString note = NoteText(code, text);
+    // Kept with the change in the year file first: the year file joins the
+    // transaction before the log and so commits before it.
+    CDaoDatabase* year = app->GetYearDatabase();
+    const bool owed = year && year->InTransaction();
+    if (owed) {
+        OwedTable().CreateIfMissing(year);
+        year->Execute(OwedTable().InsertSql(), dbFailOnError, {task, operatorText, time, code, note});
+    }
+    try {
+        InsertNote(task, operatorText, time, code, note, log);
+    } catch (const CDaoException&) {
+        if (!owed || !owedMayWait) {
+            throw;
+        }
+    }
+}
+
+QString CLxLog::NoteText(int code, const QString& text)
+{
+    QString note = text.isEmpty() ? GetOperationName(code) : text;
+    if (GbkLength(note) > kNoteBytes) {
+        note = GbkLeft(note, kNoteBytes) + QStringLiteral("...");
+    }
+    return note;
 }
 
 void CLxLog::InsertLogRow(int task, const QString& operatorText, const QString& time, int code, const QString& text,
@@ -243,12 +285,100 @@ void CLxLog::InsertLogRow(int task, const QString& operatorText, const QString& 
     if (!LogOn() || !db || !db->IsOpen()) {
         return;
     }
-    QString note = text.isEmpty() ? GetOperationName(code) : text;
-    if (GbkLength(note) > kNoteBytes) {
-        note = GbkLeft(note, kNoteBytes) + QStringLiteral("...");
-    }
+    InsertNote(task, operatorText, time, code, NoteText(code, text), db);
+}
+
+void CLxLog::InsertNote(int task, const QString& operatorText, const QString& time, int code, const QString& note,
+                        CDaoDatabase* db)
+{
     db->Execute(QStringLiteral("Insert Into LxLog(nTask,sOp,sT,nTaskID,sNote) Values(?,?,?,?,?)"), dbFailOnError,
                 {task, operatorText, time, code, note});
+}
+
+const TableDeclaration& CLxLog::OwedTable()
+{
+    static const TableDeclaration table(QStringLiteral("LxLogOwed"), LogTables()[1].Columns());
+    return table;
+}
+
+void CLxLog::WriteOwedEntries(CDaoDatabase* year)
+{
+    CDaoDatabase* log = LogDatabase();
+    if (!LogOn() || !log || !log->IsOpen() || !year || !year->IsOpen()) {
+        return;
+    }
+    const bool listed = TableExists(year, OwedTable().Name());
+    ParamRec param(year);
+    ParamRec legacy;
+    const bool legacyOwed = param.Load(ParamCode::Switches, ParamCode::OwedLogNumber, legacy) == 1;
+    if ((!listed || OwedTable().Count(year, Condition()) == 0) && !legacyOwed) {
+        return;
+    }
+    // Read and written under the log's write lock: a program between its
+    // year file's commit and its log's holds it, and writes its own.
+    using Entry = QVariantList;
+    QList<Entry> owed;
+    RunInTransaction(log, [&] {
+        if (listed) {
+            OwedTable().Read(year, Condition(), SortOrder(), [&](const QVariantList& row) {
+                owed.append(row);
+                return true;
+            });
+        }
+        QList<qint64> tasks;
+        for (const Entry& row : owed) {
+            if (!tasks.contains(row.value(0).toLongLong())) {
+                tasks.append(row.value(0).toLongLong());
+            }
+        }
+        // An entry the log holds as often as the year file lists it is written.
+        QHash<QString, int> held;
+        const auto key = [](const QVariantList& row) {
+            QStringList parts;
+            for (const QVariant& v : row) {
+                parts << v.toString();
+            }
+            return parts.join(QChar(0x1F));
+        };
+        if (!tasks.isEmpty()) {
+            LogTables()[1].Read(log, Condition::InNumbers(QStringLiteral("nTask"), tasks), SortOrder(),
+                                [&](const QVariantList& row) {
+                                    ++held[key(row)];
+                                    return true;
+                                });
+        }
+        for (const Entry& row : owed) {
+            int& count = held[key(row)];
+            if (count > 0) {
+                --count;
+                continue;
+            }
+            InsertNote(row.value(0).toInt(), row.value(1).toString(), row.value(2).toString(), row.value(3).toInt(),
+                       row.value(4).toString(), log);
+        }
+        // What a closing of an earlier build left owed: its code and text.
+        if (legacyOwed) {
+            const int code = legacy.CsNa.trimmed().toInt();
+            const QString note = legacy.CsVal.trimmed();
+            if (SelectLong(log, QStringLiteral("Select Count(*) From LxLog Where nTaskID=? And RTrim(sNote)=?"),
+                           {code, note}) == 0) {
+                WriteEntry(code, note);
+            }
+        }
+    });
+    RunInTransaction(year, [&] {
+        for (const Entry& row : owed) {
+            Condition same;
+            const QList<ColumnDeclaration>& columns = OwedTable().Columns();
+            for (int i = 0; i < columns.size(); ++i) {
+                same = same && Condition::Equals(columns[i].name, row.value(i));
+            }
+            OwedTable().Delete(year, same);
+        }
+        if (legacyOwed) {
+            param.Delete(ParamCode::Switches, ParamCode::OwedLogNumber);
+        }
+    });
 }
 
 QString CLxLog::GetOperationName(int code)
@@ -504,11 +634,17 @@ void LogDocumentOpened(const QString& formName, bool loaded)
     }
 }
 
-void LogAfterChange(int code, const QString& text)
+void LogChange(int code, const QString& text)
 {
     try {
-        CLxLog(code, text);
+        CLxLog::WriteChangeEntry(code, text);
     } catch (const CDaoException& e) {
+        CLxApp* app = GetApp();
+        CDaoDatabase* year = app ? app->GetYearDatabase() : nullptr;
+        // Within the change's transaction the failure is the change's own.
+        if (year && year->InTransaction()) {
+            throw;
+        }
         fw::ReportException(e);
     }
 }

@@ -9,6 +9,13 @@
 // While the log switch is off no file is opened or created and every entry
 // is dropped. The application's instance holds the current session; the
 // same class is the row record of task lists.
+//
+// The log is a file of its own, committed after the year file. An entry
+// written within a write of the session's year file is kept in the year
+// file too, in the same transaction (LxLogOwed), so that a change and its
+// entry are stored together or not at all whatever becomes of the log's
+// commit; the next settlement (the next login, the end of the session)
+// writes what the log lacks and empties the list.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,11 +76,25 @@ public:
     static QString GetLogTime();
 
     // The logged-in operator, now, the current task, into the application's
-    // log database.
+    // log database; within a write of the session's year file, kept in the
+    // year file too.
     static void WriteEntry(int code, const QString& text);
-    // The single writer of entries. An empty text becomes the code's name; a
-    // text over 230 bytes keeps what fits in 230 bytes followed by "...".
-    // Engine errors reach the caller.
+    // As WriteEntry, for the entry of a change (LogChange): within a write of
+    // the year file, a log that cannot take it leaves it kept there for the
+    // next settlement rather than failing the change.
+    static void WriteChangeEntry(int code, const QString& text);
+    // The year file's list of the entries its writes owe the log: the log's
+    // own entry columns.
+    static const TableDeclaration& OwedTable();
+    // Brings the log in line with the year file: writes every entry the year
+    // file keeps that the log lacks, once, and empties the list (nothing is
+    // written when it is empty). Runs under the log's write lock, so that an
+    // entry another program is just committing is left to it. Nothing while
+    // the log is off or not open. Engine errors reach the caller.
+    static void WriteOwedEntries(CDaoDatabase* year);
+    // Writes one entry row. An empty text becomes the code's name; a text
+    // over 230 bytes keeps what fits in 230 bytes followed by "...". Engine
+    // errors reach the caller.
     static void InsertLogRow(int task, const QString& operatorText, const QString& time, int code,
                              const QString& text, CDaoDatabase* db);
     // "" for a code nobody names.
@@ -115,11 +136,21 @@ public:
     QString m_sT2;
     QString m_sComputer;
     QString m_sUser;
+
+private:
+    static void Write(int code, const QString& text, bool owedMayWait);
+    // The text stored: the code's name for an empty one, cut after 230 bytes.
+    static QString NoteText(int code, const QString& text);
+    // One LxLog row with its text as it is to be stored.
+    static void InsertNote(int task, const QString& operatorText, const QString& time, int code, const QString& note,
+                           CDaoDatabase* db);
 };
 
-// The entry of a change already made: a log that cannot take it is reported
-// to the user and the change stands.
-void LogAfterChange(int code, const QString& text);
+// The entry of a change: within the change's transaction it is stored with
+// the change, and a log that cannot take it now gets it at the next
+// settlement; after the change, a log that cannot take it is reported to
+// the user. Either way the change stands.
+void LogChange(int code, const QString& text);
 
 // The form framework's entries when a form window opens: "打开文档：" with
 // the form name for a loaded form, "新建文档：" for a new one.

@@ -3,6 +3,9 @@
 #include "core/DatabaseAccess.h"
 #include "core/KeptRead.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
+#include "core/PathHelpers.h"
 #include "core/SystemFolders.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -114,8 +117,16 @@ QString COperEnv::PathErrorText(int code, int year, const QString& extension)
     }
 }
 
+QString COperEnv::ForeignFileText(const QString& path, const QString& productName, const QString& code)
+{
+    return QStringLiteral("“%1”不是%2的数据文件（*.%3），不能打开！").arg(path, productName, code);
+}
+
 UserMessage COperEnv::PathErrorMessage(int code) const
 {
+    if (code == ErrForeignFile) {
+        return {ForeignFileText(m_refusedPath, m_productName, m_configuration), fw::MB_ICONSTOP};
+    }
     QString text = PathErrorText(code, m_year, m_extension);
     if (!m_engineText.isEmpty()) {
         text += QLatin1Char('\n') + m_engineText;
@@ -159,10 +170,10 @@ bool COperEnv::CheckPathName(QString& path, QString& folder, int& year, bool sho
     // The extension belongs to the file name; folders may hold dots.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot <= slash) {
-        path += QLatin1Char('.') + m_extension;
-    } else if (dot == path.size() - 1) {
-        path += m_extension;
+    if (dot <= slash || dot == path.size() - 1) {
+        // Completed to the file as the folder names it.
+        const QString named = dot <= slash ? path : path.left(dot);
+        path = DataFileInFolder(named.left(slash + 1), named.mid(slash + 1), m_extension);
     } else {
         m_extension = path.mid(dot + 1);
     }
@@ -230,6 +241,7 @@ bool COperEnv::CheckOpens(const QString& path, bool showMessages)
 bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showMessages, const QString& extension)
 {
     m_extension = extension;
+    m_configuration = extension;
     m_open = 0;
     m_messages.clear();
     QString path = pathIn;
@@ -251,8 +263,11 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
             handed.TakeOver(*kept.db);
             kept.db.reset();
             // Taken alone, replaced or re-keyed by another program while it
-            // waited: opened anew below.
-            handed.Rejoin();
+            // waited, or no longer the file of that name (another moved over
+            // it since it was opened): opened anew below.
+            if (handed.Rejoin() && !handed.IsNamedSo()) {
+                handed.Close();
+            }
         }
         if (!handed.IsOpen() && m_db.IsOpen() && !CheckOpens(path, showMessages)) {
             return false;
@@ -275,7 +290,7 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
     {
         // The header and the operator under one look at the file.
         const CDaoReadTogether reads(&m_db);
-        ok = ReadSysTab(showMessages);
+        ok = CheckConfiguration(path, showMessages) && ReadSysTab(showMessages);
         if (ok && !LookUpOperator(showMessages)) {
             // Another operator only for a number the file does not have, never
             // for a file that could not be read.
@@ -365,6 +380,33 @@ void COperEnv::Keep(bool standingAside)
         QObject::connect(kept.timer.get(), &QTimer::timeout, [] { Kept().db.reset(); });
     }
     kept.timer->start(kKeptForMs);
+}
+
+QString COperEnv::ReadConfiguration(CDaoDatabase* db)
+{
+    try {
+        // Read once for every step of a login while the file stays as it was.
+        return ReadKept<QString>(db, QStringLiteral("configuration"), [db] {
+            ParamRec row;
+            return ParamRec(db).Load(ParamCode::VersionStamp, ParamCode::ConfigurationNumber, row) == 1
+                       ? row.CsVal.trimmed()
+                       : QString();
+        });
+    } catch (const CDaoException&) {
+        // A file without the parameter table records nothing; what else it
+        // lacks the header's reading tells.
+        return QString();
+    }
+}
+
+bool COperEnv::CheckConfiguration(const QString& path, bool showMessages)
+{
+    const QString maker = ReadConfiguration(&m_db);
+    if (maker.isEmpty() || m_configuration.isEmpty() || maker.compare(m_configuration, Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    m_refusedPath = path;
+    return Fail(ErrForeignFile, showMessages);
 }
 
 bool COperEnv::ReadSysTab(bool showMessages)
@@ -608,6 +650,11 @@ QString COperEnv::GetMonthText(bool reread)
     return GetMonthText();
 }
 
+CheckedLogin COperEnv::GetCheckedLogin() const
+{
+    return {m_db.FileIdentity(), m_operatorNo, m_password};
+}
+
 QString COperEnv::GetOperatorText() const
 {
     return m_operatorName + QLatin1Char('(') + m_operatorNo + QLatin1Char(')');
@@ -627,7 +674,6 @@ void COperEnv::SetOperator(const QString& number, const QString& name)
 
 QString COperEnv::GetAdjacentYearFile(bool previous) const
 {
-    const QString path = m_folder + QLatin1Char('/') + QString::number(previous ? m_year - 1 : m_year + 1) +
-                         QLatin1Char('.') + m_extension;
+    const QString path = DataFileInFolder(m_folder, QString::number(previous ? m_year - 1 : m_year + 1), m_extension);
     return QFileInfo(path).isFile() ? path : QString();
 }

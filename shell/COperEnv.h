@@ -13,6 +13,17 @@
 
 class CDaoException;
 
+// What a login checked the typed password against: which file (the
+// engine's identity of it, whatever its name), which operator and his
+// stored password. The session opens the file for good only as long as it
+// is still what was checked.
+struct CheckedLogin {
+    QByteArray file;
+    QString operatorNo;
+    QString storedPassword;
+    bool operator==(const CheckedLogin&) const = default;
+};
+
 class COperEnv {
 public:
     // Path error codes of CheckPath and Open.
@@ -29,6 +40,8 @@ public:
         ErrNoOperators = -11,
         ErrNoSuchOperator = -12,
         ErrCannotOpen = -13,
+        // The file records another configuration as its maker.
+        ErrForeignFile = -14,
     };
 
     COperEnv();
@@ -39,8 +52,10 @@ public:
     // Opens the year file for the operator (the default operator when the
     // number is empty or unknown); messages only when asked. A file the
     // engine cannot read (in use, damaged, another key) is refused with
-    // ErrCannotOpen and the engine's own words. What the operator is to be
-    // told waits in Messages() for the caller to show.
+    // ErrCannotOpen and the engine's own words; a file that records another
+    // configuration than the extension's code as its maker, with
+    // ErrForeignFile, whatever the file is called. What the operator is to
+    // be told waits in Messages() for the caller to show.
     bool Open(const QString& path, const QString& operatorNo, bool showMessages, const QString& extension);
     // As Open; while another program holds the file alone, as another login
     // does while it re-keys it, waits for it under the wait notice, up to the
@@ -133,6 +148,9 @@ public:
     // A module's right as a code: the last four characters of the module
     // number + 100 and the right number (module 1, "31": "0131").
     static QString ModuleRightCode(int moduleNumber, const QString& rightNumber);
+    // The open file, the operator and his stored password, as a login that
+    // checked the password against them records them.
+    CheckedLogin GetCheckedLogin() const;
     // The logged-in operator as the log names him: name "(" number ")".
     QString GetOperatorText() const;
     // The file of the year before (or after) in the same folder; "" when
@@ -158,6 +176,15 @@ public:
     // The text shown for a path error code (the year and extension name the
     // file in the advice of -10).
     static QString PathErrorText(int code, int year, const QString& extension);
+    // The refusal of a file that is not the configuration's: its path, the
+    // program's name and the configuration's code (its files' extension).
+    static QString ForeignFileText(const QString& path, const QString& productName, const QString& code);
+    // The program that opens files here, as a refusal of another
+    // configuration's file names it.
+    void SetProductName(const QString& name) { m_productName = name; }
+    // The code of the configuration that made the open file, as the file
+    // records it; "" for a file made before files recorded it.
+    static QString ReadConfiguration(CDaoDatabase* db);
     // "$HOME/Quorel数据/": the data root proposed when none is remembered.
     static QString DefaultDataRoot();
 
@@ -165,6 +192,9 @@ private:
     // CheckPath without opening the file; and the opening alone.
     bool CheckPathName(QString& path, QString& folder, int& year, bool showMessages);
     bool CheckOpens(const QString& path, bool showMessages);
+    // The open file was made by the configuration files are opened for, or
+    // does not say by which.
+    bool CheckConfiguration(const QString& path, bool showMessages);
     void Keep(bool standingAside);
     bool Fail(int code, bool showMessages, int engineCode = 0, const QString& engineText = QString());
     // A failed read: a fault of the file or of access to it is ErrCannotOpen
@@ -190,6 +220,9 @@ private:
     QString m_password;
     QString m_rights;
     QString m_extension = QStringLiteral("TVD");
+    QString m_configuration;   // the code files are opened for (Open's extension)
+    QString m_productName;
+    QString m_refusedPath;
     QString m_representative;
     QString m_t13;
     int m_lastError = 0;

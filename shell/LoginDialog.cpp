@@ -4,6 +4,7 @@
 #include "core/FileToolText.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/PathHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoReadTogether.h"
@@ -12,6 +13,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/NewYearFileDialog.h"
+#include "shell/ProductIdentity.h"
 #include "shell/YearFiles.h"
 #include "shell/DataSetSearchDialog.h"
 #include "ui/CFilterEdit.h"
@@ -30,9 +32,8 @@
 
 namespace {
 
-QString DataFileExtension()
+QString DataFileExtension(const ProductIdentity* product)
 {
-    const ProductIdentity* product = CurrentProduct();
     return product && !product->dataFileExt.isEmpty() ? product->dataFileExt : QStringLiteral("qkd");
 }
 
@@ -78,12 +79,17 @@ long StampNumber(QString text)
 } // namespace
 
 LoginDialog::LoginDialog(const QString& operatorNo, const QString& filePath, const QString& dataRoot,
-                         QWidget* parent)
+                         QWidget* parent, const ProductIdentity* product)
     : CLxDlg(IDD_LOGIN, parent, 128)
     , m_operatorNo(operatorNo)
     , m_root(dataRoot)
-    , m_extension(DataFileExtension())
 {
+    if (!product) {
+        product = CurrentProduct();
+    }
+    m_extension = DataFileExtension(product);
+    m_productName = product ? product->productName : QString();
+    m_env.SetProductName(m_productName);
     setWindowTitle(QStringLiteral("打开Quorel数据文件"));
 
     m_tree = new CBookDirTree(this, this);
@@ -210,7 +216,7 @@ void LoginDialog::ExpandPathIntoArray(const QString& pathIn)
     for (const QString& part : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         current = current.endsWith(QLatin1Char('/')) ? current + part : current + QLatin1Char('/') + part;
         const QRegularExpressionMatch m = yearFile.match(part);
-        if (m.hasMatch() && m.captured(2) == m_extension && QFileInfo(current).isFile()) {
+        if (m.hasMatch() && IsDataFileExtension(m.captured(2), m_extension) && QFileInfo(current).isFile()) {
             array.append(CBookDirTree::YearItemText(m.captured(1)));
         } else {
             array.append(part);
@@ -226,6 +232,7 @@ void LoginDialog::OnTreeSelChanged()
         m_password.clear();
         UpdateData(false);
         COperEnv look;
+        look.SetProductName(m_productName);
         // Another user's login may hold the file alone for a moment.
         if (look.OpenWhenFree(file, kAdministratorNo, false, m_extension)) {
             QList<COperatorRec> operators;
@@ -238,10 +245,11 @@ void LoginDialog::OnTreeSelChanged()
             for (const COperatorRec& op : operators) {
                 m_operators->addItem(QStringLiteral("%1 %2").arg(op.Opno, op.Name));
             }
-        } else if (look.GetLastError() == COperEnv::ErrCannotOpen) {
-            // Held by another user past the wait, or unreadable: an empty
-            // list alone would not say why there is nobody to choose.
-            ShowUserMessage(look.PathErrorMessage(COperEnv::ErrCannotOpen));
+        } else if (look.GetLastError() == COperEnv::ErrCannotOpen || look.GetLastError() == COperEnv::ErrForeignFile) {
+            // Held by another user past the wait, unreadable, or another
+            // configuration's: an empty list alone would not say why there
+            // is nobody to choose.
+            ShowUserMessage(look.PathErrorMessage(look.GetLastError()));
         }
     }
     int index = -1;
@@ -317,6 +325,7 @@ bool LoginDialog::ValidateOK()
         return false;
     }
     m_password.clear();
+    m_checked = m_env.GetCheckedLogin();
 
     long flag = -1;
     long version = -1;
@@ -416,9 +425,7 @@ void LoginDialog::SelectYearFile(const QString& folderIn, const QString& year)
     if (!IsUnder(folder, m_root)) {
         SetRoot(folder);
     }
-    const QString path = (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + year +
-                         QLatin1Char('.') + m_extension;
-    ExpandPathIntoArray(path);
+    ExpandPathIntoArray(DataFileInFolder(folder, year, m_extension));
     m_operatorNo = kAdministratorNo;
     UpdateData(false);
     m_tree->Refresh();

@@ -8,6 +8,7 @@
 #include "ui/CLxDlg.h"
 
 class CBookDirTree;
+struct ProductIdentity;
 class CFilterEdit;
 class QComboBox;
 class QPushButton;
@@ -15,8 +16,10 @@ class QPushButton;
 class LoginDialog : public CLxDlg {
     Q_OBJECT
 public:
+    // product: the program the files are opened for (its configuration's
+    // code is their extension); the running program's when none is given.
     LoginDialog(const QString& operatorNo, const QString& filePath, const QString& dataRoot,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, const ProductIdentity* product = nullptr);
     ~LoginDialog() override;
 
     // The session being replaced: a re-login of the same operator to the
@@ -27,6 +30,9 @@ public:
     QString GetFilePath() const { return m_env.GetFilePath(); }
     const QString& GetOperatorNo() const { return m_operatorNo; }
     const QString& GetDataRoot() const { return m_root; }
+    // After OK: the file, operator and stored password the typed password
+    // (or the unchanged re-login) was checked against.
+    const CheckedLogin& GetCheckedLogin() const { return m_checked; }
 
     bool OnInitDialog() override;
     bool ValidateOK() override;
@@ -54,8 +60,10 @@ private:
     QString m_root;
     QString m_password;
     QString m_extension;
+    QString m_productName;
     COperEnv m_env;
     COperatorRec m_previous;
+    CheckedLogin m_checked;
     QString m_previousFile;
 
     CBookDirTree* m_tree = nullptr;

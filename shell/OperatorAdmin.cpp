@@ -79,8 +79,10 @@ int OperatorNameWidth(CDaoDatabase* db)
 
 void AddOperator(CDaoDatabase* db, const QString& number, const QString& name)
 {
-    db->Execute(OperatorTable().InsertSql(), dbFailOnError, {number, name, QString()});
-    LogAfterChange(kLogOperators, QStringLiteral("增加操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
+    RunInTransaction(db, [&] {
+        db->Execute(OperatorTable().InsertSql(), dbFailOnError, {number, name, QString()});
+        LogChange(kLogOperators, QStringLiteral("增加操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
+    });
 }
 
 void ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, const QString& number,
@@ -98,9 +100,9 @@ void ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, con
         const Condition row = Condition::Equals(QStringLiteral("OPNO"), oldNumber);
         db->Execute(OperatorTable().UpdateSql({QStringLiteral("OPNO"), QStringLiteral("NA")}, row), dbFailOnError,
                     JetParams{number, name} + row.Params());
+        LogChange(kLogOperators, QStringLiteral("修改操作员(") + oldNumber + QStringLiteral(")为：") + name
+                                     + QStringLiteral("(") + number + QStringLiteral(")"));
     });
-    LogAfterChange(kLogOperators, QStringLiteral("修改操作员(") + oldNumber + QStringLiteral(")为：") + name + QStringLiteral("(")
-                              + number + QStringLiteral(")"));
 }
 
 bool DeleteOperator(CLxApp* app, CDaoDatabase* db, const QString& number, const QString& name)
@@ -112,22 +114,24 @@ bool DeleteOperator(CLxApp* app, CDaoDatabase* db, const QString& number, const 
         const Condition rows = Condition::Equals(QStringLiteral("OPNO"), number);
         OperatorTable().Delete(db, rows);
         OperatorRightsTable().Delete(db, rows);
+        LogChange(kLogOperators, QStringLiteral("删除操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
     });
-    LogAfterChange(kLogOperators, QStringLiteral("删除操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
     return true;
 }
 
 void SetOperatorRight(CDaoDatabase* db, const QString& number, const QString& code, const QString& rightName,
                       bool grant)
 {
-    if (grant) {
-        db->Execute(OperatorRightsTable().InsertSql(), dbFailOnError, {number, code});
-        LogAfterChange(kLogOperators, QStringLiteral("为操作员(") + number + QStringLiteral(")授权：") + rightName);
-    } else {
-        OperatorRightsTable().Delete(db, Condition::Equals(QStringLiteral("OPNO"), number)
-                                             && Condition::Equals(QStringLiteral("PWR"), code));
-        LogAfterChange(kLogOperators, QStringLiteral("取消操作员(") + number + QStringLiteral(")的操作权：") + rightName);
-    }
+    RunInTransaction(db, [&] {
+        if (grant) {
+            db->Execute(OperatorRightsTable().InsertSql(), dbFailOnError, {number, code});
+            LogChange(kLogOperators, QStringLiteral("为操作员(") + number + QStringLiteral(")授权：") + rightName);
+        } else {
+            OperatorRightsTable().Delete(db, Condition::Equals(QStringLiteral("OPNO"), number)
+                                                 && Condition::Equals(QStringLiteral("PWR"), code));
+            LogChange(kLogOperators, QStringLiteral("取消操作员(") + number + QStringLiteral(")的操作权：") + rightName);
+        }
+    });
 }
 
 QList<int> RightsShown(const QStringList& codes, const QString& operatorNo, const QString& groupKey)
@@ -156,8 +160,11 @@ QString SetOperatorPassword(CDaoDatabase* db, const QString& number, const QStri
         throw std::runtime_error("口令无法加密，口令未更改！");
     }
     const Condition row = Condition::Equals(QStringLiteral("OPNO"), number);
-    db->Execute(OperatorTable().UpdateSql({QStringLiteral("PSD")}, row), dbFailOnError, JetParams{stored} + row.Params());
-    LogAfterChange(kLogPassword, QStringLiteral("操作员(") + number
-                             + (password.isEmpty() ? QStringLiteral(")取消口令") : QStringLiteral(")设置口令")));
+    RunInTransaction(db, [&] {
+        db->Execute(OperatorTable().UpdateSql({QStringLiteral("PSD")}, row), dbFailOnError,
+                    JetParams{stored} + row.Params());
+        LogChange(kLogPassword, QStringLiteral("操作员(") + number
+                                    + (password.isEmpty() ? QStringLiteral(")取消口令") : QStringLiteral(")设置口令")));
+    });
     return stored;
 }

@@ -1,5 +1,6 @@
 #include "shell/YearFileInfoDialog.h"
 
+#include "core/DbTransaction.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -196,12 +197,18 @@ bool YearFileInfoDialog::ValidateOK()
 
     CLxApp* app = GetApp();
     try {
+        const QString note = QStringLiteral("修改主体及主管名为：") + m_unitName + QStringLiteral(" 和 ") + m_supervisor;
         if (CDaoDatabase* db = GetYearDatabase()) {
-            UpdateUnitIdentity(db, m_unitName, m_identCode, m_supervisor, m_representative);
+            // The identity and its entry stand or fall together.
+            RunInTransaction(db, [&] {
+                UpdateUnitIdentity(db, m_unitName, m_identCode, m_supervisor, m_representative);
+                CLxLog(2, note);
+            });
+        } else {
+            CLxLog(2, note);
         }
         m_session.SetUnitTexts(m_unitName, m_supervisor, m_representative, m_session.GetT13());
         m_session.SetIdentCode(m_identCode);
-        CLxLog(2, QStringLiteral("修改主体及主管名为：") + m_unitName + QStringLiteral(" 和 ") + m_supervisor);
         if (app && m_logOn->isChecked() != app->IsLogOn()) {
             CLxLog::SetLogSwitch(m_logOn->isChecked());
         }

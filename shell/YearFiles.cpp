@@ -7,6 +7,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/PathHelpers.h"
 #include "core/RecordTable.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
@@ -96,7 +97,7 @@ QString PrepareYearFolder(const QString& typed, const QString& dataRoot)
 
 QString YearFilePath(const QString& folder, const QString& year, const QString& extension)
 {
-    return WithSeparator(folder) + year + QLatin1Char('.') + extension;
+    return DataFileInFolder(WithSeparator(folder), year, extension);
 }
 
 QStringList ListYearFiles(const QString& folder, const QString& extension, const YearFileCheck& accept)
@@ -106,11 +107,11 @@ QStringList ListYearFiles(const QString& folder, const QString& extension, const
         return years;
     }
     const QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.") + extension},
-                                                  QDir::Files | QDir::CaseSensitive, QDir::Name);
+    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
         const QString title = file.completeBaseName();
-        if (title.size() != 4 || file.suffix() != extension || !file.isWritable() || years.contains(title)) {
+        if (title.size() != 4 || !IsDataFileExtension(file.suffix(), extension) || !file.isWritable()
+            || years.contains(title)) {
             continue;
         }
         if (accept && accept(file.absoluteFilePath())) {

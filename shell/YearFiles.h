@@ -27,11 +27,12 @@ QString NormaliseYearFolder(const QString& typed, const QString& dataRoot);
 // NormaliseYearFolder, then every missing folder along the path created;
 // "" when the folder is refused or a folder cannot be made.
 QString PrepareYearFolder(const QString& typed, const QString& dataRoot);
-// "<folder>/<year>.<extension>", the folder with or without its final "/".
+// "<folder>/<year>.<extension>" as the folder names it (the extension in
+// any letter case, DataFileInFolder), the folder with or without its final "/".
 QString YearFilePath(const QString& folder, const QString& year, const QString& extension);
 
 // The four-character titles of the writable, visible files "*.<extension>"
-// of the folder that the check accepts, sorted, each once.
+// (in any letter case) of the folder that the check accepts, sorted, each once.
 QStringList ListYearFiles(const QString& folder, const QString& extension, const YearFileCheck& accept);
 // A new year needs four characters, not below "1990" as a text, and no
 // listed file of that year.

@@ -642,7 +642,14 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
                 header, replaced, lines,
                 [this](const VoucherRecord& h, const VoucherEntryArray& l, CDaoDatabase* db) { return SaveExtraRows(h, l, db); },
                 m_pDatabase);
-            return result == VoucherStoreResult::Stored;
+            if (result != VoucherStoreResult::Stored) {
+                return false;
+            }
+            // The voucher and its log entry, together or not at all.
+            CLxLog(kLedgerModule, kVoucherLogCode,
+                   (m_nLoad ? QStringLiteral("修改凭证：") : QStringLiteral("新增凭证：")) + header.TT + QLatin1Char('_')
+                       + header.CER);
+            return true;
         });
     } catch (const CDaoException& e) {
         if (e.ErrorCode() != kLockedByOther) {
@@ -673,8 +680,6 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
     case VoucherStoreResult::Stored:
         break;
     }
-    const QString logText = (m_nLoad ? QStringLiteral("修改凭证：") : QStringLiteral("新增凭证：")) + header.TT
-        + QLatin1Char('_') + header.CER;
     m_loaded = header;
     m_nLoad = 1;
     if (!lines.isEmpty()) {
@@ -686,7 +691,6 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
         texts[6].clear();
         texts[7].clear();
     }
-    CLxLog(kLedgerModule, kVoucherLogCode, logText);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "vouchers/TemplateDirEditDialog.h"
 
+#include "core/DbTransaction.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/CLxLog.h"
 #include "ui/CFilterEdit.h"
@@ -91,15 +92,21 @@ bool TemplateDirEditDialog::ValidateOK()
     record.NA = m_name;
     const int flag = m_flag->currentIndex();
     record.bz = flag >= 0 && flag <= 9 ? flag : 0;
-    const bool written = m_isNew ? TemplateDirRecord::InsertEntryTemplate(record, m_db)
-                                 : TemplateDirRecord::UpdateEntryTemplate(m_former, record, m_db);
+    // The template and its log entry, together or not at all.
+    const bool written = RunInTransactionIf(m_db, [&] {
+        if (!(m_isNew ? TemplateDirRecord::InsertEntryTemplate(record, m_db)
+                      : TemplateDirRecord::UpdateEntryTemplate(m_former, record, m_db))) {
+            return false;
+        }
+        CLxLog(kLedgerModule, kTemplateLogCode,
+               (m_isNew ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板"));
+        return true;
+    });
     if (!written) {
         fw::MessageBox(QStringLiteral("模板序号已存在，请重输!"), QStringLiteral("Quorel软件"), fw::MB_ICONWARNING);
         m_numberEdit->setFocus();
         return false;
     }
-    CLxLog(kLedgerModule, kTemplateLogCode,
-           (m_isNew ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板"));
     m_record = record;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "vouchers/TemplateDirList.h"
 
+#include "core/DbTransaction.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -89,11 +90,14 @@ void TemplateDirList::OnOpen()
 int TemplateDirList::DeleteRows(const QList<int>& items)
 {
     QString text = QStringLiteral("删除分录模板：");
-    for (int item : items) {
-        TemplateDirRecord::DeleteEntryTemplate(GetItemText(item, 0), Database());
-        text += GetItemText(item, 1) + QLatin1Char(' ');
-    }
-    CLxLog(kLedgerModule, kTemplateLogCode, text);
+    // The templates and the log entry, together or not at all.
+    RunInTransaction(Database(), [&] {
+        for (int item : items) {
+            TemplateDirRecord::DeleteEntryTemplate(GetItemText(item, 0), Database());
+            text += GetItemText(item, 1) + QLatin1Char(' ');
+        }
+        CLxLog(kLedgerModule, kTemplateLogCode, text);
+    });
     return int(items.size());
 }
 

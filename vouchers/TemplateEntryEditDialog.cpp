@@ -1,5 +1,6 @@
 #include "vouchers/TemplateEntryEditDialog.h"
 
+#include "core/DbTransaction.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
 #include "platform/GbkText.h"
@@ -187,14 +188,20 @@ bool TemplateEntryEditDialog::ValidateOK()
     for (int i = 0; i < TemplateEntryRecord::kFlagCount; ++i) {
         record.flags[size_t(i)] = m_flags[size_t(i)]->isChecked() ? 1 : 0;
     }
-    const bool written = m_isNew ? TemplateEntryRecord::InsertTemplateEntry(m_templateNumber, record, m_db)
-                                 : TemplateEntryRecord::UpdateTemplateEntry(m_templateNumber, m_former, record, m_db);
+    // The line and its log entry, together or not at all.
+    const bool written = RunInTransactionIf(m_db, [&] {
+        if (!(m_isNew ? TemplateEntryRecord::InsertTemplateEntry(m_templateNumber, record, m_db)
+                      : TemplateEntryRecord::UpdateTemplateEntry(m_templateNumber, m_former, record, m_db))) {
+            return false;
+        }
+        CLxLog(kLedgerModule, kLineLogCode,
+               (m_isNew ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板记录"));
+        return true;
+    });
     if (!written) {
         Warn(QStringLiteral("分录序号已存在，请重输!"), m_numberEdit);
         return false;
     }
-    CLxLog(kLedgerModule, kLineLogCode,
-           (m_isNew ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板记录"));
     m_record = record;
     return true;
 }

@@ -5,7 +5,10 @@
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/StatementHook.h"
 
+#include <QFile>
+
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +70,7 @@ void CDaoDatabase::Open(const QString& path, bool exclusive, bool readOnly, cons
     }
     m_connection = JetConnection::Open(path, exclusive, readOnly, PasswordOf(connect));
     m_joinedLevel = 0;
+    NoteNode();
     m_pWorkspace->Attach(this);
 }
 
@@ -79,6 +83,7 @@ void CDaoDatabase::Create(const QString& path, const QString& locale, int option
     }
     m_connection = JetConnection::Create(path);
     m_joinedLevel = 0;
+    NoteNode();
     m_pWorkspace->Attach(this);
 }
 
@@ -90,6 +95,7 @@ void CDaoDatabase::Close()
     m_pWorkspace->Detach(this);
     m_connection.reset(); // an unfinished transaction of this file is rolled back
     m_joinedLevel = 0;
+    m_node = Node();
 }
 
 void CDaoDatabase::TakeOver(CDaoDatabase& other)
@@ -103,6 +109,8 @@ void CDaoDatabase::TakeOver(CDaoDatabase& other)
     }
     other.m_pWorkspace->Detach(&other);
     m_connection = std::move(other.m_connection);
+    m_node = other.m_node;
+    other.m_node = Node();
     other.m_joinedLevel = 0;
     m_joinedLevel = 0;
     m_pWorkspace->Attach(this);
@@ -136,6 +144,35 @@ bool CDaoDatabase::IsOpen() const
 QString CDaoDatabase::GetName() const
 {
     return m_connection ? m_connection->Path() : QString();
+}
+
+bool CDaoDatabase::InTransaction() const
+{
+    return m_connection && m_joinedLevel > 0;
+}
+
+QByteArray CDaoDatabase::FileIdentity() const
+{
+    return m_connection ? m_connection->Salt() : QByteArray();
+}
+
+void CDaoDatabase::NoteNode()
+{
+    struct stat file = {};
+    m_node = Node();
+    if (::stat(QFile::encodeName(m_connection->Path()).constData(), &file) == 0) {
+        m_node = {quint64(file.st_dev), quint64(file.st_ino), true};
+    }
+}
+
+bool CDaoDatabase::IsNamedSo() const
+{
+    if (!m_connection) {
+        return false;
+    }
+    struct stat file = {};
+    return m_node.known && ::stat(QFile::encodeName(m_connection->Path()).constData(), &file) == 0 &&
+           quint64(file.st_dev) == m_node.device && quint64(file.st_ino) == m_node.inode;
 }
 
 bool CDaoDatabase::CanUpdate() const
@@ -186,6 +223,8 @@ void CDaoDatabase::NewPassword(const QString& oldPassword, const QString& newPas
         throw CDaoException(3219);
     }
     m_connection->NewPassword(oldPassword, newPassword);
+    // A plain file gets its key as a keyed copy put in its place.
+    NoteNode();
 }
 
 bool CDaoDatabase::HasPassword(const QString& password) const

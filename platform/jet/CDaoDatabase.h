@@ -43,6 +43,13 @@ public:
     bool Rejoin();
     // The full path of the open file.
     QString GetName() const;
+    // What tells the open file from any other file, whatever its name: the
+    // salt of its page key, which a byte copy keeps and every file made
+    // anew gets afresh; empty for a file without encryption or none open.
+    QByteArray FileIdentity() const;
+    // Whether the open file's name still names it: false once another file
+    // was moved over the name, or the file was moved away or removed.
+    bool IsNamedSo() const;
     bool CanUpdate() const;
     bool IsExclusive() const;
 
@@ -73,6 +80,9 @@ public:
 
     // Transactions of this database's workspace (they span every open database).
     void BeginTrans();
+    // Whether this file has joined the workspace's transaction under way (it
+    // joins as a writer before its first change in it).
+    bool InTransaction() const;
     void CommitTrans();
     void Rollback();
 
@@ -93,7 +103,16 @@ private:
     friend class CDaoWorkspace;
     void Require() const;
 
+    // The file's device and node as its name gave them when it was opened.
+    void NoteNode();
+    struct Node {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool known = false;
+    };
+
     std::unique_ptr<JetConnection> m_connection;
+    Node m_node;
     int m_recordsAffected = 0;
     int m_joinedLevel = 0; // workspace transaction levels begun on this file
 };

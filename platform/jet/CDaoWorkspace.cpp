@@ -100,6 +100,10 @@ void CDaoWorkspace::Detach(CDaoDatabase* db)
 
 void CDaoWorkspace::Join(CDaoDatabase* db)
 {
+    if (db->m_joinedLevel == 0 && m_level > 0) {
+        m_databases.removeAll(db);
+        m_databases.append(db);
+    }
     while (db->m_joinedLevel < m_level) {
         const int next = db->m_joinedLevel + 1;
         JetConnection& c = *db->m_connection;

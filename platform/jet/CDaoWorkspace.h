@@ -1,6 +1,9 @@
 #pragma once
 // The workspace: transactions that span every open database and nest. Each
-// database joins the running transaction before its next change, as a writer.
+// database joins the running transaction before its next change, as a writer,
+// and the files commit in the order they joined: a file written after
+// another (an operation's log after the operation's own file) is committed
+// after it.
 #include <QList>
 
 class CDaoDatabase;

@@ -56,6 +56,9 @@ public:
     void StandAside();
     bool Rejoin();
     bool StandsAside() const { return m_aside; }
+    // The engine's salt the handle was keyed with: it tells one encrypted
+    // file from another, copies of one file alike; empty for a plain file.
+    const QByteArray& Salt() const { return m_salt; }
 
     // Statements of the engine's dialect (throw CDaoException with the statement set).
     JetRows Query(const QString& statement, const JetParams& params);

@@ -4,6 +4,10 @@
 #include "app/CLxProductApp.h"
 #include "app/Configurations.h"
 #include "core/CRegistryKey.h"
+#include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
+#include "core/SystemFolders.h"
 #include "forms/CLxDocTemplate.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
@@ -15,6 +19,10 @@
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -157,6 +165,101 @@ TEST_F(ForeignYearFile, IsNotOpenedByAnotherConfiguration)
     EXPECT_FALSE(app->InitInstance());
     EXPECT_FALSE(app->GetOperEnv().IsDatabaseOpen());
     producttest::CloseRunningProduct(app, dynamic_cast<CLxMainFrm*>(app->GetMainWnd()));
+}
+
+// The configuration's own year file is its own whatever the letter case of
+// its extension: named on the command line as "2016.QKD", it opens.
+TEST_F(ForeignYearFile, OwnFileWithItsExtensionInCapitalsOpensFromTheCommandLine)
+{
+    const QString capitals = QFileInfo(yearFile).absolutePath() + QStringLiteral("-大写/2016.QKD");
+    QDir().mkpath(QFileInfo(capitals).absolutePath());
+    QFile::remove(capitals);
+    ASSERT_TRUE(QFile::copy(yearFile, capitals));
+    fw::App::SetCommandLineArguments(QStringList{capitals});
+    std::unique_ptr<CLxProductApp> app = MakeProductApp(QStringLiteral("qkd"));
+    lxtest::UiScript ui;
+    sessiontest::ExpectLogin(ui, QString(), QStringLiteral("102"));
+    EXPECT_TRUE(app->InitInstance());
+    EXPECT_EQ(app->GetOperEnv().GetFilePath(), capitals);
+    producttest::CloseRunningProduct(app, dynamic_cast<CLxMainFrm*>(app->GetMainWnd()));
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// A year file records the configuration that made it. Renamed to another
+// configuration's extension ("2017.gkd" as "2017.qkd"), that configuration
+// refuses it as it refuses a foreign extension, on the command line and in
+// the login, and writes nothing into it (no stamp, no backup). A file made
+// before the record existed is read by its name, as before.
+TEST_F(ForeignYearFile, AFileOfAnotherConfigurationIsRefusedWhateverItIsCalled)
+{
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "recorded" : "made before the record");
+        const QString made = DefaultDataFolder() + QStringLiteral("/国库单位/2017.gkd");
+        const QString renamed = QFileInfo(made).absolutePath() + QStringLiteral("/2017.qkd");
+        QFile::remove(renamed);
+        {
+            std::unique_ptr<CLxProductApp> maker = MakeProductApp(QStringLiteral("gkd"));
+            maker->SetIdentity();
+            maker->CreateDataTypes();
+            sessiontest::MakeYearFile(*maker, made, 2017);
+        }
+        {
+            CDaoDatabase db;
+            ASSERT_TRUE(OpenDatabase(&db, made));
+            ParamRec row;
+            ASSERT_EQ(ParamRec(&db).Load(ParamCode::VersionStamp, ParamCode::ConfigurationNumber, row), 1);
+            EXPECT_EQ(row.CsVal.trimmed(), QStringLiteral("gkd"));
+            if (!recorded) {
+                ParamRec(&db).Delete(ParamCode::VersionStamp, ParamCode::ConfigurationNumber);
+            }
+        }
+        ASSERT_TRUE(QFile::rename(made, renamed));
+        const QByteArray before = Bytes(renamed);
+        const QString refusal =
+            QStringLiteral("“%1”不是Quorel预算外资金管理财务软件的数据文件（*.qkd），不能打开！").arg(renamed);
+
+        fw::App::SetCommandLineArguments(QStringList{renamed});
+        std::unique_ptr<CLxProductApp> app = MakeProductApp(QStringLiteral("qkd"));
+        {
+            lxtest::UiScript ui;
+            if (recorded) {
+                ui.ExpectMessage(refusal, fw::IDOK);
+            } else {
+                sessiontest::ExpectLogin(ui, QString(), QStringLiteral("102"));
+            }
+            EXPECT_EQ(app->InitInstance(), !recorded);
+        }
+        producttest::CloseRunningProduct(app, dynamic_cast<CLxMainFrm*>(app->GetMainWnd()));
+        if (!recorded) {
+            continue;
+        }
+        EXPECT_EQ(Bytes(renamed), before);
+
+        // Chosen in the login: why nobody can be chosen is told, and OK refused.
+        fw::App::SetCommandLineArguments(QStringList());
+        app = MakeProductApp(QStringLiteral("qkd"));
+        {
+            lxtest::UiScript ui;
+            ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+                sessiontest::ChooseFile(d, renamed);
+                EXPECT_EQ(sessiontest::OperatorCombo(d)->count(), 0);
+                sessiontest::Click(d, fw::IDOK);
+                EXPECT_TRUE(d.isVisible());
+                d.reject();
+            });
+            ui.ExpectMessage(refusal, fw::IDOK);
+            ui.ExpectMessage(QStringLiteral("未选择操作员！"), fw::IDOK);
+            EXPECT_FALSE(app->InitInstance());
+        }
+        producttest::CloseRunningProduct(app, dynamic_cast<CLxMainFrm*>(app->GetMainWnd()));
+        EXPECT_EQ(Bytes(renamed), before);
+    }
 }
 
 } // namespace

@@ -276,7 +276,8 @@ TEST_F(MonthClosing, AClosingCutOffBeforeItsLogEntryGetsItOnceLater)
     const std::function<void()> rerun = [&] {
         EXPECT_EQ(CloseMonth(&db, QStringLiteral("03")).outcome, MonthCloseCheck::AlreadyClosed);
     };
-    const std::function<void()> start = [&] { app.ledger->UpgradeData(&db, TalkInMessageBoxes()); };
+    // What the next login does once the log is open: the log brought in line.
+    const std::function<void()> start = [&] { CLxLog::WriteOwedEntries(&db); };
     const struct {
         const char* name;
         std::function<void()> first;

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -215,6 +216,64 @@ TEST_F(JetDatabase, AnOpenStandingAsideLetsTheFileBeTakenAloneAndRejoinsOnlyWher
         }
         // Whatever came of it, the open holds the file no longer.
         EXPECT_NE(OpenError(path, true), 3045);
+    }
+}
+
+// An open tells which file it has whatever the file is called: a byte copy
+// is the same file, every file made anew another; and whether its name still
+// names it once files were moved about.
+TEST_F(JetDatabase, AnOpenKnowsItsFileByItsIdentityAndWhetherItsNameStillNamesIt)
+{
+    const QString path = File("2016.qkd");
+    const QString copy = File("copy.qkd");
+    const QString other = File("other.qkd");
+    for (const QString& p : {path, other}) {
+        CDaoDatabase db;
+        db.Create(p);
+        db.Execute("Create Table A(X Long)");
+    }
+    ASSERT_TRUE(QFile::copy(path, copy));
+    const auto identity = [](const QString& p) {
+        CDaoDatabase db;
+        db.Open(p);
+        return db.FileIdentity();
+    };
+    EXPECT_EQ(identity(path).size(), 16);
+    EXPECT_EQ(identity(copy), identity(path));
+    EXPECT_NE(identity(other), identity(path));
+    // A re-key keeps the file what it is.
+    {
+        CDaoDatabase db;
+        db.Open(copy, true);
+        db.NewPassword("", "k2");
+        EXPECT_EQ(db.FileIdentity(), identity(path));
+    }
+
+    struct Case {
+        const char* name;
+        std::function<void()> move;
+        bool named;
+    };
+    const Case cases[] = {
+        {"nothing moves", [] {}, true},
+        {"another file moved over the name",
+         [&] { ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0); },
+         false},
+        {"the file moved away", [&] { ASSERT_TRUE(QFile::rename(path, File("away.qkd"))); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDaoDatabase db;
+        db.Open(path);
+        const QByteArray before = db.FileIdentity();
+        c.move();
+        EXPECT_EQ(db.IsNamedSo(), c.named);
+        // What it has open stays what it was.
+        EXPECT_EQ(db.FileIdentity(), before);
+        CDaoDatabase taken;
+        taken.TakeOver(db);
+        EXPECT_EQ(taken.IsNamedSo(), c.named);
+        EXPECT_FALSE(db.IsNamedSo());
     }
 }
 

@@ -1,7 +1,10 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
+#include "core/SortOrder.h"
+#include "core/TableDeclaration.h"
 #include "platform/GbkText.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
@@ -13,6 +16,7 @@
 #include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 #include "tests/shell/TestApp.h"
 
 #include <QCoreApplication>
@@ -172,6 +176,86 @@ TEST_F(LogSession, WorkSessionWritesItsTaskRowAndFirstEntry)
     ASSERT_TRUE(OpenDatabase(&log, LogPath(2016)));
     ASSERT_TRUE(CLxLog::GetTask(1, task, &log));
     EXPECT_GE(task.m_sT2, task.m_sT1);
+}
+
+// An entry written within a write of the year file is kept in the year file
+// with the write: an undone write takes it along, and whatever becomes of
+// the log's own commit, the next settlement writes what the log lacks, as
+// often as it was written, and empties the list. With nothing owed the
+// settlement writes nothing at all.
+TEST_F(LogSession, EntriesOfAWriteAreKeptWithItUntilTheLogHoldsThem)
+{
+    app.SetYearDatabase(&yearDb);
+    app.GetLog().BeginWork(QString());
+    const auto owed = [&] { return Rows(&yearDb, QStringLiteral("SELECT RTrim(sNote) FROM LxLogOwed"), 1); };
+    const auto notes = [&](const QString& text) {
+        return Rows(LogDb(), QStringLiteral("SELECT RTrim(sNote) FROM LxLog Where RTrim(sNote)='%1'").arg(text), 1)
+            .size();
+    };
+    const auto unit = [&] { return Rows(&yearDb, QStringLiteral("SELECT RTrim(NA) FROM SYSTAB"), 1).value(0); };
+
+    RunInTransactionIf(&yearDb, [&] {
+        yearDb.Execute(QStringLiteral("UPDATE SYSTAB SET NA='撤销单位'"));
+        CLxLog(2, QStringLiteral("撤销的修改"));
+        return false;
+    });
+    EXPECT_EQ(unit(), QStringLiteral("××单位"));
+    EXPECT_TRUE(owed().isEmpty());
+    EXPECT_EQ(notes(QStringLiteral("撤销的修改")), 0);
+
+    RunInTransaction(&yearDb, [&] {
+        yearDb.Execute(QStringLiteral("UPDATE SYSTAB SET NA='甲单位'"));
+        CLxLog(2, QStringLiteral("修改一"));
+        CLxLog(2, QStringLiteral("修改一"));
+    });
+    EXPECT_EQ(owed(), (QStringList{QStringLiteral("修改一"), QStringLiteral("修改一")}));
+    EXPECT_EQ(notes(QStringLiteral("修改一")), 2);
+    // The log holds one of them only (as if its commit had never come and
+    // the other had been written since).
+    QVariantList kept;
+    CLxLog::OwedTable().Read(&yearDb, Condition(), SortOrder(), [&](const QVariantList& row) {
+        kept = row;
+        return false;
+    });
+    LogDb()->Execute(QStringLiteral("DELETE FROM LxLog WHERE RTrim(sNote)='修改一'"));
+    CLxLog::InsertLogRow(kept.value(0).toInt(), kept.value(1).toString(), kept.value(2).toString(),
+                         kept.value(3).toInt(), kept.value(4).toString(), LogDb());
+    ASSERT_EQ(notes(QStringLiteral("修改一")), 1);
+    CLxLog::WriteOwedEntries(&yearDb);
+    EXPECT_EQ(notes(QStringLiteral("修改一")), 2);
+    EXPECT_TRUE(owed().isEmpty());
+
+    // A change whose log cannot take its entry stands, and the entry waits.
+    LogDb()->Execute(QStringLiteral("DROP TABLE LxLog"));
+    RunInTransaction(&yearDb, [&] {
+        yearDb.Execute(QStringLiteral("UPDATE SYSTAB SET NA='乙单位'"));
+        LogChange(2, QStringLiteral("修改二"));
+    });
+    EXPECT_EQ(unit(), QStringLiteral("乙单位"));
+    EXPECT_EQ(owed(), QStringList{QStringLiteral("修改二")});
+    CLxLog::LogTables()[1].Create(LogDb());
+    CLxLog::WriteOwedEntries(&yearDb);
+    EXPECT_EQ(notes(QStringLiteral("修改二")), 1);
+    CLxLog::WriteOwedEntries(&yearDb);
+    EXPECT_EQ(notes(QStringLiteral("修改二")), 1);
+
+    // An entry an earlier build's closing left owed is written once.
+    ParamRec legacy;
+    legacy.Set(0, 2, QStringLiteral("104"), QStringLiteral("03 月份结账"));
+    ParamRec(&yearDb).Insert(legacy);
+    CLxLog::WriteOwedEntries(&yearDb);
+    CLxLog::WriteOwedEntries(&yearDb);
+    EXPECT_EQ(notes(QStringLiteral("03 月份结账")), 1);
+    EXPECT_EQ(ParamRec(&yearDb).Count(0, 2), 0);
+
+    // Nothing owed: not a byte of the year file is written.
+    yearDb.Close();
+    const QByteArray before = lxtest::FileDigest(YearPath(2016));
+    ASSERT_TRUE(OpenDatabase(&yearDb, YearPath(2016)));
+    CLxLog::WriteOwedEntries(&yearDb);
+    yearDb.Close();
+    EXPECT_EQ(lxtest::FileDigest(YearPath(2016)), before);
+    app.SetYearDatabase(nullptr);
 }
 
 TEST_F(LogSession, EntryTextsAreCutAtWholeCharactersAndEmptyOnesNamedByTheirCode)

@@ -88,6 +88,8 @@ TEST_F(Compaction, DeletedRowsAreGivenBackAndASecondRunSavesNothing)
     year.Execute(ParamRec::Table()->InsertSql(), dbFailOnError, {7, 1, QStringLiteral("空值"), QVariant()});
     const QStringList before = Dump(&year);
     const qint64 sizeBefore = CommittedSize(&year);
+    // The version stamp and the record of the configuration that made the file.
+    ASSERT_EQ(lxtest::ParamCount(&year, lxtest::ParamsOf(9133)), 2);
 
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);
@@ -100,7 +102,7 @@ TEST_F(Compaction, DeletedRowsAreGivenBackAndASecondRunSavesNothing)
     EXPECT_TRUE(ui.Messages().last().endsWith(SavedLine(sizeBefore - sizeAfter)));
     // The same rows, the creation's own rows not added again, a NULL still NULL.
     EXPECT_EQ(Dump(&year), before);
-    EXPECT_EQ(lxtest::ParamCount(&year, lxtest::ParamsOf(9133)), 1);
+    EXPECT_EQ(lxtest::ParamCount(&year, lxtest::ParamsOf(9133)), 2);
     EXPECT_TRUE(before.contains(QStringLiteral("7|1|空值|<null>")));
     EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
     EXPECT_EQ(Log(), (QList<QPair<int, QString>>{{8, QStringLiteral("整理数据文件")}}));

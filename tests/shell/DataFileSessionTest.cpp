@@ -17,8 +17,11 @@
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
+
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -130,6 +133,29 @@ protected:
         CRegistryKey().ReadString(RegistryRoot::CurrentUser, QStringLiteral("Software\\VaReder\\Lxqk\\A4.6"),
                                   QString::fromLatin1(name), value);
         return value;
+    }
+
+    // The program started and logged into the file as 102; every operator's
+    // password is "abc".
+    void StartAsBookkeeper(SessionApp& app, lxtest::UiScript& ui)
+    {
+        Execute(file, QStringLiteral("UPDATE OPR SET PSD='abc'"));
+        ExpectLogin(ui, file, QStringLiteral("102"), QStringLiteral("abc"));
+        ASSERT_TRUE(app.InitInstance());
+        g_calls.clear();
+    }
+
+    // The re-login (command 43100) run to its end: the exit code when it
+    // ended the process, else -1.
+    int ReloginExitCode(CLxApp& app)
+    {
+        fw::SetProcessExitHost(&exitHost);
+        try {
+            app.OpenDataFileSession(QString());
+        } catch (const ProcessEnded& e) {
+            return e.code;
+        }
+        return -1;
     }
 
     QString registryFile;
@@ -339,12 +365,9 @@ TEST_F(DataFileSession, TheLastSessionIsOnDiskWholeForTheNextStart)
 
 TEST_F(DataFileSession, ReloginAsTheSameOperatorNeedsNoPasswordAndACancelKeepsTheFile)
 {
-    Execute(file, QStringLiteral("UPDATE OPR SET PSD='abc'"));
     lxtest::UiScript ui;
-    ExpectLogin(ui, file, QStringLiteral("102"), QStringLiteral("abc"));
     SessionApp app;
-    ASSERT_TRUE(app.InitInstance());
-    g_calls.clear();
+    StartAsBookkeeper(app, ui);
 
     // Command 43100: the open file and operator are proposed; no password.
     ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
@@ -386,14 +409,7 @@ TEST_F(DataFileSession, ReloginThatCannotReopenAnyFileEndsTheProcess)
         Click(d, fw::IDCANCEL);
     });
     ui.ExpectMessage(QStringLiteral("该文件不存在！"), fw::IDOK);
-    fw::SetProcessExitHost(&exitHost);
-    int code = -1;
-    try {
-        app.OpenDataFileSession(QString());
-    } catch (const ProcessEnded& e) {
-        code = e.code;
-    }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReloginExitCode(app), 0);
     QFile::rename(file + QStringLiteral(".moved"), file);
     // The exit routine ran first: the log's end of work is there.
     EXPECT_EQ(LogEntries(file).value(1), QStringLiteral("×××(102)|1|操作员：×××(102) 结束工作"));
@@ -482,6 +498,96 @@ TEST_F(DataFileSession, FileWithAnotherListedPasswordIsRekeyedToTheStandardOne)
     ASSERT_TRUE(app.InitInstance());
     CDaoDatabase check;
     EXPECT_NO_THROW(check.Open(alt, false, false, QStringLiteral(";pwd=") + StandardPasswordText()));
+}
+
+// ---- a file replaced between the dialog's checks and the session ----------------
+
+// Another unit's year file of the same year, its operator 102 with his own
+// password, as a stick or a shared folder brings it.
+QString OtherUnitsFile(const QString& near, const QString& password)
+{
+    const QString other = near + QStringLiteral("-乙/2016.qkd");
+    MakeYearFile(other, 2016);
+    Execute(other, QStringLiteral("UPDATE OPR SET PSD='%1' WHERE OPNO='102'").arg(password));
+    Execute(other, QStringLiteral("UPDATE SYSTAB SET NA='乙单位'"));
+    return other;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Moved over the path, as "mv" does: the name names the other file at once.
+void MoveOver(const QString& from, const QString& to)
+{
+    ASSERT_EQ(std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+}
+
+const QString kReplacedText = QStringLiteral("“%1”已不是登录时核对的年度数据文件，不能打开！");
+
+// While the version question after OK shows, another unit's file is moved
+// over the chosen one: the typed password was never checked against it, so
+// the session neither opens it as the operator nor writes into it; the
+// login shows again, where the other file's own password opens it.
+TEST_F(DataFileSession, AFileReplacedAfterTheDialogsChecksIsNotOpenedWithTheirPassword)
+{
+    Execute(file, QStringLiteral("UPDATE OPR SET PSD='abc' WHERE OPNO='102'"));
+    SetStamp(file, QStringLiteral("6   48"), QStringLiteral("旧版"));
+    const QString other = OtherUnitsFile(accountSet, QStringLiteral("xyz"));
+    const QByteArray otherBytes = Bytes(other);
+
+    lxtest::UiScript ui;
+    ExpectLogin(ui, file, QStringLiteral("102"), QStringLiteral("abc"));
+    ui.WhileMessageShows([&](const QString& text) {
+        if (text.startsWith(QStringLiteral("这是低版本软件"))) {
+            MoveOver(other, file);
+        }
+    });
+    ui.ExpectMessage(QStringLiteral("这是低版本软件“旧版”创建的数据文件，要升级数据吗？"), fw::IDYES);
+    ui.ExpectMessage(kReplacedText.arg(file), fw::IDOK);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        // Nothing was written into the other file, nor a log begun beside it.
+        EXPECT_EQ(Bytes(file), otherBytes);
+        EXPECT_FALSE(QFile::exists(accountSet + QStringLiteral("/2016_qkd.slg")));
+        EXPECT_TRUE(g_calls.isEmpty());
+        // The password typed for the first file does not open it.
+        ChooseFile(d, file);
+        ChooseOperator(d, QStringLiteral("102"));
+        PasswordEdit(d)->setText(QStringLiteral("abc"));
+        Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        PasswordEdit(d)->setText(QStringLiteral("xyz"));
+        Click(d, fw::IDOK);
+    });
+    ui.ExpectMessage(QStringLiteral("操作员口令不正确！"), fw::IDOK);
+    SessionApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.GetOperEnv().GetUnitName(), QStringLiteral("乙单位"));
+    EXPECT_EQ(app.GetOperEnv().GetOperatorNo(), QStringLiteral("102"));
+}
+
+// The re-login is cancelled after the file was replaced meanwhile: the
+// session it would reopen without a password is another file's now, so the
+// program ends as when the file is gone, and writes nothing into it.
+TEST_F(DataFileSession, ACancelledReloginDoesNotReopenAReplacedFileWithoutItsPassword)
+{
+    const QString other = OtherUnitsFile(accountSet, QStringLiteral("xyz"));
+    const QByteArray otherBytes = Bytes(other);
+    lxtest::UiScript ui;
+    SessionApp app;
+    StartAsBookkeeper(app, ui);
+
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        MoveOver(other, file);
+        Click(d, fw::IDCANCEL);
+    });
+    ui.ExpectMessage(kReplacedText.arg(file), fw::IDOK);
+    EXPECT_EQ(ReloginExitCode(app), 0);
+    EXPECT_EQ(Bytes(file), otherBytes);
+    EXPECT_TRUE(g_calls.isEmpty());
 }
 
 } // namespace

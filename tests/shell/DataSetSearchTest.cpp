@@ -72,7 +72,8 @@ TEST_F(AccountSets, TheSearchFindsFoldersWithValidYearFilesOnly)
     EXPECT_EQ(search.YearsOf(sub), QStringList{QStringLiteral("2014")});
     EXPECT_TRUE(search.YearsOf(b).isEmpty());
     EXPECT_TRUE(search.YearsOf(c).isEmpty());
-    EXPECT_EQ(search.YearFilePath(sub, QStringLiteral("2014")), sub + QStringLiteral("/2014.qkd"));
+    // The file by its own name: the extension is the configuration's in any letter case.
+    EXPECT_EQ(search.YearFilePath(sub, QStringLiteral("2014")), sub + QStringLiteral("/2014.QKD"));
     // Every real folder is entered once; the link is not followed.
     EXPECT_TRUE(entered.contains(c + QStringLiteral("/x")));
     EXPECT_FALSE(entered.contains(folder + QStringLiteral("/d")));

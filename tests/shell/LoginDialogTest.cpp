@@ -408,29 +408,38 @@ TEST_F(Login, AnotherRootIsBrowsedTo)
 
 TEST_F(Login, YearFileFoundBySearchingIsShownWithTheAdministratorProposed)
 {
-    const QString found = Year(QStringLiteral("单位B/2017.qkd"), 2017);
-    lxtest::UiScript ui;
-    LoginDialog dlg(QString(), file, root);
-    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
-        Click(d, IDC_LOGIN_SEARCH);
-        QString selected;
-        EXPECT_TRUE(Tree(d)->GetSelectedFile(selected));
-        EXPECT_EQ(selected, found);
-        EXPECT_EQ(OperatorCombo(d)->currentText(), QStringLiteral("101 管理员"));
-        d.reject();
-    });
-    ui.ExpectDialog(IDD_DATASET_SEARCH, [&](QDialog& d) {
-        qobject_cast<QLineEdit*>(fw::FindControl(&d, DataSetSearchDialog::IDC_SEARCH_LOCATION))->setText(root);
-        Click(d, DataSetSearchDialog::IDC_SEARCH_START);
-        auto* folders = qobject_cast<QListWidget*>(fw::FindControl(&d, DataSetSearchDialog::IDC_SEARCH_FOLDERS));
-        auto* years = qobject_cast<QListWidget*>(fw::FindControl(&d, DataSetSearchDialog::IDC_SEARCH_YEARS));
-        const QList<QListWidgetItem*> match = folders->findItems(QFileInfo(found).absolutePath(), Qt::MatchExactly);
-        ASSERT_EQ(match.size(), 1);
-        folders->setCurrentItem(match.first());
-        years->setCurrentRow(0);
-        Click(d, DataSetSearchDialog::IDC_SEARCH_OPEN);
-    });
-    dlg.DoModal();
+    // A file whose extension is written in capitals is found, shown and
+    // opened by its own name as any other.
+    for (const char* name : {"单位B/2017.qkd", "单位C/2017.QKD"}) {
+        SCOPED_TRACE(name);
+        const QString found = Year(QString::fromUtf8(name), 2017);
+        lxtest::UiScript ui;
+        LoginDialog dlg(QString(), file, root);
+        ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+            Click(d, IDC_LOGIN_SEARCH);
+            QString selected;
+            EXPECT_TRUE(Tree(d)->GetSelectedFile(selected));
+            EXPECT_EQ(selected, found);
+            EXPECT_EQ(OperatorCombo(d)->currentText(), QStringLiteral("101 管理员"));
+            Click(d, fw::IDOK);
+            if (d.isVisible()) {
+                d.reject();
+            }
+        });
+        ui.ExpectDialog(IDD_DATASET_SEARCH, [&](QDialog& d) {
+            qobject_cast<QLineEdit*>(fw::FindControl(&d, DataSetSearchDialog::IDC_SEARCH_LOCATION))->setText(root);
+            Click(d, DataSetSearchDialog::IDC_SEARCH_START);
+            auto* folders = qobject_cast<QListWidget*>(fw::FindControl(&d, DataSetSearchDialog::IDC_SEARCH_FOLDERS));
+            auto* years = qobject_cast<QListWidget*>(fw::FindControl(&d, DataSetSearchDialog::IDC_SEARCH_YEARS));
+            const QList<QListWidgetItem*> match = folders->findItems(QFileInfo(found).absolutePath(), Qt::MatchExactly);
+            ASSERT_EQ(match.size(), 1);
+            folders->setCurrentItem(match.first());
+            years->setCurrentRow(0);
+            Click(d, DataSetSearchDialog::IDC_SEARCH_OPEN);
+        });
+        EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+        EXPECT_EQ(dlg.GetFilePath(), found);
+    }
 }
 
 TEST_F(Login, ChosenYearFileIsShownWithTheAdministratorProposed)

@@ -39,10 +39,11 @@ inline void MakeYearFile(CLxApp& app, const QString& path, int year)
 }
 
 // The same, for a test whose own application starts later: only one
-// application object lives at a time.
+// application object lives at a time. The file is the configuration's of
+// its extension, as the program of that configuration makes it.
 inline void MakeYearFile(const QString& path, int year)
 {
-    TestApp maker;
+    TestApp maker(false, QFileInfo(path).suffix().toLower());
     maker.SetIdentity();
     maker.CreateDataTypes();
     MakeYearFile(maker, path, year);

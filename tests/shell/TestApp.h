@@ -9,6 +9,8 @@
 
 #include <QListWidget>
 
+#include <utility>
+
 // A module that only takes its tab: a number, a label, an empty list as its
 // window and, when given one, a settings popup with one command.
 class TabModule : public CLxDataType {
@@ -55,8 +57,10 @@ public:
 
     // With tabs: module 1 "账务" with a settings popup, then module 3 "报表"
     // without one, as a program with two modules shows them.
-    explicit TestApp(bool withTabs = false)
+    // dataFileExt: the configuration's code its new year files record.
+    explicit TestApp(bool withTabs = false, QString dataFileExt = QStringLiteral("qkd"))
         : m_withTabs(withTabs)
+        , m_dataFileExt(std::move(dataFileExt))
     {
     }
 
@@ -65,7 +69,7 @@ public:
         CLxApp::SetIdentity();
         Identity().productId = 18;
         Identity().version.clear();
-        Identity().dataFileExt = QStringLiteral("qkd");
+        Identity().dataFileExt = m_dataFileExt;
         Identity().fileDescription = QStringLiteral("Quorel预算外资金管理数据文件");
         Identity().internalName = QStringLiteral("Lxqk");
         Identity().productName = QStringLiteral("Quorel预算外资金管理财务软件");
@@ -81,4 +85,5 @@ public:
 
 private:
     bool m_withTabs;
+    QString m_dataFileExt;
 };

@@ -1,7 +1,10 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/PathHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoWorkspace.h"
+#include "shell/AccountSetSearch.h"
+#include "shell/COperEnv.h"
 #include "shell/YearEndTransfer.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestFiles.h"
@@ -107,6 +110,45 @@ TEST_F(AccountSet, ListedAreTheFilesTheCheckAccepts)
     EXPECT_EQ(years, (QStringList{QStringLiteral("2014"), QStringLiteral("2016")}));
     asked.sort();
     EXPECT_EQ(asked, (QStringList{QStringLiteral("2013.qkd"), QStringLiteral("2014.qkd"), QStringLiteral("2016.qkd")}));
+}
+
+// A year file whose extension is written in capitals ("2015.QKD", as a copy
+// from another file system names it) is the configuration's own: listed,
+// found, and named by its own name wherever a path to it is given.
+TEST_F(AccountSet, AYearFileWithItsExtensionInCapitalsIsOneOfTheSetByItsOwnName)
+{
+    MakeYear(QStringLiteral("2015"));
+    MakeYear(QStringLiteral("2016"), {QStringLiteral("2015")});
+    const QString capitals = folder + QStringLiteral("2015.QKD");
+    ASSERT_TRUE(QFile::rename(folder + QStringLiteral("2015.qkd"), capitals));
+
+    EXPECT_TRUE(IsDataFileExtension(QStringLiteral("QKD"), kExt));
+    EXPECT_TRUE(IsDataFileExtension(QStringLiteral("Qkd"), kExt));
+    EXPECT_FALSE(IsDataFileExtension(QStringLiteral("qkd2"), kExt));
+    EXPECT_FALSE(IsDataFileExtension(QStringLiteral("gkd"), kExt));
+
+    // The new year file dialog's list, and the path of a listed year.
+    EXPECT_EQ(ListYearFiles(folder, kExt, [](const QString& path) { return QFileInfo(path).isFile(); }),
+              (QStringList{QStringLiteral("2015"), QStringLiteral("2016")}));
+    EXPECT_EQ(YearFilePath(folder, QStringLiteral("2015"), kExt), capitals);
+    EXPECT_EQ(YearFilePath(folder, QStringLiteral("2016"), kExt), folder + QStringLiteral("2016.qkd"));
+    // A year without a file is named with the configuration's own code.
+    EXPECT_EQ(YearFilePath(folder, QStringLiteral("2017"), kExt), folder + QStringLiteral("2017.qkd"));
+
+    // The account-set search, as the login's search button runs it.
+    AccountSetSearch search(kExt);
+    search.SearchFolder(folder);
+    EXPECT_EQ(search.YearsOf(folder), (QStringList{QStringLiteral("2015"), QStringLiteral("2016")}));
+    EXPECT_EQ(search.YearFilePath(folder, QStringLiteral("2015")), capitals);
+
+    // The session's year before, and the year file opened by a name given
+    // without its extension.
+    COperEnv env;
+    ASSERT_TRUE(env.Open(folder + QStringLiteral("2016.qkd"), QString(), false, kExt));
+    EXPECT_EQ(env.GetAdjacentYearFile(true), capitals);
+    ASSERT_TRUE(env.Open(folder + QStringLiteral("2015"), QString(), false, kExt));
+    EXPECT_EQ(env.GetFilePath(), capitals);
+    EXPECT_EQ(env.GetAdjacentYearFile(false), folder + QStringLiteral("2016.qkd"));
 }
 
 TEST_F(AccountSet, FirstFileGetsTheInitialRowsAndEveryModulesTables)
