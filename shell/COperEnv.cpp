@@ -488,7 +488,10 @@ bool COperEnv::LoadRights()
             return false;
         }
         while (!set.IsEOF()) {
-            m_rights += set.m_texts[0] + QLatin1Char(' ');
+            const QString& code = set.m_texts[0];
+            if (!m_offeredRights || m_offeredRights->contains(code)) {
+                m_rights += code + QLatin1Char(' ');
+            }
             set.MoveNext();
         }
     } catch (const CDaoException&) {
@@ -496,6 +499,11 @@ bool COperEnv::LoadRights()
         return false;
     }
     return true;
+}
+
+void COperEnv::SetOfferedRights(const QStringList& codes)
+{
+    m_offeredRights = codes;
 }
 
 bool COperEnv::IsAdministrator() const

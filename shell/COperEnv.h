@@ -10,6 +10,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class CDaoException;
 
@@ -81,7 +84,14 @@ public:
     // them, in the order the operator is to see them.
     const QList<UserMessage>& Messages() const { return m_messages; }
     bool ReadSysTab(bool showMessages);
+    // The operator's rights in the file, as far as the program offers them
+    // (SetOfferedRights).
     bool LoadRights();
+    // The rights the program's configuration offers (its catalogue of right
+    // codes): a grant in the file outside them, made by a configuration that
+    // offers more, gives nothing here, as the rights dialog does not show it.
+    // Without a catalogue every grant of the file counts.
+    void SetOfferedRights(const QStringList& codes);
     bool LookUpOperator(bool showMessages);
     bool SelectDefaultOperator(bool showMessages);
     int IsOpen() const { return m_open; }
@@ -189,6 +199,7 @@ private:
     QString m_identCode;
     QString m_password;
     QString m_rights;
+    std::optional<QStringList> m_offeredRights;
     QString m_extension = QStringLiteral("TVD");
     QString m_representative;
     QString m_t13;

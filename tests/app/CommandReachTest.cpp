@@ -47,6 +47,7 @@
 #include "tests/app/ProductFixture.h"
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -319,6 +320,13 @@ TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
     auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
     ASSERT_TRUE(frame);
     frame->resize(1000, 760);
+    // The walk is about where commands are offered, not about rights: each
+    // right granted below counts, whether this configuration offers it or not.
+    const auto loadEveryGrant = [&app] {
+        app.GetOperEnv().SetOfferedRights(lxtest::Rows(app.GetOperEnv().GetDatabase(),
+                                                       QStringLiteral("Select RTrim(PWR) From PWR Where OPNO='102'"), 1));
+        app.GetOperEnv().LoadRights();
+    };
     // Two accounts and one posted voucher, so that the books and the voucher
     // lists have something to show.
     CDaoDatabase* year = app.GetOperEnv().GetDatabase();
@@ -400,7 +408,7 @@ TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
             app.GetOperEnv().GetDatabase()->Execute(
                 QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(right)));
         }
-        app.GetOperEnv().LoadRights();
+        loadEveryGrant();
         list->Refill();
         for (int row = 0; row < list->GetItemCount(); ++row) {
             frame->TemplateBox()->setVisible(true);
@@ -469,7 +477,7 @@ TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                                                             QStringLiteral("%1").arg(right, 2, 10, QLatin1Char('0'))))));
         }
     }
-    app.GetOperEnv().LoadRights();
+    loadEveryGrant();
     // The ledger's settings menu also lists the voucher window's own
     // commands, which only that window handles, and the foreign-currency
     // account item, which nothing handles; with no window open they are grey.

@@ -23,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QMenuBar>
 #include <QTabWidget>
 
@@ -33,11 +34,25 @@ namespace producttest {
 
 class ConfigurationScenario : public ProductFixture {
 protected:
-    ConfigurationScenario(const QString& unit, const QString& code) : ProductFixture(unit, true, code) {}
+    // maker: the configuration whose program makes the year file, with
+    // every right it offers granted to the bookkeeper (a department's file
+    // comes from the treasury office's); empty: a plain test file.
+    ConfigurationScenario(const QString& unit, const QString& code, const QString& maker = QString())
+        : ProductFixture(unit, true, code), m_maker(maker)
+    {
+    }
 
     void SetUp() override
     {
         ProductFixture::SetUp();
+        if (!m_maker.isEmpty()) {
+            QFile::remove(yearFile);
+            std::unique_ptr<CLxProductApp> made = MakeProductApp(m_maker);
+            ASSERT_TRUE(made);
+            made->SetIdentity();
+            made->CreateDataTypes();
+            sessiontest::MakeYearFile(*made, yearFile, 2016);
+        }
         app = MakeProductApp(extension);
         ASSERT_TRUE(app);
         {
@@ -174,6 +189,9 @@ protected:
 
     std::unique_ptr<CLxProductApp> app;
     CLxMainFrm* frame = nullptr;
+
+private:
+    QString m_maker;
 };
 
 } // namespace producttest
