@@ -46,12 +46,7 @@ protected:
     {
         ProductFixture::SetUp();
         if (!m_maker.isEmpty()) {
-            QFile::remove(yearFile);
-            std::unique_ptr<CLxProductApp> made = MakeProductApp(m_maker);
-            ASSERT_TRUE(made);
-            made->SetIdentity();
-            made->CreateDataTypes();
-            sessiontest::MakeYearFile(*made, yearFile, 2016);
+            MakeYearFileAs(m_maker, yearFile);
         }
         app = MakeProductApp(extension);
         ASSERT_TRUE(app);
@@ -71,7 +66,41 @@ protected:
         ProductFixture::TearDown();
     }
 
+    // A fresh 2016 year file at the path, made by the program of the code as
+    // its login's 新建 makes one; no program may be running.
+    static void MakeYearFileAs(const QString& code, const QString& path)
+    {
+        QFile::remove(path);
+        std::unique_ptr<CLxProductApp> made = MakeProductApp(code);
+        ASSERT_TRUE(made);
+        made->SetIdentity();
+        made->CreateDataTypes();
+        sessiontest::MakeYearFile(*made, path, 2016);
+    }
     CDaoDatabase* Year() { return app->GetOperEnv().GetDatabase(); }
+    // The running program ended and the configuration of the code started
+    // on another year file, the bookkeeper logged in: one program at a time,
+    // as one user works with two installations.
+    void Stop()
+    {
+        CloseRunningProduct(app, frame);
+        frame = nullptr;
+    }
+    void Restart(const QString& code, const QString& file)
+    {
+        Stop();
+        app = MakeProductApp(code);
+        ASSERT_TRUE(app);
+        {
+            lxtest::UiScript login;
+            sessiontest::ExpectLogin(login, file, QStringLiteral("102"));
+            ASSERT_TRUE(app->InitInstance());
+        }
+        frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
+        ASSERT_TRUE(frame);
+        frame->resize(1100, 780);
+        frame->show();
+    }
     void Grant(const QStringList& rights)
     {
         for (const QString& right : rights) {
