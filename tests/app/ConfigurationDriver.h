@@ -80,20 +80,20 @@ protected:
     CDaoDatabase* Year() { return app->GetOperEnv().GetDatabase(); }
     // The running program ended and the configuration of the code started
     // on another year file, the bookkeeper logged in: one program at a time,
-    // as one user works with two installations.
+    // as one user works with two installations. opno: the operator who logs in.
     void Stop()
     {
         CloseRunningProduct(app, frame);
         frame = nullptr;
     }
-    void Restart(const QString& code, const QString& file)
+    void Restart(const QString& code, const QString& file, const QString& opno = QStringLiteral("102"))
     {
         Stop();
         app = MakeProductApp(code);
         ASSERT_TRUE(app);
         {
             lxtest::UiScript login;
-            sessiontest::ExpectLogin(login, file, QStringLiteral("102"));
+            sessiontest::ExpectLogin(login, file, opno);
             ASSERT_TRUE(app->InitInstance());
         }
         frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());

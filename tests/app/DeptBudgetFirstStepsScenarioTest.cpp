@@ -10,7 +10,6 @@
 #include "budget/DeptBudgetDialogs.h"
 #include "core/DatabaseAccess.h"
 #include "core/SystemFolders.h"
-#include "fiscal/DimItemEditDialog.h"
 #include "fiscal/DimItemListDialog.h"
 #include "forms/CLxPublicPage2.h"
 #include "forms/CLxPublicPage3.h"
@@ -18,12 +17,11 @@
 #include "platform/fw/FrameworkIds.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "tests/app/ConfigurationDriver.h"
-#include "tests/app/MenuDriver.h"
+#include "tests/app/FirstStepsDriver.h"
 #include "tests/common/Controls.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
-#include "tests/common/UiTestHelpers.h"
 #include "ui/CLxListCtrl.h"
 
 #include <QComboBox>
@@ -37,103 +35,18 @@
 
 namespace {
 
-class DeptBudgetFirstSteps : public producttest::ConfigurationScenario {
+using namespace firststeps;
+
+class DeptBudgetFirstSteps : public Scenario {
 protected:
     // The department's own account set with a new dpx year file.
-    DeptBudgetFirstSteps() : ConfigurationScenario(QStringLiteral("一乡"), QStringLiteral("dpx"), QStringLiteral("dpx")) {}
-
-    // Ctrl+A, then the text typed over what the field held.
-    static void TypeOver(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        uitest::PressKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
-        uitest::Type(edit, text);
-    }
-    // The module's tab chosen, then the menu path.
-    void ChooseSettings(int module, const QStringList& path)
-    {
-        ShowModule(module);
-        app->UpdateCommandUI();
-        ASSERT_TRUE(menutest::Choose(frame->menuBar(), path)) << path.join(QLatin1Char('/')).toStdString();
-    }
-    // The row of the form in the module's list, chosen alone.
-    CLxTemplateList* SelectForm(int module, const QString& name)
-    {
-        CLxTemplateList* list = ShowModule(module);
-        if (!list) {
-            return nullptr;
-        }
-        int found = -1;
-        for (int row = 0; row < list->GetItemCount(); ++row) {
-            list->SetItemSelected(row, false);
-            if (list->GetItemText(row, 0) == name) {
-                found = row;
-            }
-        }
-        if (found < 0) {
-            ADD_FAILURE() << "the list shows no " << name.toStdString();
-            return nullptr;
-        }
-        list->SelectRow(found, true);
-        return list;
-    }
-    QStringList FormNames(int module)
-    {
-        QStringList names;
-        if (CLxTemplateList* list = ShowModule(module)) {
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                names << list->GetItemText(row, 0);
-            }
-        }
-        return names;
-    }
-    // In the item list: the item typed into the editor the add button opens
-    // (its code segment and name), then the next editor ended.
-    static void AddItem(QDialog& list, lxtest::UiScript& ui, const QString& code, const QString& name)
-    {
-        ui.ExpectDialog(DimItemEditDialog::IDD, [code, name](QDialog& e) {
-            TypeOver(lxtest::Edit(e, DimItemEditDialog::IDC_CODE), code);
-            TypeOver(lxtest::Edit(e, DimItemEditDialog::IDC_NAME), name);
-            lxtest::Click(e, fw::IDOK);
-        });
-        ui.ExpectDialog(DimItemEditDialog::IDD, [](QDialog& e) { uitest::PressKey(&e, Qt::Key_Escape); });
-        lxtest::Click(list, DimItemListDialog::IDC_NEW);
-    }
-    // In the item list: the row chosen and entered with the right arrow.
-    static void Enter(QDialog& d, const QString& code)
-    {
-        auto& list = static_cast<DimItemListDialog&>(d);
-        QAbstractItemView* rows = list.CodeList().CurrentView();
-        rows->setFocus();
-        GoToRow(rows, code);
-        uitest::PressKey(rows, Qt::Key_Right);
-    }
-    // The arrow keys move the selection down the list to the row whose
-    // first column reads the text.
-    static void GoToRow(QAbstractItemView* rows, const QString& text)
-    {
-        uitest::PressKey(rows, Qt::Key_Home);
-        for (int i = 0; i < rows->model()->rowCount() && rows->currentIndex().siblingAtColumn(0).data().toString() != text; ++i) {
-            uitest::PressKey(rows, Qt::Key_Down);
-        }
-        ASSERT_EQ(rows->currentIndex().siblingAtColumn(0).data().toString(), text);
-    }
-    static void ChooseGroup(QDialog& d, int group)
-    {
-        auto* box = lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_GROUP);
-        box->setFocus();
-        while (box->currentIndex() < group) {
-            uitest::PressKey(box, Qt::Key_Down);
-        }
-    }
-
-    QString officeFile;
+    DeptBudgetFirstSteps() : Scenario(QStringLiteral("一乡"), QStringLiteral("dpx"), QStringLiteral("dpx")) {}
 };
 
 TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAndTheOfficeImportsIt)
 {
     const QString departmentFile = yearFile;
-    officeFile = DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd");
+    const QString officeFile = DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd");
 
     // A new dpx year file offers nothing to fill: the budget tab lists the
     // overview alone, no table can be added to it, and no subject or unit.
@@ -168,10 +81,10 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
         ui.ExpectDialog(DimItemListDialog::IDD, [&ui](QDialog& d) {
             ChooseGroup(d, 3);
             AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
-            Enter(d, QStringLiteral("201"));
+            EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("201"));
             AddItem(d, ui, QStringLiteral("01"), QStringLiteral("人大事务"));
             ChooseGroup(d, 9);
-            Enter(d, QStringLiteral("2"));
+            EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("2"));
             AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一乡"));
             uitest::PressKey(&d, Qt::Key_Escape);
         });
@@ -253,8 +166,8 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
             for (int id : {DimItemListDialog::IDC_NEW, DimItemListDialog::IDC_MODIFY, DimItemListDialog::IDC_DELETE}) {
                 EXPECT_FALSE(lxtest::Button(d, id)->isEnabled()) << id;
             }
-            Enter(d, QStringLiteral("201"));
             auto& list = static_cast<DimItemListDialog&>(d);
+            EnterRow(list, QStringLiteral("201"));
             GoToRow(list.CodeList().CurrentView(), QStringLiteral("20101"));
             uitest::PressEnter(list.CodeList().CurrentView());
         });
