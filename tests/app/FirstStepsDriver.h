@@ -30,17 +30,17 @@ inline void TypeOver(QLineEdit* edit, const QString& text)
     uitest::Type(edit, text);
 }
 
-// The arrow keys move the selection down the list to the row whose first
-// column reads the text.
-inline void GoToRow(QAbstractItemView* rows, const QString& text)
+// The arrow keys move the selection down the list to the row whose column
+// (the first unless told) reads the text.
+inline void GoToRow(QAbstractItemView* rows, const QString& text, int column = 0)
 {
     rows->setFocus();
     uitest::PressKey(rows, Qt::Key_Home);
-    for (int i = 0; i < rows->model()->rowCount() && rows->currentIndex().siblingAtColumn(0).data().toString() != text;
-         ++i) {
+    for (int i = 0;
+         i < rows->model()->rowCount() && rows->currentIndex().siblingAtColumn(column).data().toString() != text; ++i) {
         uitest::PressKey(rows, Qt::Key_Down);
     }
-    ASSERT_EQ(rows->currentIndex().siblingAtColumn(0).data().toString(), text);
+    ASSERT_EQ(rows->currentIndex().siblingAtColumn(column).data().toString(), text);
 }
 
 // In a code list (items, accounts): the row reached and entered with →.
