@@ -20,6 +20,8 @@
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
 #include "tests/app/ConfigurationDriver.h"
+#include "tests/app/DeptBudgetDesign.h"
+#include "tests/app/FirstStepsDriver.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
@@ -31,6 +33,8 @@
 #include <QPushButton>
 
 namespace {
+
+using firststeps::TypeOver;
 
 // A settings window: the module whose tab shows its menu, and the path of
 // captions that opens it.
@@ -129,14 +133,6 @@ protected:
         ASSERT_TRUE(menutest::Choose(frame->menuBar(), window.menu)) << window.menu.join(QLatin1Char('/')).toStdString();
         EXPECT_TRUE(ui.Done()) << window.menu.join(QLatin1Char('/')).toStdString() << ": "
                                << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
-
-    // Ctrl+A, then the text typed over what the field held.
-    static void TypeOver(QLineEdit* edit, const QString& text)
-    {
-        edit->setFocus();
-        uitest::PressKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
-        uitest::Type(edit, text);
     }
 
     // Everything a user can try on the list: the buttons and their letters,
@@ -280,18 +276,7 @@ class DepartmentPickers : public ListRights {};
 TEST_P(DepartmentPickers, TheUnitPickerOfADepartmentTableChangesNoUnit)
 {
     // Table 1, as the office designed it.
-    GrantModule(12);
-    CBmYsDoc design;
-    design.m_nFlag = CBmYsDoc::kTemplate;
-    design.m_nModule = 12;
-    design.m_formEntry.nForm = 1;
-    design.PrepareOpen();
-    design.QueryTexts() = QStringList{QStringLiteral("9201"), QStringLiteral("0")};
-    design.InitQueryParameters();
-    design.BuildDefinition();
-    design.m_definition.sFna = QStringLiteral("基本支出表");
-    design.m_definition.SaveForm();
-    Year()->Execute(QStringLiteral("Update LxFormList Set nOpen=1 Where nFlag=235 And nForm=1"));
+    producttest::DesignDeptBudgetTable(Year(), 1, QStringLiteral("基本支出表"), {5});
 
     const QStringList before = Stored();
     lxtest::UiScript ui;
