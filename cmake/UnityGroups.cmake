@@ -33,6 +33,7 @@ set(LX_UNITY_GROUP1
     tests/app/DialogLabelsTest.cpp
     tests/app/ProductWindowsTest.cpp
     tests/app/ReportMenuScenarioTest.cpp
+    tests/app/SettingsCommandsTest.cpp
     tests/books/BalanceTableTest.cpp
     tests/budget/IndicatorDocPrinterTest.cpp
     tests/core/CCaculateTest.cpp

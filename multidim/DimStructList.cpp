@@ -103,6 +103,10 @@ void DimStructList::GetIconIds(QList<int>& ids) const
 
 void DimStructList::OnNew()
 {
+    // The right is asked here too, not only by the menus and keys.
+    if (!MayRun(ID_ITEM_NEW)) {
+        return;
+    }
     QString code = SelectedCode();
     for (;;) {
         DimStructEditDialog dialog(DimStructEditDialog::kAssign, code, Database(), this);
@@ -128,7 +132,7 @@ void DimStructList::OnOpen()
 void DimStructList::OnModify()
 {
     const QString code = SelectedCode();
-    if (GetSelectedCount() != 1 || code.isEmpty()) {
+    if (!MayRun(ID_ITEM_MODIFY) || code.isEmpty()) {
         return;
     }
     DimStructEditDialog dialog(DimStructEditDialog::kChange, code, Database(), this);
@@ -139,7 +143,7 @@ void DimStructList::OnModify()
 
 bool DimStructList::MayRun(int id) const
 {
-    return id != ID_ITEM_DELETE || (GetSelectedCount() == 1 && !SelectedCode().isEmpty());
+    return AllowCommand(id) && (id != ID_ITEM_DELETE || !SelectedCode().isEmpty());
 }
 
 bool DimStructList::ConfirmDelete()

@@ -31,7 +31,8 @@ Q_SIGNALS:
     void OpenRequested();
 
 protected:
-    // Delete clears the structure of the one selected account, unasked.
+    // Every change runs only as the menus allow it; delete clears the
+    // structure of the one selected account, unasked.
     bool MayRun(int id) const override;
     bool ConfirmDelete() override;
     int DeleteRows(const QList<int>& items) override;

@@ -17,6 +17,24 @@ for m in re.finditer(r'MenuPtr (\w+) = \w+(?:->|\.)AddPopup\(QStringLiteral\("([
     block = rest[:end.start() if end else len(rest)]
     texts = re.findall(var + r'->AppendMenu\([^,]+, QStringLiteral\("([^"\\]+)', block)
     menus.setdefault(title, set()).update(t.strip(" .") for t in texts)
+# A popup that a module takes at run time from a menu resource and extends
+# (`menu->GetSubMenu(0)` of `Menu::Load(IDR_…)`): the entries it appends
+# belong to the first popup of the function that builds that resource.
+builders = dict(re.findall(r'RegisterMenuResource\((\w+), (\w+)\)', sources))
+first_popup = {}
+for m in re.finditer(r'MenuPtr (\w+)\(\)\n\{(.*?)\n\}\n', sources, re.S):
+    popup = re.search(r'AddPopup\(QStringLiteral\("([^"(]+)', m.group(2))
+    if popup:
+        first_popup[m.group(1)] = popup.group(1)
+for m in re.finditer(r'Menu::Load\((\w+)\);\s*(?:fw::)?MenuPtr (\w+) = \w+ \? \w+->GetSubMenu\(0\)', sources):
+    title = first_popup.get(builders.get(m.group(1)))
+    if title is None:
+        continue
+    rest = sources[m.end():]
+    end = rest.find("\n}\n")
+    block = rest[:end if end >= 0 else len(rest)]
+    texts = re.findall(m.group(2) + r'->AppendMenu\([^,]+, QStringLiteral\("([^"\\]+)', block)
+    menus.setdefault(title, set()).update(t.strip(" .") for t in texts)
 failed = False
 for name in re.findall(r'`([^`]+ › [^`]+)`', readme):
     popup, command = [part.strip() for part in name.split("›")]

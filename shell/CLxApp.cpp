@@ -1332,6 +1332,12 @@ bool CLxApp::PrepareSession(const LoginChoice& choice, bool& askAgain)
         // lists under one look at the file; a change ends it, and what
         // follows looks again.
         const CDaoReadTogether reads(env.GetDatabase());
+        // Only what this configuration offers counts: a file made by another
+        // (a department's copy of the treasury office's file) may grant more.
+        QStringList offered;
+        QStringList names;
+        GetSystemRights(offered, names);
+        env.SetOfferedRights(offered);
         env.LoadRights();
         StampYearFile(env.GetDatabase(), env.GetYear());
         if (CLxMainFrm* frame = MainFrame()) {

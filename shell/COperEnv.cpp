@@ -399,10 +399,18 @@ QString COperEnv::ReadConfiguration(CDaoDatabase* db)
     }
 }
 
+bool COperEnv::TakesFileMadeBy(const QString& configuration, const QString& maker)
+{
+    if (maker.isEmpty() || configuration.isEmpty() || maker.compare(configuration, Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    return configuration.compare(QLatin1String("dpx"), Qt::CaseInsensitive) == 0
+           && maker.compare(QLatin1String("gkd"), Qt::CaseInsensitive) == 0;
+}
+
 bool COperEnv::CheckConfiguration(const QString& path, bool showMessages)
 {
-    const QString maker = ReadConfiguration(&m_db);
-    if (maker.isEmpty() || m_configuration.isEmpty() || maker.compare(m_configuration, Qt::CaseInsensitive) == 0) {
+    if (TakesFileMadeBy(m_configuration, ReadConfiguration(&m_db))) {
         return true;
     }
     m_refusedPath = path;
@@ -530,7 +538,10 @@ bool COperEnv::LoadRights()
             return false;
         }
         while (!set.IsEOF()) {
-            m_rights += set.m_texts[0] + QLatin1Char(' ');
+            const QString& code = set.m_texts[0];
+            if (!m_offeredRights || m_offeredRights->contains(code)) {
+                m_rights += code + QLatin1Char(' ');
+            }
             set.MoveNext();
         }
     } catch (const CDaoException&) {
@@ -538,6 +549,11 @@ bool COperEnv::LoadRights()
         return false;
     }
     return true;
+}
+
+void COperEnv::SetOfferedRights(const QStringList& codes)
+{
+    m_offeredRights = codes;
 }
 
 bool COperEnv::IsAdministrator() const

@@ -10,6 +10,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class CDaoException;
 
@@ -96,7 +99,14 @@ public:
     // them, in the order the operator is to see them.
     const QList<UserMessage>& Messages() const { return m_messages; }
     bool ReadSysTab(bool showMessages);
+    // The operator's rights in the file, as far as the program offers them
+    // (SetOfferedRights).
     bool LoadRights();
+    // The rights the program's configuration offers (its catalogue of right
+    // codes): a grant in the file outside them, made by a configuration that
+    // offers more, gives nothing here, as the rights dialog does not show it.
+    // Without a catalogue every grant of the file counts.
+    void SetOfferedRights(const QStringList& codes);
     bool LookUpOperator(bool showMessages);
     bool SelectDefaultOperator(bool showMessages);
     int IsOpen() const { return m_open; }
@@ -185,6 +195,12 @@ public:
     // The code of the configuration that made the open file, as the file
     // records it; "" for a file made before files recorded it.
     static QString ReadConfiguration(CDaoDatabase* db);
+    // Whether the configuration coded so opens as its own a file the
+    // configuration `maker` made: its own files, and in the department-budget
+    // configuration the copies of the treasury office's file, where the
+    // departments' tables are designed and from which each department's
+    // year file is copied.
+    static bool TakesFileMadeBy(const QString& configuration, const QString& maker);
     // "$HOME/Quorel数据/": the data root proposed when none is remembered.
     static QString DefaultDataRoot();
 
@@ -219,6 +235,7 @@ private:
     QString m_identCode;
     QString m_password;
     QString m_rights;
+    std::optional<QStringList> m_offeredRights;
     QString m_extension = QStringLiteral("TVD");
     QString m_configuration;   // the code files are opened for (Open's extension)
     QString m_productName;

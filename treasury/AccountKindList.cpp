@@ -105,6 +105,10 @@ void AccountKindList::CopyItems(bool)
 
 void AccountKindList::OnNew()
 {
+    // The right is asked here too, not only by the menus and keys.
+    if (!MayRun(ID_ITEM_NEW)) {
+        return;
+    }
     const int item = GetFirstSelectedIndex(*this);
     QString code = item >= 0 ? GetItemText(item, 0) : QString();
     for (;;) {
@@ -130,7 +134,7 @@ void AccountKindList::OnOpen()
 void AccountKindList::OnModify()
 {
     const int item = GetFirstSelectedIndex(*this);
-    if (GetSelectedCount() != 1 || item < 0) {
+    if (!MayRun(ID_ITEM_MODIFY) || item < 0) {
         return;
     }
     m_current = item;
@@ -147,7 +151,7 @@ void AccountKindList::OnModify()
 
 bool AccountKindList::MayRun(int id) const
 {
-    return id != ID_ITEM_DELETE || GetSelectedCount() == 1;
+    return AllowCommand(id);
 }
 
 bool AccountKindList::ConfirmDelete()

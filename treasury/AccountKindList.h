@@ -44,7 +44,8 @@ Q_SIGNALS:
     void PickRequested();
 
 protected:
-    // Delete clears the setting or binding of the one selected row, unasked.
+    // Every change runs only as the menus allow it; delete clears the
+    // setting or binding of the one selected row, unasked.
     bool MayRun(int id) const override;
     bool ConfirmDelete() override;
     int DeleteRows(const QList<int>& items) override;

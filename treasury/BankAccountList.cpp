@@ -108,6 +108,9 @@ void BankAccountList::CopyItems(bool)
 
 void BankAccountList::OnNew()
 {
+    if (!MayRun(ID_ITEM_NEW)) {
+        return;
+    }
     BankAccountRow last;
     bool started = false;
     for (;;) {

@@ -34,7 +34,7 @@ Q_SIGNALS:
     void PickRequested();
 
 protected:
-    // Modify and delete run as the menus allow them.
+    // New, modify and delete run only as the menus allow them.
     bool MayRun(int id) const override;
     bool ConfirmDelete() override;
     // Deletes the account unless a slip names it.

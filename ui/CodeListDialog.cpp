@@ -294,6 +294,11 @@ void CodeListDialog::GoBack()
 
 void CodeListDialog::NewItems()
 {
+    // Each change asks the list's rule (the operator's right among them)
+    // itself, however it was asked for.
+    if (!m_list->AllowCommand(ID_ITEM_NEW)) {
+        return;
+    }
     QString code = SelectedCode();
     while (EditItem(code, true)) {
         ReloadLevel();
@@ -303,7 +308,7 @@ void CodeListDialog::NewItems()
 
 void CodeListDialog::ModifySelected()
 {
-    if (m_list->GetSelectedCount() != 1) {
+    if (m_list->GetSelectedCount() != 1 || !m_list->AllowCommand(ID_ITEM_MODIFY)) {
         return;
     }
     QString code = SelectedCode();
@@ -316,7 +321,7 @@ void CodeListDialog::ModifySelected()
 void CodeListDialog::DeleteSelected()
 {
     QStringList codes;
-    if (m_list->GetSelectedTexts(codes) == 0) {
+    if (m_list->GetSelectedTexts(codes) == 0 || !m_list->AllowCommand(ID_ITEM_DELETE)) {
         return;
     }
     const int firstIndex = GetFirstSelectedIndex(*m_list);
@@ -351,6 +356,9 @@ void CodeListDialog::DeleteSelected()
 
 void CodeListDialog::PasteCodes()
 {
+    if (!m_list->AllowCommand(fw::ID_EDIT_PASTE)) {
+        return;
+    }
     QStringList codes;
     bool cut = false;
     if (PasteItems(codes, cut) == 0) {

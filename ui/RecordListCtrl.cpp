@@ -92,9 +92,9 @@ void RecordListCtrl::NewEnded()
     }
 }
 
-bool RecordListCtrl::MayRun(int) const
+bool RecordListCtrl::MayRun(int id) const
 {
-    return true;
+    return AllowCommand(id);
 }
 
 void RecordListCtrl::OnOpen()

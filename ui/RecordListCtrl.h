@@ -49,8 +49,9 @@ protected:
     // After an edit: the rows again with the record of the key selected.
     void ReloadAt(const QString& key);
 
-    // Whether a command called directly runs; the menus and keys ask
-    // AllowCommand first in any case.
+    // Whether a command called directly runs: as the menus and keys allow
+    // it (AllowCommand, the operator's right among the rules), unless a list
+    // says more.
     virtual bool MayRun(int id) const;
     // "真的要删除吗？" with the program's caption.
     virtual bool ConfirmDelete();

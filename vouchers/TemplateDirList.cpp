@@ -105,7 +105,7 @@ void TemplateDirList::OnPaste()
 {
     QStringList numbers;
     bool cut = false;
-    if (PasteItems(numbers, cut) == 0 || numbers.isEmpty() || RefusePasteInPlace()) {
+    if (!MayRun(fw::ID_EDIT_PASTE) || PasteItems(numbers, cut) == 0 || numbers.isEmpty() || RefusePasteInPlace()) {
         return;
     }
     std::unique_ptr<CDaoDatabase> source = OpenPasteSource(true);

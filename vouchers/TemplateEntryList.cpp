@@ -53,11 +53,6 @@ QString TemplateEntryList::RowKey(const TemplateEntryRecord& row) const
     return row.RN;
 }
 
-bool TemplateEntryList::MayRun(int id) const
-{
-    return id != ID_ITEM_NEW || !m_templateNumber.isEmpty();
-}
-
 std::optional<TemplateEntryRecord> TemplateEntryList::EditRow(const TemplateEntryRecord& from, bool isNew)
 {
     TemplateEntryEditDialog dialog(Database(), m_templateNumber, from, isNew);
@@ -123,7 +118,7 @@ void TemplateEntryList::OnPaste()
 {
     QStringList rows;
     bool cut = false;
-    if (m_templateNumber.isEmpty() || PasteItems(rows, cut) < 2) {
+    if (!MayRun(fw::ID_EDIT_PASTE) || PasteItems(rows, cut) < 2) {
         return;
     }
     const QString sourceTemplate = rows.takeFirst();

@@ -29,8 +29,6 @@ protected:
     void ReadRows(QList<TemplateEntryRecord>& rows) override;
     QStringList RowTexts(const TemplateEntryRecord& row) const override;
     QString RowKey(const TemplateEntryRecord& row) const override;
-    // New lines belong to a template.
-    bool MayRun(int id) const override;
     std::optional<TemplateEntryRecord> EditRow(const TemplateEntryRecord& from, bool isNew) override;
     // The last line is selected afterwards.
     int DeleteRows(const QList<int>& items) override;

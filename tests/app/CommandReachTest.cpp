@@ -48,6 +48,7 @@
 #include "tests/app/ProductFixture.h"
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -396,7 +397,7 @@ protected:
                 app.GetOperEnv().GetDatabase()->Execute(
                     QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(right)));
             }
-            app.GetOperEnv().LoadRights();
+            LoadEveryGrant();
             list->Refill();
             for (int row = 0; row < list->GetItemCount(); ++row) {
                 frame->TemplateBox()->setVisible(true);
@@ -442,6 +443,16 @@ protected:
                 QApplication::processEvents();
             }
         }
+    }
+
+    // The walk is about where commands are offered, not about rights: each
+    // right granted counts, whether this configuration offers it or not.
+    void LoadEveryGrant()
+    {
+        COperEnv& env = made->GetOperEnv();
+        env.SetOfferedRights(
+            lxtest::Rows(env.GetDatabase(), QStringLiteral("Select RTrim(PWR) From PWR Where OPNO='102'"), 1));
+        env.LoadRights();
     }
 
     std::unique_ptr<CLxProductApp> made;
@@ -512,7 +523,7 @@ TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                                                             QStringLiteral("%1").arg(right, 2, 10, QLatin1Char('0'))))));
         }
     }
-    app.GetOperEnv().LoadRights();
+    LoadEveryGrant();
     // The ledger's settings menu also lists the voucher window's own
     // commands, which only that window handles, and the foreign-currency
     // account item, which nothing handles; with no window open they are grey.

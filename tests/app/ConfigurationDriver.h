@@ -23,6 +23,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QMenuBar>
 #include <QTabWidget>
 
@@ -33,11 +34,20 @@ namespace producttest {
 
 class ConfigurationScenario : public ProductFixture {
 protected:
-    ConfigurationScenario(const QString& unit, const QString& code) : ProductFixture(unit, true, code) {}
+    // maker: the configuration whose program makes the year file, with
+    // every right it offers granted to the bookkeeper (a department's file
+    // comes from the treasury office's); empty: a plain test file.
+    ConfigurationScenario(const QString& unit, const QString& code, const QString& maker = QString())
+        : ProductFixture(unit, true, code), m_maker(maker)
+    {
+    }
 
     void SetUp() override
     {
         ProductFixture::SetUp();
+        if (!m_maker.isEmpty()) {
+            MakeYearFileAs(m_maker, yearFile);
+        }
         app = MakeProductApp(extension);
         ASSERT_TRUE(app);
         {
@@ -56,7 +66,41 @@ protected:
         ProductFixture::TearDown();
     }
 
+    // A fresh 2016 year file at the path, made by the program of the code as
+    // its login's 新建 makes one; no program may be running.
+    static void MakeYearFileAs(const QString& code, const QString& path)
+    {
+        QFile::remove(path);
+        std::unique_ptr<CLxProductApp> made = MakeProductApp(code);
+        ASSERT_TRUE(made);
+        made->SetIdentity();
+        made->CreateDataTypes();
+        sessiontest::MakeYearFile(*made, path, 2016);
+    }
     CDaoDatabase* Year() { return app->GetOperEnv().GetDatabase(); }
+    // The running program ended and the configuration of the code started
+    // on another year file, the bookkeeper logged in: one program at a time,
+    // as one user works with two installations. opno: the operator who logs in.
+    void Stop()
+    {
+        CloseRunningProduct(app, frame);
+        frame = nullptr;
+    }
+    void Restart(const QString& code, const QString& file, const QString& opno = QStringLiteral("102"))
+    {
+        Stop();
+        app = MakeProductApp(code);
+        ASSERT_TRUE(app);
+        {
+            lxtest::UiScript login;
+            sessiontest::ExpectLogin(login, file, opno);
+            ASSERT_TRUE(app->InitInstance());
+        }
+        frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
+        ASSERT_TRUE(frame);
+        frame->resize(1100, 780);
+        frame->show();
+    }
     void Grant(const QStringList& rights)
     {
         for (const QString& right : rights) {
@@ -174,6 +218,9 @@ protected:
 
     std::unique_ptr<CLxProductApp> app;
     CLxMainFrm* frame = nullptr;
+
+private:
+    QString m_maker;
 };
 
 } // namespace producttest

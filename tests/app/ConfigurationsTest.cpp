@@ -14,6 +14,7 @@
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "shell/COperEnv.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
@@ -189,6 +190,25 @@ QByteArray Bytes(const QString& path)
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Which made files each configuration opens as its own: its own and those
+// made before files recorded their maker; the department-budget
+// configuration also the treasury office's file its year file is copied
+// from; no configuration another's otherwise.
+TEST(ConfigurationRecord, EachConfigurationTakesItsOwnFilesAndTheDepartmentTheOfficesCopy)
+{
+    const struct {
+        const char* configuration;
+        const char* maker;
+        bool taken;
+    } cases[] = {{"qkd", "qkd", true}, {"qkd", "QKD", true}, {"qkd", "", true},     {"qkd", "gkd", false},
+                 {"gkd", "qkd", false}, {"gkd", "dpx", false}, {"dpx", "dpx", true}, {"dpx", "gkd", true},
+                 {"dpx", "qkd", false}, {"dpx", "tvd", false}, {"tvd", "gkd", false}, {"tvd", "dpx", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(COperEnv::TakesFileMadeBy(QString::fromLatin1(c.configuration), QString::fromLatin1(c.maker)), c.taken)
+            << c.configuration << " of " << c.maker;
+    }
 }
 
 // A year file records the configuration that made it. Renamed to another

@@ -18,6 +18,7 @@
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "tests/app/ConfigurationDriver.h"
+#include "tests/app/DeptBudgetDesign.h"
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
 
@@ -50,21 +51,7 @@ protected:
         }
         GetLedgerDataType()->LoadLevelLengths(Year());
         GrantModule(12);
-        CBmYsDoc design;
-        design.m_nFlag = CBmYsDoc::kTemplate;
-        design.m_nModule = 12;
-        design.m_formEntry.nForm = 1;
-        design.PrepareOpen();
-        design.QueryTexts() = QStringList{QStringLiteral("9201"), QStringLiteral("0")};
-        design.InitQueryParameters();
-        design.BuildDefinition();
-        QList<FormColumn>& columns = design.m_definition.m_columns;
-        for (int c : {5, 6, 7}) {
-            columns[c].nType = 100;
-        }
-        design.m_definition.sFna = QStringLiteral("基本支出表");
-        design.m_definition.SaveForm();
-        Year()->Execute(QStringLiteral("Update LxFormList Set nOpen=1 Where nFlag=235 And nForm=1"));
+        producttest::DesignDeptBudgetTable(Year(), 1, QStringLiteral("基本支出表"), {5, 6, 7});
     }
     // Another unit's data file, as its department sends it.
     QString UnitFile(const QString& unit, double amount)

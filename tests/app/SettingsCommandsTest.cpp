@@ -202,13 +202,16 @@ protected:
 
     CDaoDatabase* Year() { return app->GetOperEnv().GetDatabase(); }
 
-    // Operator 102 holds exactly these rights.
+    // Operator 102 holds exactly these rights. The commands of every
+    // configuration are tried in this one program, whose session therefore
+    // offers whatever is granted.
     void Grant(const QStringList& rights)
     {
         Year()->Execute(QStringLiteral("Delete From PWR Where OPNO='102'"));
         for (const QString& right : rights) {
             Year()->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(right)));
         }
+        app->GetOperEnv().SetOfferedRights(rights);
         app->GetOperEnv().LoadRights();
     }
     bool Choose(const QString& caption) { return menutest::Choose(frame->menuBar(), {kSettings, caption}); }

@@ -48,6 +48,12 @@ public:
     }
     void LoadModuleSettings() override { g_calls << QStringLiteral("load"); }
     void RefreshModuleWindow() override { g_calls << QStringLiteral("refresh"); }
+    // A right of the ledger's, which this program offers.
+    void GetExtraRights(QStringList& codes, QStringList& names) override
+    {
+        codes << QStringLiteral("0131");
+        names << QStringLiteral("计提固定资产折旧");
+    }
 };
 
 // The test application with the recording module, and the backup noted
@@ -224,6 +230,24 @@ TEST_F(DataFileSession, RightsOfModulesAreTestedByTheirFourCharacterCode)
     EXPECT_FALSE(HasModuleRight(0, QStringLiteral("01")));
     EXPECT_FALSE(HasModuleRight(1, QStringLiteral("3")));     // would name "1013"
     EXPECT_TRUE(app.HasRightCode(QStringLiteral("0006")));
+}
+
+TEST_F(DataFileSession, AGrantTheProgramDoesNotOfferGivesNothing)
+{
+    lxtest::UiScript ui;
+    ExpectLogin(ui, file);
+    SessionApp app;
+    ASSERT_TRUE(app.InitInstance());
+    // Granted in a file another program made: right 30 of the ledger,
+    // which no module of this program offers, and the system's 0001.
+    for (const char* right : {"0131", "0130", "0001"}) {
+        Execute(file, QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','%1')").arg(QLatin1String(right)));
+    }
+    app.GetOperEnv().LoadRights();
+    EXPECT_TRUE(HasModuleRight(1, QStringLiteral("31")));
+    EXPECT_FALSE(HasModuleRight(1, QStringLiteral("30")));
+    EXPECT_TRUE(app.HasRightCode(QStringLiteral("0001")));
+    EXPECT_FALSE(app.GetOperEnv().GetRights().contains(QStringLiteral("0130")));
 }
 
 TEST_F(DataFileSession, OlderFileIsUpgradedAfterAYes)

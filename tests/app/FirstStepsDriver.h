@@ -1,0 +1,157 @@
+#pragma once
+// What the README's first steps do in the windows, as a user does it: text
+// typed over a field, a list row reached with the arrow keys and entered, an
+// item or account typed into the editor its list's 新增 opens, a form chosen
+// in the template box's list, a settings command chosen on a module's tab.
+#include "fiscal/DimItemEditDialog.h"
+#include "fiscal/DimItemListDialog.h"
+#include "ledger/AccountEditDialog.h"
+#include "ledger/AccountListDialog.h"
+#include "platform/fw/FrameworkIds.h"
+#include "tests/app/ConfigurationDriver.h"
+#include "tests/app/MenuDriver.h"
+#include "tests/common/Controls.h"
+#include "tests/common/UiTestHelpers.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <functional>
+#include <utility>
+
+namespace firststeps {
+
+// Ctrl+A, then the text typed over what the field held.
+inline void TypeOver(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    uitest::PressKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
+    uitest::Type(edit, text);
+}
+
+// The arrow keys move the selection down the list to the row whose column
+// (the first unless told) reads the text.
+inline void GoToRow(QAbstractItemView* rows, const QString& text, int column = 0)
+{
+    rows->setFocus();
+    uitest::PressKey(rows, Qt::Key_Home);
+    for (int i = 0;
+         i < rows->model()->rowCount() && rows->currentIndex().siblingAtColumn(column).data().toString() != text; ++i) {
+        uitest::PressKey(rows, Qt::Key_Down);
+    }
+    ASSERT_EQ(rows->currentIndex().siblingAtColumn(column).data().toString(), text);
+}
+
+// In a code list (items, accounts): the row reached and entered with →.
+inline void EnterRow(CodeListDialog& list, const QString& code)
+{
+    QAbstractItemView* rows = list.CodeList().CurrentView();
+    GoToRow(rows, code);
+    uitest::PressKey(rows, Qt::Key_Right);
+}
+
+// In the item list: the group chosen in its group box with the arrow keys.
+inline void ChooseGroup(QDialog& d, int group)
+{
+    auto* box = lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_GROUP);
+    box->setFocus();
+    while (box->currentIndex() < group) {
+        uitest::PressKey(box, Qt::Key_Down);
+    }
+}
+
+// In the item list: the item's code segment (none: the code the editor
+// proposes) and name typed into the editor that A.新增 opens below the level
+// shown, then the next editor ended.
+inline void AddItem(QDialog& list, fw::ScriptedResponder& ui, const QString& code, const QString& name)
+{
+    ui.ExpectDialog(DimItemEditDialog::IDD, [code, name](QDialog& e) {
+        if (!code.isEmpty()) {
+            TypeOver(lxtest::Edit(e, DimItemEditDialog::IDC_CODE), code);
+        }
+        TypeOver(lxtest::Edit(e, DimItemEditDialog::IDC_NAME), name);
+        lxtest::Click(e, fw::IDOK);
+    });
+    ui.ExpectDialog(DimItemEditDialog::IDD, [](QDialog& e) { uitest::PressKey(&e, Qt::Key_Escape); });
+    lxtest::Click(list, DimItemListDialog::IDC_NEW);
+}
+
+// In the account list: the accounts' code segments and names typed into the
+// editor that A.新增 opens below the level shown, one after another, the
+// last editor ended.
+inline void AddAccounts(QDialog& list, fw::ScriptedResponder& ui, const QList<std::pair<QString, QString>>& accounts)
+{
+    for (const std::pair<QString, QString>& account : accounts) {
+        ui.ExpectDialog(AccountEditDialog::IDD, [code = account.first, name = account.second](QDialog& e) {
+            TypeOver(lxtest::Edit(e, AccountEditDialog::IDC_CODE), code);
+            TypeOver(lxtest::Edit(e, AccountEditDialog::IDC_NAME), name);
+            lxtest::Click(e, fw::IDOK);
+        });
+    }
+    ui.ExpectDialog(AccountEditDialog::IDD, [](QDialog& e) { uitest::PressKey(&e, Qt::Key_Escape); });
+    lxtest::Click(list, AccountListDialog::IDC_NEW);
+}
+
+// A running configuration driven from its windows.
+class Scenario : public producttest::ConfigurationScenario {
+protected:
+    using ConfigurationScenario::ConfigurationScenario;
+
+    // The module's tab chosen, then the menu path.
+    void ChooseSettings(int module, const QStringList& path)
+    {
+        ShowModule(module);
+        app->UpdateCommandUI();
+        ASSERT_TRUE(menutest::Choose(frame->menuBar(), path)) << path.join(QLatin1Char('/')).toStdString();
+    }
+    // The form's row alone chosen in the module's list.
+    CLxTemplateList* SelectForm(int module, const QString& name)
+    {
+        CLxTemplateList* list = ShowModule(module);
+        if (!list) {
+            return nullptr;
+        }
+        int found = -1;
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            list->SetItemSelected(row, false);
+            if (list->GetItemText(row, 0) == name) {
+                found = row;
+            }
+        }
+        if (found < 0) {
+            ADD_FAILURE() << "the list shows no " << name.toStdString();
+            return nullptr;
+        }
+        list->SelectRow(found, true);
+        return list;
+    }
+    // The form chosen in the module's list and the entry of its context
+    // menu; what it asks first is expected by `asked`. The active document.
+    fw::Document* OpenFromList(int module, const QString& name, const QString& entry,
+                               const std::function<void(lxtest::UiScript&)>& asked = {})
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(entry);
+        if (asked) {
+            asked(ui);
+        }
+        RightClickList(SelectForm(module, name));
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.Done()) << name.toStdString() << ": " << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        fw::ChildFrame* child = frame->MDIGetActive();
+        return child ? child->GetActiveDocument() : nullptr;
+    }
+    QStringList FormNames(int module)
+    {
+        QStringList names;
+        if (CLxTemplateList* list = ShowModule(module)) {
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                names << list->GetItemText(row, 0);
+            }
+        }
+        return names;
+    }
+};
+
+} // namespace firststeps

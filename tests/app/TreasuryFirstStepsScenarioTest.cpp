@@ -1,0 +1,185 @@
+// The README's first steps of the treasury edition (gkd), followed through
+// the windows from a new year file: the treasury's accounts, items and the
+// expenditure role, then the budget indicators: a document number word, an
+// expenditure indicator document typed, numbered when saved and reviewed in
+// the document list, and its amount in the indicator general ledger.
+#include "budget/CYsZbChildFrm.h"
+#include "budget/CYsZbDoc.h"
+#include "budget/CYsZbFormView.h"
+#include "budget/CYsZbView.h"
+#include "budget/CZbBookDoc.h"
+#include "budget/DocNumberWordDialog.h"
+#include "budget/DocNumberWordList.h"
+#include "budget/IndicatorDocFilterDialog.h"
+#include "budget/IndicatorDocListCtrl.h"
+#include "budget/IndicatorDocListDialog.h"
+#include "budget/IndicatorLedgerDialog.h"
+#include "budget/IndicatorLedgerQueryDialog.h"
+#include "core/DatabaseAccess.h"
+#include "tests/app/FirstStepsDriver.h"
+#include "tests/common/Controls.h"
+#include "tests/common/TableRows.h"
+#include "tests/common/UiTestHelpers.h"
+#include "treasury/AccountKindEditDialog.h"
+#include "treasury/AccountKindList.h"
+#include "treasury/AccountKindListDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+using namespace firststeps;
+
+class TreasuryFirstSteps : public Scenario {
+protected:
+    TreasuryFirstSteps() : Scenario(QStringLiteral("国库新户"), QStringLiteral("gkd"), QStringLiteral("gkd")) {}
+};
+
+TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedReviewedAndFoundInTheLedger)
+{
+    // 1. 设置 › 会计科目: the expenditure account.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(AccountListDialog::IDD, [&ui](QDialog& d) {
+            AddAccounts(d, ui, {{QStringLiteral("501"), QStringLiteral("一般预算支出")}});
+            uitest::PressKey(&d, Qt::Key_Escape);
+        });
+        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("会计科目 ...")});
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    // 2. 设置 › 子目: budget subjects (group 3), indicator classes (6),
+    // departments (8) and a unit below 1 本级 (9).
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(DimItemListDialog::IDD, [&ui](QDialog& d) {
+            auto& list = static_cast<CodeListDialog&>(d);
+            ChooseGroup(d, 3);
+            AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
+            EnterRow(list, QStringLiteral("201"));
+            AddItem(d, ui, QStringLiteral("01"), QStringLiteral("人大事务"));
+            ChooseGroup(d, 6);
+            AddItem(d, ui, QStringLiteral("1"), QStringLiteral("基本支出"));
+            ChooseGroup(d, 8);
+            AddItem(d, ui, QStringLiteral("01"), QStringLiteral("办公室"));
+            ChooseGroup(d, 9);
+            EnterRow(list, QStringLiteral("1"));
+            AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一单位"));
+            uitest::PressKey(&d, Qt::Key_Escape);
+        });
+        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")});
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO From PRG Where KNO Not In ('91','92') Order By KNO")),
+              (QStringList{QStringLiteral("3201"), QStringLiteral("320101"), QStringLiteral("61"), QStringLiteral("801"),
+                           QStringLiteral("9101")}));
+    // 3. 设置 › 特定子目结构: the role 一般预算支出 bound to 501.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(AccountKindListDialog::IDD, [&ui](QDialog& d) {
+            auto& list = static_cast<AccountKindListDialog&>(d);
+            ui.ExpectDialog(AccountKindEditDialog::IDD, [](QDialog& e) {
+                TypeOver(lxtest::Edit(e, AccountKindEditDialog::IDC_CODE), QStringLiteral("501"));
+                lxtest::Click(e, fw::IDOK);
+            });
+            QAbstractItemView* rows = list.List()->CurrentView();
+            GoToRow(rows, QStringLiteral("一般预算支出"), 1);
+            uitest::PressEnter(rows);
+            uitest::PressKey(&d, Qt::Key_Escape);
+        });
+        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("特定子目结构 ...")});
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(SelectText(Year(), QStringLiteral("Select RTrim(OP)+RTrim(K0)+RTrim(K1)+RTrim(K4) From Subt Where KNO='501'")),
+              QStringLiteral("a389"));
+
+    // 4. 预算 tab, 设置 › 注册文号字: Ctrl+N in the list, the word, Enter.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(DocNumberWordDialog::IDD, [](QDialog& d) {
+            auto& words = static_cast<DocNumberWordDialog&>(d);
+            QAbstractItemView* rows = words.List()->CurrentView();
+            rows->setFocus();
+            uitest::PressKey(rows, Qt::Key_N, QString(), Qt::ControlModifier);
+            auto* editor = words.findChild<QLineEdit*>(QStringLiteral("DocNumberWordEditor"));
+            ASSERT_TRUE(editor);
+            uitest::Type(editor, QStringLiteral("财预"));
+            uitest::PressEnter(editor);
+            uitest::PressKey(&d, Qt::Key_Escape);
+        });
+        ChooseSettings(12, {QStringLiteral("设置(&S)"), QStringLiteral("注册文号字 ...")});
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+
+    // 5. 新增 on 支出指标文书（一）: the word and summary in the head, a row
+    // typed in the grid, 文件 › 保存 gives the document its number.
+    auto* doc = qobject_cast<CYsZbDoc*>(OpenFromList(12, QStringLiteral("支出指标文书（一）"), QStringLiteral("新增(&N)...")));
+    ASSERT_TRUE(doc);
+    auto* frm = qobject_cast<CYsZbChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(frm && frm->GridView() && frm->HeaderView());
+    CYsZbView* grid = frm->GridView();
+    auto* words = lxtest::Control<QComboBox>(*frm->HeaderView(), CYsZbFormView::IDC_WORD);
+    words->setFocus();
+    while (words->currentText() != QStringLiteral("财预") && words->currentIndex() + 1 < words->count()) {
+        uitest::PressKey(words, Qt::Key_Down);
+    }
+    EXPECT_EQ(words->currentText(), QStringLiteral("财预"));
+    auto* summary = lxtest::Control<QComboBox>(*frm->HeaderView(), CYsZbFormView::IDC_SUMMARY);
+    TypeOver(summary->lineEdit(), QStringLiteral("年初指标"));
+    // The row: 预算单位, 科目, 指标类别 and 金额, Tab from cell to cell.
+    frm->SetActiveView(grid);
+    grid->setFocus();
+    grid->SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
+    for (const QString& text : {QStringLiteral("101"), QStringLiteral("20101"), QStringLiteral("1"), QStringLiteral("500")}) {
+        uitest::Type(grid, text);
+        uitest::PressKey(grid, Qt::Key_Tab);
+    }
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE));
+    const QString number = doc->header.DH;
+    ASSERT_FALSE(number.isEmpty()) << "the saved document has its number";
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO0,KNO1,KNO2,KNO3,KNO4,DM,MY From YsZb Where DH='%1'").arg(number)),
+              QStringList{QStringLiteral("320101|801|61||9101||500")});
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+
+    // 6. 打开 支出指标文书（一）: in the document list, the document's row
+    // and 复核 from its context menu, then 打开 shows it reviewed.
+    doc = qobject_cast<CYsZbDoc*>(OpenFromList(12, QStringLiteral("支出指标文书（一）"), QStringLiteral("打开(&O)..."),
+                                               [&number](lxtest::UiScript& asked) {
+        asked.ExpectDialog(IndicatorDocFilterDialog::IDD, [&asked, number](QDialog& d) {
+            auto& list = static_cast<IndicatorDocListDialog&>(d);
+            QAbstractItemView* rows = list.List()->CurrentView();
+            GoToRow(rows, number);
+            asked.ExpectPopupMenu(QStringLiteral("复核"));
+            uitest::RightClick(rows->viewport(), rows->visualRect(rows->currentIndex()).center());
+            GoToRow(rows, number);
+            lxtest::Click(d, fw::IDOK);
+        });
+    }));
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->header.OPNO2.trimmed().isEmpty()) << "reviewed";
+    EXPECT_TRUE(doc->IsReadOnly());
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+
+    // 7. 打开 指标总账, its class 一般预算支出 chosen: the year's total holds the 500.
+    auto* ledger = qobject_cast<CZbBookDoc*>(OpenFromList(12, QStringLiteral("指标总账"), QStringLiteral("打开(&O)..."),
+                                                          [](lxtest::UiScript& asked) {
+        asked.ExpectDialog(IndicatorLedgerQueryDialog::IDD, [](QDialog& d) {
+            auto* classes = lxtest::Control<QComboBox>(d, IndicatorLedgerDialog::IDC_CLASS);
+            // ↓ opens the list of the box; ↓ and Enter choose in it.
+            classes->setFocus();
+            uitest::PressKey(classes, Qt::Key_Down);
+            uitest::PressKey(classes->view(), Qt::Key_Down);
+            uitest::PressEnter(classes->view());
+            EXPECT_EQ(classes->currentText(), QStringLiteral("一般预算支出"));
+            lxtest::Click(d, fw::IDOK);
+        });
+    }));
+    ASSERT_TRUE(ledger);
+    ASSERT_FALSE(ledger->m_rows.isEmpty());
+    EXPECT_EQ(ledger->m_rows.last()[ledger->FindShownColumn(7)], QStringLiteral("    本年合计"));
+    EXPECT_DOUBLE_EQ(ledger->m_rows.last()[ledger->FindShownColumn(8)].toDouble(), 500.0);
+}
+
+} // namespace
