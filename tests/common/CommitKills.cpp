@@ -1,0 +1,278 @@
+#include "tests/common/CommitKills.h"
+
+#include "platform/jet/JetFileSystem.h"
+#include "tests/common/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <numeric>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lxtest {
+
+namespace {
+
+// Follows the commits of one file through the engine's writes, syncs and
+// journal removals.
+class CommitCounter {
+public:
+    explicit CommitCounter(const QString& file) : m_file(QFile::encodeName(QFileInfo(file).absoluteFilePath())) {}
+
+    // Called for each event; the commits seen so far in Shapes().
+    // point: the moment to end the process at, if any.
+    void Event(const JetFileEvent& event, const KillPoint* point)
+    {
+        if (event.databasePath != m_file) {
+            return;
+        }
+        if (!m_inCommit) {
+            // A commit begins with its journal's header.
+            if (event.kind != JetFileEvent::Write || !event.journal) {
+                return;
+            }
+            m_inCommit = true;
+            m_shapes.push_back(CommitShape{{0}});
+        }
+        CommitShape& shape = m_shapes.back();
+        const int commit = int(m_shapes.size()) - 1;
+        switch (event.kind) {
+        case JetFileEvent::Write:
+        case JetFileEvent::Truncate:
+            ++shape.writes.back();
+            break;
+        case JetFileEvent::Sync:
+            shape.writes.push_back(0);
+            break;
+        case JetFileEvent::Remove:
+            m_inCommit = false;
+            if (point && point->ended && point->commit == commit) {
+                ::kill(::getpid(), SIGKILL);
+            }
+            return;
+        }
+        if (point && !point->ended && point->commit == commit && point->syncs == int(shape.writes.size()) - 1 &&
+            point->writes == shape.writes.back()) {
+            ::kill(::getpid(), SIGKILL);
+        }
+    }
+
+    const std::vector<CommitShape>& Shapes() const { return m_shapes; }
+
+private:
+    QByteArray m_file;
+    bool m_inCommit = false;
+    std::vector<CommitShape> m_shapes;
+};
+
+enum ChildEnd { kWorkDone = 0, kWorkFailed = 1 };
+
+// Runs the work in a child process that ends without closing anything;
+// returns its wait status.
+int InAChild(const std::function<void(int pipe)>& body, QByteArray* told)
+{
+    int fds[2] = {-1, -1};
+    if (::pipe(fds) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return -1;
+    }
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        // The parts of the running test's result so far: a failure in the
+        // child adds one.
+        const auto parts = [] {
+            const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            return test ? test->result()->total_part_count() : 0;
+        };
+        const int before = parts();
+        int end = kWorkDone;
+        try {
+            body(fds[1]);
+        } catch (...) {
+            end = kWorkFailed;
+        }
+        if (parts() != before) {
+            end = kWorkFailed;
+        }
+        std::_Exit(end);
+    }
+    ::close(fds[1]);
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) {
+        if (told) {
+            told->append(buffer, n);
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) {
+        ADD_FAILURE() << "the child was lost";
+        return -1;
+    }
+    return status;
+}
+
+} // namespace
+
+int CommitShape::Moments() const
+{
+    return std::accumulate(writes.begin(), writes.end(), int(writes.size()) - 1);
+}
+
+std::string KillPoint::Name() const
+{
+    char text[96];
+    if (ended) {
+        std::snprintf(text, sizeof text, "commit %d ended", commit);
+    } else {
+        std::snprintf(text, sizeof text, "commit %d, after sync %d and %d writes", commit, syncs, writes);
+    }
+    return text;
+}
+
+std::vector<CommitShape> RecordCommits(const QString& file, const std::function<void()>& work)
+{
+    QByteArray told;
+    const int status = InAChild(
+        [&](int pipe) {
+            CommitCounter counter(file);
+            SetJetFileHook([&](const JetFileEvent& event) { counter.Event(event, nullptr); });
+            work();
+            SetJetFileHook({});
+            QByteArray lines;
+            for (const CommitShape& shape : counter.Shapes()) {
+                for (int writes : shape.writes) {
+                    lines += QByteArray::number(writes) + ' ';
+                }
+                lines += '\n';
+            }
+            for (qsizetype at = 0; at < lines.size();) {
+                const ssize_t n = ::write(pipe, lines.constData() + at, size_t(lines.size() - at));
+                if (n <= 0) {
+                    break;
+                }
+                at += n;
+            }
+        },
+        &told);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kWorkDone) << "the work failed in the child: " << status;
+    std::vector<CommitShape> shapes;
+    for (const QByteArray& line : told.split('\n')) {
+        if (line.trimmed().isEmpty()) {
+            continue;
+        }
+        CommitShape shape;
+        for (const QByteArray& number : line.trimmed().split(' ')) {
+            shape.writes.push_back(number.toInt());
+        }
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+std::vector<KillPoint> KillPointsOfLongest(const std::vector<CommitShape>& commits)
+{
+    std::vector<KillPoint> points;
+    if (commits.empty()) {
+        return points;
+    }
+    const auto longest = std::max_element(commits.begin(), commits.end(), [](const CommitShape& a, const CommitShape& b) {
+        return a.Moments() < b.Moments();
+    });
+    const int commit = int(longest - commits.begin());
+    const std::vector<int>& writes = longest->writes;
+    for (int sync = 1; sync < int(writes.size()); ++sync) {
+        const int after = writes[size_t(sync)];
+        std::vector<int> chosen{0};
+        for (int n : {1, (after + 1) / 2, after}) {
+            if (n >= 1 && n <= after && std::find(chosen.begin(), chosen.end(), n) == chosen.end()) {
+                chosen.push_back(n);
+            }
+        }
+        for (int n : chosen) {
+            points.push_back(KillPoint{commit, sync, n, false});
+        }
+    }
+    points.push_back(KillPoint{commit, 0, 0, true});
+    return points;
+}
+
+bool RunKilledAt(const QString& file, const KillPoint& point, const std::function<void()>& work)
+{
+    const int status = InAChild(
+        [&](int) {
+            CommitCounter counter(file);
+            SetJetFileHook([&](const JetFileEvent& event) { counter.Event(event, &point); });
+            work();
+        },
+        nullptr);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    EXPECT_TRUE(killed) << point.Name() << ": the work was not killed there (status " << status << ")";
+    return killed;
+}
+
+int KillAtEachMoment(const QString& made, const QString& work, const QString& fileName,
+                     const std::function<void()>& run, const std::function<void(const QString& file, bool ended)>& check)
+{
+    const QString file = work + QLatin1Char('/') + fileName;
+    ReplaceFolderFiles(made, work);
+    const std::vector<KillPoint> points = KillPointsOfLongest(RecordCommits(file, run));
+    int tried = 0;
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.Name());
+        ReplaceFolderFiles(made, work);
+        if (!RunKilledAt(file, point, run)) {
+            continue;
+        }
+        ++tried;
+        const QString copy = CopyFolder(work, QStringLiteral("killed-copy"));
+        {
+            SCOPED_TRACE("the file left by the killed program");
+            check(file, point.ended);
+        }
+        SCOPED_TRACE("a copy of its folder taken right after the kill");
+        check(copy + QLatin1Char('/') + fileName, point.ended);
+    }
+    return tried;
+}
+
+bool JournalLeftBeside(const QString& file)
+{
+    static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
+    QFile journal(file + QStringLiteral("-journal"));
+    return journal.open(QIODevice::ReadOnly) && journal.read(8) == magic;
+}
+
+void ReplaceFolderFiles(const QString& from, const QString& to)
+{
+    QDir target(to);
+    for (const QString& name : target.entryList(QDir::Files | QDir::Hidden)) {
+        target.remove(name);
+    }
+    QDir().mkpath(to);
+    if (from.isEmpty()) {
+        return;
+    }
+    for (const QString& name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
+        EXPECT_TRUE(QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name)) << name.toStdString();
+    }
+}
+
+QString CopyFolder(const QString& folder, const QString& name)
+{
+    const QString copy = MakeTempDir(name);
+    ReplaceFolderFiles(folder, copy);
+    return copy;
+}
+
+} // namespace lxtest
