@@ -243,6 +243,12 @@ int KillAtEachMoment(const QString& made, const QString& work, const QString& fi
         SCOPED_TRACE("a copy of its folder taken right after the kill");
         check(copy + QLatin1Char('/') + fileName, point.ended);
     }
+    ::testing::Test::RecordProperty("kill_moments", tried);
+    if (qEnvironmentVariableIsSet("LX_KILL_MOMENTS")) {
+        for (const KillPoint& point : points) {
+            std::fprintf(stderr, "kill moment: %s\n", point.Name().c_str());
+        }
+    }
     return tried;
 }
 
