@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace {
+// Apart from the file-local names of the files built in one batch with this one.
+namespace jetfs {
 
 // A rollback journal begins with these bytes.
 const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
@@ -85,8 +87,7 @@ void Tell(const LxFile* f, JetFileEvent::Kind kind)
 // The database's first bytes as they stand on disk now.
 bool ReadDatabaseHead(const std::string& database, unsigned char* out)
 {
-    Databases().mutex.lock();
-    const std::lock_guard<std::mutex> lock(Databases().mutex, std::adopt_lock);
+    const std::lock_guard<std::mutex> lock(Databases().mutex);
     for (LxFile* f : Databases().files) {
         if (f->database == database) {
             const int rc = f->real->pMethods->xRead(f->real, out, kJournalStampBytes, 0);
@@ -385,27 +386,28 @@ sqlite3_vfs* Made()
     return registered ? &vfs : Real();
 }
 
+} // namespace jetfs
 } // namespace
 
 const char* JetFileSystemName()
 {
-    return Made()->zName;
+    return jetfs::Made()->zName;
 }
 
 bool ReadJournalStamp(const QByteArray& journal, QByteArray& stamp)
 {
-    if (journal.size() < kStampEnd || std::memcmp(journal.constData(), kMagic, 8) != 0 ||
-        std::memcmp(journal.constData() + kStampTagAt, kStampTag, sizeof kStampTag) != 0) {
+    if (journal.size() < jetfs::kStampEnd || std::memcmp(journal.constData(), jetfs::kMagic, 8) != 0 ||
+        std::memcmp(journal.constData() + jetfs::kStampTagAt, jetfs::kStampTag, sizeof jetfs::kStampTag) != 0) {
         return false;
     }
-    stamp = journal.mid(kStampAt, kJournalStampBytes);
+    stamp = journal.mid(jetfs::kStampAt, kJournalStampBytes);
     return true;
 }
 
 JetFileHook SetJetFileHook(JetFileHook hook)
 {
-    g_hooked.store(false);
-    JetFileHook previous = std::exchange(Hook(), std::move(hook));
-    g_hooked.store(bool(Hook()));
+    jetfs::g_hooked.store(false);
+    JetFileHook previous = std::exchange(jetfs::Hook(), std::move(hook));
+    jetfs::g_hooked.store(bool(jetfs::Hook()));
     return previous;
 }

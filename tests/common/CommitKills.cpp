@@ -1,5 +1,6 @@
 #include "tests/common/CommitKills.h"
 
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/JetFileSystem.h"
 #include "tests/common/TestEnv.h"
 
@@ -221,10 +222,11 @@ bool RunKilledAt(const QString& file, const KillPoint& point, const std::functio
     return killed;
 }
 
-int KillAtEachMoment(const QString& made, const QString& work, const QString& fileName,
-                     const std::function<void()>& run, const std::function<void(const QString& file, bool ended)>& check)
+int KillAtEachMoment(const QString& made, const QString& file, const std::function<void()>& run,
+                     const std::function<void(const QString& file, bool ended)>& check)
 {
-    const QString file = work + QLatin1Char('/') + fileName;
+    const QString work = QFileInfo(file).absolutePath();
+    const QString fileName = QFileInfo(file).fileName();
     ReplaceFolderFiles(made, work);
     const std::vector<KillPoint> points = KillPointsOfLongest(RecordCommits(file, run));
     int tried = 0;
@@ -236,19 +238,21 @@ int KillAtEachMoment(const QString& made, const QString& work, const QString& fi
         }
         ++tried;
         const QString copy = CopyFolder(work, QStringLiteral("killed-copy"));
+        const auto checkOne = [&](const QString& opened) {
+            try {
+                check(opened, point.ended);
+            } catch (const CDaoException& e) {
+                ADD_FAILURE() << "the engine: " << e.GetErrorMessage().toStdString();
+            }
+        };
         {
             SCOPED_TRACE("the file left by the killed program");
-            check(file, point.ended);
+            checkOne(file);
         }
         SCOPED_TRACE("a copy of its folder taken right after the kill");
-        check(copy + QLatin1Char('/') + fileName, point.ended);
+        checkOne(copy + QLatin1Char('/') + fileName);
     }
     ::testing::Test::RecordProperty("kill_moments", tried);
-    if (qEnvironmentVariableIsSet("LX_KILL_MOMENTS")) {
-        for (const KillPoint& point : points) {
-            std::fprintf(stderr, "kill moment: %s\n", point.Name().c_str());
-        }
-    }
     return tried;
 }
 
@@ -257,6 +261,12 @@ bool JournalLeftBeside(const QString& file)
     static const QByteArray magic = QByteArray::fromHex("d9d505f920a163d7");
     QFile journal(file + QStringLiteral("-journal"));
     return journal.open(QIODevice::ReadOnly) && journal.read(8) == magic;
+}
+
+void ExpectNoJournalBeside(const QString& file)
+{
+    EXPECT_FALSE(JournalLeftBeside(file)) << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal-foreign"))) << file.toStdString();
 }
 
 void ReplaceFolderFiles(const QString& from, const QString& to)

@@ -43,18 +43,21 @@ std::vector<KillPoint> KillPointsOfLongest(const std::vector<CommitShape>& commi
 // work ended before or failed.
 bool RunKilledAt(const QString& file, const KillPoint& point, const std::function<void()>& work);
 
-// The whole test of one operation: its work is run on the year file named
-// in the folder work, with the folder's files made afresh from made before
+// The whole test of one operation: its work is run on the year file, with
+// the files of the file's folder made afresh from the folder made before
 // each run; the work is killed at each moment of its longest commit, and
 // check is handed the year file left and then the one in a copy of the
 // folder taken right after the kill, with whether the commit had ended.
 // Returns how many moments were tried (none when the work failed).
-int KillAtEachMoment(const QString& made, const QString& work, const QString& fileName,
-                     const std::function<void()>& run, const std::function<void(const QString& file, bool ended)>& check);
+int KillAtEachMoment(const QString& made, const QString& file, const std::function<void()>& run,
+                     const std::function<void(const QString& file, bool ended)>& check);
 
 // Whether a journal the storage engine would still read into the file lies
 // beside it (one cut off before its header was complete is not read).
 bool JournalLeftBeside(const QString& file);
+// Fails the running test when such a journal, or one set aside as
+// another file's, lies beside the file.
+void ExpectNoJournalBeside(const QString& file);
 
 // Copies the files of the folder (the year file with whatever the killed
 // program left beside it) into a new folder, as a user copies the folder

@@ -75,10 +75,9 @@ TEST_F(AccountRecodeKill, ARecodeKilledAtAnyMomentLeavesEveryEntryUnderOneCode)
         EXPECT_EQ(count("Select Count(*) From Subt Where KNO='5-3'"), ended ? 1 : 0);
         EXPECT_EQ(count("Select Count(*) From P0"), kEntries + 1);
         EXPECT_FALSE(JournalTotalsDiffer(&opened));
-        EXPECT_FALSE(lxtest::JournalLeftBeside(file));
-        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal-foreign")));
+        lxtest::ExpectNoJournalBeside(file);
     };
-    EXPECT_GE(lxtest::KillAtEachMoment(made, folder, QFileInfo(path).fileName(), recode, check), 5);
+    EXPECT_GE(lxtest::KillAtEachMoment(made, path, recode, check), 5);
 }
 
 } // namespace

@@ -68,10 +68,9 @@ TEST_F(MonthClosingKill, AClosingKilledAtAnyMomentLeavesTheMonthOpenOrClosed)
         EXPECT_EQ(SelectLong(&opened, QStringLiteral("Select Max(MM) From SysTab")), ended ? 3 : 2);
         EXPECT_EQ(SelectLong(&opened, QStringLiteral("Select Count(*) From P0")), 120);
         EXPECT_FALSE(JournalTotalsDiffer(&opened));
-        EXPECT_FALSE(lxtest::JournalLeftBeside(file));
-        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal-foreign")));
+        lxtest::ExpectNoJournalBeside(file);
     };
-    EXPECT_GE(lxtest::KillAtEachMoment(made, folder, QFileInfo(path).fileName(), close, check), 5);
+    EXPECT_GE(lxtest::KillAtEachMoment(made, path, close, check), 5);
 }
 
 } // namespace

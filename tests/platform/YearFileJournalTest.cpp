@@ -240,28 +240,21 @@ TEST_F(YearFileJournal, AProgramKilledAtAnyMomentOfACommitLeavesItWholeOrNotAtAl
         }
         const QString work = lxtest::MakeTempDir(QStringLiteral("killed-work"));
         const QString file = work + QStringLiteral("/2016.qkd");
-        const int tried = lxtest::KillAtEachMoment(made, work, QStringLiteral("2016.qkd"), [&] { c.commit(file); },
-                                                   [&](const QString& opened, bool ended) {
+        const auto check = [&](const QString& opened, bool ended) {
             CDaoDatabase db;
             // The password the file has after the commit or before.
             try {
                 db.Open(opened, false, false, QStringLiteral(";pwd=k2"));
             } catch (const CDaoException&) {
-                try {
-                    db.Open(opened, false, false, QStringLiteral(";pwd=") + password);
-                } catch (const CDaoException& e) {
-                    ADD_FAILURE() << opened.toStdString() << " does not open: " << e.ErrorCode();
-                    return;
-                }
+                db.Open(opened, false, false, QStringLiteral(";pwd=") + password);
             }
             EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
             const QStringList rows = Rows(db);
             EXPECT_TRUE(rows == Numbers(1, 40) || rows == Numbers(1, 400)) << rows.size() << " rows";
             EXPECT_EQ(c.done(db), ended);
-            EXPECT_FALSE(lxtest::JournalLeftBeside(opened));
-            EXPECT_FALSE(QFile::exists(opened + "-journal-foreign"));
-        });
-        EXPECT_GE(tried, 5);
+            lxtest::ExpectNoJournalBeside(opened);
+        };
+        EXPECT_GE(lxtest::KillAtEachMoment(made, file, [&] { c.commit(file); }, check), 5);
     }
 }
 

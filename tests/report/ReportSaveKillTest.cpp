@@ -4,20 +4,16 @@
 // agree with the journal; so does a copy of the folder taken right after
 // the kill.
 #include "core/DatabaseAccess.h"
-#include "ledger/CZwDataType.h"
+#include "core/VarSet.h"
 #include "ledger/JournalTotals.h"
-#include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetConnection.h"
-#include "report/CBbDataType.h"
 #include "report/CLxbbData.h"
-#include "shell/CLxApp.h"
+#include "report/CLxbbDataDatabase.h"
 #include "tests/common/CommitKills.h"
-#include "tests/common/TestEnv.h"
-#include "tests/common/YearFileCopies.h"
+#include "tests/ledger/LedgerFixture.h"
 #include "tests/report/GridMaker.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -26,22 +22,6 @@ namespace {
 
 constexpr int kCols = 30;
 constexpr int kRows = 60;
-
-class LedgerReportApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().productId = 18;
-        Identity().dataFileExt = QStringLiteral("qkd");
-        Identity().internalName = QStringLiteral("Lxqk");
-    }
-    void CreateDataTypes() override
-    {
-        (new CZwDataType)->Create();
-        (new CBbDataType)->Create();
-    }
-};
 
 // A report whose every cell holds a text and a value of the edition.
 CLxbbData Report(int edition)
@@ -65,52 +45,32 @@ QStringList ShownTexts(const CLxbbData& g)
     return texts;
 }
 
-class ReportSaveKill : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        root = lxtest::MakeTempDir(QStringLiteral("reportkill"));
-        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
-        app.SetIdentity();
-        app.CreateDataTypes();
-        folder = root + QStringLiteral("/单位账套");
-        QDir().mkpath(folder);
-        const NewYearFileResult made = lxtest::MakeYearFile(app, folder + QLatin1Char('/'), QStringLiteral("2017"),
-                                                            QStringLiteral("qkd"));
-        ASSERT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
-        path = made.path;
-    }
-    void TearDown() override
-    {
-        app.SetYearDatabase(nullptr);
-        RegistryStore::SetFilePath(QString());
-    }
-
-    QString root;
-    QString folder;
-    QString path;
-    LedgerReportApp app;
-};
+// A year file of the ledger with the report tables.
+class ReportSaveKill : public ledgertest::LedgerYear {};
 
 TEST_F(ReportSaveKill, ASaveKilledAtAnyMomentLeavesTheStoredReportOrTheSavedOneWhole)
 {
-    {
-        CDaoDatabase db;
-        ASSERT_TRUE(OpenDatabase(&db, path));
-        db.BeginTrans();
-        for (int i = 0; i < 40; ++i) {
-            db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values('2017%1"
-                                      "05','%2',1,'','摘要','%3',%4,%5,0,'4','%1','101','0','0')")
-                           .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
-                           .arg(1000 + i)
-                           .arg(i % 2 ? QStringLiteral("101") : QStringLiteral("102"))
-                           .arg(i % 2 ? 1 : -1)
-                           .arg(20 + i));
-        }
-        db.CommitTrans();
-        ASSERT_TRUE(Report(1).SaveAllToDatabase(1, QString(), false, &db));
-        ASSERT_FALSE(JournalTotalsDiffer(&db));
+    // The report module's tables, which a file of the ledger alone lacks.
+    if (!TableExists(&db, QStringLiteral("LXVAR"))) {
+        VarSet::CreateTable(&db);
     }
+    CLxbbDataDatabase::CreateTables(&db);
+    db.BeginTrans();
+    for (int i = 0; i < 40; ++i) {
+        db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values('2017%1"
+                                  "05','%2',1,'','摘要','%3',%4,%5,0,'4','%1','101','0','0')")
+                       .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                       .arg(1000 + i)
+                       .arg(i % 2 ? QStringLiteral("101") : QStringLiteral("102"))
+                       .arg(i % 2 ? 1 : -1)
+                       .arg(20 + i));
+    }
+    db.CommitTrans();
+    ASSERT_TRUE(Report(1).SaveAllToDatabase(1, QString(), false, &db));
+    ASSERT_FALSE(JournalTotalsDiffer(&db));
+    app.SetYearDatabase(nullptr);
+    db.Close();
+    const QString folder = QFileInfo(path).absolutePath();
     const QString made = lxtest::CopyFolder(folder, QStringLiteral("report-made"));
     const CLxbbData stored = Report(1);
     const CLxbbData saved = Report(2);
@@ -131,10 +91,9 @@ TEST_F(ReportSaveKill, ASaveKilledAtAnyMomentLeavesTheStoredReportOrTheSavedOneW
         ASSERT_TRUE(back.LoadFromDatabase(1, QString(), false, &opened));
         EXPECT_EQ(ShownTexts(back), ShownTexts(ended ? saved : stored));
         EXPECT_FALSE(JournalTotalsDiffer(&opened));
-        EXPECT_FALSE(lxtest::JournalLeftBeside(file));
-        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal-foreign")));
+        lxtest::ExpectNoJournalBeside(file);
     };
-    EXPECT_GE(lxtest::KillAtEachMoment(made, folder, QFileInfo(path).fileName(), save, check), 5);
+    EXPECT_GE(lxtest::KillAtEachMoment(made, path, save, check), 5);
 }
 
 } // namespace

@@ -97,14 +97,13 @@ TEST_F(LoginRekeyKill, ARekeyAtLoginKilledAtAnyMomentLeavesTheFileWithEveryRowUn
         EXPECT_EQ(BulkRows(db), rows);
         EXPECT_EQ(db.HasPassword(StandardPasswordText()), ended);
         db.Close();
-        EXPECT_FALSE(lxtest::JournalLeftBeside(opened));
-        EXPECT_FALSE(QFileInfo::exists(opened + QStringLiteral("-journal-foreign")));
+        lxtest::ExpectNoJournalBeside(opened);
         // The login's step that opens the chosen file for its operator.
         COperEnv& env = app.GetOperEnv();
         EXPECT_TRUE(env.Open(opened, QStringLiteral("101"), false, QStringLiteral("qkd")));
         env.Close();
     };
-    EXPECT_GE(lxtest::KillAtEachMoment(made, folder, QFileInfo(file).fileName(), login, check), 5);
+    EXPECT_GE(lxtest::KillAtEachMoment(made, file, login, check), 5);
 }
 
 } // namespace

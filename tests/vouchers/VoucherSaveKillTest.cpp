@@ -74,10 +74,9 @@ TEST_F(VoucherSaveKill, ASaveKilledAtAnyMomentLeavesTheStoredVoucherOrTheSavedOn
         EXPECT_EQ(Amounts(lines), ended ? saved : stored);
         EXPECT_EQ(SelectLong(&opened, QStringLiteral("Select Count(*) From P0")), kLines + 4);
         EXPECT_FALSE(JournalTotalsDiffer(&opened));
-        EXPECT_FALSE(lxtest::JournalLeftBeside(file));
-        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal-foreign")));
+        lxtest::ExpectNoJournalBeside(file);
     };
-    EXPECT_GE(lxtest::KillAtEachMoment(made, folder, QFileInfo(path).fileName(), save, check), 5);
+    EXPECT_GE(lxtest::KillAtEachMoment(made, path, save, check), 5);
 }
 
 } // namespace
