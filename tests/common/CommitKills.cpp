@@ -4,9 +4,11 @@
 #include "platform/jet/JetFileSystem.h"
 #include "tests/common/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,75 @@ private:
 };
 
 enum ChildEnd { kWorkDone = 0, kWorkFailed = 1 };
+
+const char* const kFileVar = "LX_KILL_FILE";
+const char* const kAtVar = "LX_KILL_AT";
+const char* const kRecordVar = "LX_KILL_RECORD";
+
+// The commits, a line each: the writes before the first sync and after each.
+QByteArray ShapesText(const std::vector<CommitShape>& shapes)
+{
+    QByteArray lines;
+    for (const CommitShape& shape : shapes) {
+        for (int writes : shape.writes) {
+            lines += QByteArray::number(writes) + ' ';
+        }
+        lines += '\n';
+    }
+    return lines;
+}
+
+std::vector<CommitShape> ShapesOf(const QByteArray& text)
+{
+    std::vector<CommitShape> shapes;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.trimmed().isEmpty()) {
+            continue;
+        }
+        CommitShape shape;
+        for (const QByteArray& number : line.trimmed().split(' ')) {
+            shape.writes.push_back(number.toInt());
+        }
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+QString PointText(const KillPoint& point)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(point.commit).arg(point.syncs).arg(point.writes).arg(int(point.ended));
+}
+
+KillPoint PointOf(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    return KillPoint{parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).toInt(), parts.value(3) == "1"};
+}
+
+// Runs this test binary on the disabled test, told the environment; the
+// child's exit. output: what it wrote.
+QProcess::ExitStatus InAProgram(const ProgramWork& program, const QMap<QString, QString>& told, int& exitCode,
+                                QByteArray& output)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QMap<QString, QString>* values : {&program.env, &told}) {
+        for (auto it = values->begin(); it != values->end(); ++it) {
+            environment.insert(it.key(), it.value());
+        }
+    }
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + program.testName, QStringLiteral("--gtest_also_run_disabled_tests")});
+    if (!child.waitForFinished(300000)) {
+        child.kill();
+        child.waitForFinished(30000);
+    }
+    output = child.readAll();
+    exitCode = child.exitCode();
+    return child.exitStatus();
+}
 
 // Runs the work in a child process that ends without closing anything;
 // returns its wait status.
@@ -150,13 +221,7 @@ std::vector<CommitShape> RecordCommits(const QString& file, const std::function<
             SetJetFileHook([&](const JetFileEvent& event) { counter.Event(event, nullptr); });
             work();
             SetJetFileHook({});
-            QByteArray lines;
-            for (const CommitShape& shape : counter.Shapes()) {
-                for (int writes : shape.writes) {
-                    lines += QByteArray::number(writes) + ' ';
-                }
-                lines += '\n';
-            }
+            const QByteArray lines = ShapesText(counter.Shapes());
             for (qsizetype at = 0; at < lines.size();) {
                 const ssize_t n = ::write(pipe, lines.constData() + at, size_t(lines.size() - at));
                 if (n <= 0) {
@@ -167,18 +232,7 @@ std::vector<CommitShape> RecordCommits(const QString& file, const std::function<
         },
         &told);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kWorkDone) << "the work failed in the child: " << status;
-    std::vector<CommitShape> shapes;
-    for (const QByteArray& line : told.split('\n')) {
-        if (line.trimmed().isEmpty()) {
-            continue;
-        }
-        CommitShape shape;
-        for (const QByteArray& number : line.trimmed().split(' ')) {
-            shape.writes.push_back(number.toInt());
-        }
-        shapes.push_back(shape);
-    }
-    return shapes;
+    return ShapesOf(told);
 }
 
 std::vector<KillPoint> KillPointsOfLongest(const std::vector<CommitShape>& commits)
@@ -222,18 +276,22 @@ bool RunKilledAt(const QString& file, const KillPoint& point, const std::functio
     return killed;
 }
 
-int KillAtEachMoment(const QString& made, const QString& file, const std::function<void()>& run,
+namespace {
+
+int KillAtEachMoment(const QString& made, const QString& file,
+                     const std::function<std::vector<CommitShape>()>& record,
+                     const std::function<bool(const KillPoint&)>& runKilledAt,
                      const std::function<void(const QString& file, bool ended)>& check)
 {
     const QString work = QFileInfo(file).absolutePath();
     const QString fileName = QFileInfo(file).fileName();
     ReplaceFolderFiles(made, work);
-    const std::vector<KillPoint> points = KillPointsOfLongest(RecordCommits(file, run));
+    const std::vector<KillPoint> points = KillPointsOfLongest(record());
     int tried = 0;
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.Name());
         ReplaceFolderFiles(made, work);
-        if (!RunKilledAt(file, point, run)) {
+        if (!runKilledAt(point)) {
             continue;
         }
         ++tried;
@@ -254,6 +312,80 @@ int KillAtEachMoment(const QString& made, const QString& file, const std::functi
     }
     ::testing::Test::RecordProperty("kill_moments", tried);
     return tried;
+}
+
+} // namespace
+
+int KillAtEachMoment(const QString& made, const QString& file, const std::function<void()>& run,
+                     const std::function<void(const QString& file, bool ended)>& check)
+{
+    return KillAtEachMoment(
+        made, file, [&] { return RecordCommits(file, run); },
+        [&](const KillPoint& point) { return RunKilledAt(file, point, run); }, check);
+}
+
+int KillAtEachMoment(const QString& made, const QString& file, const ProgramWork& program,
+                     const std::function<void(const QString& file, bool ended)>& check)
+{
+    const QString record = QFileInfo(file).absolutePath() + QStringLiteral("-commits");
+    const auto recordCommits = [&] {
+        QFile::remove(record);
+        int exitCode = 0;
+        QByteArray output;
+        const QProcess::ExitStatus end =
+            InAProgram(program, {{QString::fromLatin1(kFileVar), file}, {QString::fromLatin1(kRecordVar), record}},
+                       exitCode, output);
+        EXPECT_TRUE(end == QProcess::NormalExit && exitCode == 0) << "the work failed:\n" << output.toStdString();
+        QFile told(record);
+        return told.open(QIODevice::ReadOnly) ? ShapesOf(told.readAll()) : std::vector<CommitShape>();
+    };
+    const auto runKilledAt = [&](const KillPoint& point) {
+        int exitCode = 0;
+        QByteArray output;
+        const QProcess::ExitStatus end =
+            InAProgram(program, {{QString::fromLatin1(kFileVar), file}, {QString::fromLatin1(kAtVar), PointText(point)}},
+                       exitCode, output);
+        EXPECT_EQ(end, QProcess::CrashExit) << point.Name() << ": the work was not killed there:\n"
+                                            << output.toStdString();
+        return end == QProcess::CrashExit;
+    };
+    return KillAtEachMoment(made, file, recordCommits, runKilledAt, check);
+}
+
+struct FollowedCommits::State {
+    explicit State(const QString& file) : counter(file) {}
+    CommitCounter counter;
+    KillPoint point;
+    bool killing = false;
+    QString record;
+};
+
+FollowedCommits::FollowedCommits()
+    : m_state(std::make_unique<State>(qEnvironmentVariable(kFileVar)))
+{
+    m_state->killing = qEnvironmentVariableIsSet(kAtVar);
+    m_state->point = PointOf(qEnvironmentVariable(kAtVar));
+    m_state->record = qEnvironmentVariable(kRecordVar);
+    State* state = m_state.get();
+    SetJetFileHook([state](const JetFileEvent& event) {
+        state->counter.Event(event, state->killing ? &state->point : nullptr);
+    });
+}
+
+FollowedCommits::~FollowedCommits()
+{
+    SetJetFileHook({});
+    if (!m_state->record.isEmpty()) {
+        QFile record(m_state->record);
+        if (record.open(QIODevice::WriteOnly)) {
+            record.write(ShapesText(m_state->counter.Shapes()));
+        }
+    }
+}
+
+QString FollowedCommits::File() const
+{
+    return qEnvironmentVariable(kFileVar);
 }
 
 bool JournalLeftBeside(const QString& file)

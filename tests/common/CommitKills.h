@@ -2,12 +2,17 @@
 // A program killed in the middle of a commit of a year file, at each of its
 // moments that matter: after every sync of the file or its journal, after
 // the first write that follows it, after one in the middle and after the
-// last. The work runs in a child process (fork) that the test kills at the
-// moment chosen by counting the file's writes and syncs as the storage
-// engine does them; the test then opens what is left with the program.
+// last. The work runs in a child process that the test kills at the moment
+// chosen by counting the file's writes and syncs as the storage engine does
+// them; the test then opens what is left with the program. The child is a
+// fork of the test, or for work that paints windows (a fork has none of the
+// threads the painting waits for) this test binary started anew on one of
+// its disabled tests, as ChildTest does.
+#include <QMap>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +56,33 @@ bool RunKilledAt(const QString& file, const KillPoint& point, const std::functio
 // Returns how many moments were tried (none when the work failed).
 int KillAtEachMoment(const QString& made, const QString& file, const std::function<void()>& run,
                      const std::function<void(const QString& file, bool ended)>& check);
+
+// Work run in this test binary started anew: the disabled test
+// ("Suite.DISABLED_Name") runs it with a FollowedCommits alive, told the
+// environment given.
+struct ProgramWork {
+    QString testName;
+    QMap<QString, QString> env;
+};
+int KillAtEachMoment(const QString& made, const QString& file, const ProgramWork& program,
+                     const std::function<void(const QString& file, bool ended)>& check);
+
+// In the disabled test of a ProgramWork: while it lives, the commits of the
+// file the parent named are followed as the parent asked (the process ends
+// at the moment asked for, or the commits are recorded for the parent).
+class FollowedCommits {
+public:
+    FollowedCommits();
+    ~FollowedCommits();
+    FollowedCommits(const FollowedCommits&) = delete;
+    FollowedCommits& operator=(const FollowedCommits&) = delete;
+    // The year file the parent named.
+    QString File() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // Whether a journal the storage engine would still read into the file lies
 // beside it (one cut off before its header was complete is not read).

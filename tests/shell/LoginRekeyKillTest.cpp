@@ -34,12 +34,31 @@ const TableDeclaration& BulkTable()
     return table;
 }
 
+const char* const kRegistryVar = "LX_REKEY_REGISTRY";
+const char* const kProgramVar = "LX_REKEY_PROGRAM";
+
+// The login in a program of its own: the year file named on the command
+// line, operator 101 and OK in the dialog.
+TEST(LoginRekeyKillChild, DISABLED_LogsIn)
+{
+    lxtest::FollowedCommits followed;
+    RegistryStore::SetFilePath(qEnvironmentVariable(kRegistryVar));
+    fw::App::SetProgramPath(qEnvironmentVariable(kProgramVar));
+    fw::App::SetCommandLineArguments(QStringList{followed.File()});
+    lxtest::UiScript ui;
+    ExpectLogin(ui, QString(), QStringLiteral("101"));
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.GetOperEnv().GetFilePath(), followed.File());
+}
+
 class LoginRekeyKill : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const QString base = lxtest::MakeTempDir(QStringLiteral("program"));
-        fw::App::SetProgramPath(base + QStringLiteral("/bin/quorel"));
+        programPath = base + QStringLiteral("/bin/quorel");
+        fw::App::SetProgramPath(programPath);
         QDir().mkpath(base + QStringLiteral("/bin"));
         fw::App::SetCommandLineArguments(QStringList());
         RegistryStore::SetFilePath(base + QStringLiteral("/registry.reg"));
@@ -59,6 +78,7 @@ protected:
         return lxtest::Rows(&db, QStringLiteral("SELECT CStr(N),RTrim(X) FROM Kx ORDER BY N"), 2);
     }
 
+    QString programPath;
     QString folder;
     QString file;
 };
@@ -84,12 +104,11 @@ TEST_F(LoginRekeyKill, ARekeyAtLoginKilledAtAnyMomentLeavesTheFileWithEveryRowUn
     }
     const QString made = lxtest::CopyFolder(folder, QStringLiteral("rekey-made"));
 
+    // The login paints its windows: it runs in a program of its own.
+    const lxtest::ProgramWork login{QStringLiteral("LoginRekeyKillChild.DISABLED_LogsIn"),
+                                    {{QString::fromLatin1(kRegistryVar), RegistryStore::FilePath()},
+                                     {QString::fromLatin1(kProgramVar), programPath}}};
     TestApp app;
-    const auto login = [&] {
-        lxtest::UiScript ui;
-        ExpectLogin(ui, file, QStringLiteral("101"));
-        ASSERT_TRUE(app.InitInstance());
-    };
     const auto check = [&](const QString& opened, bool ended) {
         CDaoDatabase db;
         ASSERT_TRUE(OpenDatabase(&db, opened));
