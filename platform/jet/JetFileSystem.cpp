@@ -84,15 +84,31 @@ void Tell(const LxFile* f, JetFileEvent::Kind kind)
     }
 }
 
+// The database files the calling thread's connections hold the write lock
+// of: a commit takes it before it begins its journal, so the file a journal
+// is begun for is found among them even where another handle of this
+// process still has a file that stood at the same path before.
+thread_local std::vector<LxFile*> t_writing;
+
 // The database's first bytes as they stand on disk now.
 bool ReadDatabaseHead(const std::string& database, unsigned char* out)
 {
+    const auto read = [out](LxFile* f) {
+        const int rc = f->real->pMethods->xRead(f->real, out, kJournalStampBytes, 0);
+        // A file without its first page yet reads as zeros.
+        return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+    };
     const std::lock_guard<std::mutex> lock(Databases().mutex);
-    for (LxFile* f : Databases().files) {
+    const std::vector<LxFile*>& open = Databases().files;
+    for (LxFile* f : t_writing) {
+        // Only a handle still open (one let go on another thread is not).
+        if (std::find(open.begin(), open.end(), f) != open.end() && f->database == database) {
+            return read(f);
+        }
+    }
+    for (LxFile* f : open) {
         if (f->database == database) {
-            const int rc = f->real->pMethods->xRead(f->real, out, kJournalStampBytes, 0);
-            // A file without its first page yet reads as zeros.
-            return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+            return read(f);
         }
     }
     return false;
@@ -102,6 +118,7 @@ int Close(sqlite3_file* file)
 {
     auto* f = reinterpret_cast<LxFile*>(file);
     if (f->kind == FileKind::Database) {
+        std::erase(t_writing, f);
         const std::lock_guard<std::mutex> lock(Databases().mutex);
         std::erase(Databases().files, f);
     }
@@ -159,14 +176,24 @@ int FileSize(sqlite3_file* f, sqlite3_int64* size)
     return RealOf(f)->pMethods->xFileSize(RealOf(f), size);
 }
 
-int Lock(sqlite3_file* f, int level)
+int Lock(sqlite3_file* file, int level)
 {
-    return RealOf(f)->pMethods->xLock(RealOf(f), level);
+    auto* f = reinterpret_cast<LxFile*>(file);
+    const int rc = f->real->pMethods->xLock(f->real, level);
+    if (rc == SQLITE_OK && level >= SQLITE_LOCK_RESERVED && f->kind == FileKind::Database &&
+        std::find(t_writing.begin(), t_writing.end(), f) == t_writing.end()) {
+        t_writing.push_back(f);
+    }
+    return rc;
 }
 
-int Unlock(sqlite3_file* f, int level)
+int Unlock(sqlite3_file* file, int level)
 {
-    return RealOf(f)->pMethods->xUnlock(RealOf(f), level);
+    auto* f = reinterpret_cast<LxFile*>(file);
+    if (level < SQLITE_LOCK_RESERVED) {
+        std::erase(t_writing, f);
+    }
+    return f->real->pMethods->xUnlock(f->real, level);
 }
 
 int CheckReservedLock(sqlite3_file* f, int* out)

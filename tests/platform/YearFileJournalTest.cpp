@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sys/wait.h>
@@ -206,6 +207,9 @@ TEST_F(YearFileJournal, AProgramKilledAtAnyMomentOfACommitLeavesItWholeOrNotAtAl
         std::function<void(const QString& file)> commit;
         // Whether the file shows the commit done.
         std::function<bool(CDaoDatabase&)> done;
+        // A newer copy of the file ("next.qkd", with one table more) is
+        // put in its place while the program still has the file open.
+        bool replaced = false;
     };
     const auto insert = [](const QString& password) {
         return [password](const QString& file) {
@@ -227,6 +231,17 @@ TEST_F(YearFileJournal, AProgramKilledAtAnyMomentOfACommitLeavesItWholeOrNotAtAl
              db.NewPassword(QStringLiteral("k1"), QStringLiteral("k2"));
          },
          [](CDaoDatabase& db) { return db.HasPassword(QStringLiteral("k2")); }},
+        {"an insert into a file put in the place of one the program has open", "",
+         [insert](const QString& file) {
+             CDaoDatabase before;
+             before.Open(file);
+             const QString next = QFileInfo(file).absolutePath() + QStringLiteral("/next.qkd");
+             if (::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()) != 0) {
+                 throw CDaoException(3043);
+             }
+             insert(QString())(file);
+         },
+         inserted, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,6 +252,12 @@ TEST_F(YearFileJournal, AProgramKilledAtAnyMomentOfACommitLeavesItWholeOrNotAtAl
             CDaoDatabase db;
             db.Open(made + QStringLiteral("/2016.qkd"), true);
             db.NewPassword(QString(), password);
+        }
+        if (c.replaced) {
+            ASSERT_TRUE(QFile::copy(made + QStringLiteral("/2016.qkd"), made + QStringLiteral("/next.qkd")));
+            CDaoDatabase db;
+            db.Open(made + QStringLiteral("/next.qkd"));
+            db.Execute(QStringLiteral("Create Table U(X Char(1))"));
         }
         const QString work = lxtest::MakeTempDir(QStringLiteral("killed-work"));
         const QString file = work + QStringLiteral("/2016.qkd");
