@@ -295,8 +295,11 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* out
 int Delete(sqlite3_vfs*, const char* name, int syncDir)
 {
     const int rc = Real()->xDelete(Real(), name, syncDir);
-    const std::string path = name ? name : "";
-    if (g_hooked.load(std::memory_order_relaxed) && EndsWithJournalTail(path)) {
+    if (!g_hooked.load(std::memory_order_relaxed) || !name) {
+        return rc;
+    }
+    const std::string path = name;
+    if (EndsWithJournalTail(path)) {
         LxFile journal{};
         journal.kind = FileKind::Journal;
         journal.database = path.substr(0, path.size() - (sizeof kJournalTail - 1));
