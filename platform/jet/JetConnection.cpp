@@ -2,6 +2,7 @@
 
 #include "platform/FileModes.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/JetFileSystem.h"
 #include "platform/jet/JetFunctions.h"
 #include "platform/jet/JetSharedPlans.h"
 #include "platform/jet/JetValue.h"
@@ -508,17 +509,117 @@ void MoveAside(const QString& from, const char* tail)
     ::rename(QFile::encodeName(from).constData(), target.constData());
 }
 
+// The header block of page 1 of the file's first bytes, read with the
+// first of the passwords whose key fits (none for a plain file); empty when
+// none does. key: the page key that fitted.
+QByteArray FileHeaderBlock(const QByteArray& head, const QList<QByteArray>& passwords, const QByteArray& salt,
+                           bool plaintext, QByteArray& key)
+{
+    for (const QByteArray& password : plaintext ? QList<QByteArray>{QByteArray()} : passwords) {
+        key = plaintext ? QByteArray() : PageKeyOf(password, salt);
+        for (qsizetype pageSize = 512; pageSize <= 65536; pageSize *= 2) {
+            if (head.size() >= pageSize) {
+                const QByteArray block = HeaderBlock(head.left(pageSize), key);
+                if (!block.isEmpty()) {
+                    return block;
+                }
+            }
+        }
+    }
+    key.clear();
+    return QByteArray();
+}
+
+// The change counter of a header block, or of the first bytes of page 1 as
+// stored (bytes 24 to 27 of the page).
+quint32 CounterOfBlock(const QByteArray& block)
+{
+    return BigEndian32(block, 8);
+}
+quint32 CounterOfHead(const QByteArray& head)
+{
+    return BigEndian32(head, 24);
+}
+
+enum class JournalOwner { File, Another, Unknown };
+
+// Whose the rollback journal is, for the file whose first bytes are head.
+//
+// A journal of this layer carries a stamp: the file's first bytes when its
+// commit began (JetFileSystem). It is the file's own when the file's first
+// bytes are still those (the commit had not written page 1 yet: page 1 is
+// written anew under a fresh initialisation vector whenever it is written),
+// or when the file's change counter is the stamp's plus one (the commit
+// wrote page 1: the engine counts from the stored bytes). Anything else is
+// another state of the file or another file: an older copy put back under
+// a newer journal, a later one, a backup (which has the file's salt and key)
+// put in its place. Its journal would mix pages of the state it was taken
+// from into it, so it is set aside and the file stays as it is. Before page
+// 1 is written the stored counter tells nothing; after, a counter that is
+// the stamp's plus one by chance is one in four thousand million.
+// A file whose page 1 none of the keys reads cannot be matched (Unknown): a
+// re-key cut off after page 1 was written has the new key there, and the
+// journal the old one.
+//
+// A journal without a stamp (written by an earlier build or by the engine
+// alone) is set aside only on evidence that it belongs to another file: the
+// salt in its image of page 1 is not the file's; for a plain file, whose
+// counter counts, neither the header it saved nor the one its commit was
+// writing is the file's. Without an image of page 1 it cannot be matched:
+// when it undoes pages it is left for the engine, as an interrupted commit
+// needs.
+JournalOwner OwnerOfJournal(const QByteArray& journal, const QByteArray& head, const QList<QByteArray>& passwords,
+                            const QByteArray& salt, bool plaintext)
+{
+    QByteArray key;
+    QByteArray stamp;
+    if (ReadJournalStamp(journal, stamp)) {
+        if (head.left(kJournalStampBytes) == stamp) {
+            return JournalOwner::File;
+        }
+        if (head.left(kSaltBytes) != stamp.left(kSaltBytes)) {
+            return JournalOwner::Another;
+        }
+        const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext, key);
+        if (fileBlock.isEmpty()) {
+            // A plain header this layer cannot read: the engine decides.
+            return plaintext ? JournalOwner::File : JournalOwner::Unknown;
+        }
+        return CounterOfBlock(fileBlock) == CounterOfHead(stamp) + 1 ? JournalOwner::File : JournalOwner::Another;
+    }
+    quint32 firstRecords = 0;
+    const QByteArray image = JournalPageOne(journal, firstRecords);
+    if (image.isEmpty()) {
+        return firstRecords != 0 ? JournalOwner::File : JournalOwner::Another;
+    }
+    if (!plaintext) {
+        return image.left(kSaltBytes) == head.left(kSaltBytes) ? JournalOwner::File : JournalOwner::Another;
+    }
+    const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext, key);
+    const QByteArray saved = HeaderBlock(image, key);
+    if (saved.isEmpty()) {
+        return JournalOwner::Another;
+    }
+    if (fileBlock.isEmpty()) {
+        return JournalOwner::File;
+    }
+    return fileBlock == saved ||
+                   (CounterOfBlock(fileBlock) == CounterOfBlock(saved) + 1 && fileBlock.left(8) == saved.left(8))
+               ? JournalOwner::File
+               : JournalOwner::Another;
+}
+
 // A journal or write-ahead log beside a file nobody else has open is what
 // a program that ended in the middle left, or what came with another copy
 // of the file. The engine reads either into whatever file stands there at
 // the next open; one that does not belong to that file is put aside (under
 // a name the engine never reads) instead of being read into it. A
 // write-ahead log belongs only to a file kept in that mode (files are kept
-// with the rollback journal); a rollback journal belongs when the file's
-// header is the one it saved or the one its commit was writing. A journal
-// whose first part holds no image of page 1 cannot be matched: when it
-// undoes pages it is left for the engine, as an interrupted commit needs.
-void SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passwords, const QByteArray& salt,
+// with the rollback journal); a rollback journal as OwnerOfJournal says.
+// False when the rollback journal cannot be matched with these passwords:
+// this open is not to let the engine read it (an open with the file's key
+// may).
+bool SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passwords, const QByteArray& salt,
                              bool plaintext)
 {
     const QString walPath = path + QStringLiteral("-wal");
@@ -538,48 +639,35 @@ void SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passw
         }
     }
     if (!hasWal && journal.isEmpty()) {
-        return;
+        return true;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return;
+        return true;
     }
     const QByteArray head = file.read(65536);
-    QByteArray key;
-    QByteArray fileBlock;
-    for (const QByteArray& password : plaintext ? QList<QByteArray>{QByteArray()} : passwords) {
-        key = plaintext ? QByteArray() : PageKeyOf(password, salt);
-        for (qsizetype pageSize = 512; pageSize <= 65536 && fileBlock.isEmpty(); pageSize *= 2) {
-            if (head.size() >= pageSize) {
-                fileBlock = HeaderBlock(head.left(pageSize), key);
-            }
-        }
-        if (!fileBlock.isEmpty()) {
-            break;
+    if (hasWal) {
+        QByteArray key;
+        const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext, key);
+        // A header this layer cannot read: the engine decides.
+        if (!fileBlock.isEmpty() && fileBlock[2] != 2) {
+            MoveAside(walPath, "-foreign");
+            ::unlink(QFile::encodeName(path + QStringLiteral("-shm")).constData());
         }
     }
-    if (fileBlock.isEmpty()) {
-        return; // not a header this layer can read: the engine decides
+    if (journal.isEmpty()) {
+        return true;
     }
-    if (hasWal && fileBlock[2] != 2) {
-        MoveAside(walPath, "-foreign");
-        ::unlink(QFile::encodeName(path + QStringLiteral("-shm")).constData());
+    switch (OwnerOfJournal(journal, head, passwords, salt, plaintext)) {
+    case JournalOwner::File:
+        return true;
+    case JournalOwner::Another:
+        MoveAside(journalPath, "-foreign");
+        return true;
+    case JournalOwner::Unknown:
+        break;
     }
-    if (!journal.isEmpty()) {
-        quint32 firstRecords = 0;
-        const QByteArray image = JournalPageOne(journal, firstRecords);
-        bool belongs = firstRecords != 0;
-        if (!image.isEmpty()) {
-            // An image the file's key cannot read was saved from another file.
-            const QByteArray saved = HeaderBlock(image, key);
-            const quint32 savedCount = saved.isEmpty() ? 0 : BigEndian32(saved, 8);
-            belongs = !saved.isEmpty() && (fileBlock == saved || (BigEndian32(fileBlock, 8) == savedCount + 1 &&
-                                                                  fileBlock.left(8) == saved.left(8)));
-        }
-        if (!belongs) {
-            MoveAside(journalPath, "-foreign");
-        }
-    }
+    return false;
 }
 
 void CheckPath(const QString& path)
@@ -876,9 +964,12 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
         if (!password.isEmpty()) {
             passwords << kNoPasswordKey;
         }
-        SetAsideForeignJournals(path, passwords, c->m_salt, c->m_plaintext);
+        const bool readable = SetAsideForeignJournals(path, passwords, c->m_salt, c->m_plaintext);
         if (!exclusive) {
             HoldLockAlone(c->m_lockFd, false);
+        }
+        if (!readable) {
+            throw CDaoException(3031);
         }
     }
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
@@ -893,7 +984,7 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
         keys << QByteArray();
     }
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->m_db, flags, nullptr);
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->m_db, flags, JetFileSystemName());
         if (rc != SQLITE_OK) {
             const QString text = c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString();
             c->CloseHandle();
@@ -996,7 +1087,8 @@ std::unique_ptr<JetConnection> JetConnection::Create(const QString& pathIn)
     ApplyNewFileMode(fd, path);
     ::close(fd);
     try {
-        const int rc = sqlite3_open_v2(native.constData(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc = sqlite3_open_v2(native.constData(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                       JetFileSystemName());
         if (rc != SQLITE_OK) {
             throw Mapped(rc, c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString(), pathIn);
         }
@@ -1089,6 +1181,25 @@ QByteArray JetConnection::StoredSql(const QString& name)
     }
     sqlite3_finalize(stmt);
     return sql;
+}
+
+QStringList JetConnection::IntegrityProblems()
+{
+    EndReadTogether();
+    sqlite3_stmt* stmt = Prepare("PRAGMA integrity_check", QString());
+    QStringList problems;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (line != QLatin1String("ok")) {
+            problems << line;
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        Raise(rc, QString(), "PRAGMA integrity_check");
+    }
+    return problems;
 }
 
 void JetConnection::Raise(int rc, const QString& statement, const QByteArray& sql)
@@ -1868,7 +1979,7 @@ void JetConnection::BackupTo(const QString& pathIn)
     const QByteArray native = QFile::encodeName(path);
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(native.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+                             JetFileSystemName());
     if (rc == SQLITE_OK && !m_plaintext) {
         // The copy has the file's key and salt: its key is known already.
         if (m_salt.size() == kSaltBytes && EngineKdfIterations() > 0) {
@@ -2120,7 +2231,8 @@ void JetConnection::ExportTo(const QByteArray& newKey)
         m_key = newKey;
     }
     // Open again on whatever the file now is.
-    const int rc = sqlite3_open_v2(native.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(native.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, JetFileSystemName());
     if (rc == SQLITE_OK && !m_plaintext) {
         m_salt = ReadSalt(m_path);
         KeyHandle(m_db, m_key, m_salt);

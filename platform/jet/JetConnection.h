@@ -8,6 +8,7 @@
 #include "platform/jet/JetStatementCache.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <any>
@@ -91,6 +92,10 @@ public:
     // The storage engine's own text of a schema object (a trigger, an index)
     // by its exact name; empty when there is none.
     QByteArray StoredSql(const QString& name);
+
+    // What the storage engine's check of the whole file finds wrong; empty
+    // for a sound file.
+    QStringList IntegrityProblems();
 
     void NewPassword(const QString& oldPassword, const QString& newPassword);
     // Whether the file's key is that password's ("" for a file without one).

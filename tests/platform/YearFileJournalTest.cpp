@@ -9,6 +9,7 @@
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetConnection.h"
+#include "tests/common/CommitKills.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <sys/wait.h>
@@ -191,6 +193,187 @@ TEST_F(YearFileJournal, AProgramKilledInTheMiddleOfACommitLosesNothingCommittedB
     EXPECT_FALSE(QFile::exists(path + "-journal"));
     EXPECT_FALSE(QFile::exists(path + "-journal-foreign"));
     ExpectUsable(path, 40);
+}
+
+// A commit of many pages (a large insert, a re-key) killed after each sync
+// and after the first, a middle and the last write that follows it: the
+// file opens with all of the commit or none of it, sound, and so does a
+// copy of its folder taken right after the kill.
+TEST_F(YearFileJournal, AProgramKilledAtAnyMomentOfACommitLeavesItWholeOrNotAtAll)
+{
+    struct Case {
+        const char* name;
+        const char* password; // the file's before the commit
+        std::function<void(const QString& file)> commit;
+        // Whether the file shows the commit done.
+        std::function<bool(CDaoDatabase&)> done;
+        // A newer copy of the file ("next.qkd", with one table more) is
+        // put in its place while the program still has the file open.
+        bool replaced = false;
+    };
+    const auto insert = [](const QString& password) {
+        return [password](const QString& file) {
+            CDaoDatabase db;
+            db.Open(file, false, false, QStringLiteral(";pwd=") + password);
+            db.BeginTrans();
+            Insert(db, Numbers(41, 400));
+            db.CommitTrans();
+        };
+    };
+    const auto inserted = [](CDaoDatabase& db) { return Rows(db).size() == 400; };
+    const Case cases[] = {
+        {"an insert, without password", "", insert(QString()), inserted},
+        {"an insert, with a password", "k1", insert(QStringLiteral("k1")), inserted},
+        {"a re-key", "k1",
+         [](const QString& file) {
+             CDaoDatabase db;
+             db.Open(file, true, false, QStringLiteral(";pwd=k1"));
+             db.NewPassword(QStringLiteral("k1"), QStringLiteral("k2"));
+         },
+         [](CDaoDatabase& db) { return db.HasPassword(QStringLiteral("k2")); }},
+        {"an insert into a file put in the place of one the program has open", "",
+         [insert](const QString& file) {
+             CDaoDatabase before;
+             before.Open(file);
+             const QString next = QFileInfo(file).absolutePath() + QStringLiteral("/next.qkd");
+             if (::rename(QFile::encodeName(next).constData(), QFile::encodeName(file).constData()) != 0) {
+                 throw CDaoException(3043);
+             }
+             insert(QString())(file);
+         },
+         inserted, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString made = lxtest::MakeTempDir(QStringLiteral("killed-made"));
+        Make(made + QStringLiteral("/2016.qkd"), Numbers(1, 40));
+        const QString password = QString::fromLatin1(c.password);
+        if (!password.isEmpty()) {
+            CDaoDatabase db;
+            db.Open(made + QStringLiteral("/2016.qkd"), true);
+            db.NewPassword(QString(), password);
+        }
+        if (c.replaced) {
+            ASSERT_TRUE(QFile::copy(made + QStringLiteral("/2016.qkd"), made + QStringLiteral("/next.qkd")));
+            CDaoDatabase db;
+            db.Open(made + QStringLiteral("/next.qkd"));
+            db.Execute(QStringLiteral("Create Table U(X Char(1))"));
+        }
+        const QString work = lxtest::MakeTempDir(QStringLiteral("killed-work"));
+        const QString file = work + QStringLiteral("/2016.qkd");
+        const auto check = [&](const QString& opened, bool ended) {
+            CDaoDatabase db;
+            // The password the file has after the commit or before.
+            try {
+                db.Open(opened, false, false, QStringLiteral(";pwd=k2"));
+            } catch (const CDaoException&) {
+                db.Open(opened, false, false, QStringLiteral(";pwd=") + password);
+            }
+            EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
+            const QStringList rows = Rows(db);
+            EXPECT_TRUE(rows == Numbers(1, 40) || rows == Numbers(1, 400)) << rows.size() << " rows";
+            EXPECT_EQ(c.done(db), ended);
+            lxtest::ExpectNoJournalBeside(opened);
+        };
+        EXPECT_GE(lxtest::KillAtEachMoment(made, file, [&] { c.commit(file); }, check), 5);
+    }
+}
+
+// The journal of a commit killed at any of its moments, put beside another
+// file, an older copy of the file or the file's backup (both with its salt
+// and key), is never read into it: each stays as it was. Beside an older
+// copy with another password it is not read by an open with the journal's
+// password, which cannot tell whose it is; the copy's own opens it as it was.
+TEST_F(YearFileJournal, AJournalOfAKilledCommitIsNotReadIntoAnotherFileOrAnotherStateOfTheFile)
+{
+    const QString made = lxtest::MakeTempDir(QStringLiteral("foreign-made"));
+    const QString path = made + QStringLiteral("/2016.qkd");
+    const auto keyed = [](const QString& file, const QString& password) {
+        CDaoDatabase db;
+        db.Open(file, true);
+        db.NewPassword(QString(), password);
+    };
+    Make(path, Numbers(1, 20));
+    keyed(path, QStringLiteral("k1"));
+    const QString older = made + QStringLiteral("/older");
+    ASSERT_TRUE(QFile::copy(path, older));
+    const QString backup = made + QStringLiteral("/backup");
+    {
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";pwd=k1"));
+        Insert(db, Numbers(21, 30));
+        EngineBackupDatabase(&db, backup);
+        Insert(db, Numbers(31, 40));
+    }
+    const QString olderRekeyed = made + QStringLiteral("/older-k2");
+    ASSERT_TRUE(QFile::copy(older, olderRekeyed));
+    {
+        CDaoDatabase db;
+        db.Open(olderRekeyed, true, false, QStringLiteral(";pwd=k1"));
+        db.NewPassword(QStringLiteral("k1"), QStringLiteral("k2"));
+    }
+    const QString other = made + QStringLiteral("/other");
+    Make(other, {QStringLiteral("other")});
+    keyed(other, QStringLiteral("k1"));
+    const QString otherKey = made + QStringLiteral("/other-k3");
+    Make(otherKey, {QStringLiteral("other key")});
+    keyed(otherKey, QStringLiteral("k3"));
+
+    const struct {
+        const char* name;
+        QString file;
+        const char* password;
+        QStringList rows;
+    } targets[] = {
+        {"an older copy", older, "k1", Numbers(1, 20)},
+        {"the file's backup", backup, "k1", Numbers(1, 30)},
+        {"another file", other, "k1", {QStringLiteral("other")}},
+        {"another file with another password", otherKey, "k3", {QStringLiteral("other key")}},
+        {"an older copy with another password", olderRekeyed, "k2", Numbers(1, 20)},
+    };
+
+    const QString work = lxtest::MakeTempDir(QStringLiteral("foreign-work"));
+    const QString file = work + QStringLiteral("/2016.qkd");
+    const auto commit = [&] {
+        CDaoDatabase db;
+        db.Open(file, false, false, QStringLiteral(";pwd=k1"));
+        db.BeginTrans();
+        Insert(db, Numbers(41, 400));
+        db.CommitTrans();
+    };
+    lxtest::ReplaceFolderFiles(made, work);
+    const std::vector<lxtest::KillPoint> points = lxtest::KillPointsOfLongest(lxtest::RecordCommits(file, commit));
+    ASSERT_GE(points.size(), 5u);
+    const QString beside = lxtest::MakeTempDir(QStringLiteral("foreign-beside"));
+    const QString target = beside + QStringLiteral("/2016.qkd");
+    for (const lxtest::KillPoint& point : points) {
+        SCOPED_TRACE(point.Name());
+        lxtest::ReplaceFolderFiles(made, work);
+        if (!lxtest::RunKilledAt(file, point, commit) || !lxtest::JournalLeftBeside(file)) {
+            continue;
+        }
+        for (const auto& t : targets) {
+            SCOPED_TRACE(t.name);
+            lxtest::ReplaceFolderFiles(QString(), beside);
+            ASSERT_TRUE(QFile::copy(t.file, target));
+            ASSERT_TRUE(QFile::copy(file + "-journal", target + "-journal"));
+            CDaoDatabase db;
+            if (QLatin1String(t.password) == QLatin1String("k2")) {
+                // The journal's password cannot read the copy's page 1.
+                try {
+                    db.Open(target, false, false, QStringLiteral(";pwd=k1"));
+                    ADD_FAILURE() << "opened with the journal's password";
+                } catch (const CDaoException& e) {
+                    EXPECT_EQ(e.ErrorCode(), 3031);
+                }
+                db.Close();
+            }
+            db.Open(target, false, false, QStringLiteral(";pwd=") + QLatin1String(t.password));
+            EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
+            EXPECT_EQ(Rows(db), t.rows);
+            EXPECT_FALSE(lxtest::JournalLeftBeside(target));
+        }
+    }
 }
 
 // A program was killed with its journal or log beside the file; before the

@@ -1,0 +1,128 @@
+// The login that gives a year file without password the standard one (its
+// re-key writes every page again under the new key), the program killed at
+// each moment of the re-key's commit: the year file opens as the login
+// opens it, sound, with every row, without password or with the standard
+// one; so does a copy of the folder taken right after the kill. The next
+// login's first step reads it.
+#include "core/DatabaseAccess.h"
+#include "core/SystemFolders.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
+#include "platform/RegistryStore.h"
+#include "platform/fw/App.h"
+#include "platform/jet/JetConnection.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/COperEnv.h"
+#include "tests/common/CommitKills.h"
+#include "tests/common/TableRows.h"
+#include "tests/common/TestEnv.h"
+#include "tests/shell/SessionTestSupport.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace sessiontest;
+
+constexpr int kRows = 1500;
+
+const TableDeclaration& BulkTable()
+{
+    static const TableDeclaration table(QStringLiteral("Kx"), {LongColumn("N"), CharColumn("X", 60)});
+    return table;
+}
+
+const char* const kRegistryVar = "LX_REKEY_REGISTRY";
+const char* const kProgramVar = "LX_REKEY_PROGRAM";
+
+// The login in a program of its own: the year file named on the command
+// line, operator 101 and OK in the dialog.
+TEST(LoginRekeyKillChild, DISABLED_LogsIn)
+{
+    lxtest::FollowedCommits followed;
+    RegistryStore::SetFilePath(qEnvironmentVariable(kRegistryVar));
+    fw::App::SetProgramPath(qEnvironmentVariable(kProgramVar));
+    fw::App::SetCommandLineArguments(QStringList{followed.File()});
+    lxtest::UiScript ui;
+    ExpectLogin(ui, QString(), QStringLiteral("101"));
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.GetOperEnv().GetFilePath(), followed.File());
+}
+
+class LoginRekeyKill : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString base = lxtest::MakeTempDir(QStringLiteral("program"));
+        programPath = base + QStringLiteral("/bin/quorel");
+        fw::App::SetProgramPath(programPath);
+        QDir().mkpath(base + QStringLiteral("/bin"));
+        fw::App::SetCommandLineArguments(QStringList());
+        RegistryStore::SetFilePath(base + QStringLiteral("/registry.reg"));
+        folder = DefaultDataFolder() + QStringLiteral("/单位R-") + QFileInfo(base).fileName();
+        file = folder + QStringLiteral("/2016.qkd");
+        MakeYearFile(file, 2016);
+    }
+    void TearDown() override
+    {
+        fw::App::SetProgramPath(QString());
+        fw::App::SetCommandLineArguments(std::nullopt);
+        RegistryStore::SetFilePath(QString());
+    }
+
+    static QStringList BulkRows(CDaoDatabase& db)
+    {
+        return lxtest::Rows(&db, QStringLiteral("SELECT CStr(N),RTrim(X) FROM Kx ORDER BY N"), 2);
+    }
+
+    QString programPath;
+    QString folder;
+    QString file;
+};
+
+TEST_F(LoginRekeyKill, ARekeyAtLoginKilledAtAnyMomentLeavesTheFileWithEveryRowUnderOneKey)
+{
+    QStringList rows;
+    {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, file));
+        BulkTable().CreateIfMissing(&db);
+        db.BeginTrans();
+        for (int n = 1; n <= kRows; ++n) {
+            db.Execute(QStringLiteral("INSERT INTO Kx(N,X) VALUES(%1,'第%1行的文字')").arg(n));
+        }
+        db.CommitTrans();
+        rows = BulkRows(db);
+        ASSERT_EQ(rows.size(), kRows);
+        db.Close();
+        // A file of an earlier version: no password.
+        ASSERT_TRUE(OpenDatabaseExclusive(&db, file));
+        ASSERT_TRUE(ChangeDatabasePassword(&db, StandardPasswordText(), QString()));
+    }
+    const QString made = lxtest::CopyFolder(folder, QStringLiteral("rekey-made"));
+
+    // The login paints its windows: it runs in a program of its own.
+    const lxtest::ProgramWork login{QStringLiteral("LoginRekeyKillChild.DISABLED_LogsIn"),
+                                    {{QString::fromLatin1(kRegistryVar), RegistryStore::FilePath()},
+                                     {QString::fromLatin1(kProgramVar), programPath}}};
+    TestApp app;
+    const auto check = [&](const QString& opened, bool ended) {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, opened));
+        EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
+        EXPECT_EQ(BulkRows(db), rows);
+        EXPECT_EQ(db.HasPassword(StandardPasswordText()), ended);
+        db.Close();
+        lxtest::ExpectNoJournalBeside(opened);
+        // The login's step that opens the chosen file for its operator.
+        COperEnv& env = app.GetOperEnv();
+        EXPECT_TRUE(env.Open(opened, QStringLiteral("101"), false, QStringLiteral("qkd")));
+        env.Close();
+    };
+    EXPECT_GE(lxtest::KillAtEachMoment(made, file, login, check), 5);
+}
+
+} // namespace
