@@ -826,6 +826,29 @@ void CCkRptDoc::FormatRowCaptions()
     }
 }
 
+bool CCkRptDoc::CheckColumnFormula(const QList<FormColumn>& columns, int index, QString& message)
+{
+    const FormColumnSpec spec = columns.value(index).ParseSpec();
+    if (index < 0 || index >= columns.size() || spec.kind != FormColumnSpec::Formula) {
+        return CLxDoc::CheckColumnFormula(columns, index, message);
+    }
+    const QString formula = ColumnFormulaOf(columns, index);
+    if (!CCaculate::IsNonBlank(formula)) {
+        return true;
+    }
+    const DetailQueryResult none;
+    CCkCaculate calc;
+    calc.SetQueryResult(&none, m_levelOrder);
+    if (m_pDatabase && m_pDatabase->IsOpen()) {
+        calc.SelectDataFile(m_pDatabase->GetName());
+    }
+    calc.SetErrorCode(0);
+    QString text;
+    int type = 0;
+    const bool evaluated = calc.Evaluate(text, type, formula);
+    return AcceptsEvaluation(calc, evaluated, message);
+}
+
 void CCkRptDoc::EvaluateFormulaColumns(int withQuantities, const DetailQueryResult& result)
 {
     QList<int> shown;

@@ -502,6 +502,25 @@ bool CZbRptDoc::KeepQueryToFormulas(StatementQuery& query) const
     return true;
 }
 
+bool CZbRptDoc::CheckColumnFormula(const QList<FormColumn>& columns, int index, QString& message)
+{
+    const FormColumnSpec spec = columns.value(index).ParseSpec();
+    if (index < 0 || index >= columns.size() || !spec.IsNumber() || spec.formula.isEmpty()) {
+        return CLxDoc::CheckColumnFormula(columns, index, message);
+    }
+    const StatementData none;
+    StatementCalculator calc(none, kDivisors[qBound(0, m_amountUnit, 6)]);
+    if (m_pDatabase && m_pDatabase->IsOpen()) {
+        calc.SelectDataFile(m_pDatabase->GetName());
+    }
+    calc.m_rowCodes = QStringList(5);
+    calc.SetErrorCode(0);
+    QString result;
+    int type = 0;
+    const bool evaluated = calc.Evaluate(result, type, spec.formula);
+    return AcceptsEvaluation(calc, evaluated, message);
+}
+
 void CZbRptDoc::EvaluateFormulas()
 {
     QList<int> columns;
