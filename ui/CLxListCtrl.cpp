@@ -439,7 +439,8 @@ QIcon CLxListCtrl::GetIcon(int image) const
 void CLxListCtrl::SetColumns(const QList<int>& widths, const QStringList& titles)
 {
     const int n = int(widths.size());
-    if (m_model->columnCount() < n) {
+    // Columns of an earlier set beyond these would stay under their old titles.
+    if (m_model->columnCount() != n) {
         m_model->setColumnCount(n);
     }
     m_columnFormats.clear();

@@ -14,6 +14,7 @@
 #include "tests/common/Controls.h"
 #include "tests/common/DrawnTexts.h"
 #include "tests/common/ParamRows.h"
+#include "tests/common/UiTestHelpers.h"
 #include "treasury/CBkChildFrm.h"
 #include "treasury/CBkDoc.h"
 #include "treasury/CBkListView.h"
@@ -26,6 +27,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace {
 
@@ -169,6 +172,66 @@ TEST_F(ShownValuesScenario, TheSlipAndIndicatorListsShowWholeNumbersInALargeFont
     EXPECT_TRUE(slips.contains(QStringLiteral("00012"))) << slips.join('|').toStdString();
     EXPECT_TRUE(details.contains(QStringLiteral("00012"))) << details.join('|').toStdString();
     EXPECT_TRUE(ui.Done());
+}
+
+// 一般子目结构 lists each account's structure; 子目 lists a group's items
+// under the columns of the group switched to with the keys.
+TEST_F(ShownValuesScenario, TheStructureListAndTheItemDialogShowWhatTheyList)
+{
+    // The group names a treasury year file holds.
+    for (const auto& [group, name] : {std::pair{3, "一般预算支出"}, {4, "基金预算支出"}, {8, "业务部门"}}) {
+        lxtest::PutParam(Year(), ParamCode::ItemGroupNames, group, QString::fromUtf8(name), QStringLiteral("0"));
+    }
+    // An income account kept by unit alone.
+    Exec("Insert Into Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) Values('401','一般预算收入',1,'a','0',1,'','','','','9')");
+    lxtest::UiScript ui;
+    QStringList structures;
+    ui.ExpectDialog(DimStructListDialog::IDD, [&](QDialog& d) {
+        CLxListCtrl* list = lxtest::Control<CLxListCtrl>(d, DimStructListDialog::IDC_LIST);
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            structures << list->GetItemText(row, 0) + QLatin1Char('=') + list->GetItemText(row, 2);
+        }
+        structures << lxtest::VisibleTexts(&d);
+        d.reject();
+    });
+    ASSERT_TRUE(ChooseCommand(ID_DIM_STRUCTURE));
+    EXPECT_TRUE(ui.Done());
+    // The labels of positions 1 to 5 joined by "\\": empty positions keep their place.
+    EXPECT_TRUE(structures.contains(QStringLiteral("501=3一般预算支出\\8业务部门\\\\\\9单位"))) << structures.join('|').toStdString();
+    EXPECT_TRUE(structures.contains(QStringLiteral("401=\\\\\\\\9单位"))) << structures.join('|').toStdString();
+    EXPECT_TRUE(structures.join(QString()).contains(QStringLiteral("一般预算收入\\\\\\\\9单位借"))) << structures.join('|').toStdString();
+
+    // The group box stepped with the arrow key: each group's own columns.
+    QStringList headers;
+    ui.ExpectDialog(DimItemListDialog::IDD, [&](QDialog& d) {
+        auto* group = lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_GROUP);
+        auto* list = lxtest::Control<CLxListCtrl>(d, DimItemListDialog::IDC_LIST);
+        const auto columns = [&] {
+            QStringList shown;
+            QHeaderView* header = qobject_cast<QTreeView*>(list->CurrentView())->header();
+            for (int c = 0; c < header->count(); ++c) {
+                if (!header->isSectionHidden(c)) {
+                    shown << header->model()->headerData(c, Qt::Horizontal).toString();
+                }
+            }
+            return group->currentText().left(1) + QLatin1Char(':') + shown.join(QLatin1Char(','));
+        };
+        group->setFocus();
+        headers << columns();
+        for (int step = 0; step < 6; ++step) {
+            uitest::PressKey(group, Qt::Key_Down);
+        }
+        headers << columns();
+        for (int step = 0; step < 6; ++step) {
+            uitest::PressKey(group, Qt::Key_Up);
+        }
+        headers << columns();
+        d.reject();
+    });
+    ASSERT_TRUE(ChooseCommand(ID_DIM_ITEMS));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("0:代码,名称"), QStringLiteral("6:代码,名称,部门预算"),
+                                    QStringLiteral("0:代码,名称")}));
 }
 
 } // namespace
