@@ -102,6 +102,9 @@ public:
     // After one evaluation of a formula under check: FALSE with the
     // calculator's message when it failed for a fault of the formula.
     static bool AcceptsEvaluation(const CCaculate& calc, bool evaluated, QString& message);
+    // The formula evaluated once by the calculator (prepared for the rows,
+    // reading this document's year file), judged as above.
+    bool AcceptsEvaluatedFormula(CCaculateChild& calc, const QString& formula, QString& message);
     // A calculated column's expression, prepared as the rows take it,
     // evaluated once on a blank row of the layout: FALSE with the
     // calculator's message on a fault of the expression.

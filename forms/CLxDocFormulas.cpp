@@ -211,13 +211,18 @@ bool CLxDoc::AcceptsColumnExpression(const QList<FormColumn>& columns, const QSt
     for (int v = 0; v < numbers.size(); ++v) {
         calc.m_varSet.SetExpression(v, VariableValue(numbers[v], QString()));
     }
+    return AcceptsEvaluatedFormula(calc, expression, message);
+}
+
+bool CLxDoc::AcceptsEvaluatedFormula(CCaculateChild& calc, const QString& formula, QString& message)
+{
     if (m_pDatabase && m_pDatabase->IsOpen()) {
         calc.SelectDataFile(m_pDatabase->GetName());
     }
     calc.SetErrorCode(0);
     QString result;
     int type = 0;
-    const bool evaluated = calc.Evaluate(result, type, expression);
+    const bool evaluated = calc.Evaluate(result, type, formula);
     return AcceptsEvaluation(calc, evaluated, message);
 }
 

@@ -839,14 +839,7 @@ bool CCkRptDoc::CheckColumnFormula(const QList<FormColumn>& columns, int index, 
     const DetailQueryResult none;
     CCkCaculate calc;
     calc.SetQueryResult(&none, m_levelOrder);
-    if (m_pDatabase && m_pDatabase->IsOpen()) {
-        calc.SelectDataFile(m_pDatabase->GetName());
-    }
-    calc.SetErrorCode(0);
-    QString text;
-    int type = 0;
-    const bool evaluated = calc.Evaluate(text, type, formula);
-    return AcceptsEvaluation(calc, evaluated, message);
+    return AcceptsEvaluatedFormula(calc, formula, message);
 }
 
 void CCkRptDoc::EvaluateFormulaColumns(int withQuantities, const DetailQueryResult& result)

@@ -510,15 +510,8 @@ bool CZbRptDoc::CheckColumnFormula(const QList<FormColumn>& columns, int index, 
     }
     const StatementData none;
     StatementCalculator calc(none, kDivisors[qBound(0, m_amountUnit, 6)]);
-    if (m_pDatabase && m_pDatabase->IsOpen()) {
-        calc.SelectDataFile(m_pDatabase->GetName());
-    }
     calc.m_rowCodes = QStringList(5);
-    calc.SetErrorCode(0);
-    QString result;
-    int type = 0;
-    const bool evaluated = calc.Evaluate(result, type, spec.formula);
-    return AcceptsEvaluation(calc, evaluated, message);
+    return AcceptsEvaluatedFormula(calc, spec.formula, message);
 }
 
 void CZbRptDoc::EvaluateFormulas()

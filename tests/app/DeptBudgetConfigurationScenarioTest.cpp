@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace {
 
 class DeptBudgetConfigurationScenario : public producttest::ConfigurationScenario {
@@ -52,20 +54,12 @@ protected:
         }
         GetLedgerDataType()->LoadLevelLengths(Year());
         GrantModule(12);
-        CBmYsDoc design;
-        design.m_nFlag = CBmYsDoc::kTemplate;
-        design.m_nModule = 12;
-        design.m_formEntry.nForm = 1;
-        design.PrepareOpen();
-        design.QueryTexts() = QStringList{QStringLiteral("9201"), QStringLiteral("0")};
-        design.InitQueryParameters();
-        design.BuildDefinition();
-        QList<FormColumn>& columns = design.m_definition.m_columns;
-        for (int c : {5, 6, 7}) {
-            columns[c].nType = 100;
-        }
-        design.m_definition.sFna = QStringLiteral("基本支出表");
-        design.m_definition.SaveForm();
+        Design([](FormDefinition& def) {
+            for (int c : {5, 6, 7}) {
+                def.m_columns[c].nType = 100;
+            }
+            def.sFna = QStringLiteral("基本支出表");
+        });
         Year()->Execute(QStringLiteral("Update LxFormList Set nOpen=1 Where nFlag=235 And nForm=1"));
     }
     // Another unit's data file, as its department sends it.
@@ -75,14 +69,43 @@ protected:
         CDaoDatabase file;
         EXPECT_TRUE(CreateDatabase(&file, path));
         CZbDataType::CreateBmYsTable(&file);
+        DeptBudgetRow().InsertRows({TableRow(unit, QStringLiteral("3200103"), amount)}, &file);
+        return path;
+    }
+    // A row of table 1: a unit's amount of a subject.
+    static DeptBudgetRow TableRow(const QString& unit, const QString& subject, double amount)
+    {
         DeptBudgetRow row;
         row.m_templateNumber = CBmYsDoc::kTemplate;
         row.m_form = 1;
         row.m_unit = unit;
-        row.m_texts[0] = QStringLiteral("3200103");
+        row.m_texts[0] = subject;
         row.m_values[0] = amount;
-        DeptBudgetRow().InsertRows({row}, &file);
-        return path;
+        return row;
+    }
+    // Table 1's design as the upper unit changes it, stored.
+    void Design(const std::function<void(FormDefinition&)>& change)
+    {
+        CBmYsDoc design;
+        design.m_nFlag = CBmYsDoc::kTemplate;
+        design.m_nModule = 12;
+        design.m_formEntry.nForm = 1;
+        design.PrepareOpen();
+        design.QueryTexts() = QStringList{QStringLiteral("9201"), QStringLiteral("0")};
+        design.InitQueryParameters();
+        design.BuildDefinition();
+        change(design.m_definition);
+        design.m_definition.SaveForm();
+    }
+    // Table 1 opened from the module's list for the unit typed when it asks.
+    CBmYsDoc* OpenTable(lxtest::UiScript& ui, const QString& unit)
+    {
+        return qobject_cast<CBmYsDoc*>(OpenForm(CBmYsDoc::kTemplate, 1, ui, [unit](lxtest::UiScript& asked) {
+            asked.ExpectDialog(OpenDeptBudgetDialog::IDD, [unit](QDialog& d) {
+                lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE)->setText(unit);
+                lxtest::Click(d, fw::IDOK);
+            });
+        }));
     }
     QStringList Stored()
     {
@@ -108,12 +131,7 @@ TEST_F(DeptBudgetConfigurationScenario, ATableIsFilledAUnitsFileImportedAndTheDe
 
     // Table 1 for 一乡, filled and saved.
     lxtest::UiScript ui;
-    auto* table = qobject_cast<CBmYsDoc*>(OpenForm(CBmYsDoc::kTemplate, 1, ui, [](lxtest::UiScript& asked) {
-        asked.ExpectDialog(OpenDeptBudgetDialog::IDD, [](QDialog& d) {
-            lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE)->setText(QStringLiteral("201"));
-            lxtest::Click(d, fw::IDOK);
-        });
-    }));
+    auto* table = OpenTable(ui, QStringLiteral("201"));
     ASSERT_TRUE(table);
     EXPECT_FALSE(table->IsReadOnly());
     table->AddBlankRow();
@@ -175,36 +193,18 @@ TEST_F(DeptBudgetConfigurationScenario, ATableIsFilledAUnitsFileImportedAndTheDe
 TEST_F(DeptBudgetConfigurationScenario, AParentUnitsTableShowsEachSubjectsTotalAndATotalsLine)
 {
     // The upper unit's design sums the first number column.
-    CBmYsDoc design;
-    design.m_nFlag = CBmYsDoc::kTemplate;
-    design.m_nModule = 12;
-    design.m_formEntry.nForm = 1;
-    design.PrepareOpen();
-    design.QueryTexts() = QStringList{QStringLiteral("9201"), QStringLiteral("0")};
-    design.InitQueryParameters();
-    design.BuildDefinition();
-    FormColumn& amount = design.m_definition.m_columns[5];
-    FormColumnSpec spec = amount.ParseSpec();
-    spec.caption = QStringLiteral("金额");
-    spec.sumMode = FormColumnSpec::VerticalSum;
-    amount.FormatSpec(spec);
-    design.m_definition.SaveForm();
+    Design([](FormDefinition& def) {
+        FormColumn& amount = def.m_columns[5];
+        FormColumnSpec spec = amount.ParseSpec();
+        spec.caption = QStringLiteral("金额");
+        spec.sumMode = FormColumnSpec::VerticalSum;
+        amount.FormatSpec(spec);
+    });
     for (const auto& [unit, subject, value] : {std::tuple{"9201", "3200102", 150.0}, {"9202", "3200103", 80.0}}) {
-        DeptBudgetRow row;
-        row.m_templateNumber = CBmYsDoc::kTemplate;
-        row.m_form = 1;
-        row.m_unit = QString::fromLatin1(unit);
-        row.m_texts[0] = QString::fromLatin1(subject);
-        row.m_values[0] = value;
-        DeptBudgetRow().InsertRows({row}, Year());
+        DeptBudgetRow().InsertRows({TableRow(QString::fromLatin1(unit), QString::fromLatin1(subject), value)}, Year());
     }
     lxtest::UiScript ui;
-    auto* table = qobject_cast<CBmYsDoc*>(OpenForm(CBmYsDoc::kTemplate, 1, ui, [](lxtest::UiScript& asked) {
-        asked.ExpectDialog(OpenDeptBudgetDialog::IDD, [](QDialog& d) {
-            lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE)->setText(QStringLiteral("2"));
-            lxtest::Click(d, fw::IDOK);
-        });
-    }));
+    auto* table = OpenTable(ui, QStringLiteral("2"));
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->IsReadOnly());
     auto* view = table->Views().value(0);

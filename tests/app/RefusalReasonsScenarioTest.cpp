@@ -8,17 +8,13 @@
 #include "budget/IndicatorDocFilterDialog.h"
 #include "budget/IndicatorDocListCtrl.h"
 #include "core/DatabaseAccess.h"
-#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/common/Controls.h"
 #include "tests/common/PrintFixtures.h"
-#include "ui/CLxListCtrl.h"
-#include "ui/FolderBrowseDialog.h"
 #include "vouchers/VoucherDialog.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 
@@ -123,20 +119,7 @@ TEST_F(TreasuryRefusals, TheLowerUnitsIncomeExportSaysWhatItTakes)
                                    "Values('20160531','05','0 00',1,'','20101','9101',-1,300,0,'0','0','4','102','0')"));
     const QString out = lxtest::MakeTempDir(QStringLiteral("ownincome"));
     lxtest::UiScript ui;
-    ui.ExpectDialog(0, [&](QDialog& d) {
-        auto& units = dynamic_cast<DimItemListDialog&>(d);
-        auto* month = lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_MONTH);
-        month->setCurrentIndex(month->findText(QStringLiteral("05"), Qt::MatchStartsWith));
-        Q_EMIT month->activated(month->currentIndex());
-        units.CodeList().SelectItemsByText({QStringLiteral("2")});
-        units.CodeList().OnContextMenu(units.CodeList().mapToGlobal(QPoint(20, 20)));
-        d.reject();
-    });
-    ui.ExpectPopupMenu(QStringLiteral("卸出下级单位收入数据 ..."));
-    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
-        lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(out);
-        lxtest::Click(d, fw::IDOK);
-    });
+    ExpectLowerIncomeExport(ui, QStringLiteral("05"), out);
     ui.ExpectMessage(QStringLiteral("没有卸出数据！\n以下1个单位的数据没有卸出：\n一乡\t\n"
                                     "（卸出的是所选下级单位当月的收入数据：从下级单位年度文件汇入的，或在“收入数据”的"
                                     "下级单位收入表中录入的；本单位自己的收入不卸出。）"),
