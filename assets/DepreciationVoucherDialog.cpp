@@ -35,7 +35,7 @@ int DepreciationVoucherDialog::MakeLines()
     {
         WaitPopup wait;
         wait.Show();
-        MakeDepreciationLines(Database(), period, year, EditLines(), &shared);
+        MakeDepreciationLines(Database(), period, year, EditLines(), &shared, &m_withoutCost);
     }
     if (!shared.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("下列固定资产卡片共用累计折旧科目，其折旧按该科目的全部余额封顶，"
@@ -44,4 +44,13 @@ int DepreciationVoucherDialog::MakeLines()
                           fw::MB_ICONINFORMATION);
     }
     return 1;
+}
+
+QString DepreciationVoucherDialog::NoLinesReason() const
+{
+    if (m_withoutCost.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("\n下列固定资产卡片没有原值（截至本期，其资产科目没有已复核的余额），不能计提折旧：\n") +
+           m_withoutCost.join(QLatin1Char('\n'));
 }

@@ -3,6 +3,8 @@
 // card: dialog 796 whose lines are the cards' charges.
 #include "vouchers/VoucherDialog.h"
 
+#include <QStringList>
+
 class DepreciationVoucherDialog : public VoucherDialog {
     Q_OBJECT
 public:
@@ -15,4 +17,9 @@ public:
     // so; cards whose charge was capped by an accumulated-depreciation
     // account they share with other cards are named.
     int MakeLines() override;
+    // The cards without a cost, each with why.
+    QString NoLinesReason() const override;
+
+private:
+    QStringList m_withoutCost;
 };

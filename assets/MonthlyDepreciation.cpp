@@ -123,8 +123,11 @@ QString DepreciationSummary(const QString& period)
 }
 
 void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
-                           QStringList* sharedCapped)
+                           QStringList* sharedCapped, QStringList* withoutCost)
 {
+    if (withoutCost) {
+        withoutCost->clear();
+    }
     const QList<AssetCard> cards = AssetCardTable().Select(db);
     // Cards per accumulated-depreciation account, to name those that share one.
     QMap<QString, QStringList> cardsOfAccount;
@@ -142,6 +145,17 @@ void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, Vo
         const double A = SelectDouble(
             db, QStringLiteral("select iif(Count(*)>0,sum(-1*f*my),0) from p0 where kno=? and TT<=? And mk='4'"),
             {card.MO, period});
+        if (withoutCost && V < 0.000001) {
+            const double unreviewed = SelectDouble(
+                db, QStringLiteral("select iif(Count(*)>0,sum(f*my),0) from p0 where kno=? and TT<=? And mk<>'4'"),
+                {card.KNO, period});
+            const QString name =
+                SelectText(db, QStringLiteral("select Rtrim(NA) from Subt where KNO=?"), {card.KNO});
+            *withoutCost << QStringLiteral("%1 %2：%3").arg(card.KNO, name,
+                                                          std::fabs(unreviewed) > 0.000001
+                                                              ? QStringLiteral("购入凭证尚未复核")
+                                                              : QStringLiteral("资产科目没有余额"));
+        }
         const int purchaseYear = TextToInt(card.BT.left(4), 0);
         const int purchaseMonth = TextToInt(card.BT.mid(4), 0);
         const int startYear = purchaseYear + purchaseMonth / 12;

@@ -27,6 +27,9 @@ QString DepreciationSummary(const QString& period);
 // takes the accumulated depreciation past cost less residual value. When
 // that cap cut the charge of a card whose accumulated-depreciation account
 // other cards share, sharedCapped gets one entry per such account:
-// "account: card, card, ...".
+// "account: card, card, ...". A card without a cost (its account has no
+// reviewed balance up to the period) is charged nothing: withoutCost gets
+// "code name：" and why, that its purchase is booked on vouchers not yet
+// reviewed or that nothing is booked on its account.
 void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
-                           QStringList* sharedCapped = nullptr);
+                           QStringList* sharedCapped = nullptr, QStringList* withoutCost = nullptr);

@@ -327,6 +327,37 @@ void CBmYsDoc::CalculateRowFormulas(CCaculateChild& calc, const QList<int>& colu
     CLxDoc::CalculateRowFormulas(calc, columns, bound, row);
 }
 
+bool CBmYsDoc::CheckColumnFormula(const QList<FormColumn>& columns, int index, QString& message)
+{
+    const FormColumnSpec spec = columns.value(index).ParseSpec();
+    if (m_formEntry.nForm == 0 || spec.kind != FormColumnSpec::Calculated) {
+        return CLxDoc::CheckColumnFormula(columns, index, message);
+    }
+    QString formula = ColumnFormulaOf(columns, index);
+    CCaculate strip;
+    int order = 0;
+    if (!PrepareColumnExpression(strip, formula, order)) {
+        return AcceptsEvaluation(strip, false, message);
+    }
+    for (QString part : formula.split(QLatin1Char('\\'))) {
+        part = TrimBlank(part);
+        TakeRelation(part);
+        part = TrimBlank(part);
+        if (part.startsWith(QLatin1Char('='))) {
+            part = part.mid(1);
+        }
+        if (part.isEmpty()) {
+            continue;
+        }
+        part.replace(QStringLiteral("#km"), QStringLiteral("Empty"));
+        part.replace(QStringLiteral("#dw"), m_unit.KNO);
+        if (!AcceptsColumnExpression(columns, part, message)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int CBmYsDoc::TakeRelation(QString& part)
 {
     static const struct {

@@ -38,6 +38,9 @@ public:
     void CalculateRowFormulas(CCaculateChild& calc, const QList<int>& columns, const QStringList& expressions,
                               QStringList& row) override;
     void CalculateFormulaColumns() override;
+    // Each part of a table's formula, its relation taken off and the row's
+    // key and unit put in, is checked as a calculated column's expression.
+    bool CheckColumnFormula(const QList<FormColumn>& columns, int index, QString& message) override;
     void OnDefinitionBuilt(FormDefinition& def) override;
     bool SaveData(int argument) override;
     bool GetSavePrompt(QString& text) override;

@@ -34,8 +34,10 @@ CBmYsDoc* CBmYsView::GetBudgetDocument() const
 
 void CBmYsView::RefreshFromDocument()
 {
-    CForthView::RefreshFromDocument();
     CBmYsDoc* doc = GetBudgetDocument();
+    // A table sums its number columns on a totals line; the overview has none.
+    nFormFootRows = doc && doc->m_formEntry.nForm != 0 ? 1 : 0;
+    CForthView::RefreshFromDocument();
     if (doc && !doc->m_checkMessage.isEmpty()) {
         const QString message = doc->m_checkMessage;
         doc->m_checkMessage.clear();

@@ -127,7 +127,13 @@ bool IndicatorDocPrinter::Paginate(CPrintInfo& info)
     PrintDC measure(host->Printer(), true);
     const int pages = CountPages(&measure);
     if (pages <= 0) {
-        fw::AfxMessageBox(QStringLiteral("无法分页！"), fw::MB_ICONERROR);
+        // A text too short to lay out is the user's to mend: say what it lacks.
+        const int least = m_settings.AppendIssuingUnit != 0 ? 3 : 2;
+        const QString lacking =
+            TextLineCount() >= least ? QString()
+            : least == 3 ? QStringLiteral("\n文件正文不足3行：首行为主送单位，末两行为发文单位和落款日期。")
+                         : QStringLiteral("\n文件正文不足2行：首行为主送单位，末行为落款日期。");
+        fw::AfxMessageBox(QStringLiteral("无法分页！") + lacking, fw::MB_ICONERROR);
         return false;
     }
     info.SetMinPage(1);

@@ -1016,6 +1016,16 @@ QString CCaculate::ErrorCodeText(int code)
     }
 }
 
+bool CCaculate::IsFormulaFault(int code)
+{
+    switch (code) {
+    case -1: case -3: case -4: case -5: case -6: case -7: case -8: case -9: case -11: case -12: case -13:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CCaculate::GetErrorText(int& code, QString& message, int& position) const
 {
     code = m_errorCode;

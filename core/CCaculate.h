@@ -62,6 +62,10 @@ public:
     void SetErrorPosition(int position) { m_errorPosition = position; }
     // The text of one of the base's codes -1 ... -19, else "".
     static QString ErrorCodeText(int code);
+    // Whether a code says the formula itself is wrong (brackets, numbers,
+    // names, operators, argument counts, quotes) rather than the values it
+    // met (a divisor of zero, a text where a number belongs).
+    static bool IsFormulaFault(int code);
 
     // The longest text a value may hold: 4 MiB characters (8 MB), far beyond
     // any cell or query. A longer one fails with kTooLong, so a formula that

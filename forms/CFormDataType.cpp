@@ -10,6 +10,7 @@
 #include "forms/CLxLogView.h"
 #include "forms/CLxTemplateList.h"
 #include "platform/fw/App.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
@@ -193,7 +194,12 @@ void CFormDataType::OpenProperties()
 void CFormDataType::OpenSelectedForm(int load, int propertiesOnly)
 {
     CLxTemplateList* list = TemplateList();
-    if (!list || list->GetSelectedCount() != 1) {
+    if (!list) {
+        return;
+    }
+    // The command names no form of its own: without one chosen it would do nothing unseen.
+    if (list->GetSelectedCount() != 1) {
+        fw::AfxMessageBox(QStringLiteral("请先在文档模板目录中选定一个文档！"), fw::MB_ICONINFORMATION);
         return;
     }
     int templateNumber = 0;

@@ -710,18 +710,23 @@ void CLxDoc::ClearLayout()
 
 void CLxDoc::SubstituteColumnReferences()
 {
-    const int count = int(m_formulas.size());
+    SubstituteColumnReferences(m_types, m_formulas);
+}
+
+void CLxDoc::SubstituteColumnReferences(const QStringList& types, QStringList& formulas)
+{
+    const int count = int(formulas.size());
     for (int j = 0; j < count; ++j) {
-        if (m_types[j] == QLatin1String("0")) {
+        if (types.value(j) == QLatin1String("0")) {
             continue;
         }
         const QString reference = QStringLiteral("@%1").arg(j + 1, 2, 10, QLatin1Char('0'));
         for (int k = 0; k < count; ++k) {
-            if (k == j || m_types[k] == QLatin1String("0")) {
+            if (k == j || types.value(k) == QLatin1String("0")) {
                 continue;
             }
-            if (m_formulas[k].contains(reference)) {
-                m_formulas[k] = ReplaceAll(m_formulas[k], reference, m_formulas[j]);
+            if (formulas[k].contains(reference)) {
+                formulas[k] = ReplaceAll(formulas[k], reference, formulas[j]);
             }
         }
     }

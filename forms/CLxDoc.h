@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QStringView>
 
+class CCaculate;
 class CCaculateChild;
 class CDaoDatabase;
 class CLxDocTemplate;
@@ -86,6 +87,31 @@ public:
     // Both of the above over every row with a fresh calculator, as one
     // calculation (CCaculateChild::Calculation).
     virtual void CalculateFormulaColumns();
+    // A calculated column's expression as the calculator takes it: comments
+    // and caption removed, its evaluation order taken off into order, column
+    // ranges written out. FALSE on an unbalanced quote (the calculator's error).
+    static bool PrepareColumnExpression(CCaculate& calc, QString& expression, int& order);
+    // Asked by the column editor before it takes a column into the layout:
+    // columns is the layout as it will be, index the column edited. FALSE
+    // with the calculator's message when the column's formula is wrong in
+    // itself (its shape, a function or a column it names), so that no row
+    // could be evaluated; a formula that fails only on some values (a
+    // divisor of zero) passes. The framework checks calculated columns; a
+    // document that evaluates formula columns checks those.
+    virtual bool CheckColumnFormula(const QList<FormColumn>& columns, int index, QString& message);
+    // After one evaluation of a formula under check: FALSE with the
+    // calculator's message when it failed for a fault of the formula.
+    static bool AcceptsEvaluation(const CCaculate& calc, bool evaluated, QString& message);
+    // The formula evaluated once by the calculator (prepared for the rows,
+    // reading this document's year file), judged as above.
+    bool AcceptsEvaluatedFormula(CCaculateChild& calc, const QString& formula, QString& message);
+    // A calculated column's expression, prepared as the rows take it,
+    // evaluated once on a blank row of the layout: FALSE with the
+    // calculator's message on a fault of the expression.
+    bool AcceptsColumnExpression(const QList<FormColumn>& columns, const QString& expression, QString& message);
+    // The formula of a column of the layout with the references "@NN" to
+    // other columns written out, as the rows evaluate it.
+    static QString ColumnFormulaOf(const QList<FormColumn>& columns, int index);
     // A row of empty cells (shown and extra) and its mark of '0's.
     virtual void MakeBlankRow(QStringList& row, QString& mark);
     virtual void AddBlankRow();
@@ -211,6 +237,12 @@ protected:
 private:
     void BuildNoteArea(int side, QList<QList<int>>& fields, QList<QStringList>& rows, QStringList& marks);
     void SubstituteColumnReferences();
+    // Writes "@NN" (the NN-th column of the layout) out as that column's
+    // formula, for every column whose type is not "0".
+    static void SubstituteColumnReferences(const QStringList& types, QStringList& formulas);
+    // The variables "#c1" on, one per shown column, put first in the
+    // calculator's set so that a row fills them by position.
+    static void PutColumnVariables(CCaculateChild& calc, const QList<bool>& numberColumns);
     void TakeShownColumns();
     void TakeColumnTables();
     void SaveQueryTexts();

@@ -91,13 +91,12 @@ bool CLxDoc::PrepareFormulaColumns(CCaculateChild& calc, QList<int>& columns, QS
 
     QList<int> order;
     for (QString& expression : expressions) {
-        if (!calc.StripLineComments(expression) || !calc.StripBlockComments(expression, 0)
-            || !calc.StripBlockComments(expression, 1)) {
+        int number = 0;
+        if (!PrepareColumnExpression(calc, expression, number)) {
             fw::AfxMessageBox(QStringLiteral("栏公式：“") + expression + QStringLiteral("”出错！"), fw::MB_OK);
             return false;
         }
-        order.append(CCaculate::ParseLineNumber(expression));
-        expression = ExpandColumnRanges(expression);
+        order.append(number);
     }
 
     // Lower numbers first; equal numbers keep their display order.
@@ -115,20 +114,11 @@ bool CLxDoc::PrepareFormulaColumns(CCaculateChild& calc, QList<int>& columns, QS
     columns = sortedColumns;
     expressions = sortedExpressions;
 
-    // The column variables come first in the set, in display order, so that
-    // a row fills them by position.
-    VarSet variables;
-    for (int i = 0; i < m_shownMap.size(); ++i) {
-        const bool number = IsNumberType(m_types.value(m_shownMap[i]));
-        variables.Add(VarItem(QStringLiteral("#c%1").arg(i + 1), QString(),
-                              number ? CCaculate::TypeNumber : CCaculate::TypeText, QString()));
+    QList<bool> numbers;
+    for (int c : m_shownMap) {
+        numbers.append(IsNumberType(m_types.value(c)));
     }
-    for (int i = 0; i < calc.m_varSet.GetSize(); ++i) {
-        variables.Add(calc.m_varSet.GetAt(i));
-    }
-    variables.nSoft = calc.m_varSet.nSoft;
-    variables.nNo = calc.m_varSet.nNo;
-    calc.m_varSet = variables;
+    PutColumnVariables(calc, numbers);
     if (m_pDatabase && m_pDatabase->IsOpen()) {
         calc.SelectDataFile(m_pDatabase->GetName());
     }
@@ -136,6 +126,104 @@ bool CLxDoc::PrepareFormulaColumns(CCaculateChild& calc, QList<int>& columns, QS
     calc.PrepareDefaultReport();
     calc.SetErrorCode(0);
     return true;
+}
+
+bool CLxDoc::PrepareColumnExpression(CCaculate& calc, QString& expression, int& order)
+{
+    if (!calc.StripLineComments(expression) || !calc.StripBlockComments(expression, 0) ||
+        !calc.StripBlockComments(expression, 1)) {
+        return false;
+    }
+    order = CCaculate::ParseLineNumber(expression);
+    expression = ExpandColumnRanges(expression);
+    return true;
+}
+
+void CLxDoc::PutColumnVariables(CCaculateChild& calc, const QList<bool>& numberColumns)
+{
+    // The column variables come first in the set, in display order, so that
+    // a row fills them by position.
+    VarSet variables;
+    for (int i = 0; i < numberColumns.size(); ++i) {
+        variables.Add(VarItem(QStringLiteral("#c%1").arg(i + 1), QString(),
+                              numberColumns[i] ? CCaculate::TypeNumber : CCaculate::TypeText, QString()));
+    }
+    for (int i = 0; i < calc.m_varSet.GetSize(); ++i) {
+        variables.Add(calc.m_varSet.GetAt(i));
+    }
+    variables.nSoft = calc.m_varSet.nSoft;
+    variables.nNo = calc.m_varSet.nNo;
+    calc.m_varSet = variables;
+}
+
+QString CLxDoc::ColumnFormulaOf(const QList<FormColumn>& columns, int index)
+{
+    QStringList types;
+    QStringList formulas;
+    for (const FormColumn& column : columns) {
+        const FormColumnSpec spec = column.ParseSpec();
+        types.append(spec.type);
+        formulas.append(spec.formula);
+    }
+    SubstituteColumnReferences(types, formulas);
+    return formulas.value(index);
+}
+
+bool CLxDoc::AcceptsEvaluation(const CCaculate& calc, bool evaluated, QString& message)
+{
+    if (evaluated || !CCaculate::IsFormulaFault(calc.GetErrorCode())) {
+        return true;
+    }
+    int code = 0;
+    int position = 0;
+    calc.GetErrorText(code, message, position);
+    return false;
+}
+
+bool CLxDoc::CheckColumnFormula(const QList<FormColumn>& columns, int index, QString& message)
+{
+    if (index < 0 || index >= columns.size() || columns[index].ParseSpec().kind != FormColumnSpec::Calculated) {
+        return true;
+    }
+    QString expression = ColumnFormulaOf(columns, index);
+    if (!CCaculate::IsNonBlank(expression)) {
+        return true;
+    }
+    CCaculate strip;
+    int order = 0;
+    if (!PrepareColumnExpression(strip, expression, order)) {
+        return AcceptsEvaluation(strip, false, message);
+    }
+    return AcceptsColumnExpression(columns, expression, message);
+}
+
+bool CLxDoc::AcceptsColumnExpression(const QList<FormColumn>& columns, const QString& expression, QString& message)
+{
+    // Every shown column empty: what a blank row gives.
+    QList<bool> numbers;
+    for (const FormColumn& column : columns) {
+        if (column.IsShown()) {
+            numbers.append(IsNumberType(column.ParseSpec().type));
+        }
+    }
+    CCaculateChild calc;
+    PutColumnVariables(calc, numbers);
+    for (int v = 0; v < numbers.size(); ++v) {
+        calc.m_varSet.SetExpression(v, VariableValue(numbers[v], QString()));
+    }
+    return AcceptsEvaluatedFormula(calc, expression, message);
+}
+
+bool CLxDoc::AcceptsEvaluatedFormula(CCaculateChild& calc, const QString& formula, QString& message)
+{
+    if (m_pDatabase && m_pDatabase->IsOpen()) {
+        calc.SelectDataFile(m_pDatabase->GetName());
+    }
+    calc.SetErrorCode(0);
+    QString result;
+    int type = 0;
+    const bool evaluated = calc.Evaluate(result, type, formula);
+    return AcceptsEvaluation(calc, evaluated, message);
 }
 
 void CLxDoc::CalculateRowFormulas(CCaculateChild& calc, const QList<int>& columns, const QStringList& expressions,

@@ -322,7 +322,7 @@ bool ColumnPropertyDialog::ValidateOK()
         return Refuse(QStringLiteral("公式长度超界！"), m_formula);
     }
 
-    QList<FormColumn>& columns = m_def->m_columns;
+    QList<FormColumn> columns = m_def->m_columns;
     int from = m_row;
     if (m_add) {
         from = std::clamp(m_row, 0, int(columns.size()));
@@ -332,6 +332,12 @@ bool ColumnPropertyDialog::ValidateOK()
     }
     const int position = m_position->Value();
     columns.move(from, position - 1);
+    // A formula no row could evaluate would only leave its cells empty.
+    QString fault;
+    if (m_doc && !m_doc->CheckColumnFormula(columns, position - 1, fault)) {
+        return Refuse(fault, m_formula);
+    }
+    m_def->m_columns = columns;
     m_row = position;
     return true;
 }

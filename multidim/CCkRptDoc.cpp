@@ -826,6 +826,22 @@ void CCkRptDoc::FormatRowCaptions()
     }
 }
 
+bool CCkRptDoc::CheckColumnFormula(const QList<FormColumn>& columns, int index, QString& message)
+{
+    const FormColumnSpec spec = columns.value(index).ParseSpec();
+    if (index < 0 || index >= columns.size() || spec.kind != FormColumnSpec::Formula) {
+        return CLxDoc::CheckColumnFormula(columns, index, message);
+    }
+    const QString formula = ColumnFormulaOf(columns, index);
+    if (!CCaculate::IsNonBlank(formula)) {
+        return true;
+    }
+    const DetailQueryResult none;
+    CCkCaculate calc;
+    calc.SetQueryResult(&none, m_levelOrder);
+    return AcceptsEvaluatedFormula(calc, formula, message);
+}
+
 void CCkRptDoc::EvaluateFormulaColumns(int withQuantities, const DetailQueryResult& result)
 {
     QList<int> shown;

@@ -63,6 +63,9 @@ public:
     // Number cells the formulas left empty (zero sums) stay empty.
     void FormatNumberColumns() override;
     void MakeDefaultHeaderBlocks(FormDefinition& def) override;
+    // A formula column's formula is checked with the detail table's
+    // calculator on no sums.
+    bool CheckColumnFormula(const QList<FormColumn>& columns, int index, QString& message) override;
 
     void BuildHeadTexts();
 

@@ -23,6 +23,7 @@
 #include "ui/PrintDC.h"
 #include "ui/UserMessageBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -428,6 +429,34 @@ void CBkView::DrawNotes(PrintDC& dc)
     }
 }
 
+void CBkView::DrawFieldName(int row, int col, PrintDC& dc, const QString& text, const QString& area)
+{
+    // A field's box is as wide as its code; the name that stands in its
+    // place runs on to the next field of the line, so it shows whole.
+    const bool printing = dc.IsPrinting();
+    const QRect cell = GetCellRect(row, col, area, &dc);
+    const int half = GetTextWidth(QStringLiteral("T"), area, printing) / 2;
+    int limit = cell.left() + half + GetTextWidth(text, area, printing);
+    const int fields = (area == u"HEAD" ? arHeadFieldCount : arFootFieldCount).value(row);
+    for (int other = 0; other < fields; ++other) {
+        const int left = GetCellRect(row, other, area, &dc).left();
+        if (left > cell.left()) {
+            limit = std::min(limit, left - half);
+        }
+    }
+    const int right = std::max(cell.right() - half, limit);
+    dc.SelectFont(GetAreaLogFont(area, printing));
+    const int y = GetRowY(row, &dc, area);
+    const COLORREF previous = dc.SetTextColor(GetAreaFont(col, row, area));
+    const COLORREF back = dc.SetBkColor(0xFFFFFF);
+    const int mode = dc.SetBkMode(OPAQUE);
+    dc.ExtTextOut(cell.left() + half, y, ETO_CLIPPED | ETO_OPAQUE, QRect(QPoint(cell.left(), y), QPoint(right, cell.bottom())),
+                  text);
+    dc.SetBkMode(mode);
+    dc.SetBkColor(back);
+    dc.SetTextColor(previous);
+}
+
 bool CBkView::DrawCellCustom(PrintDC& dc, int row, int col, const QString& area)
 {
     CBkDoc* doc = GetSlipDocument();
@@ -449,7 +478,7 @@ bool CBkView::DrawCellCustom(PrintDC& dc, int row, int col, const QString& area)
         } else {
             return false;
         }
-        DrawAreaCellText(row, col, dc, shown, QStringLiteral("LEFT"), area == u"HEAD" ? area : QStringLiteral("FOOT"));
+        DrawFieldName(row, col, dc, shown, area == u"HEAD" ? area : QStringLiteral("FOOT"));
         return true;
     }
     if (area != u"TEXT") {

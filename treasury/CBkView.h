@@ -37,6 +37,8 @@ public:
     void DrawNotes(PrintDC& dc) override;
     void ActivateCell() override;
     bool DrawCellCustom(PrintDC& dc, int row, int col, const QString& area) override;
+    // The name of a head or tail field's code, drawn whole from the field's cell on.
+    void DrawFieldName(int row, int col, PrintDC& dc, const QString& text, const QString& area);
 
     // A new slip (isNew) or the slip the document is told to load, shown
     // from its first cell with no edits.

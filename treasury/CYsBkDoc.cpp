@@ -422,10 +422,15 @@ void CYsBkDoc::DropCardEntry(CardField field)
         slip.KNO1.clear();
         break;
     case CardField::Payer:
+        // The account cells beside the box show the account the slip names.
         slip.MNO0.clear();
+        payerAccount.Clear();
+        BuildCardLayout(0);
         break;
     case CardField::Payee:
         slip.MNO1.clear();
+        payeeAccount.Clear();
+        BuildCardLayout(0);
         break;
     default:
         break;

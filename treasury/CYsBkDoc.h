@@ -103,7 +103,7 @@ public:
     // The slip's entries as the card shows them.
     CardEntries ShownCardEntries() const;
     // A code the card cannot offer (item, department, payer or payee) is
-    // dropped from the slip.
+    // dropped from the slip; a dropped account leaves its cells empty.
     void DropCardEntry(CardField field);
     // The card's choices, each "code name": the accounts of the bound roles
     // a slip pays from (from role 2, but not the balances 4 and 5), and the

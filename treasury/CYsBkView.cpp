@@ -205,6 +205,9 @@ void CYsBkFrmView::OnInitialUpdate()
     // The list beside the card chooses the slip: its last row, or the card
     // shows what the document holds when the list has none.
     if (CYsBkListView* list = ListView()) {
+        // From no slip: a new one takes none of the form's remembered
+        // defaults, which need not name what the card's lists offer.
+        doc->slip.Clear();
         const int rows = list->GetListCtrl().GetItemCount();
         if (rows > 0) {
             list->SelectRow(rows - 1);

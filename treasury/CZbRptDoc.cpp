@@ -502,6 +502,18 @@ bool CZbRptDoc::KeepQueryToFormulas(StatementQuery& query) const
     return true;
 }
 
+bool CZbRptDoc::CheckColumnFormula(const QList<FormColumn>& columns, int index, QString& message)
+{
+    const FormColumnSpec spec = columns.value(index).ParseSpec();
+    if (index < 0 || index >= columns.size() || !spec.IsNumber() || spec.formula.isEmpty()) {
+        return CLxDoc::CheckColumnFormula(columns, index, message);
+    }
+    const StatementData none;
+    StatementCalculator calc(none, kDivisors[qBound(0, m_amountUnit, 6)]);
+    calc.m_rowCodes = QStringList(5);
+    return AcceptsEvaluatedFormula(calc, spec.formula, message);
+}
+
 void CZbRptDoc::EvaluateFormulas()
 {
     QList<int> columns;

@@ -35,6 +35,9 @@ public:
     bool AskQueryParameters(int load) override;
     // Captions, data, item rows, group totals, the formulas, empty rows out.
     void LoadRows() override;
+    // A number column's formula is checked with the statement's calculator
+    // on no data.
+    bool CheckColumnFormula(const QList<FormColumn>& columns, int index, QString& message) override;
 
     // The formula columns of an edition and form number, each as its column's formula text.
     static QStringList FormulaColumns(bool qkd, int form, const QStringList& roleAccounts);

@@ -185,9 +185,36 @@ HigherIncomeLoadWizard::HigherIncomeLoadWizard(const VoucherMaker& maker, const 
 
 HigherIncomeLoadWizard::~HigherIncomeLoadWizard() = default;
 
+bool HigherIncomeLoadWizard::TakeRoleAccounts(QString (&accounts)[4])
+{
+    CDaoDatabase* db = Database();
+    static const char* const names[] = {"预算与上级往来", "基金与上级往来", "一般预算收入", "基金预算收入"};
+    static const int roles[] = {10, 11, 0, 1};
+    FirstMessageShown told;
+    UserMessage why;
+    QStringList missing;
+    for (int i = 0; i < 4; ++i) {
+        accounts[i] = KeySubjectRole::AccountOfRole(roles[i], m_roles, db, &why);
+        told.Show(why);
+        if (accounts[i].isEmpty()) {
+            missing << QStringLiteral("未设置%1会计科目！").arg(QString::fromUtf8(names[i]));
+        }
+    }
+    if (!missing.isEmpty()) {
+        fw::AfxMessageBox(missing.join(QLatin1Char('\n')), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
 void HigherIncomeLoadWizard::LoadIncomeFile()
 {
     CDaoDatabase* db = Database();
+    // Every file books to the same roles: they are checked before anything is asked.
+    QString accounts[4];
+    if (!TakeRoleAccounts(accounts)) {
+        return;
+    }
     fw::FileDialogRequest request;
     request.open = true;
     request.defaultExt = QStringLiteral("xjsr");
@@ -293,19 +320,9 @@ void HigherIncomeLoadWizard::LoadIncomeFile(const QString& path)
 
 int HigherIncomeLoadWizard::MakeLines()
 {
-    CDaoDatabase* db = Database();
-    static const char* const names[] = {"预算与上级往来", "基金与上级往来", "一般预算收入", "基金预算收入"};
-    static const int roles[] = {10, 11, 0, 1};
     QString accounts[4];
-    FirstMessageShown told;
-    UserMessage why;
-    for (int i = 0; i < 4; ++i) {
-        accounts[i] = KeySubjectRole::AccountOfRole(roles[i], m_roles, db, &why);
-        told.Show(why);
-        if (accounts[i].isEmpty()) {
-            fw::AfxMessageBox(QStringLiteral("未设置%1会计科目！").arg(QString::fromUtf8(names[i])), fw::MB_ICONERROR);
-            return 0;
-        }
+    if (!TakeRoleAccounts(accounts)) {
+        return 0;
     }
     WaitPopup wait;
     wait.Show();

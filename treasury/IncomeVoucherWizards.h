@@ -46,8 +46,8 @@ public:
                            QWidget* parent = nullptr);
     ~HigherIncomeLoadWizard() override;
 
-    // Asks for an income file and loads it: general and fund income make a
-    // voucher through the dialog, upward-remitted income alone goes in
+    // Asks for an income file and loads it, once the roles it books to are
+    // all bound: general and fund income make a voucher through the dialog, upward-remitted income alone goes in
     // without one. Nothing is written for a file that is not sound, whose
     // items are not lowest-level items here, or whose month was loaded
     // before unless the user confirms.
@@ -65,6 +65,10 @@ public:
 private:
     // The month's earlier load named in a question; TRUE to go on.
     bool ConfirmAnotherLoad(const QString& month);
+    // The accounts of the roles 预算与上级往来, 基金与上级往来, 一般预算收入
+    // and 基金预算收入, in that order; FALSE after one box that names every
+    // role without an account.
+    bool TakeRoleAccounts(QString (&accounts)[4]);
 
     QString m_operatorNo;
     RoleTablePolicy m_roles;

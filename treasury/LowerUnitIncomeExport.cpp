@@ -175,6 +175,15 @@ QList<UserMessage> ExportLowerUnitsIncome(const QString& month, const QString& f
     if (failures > 0) {
         message += QStringLiteral("以下%1个单位的数据没有卸出：\n%2").arg(failures).arg(failed);
     }
+    if (units.isEmpty() || failures == units.size()) {
+        // Why nothing went out is not plain: the unit's own income is no
+        // lower unit's.
+        if (!message.endsWith(QLatin1Char('\n'))) {
+            message += QLatin1Char('\n');
+        }
+        message += QStringLiteral("（卸出的是所选下级单位当月的收入数据：从下级单位年度文件汇入的，或在“收入数据”的"
+                                  "下级单位收入表中录入的；本单位自己的收入不卸出。）");
+    }
     told << UserMessage{message, fw::MB_OK};
     return told;
 }

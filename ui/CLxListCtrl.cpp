@@ -17,6 +17,7 @@
 
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
@@ -318,7 +319,7 @@ void CLxListCtrl::ShowModel(QAbstractItemModel* model)
     }
     // A new model, or a new source under the same one, resets the header.
     for (int i = 0; i < m_columnWidths.size(); ++i) {
-        m_report->setColumnWidth(i, m_columnWidths[i]);
+        m_report->setColumnWidth(i, FontWidth(m_columnWidths[i]));
     }
 }
 
@@ -438,7 +439,8 @@ QIcon CLxListCtrl::GetIcon(int image) const
 void CLxListCtrl::SetColumns(const QList<int>& widths, const QStringList& titles)
 {
     const int n = int(widths.size());
-    if (m_model->columnCount() < n) {
+    // Columns of an earlier set beyond these would stay under their old titles.
+    if (m_model->columnCount() != n) {
         m_model->setColumnCount(n);
     }
     m_columnFormats.clear();
@@ -450,12 +452,19 @@ void CLxListCtrl::SetColumns(const QList<int>& widths, const QStringList& titles
         auto* header = new QStandardItem(titles.value(i));
         header->setData(int(AlignmentOf(format)), Qt::TextAlignmentRole);
         m_model->setHorizontalHeaderItem(i, header);
-        m_report->setColumnWidth(i, widths[i]);
+        m_report->setColumnWidth(i, FontWidth(widths[i]));
     }
     m_columnCount = n;
     if (m_proxy) {
         m_proxy->ColumnsChanged();
     }
+}
+
+int CLxListCtrl::FontWidth(int width) const
+{
+    constexpr qreal kDesignDigitWidth = 8;
+    const qreal digit = QFontMetricsF(m_report->font()).horizontalAdvance(QLatin1Char('0'));
+    return digit > kDesignDigitWidth ? qRound(width * digit / kDesignDigitWidth) : width;
 }
 
 void CLxListCtrl::AddRow(const QStringList& texts, int image)

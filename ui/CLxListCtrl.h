@@ -48,6 +48,10 @@ public:
     void Init();
     void BuildImageLists();
     void SetColumns(const QList<int>& widths, const QStringList& titles);
+    // A column width as given (pixels of a font whose digits are at most 8
+    // pixels wide) in the list's own font: a larger font widens it in
+    // proportion, so that what the width was made for still shows whole.
+    int FontWidth(int width) const;
     // Shows the rows of a model of the owner's (not owned) under the list's
     // columns, titles and formats; nullptr, or the model's deletion, goes
     // back to the list's own rows. A model that feeds its rows lazily

@@ -237,6 +237,11 @@ bool VoucherDialog::StoreVoucher()
     return true;
 }
 
+QString VoucherDialog::NoLinesReason() const
+{
+    return QString();
+}
+
 int VoucherDialog::CheckLines()
 {
     VoucherEntryArray merged;
@@ -267,7 +272,7 @@ int VoucherDialog::CheckLines()
     }
     m_lines = merged;
     if (m_lines.isEmpty()) {
-        Refuse(QStringLiteral("未生成有效的会计分录行！"), IDC_YEAR);
+        Refuse(QStringLiteral("未生成有效的会计分录行！") + NoLinesReason(), IDC_YEAR);
         return 0;
     }
     return 1;

@@ -51,6 +51,9 @@ public:
     virtual int CheckLines();
     // Fills the lines; 0 when it made none (it has said why).
     virtual int MakeLines();
+    // Why the lines made hold no amount, told after the refusal of an empty
+    // voucher ("" when there is nothing to add).
+    virtual QString NoLinesReason() const;
     // Runs once the voucher is stored with at least one line, inside the
     // same transaction: an engine error here undoes the voucher too, and so
     // does RefuseSavedVoucher.

@@ -5,6 +5,7 @@
 // commands chosen from the menu bar.
 #include "app/CLxProductApp.h"
 #include "app/Configurations.h"
+#include "fiscal/DimItemListDialog.h"
 #include "forms/CFormDataType.h"
 #include "forms/CLxTemplateList.h"
 #include "forms/FormEntry.h"
@@ -13,15 +14,19 @@
 #include "platform/fw/Menu.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
+#include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/COperEnv.h"
+#include "ui/FolderBrowseDialog.h"
 #include "tests/app/ProductFixture.h"
+#include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenuBar>
@@ -208,6 +213,27 @@ protected:
         }
         action->trigger();
         return true;
+    }
+    // 数据汇总 (chosen next) answered as the user exports the lower units'
+    // income of a month into a folder: the month chosen, the lower units'
+    // node, 卸出下级单位收入数据 from its context menu, the folder typed.
+    static void ExpectLowerIncomeExport(lxtest::UiScript& ui, const QString& month, const QString& folder)
+    {
+        ui.ExpectDialog(0, [month](QDialog& d) {
+            auto& units = dynamic_cast<DimItemListDialog&>(d);
+            auto* box = lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_MONTH);
+            ASSERT_TRUE(box);
+            box->setCurrentIndex(box->findText(month, Qt::MatchStartsWith));
+            Q_EMIT box->activated(box->currentIndex());
+            units.CodeList().SelectItemsByText({QStringLiteral("2")});
+            units.CodeList().OnContextMenu(units.CodeList().mapToGlobal(QPoint(20, 20)));
+            d.reject();
+        });
+        ui.ExpectPopupMenu(QStringLiteral("卸出下级单位收入数据 ..."));
+        ui.ExpectDialog(IDD_FOLDER_BROWSE, [folder](QDialog& d) {
+            lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(folder);
+            lxtest::Click(d, fw::IDOK);
+        });
     }
     void CloseDocuments()
     {

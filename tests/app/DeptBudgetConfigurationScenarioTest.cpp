@@ -20,9 +20,13 @@
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/app/DeptBudgetDesign.h"
 #include "tests/common/Controls.h"
+#include "tests/common/DrawnTexts.h"
 #include "tests/common/ParamRows.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 
@@ -60,14 +64,43 @@ protected:
         CDaoDatabase file;
         EXPECT_TRUE(CreateDatabase(&file, path));
         CZbDataType::CreateBmYsTable(&file);
+        DeptBudgetRow().InsertRows({TableRow(unit, QStringLiteral("3200103"), amount)}, &file);
+        return path;
+    }
+    // A row of table 1: a unit's amount of a subject.
+    static DeptBudgetRow TableRow(const QString& unit, const QString& subject, double amount)
+    {
         DeptBudgetRow row;
         row.m_templateNumber = CBmYsDoc::kTemplate;
         row.m_form = 1;
         row.m_unit = unit;
-        row.m_texts[0] = QStringLiteral("3200103");
+        row.m_texts[0] = subject;
         row.m_values[0] = amount;
-        DeptBudgetRow().InsertRows({row}, &file);
-        return path;
+        return row;
+    }
+    // Table 1's design as the upper unit changes it, stored.
+    void Design(const std::function<void(FormDefinition&)>& change)
+    {
+        CBmYsDoc design;
+        design.m_nFlag = CBmYsDoc::kTemplate;
+        design.m_nModule = 12;
+        design.m_formEntry.nForm = 1;
+        design.PrepareOpen();
+        design.QueryTexts() = QStringList{QStringLiteral("9201"), QStringLiteral("0")};
+        design.InitQueryParameters();
+        design.BuildDefinition();
+        change(design.m_definition);
+        design.m_definition.SaveForm();
+    }
+    // Table 1 opened from the module's list for the unit typed when it asks.
+    CBmYsDoc* OpenTable(lxtest::UiScript& ui, const QString& unit)
+    {
+        return qobject_cast<CBmYsDoc*>(OpenForm(CBmYsDoc::kTemplate, 1, ui, [unit](lxtest::UiScript& asked) {
+            asked.ExpectDialog(OpenDeptBudgetDialog::IDD, [unit](QDialog& d) {
+                lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE)->setText(unit);
+                lxtest::Click(d, fw::IDOK);
+            });
+        }));
     }
     QStringList Stored()
     {
@@ -93,12 +126,7 @@ TEST_F(DeptBudgetConfigurationScenario, ATableIsFilledAUnitsFileImportedAndTheDe
 
     // Table 1 for 一乡, filled and saved.
     lxtest::UiScript ui;
-    auto* table = qobject_cast<CBmYsDoc*>(OpenForm(CBmYsDoc::kTemplate, 1, ui, [](lxtest::UiScript& asked) {
-        asked.ExpectDialog(OpenDeptBudgetDialog::IDD, [](QDialog& d) {
-            lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE)->setText(QStringLiteral("201"));
-            lxtest::Click(d, fw::IDOK);
-        });
-    }));
+    auto* table = OpenTable(ui, QStringLiteral("201"));
     ASSERT_TRUE(table);
     EXPECT_FALSE(table->IsReadOnly());
     table->AddBlankRow();
@@ -152,6 +180,42 @@ TEST_F(DeptBudgetConfigurationScenario, ATableIsFilledAUnitsFileImportedAndTheDe
     EXPECT_TRUE(ui.Done());
     EXPECT_EQ(SelectText(Year(), QStringLiteral("Select Trim(sFna) From LxFormList Where nFlag=235 And nForm=1")),
               QStringLiteral("基本支出表"));
+}
+
+// A parent unit's table sums its units' rows under a total row per upper
+// subject, each with its subject's last level and name, and its totals line
+// counts the units' rows once.
+TEST_F(DeptBudgetConfigurationScenario, AParentUnitsTableShowsEachSubjectsTotalAndATotalsLine)
+{
+    // The upper unit's design sums the first number column.
+    Design([](FormDefinition& def) {
+        FormColumn& amount = def.m_columns[5];
+        FormColumnSpec spec = amount.ParseSpec();
+        spec.caption = QStringLiteral("金额");
+        spec.sumMode = FormColumnSpec::VerticalSum;
+        amount.FormatSpec(spec);
+    });
+    for (const auto& [unit, subject, value] : {std::tuple{"9201", "3200102", 150.0}, {"9202", "3200103", 80.0}}) {
+        DeptBudgetRow().InsertRows({TableRow(QString::fromLatin1(unit), QString::fromLatin1(subject), value)}, Year());
+    }
+    lxtest::UiScript ui;
+    auto* table = OpenTable(ui, QStringLiteral("2"));
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->IsReadOnly());
+    auto* view = table->Views().value(0);
+    ASSERT_TRUE(view);
+    view->resize(900, 320);
+    QApplication::processEvents();
+    const QString shown = lxtest::VisibleTexts(view).join(QLatin1Char('|'));
+    EXPECT_TRUE(shown.contains(QStringLiteral(" 20|一般公共服务|230.00|   01|人大事务|230.00|     02|一般行政管理事务|150.00|"
+                                              "     03|机关服务|80.00|")))
+        << shown.toStdString();
+    // The totals line: its label, and the units' 150 and 80 counted once
+    // (230.00 stands on the two subject totals and on it).
+    EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("合 *计")))) << shown.toStdString();
+    EXPECT_EQ(shown.count(QStringLiteral("230.00")), 3) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("690.00"))) << shown.toStdString();
+    EXPECT_TRUE(ui.Done());
 }
 
 } // namespace

@@ -343,15 +343,14 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
     }
 
     // The income file a higher unit provides (menu 321 of the other
-    // editions): the wizard asks for the file; Cancel loads nothing.
+    // editions): this edition's roles hold none of the accounts the wizard
+    // books to, and it names them all before it asks for a file (the file
+    // dialog of a treasury edition: TreasuryConfigurationScenario).
     {
         lxtest::UiScript ui;
-        ui.ExpectFileDialog([](fw::FileDialogRequest& request) {
-            EXPECT_TRUE(request.open);
-            EXPECT_EQ(request.filter, QStringLiteral("收入文件(*.xjsr)|*.xjsr||"));
-            EXPECT_EQ(request.defaultExt, QStringLiteral("xjsr"));
-            return false;
-        });
+        ui.ExpectMessage(QStringLiteral("未设置预算与上级往来会计科目！\n未设置基金与上级往来会计科目！\n"
+                                        "未设置一般预算收入会计科目！\n未设置基金预算收入会计科目！"),
+                         fw::IDOK);
         EXPECT_TRUE(app->QueryCommand(ID_LOAD_INCOME_DATA).enabled);
         EXPECT_TRUE(app->ExecuteCommand(ID_LOAD_INCOME_DATA));
         EXPECT_TRUE(ui.Done());

@@ -13,7 +13,6 @@
 #include "core/DatabaseAccess.h"
 #include "core/ParamCodes.h"
 #include "core/SystemFolders.h"
-#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
 #include "tests/app/ConfigurationDriver.h"
@@ -21,7 +20,6 @@
 #include "tests/common/ParamRows.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
-#include "ui/FolderBrowseDialog.h"
 #include "vouchers/VoucherDialog.h"
 
 #include <QCheckBox>
@@ -188,22 +186,7 @@ TEST_F(TreasuryConfigurationScenario, ALowerUnitsIncomeFileIsExportedByOneYearFi
     const QString out = lxtest::MakeTempDir(QStringLiteral("lowerincome"));
     lxtest::UiScript ui;
     // 数据汇总: May, the lower units' node, 卸出下级单位收入数据 from its context menu.
-    ui.ExpectDialog(0, [&](QDialog& d) {
-        auto& units = dynamic_cast<DimItemListDialog&>(d);
-        auto* month = lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_MONTH);
-        const int may = month->findText(QStringLiteral("05"), Qt::MatchStartsWith);
-        ASSERT_GE(may, 0);
-        month->setCurrentIndex(may);
-        Q_EMIT month->activated(may);
-        units.CodeList().SelectItemsByText({QStringLiteral("2")});
-        units.CodeList().OnContextMenu(units.CodeList().mapToGlobal(QPoint(20, 20)));
-        d.reject();
-    });
-    ui.ExpectPopupMenu(QStringLiteral("卸出下级单位收入数据 ..."));
-    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
-        lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(out);
-        lxtest::Click(d, fw::IDOK);
-    });
+    ExpectLowerIncomeExport(ui, QStringLiteral("05"), out);
     ui.ExpectMessage(QStringLiteral("已成功卸出1个单位的数据！\n"), fw::IDOK);
     ASSERT_TRUE(ChooseCommand(ID_DATA_SUMMATION));
     EXPECT_TRUE(ui.Done());

@@ -519,8 +519,10 @@ TEST_F(TreasurySetupScenario, TheReadmesOrderTakesAFreshYearFileToAReviewedSlipA
         lxtest::Click(*card, CYsBkFrmView::IDC_SAVE);
         ASSERT_EQ(ui.Messages().size(), 1);
         EXPECT_EQ(ui.Messages().first(), QStringLiteral("[Quorel预算外资金管理财务软件] 未录入有效的金额！\n未指明款项用途！\n"
-                                                         "未录入预算科目！\n未选择业务部门、业务部门不正确！\n"
-                                                         "预算单位为空、不存在、或不是最低级！\n未选择有效的收款账户！"));
+                                                         "未选择支出项目、或支出项目不正确！\n"
+                                                         "未选择业务部门、业务部门不正确！\n"
+                                                         "预算单位为空、不存在、或不是最低级！\n未选择有效的付款账户！\n"
+                                                         "未选择有效的收款账户！"));
     }
     TypeInto(edit(CYsBkFrmView::IDC_MONTH), QStringLiteral("03"));
     TypeInto(edit(CYsBkFrmView::IDC_DAY), QStringLiteral("10"));
@@ -528,7 +530,9 @@ TEST_F(TreasurySetupScenario, TheReadmesOrderTakesAFreshYearFileToAReviewedSlipA
     TypeInto(edit(CYsBkFrmView::IDC_AMOUNT), QStringLiteral("100"));
     TypeInto(edit(CYsBkFrmView::IDC_PURPOSE), QStringLiteral("办公经费"));
     TypeInto(edit(CYsBkFrmView::IDC_BUDGET_CODE), QStringLiteral("201"));
-    // The expenditure item offered first is the one the window remembers, 501.
+    // A new card names no expenditure item: the first one offered is 501.
+    EXPECT_EQ(lxtest::Control<QComboBox>(*card, CYsBkFrmView::IDC_ITEM)->currentText(), QString());
+    Keys(lxtest::Control<QComboBox>(*card, CYsBkFrmView::IDC_ITEM), {Qt::Key_Down});
     EXPECT_TRUE(lxtest::Control<QComboBox>(*card, CYsBkFrmView::IDC_ITEM)->currentText().startsWith(QStringLiteral("501")));
     Keys(lxtest::Control<QComboBox>(*card, CYsBkFrmView::IDC_DEPT), {Qt::Key_Down});
     TypeInto(edit(CYsBkFrmView::IDC_UNIT_CODE), QStringLiteral("101"));

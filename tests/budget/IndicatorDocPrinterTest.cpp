@@ -319,7 +319,7 @@ TEST_F(IndicatorDocPrintTest, InvalidSettingsOrTooFewLinesPrintNothing)
 
     IndicatorDocPrintSettings().Save(&db);
     docs[QStringLiteral("00001")].text = QStringLiteral("甲单位：\r\n日期");
-    ui.ExpectMessage(QStringLiteral("无法分页！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("无法分页！\n文件正文不足3行：首行为主送单位，末两行为发文单位和落款日期。"), fw::IDOK);
     printer.PrintDocuments({QStringLiteral("00001")}, &db);
     EXPECT_FALSE(QFile::exists(pdf));
 }

@@ -4,6 +4,7 @@
 #include "tests/forms/FormModuleApp.h"
 
 #include "core/ParamRec.h"
+#include "tests/common/UiScript.h"
 
 #include <QDialog>
 
@@ -84,12 +85,18 @@ TEST_F(Descriptor, NewAndOpenActOnTheOneSelectedAllowedForm)
         Select(c.rows);
         const int before = int(app->GetMainWnd()->ChildFrames().size());
         Script().calls.clear();
+        // Without one chosen form the command says so.
+        lxtest::UiScript ui;
+        if (c.rows.size() != 1) {
+            ui.ExpectMessage(QStringLiteral("请先在文档模板目录中选定一个文档！"), fw::IDOK);
+        }
         if (c.load) {
             module()->Open();
         } else {
             module()->OpenNew();
         }
         Flush();
+        EXPECT_TRUE(ui.Done()) << c.what;
         EXPECT_EQ(int(app->GetMainWnd()->ChildFrames().size()), before + (c.opens ? 1 : 0)) << c.what;
         if (c.opens) {
             EXPECT_TRUE(Script().calls.contains(c.load ? QStringLiteral("LoadRows") : QStringLiteral("MakeInitialRows")))

@@ -146,6 +146,49 @@ TEST_F(ColumnPropertyDialogTest, ValidationRefusesWithTheMessageAndKeepsTheColum
     }
 }
 
+// A calculated column's formula that no row could evaluate is refused with
+// the calculator's message; one that fails only on some values is taken.
+TEST_F(ColumnPropertyDialogTest, ACalculatedColumnsFormulaIsCheckedByTheCalculator)
+{
+    struct Case {
+        const char* formula;
+        const char* message;   // nullptr: taken
+    };
+    const Case cases[] = {
+        {"#c3+zz(1)", "zz(1)：函数名出错！"},
+        {"#c9-#c4", "#c9：变量名出错！"},
+        {"#c3-\"x", "-：引号不配对！"},
+        {"iif(#c3>0,1)", "iif(#c3>0,1)：函数参数数目过少！"},
+        {"#c3/#c4", nullptr},
+        {"#c2+#c3:4", nullptr},
+        {"{余额}#c3-#c4 // 借减贷", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const QList<FormColumn> before = Def().m_columns;
+        Select(4);
+        ui.ExpectDialog(IDD_COLUMN_PROPERTY, [&](QDialog& d) {
+            E(d, IDC_COLPROP_FORMULA)->setText(QString::fromUtf8(c.formula));
+            lxtest::Click(d, fw::IDOK);
+            EXPECT_EQ(d.isVisible(), c.message != nullptr);
+            if (d.isVisible()) {
+                EXPECT_EQ(d.focusWidget(), fw::FindControl(&d, IDC_COLPROP_FORMULA));
+                lxtest::Click(d, fw::IDCANCEL);
+            }
+        });
+        if (c.message) {
+            ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
+        }
+        list->OnModify();
+        EXPECT_TRUE(ui.Done());
+        if (c.message) {
+            EXPECT_EQ(Def().m_columns, before);
+        } else {
+            EXPECT_EQ(Def().m_columns[4].ParseSpec().formula, QString::fromUtf8(c.formula));
+        }
+    }
+}
+
 TEST_F(ColumnPropertyDialogTest, AColumnFormulaOfExactly200BytesIsAccepted)
 {
     Select(4);

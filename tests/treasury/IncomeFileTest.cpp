@@ -196,10 +196,13 @@ TEST_F(IncomeFiles, TheExportNamesTheUnitsItCouldNotWrite)
     Export(codes);
     EXPECT_THAT(codes, IsEmpty());
     EXPECT_THAT(Files(), ElementsAre("05_204_丁单位.xjsr"));
-    ui.ExpectMessage(QStringLiteral("没有卸出数据！\n以下1个单位的数据没有卸出：\n甲单位\t"), fw::IDOK);
+    // When nothing went out, the box says what the export takes.
+    const QString takes = QStringLiteral("（卸出的是所选下级单位当月的收入数据：从下级单位年度文件汇入的，或在“收入数据”的"
+                                         "下级单位收入表中录入的；本单位自己的收入不卸出。）");
+    ui.ExpectMessage(QStringLiteral("没有卸出数据！\n以下1个单位的数据没有卸出：\n甲单位\t\n") + takes, fw::IDOK);
     codes = {QStringLiteral("201")};
     Export(codes);
-    ui.ExpectMessage(QStringLiteral("没有卸出数据！\n"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("没有卸出数据！\n") + takes, fw::IDOK);
     codes = {QStringLiteral("299")};
     Export(codes);
 }
