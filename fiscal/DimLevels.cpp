@@ -3,16 +3,6 @@
 #include "core/FileToolText.h"
 #include "core/TextHelpers.h"
 
-namespace {
-
-DimLevelSource& LevelSource()
-{
-    static DimLevelSource source;
-    return source;
-}
-
-} // namespace
-
 QList<ParamRec> StandardDimLevelLengths()
 {
     QList<ParamRec> rows;
@@ -24,49 +14,40 @@ QList<ParamRec> StandardDimLevelLengths()
     return rows;
 }
 
-void SetDimLevelSource(DimLevelSource source)
-{
-    LevelSource() = std::move(source);
-}
+DimLevels::DimLevels() : DimLevels(StandardDimLevelLengths()) {}
 
-// Without a module's table (a program without the ledger) the standard
-// lengths hold.
-const QList<ParamRec>& DimLevelLengths()
+DimLevels::DimLevels(const QList<ParamRec>& rows) : m_rows(rows)
 {
-    if (LevelSource()) {
-        if (const QList<ParamRec>* table = LevelSource()()) {
-            return *table;
+    // The first row of a key holds its length, read once here.
+    std::array<bool, kDimGroups * kDimLevels> seen{};
+    for (const ParamRec& row : m_rows) {
+        if (row.CsN >= 0 && row.CsN < int(m_lengths.size()) && !seen[size_t(row.CsN)]) {
+            seen[size_t(row.CsN)] = true;
+            m_lengths[size_t(row.CsN)] = TextToInt(row.CsVal);
         }
     }
-    static const QList<ParamRec> standard = StandardDimLevelLengths();
-    return standard;
 }
 
-int DimLevelLengthAt(int key)
+int DimLevels::LengthAt(int key) const
 {
-    for (const ParamRec& row : DimLevelLengths()) {
-        if (row.CsN == key) {
-            return TextToInt(row.CsVal);
-        }
-    }
-    return 0;
+    return key >= 0 && key < int(m_lengths.size()) ? m_lengths[size_t(key)] : 0;
 }
 
-int DimLevelLength(int group, int level)
+int DimLevels::Length(int group, int level) const
 {
-    return DimLevelLengthAt(group * kDimLevels + level);
+    return LengthAt(group * kDimLevels + level);
 }
 
-int DimCodeLength(int group, int level)
+int DimLevels::CodeLength(int group, int level) const
 {
     int length = 0;
     for (int l = 0; l <= level && l < kDimLevels; ++l) {
-        length += DimLevelLength(group, l);
+        length += Length(group, l);
     }
     return length;
 }
 
-int DimCodeLevel(const QString& code)
+int DimLevels::CodeLevel(const QString& code) const
 {
     if (code.isEmpty()) {
         return -2;
@@ -79,14 +60,51 @@ int DimCodeLevel(const QString& code)
         return -3;
     }
     for (int level = 0; level < kDimLevels; ++level) {
-        if (DimCodeLength(group, level) + 1 == code.size()) {
+        if (CodeLength(group, level) + 1 == code.size()) {
             return level;
         }
     }
     return -3;
 }
 
-bool IsPositionItemCode(const QString& code)
+bool DimLevels::IsPositionItemCode(const QString& code) const
 {
-    return code.isEmpty() || (AllCharsInSet(code, u"0123456789") && DimCodeLevel(code) >= 0);
+    return code.isEmpty() || (AllCharsInSet(code, u"0123456789") && CodeLevel(code) >= 0);
 }
+
+namespace {
+
+DimLevelSource& LevelSource()
+{
+    static DimLevelSource source;
+    return source;
+}
+
+DimLevels GlobalLevels()
+{
+    return DimLevels(DimLevelLengths());
+}
+
+} // namespace
+
+void SetDimLevelSource(DimLevelSource source)
+{
+    LevelSource() = std::move(source);
+}
+
+const QList<ParamRec>& DimLevelLengths()
+{
+    if (LevelSource()) {
+        if (const QList<ParamRec>* table = LevelSource()()) {
+            return *table;
+        }
+    }
+    static const QList<ParamRec> standard = StandardDimLevelLengths();
+    return standard;
+}
+
+int DimLevelLengthAt(int key) { return GlobalLevels().LengthAt(key); }
+int DimLevelLength(int group, int level) { return GlobalLevels().Length(group, level); }
+int DimCodeLength(int group, int level) { return GlobalLevels().CodeLength(group, level); }
+int DimCodeLevel(const QString& code) { return GlobalLevels().CodeLevel(code); }
+bool IsPositionItemCode(const QString& code) { return GlobalLevels().IsPositionItemCode(code); }

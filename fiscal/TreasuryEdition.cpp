@@ -1,6 +1,6 @@
 #include "fiscal/TreasuryEdition.h"
 
-#include "resources/Resource.h"
+#include "fiscal/Configuration.h"
 
 #include <algorithm>
 #include <iterator>
@@ -39,28 +39,6 @@ Edition Edition::Current()
     return Edition(code ? *code : QStringLiteral("qkd"));
 }
 
-TreasuryModulePolicy TreasuryModulePolicy::For(const Edition& edition)
-{
-    TreasuryModulePolicy policy;
-    const bool qkd = edition.IsQkd();
-    policy.tabLabel = qkd ? QStringLiteral("账务") : QStringLiteral("国库");
-    policy.settingsMenu = qkd ? IDR_TREASURY_QKD : IDR_TREASURY;
-    policy.paymentLedger = qkd;
-    policy.incomeData = !qkd;
-    policy.pooling = qkd;
-    policy.roleBindingCommand = qkd ? QStringLiteral("设置子目结构 ...") : QStringLiteral("特定子目结构 ...");
-    policy.roles = RoleTablePolicy::For(edition);
-    return policy;
-}
-
-StatementPolicy StatementPolicy::For(const Edition& edition)
-{
-    if (edition.IsQkd()) {
-        return {QStringLiteral("预算外报表"), true};
-    }
-    return {QStringLiteral("总预算会计报表"), false};
-}
-
 bool TreasuryRightsPolicy::Keeps(int number) const
 {
     if (keepOnlyAccountQuery) {
@@ -68,59 +46,6 @@ bool TreasuryRightsPolicy::Keeps(int number) const
     }
     static constexpr int kUnused[] = {20, 24, 8, 29, 30, 31, 40};
     return std::find(std::begin(kUnused), std::end(kUnused), number) == std::end(kUnused);
-}
-
-TreasuryRightsPolicy TreasuryRightsPolicy::For(const Edition& edition)
-{
-    TreasuryRightsPolicy policy;
-    policy.keepOnlyAccountQuery = edition.IsDpx();
-    return policy;
-}
-
-ExchangeFilePolicy ExchangeFilePolicy::For(const Edition& edition)
-{
-    if (edition.IsQkd()) {
-        return {QStringLiteral("预算外报表数据"), QStringLiteral("ybb"), false};
-    }
-    return {QStringLiteral("指标与总会计报表数据"), QStringLiteral("zbb"), true};
-}
-
-RoleTablePolicy RoleTablePolicy::For(const Edition& edition)
-{
-    return {edition.IsQkd()};
-}
-
-GroupLayoutPolicy GroupLayoutPolicy::For(const Edition& edition)
-{
-    return {edition.IsQkd()};
-}
-
-BudgetModulePolicy BudgetModulePolicy::For(const Edition& edition)
-{
-    BudgetModulePolicy policy;
-    policy.indicatorDocuments = !edition.IsDpx();
-    policy.reducedMenu = edition.IsDpx();
-    policy.fixedTableDesign = edition.IsDpx();
-    return policy;
-}
-
-SlipFormPolicy SlipFormPolicy::For(const Edition& edition)
-{
-    const bool qkd = edition.IsQkd();
-    return {qkd, !qkd, !qkd};
-}
-
-SlipQuotaPolicy SlipQuotaPolicy::For(const Edition& edition)
-{
-    return For(edition.Kind());
-}
-
-SlipQuotaPolicy SlipQuotaPolicy::For(EditionKind kind)
-{
-    if (kind == EditionKind::ExtraBudgetary) {
-        return {true, 6, {true}};
-    }
-    return {false, 12, {false}};
 }
 
 int SlipVoucherPolicy::QuotaRole(int expenditureRole) const
@@ -131,24 +56,29 @@ int SlipVoucherPolicy::QuotaRole(int expenditureRole) const
     return expenditureRole == 2 || expenditureRole == 3 ? expenditureRole + 10 : 12;
 }
 
-SlipVoucherPolicy SlipVoucherPolicy::For(const Edition& edition)
+
+// ---- Answers of the running program, while their readers move to the handed configuration ----
+
+namespace {
+
+// The row of the table; a temporary's answers stand in the table itself.
+const EditionPolicies& AnswersOf(const Edition& edition)
 {
-    if (edition.IsQkd()) {
-        return {true, true, 6, {true}};
-    }
-    return {false, false, -1, {false}};
+    return Configuration(edition.Code()).Policies();
 }
 
-SlipPrintPolicy SlipPrintPolicy::For(const Edition& edition)
-{
-    if (edition.IsQkd()) {
-        return {QStringLiteral("预算外"), QStringLiteral("#fkhna"), {true}};
-    }
-    return {QStringLiteral("预算"), QStringLiteral("#skhna"), {false}};
-}
+} // namespace
 
-TreasuryUpgradePolicy TreasuryUpgradePolicy::For(const Edition& edition)
-{
-    const bool qkd = edition.IsQkd();
-    return {qkd, !qkd};
-}
+RoleTablePolicy RoleTablePolicy::For(const Edition& e) { return AnswersOf(e).roles; }
+TreasuryModulePolicy TreasuryModulePolicy::For(const Edition& e) { return AnswersOf(e).treasury; }
+StatementPolicy StatementPolicy::For(const Edition& e) { return AnswersOf(e).statement; }
+TreasuryRightsPolicy TreasuryRightsPolicy::For(const Edition& e) { return AnswersOf(e).rights; }
+ExchangeFilePolicy ExchangeFilePolicy::For(const Edition& e) { return AnswersOf(e).exchange; }
+GroupLayoutPolicy GroupLayoutPolicy::For(const Edition& e) { return AnswersOf(e).groups; }
+BudgetModulePolicy BudgetModulePolicy::For(const Edition& e) { return AnswersOf(e).budget; }
+SlipFormPolicy SlipFormPolicy::For(const Edition& e) { return AnswersOf(e).slipForm; }
+SlipQuotaPolicy SlipQuotaPolicy::For(const Edition& e) { return AnswersOf(e).slipQuota; }
+SlipQuotaPolicy SlipQuotaPolicy::For(EditionKind kind) { return EditionAnswers(kind).slipQuota; }
+SlipVoucherPolicy SlipVoucherPolicy::For(const Edition& e) { return AnswersOf(e).slipVoucher; }
+SlipPrintPolicy SlipPrintPolicy::For(const Edition& e) { return AnswersOf(e).slipPrint; }
+TreasuryUpgradePolicy TreasuryUpgradePolicy::For(const Edition& e) { return AnswersOf(e).upgrade; }
