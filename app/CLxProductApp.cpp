@@ -13,7 +13,6 @@
 #include "assets/DepreciationVoucherDialog.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "fiscal/DimItemListDialog.h"
-#include "fiscal/TreasuryEdition.h"
 #include "multidim/DimStructListDialog.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/CmdTarget.h"
@@ -25,7 +24,7 @@
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/IncomeVoucherWizards.h"
-#include "treasury/SlipDocSession.h"
+#include "treasury/TreasuryRights.h"
 #include "ui/AskExportFile.h"
 #include "ui/UserMessageBox.h"
 #include "vouchers/EntryTemplateDialog.h"
@@ -34,7 +33,7 @@
 
 #include <functional>
 
-CLxProductApp::CLxProductApp()
+CLxProductApp::CLxProductApp(const QString& code) : m_configuration(code)
 {
     // A command with a rule is enabled only while the rule holds; the others always are.
     auto map = [this](int id, void (CLxProductApp::*run)(), std::function<bool()> rule = nullptr) {
@@ -76,6 +75,12 @@ CLxProductApp::CLxProductApp()
 }
 
 CLxProductApp::~CLxProductApp() = default;
+
+void CLxProductApp::SetIdentity()
+{
+    CLxApp::SetIdentity();
+    Identity().dataFileExt = m_configuration.Code();
+}
 
 int CLxProductApp::GetBuildNumber() const
 {
@@ -252,7 +257,8 @@ void CLxProductApp::OnDocNumberWords()
 void CLxProductApp::OnAccountKinds()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        AccountKindListDialog dialog(0, QString(), RoleTablePolicy::For(Edition::Current()), SlipDocSession::MaySetAccounts(), db);
+        const bool maySetAccounts = ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
+        AccountKindListDialog dialog(0, QString(), m_configuration.Policies().roles, maySetAccounts, db);
         dialog.DoModal();
     }
 }
@@ -260,7 +266,8 @@ void CLxProductApp::OnAccountKinds()
 void CLxProductApp::OnBankAccounts()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        BankAccountListDialog dialog(0, QString(), QString(), -1, GetOperEnv().GetYear(), SlipDocSession::MaySetAccounts(), db);
+        const bool maySetAccounts = ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
+        BankAccountListDialog dialog(0, QString(), QString(), -1, GetOperEnv().GetYear(), maySetAccounts, db);
         dialog.DoModal();
     }
 }
@@ -275,7 +282,7 @@ void CLxProductApp::OnIndicatorPageSetup()
 void CLxProductApp::OnLoadIncomeData()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        HigherIncomeLoadWizard({GetOperEnv().GetOperatorNo(), GetOperEnv().GetYear()}, RoleTablePolicy::For(Edition::Current()), db).LoadIncomeFile();
+        HigherIncomeLoadWizard({GetOperEnv().GetOperatorNo(), GetOperEnv().GetYear()}, m_configuration.Policies().roles, db).LoadIncomeFile();
     }
 }
 

@@ -50,7 +50,7 @@ public:
     }
     void CreateDataTypes() override
     {
-        module = new CCkType;
+        module = new CCkType(Configuration(QStringLiteral("qkd")));
         module->Create();
     }
     CCkType* module = nullptr;

@@ -84,7 +84,7 @@ public:
         Identity().dataFileExt = QStringLiteral("qkd");
         Identity().internalName = QStringLiteral("Lxqk");
     }
-    void CreateDataTypes() override { (new CCkType)->Create(); }
+    void CreateDataTypes() override { (new CCkType(Configuration(QStringLiteral("qkd"))))->Create(); }
 };
 
 // A year file of the program with the account, its items and the item

@@ -48,7 +48,7 @@ public:
         Identity().dataFileExt = QStringLiteral("qkd");
         Identity().internalName = QStringLiteral("Lxqk");
     }
-    void CreateDataTypes() override { (new CCkType)->Create(); }
+    void CreateDataTypes() override { (new CCkType(Configuration(QStringLiteral("qkd"))))->Create(); }
 };
 
 QString LineAccount(int i)

@@ -471,7 +471,7 @@ void BM_Save50Rows(benchmark::State& state)
         h.KNO0 = QStringLiteral("3");
         h.KNO1 = QStringLiteral("801");
         h.TXT = QStringLiteral("正文");
-        if (!h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Expenditure, false, QString(), SaveRows(h))) {
+        if (!h.SaveIndicatorDocument(&db, Configuration(QStringLiteral("qkd")).Policies().roles, IndicatorClass::Expenditure, false, QString(), SaveRows(h))) {
             state.SkipWithError("refused");
         }
     }

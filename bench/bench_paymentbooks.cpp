@@ -59,7 +59,7 @@ public:
         CLxApp::SetIdentity();
         Identity().dataFileExt = QStringLiteral("qkd");
     }
-    void CreateDataTypes() override { (new CZysDataType)->Create(); }
+    void CreateDataTypes() override { (new CZysDataType(Configuration(QStringLiteral("qkd"))))->Create(); }
 };
 
 QString g_folder;
@@ -381,7 +381,7 @@ qsizetype OpenList(CDaoDatabase* db)
 qsizetype Ledger(CDaoDatabase* db)
 {
     IndicatorRowArray rows;
-    return IndicatorRow().BuildPaymentLedgerRows(QStringLiteral("501"), QStringLiteral("9101"), rows, RoleTablePolicy::For(Edition::Current()), db);
+    return IndicatorRow().BuildPaymentLedgerRows(QStringLiteral("501"), QStringLiteral("9101"), rows, Configuration(QStringLiteral("qkd")).Policies().roles, db);
 }
 
 template <typename Run>

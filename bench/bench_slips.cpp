@@ -60,7 +60,7 @@ public:
         CLxApp::SetIdentity();
         Identity().dataFileExt = QStringLiteral("tvd");
     }
-    void CreateDataTypes() override { (new CZysDataType)->Create(); }
+    void CreateDataTypes() override { (new CZysDataType(Configuration(QStringLiteral("tvd"))))->Create(); }
 };
 
 QString g_folder;

@@ -51,7 +51,7 @@ public:
         Identity().dataFileExt = QStringLiteral("qkd");
         Identity().internalName = QStringLiteral("Lxqk");
     }
-    void CreateDataTypes() override { (new CCkType)->Create(); }
+    void CreateDataTypes() override { (new CCkType(Configuration(QStringLiteral("qkd"))))->Create(); }
 };
 
 CDaoDatabase* g_summary = nullptr;

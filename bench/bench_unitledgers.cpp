@@ -339,7 +339,7 @@ int Expenditure(CDaoDatabase& db)
 {
     IndicatorRow work;
     IndicatorRowArray rows;
-    return work.LoadUnitExpenditureRows({QString::fromLatin1(kUnit), true, true}, rows, RoleTablePolicy::For(Edition::Current()), &db);
+    return work.LoadUnitExpenditureRows({QString::fromLatin1(kUnit), true, true}, rows, Configuration(QStringLiteral("qkd")).Policies().roles, &db);
 }
 
 int Reconciliation(CDaoDatabase& db)

@@ -59,7 +59,7 @@ bool IsLeafCode(const QString& code, CDaoDatabase* db)
 
 } // namespace
 
-CBmYsDoc::CBmYsDoc() = default;
+CBmYsDoc::CBmYsDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CBmYsDoc::~CBmYsDoc() = default;
 
@@ -658,7 +658,7 @@ bool CBmYsDoc::GetSavePrompt(QString& text)
 
 QString CBmYsDoc::CheckTableRelations(int table, const QString& unit)
 {
-    CBmYsDoc check;
+    CBmYsDoc check(m_configuration);
     check.m_pDatabase = m_pDatabase;
     check.m_nModule = m_nModule;
     check.m_nFlag = kTemplate;
@@ -684,7 +684,7 @@ bool CBmYsDoc::CanChangeDefinition(int, int kind, int index, const FormDefinitio
         return false;
     };
     // The department-budget edition fills the tables its upper unit designed.
-    if (BudgetModulePolicy::For(Edition::Current()).fixedTableDesign) {
+    if (m_configuration.Policies().budget.fixedTableDesign) {
         return refuse(QStringLiteral("不能修改文档属性！"));
     }
     if (kind == 0) {

@@ -6,6 +6,7 @@
 // are lists of parts separated by "\": the first part computes the column,
 // later parts (optionally led by a relation operator) only check it.
 #include "forms/CLxDoc.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "fiscal/CCkKm.h"
 
 #include <QString>
@@ -15,7 +16,7 @@
 
 class DeptBudgetRow;
 
-class CBmYsDoc : public CLxDoc {
+class CBmYsDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 235;
@@ -23,7 +24,7 @@ public:
     // The relation operators of a check part.
     enum Relation { kEqual = 0, kNotLess = 1, kNotGreater = 2, kNotEqual = 3, kGreater = 4, kLess = 5 };
 
-    CBmYsDoc();
+    explicit CBmYsDoc(const Configuration& configuration);
     ~CBmYsDoc() override;
 
     void InitQueryParameters() override;

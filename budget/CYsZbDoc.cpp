@@ -219,7 +219,7 @@ void CYsZbDoc::ToggleAbbreviated()
     }
 }
 
-CYsZbDoc::CYsZbDoc() = default;
+CYsZbDoc::CYsZbDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CYsZbDoc::~CYsZbDoc() = default;
 

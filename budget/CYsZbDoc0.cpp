@@ -4,7 +4,7 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "platform/fw/ModalSeam.h"
 
-CYsZbDoc0::CYsZbDoc0() = default;
+CYsZbDoc0::CYsZbDoc0(const Configuration& configuration) : CYsZbDoc(configuration) {}
 
 CYsZbDoc0::~CYsZbDoc0() = default;
 

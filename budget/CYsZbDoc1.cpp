@@ -6,7 +6,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "ui/UserMessageBox.h"
 
-CYsZbDoc1::CYsZbDoc1() = default;
+CYsZbDoc1::CYsZbDoc1(const Configuration& configuration) : CYsZbDoc(configuration) {}
 
 CYsZbDoc1::~CYsZbDoc1() = default;
 

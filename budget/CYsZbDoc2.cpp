@@ -4,7 +4,7 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "platform/fw/ModalSeam.h"
 
-CYsZbDoc2::CYsZbDoc2() = default;
+CYsZbDoc2::CYsZbDoc2(const Configuration& configuration) : CYsZbDoc(configuration) {}
 
 CYsZbDoc2::~CYsZbDoc2() = default;
 

@@ -132,7 +132,7 @@ QString CYsZbDoc::ValidateRows(IndicatorRowArray& rows)
     IndicatorRow line = header;
     if (kind <= 2 && m_pDatabase) {
         UserMessage chart;
-        line.KNO4 = GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), m_pDatabase, &chart);
+        line.KNO4 = GetIncomeCarrierUnit(m_configuration.Policies().roles, m_pDatabase, &chart);
         ShowUserMessage(chart);
     }
     if (kind >= 1 && m_pDatabase) {
@@ -288,7 +288,7 @@ bool CYsZbDoc::SaveData(int)
     UserMessage told;
     // What the rows may take is checked by the store, inside the transaction that writes them.
     const bool saved =
-        header.SaveCheckedIndicatorDocument(m_pDatabase, RoleTablePolicy::For(Edition::Current()), kind, m_stored,
+        header.SaveCheckedIndicatorDocument(m_pDatabase, m_configuration.Policies().roles, kind, m_stored,
                                             loadedHeader.DH, rows, AskUser, &told);
     ShowUserMessage(told);
     if (!saved) {

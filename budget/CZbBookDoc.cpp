@@ -34,7 +34,7 @@ QString Number(int value)
 
 } // namespace
 
-CZbBookDoc::CZbBookDoc() = default;
+CZbBookDoc::CZbBookDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CZbBookDoc::~CZbBookDoc() = default;
 

@@ -9,7 +9,7 @@
 
 #include <QRegularExpression>
 
-CZbBookDoc3::CZbBookDoc3() = default;
+CZbBookDoc3::CZbBookDoc3(const Configuration& configuration) : CZbBookDoc(configuration) {}
 
 CZbBookDoc3::~CZbBookDoc3() = default;
 

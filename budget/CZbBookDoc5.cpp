@@ -7,7 +7,7 @@
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
-CZbBookDoc5::CZbBookDoc5() = default;
+CZbBookDoc5::CZbBookDoc5(const Configuration& configuration) : CZbBookDoc3(configuration) {}
 
 CZbBookDoc5::~CZbBookDoc5() = default;
 

@@ -20,7 +20,7 @@ const TcColumn kColumns[] = {
 
 } // namespace
 
-CZbTcBookDoc::CZbTcBookDoc() = default;
+CZbTcBookDoc::CZbTcBookDoc(const Configuration& configuration) : CZbBookDoc(configuration) {}
 
 CZbTcBookDoc::~CZbTcBookDoc() = default;
 

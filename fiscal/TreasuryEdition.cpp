@@ -1,10 +1,7 @@
 #include "fiscal/TreasuryEdition.h"
 
-#include "fiscal/Configuration.h"
-
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 Edition::Edition(const QString& code) : m_code(code)
 {
@@ -15,28 +12,6 @@ Edition::Edition(const QString& code) : m_code(code)
     } else {
         m_kind = EditionKind::Treasury;
     }
-}
-
-namespace {
-
-Edition::Source& CurrentSource()
-{
-    static Edition::Source source;
-    return source;
-}
-
-} // namespace
-
-void Edition::SetCurrentSource(Source source)
-{
-    CurrentSource() = std::move(source);
-}
-
-Edition Edition::Current()
-{
-    const Source& source = CurrentSource();
-    const std::optional<QString> code = source ? source() : std::nullopt;
-    return Edition(code ? *code : QStringLiteral("qkd"));
 }
 
 bool TreasuryRightsPolicy::Keeps(int number) const
@@ -55,30 +30,3 @@ int SlipVoucherPolicy::QuotaRole(int expenditureRole) const
     }
     return expenditureRole == 2 || expenditureRole == 3 ? expenditureRole + 10 : 12;
 }
-
-
-// ---- Answers of the running program, while their readers move to the handed configuration ----
-
-namespace {
-
-// The row of the table; a temporary's answers stand in the table itself.
-const EditionPolicies& AnswersOf(const Edition& edition)
-{
-    return Configuration(edition.Code()).Policies();
-}
-
-} // namespace
-
-RoleTablePolicy RoleTablePolicy::For(const Edition& e) { return AnswersOf(e).roles; }
-TreasuryModulePolicy TreasuryModulePolicy::For(const Edition& e) { return AnswersOf(e).treasury; }
-StatementPolicy StatementPolicy::For(const Edition& e) { return AnswersOf(e).statement; }
-TreasuryRightsPolicy TreasuryRightsPolicy::For(const Edition& e) { return AnswersOf(e).rights; }
-ExchangeFilePolicy ExchangeFilePolicy::For(const Edition& e) { return AnswersOf(e).exchange; }
-GroupLayoutPolicy GroupLayoutPolicy::For(const Edition& e) { return AnswersOf(e).groups; }
-BudgetModulePolicy BudgetModulePolicy::For(const Edition& e) { return AnswersOf(e).budget; }
-SlipFormPolicy SlipFormPolicy::For(const Edition& e) { return AnswersOf(e).slipForm; }
-SlipQuotaPolicy SlipQuotaPolicy::For(const Edition& e) { return AnswersOf(e).slipQuota; }
-SlipQuotaPolicy SlipQuotaPolicy::For(EditionKind kind) { return EditionAnswers(kind).slipQuota; }
-SlipVoucherPolicy SlipVoucherPolicy::For(const Edition& e) { return AnswersOf(e).slipVoucher; }
-SlipPrintPolicy SlipPrintPolicy::For(const Edition& e) { return AnswersOf(e).slipPrint; }
-TreasuryUpgradePolicy TreasuryUpgradePolicy::For(const Edition& e) { return AnswersOf(e).upgrade; }

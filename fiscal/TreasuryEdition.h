@@ -8,21 +8,11 @@
 // stand in one table (fiscal/Configuration.h), not in the code.
 #include <QString>
 
-#include <functional>
-#include <optional>
-
 enum class EditionKind { ExtraBudgetary, DepartmentBudget, Treasury };
 
 class Edition {
 public:
     explicit Edition(const QString& code);
-    // The running program's edition (the extra-budgetary one without a program).
-    static Edition Current();
-    // Where Current() takes the code from: the module that reads the
-    // program's identity installs it at start-up; no code (or no source)
-    // stands for no program.
-    using Source = std::function<std::optional<QString>()>;
-    static void SetCurrentSource(Source source);
 
     const QString& Code() const { return m_code; }
     EditionKind Kind() const { return m_kind; }
@@ -37,7 +27,6 @@ private:
 // The key-subject roles: the extra-budgetary edition's table or the treasury's.
 struct RoleTablePolicy {
     bool extraBudgetaryRoles = false;
-    static RoleTablePolicy For(const Edition& edition);
     bool operator==(const RoleTablePolicy&) const = default;
 };
 
@@ -51,7 +40,6 @@ struct TreasuryModulePolicy {
     bool pooling = false;         // 238 计提统筹
     QString roleBindingCommand;   // the menu's entry that binds accounts to roles
     RoleTablePolicy roles;
-    static TreasuryModulePolicy For(const Edition& edition);
     bool operator==(const TreasuryModulePolicy&) const = default;
 };
 
@@ -60,7 +48,6 @@ struct TreasuryModulePolicy {
 struct StatementPolicy {
     QString title;
     bool extraBudgetary = false;
-    static StatementPolicy For(const Edition& edition);
     bool operator==(const StatementPolicy&) const = default;
 };
 
@@ -68,7 +55,6 @@ struct StatementPolicy {
 struct TreasuryRightsPolicy {
     bool keepOnlyAccountQuery = false;   // only right 09 stays
     bool Keeps(int number) const;
-    static TreasuryRightsPolicy For(const Edition& edition);
     bool operator==(const TreasuryRightsPolicy&) const = default;
 };
 
@@ -78,14 +64,12 @@ struct ExchangeFilePolicy {
     QString description;
     QString extension;
     bool carriesIndicators = false;
-    static ExchangeFilePolicy For(const Edition& edition);
     bool operator==(const ExchangeFilePolicy&) const = default;
 };
 
 // The dimension groups a new year file names.
 struct GroupLayoutPolicy {
     bool extraBudgetaryGroups = false;
-    static GroupLayoutPolicy For(const Edition& edition);
     bool operator==(const GroupLayoutPolicy&) const = default;
 };
 
@@ -96,7 +80,6 @@ struct BudgetModulePolicy {
     bool indicatorDocuments = true;   // templates 220-234 and their rights
     bool reducedMenu = false;
     bool fixedTableDesign = false;
-    static BudgetModulePolicy For(const Edition& edition);
     bool operator==(const BudgetModulePolicy&) const = default;
 };
 
@@ -110,7 +93,6 @@ struct SlipFormPolicy {
     bool payerOnHead = false;
     bool upperLevelAccounts = false;
     bool budgetGroupOfAccount = false;
-    static SlipFormPolicy For(const Edition& edition);
     bool operator==(const SlipFormPolicy&) const = default;
 };
 
@@ -122,8 +104,6 @@ struct SlipQuotaPolicy {
     bool againstBalance = false;
     int unpaidQuotaRole = 12;
     RoleTablePolicy roles;
-    static SlipQuotaPolicy For(const Edition& edition);
-    static SlipQuotaPolicy For(EditionKind kind);
     bool operator==(const SlipQuotaPolicy&) const = default;
 };
 
@@ -137,7 +117,6 @@ struct SlipVoucherPolicy {
     int singleQuotaRole = -1;   // -1: by the expenditure role's group
     RoleTablePolicy roles;
     int QuotaRole(int expenditureRole) const;
-    static SlipVoucherPolicy For(const Edition& edition);
     bool operator==(const SlipVoucherPolicy&) const = default;
 };
 
@@ -148,7 +127,6 @@ struct SlipPrintPolicy {
     QString budgetFund;
     QString quotaNoticeBank;
     RoleTablePolicy roles;   // which lines are transfer lines
-    static SlipPrintPolicy For(const Edition& edition);
     bool operator==(const SlipPrintPolicy&) const = default;
 };
 
@@ -158,7 +136,6 @@ struct SlipPrintPolicy {
 struct TreasuryUpgradePolicy {
     bool convertsRelease42 = false;
     bool repairsIncomeUnits = false;
-    static TreasuryUpgradePolicy For(const Edition& edition);
     bool operator==(const TreasuryUpgradePolicy&) const = default;
 };
 

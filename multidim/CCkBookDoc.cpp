@@ -29,7 +29,7 @@ QStringList DefaultBookTexts()
 
 } // namespace
 
-CCkBookDoc::CCkBookDoc() = default;
+CCkBookDoc::CCkBookDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CCkBookDoc::~CCkBookDoc() = default;
 

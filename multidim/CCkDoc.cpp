@@ -57,7 +57,7 @@ bool IsMultiDimensional(const QString& account, CDaoDatabase* db)
 
 } // namespace
 
-CCkDoc::CCkDoc() = default;
+CCkDoc::CCkDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 bool CCkDoc::MayOpenLedger() const
 {

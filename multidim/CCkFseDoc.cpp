@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-CCkFseDoc::CCkFseDoc() = default;
+CCkFseDoc::CCkFseDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CCkFseDoc::~CCkFseDoc() = default;
 

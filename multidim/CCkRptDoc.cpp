@@ -52,7 +52,7 @@ int KeyColumn(int rowKind)
 
 } // namespace
 
-CCkRptDoc::CCkRptDoc() = default;
+CCkRptDoc::CCkRptDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 int CCkRptDoc::ReportYear() const
 {

@@ -47,10 +47,10 @@ CCkView::CCkView()
 
 CCkView::~CCkView() = default;
 
-CLxDocTemplate* CCkView::CreateTemplate(int moduleNumber)
+CLxDocTemplate* CCkView::CreateTemplate(int moduleNumber, const Configuration& configuration)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CCkDoc; }, [] { return new CCkpzChild; }, [] { return new CCkView; }, kTemplate,
+        IDR_LEDGER, [configuration] { return new CCkDoc(configuration); }, [] { return new CCkpzChild; }, [] { return new CCkView; }, kTemplate,
         0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), 0, QStringLiteral("0114"), 636, 0);

@@ -16,7 +16,7 @@
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentListOpenDialog.h"
 #include "treasury/PaymentSlipStore.h"
-#include "treasury/SlipDocSession.h"
+#include "treasury/TreasuryRights.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -99,7 +99,7 @@ private:
 
 } // namespace
 
-CBkSheetDoc::CBkSheetDoc() = default;
+CBkSheetDoc::CBkSheetDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CBkSheetDoc::~CBkSheetDoc() = default;
 
@@ -191,7 +191,8 @@ bool CBkSheetDoc::AskQueryParameters(int load)
     }
     const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
     PaymentListOpenDialog dialog(m_kind, m_bank, m_unit, m_payer, m_payee, m_department, m_from, m_to, year,
-                                 SlipDocSession::MaySetAccounts(), m_pDatabase);
+                                 HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts)),
+                                 m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

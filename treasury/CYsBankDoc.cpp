@@ -8,7 +8,7 @@
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "treasury/BankAccountFilterDialog.h"
-#include "treasury/SlipDocSession.h"
+#include "treasury/TreasuryRights.h"
 #include "ui/WaitPopup.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr int kQueryTexts = 10;
 
 } // namespace
 
-CYsBankDoc::CYsBankDoc() = default;
+CYsBankDoc::CYsBankDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CYsBankDoc::~CYsBankDoc() = default;
 
@@ -164,13 +164,13 @@ QString CYsBankDoc::RowCode(int row) const
     return m_rows.value(row).value(m_nShown);
 }
 
-int CYsBankDoc::SessionYear()
+int CYsBankDoc::SessionYear() const
 {
     const COperEnv* session = CurrentSession();
     return session ? session->GetYear() : 0;
 }
 
-bool CYsBankDoc::MaySetAccounts()
+bool CYsBankDoc::MaySetAccounts() const
 {
-    return SlipDocSession::MaySetAccounts();
+    return HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
 }

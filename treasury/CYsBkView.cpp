@@ -620,7 +620,7 @@ void CYsBkFrmView::OnTemporaryAccount()
         return;
     }
     ExchangeSlip(1);
-    BankAccountEditDialog dialog(true, QString(), doc->SessionYear(), doc->m_pDatabase, this);
+    BankAccountEditDialog dialog(true, QString(), doc->Session().year, doc->m_pDatabase, this);
     BankAccountRow preset;
     preset.Clear();
     preset.jb = 4;
@@ -811,7 +811,7 @@ bool CYsBkFrmView::Save()
     // Printing asks only after the slip is stored.
     if (doc->printOnSave && fw::AfxMessageBox(QStringLiteral("要套打银行凭证吗？"),
                                               fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) == fw::IDYES) {
-        SlipOverlayPrint(s.DH, doc->SlipPrint(), db);
+        SlipOverlayPrint(s.DH, doc->Session().Print(doc->GetConfiguration().Policies().slipPrint), db);
     }
     m_exchanging = true;
     SelectCode(m_monthFilter, s.TT);

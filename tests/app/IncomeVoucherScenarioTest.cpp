@@ -58,7 +58,7 @@ protected:
         Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ) VALUES('101','现金',1,'0','0')"));
         Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF) VALUES('4001','事业收入',1,'0','0',-1)"));
         QList<KeySubjectRole> roles;
-        KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), Year());
+        KeySubjectRoleTable(roles, app->GetConfiguration().Policies().roles, Year());
         KeySubjectRole income = roles.value(0);
         income.m_role = 0;
         income.m_subject.Code() = QStringLiteral("4001");

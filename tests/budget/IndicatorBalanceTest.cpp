@@ -32,7 +32,7 @@ protected:
     }
     void Store(IndicatorRow h, const IndicatorRowArray& rows, int docClass)
     {
-        ASSERT_TRUE(h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), docClass, false, QString(), rows));
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, Config().Policies().roles, docClass, false, QString(), rows));
     }
     // "DH=remainder" of the headers of a kind that still hold something.
     QStringList Remainders(const QString& condition)
@@ -214,7 +214,7 @@ protected:
 
 TEST_F(AmendedDocument, AmountsMayMoveOnlyBelowTheSameSecondLevelUnit)
 {
-    ASSERT_TRUE(header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, false, QString(),
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::AmendedExpenditure, false, QString(),
                                              {Row(QStringLiteral("9200101"), 100), Row(QStringLiteral("9200102"), 50),
                                               Row(QStringLiteral("9200201"), 30)}));
     // Within 92001 the rows may be shared out anew.
@@ -258,11 +258,11 @@ using namespace indicatortest;
 
 TEST_F(AmendedDocument, TheChecksHandTheirQuestionAndRefusalToTheCaller)
 {
-    ASSERT_TRUE(header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, false, QString(),
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::AmendedExpenditure, false, QString(),
                                              {Row(QStringLiteral("9200101"), 100)}));
     IndicatorRow reserve = MakeHeader(QStringLiteral("00001"), IndicatorKind::Reserve);
     reserve.WNO = 13;
-    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Reserve, false, QString(),
+    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::Reserve, false, QString(),
                                               {MakeRow(reserve, QStringLiteral("301"), QStringLiteral("91"), 10)}));
     IndicatorRow wanted = MakeRow(header, QStringLiteral("301"), QStringLiteral("9200101"), 11);
     wanted.DK = wanted.KNO0;
@@ -296,9 +296,9 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
 {
     IndicatorRow reserve = MakeHeader(QStringLiteral("00001"), IndicatorKind::Reserve);
     reserve.WNO = 13;
-    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Reserve, false, QString(),
+    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::Reserve, false, QString(),
                                               {MakeRow(reserve, QStringLiteral("3200102"), QStringLiteral("91"), 200)}));
-    ASSERT_TRUE(header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, false, QString(),
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::AmendedExpenditure, false, QString(),
                                              {Row(QStringLiteral("9200101"), 100)}));
     const auto stored = [&](const QString& dh) {
         QStringList out;
@@ -341,7 +341,7 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
         answer = c.answer;
         IndicatorRow edited = header;
         UserMessage told;
-        EXPECT_EQ(edited.SaveCheckedIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, true, header.DH, c.rows,
+        EXPECT_EQ(edited.SaveCheckedIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::AmendedExpenditure, true, header.DH, c.rows,
                                                       ask, &told),
                   c.saved);
         EXPECT_EQ(asked, c.asked);
@@ -353,7 +353,7 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
     next.WNO = 6;
     asked.clear();
     answer = true;
-    EXPECT_TRUE(next.SaveCheckedIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Expenditure, false, QString(),
+    EXPECT_TRUE(next.SaveCheckedIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::Expenditure, false, QString(),
                                                   {MakeRow(next, QStringLiteral("3200102"), QStringLiteral("9200201"), 150)},
                                                   ask));
     EXPECT_EQ(asked, QStringList{shortage});

@@ -141,7 +141,7 @@ TEST_F(IndicatorNoticeText, AnAllocationNamesItsSourceAndListsUnitsOrSubjects)
     IndicatorRow source = MakeHeader(QStringLiteral("00001"), IndicatorKind::Superior);
     source.WNZ = QStringLiteral("财预");
     source.WNO = 12;
-    ASSERT_TRUE(source.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), 1, false, QString(), {MakeRow(source, QStringLiteral("3200102"), QStringLiteral("91"), 5)}));
+    ASSERT_TRUE(source.SaveIndicatorDocument(&db, Config().Policies().roles, 1, false, QString(), {MakeRow(source, QStringLiteral("3200102"), QStringLiteral("91"), 5)}));
     app.GetOperEnv().SetYear(2016);
     IndicatorRow h = Allocation(QStringLiteral("分配经费"));
     h.LB = IndicatorKind::SuperiorAllocation;

@@ -28,7 +28,7 @@ protected:
     void StoreDocument()
     {
         IndicatorRow h = MakeHeader(QStringLiteral("00001"), IndicatorKind::Superior);
-        ASSERT_TRUE(h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Superior, false, h.DH,
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::Superior, false, h.DH,
                                             {MakeRow(h, QStringLiteral("301"), QStringLiteral("91"), 100)}));
     }
 };
@@ -97,7 +97,7 @@ TEST_F(IndicatorTwoPrograms, ADeleteConfirmedWhileAnotherProgramReviewedIsRefuse
     allocation.DM = QStringLiteral("00001");
     allocation.WNO = 13;
     ASSERT_TRUE(allocation.SaveIndicatorDocument(
-        &db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Expenditure, false, allocation.DH,
+        &db, Config().Policies().roles, IndicatorClass::Expenditure, false, allocation.DH,
         {MakeRow(allocation, QStringLiteral("301"), QStringLiteral("9101"), 40)}));
     OtherProgram other(path);
     QStringList asked;

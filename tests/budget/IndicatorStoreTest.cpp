@@ -46,7 +46,7 @@ protected:
     {
         UserMessage told;
         const bool saved =
-            header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), docClass, update, old.isEmpty() ? header.DH : old, rows, AskUser, &told);
+            header.SaveIndicatorDocument(&db, Config().Policies().roles, docClass, update, old.isEmpty() ? header.DH : old, rows, AskUser, &told);
         ShowUserMessage(told);
         return saved;
     }
@@ -231,7 +231,7 @@ TEST_F(IndicatorStore, TransferRowsMergeBySubjectAndTakeTheReceivingKindOfTheirS
     for (IndicatorRow& row : rows) {
         row.DK = QStringLiteral("301");
     }
-    InsertSubjectTransferRows(0, 0, rows, RoleTablePolicy::For(Edition::Current()), &db);
+    InsertSubjectTransferRows(0, 0, rows, Config().Policies().roles, &db);
     EXPECT_EQ(Rows(), (QStringList{"00003|0|22|9|301|9101|-50|0", "00003|1|22|9|302|9101|50|0"}));
 }
 

@@ -109,7 +109,7 @@ protected:
     {
         IndicatorRow work;
         IndicatorRowArray rows;
-        const int count = work.LoadUnitExpenditureRows({unit, slips != 0, vouchers != 0}, rows, RoleTablePolicy::For(Edition::Current()), &db);
+        const int count = work.LoadUnitExpenditureRows({unit, slips != 0, vouchers != 0}, rows, Config().Policies().roles, &db);
         EXPECT_EQ(count, rows.size());
         return Show(rows);
     }
@@ -285,7 +285,7 @@ TEST_F(UnitLedgerRows, TheLedgersOfOneUnitReadItsRowsAloneWhateverItsCodeHolds)
         const QString code = QString::fromLatin1(unit);
         SCOPED_TRACE(unit);
         IndicatorRowArray rows;
-        IndicatorRow().LoadUnitExpenditureRows({code, true, true}, rows, RoleTablePolicy::For(Edition::Current()), &db);
+        IndicatorRow().LoadUnitExpenditureRows({code, true, true}, rows, Config().Policies().roles, &db);
         QStringList found = Documents(rows);
         found.sort();
         EXPECT_EQ(found, (QStringList{QStringLiteral("0") + number, QStringLiteral("S") + number,
@@ -425,7 +425,7 @@ TEST_F(UnitLedgerRows, PaymentLedgerOfAnExpenditureAccount)
     const auto ledger = [&](const char* account) {
         IndicatorRow work;
         IndicatorRowArray rows;
-        const int count = work.BuildPaymentLedgerRows(QString::fromLatin1(account), QStringLiteral("9201"), rows, RoleTablePolicy::For(Edition::Current()), &db);
+        const int count = work.BuildPaymentLedgerRows(QString::fromLatin1(account), QStringLiteral("9201"), rows, Config().Policies().roles, &db);
         EXPECT_EQ(count, rows.size());
         return Show(rows);
     };

@@ -65,7 +65,7 @@ protected:
         app.SetMainWnd(frame);
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
         voucher = new CLxDocTemplate(
-            IDR_LEDGER, [] { return new CCkDoc; }, [] { return new CLxChildFrm; }, [] { return new EntryView; }, 100,
+            IDR_LEDGER, [this] { return new CCkDoc(Config()); }, [] { return new CLxChildFrm; }, [] { return new EntryView; }, 100,
             0);
         voucher->m_nModule = 1;
         app.AddDocTemplate(voucher);

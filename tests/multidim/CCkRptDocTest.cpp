@@ -173,7 +173,7 @@ protected:
 
 TEST(DetailTableTexts, ANewFormAndTheLevelList)
 {
-    CCkRptDoc doc;
+    CCkRptDoc doc{Configuration(QStringLiteral("tvd"))};
     doc.InitQueryParameters();
     const QStringList& t = doc.QueryTexts();
     ASSERT_EQ(t.size(), 33);
@@ -599,7 +599,7 @@ TEST_F(DetailTableForm, ScenarioAQuarterOnTwoPositionsWithAUnitTakenIn)
     const double total = Totals(doc)[2];
 
     // The balance table by item for the same quarter.
-    CCkFseDoc table;
+    CCkFseDoc table(Config());
     table.m_pDatabase = &db;
     table.m_account.Code() = QStringLiteral("503");
     table.m_accountCode = QStringLiteral("503");
@@ -760,7 +760,7 @@ TEST_F(DetailTableSums, TheStreamedSumsAreTheGroupedQuerysInItsOrder)
              Condition::CodeOrBelow(QStringLiteral("KNO"), QStringLiteral("121"))},
     };
     for (const Case& c : cases) {
-        CCkRptDoc doc;
+        CCkRptDoc doc(Config());
         doc.m_pDatabase = &db;
         doc.m_reportMonth = QStringLiteral("03");
         doc.m_levelOrder = {5, -1, -1, -1, -1, -1};   // no item position output: empty items stay empty
@@ -804,7 +804,7 @@ TEST_F(DetailTableSums, TheAccountFilterReadsTheCodeAndItsSubtreeOnly)
     }
     for (const QString code : {"1_1", "1%1", "1*", "1[2", "1?", "1#", "1'", "101", "12"}) {
         SCOPED_TRACE(code.toStdString());
-        CCkRptDoc doc;
+        CCkRptDoc doc(Config());
         doc.m_pDatabase = &db;
         doc.m_reportMonth = QStringLiteral("03");
         doc.m_levelOrder = {5, -1, -1, -1, -1, -1};

@@ -112,7 +112,7 @@ protected:
         app.SetMainWnd(frame);
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
         frame->resize(1100, 1300);
-        voucher = CCkView::CreateTemplate(1);
+        voucher = CCkView::CreateTemplate(1, Config());
         app.AddDocTemplate(voucher);
     }
     void TearDown() override
@@ -882,7 +882,7 @@ protected:
         }
         Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF) VALUES('4001','事业收入',1,'0','0',-1)"));
         QList<KeySubjectRole> roles;
-        KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db);
+        KeySubjectRoleTable(roles, Config().Policies().roles, &db);
         KeySubjectRole income = roles.value(0);
         income.m_role = 0;
         income.m_subject.Code() = QStringLiteral("4001");

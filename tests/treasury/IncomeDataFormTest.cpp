@@ -150,7 +150,7 @@ protected:
 TEST_F(IncomeForm, TheOpenDialogProposesRefusesAndShowsTheMonthsVoucher)
 {
     lxtest::PutParam(&db, 9137, 5, "05", "0020");
-    IncomeDataOpenDialog dialog(0, QStringLiteral("04"), QStringLiteral("92"), lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current()), &db);
+    IncomeDataOpenDialog dialog(0, QStringLiteral("04"), QStringLiteral("92"), lxtest::SessionVoucherMaker(), Config().Policies().roles, &db);
     lxtest::UiScript ui;
     ui.ExpectDialog(IncomeDataOpenDialog::IDD, [](QDialog& d) {
         auto* months = lxtest::Control<QComboBox>(d, IncomeDataOpenDialog::IDC_MONTH);
