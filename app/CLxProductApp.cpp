@@ -168,7 +168,7 @@ void CLxProductApp::OnDepreciation()
 void CLxProductApp::OnDimItems()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimItemListDialog dialog(db, 0, QStringLiteral("0"), true, false);
+        DimItemListDialog dialog(m_configuration, db, 0, QStringLiteral("0"), true, false);
         dialog.DoModal();
     }
 }
@@ -176,7 +176,7 @@ void CLxProductApp::OnDimItems()
 void CLxProductApp::OnDimStructure()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimStructListDialog dialog(DimStructListDialog::kMaintain, QString(), db);
+        DimStructListDialog dialog(m_configuration, DimStructListDialog::kMaintain, QString(), db);
         dialog.DoModal();
     }
 }
@@ -189,10 +189,10 @@ void CLxProductApp::OnDimOpeningBalances()
     }
     // One opening-balance dialog runs again after each item list, so the
     // account and items chosen stay as the user left them.
-    DimOpeningBalanceDialog balances(0, db);
+    DimOpeningBalanceDialog balances(m_configuration, 0, db);
     while (balances.DoModal() == fw::IDOK) {
         const int position = balances.m_position;
-        DimItemListDialog items(db, 0, balances.m_account.DimGroup(position).trimmed(), false, false);
+        DimItemListDialog items(m_configuration, db, 0, balances.m_account.DimGroup(position).trimmed(), false, false);
         items.m_account = balances.m_accountCode;
         items.m_positionCodes = balances.m_itemCodes;
         items.m_position = position;
@@ -203,14 +203,14 @@ void CLxProductApp::OnDimOpeningBalances()
 void CLxProductApp::OnDimConvert()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        CCkType::RunDimConversion(false, db);
+        CCkType::RunDimConversion(m_configuration, false, db);
     }
 }
 
 void CLxProductApp::OnDimUndo()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        CCkType::RunDimConversion(true, db);
+        CCkType::RunDimConversion(m_configuration, true, db);
     }
 }
 
@@ -242,7 +242,7 @@ void CLxProductApp::OnLoadReportData()
 void CLxProductApp::OnDataSummation()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimItemListDialog dialog(db, 0, QStringLiteral("9"), false, true);
+        DimItemListDialog dialog(m_configuration, db, 0, QStringLiteral("9"), false, true);
         dialog.DoModal();
     }
 }
@@ -258,7 +258,7 @@ void CLxProductApp::OnAccountKinds()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
         const bool maySetAccounts = ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
-        AccountKindListDialog dialog(0, QString(), m_configuration.Policies().roles, maySetAccounts, db);
+        AccountKindListDialog dialog(0, QString(), m_configuration, maySetAccounts, db);
         dialog.DoModal();
     }
 }
@@ -267,7 +267,7 @@ void CLxProductApp::OnBankAccounts()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
         const bool maySetAccounts = ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
-        BankAccountListDialog dialog(0, QString(), QString(), -1, GetOperEnv().GetYear(), maySetAccounts, db);
+        BankAccountListDialog dialog(m_configuration, 0, QString(), QString(), -1, GetOperEnv().GetYear(), maySetAccounts, db);
         dialog.DoModal();
     }
 }

@@ -116,7 +116,7 @@ public:
     // failure, and nothing deleted, when the engine refuses.
     bool DeleteUnitTables(const QList<UnitTable>& tables, QString& failure);
 
-    CCkKm m_unit;                 // KNO with the group digit 9
+    CCkKm m_unit{m_configuration.Levels()};   // KNO with the group digit 9
     int m_nOpenReadOnly = 0;
     int m_nCheckMode = 0;
     QString m_checkMessage;

@@ -40,7 +40,7 @@ bool CYsZbDoc2::AskQueryParameters(int load)
             return false;
         }
     } else {
-        IndicatorDocFilterDialog dialog(m_pDatabase, m_formEntry.sName, listCategory, docNumbers,
+        IndicatorDocFilterDialog dialog(m_configuration, m_pDatabase, m_formEntry.sName, listCategory, docNumbers,
                                         listUnreviewed != 0, listReviewed != 0, listDepartment, listNumberWord,
                                         listMonth, QStringLiteral("?0"), true);
         dialog.List()->m_deleteRight = rightNumber;

@@ -43,7 +43,8 @@ void CZbBookDoc4::LoadRows()
         query.unit = sUnit;
         query.withSlips = nSourceFlags[0] != 0;
         query.withVouchers = nSourceFlags[1] != 0;
-        work.LoadUnitExpenditureRows(query, rows, m_configuration.Policies().roles, m_pDatabase, &why);
+        work.LoadUnitExpenditureRows(m_configuration.Levels(), query, rows, m_configuration.Policies().roles, m_pDatabase,
+                                     &why);
         ShowUserMessage(why);
     }
     FillLedgerRows(map, rows);

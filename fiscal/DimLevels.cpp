@@ -14,23 +14,30 @@ QList<ParamRec> StandardDimLevelLengths()
     return rows;
 }
 
-DimLevels::DimLevels() : DimLevels(StandardDimLevelLengths()) {}
-
-DimLevels::DimLevels(const QList<ParamRec>& rows) : m_rows(rows)
+DimLevels::DimLevels()
 {
+    static const DimLevels standard(StandardDimLevelLengths());
+    m_table = standard.m_table;
+}
+
+DimLevels::DimLevels(const QList<ParamRec>& rows)
+{
+    auto table = std::make_shared<Table>();
+    table->rows = rows;
     // The first row of a key holds its length, read once here.
     std::array<bool, kDimGroups * kDimLevels> seen{};
-    for (const ParamRec& row : m_rows) {
-        if (row.CsN >= 0 && row.CsN < int(m_lengths.size()) && !seen[size_t(row.CsN)]) {
+    for (const ParamRec& row : rows) {
+        if (row.CsN >= 0 && row.CsN < int(table->lengths.size()) && !seen[size_t(row.CsN)]) {
             seen[size_t(row.CsN)] = true;
-            m_lengths[size_t(row.CsN)] = TextToInt(row.CsVal);
+            table->lengths[size_t(row.CsN)] = TextToInt(row.CsVal);
         }
     }
+    m_table = std::move(table);
 }
 
 int DimLevels::LengthAt(int key) const
 {
-    return key >= 0 && key < int(m_lengths.size()) ? m_lengths[size_t(key)] : 0;
+    return key >= 0 && key < int(m_table->lengths.size()) ? m_table->lengths[size_t(key)] : 0;
 }
 
 int DimLevels::Length(int group, int level) const
@@ -72,39 +79,38 @@ bool DimLevels::IsPositionItemCode(const QString& code) const
     return code.isEmpty() || (AllCharsInSet(code, u"0123456789") && CodeLevel(code) >= 0);
 }
 
-namespace {
-
-DimLevelSource& LevelSource()
+QString DimLevels::ParentCode(const QString& code) const
 {
-    static DimLevelSource source;
-    return source;
-}
-
-DimLevels GlobalLevels()
-{
-    return DimLevels(DimLevelLengths());
-}
-
-} // namespace
-
-void SetDimLevelSource(DimLevelSource source)
-{
-    LevelSource() = std::move(source);
-}
-
-const QList<ParamRec>& DimLevelLengths()
-{
-    if (LevelSource()) {
-        if (const QList<ParamRec>* table = LevelSource()()) {
-            return *table;
+    if (code.size() <= 1) {
+        return QString();
+    }
+    const int g = code.at(0).digitValue();
+    if (code.size() == 1 + CodeLength(g, 0)) {
+        return code.left(1);
+    }
+    for (int level = 1; level <= 5; ++level) {
+        if (code.size() == 1 + CodeLength(g, level)) {
+            return code.left(1 + CodeLength(g, level - 1));
         }
     }
-    static const QList<ParamRec> standard = StandardDimLevelLengths();
-    return standard;
+    return QString();
 }
 
-int DimLevelLengthAt(int key) { return GlobalLevels().LengthAt(key); }
-int DimLevelLength(int group, int level) { return GlobalLevels().Length(group, level); }
-int DimCodeLength(int group, int level) { return GlobalLevels().CodeLength(group, level); }
-int DimCodeLevel(const QString& code) { return GlobalLevels().CodeLevel(code); }
-bool IsPositionItemCode(const QString& code) { return GlobalLevels().IsPositionItemCode(code); }
+int DimLevels::CodePrefixes(const QString& code, QStringList& prefixes) const
+{
+    prefixes.clear();
+    const int g = code.isEmpty() ? -1 : code.at(0).digitValue();
+    for (int level = 0; level < kDimLevels && g >= 0; ++level) {
+        const int length = 1 + CodeLength(g, level);
+        if (length > code.size()) {
+            break;
+        }
+        if (prefixes.isEmpty() || prefixes.back().size() != length) {
+            prefixes << code.left(length);
+        }
+        if (length == code.size()) {
+            break;
+        }
+    }
+    return int(prefixes.size());
+}

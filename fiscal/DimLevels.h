@@ -9,8 +9,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <memory>
 
 // SysCsTab code of the item-code level lengths (CsN = group * 6 + level).
 constexpr int kDimLevelLengthCode = 9150;
@@ -20,6 +22,8 @@ constexpr int kDimLevels = 6;
 // The 60 standard entries: levels 0 to 2 of every group "2", the rest "0".
 QList<ParamRec> StandardDimLevelLengths();
 
+// A value: copies share the one table they were made from, which never
+// changes, so records keep it cheaply.
 class DimLevels {
 public:
     // The standard table.
@@ -27,7 +31,7 @@ public:
     // The table of these rows (one per key, as the ledger module loads them).
     explicit DimLevels(const QList<ParamRec>& rows);
 
-    const QList<ParamRec>& Rows() const { return m_rows; }
+    const QList<ParamRec>& Rows() const { return m_table->rows; }
 
     // The length stored for the key (group * 6 + level); 0 for no such entry.
     int LengthAt(int key) const;
@@ -41,19 +45,17 @@ public:
     // An item code as a journal row from outside may carry it in a position:
     // empty, or digits whose length is that of a level.
     bool IsPositionItemCode(const QString& code) const;
+    // The code of the level above ("" for a group digit or a code of no level;
+    // the group digit for a code of level 0).
+    QString ParentCode(const QString& code) const;
+    // The code of every ancestor level and the code itself, shortest first;
+    // their number.
+    int CodePrefixes(const QString& code, QStringList& prefixes) const;
 
 private:
-    QList<ParamRec> m_rows;
-    std::array<int, kDimGroups * kDimLevels> m_lengths{};
+    struct Table {
+        QList<ParamRec> rows;
+        std::array<int, kDimGroups * kDimLevels> lengths{};
+    };
+    std::shared_ptr<const Table> m_table;
 };
-
-// ---- The process-wide table, while its readers move to the handed one ----
-#include <functional>
-using DimLevelSource = std::function<const QList<ParamRec>*()>;
-void SetDimLevelSource(DimLevelSource source);
-const QList<ParamRec>& DimLevelLengths();
-int DimLevelLengthAt(int key);
-int DimLevelLength(int group, int level);
-int DimCodeLength(int group, int level);
-int DimCodeLevel(const QString& code);
-bool IsPositionItemCode(const QString& code);

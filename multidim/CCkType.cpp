@@ -56,13 +56,6 @@ CCkType::CCkType(const Configuration& configuration) : m_configuration(configura
 {
     m_configuration.SetLedgerModule(this, this);
     ResetLevelLengths();
-    // The item codes everywhere are cut by the table of the registered
-    // module, read as it is when a code is cut.
-    SetDimLevelSource([]() -> const QList<ParamRec>* {
-        const CCkType* type = GetLedgerDataType();
-        return type ? &type->LevelLengths() : nullptr;
-    });
-    SetDimItemModuleSource([]() -> DimItemModule* { return GetLedgerDataType(); });
 }
 
 CCkType::~CCkType()
@@ -153,7 +146,7 @@ bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabas
         LoadLevelLengths(yearDb);
         if (same) {
             LoadLevelLengths(destination);
-            CopyItemsToNewYear(source, destination, progress, talk);
+            CopyItemsToNewYear(m_configuration.Levels(), source, destination, progress, talk);
             LoadLevelLengths(yearDb);
             return true;
         }
@@ -189,7 +182,7 @@ int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString ar
         if (!calculator->CheckArgCount(arguments, 1) || !calculator->EvaluateArg(arguments, 0, code)) {
             return -1;
         }
-        CCkKm item(code.trimmed());
+        CCkKm item(m_configuration.Levels(), code.trimmed());
         UserMessage why;
         *result = item.Select(GetYearDatabase(), CCkKm::kExact, &why) > 0 ? item.NA : QString();
         calculator->Tell(why);
@@ -221,7 +214,7 @@ int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString ar
             code = QString::number(group);
             continue;
         }
-        if (value <= 0 || !ZeroPadText(part, DimLevelLength(group, j - 1), false)) {
+        if (value <= 0 || !ZeroPadText(part, m_configuration.Levels().Length(group, j - 1), false)) {
             return -1;
         }
         code += part;
@@ -249,7 +242,8 @@ void CCkType::OnAppNotify(int kind, const QString& text)
     }
     // A notice has no way back to its sender: a failed query is shown here.
     UserMessage why;
-    CCkKm().AddUnitSubTables(TextToInt(text.left(blank)), text.mid(blank + 1), QStringLiteral("9"), db, &why);
+    CCkKm(m_configuration.Levels())
+        .AddUnitSubTables(TextToInt(text.left(blank)), text.mid(blank + 1), QStringLiteral("9"), db, &why);
     ShowUserMessage(why);
 }
 
@@ -383,7 +377,7 @@ bool CCkType::OnUnitCommand(const UnitListState&, int)
 
 bool CCkType::ImportUnits(const QStringList& codes, CDaoDatabase* summaryDb)
 {
-    return ImportSelectedUnits(*this, codes, summaryDb);
+    return ImportSelectedUnits(*this, m_configuration.Levels(), codes, summaryDb);
 }
 
 bool CCkType::DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
@@ -405,7 +399,7 @@ QString CCkType::BackupOrRestoreUnitSets(const QStringList& codes, const QString
     // The year the summary's file holds, as the backups have always named.
     author.year = SelectLong(summaryDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));
     author.edition = m_configuration.Code();
-    return BackupOrRestoreUnits(*this, author, codes, folder, restore, summaryDb);
+    return BackupOrRestoreUnits(*this, m_configuration.Levels(), author, codes, folder, restore, summaryDb);
 }
 
 bool CCkType::HasItemRight(const QString& right)
@@ -547,7 +541,7 @@ bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* 
 {
     const Condition where = GetConsolidationFilter(yearDb, month);
     // The file comes from outside: one value of a wrong shape refuses it all.
-    if (!CheckExchangeRows(exchangeDb, told)) {
+    if (!CheckExchangeRows(m_configuration.Levels(), exchangeDb, told)) {
         return false;
     }
     PmRowArray rows;
@@ -616,9 +610,9 @@ void CCkType::CreateYsMoneyTable(const QString& name, CDaoDatabase* db)
     PaymentSlipTableNamed(name).Create(db);
 }
 
-void CCkType::RunDimConversion(bool undo, CDaoDatabase* db)
+void CCkType::RunDimConversion(const Configuration& configuration, bool undo, CDaoDatabase* db)
 {
-    DimConvertDialog dialog(undo ? DimConvertDialog::kCancel : DimConvertDialog::kConvert, db);
+    DimConvertDialog dialog(configuration, undo ? DimConvertDialog::kCancel : DimConvertDialog::kConvert, db);
     dialog.DoModal();
 }
 

@@ -81,8 +81,9 @@ public:
 
     // ---- The module's dialogs the application's menu opens ----
 
-    // Converts the accounts into sub-accounts, or undoes the conversion.
-    static void RunDimConversion(bool undo, CDaoDatabase* db);
+    // Converts the accounts into sub-accounts, or undoes the conversion,
+    // the items' codes cut by the configuration's level table.
+    static void RunDimConversion(const Configuration& configuration, bool undo, CDaoDatabase* db);
     // Exports this unit's report data to the named file (asked first
     // whether the unit's code is its own), or loads a unit's file.
     void ExportReportData(const QString& fileName, const std::function<bool()>& confirmOwnUnit, CDaoDatabase* db);
@@ -106,6 +107,7 @@ public:
     // An empty saved table is a change.
     bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr, UserMessage* why = nullptr) override;
     const QList<ParamRec>& LevelLengths() const { return m_configuration.Levels().Rows(); }
+    const DimLevels& ItemLevels() const override { return m_configuration.Levels(); }
     // The default length of a level (its entry of DefaultLevelLengths).
     QString DefaultLevelLength(int key) override;
     // The configuration's table back to the defaults.

@@ -54,9 +54,9 @@ QString FormTitle(int form)
 
 } // namespace
 
-int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name)
+int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name) const
 {
-    CCkKm item(code);
+    CCkKm item(m_configuration.Levels(), code);
     UserMessage why;
     const bool found = code.size() > 1 && item.Select(db, CCkKm::kExact, &why) == 1;
     ShowUserMessage(why);
@@ -66,7 +66,7 @@ int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name)
     if (name) {
         *name = item.NA;
     }
-    CCkKm subtree(code);
+    CCkKm subtree(m_configuration.Levels(), code);
     const bool leaf = subtree.Select(db, CCkKm::kSubtree, &why) == 1;
     ShowUserMessage(why);
     return leaf ? 2 : 1;
@@ -199,7 +199,7 @@ int CBkDoc::GetColumnVisibility(const FormDefinition& def, int column)
         if (formNumber == 1) {
             return 0;
         }
-        CCkKm only;
+        CCkKm only(m_configuration.Levels());
         UserMessage why;
         const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, ClassificationGroup(2), &why);
         ShowUserMessage(why);
@@ -668,7 +668,7 @@ bool CBkDoc::PrepareRowCheck(ColumnIndex& columns, QList<KeySubjectRole>& roles)
         fw::AfxMessageBox(QStringLiteral("无支出类别栏！"), fw::MB_ICONERROR);
         return false;
     }
-    CCkKm only;
+    CCkKm only(m_configuration.Levels());
     UserMessage why;
     const bool oneDepartment = only.FindOnlyLeafOfGroup(m_pDatabase, ClassificationGroup(2), &why) == 1;
     ShowUserMessage(why);
@@ -744,7 +744,7 @@ QString CBkDoc::ValidateSlipRow(int r, const ColumnIndex& columns, const QList<K
             continue;
         }
         if (d.kind == kDepartment) {
-            CCkKm only;
+            CCkKm only(m_configuration.Levels());
             UserMessage why;
             const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, d.group, &why);
             ShowUserMessage(why);

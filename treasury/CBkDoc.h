@@ -168,7 +168,7 @@ public:
     // ---- helpers for the views -----------------------------------------------
     // An item code: 0 missing, 1 there, 2 there and of the lowest level;
     // the item's name into name when it is there.
-    static int ItemState(const QString& code, CDaoDatabase* db, QString* name = nullptr);
+    int ItemState(const QString& code, CDaoDatabase* db, QString* name = nullptr) const;
     int FormKind() const { return formNumber % 10; }
     // The voucher note: "会计凭证：" and the voucher's number, led by its
     // month in brackets when that is not the slip's; empty without one.

@@ -35,8 +35,7 @@ bool CQkTcDoc::AskQueryParameters(int load)
     }
     const COperEnv* session = CurrentSession();
     const VoucherMaker maker = session ? VoucherMaker{session->GetOperatorNo(), session->GetYear()} : VoucherMaker{};
-    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase), maker,
-                                m_configuration.Policies().roles);
+    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase), maker, m_configuration);
     if (wizard.DoModal() != fw::IDOK) {
         return false;
     }

@@ -102,7 +102,7 @@ bool CYsBankDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    BankAccountFilterDialog dialog(m_pDatabase);
+    BankAccountFilterDialog dialog(m_configuration, m_pDatabase);
     dialog.Account() = m_filter;
     dialog.m_inUse = m_inUse;
     dialog.m_closedOnly = m_closedOnly;

@@ -94,7 +94,7 @@ void CYsBankView::OnNewAccount()
     BankAccountRow last;
     bool started = false;
     for (;;) {
-        BankAccountEditDialog dialog(true, QString(), doc->SessionYear(), doc->m_pDatabase, this);
+        BankAccountEditDialog dialog(doc->GetConfiguration(), true, QString(), doc->SessionYear(), doc->m_pDatabase, this);
         if (started) {
             dialog.StartFrom(last);
         }
@@ -113,7 +113,7 @@ void CYsBankView::OnModifyAccount()
     if (!doc || !IsContextCommandEnabled(ID_ITEM_MODIFY)) {
         return;
     }
-    BankAccountEditDialog dialog(false, doc->RowCode(Cursor().nCurRow()), doc->SessionYear(), doc->m_pDatabase,
+    BankAccountEditDialog dialog(doc->GetConfiguration(), false, doc->RowCode(Cursor().nCurRow()), doc->SessionYear(), doc->m_pDatabase,
                                  this);
     if (dialog.DoModal() == fw::IDOK) {
         ReloadKeepingRow();

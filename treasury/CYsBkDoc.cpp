@@ -500,7 +500,7 @@ QStringList CYsBkDoc::DepartmentEntries()
 {
     CCkKmArray depts;
     UserMessage why;
-    CCkKm(QString::number(ClassificationGroup(2))).LoadArray(m_pDatabase, depts, CCkKm::kSubtree, &why);
+    CCkKm(m_configuration.Levels(), QString::number(ClassificationGroup(2))).LoadArray(m_pDatabase, depts, CCkKm::kSubtree, &why);
     ShowUserMessage(why);
     QStringList entries;
     for (const CCkKm& d : depts) {
@@ -514,12 +514,12 @@ QStringList CYsBkDoc::DepartmentEntries()
 
 namespace {
 
-QString ItemNameOf(const QString& code, CDaoDatabase* db)
+QString ItemNameOf(const DimLevels& levels, const QString& code, CDaoDatabase* db)
 {
     if (code.isEmpty()) {
         return QString();
     }
-    CCkKm item(code);
+    CCkKm item(levels, code);
     UserMessage why;
     const bool found = item.Select(db, CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);
@@ -530,10 +530,10 @@ QString ItemNameOf(const QString& code, CDaoDatabase* db)
 
 QString CYsBkDoc::ShownUnitName()
 {
-    return ItemNameOf(slip.KNO4, m_pDatabase);
+    return ItemNameOf(m_configuration.Levels(), slip.KNO4, m_pDatabase);
 }
 
 QString CYsBkDoc::ShownCategoryName()
 {
-    return ItemNameOf(slip.KNO2, m_pDatabase);
+    return ItemNameOf(m_configuration.Levels(), slip.KNO2, m_pDatabase);
 }

@@ -129,7 +129,7 @@ public:
     // refused or not stored.
     bool SaveCardSlip(const QString& yearText, int month, int day, QList<Refusal>& refusals);
     // An item that exists and has nothing below it.
-    static bool IsLeafItem(const QString& code, CDaoDatabase* db);
+    bool IsLeafItem(const QString& code, CDaoDatabase* db) const;
 
     // The list chose its rows: one stored slip, a new slip (newSlipText;
     // it keeps the entries of the slip shown before, with the next number,
@@ -154,8 +154,8 @@ public:
     QString unitFilter;
     PaymentSlipRow slip;
     PaymentSlipRow loadedSlip;
-    CCkKm budgetItem;
-    CCkKm payeeUnitItem;
+    CCkKm budgetItem{m_configuration.Levels()};
+    CCkKm payeeUnitItem{m_configuration.Levels()};
     BankAccountRow payerAccount;
     BankAccountRow payeeAccount;
     SlipMaker maker;

@@ -13,16 +13,16 @@
 #include "treasury/SlipQuota.h"
 #include "ui/UserMessageBox.h"
 
-bool CYsBkDoc::IsLeafItem(const QString& code, CDaoDatabase* db)
+bool CYsBkDoc::IsLeafItem(const QString& code, CDaoDatabase* db) const
 {
-    CCkKm item(code);
+    CCkKm item(m_configuration.Levels(), code);
     UserMessage why;
     const bool found = item.Select(db, CCkKm::kExact, &why) == 1;
     ShowUserMessage(why);
     if (!found) {
         return false;
     }
-    CCkKm below(code);
+    CCkKm below(m_configuration.Levels(), code);
     const bool leaf = below.Select(db, CCkKm::kSubtree, &why) == 1;
     ShowUserMessage(why);
     return leaf;

@@ -113,7 +113,7 @@ bool CZbRptDataDoc::AskQueryParameters(int load)
     }
     const COperEnv* session = CurrentSession();
     const VoucherMaker maker = session ? VoucherMaker{session->GetOperatorNo(), session->GetYear()} : VoucherMaker{};
-    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, maker, m_configuration.Policies().roles, m_pDatabase);
+    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, maker, m_configuration, m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

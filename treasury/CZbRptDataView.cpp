@@ -96,7 +96,7 @@ void CZbRptDataView::ActivateCell()
     if (!CanEditCell(row, Cursor().nCurCol(), Cursor().szCurArea())) {
         return;
     }
-    DimItemListDialog picker(doc->m_pDatabase, 1, doc->PickerStart(row), doc->m_kind == 1, false, this);
+    DimItemListDialog picker(doc->GetConfiguration(), doc->m_pDatabase, 1, doc->PickerStart(row), doc->m_kind == 1, false, this);
     if (picker.DoModal() != fw::IDOK) {
         return;
     }

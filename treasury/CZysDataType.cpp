@@ -667,7 +667,7 @@ QList<ParamRec> CZysDataType::DefaultLevelLengths() const
 
 bool CZysDataType::CanEditItem(int operation, const QString& code, CDaoDatabase*)
 {
-    const QString refusal = TreasuryItemEditRefusal(operation, code, DimCodeLevel(code));
+    const QString refusal = TreasuryItemEditRefusal(operation, code, m_configuration.Levels().CodeLevel(code));
     if (refusal.isEmpty()) {
         return true;
     }
@@ -759,7 +759,8 @@ bool CZysDataType::OnUnitCommand(const UnitListState& list, int command)
     }
     StoreLowerUnitIncomeFolder(db, chooser.GetFolder());
     QStringList codes = list.selectedCodes;
-    ShowUserMessages(ExportLowerUnitsIncome(list.month, LowerUnitIncomeFolder(db), codes, db));
+    ShowUserMessages(
+        ExportLowerUnitsIncome(m_configuration.Levels(), list.month, LowerUnitIncomeFolder(db), codes, db));
     return false;
 }
 
@@ -825,7 +826,7 @@ QString CZysDataType::RefuseUnitExtras(CDaoDatabase* unitDb)
 void CZysDataType::ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb)
 {
     if (CarriesIndicators(m_configuration.Policies().exchange, summaryDb)) {
-        ImportUnitIndicatorTotals(unitCode, unitDb, summaryDb);
+        ImportUnitIndicatorTotals(m_configuration.Levels(), unitCode, unitDb, summaryDb);
     }
 }
 

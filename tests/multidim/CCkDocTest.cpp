@@ -345,9 +345,9 @@ TEST_F(VoucherDoc, RecodedItemsReachTheVoucherAndItsRows)
     ASSERT_TRUE(d->SaveData(0));
     d->OnCloseDocument();
     Flush();
-    ASSERT_TRUE(ChangeDimLevelLength(&db, 1, 0, 3));
+    ASSERT_TRUE(ChangeDimLevelLength(Config(), &db, 1, 0, 3));
     QString s = QStringLiteral("100102");
-    ASSERT_TRUE(CCkKm::PasteSubtree(true, &db, &db, s, QStringLiteral("1002")));
+    ASSERT_TRUE(CCkKm::PasteSubtree(Config().Levels(), true, &db, &db, s, QStringLiteral("1002")));
     EXPECT_EQ(s, QStringLiteral("00202"));
     CCkDoc* loaded = OpenStored(QStringLiteral("03_1001"));
     ASSERT_TRUE(loaded);

@@ -436,7 +436,7 @@ TEST_F(DimBalanceForm, OpeningBalanceEntryNeedsLowestLevelItemsOutsideTheEntryPo
         {2, {"0101", "0101", "", "", ""}, ""},
     };
     for (const Case& c : cases) {
-        O dlg(c.position, &db);
+        O dlg(Config(), c.position, &db);
         ui.ExpectDialog(O::IDD, [&](QDialog& q) {
             auto& d = static_cast<O&>(q);
             lxtest::Edit(d, O::IDC_ACCOUNT)->setText("503");

@@ -204,7 +204,7 @@ TEST_F(DetailTableForm, TheDialogOffersWhatTheJournalUses)
     // One account, one group in the first position.
     Exec(QStringLiteral("Delete From PM Where KNO<>'503'"));
     Exec(QStringLiteral("Update PM Set KNO1=''"));
-    D dlg(&db);
+    D dlg(Config(), &db);
     dlg.m_order = {0, -1, -1, -1, -1, -1};
     ui.ExpectDialog(D::IDD, [](QDialog& dialog) {
         D& d = static_cast<D&>(dialog);
@@ -253,7 +253,7 @@ TEST_F(DetailTableForm, TheDialogRefusesWhatCannotBeOutput)
          "应至少选择一个输出栏！", D::OrderId(0)},
     };
     for (const Case& c : cases) {
-        D dlg(&db);
+        D dlg(Config(), &db);
         dlg.m_order = {0, -1, -1, -1, -1, -1};
         QWidget* focused = nullptr;
         ui.ExpectDialog(D::IDD, [&](QDialog& dialog) {
@@ -268,7 +268,7 @@ TEST_F(DetailTableForm, TheDialogRefusesWhatCannotBeOutput)
         EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
     }
     // A changed group clears the item; no group with an order passes.
-    D dlg(&db);
+    D dlg(Config(), &db);
     dlg.m_order = {0, -1, -1, -1, -1, -1};
     dlg.m_groups = {1, -1, -1, -1, -1};
     dlg.m_itemCodes[0] = QStringLiteral("01");

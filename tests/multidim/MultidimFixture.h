@@ -149,7 +149,7 @@ protected:
 
     void AddItem(const QString& code, const QString& name, CDaoDatabase* in = nullptr)
     {
-        CCkKm item(code);
+        CCkKm item(Config().Levels(), code);
         item.NA = name;
         ASSERT_TRUE(item.Add(in ? in : &db)) << code.toStdString();
     }

@@ -57,7 +57,7 @@ protected:
     }
     AccountKindListDialog& List(int mode = AccountKindListDialog::Management, const QString& code = QString())
     {
-        dialog = std::make_unique<AccountKindListDialog>(mode, code, Config().Policies().roles,
+        dialog = std::make_unique<AccountKindListDialog>(mode, code, Config(),
                                                          HasModuleRight(1, QStringLiteral("11")), &db);
         dialog->OnInitDialog();
         return *dialog;

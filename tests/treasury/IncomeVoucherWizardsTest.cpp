@@ -307,7 +307,7 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已成功卸出2个单位的数据！\n"), fw::IDOK);
         QStringList codes = {QStringLiteral("2")};
-        ShowUserMessages(ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db));
+        ShowUserMessages(ExportLowerUnitsIncome(Config().Levels(), QStringLiteral("05"), out, codes, &db));
     }
     const QString file = out + QStringLiteral("/05_201_甲单位.xjsr");
     ASSERT_TRUE(QFileInfo::exists(file));

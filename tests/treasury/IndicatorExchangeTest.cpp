@@ -53,7 +53,7 @@ protected:
     }
     void AddItem(const QString& code, const QString& name, const QString& itemPath, CDaoDatabase* in)
     {
-        CCkKm item(code);
+        CCkKm item(Config().Levels(), code);
         item.NA = name;
         item.Path = itemPath;
         item.Insert(dbFailOnError, in);

@@ -22,7 +22,7 @@ protected:
     }
     void AddItem(const QString& code, const QString& name)
     {
-        CCkKm item;
+        CCkKm item(Config().Levels());
         item.KNO = code;
         item.NA = name;
         item.Insert(dbFailOnError, &db);
