@@ -23,7 +23,7 @@
 #include "shell/COperEnv.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/UiScript.h"
-#include "tests/multidim/ItemPickerScript.h"
+#include "tests/fiscal/ItemPickerScript.h"
 #include "tests/shell/SessionTestSupport.h"
 #include "fiscal/TreasuryEdition.h"
 

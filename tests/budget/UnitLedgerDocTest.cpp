@@ -10,7 +10,7 @@
 #include "fiscal/PmRow.h"
 #include "shell/BusinessPeriods.h"
 #include "tests/budget/LedgerWindowYear.h"
-#include "tests/multidim/ItemPickerScript.h"
+#include "tests/fiscal/ItemPickerScript.h"
 
 #include <QDir>
 #include <QFile>

@@ -22,7 +22,7 @@
 #include "tests/common/Controls.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
-#include "tests/multidim/ItemPickerScript.h"
+#include "tests/fiscal/ItemPickerScript.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "vouchers/EntryTemplateDialog.h"
 #include "vouchers/TemplateDirEditDialog.h"

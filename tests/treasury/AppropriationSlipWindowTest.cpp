@@ -16,7 +16,7 @@
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
-#include "tests/multidim/ItemPickerScript.h"
+#include "tests/fiscal/ItemPickerScript.h"
 #include "tests/treasury/SlipYear.h"
 #include "fiscal/DimItemListDialog.h"
 #include "treasury/CYsBkChildFrm.h"
