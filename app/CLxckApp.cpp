@@ -18,7 +18,6 @@ void CLxckApp::CreateDataTypes()
 {
     auto* ledger = new CCkType(m_configuration);
     ledger->Create();
-    CLxbbChildFrm::Register();
-    auto* reports = new CBbDataType;
+    auto* reports = new CBbDataType(CLxbbChildFrm::Register());
     reports->Create();
 }

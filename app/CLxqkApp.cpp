@@ -21,7 +21,6 @@ void CLxqkApp::CreateDataTypes()
     // The order of creation is the tab order and the order of every broadcast.
     auto* treasury = new CZysDataType(m_configuration);
     treasury->Create();
-    CLxbbChildFrm::Register();
-    auto* reports = new CBbDataType;
+    auto* reports = new CBbDataType(CLxbbChildFrm::Register());
     reports->Create();
 }

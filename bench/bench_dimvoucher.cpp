@@ -157,7 +157,7 @@ Year& TheYear()
 bool Save(CDaoDatabase* db, bool replace)
 {
     Year& year = TheYear();
-    CCkDoc doc;
+    CCkDoc doc(GetLedgerDataType()->GetConfiguration());
     doc.m_pDatabase = db;
     doc.ApplyPmRows(year.voucher.rows);
     const VoucherRecord& header = year.voucher.header;

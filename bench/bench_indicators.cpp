@@ -572,7 +572,7 @@ void BM_GeneralLedger(benchmark::State& state)
     for (auto _ : state) {
         IndicatorRow work;
         IndicatorRowArray rows;
-        benchmark::DoNotOptimize(work.LoadIndicatorLedgerRows({3, 0, subject, QString(), false}, rows, &db));
+        benchmark::DoNotOptimize(work.LoadIndicatorLedgerRows(DimLevels(), {3, 0, subject, QString(), false}, rows, &db));
     }
     KeepPeak(state.range(0) == 0 ? "BM_GeneralLedger/all" : "BM_GeneralLedger/one");
 }
@@ -598,7 +598,7 @@ void BM_GeneralLedgerFresh(benchmark::State& state)
         state.ResumeTiming();
         IndicatorRow work;
         IndicatorRowArray rows;
-        work.LoadIndicatorLedgerRows({3, 0, QString::fromLatin1(kLedgerSubjects[1]), QString(), false}, rows, &db);
+        work.LoadIndicatorLedgerRows(DimLevels(), {3, 0, QString::fromLatin1(kLedgerSubjects[1]), QString(), false}, rows, &db);
         state.PauseTiming();
         db.Close();
         state.ResumeTiming();

@@ -368,7 +368,7 @@ private:
 // The list as the window builds it: definition, query and rows.
 qsizetype OpenList(CDaoDatabase* db)
 {
-    CBkSheetDoc doc;
+    CBkSheetDoc doc(GetLedgerDataType()->GetConfiguration());
     doc.m_pDatabase = db;
     doc.QueryTexts() = QStringList{QStringLiteral("20170101"), QStringLiteral("20171231"), QStringLiteral("-1"),
                                    QString(), QStringLiteral("9"), QString(), QString(), QString()};
@@ -654,7 +654,7 @@ void RunStatementOpen(benchmark::State& state, bool fresh)
     g_app->SetYearDatabase(&warm);
     {
         // The form's layout is stored at its first open.
-        CZbRptDoc first;
+        CZbRptDoc first(GetLedgerDataType()->GetConfiguration());
         ConfigureStatement(first, &warm);
         first.BuildDefinition();
     }
@@ -668,7 +668,7 @@ void RunStatementOpen(benchmark::State& state, bool fresh)
             bench::EvictFromOsCache(PreviousLayerFile().toStdString());
             OpenDatabase(&once, g_layerFile);
         }
-        CZbRptDoc doc;
+        CZbRptDoc doc(GetLedgerDataType()->GetConfiguration());
         ConfigureStatement(doc, fresh ? &once : &warm);
         doc.BuildDefinition();
         state.ResumeTiming();

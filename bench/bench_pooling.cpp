@@ -273,7 +273,7 @@ private:
 
 int WizardLines(CDaoDatabase* db)
 {
-    PoolingVoucherWizard wizard(db, QStringLiteral("03"), SessionMaker(), Configuration(QStringLiteral("tvd")).Policies().roles);
+    PoolingVoucherWizard wizard(db, QStringLiteral("03"), SessionMaker(), GetLedgerDataType()->GetConfiguration());
     if (!wizard.MakeLines()) {
         return 0;
     }
