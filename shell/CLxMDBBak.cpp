@@ -795,6 +795,14 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
     if (!FillDatabase(ar, &target, tables)) {
         return false;
     }
+    if (m_finishRestored) {
+        try {
+            RunInTransaction(&target, [&] { m_finishRestored(&target); });
+        } catch (const CDaoException& e) {
+            return Fail(QStringLiteral("创建当前年度数据文件失败！") + QLatin1Char('\n') + e.GetErrorMessage(),
+                        fw::MB_ICONERROR);
+        }
+    }
     target.Close();
     return true;
 }
