@@ -72,6 +72,7 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -428,6 +429,8 @@ struct LoggedOperation {
     // The program started again on the file: the entry the state of the
     // files calls for ("" for none).
     std::function<QString(const QVariant& prepared, const QString& file, CDaoDatabase* year)> expected;
+    // The configuration whose menus offer it.
+    const char* configuration = "qkd";
 };
 
 const LoggedOperation kOperations[] = {
@@ -517,7 +520,7 @@ const LoggedOperation kOperations[] = {
     {"category paste", "102", "从",
      [](const QString& file) {
          GrantLedger(file);
-         const QString other = Folder(file) + QStringLiteral("/其他单位/2016.qkd");
+         const QString other = Folder(file) + QStringLiteral("/其他单位/") + QFileInfo(file).fileName();
          CopyYearFile(file, other, 2016);
          CDaoDatabase db;
          EXPECT_TRUE(OpenDatabase(&db, other));
@@ -527,8 +530,8 @@ const LoggedOperation kOperations[] = {
      [](CLxProductApp& app) {
          // As a copy in the other unit's list of categories leaves it.
          PutClipboardRows(VoucherCategoryList::kClipboardFormat, false,
-                          QFileInfo(app.GetYearDatabase()->GetName()).absolutePath()
-                              + QStringLiteral("/其他单位/2016.qkd"),
+                          QFileInfo(app.GetYearDatabase()->GetName()).absolutePath() + QStringLiteral("/其他单位/")
+                              + QFileInfo(app.GetYearDatabase()->GetName()).fileName(),
                           {QStringLiteral("X")});
      },
      [](CLxProductApp& app, CLxMainFrm& frame, lxtest::UiScript& ui) {
@@ -543,7 +546,10 @@ const LoggedOperation kOperations[] = {
          return SelectLong(year, QStringLiteral("Select Count(*) From CerCls Where RTrim(CNO)='X'")) > 0
                     ? QStringLiteral("从") + other.toString() + QStringLiteral("粘贴凭证类别：X")
                     : QString();
-     }},
+     },
+     // Voucher categories are the extended ledger's: the treasury
+     // configurations offer no right to them.
+     "tvd"},
     {"year-end transfer", "101", "转账：",
      [](const QString& file) {
          const QString previous = Folder(file) + QStringLiteral("/2015.qkd");
@@ -655,7 +661,7 @@ TEST(LoggedOperationChild, DISABLED_RunAndDie)
     const LoggedOperation* op = FindOperation(qEnvironmentVariable(kOperationVar));
     ASSERT_TRUE(op);
     SetUpChildProgram(file);
-    std::unique_ptr<CLxProductApp> app = MakeProductApp(QStringLiteral("qkd"));
+    std::unique_ptr<CLxProductApp> app = MakeProductApp(QString::fromLatin1(op->configuration));
     {
         lxtest::UiScript ui;
         sessiontest::ExpectLogin(ui, QString(), QString::fromLatin1(op->opno));
@@ -686,10 +692,22 @@ TEST_F(LoggedWriteKill, AnOperationAndItsLogEntryAreBothThereOrBothAbsentAfterAK
         {"year-end transfer", "commit2"},   {"restore", "entry"},                {"year file compaction", "entry"},
         {"log file compaction", "entry"},
     };
-    // The modules' tables made in the file once, as the first login makes them.
+    // A year file of each configuration, the modules' tables made in it
+    // once, as the first login makes them.
+    std::map<QString, QString> made{{QStringLiteral("qkd"), yearFile}};
+    const QString ledgerFile = QFileInfo(yearFile).absolutePath() + QStringLiteral("-tvd/2016.tvd");
+    QDir().mkpath(Folder(ledgerFile));
+    QFile::remove(ledgerFile);
     {
-        std::unique_ptr<CLxProductApp> app = MakeProductApp(QStringLiteral("qkd"));
-        producttest::StartAsBookkeeper<CLxMainFrm>(*app, yearFile);
+        std::unique_ptr<CLxProductApp> maker = MakeProductApp(QStringLiteral("tvd"));
+        maker->SetIdentity();
+        maker->CreateDataTypes();
+        sessiontest::MakeYearFile(*maker, ledgerFile, 2016);
+    }
+    made[QStringLiteral("tvd")] = ledgerFile;
+    for (const auto& [configuration, file] : made) {
+        std::unique_ptr<CLxProductApp> app = MakeProductApp(configuration);
+        producttest::StartAsBookkeeper<CLxMainFrm>(*app, file);
         producttest::CloseRunningProduct(app, dynamic_cast<CLxMainFrm*>(app->GetMainWnd()));
     }
     ASSERT_FALSE(HasFailure());
@@ -698,10 +716,12 @@ TEST_F(LoggedWriteKill, AnOperationAndItsLogEntryAreBothThereOrBothAbsentAfterAK
         SCOPED_TRACE((QString::fromUtf8(c.operation) + QStringLiteral(", ") + QString::fromLatin1(c.moment)).toStdString());
         const LoggedOperation* op = FindOperation(QString::fromUtf8(c.operation));
         ASSERT_TRUE(op);
-        const QString file = QFileInfo(yearFile).absolutePath() + QStringLiteral("-op%1/2016.qkd").arg(++n);
+        const QString configuration = QString::fromLatin1(op->configuration);
+        const QString file =
+            QFileInfo(yearFile).absolutePath() + QStringLiteral("-op%1/2016.%2").arg(++n).arg(configuration);
         QDir(Folder(file)).removeRecursively();
         QDir().mkpath(Folder(file));
-        ASSERT_TRUE(QFile::copy(yearFile, file));
+        ASSERT_TRUE(QFile::copy(made.at(configuration), file));
         const QVariant prepared = op->prepare(file);
         ASSERT_FALSE(HasFatalFailure());
 
@@ -717,7 +737,7 @@ TEST_F(LoggedWriteKill, AnOperationAndItsLogEntryAreBothThereOrBothAbsentAfterAK
 
         // The program started again on the file.
         fw::App::SetCommandLineArguments(QStringList{file});
-        std::unique_ptr<CLxProductApp> app = MakeProductApp(QStringLiteral("qkd"));
+        std::unique_ptr<CLxProductApp> app = MakeProductApp(configuration);
         {
             lxtest::UiScript ui;
             sessiontest::ExpectLogin(ui, QString(), QString::fromLatin1(op->opno));
