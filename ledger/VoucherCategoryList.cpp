@@ -120,16 +120,19 @@ void VoucherCategoryList::OnPaste()
         return;
     }
     QString text = QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴凭证类别：");
+    // The categories and their log entry (written while categories exist),
+    // together or not at all.
     RunInTransaction(Database(), [&] {
         for (const QString& code : codes) {
             // A refused category (taken, or vouchers exist) is skipped.
             InsertVoucherCategory({code, VoucherCategoryName(code, source.get())}, Database());
             text += code + QLatin1Char(' ');
         }
+        if (CountVoucherCategories(Database()) > 0) {
+            WriteCategoryLog(text);
+        }
     });
     source.reset();
-    if (ReloadAfterPaste(codes.last())) {
-        WriteCategoryLog(text);
-    }
+    ReloadAfterPaste(codes.last());
     Q_EMIT ListChanged();
 }

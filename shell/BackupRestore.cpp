@@ -82,6 +82,7 @@ BackupSession AppBackupSession(CLxApp& app)
     CLxApp* self = &app;
     session.createTables = [self](CDaoDatabase* db) { self->CreateSystemTables(db); };
     session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
+    session.keepLog = [](CDaoDatabase* file, int code, const QString& text) { CLxLog::KeepOwedEntry(file, code, text); };
     return session;
 }
 

@@ -28,6 +28,9 @@ struct BackupSession {
     std::function<void(CDaoDatabase*)> createTables;
     // One operation-log entry (code, text); none: nothing is logged.
     std::function<void(int, const QString&)> writeLog;
+    // One entry (code, text) kept in a file that is to take the year file's
+    // place (a restored one), owed to the log; none: nothing is kept.
+    std::function<void(CDaoDatabase*, int, const QString&)> keepLog;
 };
 
 // The values the application knows: product id, data-file extension,

@@ -384,6 +384,14 @@ void BackupRestoreDialog::RestoreSelected()
     CLxMDBBak backup(db, Identity());
     backup.m_createTables = m_session.createTables;
     backup.m_ask = AskUser;
+    // The restored file takes the year file's place by one rename, which no
+    // transaction takes in: it carries the restore's entry itself, owed to
+    // the log, which gets it at the login that follows.
+    if (m_session.keepLog) {
+        backup.m_finishRestored = [this](CDaoDatabase* restored) {
+            m_session.keepLog(restored, 23, QStringLiteral("成功地进行了数据恢复"));
+        };
+    }
     {
         WaitPopup wait;
         wait.Show();
@@ -404,7 +412,6 @@ void BackupRestoreDialog::RestoreSelected()
         m_cancel->setEnabled(false);
         m_files->setEnabled(false);
         m_ok->setText(QStringLiteral("&S.重新注册"));
-        Log(23, QStringLiteral("成功地进行了数据恢复"));
         return;
     }
     if (backup.m_declined) {

@@ -1368,8 +1368,9 @@ void CLxApp::SettleLog()
     }
     try {
         CLxLog::WriteOwedEntries(year);
-    } catch (const CDaoException& e) {
-        fw::ReportException(e);
+    } catch (const CDaoException&) {
+        // A log another program holds beyond the wait never stops a login
+        // or an exit: the entries stay kept for the next settlement.
     }
 }
 

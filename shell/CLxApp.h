@@ -244,7 +244,8 @@ private:
     // The business periods made whole and the file stamped with this version.
     void StampYearFile(CDaoDatabase* db, int year);
     // The log brought in line with the session's year file, when the log
-    // open is that file's (CLxLog::WriteOwedEntries); a failure is told.
+    // open is that file's (CLxLog::WriteOwedEntries); a log that cannot take
+    // the entries now leaves them for the next time, untold.
     void SettleLog();
 
     struct Parts;

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,17 @@ void ReadRows(CDaoDatabase* db, const QString& sql, const QStringList& longNames
         row(set);
         set.MoveNext();
     }
+}
+
+// The row of the year file's owed list that holds exactly these values.
+Condition SameOwedRow(const QVariantList& row)
+{
+    Condition same;
+    const QList<ColumnDeclaration>& columns = CLxLog::OwedTable().Columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        same = same && Condition::Equals(columns[i].name, row.value(i));
+    }
+    return same;
 }
 
 // The names of a task's texts, as the selects below alias them.
@@ -301,6 +313,19 @@ const TableDeclaration& CLxLog::OwedTable()
     return table;
 }
 
+QVariantList CLxLog::KeepOwedEntry(CDaoDatabase* file, int code, const QString& text, bool sessionTask)
+{
+    CLxApp* app = GetApp();
+    if (!app || !file || !LogOn() || !app->GetLogDatabase().IsOpen()) {
+        return {};
+    }
+    const QVariantList row{sessionTask ? app->GetLog().m_nTask : 0, app->GetOperEnv().GetOperatorText(), GetLogTime(),
+                           code, NoteText(code, text)};
+    OwedTable().CreateIfMissing(file);
+    file->Execute(OwedTable().InsertSql(), dbFailOnError, row);
+    return row;
+}
+
 void CLxLog::WriteOwedEntries(CDaoDatabase* year)
 {
     CDaoDatabase* log = LogDatabase();
@@ -318,15 +343,22 @@ void CLxLog::WriteOwedEntries(CDaoDatabase* year)
     // year file's commit and its log's holds it, and writes its own.
     using Entry = QVariantList;
     QList<Entry> owed;
+    QList<Entry> entries;   // as the log is to hold them
+    const int ownTask = GetApp() ? GetApp()->GetLog().m_nTask : 0;
     RunInTransaction(log, [&] {
         if (listed) {
             OwedTable().Read(year, Condition(), SortOrder(), [&](const QVariantList& row) {
                 owed.append(row);
+                Entry entry = row;
+                if (entry.value(0).toInt() == 0) {
+                    entry[0] = ownTask;
+                }
+                entries.append(entry);
                 return true;
             });
         }
         QList<qint64> tasks;
-        for (const Entry& row : owed) {
+        for (const Entry& row : entries) {
             if (!tasks.contains(row.value(0).toLongLong())) {
                 tasks.append(row.value(0).toLongLong());
             }
@@ -347,7 +379,7 @@ void CLxLog::WriteOwedEntries(CDaoDatabase* year)
                                     return true;
                                 });
         }
-        for (const Entry& row : owed) {
+        for (const Entry& row : entries) {
             int& count = held[key(row)];
             if (count > 0) {
                 --count;
@@ -368,12 +400,7 @@ void CLxLog::WriteOwedEntries(CDaoDatabase* year)
     });
     RunInTransaction(year, [&] {
         for (const Entry& row : owed) {
-            Condition same;
-            const QList<ColumnDeclaration>& columns = OwedTable().Columns();
-            for (int i = 0; i < columns.size(); ++i) {
-                same = same && Condition::Equals(columns[i].name, row.value(i));
-            }
-            OwedTable().Delete(year, same);
+            OwedTable().Delete(year, SameOwedRow(row));
         }
         if (legacyOwed) {
             param.Delete(ParamCode::Switches, ParamCode::OwedLogNumber);
@@ -631,6 +658,59 @@ void LogDocumentOpened(const QString& formName, bool loaded)
         CLxLog(13, QStringLiteral("打开文档：") + formName);
     } else {
         CLxLog(12, QStringLiteral("新建文档：") + formName);
+    }
+}
+
+LoopLogEntry::LoopLogEntry(int code, QString text, QString separator)
+    : m_code(code), m_start(text), m_separator(std::move(separator)), m_text(std::move(text))
+{
+}
+
+bool LoopLogEntry::Run(CDaoDatabase* db, const std::function<bool(QString& part)>& change)
+{
+    CLxApp* app = GetApp();
+    CDaoDatabase* year = app ? app->GetYearDatabase() : nullptr;
+    QString text;
+    QVariantList kept;
+    const bool made = RunStoreWork(db, [&] {
+        QString part;
+        if (!change(part)) {
+            return false;
+        }
+        text = m_text + (m_text == m_start ? QString() : m_separator) + part;
+        if (year != db) {
+            return true;   // not the session's year file: the log alone gets it
+        }
+        // The entry as it stood goes; when it has gone already, another
+        // program's settlement gave it to the log, and the rest is an
+        // entry of its own.
+        if (!m_kept.isEmpty() && CLxLog::OwedTable().Delete(year, SameOwedRow(m_kept)) == 0) {
+            text = m_start + part;
+        }
+        kept = CLxLog::KeepOwedEntry(year, m_code, text);
+        return true;
+    });
+    if (made) {
+        m_text = text;
+        m_kept = kept;
+        m_changed = true;
+    }
+    return made;
+}
+
+void LoopLogEntry::Finish()
+{
+    if (!m_changed) {
+        return;
+    }
+    if (m_kept.isEmpty()) {
+        LogChange(m_code, m_text);
+        return;
+    }
+    try {
+        CLxLog::WriteOwedEntries(GetApp() ? GetApp()->GetYearDatabase() : nullptr);
+    } catch (const CDaoException&) {
+        // Kept in the year file for the next settlement.
     }
 }
 

@@ -19,6 +19,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+#include <functional>
 
 class CDaoDatabase;
 class Condition;
@@ -84,8 +87,17 @@ public:
     // next settlement rather than failing the change.
     static void WriteChangeEntry(int code, const QString& text);
     // The year file's list of the entries its writes owe the log: the log's
-    // own entry columns.
+    // own entry columns. An entry of task 0 was kept by the session of
+    // another file (the one that made this file): it takes the task of the
+    // session that writes it.
     static const TableDeclaration& OwedTable();
+    // Keeps an entry of the session (its operator, now, its task or 0) in
+    // the list of a year file that is to take the place of a file whole (a
+    // compacted, restored or new year file), in the caller's write of it:
+    // the entry stands exactly when the file does, and its log gets it at
+    // the next settlement. Returns the row kept; none (and nothing written)
+    // while the log is off or not open.
+    static QVariantList KeepOwedEntry(CDaoDatabase* file, int code, const QString& text, bool sessionTask = true);
     // Brings the log in line with the year file: writes every entry the year
     // file keeps that the log lacks, once, and empties the list (nothing is
     // written when it is empty). Runs under the log's write lock, so that an
@@ -144,6 +156,34 @@ private:
     // One LxLog row with its text as it is to be stored.
     static void InsertNote(int task, const QString& operatorText, const QString& time, int code, const QString& note,
                            CDaoDatabase* db);
+};
+
+// One entry for a loop of changes that each commit on their own (the
+// vouchers of a list's delete, review or paste, the groups of a year-end
+// transfer): the text grows by what each change adds, and every change's
+// transaction keeps the entry as it then stands in the year file in place
+// of the one before, so that the year file always holds as much of the
+// entry as there are changes. After the loop the log gets the entry once.
+class LoopLogEntry {
+public:
+    // The text before any change; separator goes between two parts.
+    LoopLogEntry(int code, QString text, QString separator = QString());
+
+    // Runs the change in one transaction of db (RunStoreWork) with the
+    // entry: the change returns whether it was made and sets what it adds
+    // to the text. Returns what the change returned.
+    bool Run(CDaoDatabase* db, const std::function<bool(QString& part)>& change);
+    // After the loop, when a change was made: the log gets the entry; a log
+    // that cannot take it now gets it at the next settlement.
+    void Finish();
+
+private:
+    int m_code = 0;
+    QString m_start;     // the text before the first change
+    QString m_separator;
+    QString m_text;      // with the part of every change made
+    bool m_changed = false;
+    QVariantList m_kept; // the row the year file holds; empty while none
 };
 
 // The entry of a change: within the change's transaction it is stored with

@@ -1,5 +1,7 @@
 #include "shell/CLxMDBBak.h"
 
+#include "shell/CLxLog.h"
+
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
@@ -374,8 +376,11 @@ bool CLxMDBBak::GetTableList(QStringList& tables)
     for (int i = 0; i < count; ++i) {
         CDaoTableDefInfo info;
         m_db->GetTableDefInfo(i, info);
-        // Kept tables are made again from the restored rows.
-        if ((info.m_lAttributes & kTableMask) == 0 && !IsKeptTable(info.m_strName)) {
+        // Kept tables are made again from the restored rows. The entries
+        // the file owes its log are the log's: a backup neither carries nor
+        // counts them, so backups of files made before the list match.
+        if ((info.m_lAttributes & kTableMask) == 0 && !IsKeptTable(info.m_strName)
+            && info.m_strName.compare(CLxLog::OwedTable().Name(), Qt::CaseInsensitive) != 0) {
             tables << info.m_strName;
         }
     }
@@ -794,6 +799,14 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
     }
     if (!FillDatabase(ar, &target, tables)) {
         return false;
+    }
+    if (m_finishRestored) {
+        try {
+            RunInTransaction(&target, [&] { m_finishRestored(&target); });
+        } catch (const CDaoException& e) {
+            return Fail(QStringLiteral("创建当前年度数据文件失败！") + QLatin1Char('\n') + e.GetErrorMessage(),
+                        fw::MB_ICONERROR);
+        }
     }
     target.Close();
     return true;

@@ -121,6 +121,10 @@ public:
     // The application's table creation for a new year file; a restore runs
     // it on the new database before the rows arrive.
     std::function<void(CDaoDatabase*)> m_createTables;
+    // What the new database carries beyond the file's rows (the restore's
+    // log entry), written once every row has arrived and before it takes
+    // the year file's place; its engine errors fail the restore.
+    std::function<void(CDaoDatabase*)> m_finishRestored;
 
     // Rows a backup takes from another open database instead of its own
     // table: the rows each selection's condition picks, one selection after

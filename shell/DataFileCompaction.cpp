@@ -3,6 +3,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/DataFileRebuild.h"
@@ -17,8 +18,22 @@ namespace {
 
 void Compact(bool logFile, CDaoDatabase* db, const std::function<void(CDaoDatabase*)>& createSchema)
 {
+    const int code = logFile ? 9 : 8;
+    // A copy that takes the file's place does so by one rename, which no
+    // transaction takes in: it carries the compaction's entry itself, the
+    // log's copy among its entries, the year file's among those it owes its
+    // log, so that the compacted file never stands without it.
+    const auto keepEntry = [&](CDaoDatabase* copy) {
+        CLxApp* app = GetApp();
+        if (!logFile) {
+            CLxLog::KeepOwedEntry(copy, code, QString());
+        } else if (app) {
+            CLxLog::InsertLogRow(app->GetLog().m_nTask, app->GetOperEnv().GetOperatorText(), CLxLog::GetLogTime(), code,
+                                 QString(), copy);
+        }
+    };
     auto popup = std::make_unique<WaitPopup>();
-    const DataFileRebuild r = RebuildDataFile(db, createSchema);
+    const DataFileRebuild r = RebuildDataFile(db, createSchema, keepEntry);
     popup.reset();
     if (!r.reopened) {
         fw::AfxMessageBox((logFile ? QStringLiteral("打开当前日志文件 “") : QStringLiteral("打开当前年度文件 “")) + r.path
@@ -29,7 +44,15 @@ void Compact(bool logFile, CDaoDatabase* db, const std::function<void(CDaoDataba
         fw::AfxMessageBox(r.message);
         return;
     }
-    CLxLog(logFile ? 9 : 8, QString());
+    if (!r.replaced) {
+        CLxLog(code, QString());   // the file stayed as it was
+    } else if (!logFile) {
+        try {
+            CLxLog::WriteOwedEntries(db);
+        } catch (const CDaoException&) {
+            // Kept in the year file for the next settlement.
+        }
+    }
     fw::AfxMessageBox(CompactionReport(logFile, r.path, r.sizeBefore, r.sizeAfter));
 }
 

@@ -76,8 +76,9 @@ void Fail(DataFileRebuild& r, const QString& message)
     }
 }
 
-// Copies, checks and, when smaller, puts the copy in place.
-void CopyAndReplace(DataFileRebuild& r, CDaoDatabase& source, CDaoDatabase& copy, const QString& rebuild)
+// Copies, checks, finishes and, when smaller, puts the copy in place.
+void CopyAndReplace(DataFileRebuild& r, CDaoDatabase& source, CDaoDatabase& copy, const QString& rebuild,
+                    const std::function<void(CDaoDatabase*)>& finish)
 {
     const QString error = CopyDatabaseRows(&source, &copy);
     if (!error.isEmpty()) {
@@ -88,6 +89,13 @@ void CopyAndReplace(DataFileRebuild& r, CDaoDatabase& source, CDaoDatabase& copy
             if (!table.isEmpty()) {
                 Fail(r, QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！"));
             }
+        } catch (const CDaoException& e) {
+            Fail(r, e.GetErrorMessage());
+        }
+    }
+    if (r.success && finish) {
+        try {
+            RunInTransaction(&copy, [&] { finish(&copy); });
         } catch (const CDaoException& e) {
             Fail(r, e.GetErrorMessage());
         }
@@ -112,7 +120,8 @@ QString RebuildFilePath(const QString& path)
     return path + QStringLiteral("_lxCopy");
 }
 
-DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoDatabase*)>& createSchema)
+DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoDatabase*)>& createSchema,
+                                const std::function<void(CDaoDatabase*)>& finish)
 {
     DataFileRebuild r;
     r.path = db->GetName();
@@ -152,7 +161,7 @@ DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoD
                 Fail(r, QStringLiteral("创建 “") + rebuild + QStringLiteral("” 失败！\n") + e.GetErrorMessage());
             }
             if (r.success) {
-                CopyAndReplace(r, source, copy, rebuild);
+                CopyAndReplace(r, source, copy, rebuild, finish);
             } else {
                 copy.Close();
                 r.sizeAfter = FileSize(rebuild);

@@ -28,5 +28,9 @@ QString RebuildFilePath(const QString& path);
 // its engine errors fail the rebuild. The file is held exclusively while it
 // is copied and replaced: a file that someone else has open is not rebuilt,
 // and neither is one the process may not replace (MayReplaceFile). The
-// rebuild file a cut-off rebuild left is removed first.
-DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoDatabase*)>& createSchema);
+// rebuild file a cut-off rebuild left is removed first. finish (when given)
+// writes what the copy carries beyond the original's rows (the log entry of
+// the rebuild), in one transaction once the copy is checked and before it is
+// measured and takes the file's place; its engine errors fail the rebuild.
+DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoDatabase*)>& createSchema,
+                                const std::function<void(CDaoDatabase*)>& finish = {});

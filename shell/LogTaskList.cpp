@@ -1,6 +1,7 @@
 #include "shell/LogTaskList.h"
 
 #include "core/Condition.h"
+#include "core/DbTransaction.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -157,16 +158,22 @@ void LogTaskList::OnDelete()
     bool currentSelected = false;
     QString text = QStringLiteral("清除任务：");
     int deleted = 0;
-    for (int row : rows) {
-        const int task = TaskAt(row);
-        if (task == current) {
-            currentSelected = true;
-            continue;
+    // The tasks and the entry that names them, in one commit of the log.
+    RunInTransaction(db, [&] {
+        for (int row : rows) {
+            const int task = TaskAt(row);
+            if (task == current) {
+                currentSelected = true;
+                continue;
+            }
+            CLxLog::DeleteTask(task, db);
+            text += QStringLiteral("%1 ").arg(task);
+            ++deleted;
         }
-        CLxLog::DeleteTask(task, db);
-        text += QStringLiteral("%1 ").arg(task);
-        ++deleted;
-    }
+        if (deleted > 0) {
+            CLxLog(kDeleteTasksLogCode, text);
+        }
+    });
     if (currentSelected) {
         fw::AfxMessageBox(QStringLiteral("不能删除当前任务！"));
     }
@@ -175,7 +182,6 @@ void LogTaskList::OnDelete()
         if (focus >= 0 && GetItemCount() > 0) {
             SetFocusedItem(qMin(focus, GetItemCount() - 1));
         }
-        CLxLog(kDeleteTasksLogCode, text);
     }
     if (currentSelected) {
         SelectTask(current);

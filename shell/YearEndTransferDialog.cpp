@@ -218,6 +218,10 @@ void YearEndTransferDialog::OnTransfer()
     }
 
     QList<CopyStepFailure> failures;
+    const QString logText = QStringLiteral("转账：") + m_sourceYear + QStringLiteral("到") + QString::number(m_year);
+    // Every group carried in a transaction of its own with the entry.
+    LoopLogEntry entry(6, logText);
+    bool carried = false;
     {
         WaitPopup popup;
         popup.Show();
@@ -227,7 +231,19 @@ void YearEndTransferDialog::OnTransfer()
         m_timer->start();
         CDaoDatabase* target = GetYearDatabase();
         if (m_source && target) {
-            failures = RunCopySteps(codes, names, m_source.get(), target, TalkInMessageBoxes());
+            const UserTalk talk = TalkInMessageBoxes();
+            for (qsizetype i = 0; i < codes.size(); ++i) {
+                try {
+                    carried = entry.Run(target, [&](QString&) {
+                        const QList<CopyStepFailure> failed =
+                            RunCopySteps({codes[i]}, {names[i]}, m_source.get(), target, talk);
+                        failures += failed;
+                        return failed.isEmpty();
+                    }) || carried;
+                } catch (const CDaoException& e) {
+                    failures << CopyStepFailure{codes[i], names[i], e.GetErrorMessage()};
+                }
+            }
         } else {
             for (qsizetype i = 0; i < codes.size(); ++i) {
                 CopyStepFailure f;
@@ -244,7 +260,11 @@ void YearEndTransferDialog::OnTransfer()
         m_arrow->show();
     }
     try {
-        CLxLog(6, QStringLiteral("转账：") + m_sourceYear + QStringLiteral("到") + QString::number(m_year));
+        if (carried) {
+            entry.Finish();
+        } else {
+            CLxLog(6, logText);   // a run that carried nothing is logged all the same
+        }
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }

@@ -10,7 +10,6 @@
 #include "core/PathHelpers.h"
 #include "core/RecordTable.h"
 #include "core/TextHelpers.h"
-#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
@@ -208,14 +207,14 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
             stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0), VersionStamp(*app));
             param.Insert(stamp);
         }
+        // The new file is put in place whole by one rename, which no
+        // transaction takes in: its making is logged by the file itself,
+        // kept with its rows for its own log, which gets it when the file
+        // is first logged into (under that session's task).
+        CLxLog::KeepOwedEntry(target, 5, QStringLiteral("建立年数据文件：") + newYear, false);
         transaction.Commit();
     } catch (const CDaoException&) {
         return false;
-    }
-    try {
-        CLxLog(5, QStringLiteral("建立年数据文件：") + newYear);
-    } catch (const CDaoException& e) {
-        fw::ReportException(e);
     }
     return true;
 }

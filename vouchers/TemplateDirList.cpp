@@ -112,14 +112,20 @@ void TemplateDirList::OnPaste()
     if (!source) {
         return;
     }
-    for (const QString& number : numbers) {
-        // A number taken here is skipped.
-        TemplateDirRecord::CopyEntryTemplate(number, Database(), source.get());
-    }
+    // The templates and their log entry (written while templates exist),
+    // together or not at all.
+    RunInTransaction(Database(), [&] {
+        for (const QString& number : numbers) {
+            // A number taken here is skipped.
+            TemplateDirRecord::CopyEntryTemplate(number, Database(), source.get());
+        }
+        TemplateDirArray templates;
+        if (TemplateDirRecord::ReadAllEntryTemplates(templates, Database()) > 0) {
+            CLxLog(kLedgerModule, kTemplateLogCode,
+                   QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴凭证分录模板"));
+        }
+    });
     source.reset();
-    if (ReloadAfterPaste(numbers.last())) {
-        CLxLog(kLedgerModule, kTemplateLogCode,
-               QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴凭证分录模板"));
-    }
+    ReloadAfterPaste(numbers.last());
     Q_EMIT ListChanged();
 }

@@ -1,5 +1,6 @@
 #include "vouchers/TemplateEntryList.h"
 
+#include "core/DbTransaction.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -101,17 +102,23 @@ void TemplateEntryList::CopyItems(bool cut)
 
 int TemplateEntryList::DeleteRows(const QList<int>& items)
 {
-    for (int item : items) {
-        TemplateEntryRecord::DeleteTemplateEntry(m_templateNumber, GetItemText(item, 0), Database());
-    }
+    // The lines and their log entry (written while lines remain), together
+    // or not at all.
+    RunInTransaction(Database(), [&] {
+        for (int item : items) {
+            TemplateEntryRecord::DeleteTemplateEntry(m_templateNumber, GetItemText(item, 0), Database());
+        }
+        if (HasLines()) {
+            CLxLog(kLedgerModule, kTemplateLogCode, QStringLiteral("删除凭证分录模板记录"));
+        }
+    });
     return INT_MAX;
 }
 
-void TemplateEntryList::RowsDeleted()
+bool TemplateEntryList::HasLines()
 {
-    if (GetItemCount() > 0) {
-        CLxLog(kLedgerModule, kTemplateLogCode, QStringLiteral("删除凭证分录模板记录"));
-    }
+    TemplateEntryArray lines;
+    return TemplateEntryRecord::ReadTemplateEntries(m_templateNumber, lines, Database()) > 0;
 }
 
 void TemplateEntryList::OnPaste()
@@ -126,14 +133,19 @@ void TemplateEntryList::OnPaste()
     if (!source) {
         return;
     }
-    for (const QString& line : rows) {
-        // A line number taken here is skipped.
-        TemplateEntryRecord::CopyTemplateEntry(m_templateNumber, Database(), sourceTemplate, line, source.get());
-    }
+    // The lines and their log entry (written while the template has
+    // lines), together or not at all.
+    RunInTransaction(Database(), [&] {
+        for (const QString& line : rows) {
+            // A line number taken here is skipped.
+            TemplateEntryRecord::CopyTemplateEntry(m_templateNumber, Database(), sourceTemplate, line, source.get());
+        }
+        if (HasLines()) {
+            CLxLog(kLedgerModule, kTemplateLogCode,
+                   QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴凭证分录模板记录"));
+        }
+    });
     source.reset();
-    if (ReloadAfterPaste(rows.last())) {
-        CLxLog(kLedgerModule, kTemplateLogCode,
-               QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴凭证分录模板记录"));
-    }
+    ReloadAfterPaste(rows.last());
     Q_EMIT ListChanged();
 }

@@ -32,8 +32,10 @@ protected:
     std::optional<TemplateEntryRecord> EditRow(const TemplateEntryRecord& from, bool isNew) override;
     // The last line is selected afterwards.
     int DeleteRows(const QList<int>& items) override;
-    void RowsDeleted() override;
 
 private:
+    // Whether the current template has lines in the database.
+    bool HasLines();
+
     QString m_templateNumber;
 };

@@ -290,7 +290,9 @@ void VoucherListCtrl::DeleteVouchers()
     COperEnv* env = Env();
     const QString closed = LastClosedMonthText(db);
     const QString me = LoggedInOperator();
-    QString logText = QStringLiteral("删除凭证：");
+    // Each voucher goes in a transaction of its own with the entry naming
+    // the vouchers deleted so far.
+    LoopLogEntry entry(kLedgerModule * 100 + kVoucherLogCode, QStringLiteral("删除凭证："));
     int deleted = 0;
     const VoucherRecordArray shown = m_model->Headers();
     for (int item : items) {
@@ -308,10 +310,12 @@ void VoucherListCtrl::DeleteVouchers()
         } else if (header.OPP != me) {
             refusal = label + QStringLiteral("不能被") + me + QLatin1Char('(')
                 + (env ? env->GetOperatorName() : QString()) + QStringLiteral(")操作员删除！");
-        } else if (!DeleteVoucher(month, number, db, true)) {
+        } else if (!entry.Run(db, [&](QString& part) {
+                       part = month + QLatin1Char('_') + number + QLatin1Char(' ');
+                       return DeleteVoucher(month, number, db, true) != 0;
+                   })) {
             refusal = label + QStringLiteral("无法被删除！");
         } else {
-            logText += month + QLatin1Char('_') + number + QLatin1Char(' ');
             ++deleted;
         }
         if (!refusal.isEmpty()) {
@@ -320,7 +324,7 @@ void VoucherListCtrl::DeleteVouchers()
     }
     if (deleted > 0) {
         Refresh();
-        CLxLog(kLedgerModule, kVoucherLogCode, logText);
+        entry.Finish();
     }
 }
 
@@ -333,7 +337,8 @@ void VoucherListCtrl::ReviewVouchers(bool cancel)
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList remembered;
-    QString logText = cancel ? QStringLiteral("取消复核：") : QStringLiteral("复核：");
+    LoopLogEntry entry(kLedgerModule * 100 + kVoucherLogCode,
+                       cancel ? QStringLiteral("取消复核：") : QStringLiteral("复核："));
     int changed = 0;
     {
         LoopProgress progress(int(items.size()), this, m_lastProgress);
@@ -344,10 +349,13 @@ void VoucherListCtrl::ReviewVouchers(bool cancel)
             const QString number = shown.value(item).CER;
             remembered << month + QLatin1Char('_') + number;
             QString message;
-            const int done = cancel ? CancelVoucherReview(message, month, number, m_doc->m_pDatabase)
-                                    : ReviewVoucher(message, month, number, m_doc->m_pDatabase);
+            const bool done = entry.Run(m_doc->m_pDatabase, [&](QString& part) {
+                part = month + QLatin1Char('_') + number + QLatin1Char(' ');
+                return (cancel ? CancelVoucherReview(message, month, number, m_doc->m_pDatabase)
+                               : ReviewVoucher(message, month, number, m_doc->m_pDatabase))
+                    != 0;
+            });
             if (done) {
-                logText += month + QLatin1Char('_') + number + QLatin1Char(' ');
                 ++changed;
             } else {
                 QApplication::restoreOverrideCursor();
@@ -359,7 +367,7 @@ void VoucherListCtrl::ReviewVouchers(bool cancel)
     if (changed > 0) {
         Refresh();
         SelectItemsByText(remembered);
-        CLxLog(kLedgerModule, kVoucherLogCode, logText);
+        entry.Finish();
     }
     QApplication::restoreOverrideCursor();
 }
@@ -392,6 +400,7 @@ void VoucherListCtrl::CopyVouchersFromFile()
     }
     QStringList copied;
     QStringList closedMonths;
+    LoopLogEntry entry(kLedgerModule * 100 + kVoucherLogCode, QStringLiteral("粘贴凭证："), QStringLiteral(" "));
     {
         LoopProgress progress(int(keys.size()), this, m_lastProgress);
         for (qsizetype i = keys.size() - 1; i >= 0; --i) {
@@ -401,7 +410,14 @@ void VoucherListCtrl::CopyVouchersFromFile()
                 continue;
             }
             const QString original = key;
-            switch (CopyVoucherFromFile(source, sameFile, m_filter.TT, key, db)) {
+            VoucherCopyResult result = VoucherCopyResult::Refused;
+            entry.Run(db, [&](QString& part) {
+                key = original;
+                result = CopyVoucherFromFile(source, sameFile, m_filter.TT, key, db);
+                part = key;
+                return result == VoucherCopyResult::Copied;
+            });
+            switch (result) {
             case VoucherCopyResult::Copied: copied << key; break;
             case VoucherCopyResult::MonthClosed: closedMonths << original; break;
             default: break;
@@ -415,7 +431,7 @@ void VoucherListCtrl::CopyVouchersFromFile()
     Refresh();
     if (!copied.isEmpty()) {
         SelectItemsByText(copied);
-        CLxLog(kLedgerModule, kVoucherLogCode, QStringLiteral("粘贴凭证：") + copied.join(QLatin1Char(' ')));
+        entry.Finish();
     }
 }
 

@@ -45,6 +45,9 @@ protected:
     {
         BackupSession s = Session();
         s.writeLog = [this](int code, const QString& text) { log << QString::number(code) + QLatin1Char(' ') + text; };
+        s.keepLog = [this](CDaoDatabase*, int code, const QString& text) {
+            log << QString::number(code) + QLatin1Char(' ') + text;
+        };
         return s;
     }
     // The folder chooser answered with the folder.

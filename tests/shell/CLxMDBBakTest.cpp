@@ -1,4 +1,5 @@
 #include "shell/CLxMDBBak.h"
+#include "shell/CLxLog.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/ParamCodes.h"
@@ -89,6 +90,33 @@ TEST_F(CLxMDBBakTest, RestoreGivesBackEveryTableRowByRow)
     // The table creation's own version row did not join the backed-up one.
     EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamAt(ParamCode::VersionStamp, 1)), 1);
     EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
+}
+
+// The year file's list of log entries it owes its log is the log's, not the
+// books': a backup neither carries nor counts it, so a backup made before a
+// file owed anything restores without a question, and one made while the
+// file owed an entry gives back no entry the log already holds.
+TEST_F(CLxMDBBakTest, TheEntriesAFileOwesItsLogAreNeitherBackedUpNorCounted)
+{
+    // As a file made before it kept the list.
+    if (TableExists(&db, CLxLog::OwedTable().Name())) {
+        db.Execute(QStringLiteral("Drop Table LxLogOwed"));
+    }
+    const QString plain = folder + QStringLiteral("/plain.bak");
+    ASSERT_TRUE(Saved(*Backup(), plain));
+    CLxLog::OwedTable().CreateIfMissing(&db);
+    db.Execute(CLxLog::OwedTable().InsertSql(), dbFailOnError,
+               {7, QStringLiteral("102"), QStringLiteral("20160105100000"), 33, QStringLiteral("月份结账：01")});
+    const QString owing = folder + QStringLiteral("/owing.bak");
+    ASSERT_TRUE(Saved(*Backup(), owing));
+    for (const QString& bak : {plain, owing}) {
+        SCOPED_TRACE(bak.toStdString());
+        CLxLog::OwedTable().CreateIfMissing(&db);
+        lxtest::UiScript ui;   // a question would be an unexpected box
+        auto restore = Backup();
+        ASSERT_TRUE(Loaded(*restore, bak, CLxMDBBak::Restore));
+        EXPECT_EQ(CLxLog::OwedTable().Count(&db, Condition()), 0);
+    }
 }
 
 TEST_F(CLxMDBBakTest, RowsOfATableCanComeFromAnotherDatabasesSelections)

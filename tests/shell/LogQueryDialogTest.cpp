@@ -3,6 +3,8 @@
 #include "core/Condition.h"
 #include "tests/shell/AdminFixture.h"
 
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/StatementHook.h"
 #include "shell/LogQueryDialog.h"
 #include "shell/LogTaskList.h"
 #include "resources/FormResource.h"
@@ -190,6 +192,28 @@ TEST_F(LogQuery, DeletingKeepsTheCurrentTaskAndLogsTheOthers)
     ui.ExpectMessage(QStringLiteral("不能删除当前任务！"), fw::IDOK);
     list.OnDelete();
     EXPECT_EQ(Tasks(list), (QList<int>{2}));
+    EXPECT_EQ(int(Log().size()), entries);
+}
+
+// The tasks deleted and the entry that names them are one commit of the
+// log: an entry the log refuses leaves every task as it was.
+TEST_F(LogQuery, DeletedTasksAndTheirEntryStandOrFallTogether)
+{
+    LogQueryDialog dialog;
+    dialog.m_dateFilter = QStringLiteral("201612  ");
+    ASSERT_TRUE(dialog.Create());
+    LogTaskList& list = *dialog.TaskList();
+    list.SetItemSelected(0, true);
+    const int entries = int(Log().size());
+    SetStatementHook([](const QString& sql) {
+        if (sql.startsWith(QLatin1String("Insert Into LxLog("))) {
+            throw CDaoException(3026);
+        }
+    });
+    EXPECT_THROW(list.OnDelete(), CDaoException);
+    SetStatementHook({});
+    EXPECT_EQ(SelectLong(log, QStringLiteral("SELECT Count(*) FROM LxTask WHERE nTask=1")), 1);
+    EXPECT_EQ(SelectLong(log, QStringLiteral("SELECT Count(*) FROM LxLog WHERE nTask=1")), 2);
     EXPECT_EQ(int(Log().size()), entries);
 }
 
