@@ -80,6 +80,7 @@ void CLxProductApp::SetIdentity()
 {
     CLxApp::SetIdentity();
     Identity().dataFileExt = m_configuration.Code();
+    Identity().takesFilesOf = m_configuration.OpensFilesOf();
 }
 
 int CLxProductApp::GetBuildNumber() const
