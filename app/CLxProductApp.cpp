@@ -13,7 +13,6 @@
 #include "assets/DepreciationVoucherDialog.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "fiscal/DimItemListDialog.h"
-#include "fiscal/TreasuryEdition.h"
 #include "multidim/DimStructListDialog.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/CmdTarget.h"
@@ -25,7 +24,7 @@
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/IncomeVoucherWizards.h"
-#include "treasury/SlipDocSession.h"
+#include "treasury/TreasuryRights.h"
 #include "ui/AskExportFile.h"
 #include "ui/UserMessageBox.h"
 #include "vouchers/EntryTemplateDialog.h"
@@ -34,7 +33,7 @@
 
 #include <functional>
 
-CLxProductApp::CLxProductApp()
+CLxProductApp::CLxProductApp(const QString& code) : m_configuration(code)
 {
     // A command with a rule is enabled only while the rule holds; the others always are.
     auto map = [this](int id, void (CLxProductApp::*run)(), std::function<bool()> rule = nullptr) {
@@ -76,6 +75,13 @@ CLxProductApp::CLxProductApp()
 }
 
 CLxProductApp::~CLxProductApp() = default;
+
+void CLxProductApp::SetIdentity()
+{
+    CLxApp::SetIdentity();
+    Identity().dataFileExt = m_configuration.Code();
+    Identity().takesFilesOf = m_configuration.OpensFilesOf();
+}
 
 int CLxProductApp::GetBuildNumber() const
 {
@@ -163,7 +169,7 @@ void CLxProductApp::OnDepreciation()
 void CLxProductApp::OnDimItems()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimItemListDialog dialog(db, 0, QStringLiteral("0"), true, false);
+        DimItemListDialog dialog(m_configuration, db, 0, QStringLiteral("0"), true, false);
         dialog.DoModal();
     }
 }
@@ -171,7 +177,7 @@ void CLxProductApp::OnDimItems()
 void CLxProductApp::OnDimStructure()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimStructListDialog dialog(DimStructListDialog::kMaintain, QString(), db);
+        DimStructListDialog dialog(m_configuration, DimStructListDialog::kMaintain, QString(), db);
         dialog.DoModal();
     }
 }
@@ -184,10 +190,10 @@ void CLxProductApp::OnDimOpeningBalances()
     }
     // One opening-balance dialog runs again after each item list, so the
     // account and items chosen stay as the user left them.
-    DimOpeningBalanceDialog balances(0, db);
+    DimOpeningBalanceDialog balances(m_configuration, 0, db);
     while (balances.DoModal() == fw::IDOK) {
         const int position = balances.m_position;
-        DimItemListDialog items(db, 0, balances.m_account.DimGroup(position).trimmed(), false, false);
+        DimItemListDialog items(m_configuration, db, 0, balances.m_account.DimGroup(position).trimmed(), false, false);
         items.m_account = balances.m_accountCode;
         items.m_positionCodes = balances.m_itemCodes;
         items.m_position = position;
@@ -198,14 +204,14 @@ void CLxProductApp::OnDimOpeningBalances()
 void CLxProductApp::OnDimConvert()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        CCkType::RunDimConversion(false, db);
+        CCkType::RunDimConversion(m_configuration, false, db);
     }
 }
 
 void CLxProductApp::OnDimUndo()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        CCkType::RunDimConversion(true, db);
+        CCkType::RunDimConversion(m_configuration, true, db);
     }
 }
 
@@ -237,7 +243,7 @@ void CLxProductApp::OnLoadReportData()
 void CLxProductApp::OnDataSummation()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimItemListDialog dialog(db, 0, QStringLiteral("9"), false, true);
+        DimItemListDialog dialog(m_configuration, db, 0, QStringLiteral("9"), false, true);
         dialog.DoModal();
     }
 }
@@ -252,7 +258,8 @@ void CLxProductApp::OnDocNumberWords()
 void CLxProductApp::OnAccountKinds()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        AccountKindListDialog dialog(0, QString(), RoleTablePolicy::For(Edition::Current()), SlipDocSession::MaySetAccounts(), db);
+        const bool maySetAccounts = ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
+        AccountKindListDialog dialog(0, QString(), m_configuration, maySetAccounts, db);
         dialog.DoModal();
     }
 }
@@ -260,7 +267,8 @@ void CLxProductApp::OnAccountKinds()
 void CLxProductApp::OnBankAccounts()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        BankAccountListDialog dialog(0, QString(), QString(), -1, GetOperEnv().GetYear(), SlipDocSession::MaySetAccounts(), db);
+        const bool maySetAccounts = ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
+        BankAccountListDialog dialog(m_configuration, 0, QString(), QString(), -1, GetOperEnv().GetYear(), maySetAccounts, db);
         dialog.DoModal();
     }
 }
@@ -275,7 +283,7 @@ void CLxProductApp::OnIndicatorPageSetup()
 void CLxProductApp::OnLoadIncomeData()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        HigherIncomeLoadWizard({GetOperEnv().GetOperatorNo(), GetOperEnv().GetYear()}, RoleTablePolicy::For(Edition::Current()), db).LoadIncomeFile();
+        HigherIncomeLoadWizard({GetOperEnv().GetOperatorNo(), GetOperEnv().GetYear()}, m_configuration.Policies().roles, db).LoadIncomeFile();
     }
 }
 

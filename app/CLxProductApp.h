@@ -1,13 +1,21 @@
 #pragma once
 // What every configuration of the product shares: the build number and the
 // commands of the modules' settings menus. Each configuration's application
-// object (app/Configurations.h) sets its identity and creates its modules.
+// object (app/Configurations.h) sets its identity and creates its modules,
+// handing each the configuration of its code (fiscal/Configuration.h).
+#include "fiscal/Configuration.h"
 #include "shell/CLxApp.h"
 
 class CLxProductApp : public CLxApp {
 public:
-    CLxProductApp();
+    explicit CLxProductApp(const QString& code);
     ~CLxProductApp() override;
+
+    // The configuration the application object builds once and hands down.
+    const Configuration& GetConfiguration() const { return m_configuration; }
+    // The identity's extension is the configuration's code, and the files it
+    // opens as its own are its entry's.
+    void SetIdentity() override;
 
     int GetBuildNumber() const override;
     // A year file named on the command line opens only when it carries this
@@ -60,4 +68,7 @@ public:
     void OnLoadIncomeData();
     // 44421, module 12 right 71: a copy of the open year data file.
     void OnCopyDataFile();
+
+protected:
+    Configuration m_configuration;
 };

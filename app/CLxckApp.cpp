@@ -4,20 +4,20 @@
 #include "report/CBbDataType.h"
 #include "report_editor/CLxbbChildFrm.h"
 
+CLxckApp::CLxckApp() : CLxProductApp(QStringLiteral("tvd")) {}
+
 void CLxckApp::SetIdentity()
 {
     // The base identity is the general ledger's.
-    CLxApp::SetIdentity();
+    CLxProductApp::SetIdentity();
     Identity().version.clear();
-    Identity().dataFileExt = QStringLiteral("tvd");
     Identity().productName = QStringLiteral("Quorel多维子目财务软件");
 }
 
 void CLxckApp::CreateDataTypes()
 {
-    auto* ledger = new CCkType;
+    auto* ledger = new CCkType(m_configuration);
     ledger->Create();
-    CLxbbChildFrm::Register();
-    auto* reports = new CBbDataType;
+    auto* reports = new CBbDataType(CLxbbChildFrm::Register());
     reports->Create();
 }

@@ -7,6 +7,7 @@
 
 class CLxckApp : public CLxProductApp {
 public:
+    CLxckApp();
     void SetIdentity() override;
     void CreateDataTypes() override;
 };

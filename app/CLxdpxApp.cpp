@@ -2,12 +2,13 @@
 
 #include "app/CLxgkApp.h"
 
+CLxdpxApp::CLxdpxApp() : CLxProductApp(QStringLiteral("dpx")) {}
+
 void CLxdpxApp::SetIdentity()
 {
-    CLxApp::SetIdentity();
+    CLxProductApp::SetIdentity();
     Identity().productId = 18;
     Identity().version.clear();
-    Identity().dataFileExt = QStringLiteral("dpx");
     Identity().fileDescription = QStringLiteral("Quorel部门预算数据文件");
     Identity().internalName = QStringLiteral("Lxdp");
     Identity().productName = QStringLiteral("Quorel部门预算管理软件");
@@ -15,5 +16,5 @@ void CLxdpxApp::SetIdentity()
 
 void CLxdpxApp::CreateDataTypes()
 {
-    CreateTreasuryEditionModules();
+    CreateTreasuryEditionModules(m_configuration);
 }

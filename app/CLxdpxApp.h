@@ -6,6 +6,7 @@
 
 class CLxdpxApp : public CLxProductApp {
 public:
+    CLxdpxApp();
     void SetIdentity() override;
     void CreateDataTypes() override;
 };

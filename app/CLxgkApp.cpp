@@ -5,25 +5,26 @@
 #include "report_editor/CLxbbChildFrm.h"
 #include "treasury/CZysDataType.h"
 
-void CreateTreasuryEditionModules()
+void CreateTreasuryEditionModules(const Configuration& configuration)
 {
-    auto* treasury = new CZysDataType;
+    auto* treasury = new CZysDataType(configuration);
     treasury->Create();
     // The budget module follows the treasury module, whose records and
-    // ledgers it shares; it creates the budget tables in every year file.
-    auto* budget = new CZbDataType;
+    // ledgers it shares; it creates the budget tables in every year file,
+    // and its indicator table shows as the treasury's statement.
+    auto* budget = new CZbDataType(configuration, {CZysDataType::IndicatorTableClasses()});
     budget->Create();
-    CLxbbChildFrm::Register();
-    auto* reports = new CBbDataType;
+    auto* reports = new CBbDataType(CLxbbChildFrm::Register());
     reports->Create();
 }
 
+CLxgkApp::CLxgkApp() : CLxProductApp(QStringLiteral("gkd")) {}
+
 void CLxgkApp::SetIdentity()
 {
-    CLxApp::SetIdentity();
+    CLxProductApp::SetIdentity();
     Identity().productId = 18;
     Identity().version.clear();
-    Identity().dataFileExt = QStringLiteral("gkd");
     Identity().fileDescription = QStringLiteral("Quorel国库集中支付数据文件");
     Identity().internalName = QStringLiteral("Lxgk");
     Identity().productName = QStringLiteral("Quorel国库集中支付财务软件");
@@ -31,5 +32,5 @@ void CLxgkApp::SetIdentity()
 
 void CLxgkApp::CreateDataTypes()
 {
-    CreateTreasuryEditionModules();
+    CreateTreasuryEditionModules(m_configuration);
 }

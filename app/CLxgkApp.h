@@ -6,11 +6,12 @@
 
 class CLxgkApp : public CLxProductApp {
 public:
+    CLxgkApp();
     void SetIdentity() override;
     void CreateDataTypes() override;
 };
 
 // The modules of the treasury and department-budget editions, in tab order:
-// treasury and accounting, budget indicators, reports. The edition (the
-// identity's extension) decides what each registers.
-void CreateTreasuryEditionModules();
+// treasury and accounting, budget indicators, reports. The configuration
+// decides what each registers.
+void CreateTreasuryEditionModules(const Configuration& configuration);

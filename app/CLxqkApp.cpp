@@ -4,12 +4,13 @@
 #include "report_editor/CLxbbChildFrm.h"
 #include "treasury/CZysDataType.h"
 
+CLxqkApp::CLxqkApp() : CLxProductApp(QStringLiteral("qkd")) {}
+
 void CLxqkApp::SetIdentity()
 {
-    CLxApp::SetIdentity();
+    CLxProductApp::SetIdentity();
     Identity().productId = 18;
     Identity().version.clear();
-    Identity().dataFileExt = QStringLiteral("qkd");
     Identity().fileDescription = QStringLiteral("Quorel预算外资金管理数据文件");
     Identity().internalName = QStringLiteral("Lxqk");
     Identity().productName = QStringLiteral("Quorel预算外资金管理财务软件");
@@ -18,9 +19,8 @@ void CLxqkApp::SetIdentity()
 void CLxqkApp::CreateDataTypes()
 {
     // The order of creation is the tab order and the order of every broadcast.
-    auto* treasury = new CZysDataType;
+    auto* treasury = new CZysDataType(m_configuration);
     treasury->Create();
-    CLxbbChildFrm::Register();
-    auto* reports = new CBbDataType;
+    auto* reports = new CBbDataType(CLxbbChildFrm::Register());
     reports->Create();
 }

@@ -5,6 +5,7 @@
 
 class CLxqkApp : public CLxProductApp {
 public:
+    CLxqkApp();
     void SetIdentity() override;
     void CreateDataTypes() override;
 };

@@ -5,6 +5,7 @@
 #include "app/CLxgkApp.h"
 #include "app/CLxqkApp.h"
 #include "core/CRegistryKey.h"
+#include "fiscal/Configuration.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ const char kSettingsValue[] = "Edition";
 
 bool IsKnown(const QString& code)
 {
-    for (const ProductConfiguration& c : ProductConfigurations()) {
-        if (code == QLatin1String(c.code)) {
+    for (const ConfigurationEntry& c : ConfigurationTable()) {
+        if (code == c.code) {
             return true;
         }
     }
@@ -24,24 +25,13 @@ bool IsKnown(const QString& code)
 QString KnownCodes()
 {
     QStringList lines;
-    for (const ProductConfiguration& c : ProductConfigurations()) {
-        lines << QStringLiteral("  %1  %2").arg(QLatin1String(c.code), QString::fromUtf8(c.name));
+    for (const ConfigurationEntry& c : ConfigurationTable()) {
+        lines << QStringLiteral("  %1  %2").arg(c.code, c.name);
     }
     return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
-
-const QList<ProductConfiguration>& ProductConfigurations()
-{
-    static const QList<ProductConfiguration> configurations = {
-        {"qkd", "预算外资金管理（账务、报表）"},
-        {"gkd", "国库集中支付（国库、预算指标、报表）"},
-        {"dpx", "部门预算（部门预算表、报表）"},
-        {"tvd", "多维子目财务（复式账、报表）"},
-    };
-    return configurations;
-}
 
 ConfigurationChoice ChooseConfiguration(const QStringList& arguments)
 {
@@ -64,7 +54,7 @@ ConfigurationChoice ChooseConfiguration(const QStringList& arguments)
     if (!given) {
         code = LastConfiguration();
         if (code.isEmpty()) {
-            code = QLatin1String(ProductConfigurations().first().code);
+            code = ConfigurationTable().first().code;
         }
     }
     if (!IsKnown(code)) {

@@ -1,22 +1,15 @@
 #pragma once
-// The configurations the program starts as, each named by its code, which
-// is also its year files' extension: "quorel --edition CODE". The code
-// chosen last is remembered in the user's settings file and used when the
-// option is left out; without one the program starts as "qkd".
+// The configurations the program starts as (fiscal/Configuration.h), each
+// named by its code, which is also its year files' extension: "quorel
+// --edition CODE". The code chosen last is remembered in the user's settings
+// file and used when the option is left out; without one the program starts
+// as the first configuration.
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
 class CLxProductApp;
-
-struct ProductConfiguration {
-    const char* code;
-    const char* name;
-};
-
-// Every configuration, the default first.
-const QList<ProductConfiguration>& ProductConfigurations();
 
 struct ConfigurationChoice {
     QString code;          // lower case; empty when the choice failed

@@ -13,7 +13,6 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/PrintDC.h"
 #include "ui/UserMessageBox.h"
@@ -42,9 +41,10 @@ double NumberOf(const QString& text)
     return plain.trimmed().toDouble();
 }
 
-bool HasEditRight()
+// The card's document knows whether its operator may edit cards.
+bool HasEditRight(CAstCardDoc* doc)
 {
-    return HasModuleRight(1, QStringLiteral("30"));
+    return doc && !doc->IsReadOnly();
 }
 
 // A stored value is shown as it is, even one the field's typing rules
@@ -361,7 +361,7 @@ void CAstCardFrmView::ShowValues()
 
 void CAstCardFrmView::EnableControls()
 {
-    const bool editable = HasEditRight();
+    const bool editable = HasEditRight(GetAssetDocument());
     for (QWidget* w : std::initializer_list<QWidget*>{m_code, m_spec, m_place, m_dept, m_quantity, m_unit, m_price,
                                                        m_install, m_residual, m_deprAccount, m_expenseAccount,
                                                        m_purchase, m_method, m_life, m_periods, m_remark, m_pickCode,
@@ -588,7 +588,7 @@ void CAstCardFrmView::OnMethodChanged()
         }
         m_workUnit->setEditText(QString());
     }
-    m_workUnit->setEnabled(HasEditRight() && m_method->currentIndex() == 1);
+    m_workUnit->setEnabled(HasEditRight(GetAssetDocument()) && m_method->currentIndex() == 1);
 }
 
 void CAstCardFrmView::OnEnterKey()

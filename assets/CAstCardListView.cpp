@@ -8,7 +8,6 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/Session.h"
 #include "ui/CLxListCtrl.h"
 #include "ui/WaitPopup.h"
 
@@ -98,7 +97,8 @@ void CAstCardListView::GetIconIds(QList<int>& ids) const
 bool CAstCardListView::AllowCommand(int id) const
 {
     if (id == ID_ITEM_DELETE) {
-        return HasModuleRight(1, QStringLiteral("30"));
+        CAstCardDoc* doc = GetCardDocument();
+        return doc && !doc->IsReadOnly();
     }
     return true;
 }
@@ -188,7 +188,7 @@ void CAstCardListView::OnItemChanged()
 void CAstCardListView::DeleteSelected()
 {
     CAstCardDoc* doc = GetCardDocument();
-    if (!doc || !HasModuleRight(1, QStringLiteral("30"))) {
+    if (!doc || doc->IsReadOnly()) {
         return;
     }
     CLxListCtrl& list = GetListCtrl();

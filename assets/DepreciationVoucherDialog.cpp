@@ -2,8 +2,6 @@
 
 #include "assets/MonthlyDepreciation.h"
 #include "platform/fw/ModalSeam.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/VoucherStore.h"
 
@@ -29,8 +27,8 @@ int DepreciationVoucherDialog::MakeLines()
                           fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
         return 0;
     }
-    COperEnv* session = CurrentSession();
-    const int year = session ? session->GetYear() : 0;
+    // The books' year comes with the maker the opener handed in.
+    const int year = Maker().year;
     QStringList shared;
     {
         WaitPopup wait;

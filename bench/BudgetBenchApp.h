@@ -20,8 +20,9 @@ public:
     }
     void CreateDataTypes() override
     {
-        (new CCkType)->Create();
-        budget = new CZbDataType;
+        auto* ledger = new CCkType(Configuration(QStringLiteral("zbd")));
+        ledger->Create();
+        budget = new CZbDataType(ledger->GetConfiguration());
         budget->Create();
     }
     CZbDataType* budget = nullptr;

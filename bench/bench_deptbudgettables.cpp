@@ -137,7 +137,7 @@ std::vector<std::pair<QByteArray, QByteArray>> Items()
 void DefineTables()
 {
     for (int t = 1; t <= kTables; ++t) {
-        CBmYsDoc doc;
+        CBmYsDoc doc(GetLedgerDataType()->GetConfiguration());
         doc.m_nFlag = CBmYsDoc::kTemplate;
         doc.m_nModule = CZbDataType::kModuleNumber;
         doc.m_formEntry.nForm = t;
@@ -419,7 +419,7 @@ private:
 // Table t opened for every unit (read-only), its definition built.
 std::unique_ptr<CBmYsDoc> OpenTable(int table)
 {
-    auto doc = std::make_unique<CBmYsDoc>();
+    auto doc = std::make_unique<CBmYsDoc>(GetLedgerDataType()->GetConfiguration());
     doc->m_nFlag = CBmYsDoc::kTemplate;
     doc->m_nModule = CZbDataType::kModuleNumber;
     doc->m_formEntry.nForm = table;

@@ -50,7 +50,7 @@ public:
     }
     void CreateDataTypes() override
     {
-        module = new CCkType;
+        module = new CCkType(Configuration(QStringLiteral("qkd")));
         module->Create();
     }
     CCkType* module = nullptr;
@@ -241,7 +241,7 @@ int Ledger(CDaoDatabase* db, const QStringList& items)
 int Balances(CDaoDatabase* db)
 {
     CCkKmArray items;
-    CCkKm(QStringLiteral("1")).LoadSubtreeUpTo(db, items, 5);
+    CCkKm(GetLedgerDataType()->GetConfiguration().Levels(), QStringLiteral("1")).LoadSubtreeUpTo(db, items, 5);
     QStringList listed, names;
     for (const CCkKm& item : items) {
         listed << item.KNO;

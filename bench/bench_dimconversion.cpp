@@ -16,6 +16,7 @@
 #include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
 #include "multidim/DimStructure.h"
+#include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -142,7 +143,7 @@ void BM_ConvertSubItems(benchmark::State& state)
             break;
         }
         bench::MemoryWindow window;
-        if (!PmRow::ConvertSubItemsToDimension(QStringLiteral("700"), 0, 1, &db)) {
+        if (!PmRow::ConvertSubItemsToDimension(DimLevels(), QStringLiteral("700"), 0, 1, &db)) {
             state.SkipWithError("conversion refused");
             break;
         }

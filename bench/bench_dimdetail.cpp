@@ -51,7 +51,7 @@ public:
     }
     void CreateDataTypes() override
     {
-        module = new CCkType;
+        module = new CCkType(Configuration(QStringLiteral("qkd")));
         module->Create();
     }
     CCkType* module = nullptr;
@@ -217,7 +217,7 @@ void RunPeriodSums(benchmark::State& state, bool fresh)
             bench::EvictFromOsCache(LayerFile().toStdString());
             OpenDatabase(&once, LayerFile());
         }
-        CCkRptDoc doc;
+        CCkRptDoc doc(GetLedgerDataType()->GetConfiguration());
         Configure(doc, fresh ? &once : &warm);
         state.ResumeTiming();
         DetailQueryResult result;
@@ -240,7 +240,7 @@ void RunLoadRows(benchmark::State& state, bool fresh)
     g_app->SetYearDatabase(&warm);
     {
         // The form's layout is stored at its first open.
-        CCkRptDoc first;
+        CCkRptDoc first(GetLedgerDataType()->GetConfiguration());
         Configure(first, &warm);
         first.BuildDefinition();
     }
@@ -253,7 +253,7 @@ void RunLoadRows(benchmark::State& state, bool fresh)
             bench::EvictFromOsCache(LayerFile().toStdString());
             OpenDatabase(&once, LayerFile());
         }
-        CCkRptDoc doc;
+        CCkRptDoc doc(GetLedgerDataType()->GetConfiguration());
         Configure(doc, fresh ? &once : &warm);
         doc.BuildDefinition();
         state.ResumeTiming();

@@ -145,9 +145,9 @@ void BM_RenameItemWithPostings(benchmark::State& state)
     Items& items = SharedItems();
     for (auto _ : state) {
         const QString to = items.Next();
-        CCkKm moved(to);
+        CCkKm moved(DimLevels(), to);
         moved.NA = QStringLiteral("项目");
-        if (!moved.Rename(&items.db, CCkKm(items.at))) {
+        if (!moved.Rename(&items.db, CCkKm(DimLevels(), items.at))) {
             state.SkipWithError("rename refused");
             break;
         }
@@ -318,9 +318,9 @@ void BM_RenameItemFresh(benchmark::State& state)
             break;
         }
         const QString to = items.Next();
-        CCkKm moved(to);
+        CCkKm moved(DimLevels(), to);
         moved.NA = QStringLiteral("项目");
-        if (!moved.Rename(&db, CCkKm(items.at))) {
+        if (!moved.Rename(&db, CCkKm(DimLevels(), items.at))) {
             state.SkipWithError("rename refused");
             break;
         }

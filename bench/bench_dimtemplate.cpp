@@ -84,7 +84,7 @@ public:
         Identity().dataFileExt = QStringLiteral("qkd");
         Identity().internalName = QStringLiteral("Lxqk");
     }
-    void CreateDataTypes() override { (new CCkType)->Create(); }
+    void CreateDataTypes() override { (new CCkType(Configuration(QStringLiteral("qkd"))))->Create(); }
 };
 
 // A year file of the program with the account, its items and the item
@@ -217,7 +217,7 @@ void BM_ExpandPostedCombinations(benchmark::State& state)
     Year& year = TheYear();
     const TemplateEntryRecord line = PostedLine();
     // Warm: the connection has read the rows once.
-    DimTemplateGenerateDialog(QStringLiteral("1"), 2017, 3, 15)
+    DimTemplateGenerateDialog(GetLedgerDataType()->GetConfiguration(), QStringLiteral("1"), 2017, 3, 15)
         .ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
     int made = 0;
     for (auto _ : state) {
@@ -225,7 +225,8 @@ void BM_ExpandPostedCombinations(benchmark::State& state)
         // making it is not timed.
         state.PauseTiming();
         const bench::MemoryWindow window;
-        auto dialog = std::make_unique<DimTemplateGenerateDialog>(QStringLiteral("1"), 2017, 3, 15);
+        auto dialog = std::make_unique<DimTemplateGenerateDialog>(GetLedgerDataType()->GetConfiguration(),
+                                                                  QStringLiteral("1"), 2017, 3, 15);
         state.ResumeTiming();
         made = dialog->ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
         state.PauseTiming();
@@ -296,7 +297,7 @@ void BM_ExpandPostedCombinationsFresh(benchmark::State& state)
         }
         year.app.SetYearDatabase(db.get());
         {
-            DimTemplateGenerateDialog dialog(QStringLiteral("1"), 2017, 3, 15);
+            DimTemplateGenerateDialog dialog(GetLedgerDataType()->GetConfiguration(), QStringLiteral("1"), 2017, 3, 15);
             made = dialog.ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
             state.PauseTiming();
             g_growth.Keep("expansion, new connection", window);

@@ -48,7 +48,7 @@ public:
         Identity().dataFileExt = QStringLiteral("qkd");
         Identity().internalName = QStringLiteral("Lxqk");
     }
-    void CreateDataTypes() override { (new CCkType)->Create(); }
+    void CreateDataTypes() override { (new CCkType(Configuration(QStringLiteral("qkd"))))->Create(); }
 };
 
 QString LineAccount(int i)
@@ -157,7 +157,7 @@ Year& TheYear()
 bool Save(CDaoDatabase* db, bool replace)
 {
     Year& year = TheYear();
-    CCkDoc doc;
+    CCkDoc doc(GetLedgerDataType()->GetConfiguration());
     doc.m_pDatabase = db;
     doc.ApplyPmRows(year.voucher.rows);
     const VoucherRecord& header = year.voucher.header;

@@ -417,7 +417,7 @@ Session* g_session = nullptr;
 // The distributions' open dialog, as the document makes it.
 int FillDialog(CDaoDatabase* db)
 {
-    IndicatorDocFilterDialog dialog(db, QStringLiteral("支出指标明细表"), 0, {}, false, false, QString(), QString(),
+    IndicatorDocFilterDialog dialog(GetLedgerDataType()->GetConfiguration(), db, QStringLiteral("支出指标明细表"), 0, {}, false, false, QString(), QString(),
                                     QString(), QStringLiteral("?0"), true);
     dialog.List()->m_deleteRight = QStringLiteral("54");
     dialog.List()->m_showOverlayPrint = true;

@@ -471,7 +471,7 @@ void BM_Save50Rows(benchmark::State& state)
         h.KNO0 = QStringLiteral("3");
         h.KNO1 = QStringLiteral("801");
         h.TXT = QStringLiteral("正文");
-        if (!h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Expenditure, false, QString(), SaveRows(h))) {
+        if (!h.SaveIndicatorDocument(&db, Configuration(QStringLiteral("qkd")).Policies().roles, IndicatorClass::Expenditure, false, QString(), SaveRows(h))) {
             state.SkipWithError("refused");
         }
     }
@@ -572,7 +572,7 @@ void BM_GeneralLedger(benchmark::State& state)
     for (auto _ : state) {
         IndicatorRow work;
         IndicatorRowArray rows;
-        benchmark::DoNotOptimize(work.LoadIndicatorLedgerRows({3, 0, subject, QString(), false}, rows, &db));
+        benchmark::DoNotOptimize(work.LoadIndicatorLedgerRows(DimLevels(), {3, 0, subject, QString(), false}, rows, &db));
     }
     KeepPeak(state.range(0) == 0 ? "BM_GeneralLedger/all" : "BM_GeneralLedger/one");
 }
@@ -598,7 +598,7 @@ void BM_GeneralLedgerFresh(benchmark::State& state)
         state.ResumeTiming();
         IndicatorRow work;
         IndicatorRowArray rows;
-        work.LoadIndicatorLedgerRows({3, 0, QString::fromLatin1(kLedgerSubjects[1]), QString(), false}, rows, &db);
+        work.LoadIndicatorLedgerRows(DimLevels(), {3, 0, QString::fromLatin1(kLedgerSubjects[1]), QString(), false}, rows, &db);
         state.PauseTiming();
         db.Close();
         state.ResumeTiming();

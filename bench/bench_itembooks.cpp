@@ -18,6 +18,7 @@
 #include "core/RecordTable.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/LedgerSchema.h"
+#include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetFunctions.h"
@@ -119,9 +120,9 @@ int OursMultiColumn(CDaoDatabase& db)
     QStringList codes;
     QStringList names;
     QList<int> widths;
-    PmRow::LoadChildItemColumns(QStringLiteral("1"), codes, names, widths, &db);
+    PmRow::LoadChildItemColumns(DimLevels(), QStringLiteral("1"), codes, names, widths, &db);
     QList<MultiColumnLedgerRow> rows;
-    return PmRow::ComputeMultiColumnLedger(account,
+    return PmRow::ComputeMultiColumnLedger(DimLevels(), account,
                                            LedgerQuery{.startMonth = QStringLiteral("01"),
                                                        .endMonth = QStringLiteral("12"),
                                                        .items = QStringList{QStringLiteral("1"), QString()}},
@@ -133,7 +134,7 @@ int OursBalanceTurnover(CDaoDatabase& db)
     QStringList codes;
     QStringList names;
     QList<int> widths;
-    PmRow::LoadChildItemColumns(QStringLiteral("1"), codes, names, widths, &db);
+    PmRow::LoadChildItemColumns(DimLevels(), QStringLiteral("1"), codes, names, widths, &db);
     bool quantity = true;
     BalanceArrays values;
     return PmRow::ComputeBalanceTurnover(
@@ -148,7 +149,7 @@ int OursCombinations(CDaoDatabase& db)
         return -1;
     }
     std::array<QStringList, 5> codes;
-    return PmRow::ListItemCombinations(account, LedgerQuery{}, false, -1, codes, &db);
+    return PmRow::ListItemCombinations(DimLevels(), account, LedgerQuery{}, false, -1, codes, &db);
 }
 
 using OursWork = int (*)(CDaoDatabase&);

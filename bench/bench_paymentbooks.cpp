@@ -59,7 +59,7 @@ public:
         CLxApp::SetIdentity();
         Identity().dataFileExt = QStringLiteral("qkd");
     }
-    void CreateDataTypes() override { (new CZysDataType)->Create(); }
+    void CreateDataTypes() override { (new CZysDataType(Configuration(QStringLiteral("qkd"))))->Create(); }
 };
 
 QString g_folder;
@@ -368,7 +368,7 @@ private:
 // The list as the window builds it: definition, query and rows.
 qsizetype OpenList(CDaoDatabase* db)
 {
-    CBkSheetDoc doc;
+    CBkSheetDoc doc(GetLedgerDataType()->GetConfiguration());
     doc.m_pDatabase = db;
     doc.QueryTexts() = QStringList{QStringLiteral("20170101"), QStringLiteral("20171231"), QStringLiteral("-1"),
                                    QString(), QStringLiteral("9"), QString(), QString(), QString()};
@@ -381,7 +381,7 @@ qsizetype OpenList(CDaoDatabase* db)
 qsizetype Ledger(CDaoDatabase* db)
 {
     IndicatorRowArray rows;
-    return IndicatorRow().BuildPaymentLedgerRows(QStringLiteral("501"), QStringLiteral("9101"), rows, RoleTablePolicy::For(Edition::Current()), db);
+    return IndicatorRow().BuildPaymentLedgerRows(QStringLiteral("501"), QStringLiteral("9101"), rows, Configuration(QStringLiteral("qkd")).Policies().roles, db);
 }
 
 template <typename Run>
@@ -654,7 +654,7 @@ void RunStatementOpen(benchmark::State& state, bool fresh)
     g_app->SetYearDatabase(&warm);
     {
         // The form's layout is stored at its first open.
-        CZbRptDoc first;
+        CZbRptDoc first(GetLedgerDataType()->GetConfiguration());
         ConfigureStatement(first, &warm);
         first.BuildDefinition();
     }
@@ -668,7 +668,7 @@ void RunStatementOpen(benchmark::State& state, bool fresh)
             bench::EvictFromOsCache(PreviousLayerFile().toStdString());
             OpenDatabase(&once, g_layerFile);
         }
-        CZbRptDoc doc;
+        CZbRptDoc doc(GetLedgerDataType()->GetConfiguration());
         ConfigureStatement(doc, fresh ? &once : &warm);
         doc.BuildDefinition();
         state.ResumeTiming();

@@ -18,9 +18,9 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "shell/Session.h"
 #include "treasury/CZysDataType.h"
 #include "treasury/PoolingVoucherWizard.h"
-#include "treasury/SlipDocSession.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -39,6 +39,13 @@
 
 namespace {
 
+// The session's operator and year, as a document hands them its wizards.
+VoucherMaker SessionMaker()
+{
+    const COperEnv* session = CurrentSession();
+    return session ? VoucherMaker{session->GetOperatorNo(), session->GetYear()} : VoucherMaker{};
+}
+
 constexpr int kJournalRows = 1000000;
 constexpr int kIncomeRows = 10000;
 constexpr int kUnits = 500;
@@ -51,7 +58,7 @@ public:
         CLxApp::SetIdentity();
         Identity().dataFileExt = QStringLiteral("tvd");
     }
-    void CreateDataTypes() override { (new CZysDataType)->Create(); }
+    void CreateDataTypes() override { (new CZysDataType(Configuration(QStringLiteral("tvd"))))->Create(); }
 };
 
 QString g_folder;
@@ -266,7 +273,7 @@ private:
 
 int WizardLines(CDaoDatabase* db)
 {
-    PoolingVoucherWizard wizard(db, QStringLiteral("03"), SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current()));
+    PoolingVoucherWizard wizard(db, QStringLiteral("03"), SessionMaker(), GetLedgerDataType()->GetConfiguration());
     if (!wizard.MakeLines()) {
         return 0;
     }

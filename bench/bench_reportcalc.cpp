@@ -65,6 +65,12 @@ public:
         m_moduleNumber = 97;
         AddDocTemplate(nullptr);
     }
+    // Reads the reports as the report module does.
+    bool ReadFormulaReport(const QString& reference, int& rows, int& columns, QStringList& cells,
+                           UserMessage* why) override
+    {
+        return ReportFormulaReader::Read(reference, rows, columns, cells, why);
+    }
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
                             int* type) override
     {
@@ -287,7 +293,6 @@ int main(int argc, char** argv)
     CLxApp app;
     app.GetOperEnv().SetDataRoot(dir.path());
     (new CellModule)->Create();
-    ReportFormulaReader::Install();
     if (!BuildYearFile(app)) {
         std::fprintf(stderr, "building the year file failed\n");
         return 1;

@@ -60,7 +60,7 @@ public:
         CLxApp::SetIdentity();
         Identity().dataFileExt = QStringLiteral("tvd");
     }
-    void CreateDataTypes() override { (new CZysDataType)->Create(); }
+    void CreateDataTypes() override { (new CZysDataType(Configuration(QStringLiteral("tvd"))))->Create(); }
 };
 
 QString g_folder;
@@ -621,7 +621,7 @@ BENCHMARK(BM_RawVoucherRowsSaveWithoutUnitIndex)->Iterations(kInserts)->Unit(ben
 // The slip form as the template opens it, on the layer file.
 std::unique_ptr<CBkDoc> OpenSlipForm(int form, CDaoDatabase* db)
 {
-    auto doc = std::make_unique<CBkDoc>();
+    auto doc = std::make_unique<CBkDoc>(GetLedgerDataType()->GetConfiguration());
     doc->m_pDatabase = db;
     doc->m_nFlag = CBkDoc::kTemplate;
     doc->m_formEntry.nForm = form;

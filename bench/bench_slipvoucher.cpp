@@ -22,9 +22,9 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "shell/Session.h"
 #include "treasury/CZysDataType.h"
 #include "treasury/PaymentSlipStore.h"
-#include "treasury/SlipDocSession.h"
 #include "treasury/SlipVoucherWizard.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -44,6 +44,13 @@
 
 namespace {
 
+// The session's operator and year, as a document hands them its wizards.
+VoucherMaker SessionMaker()
+{
+    const COperEnv* session = CurrentSession();
+    return session ? VoucherMaker{session->GetOperatorNo(), session->GetYear()} : VoucherMaker{};
+}
+
 constexpr int kJournalRows = 1000000;
 constexpr int kSlips = 5000;
 constexpr int kSlipLines = 10;
@@ -58,7 +65,7 @@ public:
         CLxApp::SetIdentity();
         Identity().dataFileExt = QStringLiteral("tvd");
     }
-    void CreateDataTypes() override { (new CZysDataType)->Create(); }
+    void CreateDataTypes() override { (new CZysDataType(Configuration(QStringLiteral("tvd"))))->Create(); }
 };
 
 QString g_folder;
@@ -455,9 +462,9 @@ void BM_VoucherFrom500Slips(benchmark::State& state)
     OpenDatabase(&db, g_layerFile);
     const QStringList numbers = VoucherNumbers();
     g_window.emplace();
-    const VoucherMaker maker = SessionVoucherMaker();
+    const VoucherMaker maker = SessionMaker();
     for (auto _ : state) {
-        SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()), maker);
+        SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, Configuration(QStringLiteral("tvd")).Policies().slipVoucher, maker);
         wizard.slipNumbers = numbers;
         if (!wizard.MakeLines() || wizard.Lines().size() != 2 * kVoucherSlips * kSlipLines) {
             state.SkipWithError("no lines");

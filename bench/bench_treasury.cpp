@@ -50,7 +50,7 @@ public:
     QString edition = QStringLiteral("tvd");
     void CreateDataTypes() override
     {
-        module = new CZysDataType;
+        module = new CZysDataType(Configuration(edition));
         module->Create();
     }
     CZysDataType* module = nullptr;

@@ -51,7 +51,7 @@ public:
         Identity().dataFileExt = QStringLiteral("qkd");
         Identity().internalName = QStringLiteral("Lxqk");
     }
-    void CreateDataTypes() override { (new CCkType)->Create(); }
+    void CreateDataTypes() override { (new CCkType(Configuration(QStringLiteral("qkd"))))->Create(); }
 };
 
 CDaoDatabase* g_summary = nullptr;
@@ -81,7 +81,7 @@ void Chart(CDaoDatabase* db)
         codes << ItemCode(i);
     }
     for (const QString& code : codes) {
-        CCkKm item(code);
+        CCkKm item(GetLedgerDataType()->GetConfiguration().Levels(), code);
         item.NA = QStringLiteral("项目");
         item.Add(db);
     }
@@ -162,7 +162,7 @@ bool Build(LedgerApp& app, const QString& root)
             QFile::copy(rawFirst, raw);
             g_rawUnits << raw;
         }
-        CCkKm item(UnitCode(u));
+        CCkKm item(GetLedgerDataType()->GetConfiguration().Levels(), UnitCode(u));
         item.NA = QStringLiteral("单位%1").arg(u + 1);
         item.Path = folder;
         item.Add(g_summary);

@@ -339,7 +339,7 @@ int Expenditure(CDaoDatabase& db)
 {
     IndicatorRow work;
     IndicatorRowArray rows;
-    return work.LoadUnitExpenditureRows({QString::fromLatin1(kUnit), true, true}, rows, RoleTablePolicy::For(Edition::Current()), &db);
+    return work.LoadUnitExpenditureRows(DimLevels(), {QString::fromLatin1(kUnit), true, true}, rows, Configuration(QStringLiteral("qkd")).Policies().roles, &db);
 }
 
 int Reconciliation(CDaoDatabase& db)
@@ -350,7 +350,7 @@ int Reconciliation(CDaoDatabase& db)
     }
     IndicatorRow work;
     IndicatorRowArray rows;
-    const int n = work.LoadReconciliationRows(0, QString::fromLatin1(kUnit), rows, &db, &unit);
+    const int n = work.LoadReconciliationRows(DimLevels(), 0, QString::fromLatin1(kUnit), rows, &db, &unit);
     unit.Close();
     return n;
 }

@@ -19,7 +19,6 @@
 #include "platform/jet/CDaoWholeUnit.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
-#include "shell/ModuleList.h"
 #include "ui/WaitPopup.h"
 
 #include <QList>
@@ -311,16 +310,10 @@ void Convert(CDaoDatabase* db, TreasuryTableMaker* ledger, const UserNotice& tel
 
 } // namespace
 
-TreasuryTableMaker* BudgetLedgerModule()
+void ConvertLegacyBudgetData(CDaoDatabase* db, TreasuryTableMaker* ledger, const UserQuestion& ask,
+                             const UserNotice& tell)
 {
-    return dynamic_cast<TreasuryTableMaker*>(FindDataType(1));
-}
-
-void ConvertLegacyBudgetData(CDaoDatabase* db, const UserQuestion& ask, const UserNotice& tell)
-{
-    TreasuryTableMaker* ledger = BudgetLedgerModule();
     if (!ledger) {
-        // Only the sub-account ledger builds the tables the layout needs.
         return;
     }
     const UserMessage question{

@@ -10,13 +10,12 @@
 class TreasuryTableMaker;
 class CDaoDatabase;
 
-// The registered ledger module when it is the sub-account ledger, which
-// builds the treasury tables and groups; nullptr otherwise.
-TreasuryTableMaker* BudgetLedgerModule();
-
 // Asks first through ask (the stored layouts and print settings of every
 // module are reset); a No, or no asker, leaves the file as it is. The whole conversion is one
 // transaction: an engine error leaves the file as it was and reaches the
 // caller, and the next open converts again. The ledger's upgrade on the way
-// tells its notices through tell.
-void ConvertLegacyBudgetData(CDaoDatabase* db, const UserQuestion& ask = {}, const UserNotice& tell = {});
+// tells its notices through tell. Only the sub-account ledger (the
+// configuration's table maker) builds the tables the layout needs: without
+// it the file stays as it is.
+void ConvertLegacyBudgetData(CDaoDatabase* db, TreasuryTableMaker* ledger, const UserQuestion& ask = {},
+                             const UserNotice& tell = {});

@@ -6,6 +6,7 @@
 // are lists of parts separated by "\": the first part computes the column,
 // later parts (optionally led by a relation operator) only check it.
 #include "forms/CLxDoc.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "fiscal/CCkKm.h"
 
 #include <QString>
@@ -15,7 +16,7 @@
 
 class DeptBudgetRow;
 
-class CBmYsDoc : public CLxDoc {
+class CBmYsDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 235;
@@ -23,7 +24,7 @@ public:
     // The relation operators of a check part.
     enum Relation { kEqual = 0, kNotLess = 1, kNotGreater = 2, kNotEqual = 3, kGreater = 4, kLess = 5 };
 
-    CBmYsDoc();
+    explicit CBmYsDoc(const Configuration& configuration);
     ~CBmYsDoc() override;
 
     void InitQueryParameters() override;
@@ -115,7 +116,7 @@ public:
     // failure, and nothing deleted, when the engine refuses.
     bool DeleteUnitTables(const QList<UnitTable>& tables, QString& failure);
 
-    CCkKm m_unit;                 // KNO with the group digit 9
+    CCkKm m_unit{m_configuration.Levels()};   // KNO with the group digit 9
     int m_nOpenReadOnly = 0;
     int m_nCheckMode = 0;
     QString m_checkMessage;

@@ -219,7 +219,7 @@ void CYsZbDoc::ToggleAbbreviated()
     }
 }
 
-CYsZbDoc::CYsZbDoc() = default;
+CYsZbDoc::CYsZbDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CYsZbDoc::~CYsZbDoc() = default;
 
@@ -579,7 +579,7 @@ bool CYsZbDoc::HasSingleDepartment()
     if (!m_pDatabase) {
         return false;
     }
-    CCkKm item;
+    CCkKm item(m_configuration.Levels());
     UserMessage why;
     const bool one = item.FindOnlyLeafOfGroup(m_pDatabase, kDepartmentGroup, &why) == 1;
     ShowUserMessage(why);

@@ -10,6 +10,7 @@
 // subject code, each with its group digit. A cell shows a code without its
 // group digit.
 #include "budget/IndicatorRow.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "forms/CLxDoc.h"
 
 #include <QString>
@@ -21,7 +22,7 @@
 class IndicatorDocListDialog;
 struct NoticeIssuer;
 
-class CYsZbDoc : public CLxDoc {
+class CYsZbDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     // The query texts: their number and where the two texts lie.
@@ -53,7 +54,7 @@ public:
     static constexpr int kCategoryGroup = 6;
     static constexpr int kUnitGroup = 9;
 
-    CYsZbDoc();
+    explicit CYsZbDoc(const Configuration& configuration);
     ~CYsZbDoc() override;
 
     // The kind of a template and form: (220, any) 0; (221, 0) 1; (221, other)

@@ -9,7 +9,7 @@ class CYsZbDoc2 : public CYsZbDoc {
 public:
     static constexpr int kTemplate = 222;
 
-    CYsZbDoc2();
+    explicit CYsZbDoc2(const Configuration& configuration);
     ~CYsZbDoc2() override;
 
     void MakeDefaultFormHeader(FormDefinition& def) override;

@@ -132,11 +132,11 @@ QString CYsZbDoc::ValidateRows(IndicatorRowArray& rows)
     IndicatorRow line = header;
     if (kind <= 2 && m_pDatabase) {
         UserMessage chart;
-        line.KNO4 = GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), m_pDatabase, &chart);
+        line.KNO4 = GetIncomeCarrierUnit(m_configuration.Policies().roles, m_pDatabase, &chart);
         ShowUserMessage(chart);
     }
     if (kind >= 1 && m_pDatabase) {
-        CCkKm only;
+        CCkKm only(m_configuration.Levels());
         UserMessage why;
         const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, kDepartmentGroup, &why);
         ShowUserMessage(why);
@@ -262,7 +262,7 @@ bool CYsZbDoc::SaveData(int)
         // An amended document keeps its totals: it cannot be emptied either.
         if (kind == 4 && header.LB % 10 == 0) {
             UserMessage told;
-            if (!CheckAmendedDocument(header, rows, m_pDatabase, &told)) {
+            if (!CheckAmendedDocument(m_configuration.Levels(), header, rows, m_pDatabase, &told)) {
                 ShowUserMessage(told);
                 return false;
             }
@@ -288,7 +288,7 @@ bool CYsZbDoc::SaveData(int)
     UserMessage told;
     // What the rows may take is checked by the store, inside the transaction that writes them.
     const bool saved =
-        header.SaveCheckedIndicatorDocument(m_pDatabase, RoleTablePolicy::For(Edition::Current()), kind, m_stored,
+        header.SaveCheckedIndicatorDocument(m_pDatabase, m_configuration, kind, m_stored,
                                             loadedHeader.DH, rows, AskUser, &told);
     ShowUserMessage(told);
     if (!saved) {

@@ -6,6 +6,7 @@
 // 6 三栏式指标账. This base is the ledger of kinds 1 and 2 and turns the
 // ledger rows of every kind into cell texts.
 #include "budget/IndicatorRow.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "forms/CLxDoc.h"
 
 #include <QList>
@@ -13,14 +14,14 @@
 
 class CLxDocTemplate;
 
-class CZbBookDoc : public CLxDoc {
+class CZbBookDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     // The template of kind 0; the others follow in kind order.
     static constexpr int kFirstTemplate = 223;
     static constexpr int kQueryTextCount = 10;
 
-    CZbBookDoc();
+    explicit CZbBookDoc(const Configuration& configuration);
     ~CZbBookDoc() override;
 
     // The ledger's name by kind; "" outside 0 to 6.

@@ -7,7 +7,7 @@
 class CZbBookDoc0 : public CZbBookDoc {
     Q_OBJECT
 public:
-    CZbBookDoc0();
+    explicit CZbBookDoc0(const Configuration& configuration);
     ~CZbBookDoc0() override;
 
     void InitQueryParameters() override;

@@ -8,7 +8,7 @@
 class CZbBookDoc3 : public CZbBookDoc {
     Q_OBJECT
 public:
-    CZbBookDoc3();
+    explicit CZbBookDoc3(const Configuration& configuration);
     ~CZbBookDoc3() override;
 
     void MakeDefaultColumns(FormDefinition& def) override;

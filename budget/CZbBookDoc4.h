@@ -3,6 +3,7 @@
 // vouchers and the payment slips, with the quotas issued and used.
 #include "budget/CZbBookDoc3.h"
 
+class Configuration;
 class CLxDocTemplate;
 
 class CZbBookDoc4 : public CZbBookDoc3 {
@@ -10,11 +11,11 @@ class CZbBookDoc4 : public CZbBookDoc3 {
 public:
     static constexpr int kTemplate = 227;
 
-    CZbBookDoc4();
+    explicit CZbBookDoc4(const Configuration& configuration);
     ~CZbBookDoc4() override;
 
     // The template the ledger module of the other editions registers.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     void MakeDefaultColumns(FormDefinition& def) override;
     void LoadRows() override;

@@ -7,7 +7,7 @@
 class CZbBookDoc5 : public CZbBookDoc3 {
     Q_OBJECT
 public:
-    CZbBookDoc5();
+    explicit CZbBookDoc5(const Configuration& configuration);
     ~CZbBookDoc5() override;
 
     void MakeDefaultColumns(FormDefinition& def) override;

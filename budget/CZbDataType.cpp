@@ -91,48 +91,38 @@ const QList<BudgetTemplate>& BudgetTemplates()
     return templates;
 }
 
-struct TemplateClasses {
-    std::function<CLxDoc*()> makeDocument;
-    std::function<fw::View*()> makeView;
-};
-
-QMap<int, TemplateClasses>& ProvidedClasses()
+// The documents of this folder, made in the module's configuration; the
+// others come from the module that provides their classes, or open nothing.
+CLxDocTemplate::FormDocumentFactory DocumentFactory(int number, const CZbDataType& module)
 {
-    static QMap<int, TemplateClasses> classes;
-    return classes;
-}
-
-// The documents of this folder; the others come from the module that
-// provides their classes (ProvidedClasses), or open nothing yet.
-CLxDocTemplate::FormDocumentFactory DocumentFactory(int number)
-{
+    const Configuration& configuration = module.GetConfiguration();
     switch (number) {
     case CBmYsDoc::kTemplate:
-        return [] { return new CBmYsDoc; };
+        return [configuration] { return new CBmYsDoc(configuration); };
     case CYsZbDoc0::kTemplate:
-        return [] { return new CYsZbDoc0; };
+        return [configuration] { return new CYsZbDoc0(configuration); };
     case CYsZbDoc1::kTemplate:
-        return [] { return new CYsZbDoc1; };
+        return [configuration] { return new CYsZbDoc1(configuration); };
     case CYsZbDoc2::kTemplate:
-        return [] { return new CYsZbDoc2; };
+        return [configuration] { return new CYsZbDoc2(configuration); };
     // The indicator ledgers.
     case 223:
-        return [] { return new CZbBookDoc0; };
+        return [configuration] { return new CZbBookDoc0(configuration); };
     case 224:
     case 225:
-        return [] { return new CZbBookDoc; };
+        return [configuration] { return new CZbBookDoc(configuration); };
     case 226:
-        return [] { return new CZbBookDoc3; };
+        return [configuration] { return new CZbBookDoc3(configuration); };
     case 228:
-        return [] { return new CZbBookDoc5; };
+        return [configuration] { return new CZbBookDoc5(configuration); };
     case 229:
-        return [] { return new CZbTcBookDoc; };
+        return [configuration] { return new CZbTcBookDoc(configuration); };
     default:
-        return [number] { return CZbDataType::MakeTemplateDocument(number); };
+        return [number, &module] { return module.MakeTemplateDocument(number); };
     }
 }
 
-fw::DocTemplate::ViewFactory ViewFactory(int number)
+fw::DocTemplate::ViewFactory ViewFactory(int number, const CZbDataType& module)
 {
     switch (number) {
     case CBmYsDoc::kTemplate:
@@ -149,7 +139,7 @@ fw::DocTemplate::ViewFactory ViewFactory(int number)
     case 229:
         return [] { return new CZbBookView; };
     default:
-        return [number] { return CZbDataType::MakeTemplateView(number); };
+        return [number, &module] { return module.MakeTemplateView(number); };
     }
 }
 
@@ -168,10 +158,10 @@ std::function<fw::ChildFrame*()> FrameFactory(int number)
     }
 }
 
-CLxDocTemplate* MakeTemplate(const BudgetTemplate& t)
+CLxDocTemplate* MakeTemplate(const BudgetTemplate& t, const CZbDataType& module)
 {
-    auto* made = new CLxDocTemplate(IDR_BUDGET, DocumentFactory(t.number), FrameFactory(t.number),
-                                    ViewFactory(t.number), t.number, t.singleForm);
+    auto* made = new CLxDocTemplate(IDR_BUDGET, DocumentFactory(t.number, module), FrameFactory(t.number),
+                                    ViewFactory(t.number, module), t.number, t.singleForm);
     made->m_nModule = CZbDataType::kModuleNumber;
     for (const BudgetForm& f : t.forms) {
         made->AddForm(f.form, QString::fromUtf8(f.name), QString(), f.noNew, QString::fromLatin1(f.rightCode), f.icon, 0);
@@ -259,7 +249,7 @@ void CreateNewFileTables(CDaoDatabase* db)
 
 // The document bodies move from YsZbDir into the text tables, and TP widens
 // to 200 bytes.
-void SplitDocumentTexts(CDaoDatabase* db)
+void SplitDocumentTexts(CDaoDatabase* db, TreasuryTableMaker* ledger)
 {
     CZbDataType::CreateYsZbFileTables(db);
     ExecSchema(db, "Insert Into YsZbFile0(DH,TXT0,TXT1,TXT2,TXT3,TXT4,NT0,NT1) Select DH,TXT0,TXT1,TXT2,'','','',''"
@@ -272,7 +262,7 @@ void SplitDocumentTexts(CDaoDatabase* db)
     ExecAll(db, {titleAside.AddColumnStatement(QStringLiteral("TP1")), "Update YsZbDir Set TP1=TP",
                  HeaderTable().DropColumnStatement(QStringLiteral("TP")), HeaderTable().AddColumnStatement(QStringLiteral("TP")),
                  "Update YsZbDir Set TP=TP1", HeaderTable().DropColumnStatement(QStringLiteral("TP1"))});
-    if (TreasuryTableMaker* ledger = BudgetLedgerModule()) {
+    if (ledger) {
         ledger->InitDimensionGroups(db);
     }
 }
@@ -291,7 +281,7 @@ QString DocumentLabel(const IndicatorRow& header)
 
 // Allocations name the subject they draw on in DK of each row. A document
 // none of whose rows gets one is removed; the operator is told which.
-void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
+void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk, const RoleTablePolicy& roles)
 {
     Inform(talk, QStringLiteral("数据升级：支持多科目指标分配"));
     const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
@@ -333,7 +323,7 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
         ExecSchema(db, SchemaStatement("Delete From YsZb Where DH=?", {r.number}));
         if (!r.rows.isEmpty()) {
             InsertIndicatorRows(r.state, 0, r.rows, db);
-            InsertSubjectTransferRows(r.state, 0, r.rows, RoleTablePolicy::For(Edition::Current()), db, &chart);
+            InsertSubjectTransferRows(r.state, 0, r.rows, roles, db, &chart);
         } else {
             ExecSchema(db, SchemaStatement("Delete From YsZbDir Where DH=?", {r.number}));
             for (int i = 0; i < 4; ++i) {
@@ -357,26 +347,32 @@ void FillOperationClasses(CDaoDatabase* db)
 
 } // namespace
 
-CZbDataType::CZbDataType() = default;
+CZbDataType::CZbDataType(const Configuration& configuration, QList<BudgetTemplateClasses> provided)
+    : m_configuration(configuration)
+    , m_provided(std::move(provided))
+{
+}
 
 CZbDataType::~CZbDataType() = default;
 
-void CZbDataType::SetTemplateClasses(int templateNumber, std::function<CLxDoc*()> makeDocument,
-                                     std::function<fw::View*()> makeView)
+CLxDoc* CZbDataType::MakeTemplateDocument(int templateNumber) const
 {
-    ProvidedClasses()[templateNumber] = TemplateClasses{std::move(makeDocument), std::move(makeView)};
+    for (const BudgetTemplateClasses& classes : m_provided) {
+        if (classes.templateNumber == templateNumber && classes.makeDocument) {
+            return classes.makeDocument(m_configuration);
+        }
+    }
+    return nullptr;
 }
 
-CLxDoc* CZbDataType::MakeTemplateDocument(int templateNumber)
+fw::View* CZbDataType::MakeTemplateView(int templateNumber) const
 {
-    const TemplateClasses classes = ProvidedClasses().value(templateNumber);
-    return classes.makeDocument ? classes.makeDocument() : nullptr;
-}
-
-fw::View* CZbDataType::MakeTemplateView(int templateNumber)
-{
-    const TemplateClasses classes = ProvidedClasses().value(templateNumber);
-    return classes.makeView ? classes.makeView() : nullptr;
+    for (const BudgetTemplateClasses& classes : m_provided) {
+        if (classes.templateNumber == templateNumber && classes.makeView) {
+            return classes.makeView();
+        }
+    }
+    return nullptr;
 }
 
 void CZbDataType::RegisterTemplates()
@@ -385,11 +381,11 @@ void CZbDataType::RegisterTemplates()
     m_resourceId = IDR_BUDGET;
     m_tabLabel = QStringLiteral("预算");
     const QList<BudgetTemplate>& templates = BudgetTemplates();
-    AddDocTemplate(MakeTemplate(templates.first()));
-    if (BudgetModulePolicy::For(Edition::Current()).indicatorDocuments) {
+    AddDocTemplate(MakeTemplate(templates.first(), *this));
+    if (m_configuration.Policies().budget.indicatorDocuments) {
         if (fw::App* app = fw::App::Instance()) {
             for (qsizetype i = 1; i < templates.size(); ++i) {
-                app->AddDocTemplate(MakeTemplate(templates[i]));
+                app->AddDocTemplate(MakeTemplate(templates[i], *this));
             }
         }
     }
@@ -403,7 +399,7 @@ void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
         return;
     }
     if (Exists(db, "YsXm")) {
-        ConvertLegacyBudgetData(db, talk.ask, talk.tell);
+        ConvertLegacyBudgetData(db, m_configuration.TableMaker(), talk.ask, talk.tell);
         return;
     }
     RunInTransaction(db, [&] {
@@ -424,7 +420,7 @@ void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     if (!Exists(db, "YsZbFile0")) {
         Inform(talk, QStringLiteral("数据升级：扩充指标文书功能"));
         const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
-        RunInTransaction(db, [&] { SplitDocumentTexts(db); });
+        RunInTransaction(db, [&] { SplitDocumentTexts(db, m_configuration.TableMaker()); });
     }
     // The operation classes are set in the same unit of work that adds OP,
     // after the allocation subjects of that open, so that no failure in
@@ -438,7 +434,7 @@ void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
                              "Update YsZb Set OP=''"});
             }
             if (!HasColumn(db, "YsZb", "DK")) {
-                AddAllocationSubjects(db, talk);
+                AddAllocationSubjects(db, talk, m_configuration.Policies().roles);
             }
             if (addOp) {
                 FillOperationClasses(db);
@@ -463,7 +459,7 @@ void CZbDataType::GetRights(QStringList& codes, QStringList& names)
         codes.append(QString::fromLatin1(right.number));
         names.append(QString::fromUtf8(right.name));
     }
-    if (!BudgetModulePolicy::For(Edition::Current()).indicatorDocuments) {
+    if (!m_configuration.Policies().budget.indicatorDocuments) {
         return;
     }
     for (const NamedRight& right : kIndicatorRights) {
@@ -551,7 +547,7 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
 
 fw::MenuPtr CZbDataType::GetModuleMenu()
 {
-    if (!BudgetModulePolicy::For(Edition::Current()).reducedMenu) {
+    if (!m_configuration.Policies().budget.reducedMenu) {
         return CFormDataType::GetModuleMenu();
     }
     fw::MenuPtr menu = fw::Menu::Load(IDR_BUDGET);
@@ -578,7 +574,7 @@ bool CZbDataType::CheckTemplateCommand(int id)
         return true;
     }
     const bool guarded = id == ID_ITEM_DELETE || id == kCopyForm || id == kImportStructure || id == fw::ID_EDIT_PASTE;
-    if (guarded && BudgetModulePolicy::For(Edition::Current()).fixedTableDesign) {
+    if (guarded && m_configuration.Policies().budget.fixedTableDesign) {
         return false;
     }
     CDaoDatabase* db = GetYearDatabase();

@@ -7,8 +7,10 @@
 // tables.
 #include "budget/BudgetRights.h"
 #include "budget/BudgetTables.h"
+#include "fiscal/Configuration.h"
 #include "forms/CFormDataType.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -19,6 +21,15 @@ namespace fw {
 class View;
 }
 
+// The document and view of a template whose classes a module built on this
+// one provides (the indicator table 234 is the treasury's revenue and
+// expenditure statement); the application object hands them in.
+struct BudgetTemplateClasses {
+    int templateNumber = 0;
+    std::function<CLxDoc*(const Configuration&)> makeDocument;
+    std::function<fw::View*()> makeView;
+};
+
 class CZbDataType : public CFormDataType {
 public:
     // The module number the rights of the module's dialogs are checked under.
@@ -28,18 +39,14 @@ public:
     // The width of the document-number word WNZ in every table built here.
     static constexpr int kWordWidth = BudgetTables::kWordWidth;
 
-    CZbDataType();
+    // A template whose classes are not provided lists its forms and opens none.
+    explicit CZbDataType(const Configuration& configuration, QList<BudgetTemplateClasses> provided = {});
     ~CZbDataType() override;
 
-    // The document and view of a template whose classes a module built on
-    // this one provides (the indicator table 234 is the treasury's revenue
-    // and expenditure statement). Until they are set the template lists its
-    // forms and opens none.
-    static void SetTemplateClasses(int templateNumber, std::function<CLxDoc*()> makeDocument,
-                                   std::function<fw::View*()> makeView);
-    // A new document and view of the template, nullptr without its classes.
-    static CLxDoc* MakeTemplateDocument(int templateNumber);
-    static fw::View* MakeTemplateView(int templateNumber);
+    const Configuration& GetConfiguration() const { return m_configuration; }
+    // A new document and view of a provided template, nullptr without its classes.
+    CLxDoc* MakeTemplateDocument(int templateNumber) const;
+    fw::View* MakeTemplateView(int templateNumber) const;
 
     // The module's own setting dialogs the application's menu opens: the
     // document number words and the indicator documents' page setup, each
@@ -84,6 +91,10 @@ public:
     // NT1 are 250 bytes wide in the first and one byte in the others.
     static void CreateYsZbFileTables(CDaoDatabase* db) { BudgetTables::CreateYsZbFileTables(db); }
     static void CreateBmYsTable(CDaoDatabase* db) { BudgetTables::CreateBmYsTable(db); }
+
+private:
+    Configuration m_configuration;
+    QList<BudgetTemplateClasses> m_provided;
 };
 
 // The registered budget module descriptor; nullptr when the application

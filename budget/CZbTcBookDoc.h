@@ -7,7 +7,7 @@
 class CZbTcBookDoc : public CZbBookDoc {
     Q_OBJECT
 public:
-    CZbTcBookDoc();
+    explicit CZbTcBookDoc(const Configuration& configuration);
     ~CZbTcBookDoc() override;
 
     void InitQueryParameters() override;

@@ -184,8 +184,8 @@ bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows
     return shortage.isEmpty() || (ask && ask(ShortageQuestion(shortage)));
 }
 
-bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db,
-                          UserMessage* told)
+bool CheckAmendedDocument(const DimLevels& levels, const IndicatorRow& header, const IndicatorRowArray& rows,
+                          CDaoDatabase* db, UserMessage* told)
 {
     IndicatorRow stored;
     if (!stored.LoadIndicatorDocument(header.DH, db)) {
@@ -193,7 +193,7 @@ bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& r
     }
     IndicatorRowArray old;
     LoadDocumentRows(header.DH, header.LB, old, db);
-    const int unitLength = 1 + DimCodeLength(9, 1);
+    const int unitLength = 1 + levels.CodeLength(9, 1);
     QList<QString> keys;
     IndicatorRowArray merged;
     for (const IndicatorRow& row : old) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class DimLevels;
 class Condition;
 class SortOrder;
 
@@ -48,9 +49,10 @@ bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows
 
 // TRUE when the new rows keep, for every unit (down to its second level),
 // subject, department and class, the amount the stored document had;
-// otherwise the first difference goes to told and nothing changes.
-bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db,
-                          UserMessage* told = nullptr);
+// otherwise the first difference goes to told and nothing changes. The
+// unit codes are cut by the levels given.
+bool CheckAmendedDocument(const DimLevels& levels, const IndicatorRow& header, const IndicatorRowArray& rows,
+                          CDaoDatabase* db, UserMessage* told = nullptr);
 
 // The headers of LoadIndicatorHeaders with MY set to what each still holds
 // (its rows less the allocations drawn on it); those holding nothing are

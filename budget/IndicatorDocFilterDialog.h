@@ -4,6 +4,7 @@
 // business department, document-number word, month and review state. The
 // list always shows the document number.
 #include "budget/IndicatorDocListDialog.h"
+#include "fiscal/Configuration.h"
 
 class IndicatorDocFilterDialog : public IndicatorDocListDialog {
     Q_OBJECT
@@ -15,8 +16,9 @@ public:
         IDC_MONTH = 1009,
     };
 
-    // department: a code with its group digit; month "01" … "12" or "".
-    IndicatorDocFilterDialog(CDaoDatabase* db, const QString& typeName, int classIndex, const QStringList& numbers,
+    // department: a code with its group digit (its first level's length of
+    // the configuration's level table); month "01" … "12" or "".
+    IndicatorDocFilterDialog(const Configuration& configuration, CDaoDatabase* db, const QString& typeName, int classIndex, const QStringList& numbers,
                              bool unreviewed, bool reviewed, const QString& department, const QString& numberWord,
                              const QString& month, const QString& classCode, bool twoMakers,
                              QWidget* parent = nullptr);
@@ -31,6 +33,7 @@ protected:
     void TakeFilters() override;
 
 private:
+    Configuration m_configuration;
     QString m_classCode;
     QComboBox* m_departmentBox = nullptr;
     QComboBox* m_wordBox = nullptr;

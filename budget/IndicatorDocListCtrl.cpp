@@ -15,8 +15,9 @@
 
 #include <memory>
 
-IndicatorDocListCtrl::IndicatorDocListCtrl(CDaoDatabase* db, QWidget* parent)
+IndicatorDocListCtrl::IndicatorDocListCtrl(const DimLevels& levels, CDaoDatabase* db, QWidget* parent)
     : CLxListCtrl(parent)
+    , m_levels(levels)
     , m_db(db)
 {
     MapCommand(ID_INDICATOR_REVIEW, [this] { OnReview(); });
@@ -247,7 +248,7 @@ void IndicatorDocListCtrl::OnReview()
     QStringList changed;
     for (const QString& number : SelectedNumbers()) {
         UserMessage told;
-        if (ReviewIndicatorDocument(number, m_operator, m_db, &told)) {
+        if (ReviewIndicatorDocument(m_levels, number, m_operator, m_db, &told)) {
             changed << number;
         }
         ShowUserMessage(told);

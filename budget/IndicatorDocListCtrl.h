@@ -3,6 +3,7 @@
 // in the order of their document numbers, with their own commands: open,
 // delete, review, cancel review and overlay print.
 #include "budget/IndicatorStore.h"
+#include "fiscal/DimLevels.h"
 #include "ui/CLxListCtrl.h"
 
 #include <QString>
@@ -19,7 +20,8 @@ public:
     // The right to review and cancel reviews.
     static constexpr char kReviewRight[] = "60";
 
-    explicit IndicatorDocListCtrl(CDaoDatabase* db, QWidget* parent = nullptr);
+    // A review cuts unit codes by the levels given.
+    IndicatorDocListCtrl(const DimLevels& levels, CDaoDatabase* db, QWidget* parent = nullptr);
     ~IndicatorDocListCtrl() override;
 
     // Set by the creator before the dialog opens.
@@ -66,6 +68,7 @@ Q_SIGNALS:
     void OpenRequested();
 
 private:
+    DimLevels m_levels;
     CDaoDatabase* m_db;
     IndicatorDocFilter m_filter;
 };

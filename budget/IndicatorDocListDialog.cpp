@@ -14,9 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-IndicatorDocListDialog::IndicatorDocListDialog(CDaoDatabase* db, int dialogId, const QString& typeName,
-                                               int classIndex, const QStringList& numbers, bool unreviewed,
-                                               bool reviewed, QWidget* parent)
+IndicatorDocListDialog::IndicatorDocListDialog(const DimLevels& levels, CDaoDatabase* db, int dialogId,
+                                               const QString& typeName, int classIndex, const QStringList& numbers,
+                                               bool unreviewed, bool reviewed, QWidget* parent)
     : CLxDlg(dialogId, parent)
     , m_db(db)
     , m_typeName(typeName)
@@ -25,7 +25,7 @@ IndicatorDocListDialog::IndicatorDocListDialog(CDaoDatabase* db, int dialogId, c
     , m_unreviewed(unreviewed)
     , m_reviewed(reviewed)
 {
-    m_list = new IndicatorDocListCtrl(db, this);
+    m_list = new IndicatorDocListCtrl(levels, db, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(620, 300);
     m_class = new QComboBox(this);

@@ -26,8 +26,10 @@ public:
         IDC_REVIEWED = 1006,
     };
 
-    IndicatorDocListDialog(CDaoDatabase* db, int dialogId, const QString& typeName, int classIndex,
-                           const QStringList& numbers, bool unreviewed, bool reviewed, QWidget* parent = nullptr);
+    // levels: those a review cuts unit codes by.
+    IndicatorDocListDialog(const DimLevels& levels, CDaoDatabase* db, int dialogId, const QString& typeName,
+                           int classIndex, const QStringList& numbers, bool unreviewed, bool reviewed,
+                           QWidget* parent = nullptr);
     ~IndicatorDocListDialog() override;
 
     bool OnInitDialog() override;

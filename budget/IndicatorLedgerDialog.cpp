@@ -12,9 +12,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-IndicatorLedgerDialog::IndicatorLedgerDialog(int dialogId, CDaoDatabase* db, int classDigit, const QString& subject,
-                                             QWidget* parent)
-    : CLxDlg(dialogId, parent), database(db), classDigit(classDigit), subjectCode(subject.mid(1))
+IndicatorLedgerDialog::IndicatorLedgerDialog(int dialogId, const Configuration& configuration, CDaoDatabase* db,
+                                             int classDigit, const QString& subject, QWidget* parent)
+    : CLxDlg(dialogId, parent)
+    , configuration(configuration)
+    , database(db)
+    , classDigit(classDigit)
+    , subjectCode(subject.mid(1))
 {
     setWindowTitle(QStringLiteral("打开指标账"));
 }
@@ -88,7 +92,7 @@ void IndicatorLedgerDialog::OnPickSubject()
         return;
     }
     QString code = QString::number(classDigit) + subjectEdit->text().trimmed();
-    if (PickDimItem(database, classDigit, 2, code, this)) {
+    if (PickDimItem(configuration, database, classDigit, 2, code, this)) {
         subjectEdit->setText(code.mid(1));
         subjectEdit->setFocus();
     }

@@ -4,6 +4,7 @@
 // ledgers the business department and 含分配业务. The caller passes and
 // receives codes with their group digit; the fields show them without it.
 // The dialogs only fill in the query; they write nothing.
+#include "fiscal/Configuration.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -35,6 +36,9 @@ public:
     // The subject picker: the item list from the class and the typed subject.
     void OnPickSubject();
 
+    // The configuration whose items the picker lists and whose levels cut
+    // the department codes.
+    Configuration configuration;
     CDaoDatabase* database;
     int classDigit;
     int classIndex = -1;
@@ -43,7 +47,8 @@ public:
     int includeDistribution = 0;
 
 protected:
-    IndicatorLedgerDialog(int dialogId, CDaoDatabase* db, int classDigit, const QString& subject, QWidget* parent);
+    IndicatorLedgerDialog(int dialogId, const Configuration& configuration, CDaoDatabase* db, int classDigit,
+                          const QString& subject, QWidget* parent);
 
     // Without a class there is no subject: it is emptied and its controls disabled.
     void ApplyClassToSubject();

@@ -9,8 +9,9 @@ public:
     enum : int { IDD = 926 };
 
     // subject and department with their group digits, or empty.
-    IndicatorLedgerQueryDialog(int kind, CDaoDatabase* db, int classDigit, const QString& subject,
-                         const QString& department, int includeDistribution, QWidget* parent = nullptr);
+    IndicatorLedgerQueryDialog(int kind, const Configuration& configuration, CDaoDatabase* db, int classDigit,
+                               const QString& subject, const QString& department, int includeDistribution,
+                               QWidget* parent = nullptr);
     ~IndicatorLedgerQueryDialog() override;
 
     bool OnInitDialog() override;

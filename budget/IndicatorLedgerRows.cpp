@@ -38,16 +38,16 @@ Condition TypedPrefix(const QString& column, const QString& code)
 
 } // namespace
 
-int IndicatorRow::LoadIndicatorLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows,
-                                          CDaoDatabase* db)
+int IndicatorRow::LoadIndicatorLedgerRows(const DimLevels& levels, const IndicatorLedgerQuery& query,
+                                          IndicatorRowArray& rows, CDaoDatabase* db)
 {
     if (query.kind == 0) {
-        return LoadGeneralLedgerRows(query, rows, db);
+        return LoadGeneralLedgerRows(levels, query, rows, db);
     }
     if (query.kind == 1 && query.withAllocations) {
-        return LoadSuperiorLedgerRows(query, rows, db);
+        return LoadSuperiorLedgerRows(levels, query, rows, db);
     }
-    return LoadPendingLedgerRows(query, rows, db);
+    return LoadPendingLedgerRows(levels, query, rows, db);
 }
 
 Condition IndicatorRow::BuildLedgerFilter(int group, const QString& subject, const QString& department,
@@ -74,7 +74,8 @@ void IndicatorRow::StartLedger(int columns)
     Clear();
 }
 
-int IndicatorRow::LoadGeneralLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db)
+int IndicatorRow::LoadGeneralLedgerRows(const DimLevels& levels, const IndicatorLedgerQuery& query,
+                                 IndicatorRowArray& rows, CDaoDatabase* db)
 {
     StartLedger(7);
     LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department),
@@ -84,10 +85,11 @@ int IndicatorRow::LoadGeneralLedgerRows(const IndicatorLedgerQuery& query, Indic
     for (IndicatorRow& row : rows) {
         row.SpreadGeneralLedgerAmounts();
     }
-    return FinishLedger(query.subject, rows, {2, 5, 6});
+    return FinishLedger(levels, query.subject, rows, {2, 5, 6});
 }
 
-int IndicatorRow::LoadPendingLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db)
+int IndicatorRow::LoadPendingLedgerRows(const DimLevels& levels, const IndicatorLedgerQuery& query,
+                                 IndicatorRowArray& rows, CDaoDatabase* db)
 {
     StartLedger(3);
     const int kind = query.kind;
@@ -122,10 +124,11 @@ int IndicatorRow::LoadPendingLedgerRows(const IndicatorLedgerQuery& query, Indic
     for (IndicatorRow& row : rows) {
         row.SpreadBalanceAmounts();
     }
-    return FinishLedger(query.subject, rows, {2});
+    return FinishLedger(levels, query.subject, rows, {2});
 }
 
-int IndicatorRow::LoadSuperiorLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db)
+int IndicatorRow::LoadSuperiorLedgerRows(const DimLevels& levels, const IndicatorLedgerQuery& query,
+                                 IndicatorRowArray& rows, CDaoDatabase* db)
 {
     StartLedger(3);
     LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department) &&
@@ -159,10 +162,11 @@ int IndicatorRow::LoadSuperiorLedgerRows(const IndicatorLedgerQuery& query, Indi
     for (IndicatorRow& row : rows) {
         row.SpreadBalanceAmounts();
     }
-    return FinishLedger(query.subject, rows, {2});
+    return FinishLedger(levels, query.subject, rows, {2});
 }
 
-int IndicatorRow::FinishLedger(const QString& subject, IndicatorRowArray& rows, const QList<int>& detailZeroColumns)
+int IndicatorRow::FinishLedger(const DimLevels& levels, const QString& subject, IndicatorRowArray& rows,
+                               const QList<int>& detailZeroColumns)
 {
     // A loaded row without a department heads the rows after it, yet its
     // own amount belongs to the year's total.
@@ -173,7 +177,7 @@ int IndicatorRow::FinishLedger(const QString& subject, IndicatorRowArray& rows, 
             headless.AddColumnAmounts(row);
         }
     }
-    InsertSubjectHeaderRows(subject, rows);
+    InsertSubjectHeaderRows(levels, subject, rows);
     SumSubjectHeaderRows(rows);
     AppendYearTotalRow(rows);
     rows.last().AddColumnAmounts(headless);
@@ -212,7 +216,7 @@ void IndicatorRow::SpreadBalanceAmounts()
     ColumnAmounts[2] = ColumnAmounts[0] - ColumnAmounts[1];
 }
 
-void IndicatorRow::InsertSubjectHeaderRows(const QString& subject, IndicatorRowArray& rows)
+void IndicatorRow::InsertSubjectHeaderRows(const DimLevels& levels, const QString& subject, IndicatorRowArray& rows)
 {
     // The walk goes upwards from the last row; an inserted header takes the
     // place of the row it heads and is looked at next. A first walk over the
@@ -221,7 +225,7 @@ void IndicatorRow::InsertSubjectHeaderRows(const QString& subject, IndicatorRowA
     // row down to its final place from the end, so that a ledger of 200,000
     // rows costs one pass and is never held twice.
     const auto parentOf = [&](const QString& code, const IndicatorRow* above, QString& parent) {
-        parent = CCkKm::ParentCode(code);
+        parent = levels.ParentCode(code);
         const bool filtered =
             subject.size() > 1 && (parent == subject || !MatchWildcard(parent, subject + QLatin1Char('*')));
         return !(parent.size() <= 1 || (above && above->KNO0.startsWith(parent)) || filtered);

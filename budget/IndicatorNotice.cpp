@@ -35,9 +35,9 @@ void Tell(QList<UserMessage>* told, const UserMessage& message)
     }
 }
 
-QString UnitName(const QString& code, CDaoDatabase* db, QList<UserMessage>* told)
+QString UnitName(const DimLevels& levels, const QString& code, CDaoDatabase* db, QList<UserMessage>* told)
 {
-    CCkKm unit(code);
+    CCkKm unit(levels, code);
     UserMessage why;
     const bool found = unit.Select(db, CCkKm::kExact, &why) == 1;
     Tell(told, why);
@@ -115,18 +115,18 @@ QString ComposeCopyToText(const IndicatorRow& header, const QString& unitName)
                .arg(TextToInt(header.T.mid(6, 2)));
 }
 
-QString SubjectLevelsText(const QString& subject, CDaoDatabase* db, QList<UserMessage>* told)
+QString SubjectLevelsText(const DimLevels& levels, const QString& subject, CDaoDatabase* db, QList<UserMessage>* told)
 {
     static const QString levelWords = QStringLiteral("类款项目节叶");
     if (subject.isEmpty()) {
         return QString();
     }
-    const int level = DimCodeLevel(subject);
+    const int level = levels.CodeLevel(subject);
     if (level < 0 || level > 5) {
         return QString();
     }
     const int group = subject.at(0).digitValue();
-    CCkKm item(subject);
+    CCkKm item(levels, subject);
     QString joined;
     QStringList codes;
     QStringList names;
@@ -135,20 +135,21 @@ QString SubjectLevelsText(const QString& subject, CDaoDatabase* db, QList<UserMe
     Tell(told, why);
     QStringList parts;
     for (int i = 0; i <= level; ++i) {
-        const int start = i == 0 ? 1 : DimCodeLength(group, i - 1) + 1;
-        parts << QStringLiteral("（") + subject.mid(start, DimLevelLength(group, i)) + levelWords.at(i) +
+        const int start = i == 0 ? 1 : levels.CodeLength(group, i - 1) + 1;
+        parts << QStringLiteral("（") + subject.mid(start, levels.Length(group, i)) + levelWords.at(i) +
                      QStringLiteral("）") + names.value(i);
     }
     return parts.join(QStringLiteral("、"));
 }
 
-QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db, QList<UserMessage>* told)
+QString IndicatorUnitsText(const DimLevels& levels, const IndicatorRowArray& rows, CDaoDatabase* db,
+                           QList<UserMessage>* told)
 {
     if (rows.isEmpty()) {
         return QString();
     }
     const QString& first = rows[0].KNO4;
-    QString text = UnitName(first, db, told);
+    QString text = UnitName(levels, first, db, told);
     for (const IndicatorRow& row : rows) {
         if (row.KNO4 != first) {
             return text + QStringLiteral("等单位");
@@ -157,10 +158,10 @@ QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db, QLis
     return text;
 }
 
-QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, const NoticeIssuer& issuer,
-                               CDaoDatabase* db, QList<UserMessage>* told)
+QString ComposeIndicatorNotice(const DimLevels& levels, const IndicatorRow& header, const IndicatorRowArray& rows,
+                               const NoticeIssuer& issuer, CDaoDatabase* db, QList<UserMessage>* told)
 {
-    QString text = IndicatorUnitsText(rows, db, told) + QStringLiteral("：\r\n");
+    QString text = IndicatorUnitsText(levels, rows, db, told) + QStringLiteral("：\r\n");
     IndicatorDocPrintSettings settings;
     settings.Load(db);
     if (header.LB == IndicatorKind::SuperiorAllocation && !header.DM.isEmpty()) {
@@ -190,7 +191,7 @@ QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArr
     const int subject = CommonCodeIndex(0, rows);
     const int unit = CommonCodeIndex(4, rows);
     if (subject >= 0) {
-        text += QStringLiteral("，此款列入：") + SubjectLevelsText(rows[subject].KNO0, db, told);
+        text += QStringLiteral("，此款列入：") + SubjectLevelsText(levels, rows[subject].KNO0, db, told);
     }
     text += QStringLiteral("。");
     if (subject == -2 || unit == -2) {
@@ -201,15 +202,15 @@ QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArr
             }
             const QString amount = TenThousands(row.MY) + QStringLiteral("万元");
             if (unit == -2) {
-                QString name = UnitName(row.KNO4, db, told);
+                QString name = UnitName(levels, row.KNO4, db, told);
                 if (name.isEmpty()) {
                     name = QStringLiteral("不明单位");
                 }
                 text += name + amount +
-                        (subject < 0 ? QStringLiteral("，列入") + SubjectLevelsText(row.KNO0, db, told) : QString()) +
+                        (subject < 0 ? QStringLiteral("，列入") + SubjectLevelsText(levels, row.KNO0, db, told) : QString()) +
                         QStringLiteral("。\r\n");
             } else {
-                text += QStringLiteral("列入") + SubjectLevelsText(row.KNO0, db, told) + QStringLiteral("，") + amount +
+                text += QStringLiteral("列入") + SubjectLevelsText(levels, row.KNO0, db, told) + QStringLiteral("，") + amount +
                         QStringLiteral("。\r\n");
             }
         }

@@ -40,16 +40,19 @@ QString ComposeCopyToText(const IndicatorRow& header, const QString& unitName);
 
 // The levels of a subject with their words and names: "（20类）一般公共服务、
 // （01款）人大事务、（02项）行政运行". Empty for an empty code or one of no level.
-// Here and below, the error box of each item query that fails is appended to
-// told (when given), in order, for the caller to show.
-QString SubjectLevelsText(const QString& subject, CDaoDatabase* db, QList<UserMessage>* told = nullptr);
+// Here and below, the codes are cut by the levels given and the error box of
+// each item query that fails is appended to told (when given), in order, for
+// the caller to show.
+QString SubjectLevelsText(const DimLevels& levels, const QString& subject, CDaoDatabase* db,
+                          QList<UserMessage>* told = nullptr);
 
 // The first row's unit name, followed by "等单位" when another unit follows.
-QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db, QList<UserMessage>* told = nullptr);
+QString IndicatorUnitsText(const DimLevels& levels, const IndicatorRowArray& rows, CDaoDatabase* db,
+                           QList<UserMessage>* told = nullptr);
 
 // The body of the notice: the addressees, the source document, what is
 // handed down with its amount in 万元 and subject, one line per unit or
 // subject where they differ, the issuing unit when the print settings ask
 // for it, and the date in Chinese numerals.
-QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, const NoticeIssuer& issuer,
-                               CDaoDatabase* db, QList<UserMessage>* told = nullptr);
+QString ComposeIndicatorNotice(const DimLevels& levels, const IndicatorRow& header, const IndicatorRowArray& rows,
+                               const NoticeIssuer& issuer, CDaoDatabase* db, QList<UserMessage>* told = nullptr);

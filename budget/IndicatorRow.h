@@ -10,6 +10,8 @@
 #include <QString>
 
 class CDaoDatabase;
+class Configuration;
+class DimLevels;
 class Condition;
 class SortOrder;
 struct RoleTablePolicy;
@@ -103,10 +105,12 @@ public:
     // An allocation (kinds 10 and 20) beyond what its source still holds is
     // saved only when ask, told every shortage, says so; the question waits
     // outside the transaction and the save checks again. A document of
-    // class 4 that does not keep the totals it had is refused with told.
-    bool SaveCheckedIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy& edition, int docClass, bool isUpdate,
-                                      const QString& oldNumber, const IndicatorRowArray& rows, const UserQuestion& ask,
-                                      UserMessage* told = nullptr);
+    // class 4 that does not keep the totals it had (its units compared down
+    // to their second level of the configuration's level table) is refused
+    // with told.
+    bool SaveCheckedIndicatorDocument(CDaoDatabase* db, const Configuration& configuration, int docClass,
+                                      bool isUpdate, const QString& oldNumber, const IndicatorRowArray& rows,
+                                      const UserQuestion& ask, UserMessage* told = nullptr);
     // Appends the headers (rows) the condition selects in the order of the
     // table's columns given (one the table does not declare is refused
     // before anything runs), each read into this work record and copied, so
@@ -158,16 +162,21 @@ public:
     // The ledger of the query's kind: 0 指标总账; 1 with allocations
     // 上级指标账 with the allocations under each document; otherwise
     // 上级指标账 (1) or 本级待分指标账 (2), withAllocations adding them.
-    int LoadIndicatorLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db);
+    // The subjects' header rows are cut by the levels given.
+    int LoadIndicatorLedgerRows(const DimLevels& levels, const IndicatorLedgerQuery& query, IndicatorRowArray& rows,
+                                CDaoDatabase* db);
     // The rows of a group (3 to 5; negative: every expenditure group) below
     // the subject and department codes; the codes are matched literally
     // except that "*" and "?" in them stay wildcards. subjectColumn holds
     // the subject (KNO0, or DK for the allocations of a subject).
     static Condition BuildLedgerFilter(int group, const QString& subject, const QString& department,
                                        const QString& subjectColumn = QStringLiteral("KNO0"));
-    int LoadGeneralLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db);
-    int LoadPendingLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db);
-    int LoadSuperiorLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db);
+    int LoadGeneralLedgerRows(const DimLevels& levels, const IndicatorLedgerQuery& query, IndicatorRowArray& rows,
+                              CDaoDatabase* db);
+    int LoadPendingLedgerRows(const DimLevels& levels, const IndicatorLedgerQuery& query, IndicatorRowArray& rows,
+                              CDaoDatabase* db);
+    int LoadSuperiorLedgerRows(const DimLevels& levels, const IndicatorLedgerQuery& query, IndicatorRowArray& rows,
+                               CDaoDatabase* db);
     // The seven columns of 指标总账 from LB and MY, and the document number
     // in WNZ; the three columns 原指标, 已分指标, 待分数 likewise.
     void SpreadGeneralLedgerAmounts();
@@ -175,8 +184,9 @@ public:
     // Headers before every subject's rows and their parents' headers (not
     // for the filter's own code or codes above it); a subject, document
     // number and unit shown once where rows repeat them. subject is the
-    // ledger's subject code as typed ("*" and "?" wildcards).
-    static void InsertSubjectHeaderRows(const QString& subject, IndicatorRowArray& rows);
+    // ledger's subject code as typed ("*" and "?" wildcards). The levels
+    // give each code's parent.
+    static void InsertSubjectHeaderRows(const DimLevels& levels, const QString& subject, IndicatorRowArray& rows);
     // Each header sums the rows below it, without counting anything twice.
     static void SumSubjectHeaderRows(IndicatorRowArray& rows);
     // "    本年合计" over the detail rows, appended.
@@ -187,19 +197,19 @@ public:
     // 单位指标账 of a unit (and the units below it): the total, then one
     // column per category list (code prefixes without the group digit,
     // separated by ';'); a document's rows of one subject merged.
-    int LoadUnitLedgerRows(const QString& unit, const QStringList& categoryLists, IndicatorRowArray& rows,
-                           CDaoDatabase* db);
+    int LoadUnitLedgerRows(const DimLevels& levels, const QString& unit, const QStringList& categoryLists,
+                           IndicatorRowArray& rows, CDaoDatabase* db);
     // 单位指标支出账: indicators, expenditure and quotas of one unit, with
     // the payment slips and the vouchers as the query asks. 0 rows, no
     // total, when nothing is found. A chart that cannot be read for the
     // unpaid-quota role (of the edition's role table) goes to *why when
     // given; the slips then count as unissued.
-    int LoadUnitExpenditureRows(const UnitExpenditureQuery& query, IndicatorRowArray& rows,
+    int LoadUnitExpenditureRows(const DimLevels& levels, const UnitExpenditureQuery& query, IndicatorRowArray& rows,
                                 const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why = nullptr);
     // 上下级指标对账单: what this file gave the unit against what the unit's
     // own year file (other) recorded as received.
-    int LoadReconciliationRows(int hideMatched, const QString& unit, IndicatorRowArray& rows, CDaoDatabase* db,
-                               CDaoDatabase* other);
+    int LoadReconciliationRows(const DimLevels& levels, int hideMatched, const QString& unit, IndicatorRowArray& rows,
+                               CDaoDatabase* db, CDaoDatabase* other);
     // 三栏式指标账: the query's kinds in date order with a running balance,
     // month and year-to-date lines.
     int LoadThreeColumnRows(const ThreeColumnLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db);
@@ -225,11 +235,13 @@ private:
     // and copied; the work record holds the last of them afterwards.
     void ReadStoredRows(RecordRows<StoredIndicatorRow>& read, IndicatorRowArray& rows);
     // The ledger steps after loading; columns cleared on detail rows at the end.
-    int FinishLedger(const QString& subject, IndicatorRowArray& rows, const QList<int>& detailZeroColumns);
+    int FinishLedger(const DimLevels& levels, const QString& subject, IndicatorRowArray& rows,
+                     const QList<int>& detailZeroColumns);
     void StartLedger(int columns);
 
+    // checked: the levels the checks cut unit codes by; nullptr for none.
     bool SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy* edition, int docClass, bool isUpdate,
-                               const QString& oldNumber, const IndicatorRowArray* rows, bool checked,
+                               const QString& oldNumber, const IndicatorRowArray* rows, const DimLevels* checked,
                                const UserQuestion& ask, UserMessage* told);
 };
 

@@ -194,7 +194,8 @@ bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, const Q
     return deleted;
 }
 
-bool ReviewIndicatorDocument(const QString& number, const QString& reviewer, CDaoDatabase* db, UserMessage* told)
+bool ReviewIndicatorDocument(const DimLevels& levels, const QString& number, const QString& reviewer, CDaoDatabase* db,
+                             UserMessage* told)
 {
     // Checked in the review's transaction: no other program reviews or
     // changes the document between the checks and the state they allow.
@@ -216,7 +217,7 @@ bool ReviewIndicatorDocument(const QString& number, const QString& reviewer, CDa
                 }
                 // An allocation reaches the lowest units: a unit with items
                 // below it cannot take indicator itself.
-                CCkKm unit(row.KNO4);
+                CCkKm unit(levels, row.KNO4);
                 UserMessage failure;
                 if (unit.Select(db, CCkKm::kSubtree, &failure) > 1) {
                     return Refuse(told, QStringLiteral("单位“%1”还有下级单位，不能复核！请将指标分配到它的下级单位。")

@@ -79,7 +79,7 @@ void DeleteDocumentBody(const QString& number, CDaoDatabase* db);
 // Marks a document reviewed by the reviewer (FALSE when it already is, or
 // when an expenditure allocation goes to a unit that has sub-units, which
 // told then says).
-bool ReviewIndicatorDocument(const QString& number, const QString& reviewer, CDaoDatabase* db,
+bool ReviewIndicatorDocument(const DimLevels& levels, const QString& number, const QString& reviewer, CDaoDatabase* db,
                              UserMessage* told = nullptr);
 // Takes back a review (only its reviewer, self) or the second handler's
 // step (only that operator).

@@ -5,6 +5,7 @@
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorStore.h"
 #include "budget/IndicatorText.h"
+#include "fiscal/Configuration.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -134,27 +135,28 @@ bool IndicatorRow::CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, Q
 bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
                                          const UserQuestion& ask, UserMessage* told)
 {
-    return SaveIndicatorDocument(db, nullptr, docClass, isUpdate, oldNumber, nullptr, false, ask, told);
+    return SaveIndicatorDocument(db, nullptr, docClass, isUpdate, oldNumber, nullptr, nullptr, ask, told);
 }
 
 bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy& edition, int docClass, bool isUpdate,
                                          const QString& oldNumber, const IndicatorRowArray& rows,
                                          const UserQuestion& ask, UserMessage* told)
 {
-    return SaveIndicatorDocument(db, &edition, docClass, isUpdate, oldNumber, &rows, false, ask, told);
+    return SaveIndicatorDocument(db, &edition, docClass, isUpdate, oldNumber, &rows, nullptr, ask, told);
 }
 
-bool IndicatorRow::SaveCheckedIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy& edition, int docClass,
+bool IndicatorRow::SaveCheckedIndicatorDocument(CDaoDatabase* db, const Configuration& configuration, int docClass,
                                                 bool isUpdate, const QString& oldNumber,
                                                 const IndicatorRowArray& rows, const UserQuestion& ask,
                                                 UserMessage* told)
 {
-    return SaveIndicatorDocument(db, &edition, docClass, isUpdate, oldNumber, &rows, true, ask, told);
+    return SaveIndicatorDocument(db, &configuration.Policies().roles, docClass, isUpdate, oldNumber, &rows,
+                                 &configuration.Levels(), ask, told);
 }
 
 bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy* edition, int docClass,
                                          bool isUpdate, const QString& oldNumber, const IndicatorRowArray* rows,
-                                         bool checked, const UserQuestion& ask, UserMessage* told)
+                                         const DimLevels* checked, const UserQuestion& ask, UserMessage* told)
 {
     const auto refuse = [&](const QString& text) {
         if (told) {
@@ -184,7 +186,7 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy
                 return false;
             }
             if (docClass == IndicatorClass::AmendedExpenditure && LB % 10 == 0 &&
-                !CheckAmendedDocument(*this, *rows, db, told)) {
+                !CheckAmendedDocument(*checked, *this, *rows, db, told)) {
                 return false;
             }
         }

@@ -158,8 +158,8 @@ int IndicatorRow::MergeSameDocumentRows(IndicatorRowArray& rows)
     return int(rows.size());
 }
 
-int IndicatorRow::LoadUnitLedgerRows(const QString& unit, const QStringList& categoryLists, IndicatorRowArray& rows,
-                                     CDaoDatabase* db)
+int IndicatorRow::LoadUnitLedgerRows(const DimLevels& levels, const QString& unit, const QStringList& categoryLists,
+                                     IndicatorRowArray& rows, CDaoDatabase* db)
 {
     const int m = int(categoryLists.size());
     StartLedger(m + 1);
@@ -195,14 +195,15 @@ int IndicatorRow::LoadUnitLedgerRows(const QString& unit, const QStringList& cat
     for (IndicatorRow& row : rows) {
         row.KNO4.clear();
     }
-    InsertSubjectHeaderRows(QString(), rows);
+    InsertSubjectHeaderRows(levels, QString(), rows);
     SumSubjectHeaderRows(rows);
     AppendYearTotalRow(rows);
     return int(rows.size());
 }
 
-int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, IndicatorRowArray& rows,
-                                          const RoleTablePolicy& edition, CDaoDatabase* db, UserMessage* why)
+int IndicatorRow::LoadUnitExpenditureRows(const DimLevels& levels, const UnitExpenditureQuery& query,
+                                          IndicatorRowArray& rows, const RoleTablePolicy& edition, CDaoDatabase* db,
+                                          UserMessage* why)
 {
     StartLedger(6);
     const QString& unit = query.unit;
@@ -296,7 +297,7 @@ int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, Ind
     for (IndicatorRow& row : rows) {
         row.KNO4.clear();
     }
-    InsertSubjectHeaderRows(QString(), rows);
+    InsertSubjectHeaderRows(levels, QString(), rows);
     SumSubjectHeaderRows(rows);
     for (IndicatorRow& row : rows) {
         if (row.DH.isEmpty()) {
@@ -311,8 +312,8 @@ int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, Ind
     return int(rows.size());
 }
 
-int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, IndicatorRowArray& rows,
-                                         CDaoDatabase* db, CDaoDatabase* other)
+int IndicatorRow::LoadReconciliationRows(const DimLevels& levels, int hideMatched, const QString& unit,
+                                         IndicatorRowArray& rows, CDaoDatabase* db, CDaoDatabase* other)
 {
     StartLedger(3);
     LoadIndicatorRows(Condition::Equals(QStringLiteral("KNO4"), unit) && AllocationKinds() &&
@@ -403,7 +404,7 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
     for (IndicatorRow& row : rows) {
         row.KNO4.clear();
     }
-    InsertSubjectHeaderRows(QString(), rows);
+    InsertSubjectHeaderRows(levels, QString(), rows);
     SumSubjectHeaderRows(rows);
     return int(rows.size());
 }

@@ -16,8 +16,9 @@ public:
     };
 
     // subject and unit with their group digits, or empty.
-    ThreeColumnLedgerQueryDialog(CDaoDatabase* db, int classDigit, const QString& subject, const QString& unit, int distributed,
-                         int superiorUndistributed, int ownUndistributed, QWidget* parent = nullptr);
+    ThreeColumnLedgerQueryDialog(const Configuration& configuration, CDaoDatabase* db, int classDigit,
+                                 const QString& subject, const QString& unit, int distributed,
+                                 int superiorUndistributed, int ownUndistributed, QWidget* parent = nullptr);
     ~ThreeColumnLedgerQueryDialog() override;
 
     bool OnInitDialog() override;

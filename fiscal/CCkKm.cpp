@@ -109,7 +109,7 @@ void CCkKm::GetColumnDefs(QList<FieldRule>& rules) const
     FieldRule rule;
     const int group = GroupOf(KNO);
     rule.Set(QStringLiteral("科目代码"), QStringLiteral("STRING DIGIT"),
-             KNO.isEmpty() || group < 0 ? 16 : 1 + DimCodeLength(group, 5), -1, false);
+             KNO.isEmpty() || group < 0 ? 16 : 1 + m_levels.CodeLength(group, 5), -1, false);
     rule.field = QStringLiteral("KNO");
     rules << rule;
     rule.Set(QStringLiteral("科目名称"), QStringLiteral("MDBSTRING"), 40, -1, false);
@@ -133,11 +133,11 @@ int CCkKm::CheckDelete(CDaoDatabase* db, QString& message, UserMessage* why) con
     if (copy.Select(db, kChildren, why) != 0) {
         return 0;
     }
-    const QString parent = ParentCode(KNO);
+    const QString parent = m_levels.ParentCode(KNO);
     if (parent.size() <= 1) {
         return 0;
     }
-    CCkKm parentItem(parent);
+    CCkKm parentItem(m_levels, parent);
     return parentItem.Select(db, kChildren, why) < 2 ? 2 : 0;
 }
 
@@ -146,7 +146,7 @@ bool CCkKm::CheckFieldValue(const FieldRule& rule) const
     // A code must name a level (or be a group's root), else the item could
     // never be listed or reached.
     if (rule.field == QLatin1String("KNO")) {
-        return DimCodeLevel(rule.value) >= -1;
+        return m_levels.CodeLevel(rule.value) >= -1;
     }
     return true;
 }
@@ -164,7 +164,7 @@ Condition CCkKm::WhereClause(int mode) const
         if (KNO.isEmpty()) {
             return Condition();
         }
-        if (n == 1 || DimCodeLevel(KNO) >= 0) {
+        if (n == 1 || m_levels.CodeLevel(KNO) >= 0) {
             return Condition::BeginsWith(k, KNO, Condition::LikeCase::Upper);
         }
         return none;
@@ -174,13 +174,13 @@ Condition CCkKm::WhereClause(int mode) const
         }
         int level = -1;
         if (n > 1) {
-            level = DimCodeLevel(KNO);
+            level = m_levels.CodeLevel(KNO);
             if (level < 0 || level >= 5) {
                 return none;
             }
         }
         return Condition::BeginsWith(k, KNO, Condition::LikeCase::Upper) && Condition::NotEquals(k, KNO) &&
-               Condition::Equals(QStringLiteral("Len(Rtrim(KNO))"), 1 + DimCodeLength(g, level + 1));
+               Condition::Equals(QStringLiteral("Len(Rtrim(KNO))"), 1 + m_levels.CodeLength(g, level + 1));
     }
     default:
         return none;
@@ -241,7 +241,7 @@ int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const Condit
         ItemsSelect(where.IsEmpty() ? WhereClause(mode) : where, order.IsEmpty() ? OrderClause() : order);
     try {
         RecordRows<DimensionItemRow> rows(DimensionItemTable(), db, sql, {});
-        CCkKm item;
+        CCkKm item(m_levels);
         while (rows.Next(item)) {
             items << item;
         }
@@ -263,7 +263,7 @@ int CCkKm::Insert(int options, CDaoDatabase* db, UserMessage* why) const
     } catch (const CDaoException&) {
         // Refused by the engine (a value too wide): no row carries it.
     }
-    CCkKm copy(KNO);
+    CCkKm copy(m_levels, KNO);
     return copy.Select(db, kExact, why);
 }
 
@@ -323,10 +323,10 @@ bool CCkKm::Add(CDaoDatabase* db, UserMessage* why)
             return false;
         }
         // Postings stay on lowest-level items: a parent's first child takes them.
-        const QString parentCode = ParentCode(KNO);
+        const QString parentCode = m_levels.ParentCode(KNO);
         if (!parentCode.isEmpty()) {
-            CCkKm parent(parentCode);
-            if (CCkKm(parentCode).Select(db, kChildren, &refusal) == 1 && parent.Select(db, kExact, &refusal) > 0) {
+            CCkKm parent(m_levels, parentCode);
+            if (CCkKm(m_levels, parentCode).Select(db, kChildren, &refusal) == 1 && parent.Select(db, kExact, &refusal) > 0) {
                 RenameInReferences(db, parent);
             }
         }
@@ -348,7 +348,7 @@ bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why)
     if (!Validate(why)) {
         return false;
     }
-    CCkKm stored(old.KNO);
+    CCkKm stored(m_levels, old.KNO);
     UserMessage failure;
     if (stored.Select(db, kExact, &failure) < 1) {
         if (!failure.IsEmpty()) {
@@ -361,7 +361,7 @@ bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why)
         return false;
     }
     const int group = GroupOf(KNO);
-    const int longest = 1 + DimCodeLength(group, 5);
+    const int longest = 1 + m_levels.CodeLength(group, 5);
     if (longest < stored.MaxCodeLength(db) + int(KNO.size()) - int(old.KNO.size())) {
         tell(QStringLiteral("源对象“") + old.KNO + QStringLiteral("”修改成“") + KNO + QStringLiteral("”后代码超长，不能修改！"));
         return false;
@@ -370,7 +370,7 @@ bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why)
     QString message;
     const bool renamed = RunInTransactionIf(db, [&] {
         stored.Delete(dbDenyWrite, kExact, db);
-        CCkKm probe(KNO);
+        CCkKm probe(m_levels, KNO);
         if (probe.Select(db, kExact, &failure) > 0) {
             message = duplicate;
             return false;
@@ -423,8 +423,8 @@ bool CCkKm::Remove(CDaoDatabase* db, UserMessage* why)
     }
     // A referenced only child takes its parent's place; should the rename
     // fail, the parent's row comes back with everything else.
-    CCkKm child(KNO);
-    CCkKm parent(ParentCode(KNO));
+    CCkKm child(m_levels, KNO);
+    CCkKm parent(m_levels, m_levels.ParentCode(KNO));
     child.Select(db, kExact, &failure);
     if (failure.IsEmpty()) {
         parent.Select(db, kExact, &failure);
@@ -462,23 +462,6 @@ int CCkKm::MaxCodeLength(CDaoDatabase* db) const
                       rows.Params());
 }
 
-QString CCkKm::ParentCode(const QString& code)
-{
-    if (code.size() <= 1) {
-        return QString();
-    }
-    const int g = GroupOf(code);
-    if (code.size() == 1 + DimCodeLength(g, 0)) {
-        return code.left(1);
-    }
-    for (int level = 1; level <= 5; ++level) {
-        if (code.size() == 1 + DimCodeLength(g, level)) {
-            return code.left(1 + DimCodeLength(g, level - 1));
-        }
-    }
-    return QString();
-}
-
 void CCkKm::AddUnitSubTables(int report, const QString& prefix, const QString& code, CDaoDatabase* db,
                              UserMessage* why)
 {
@@ -492,7 +475,7 @@ void CCkKm::AddUnitSubTables(int report, const QString& prefix, const QString& c
             continue;
         }
         ReportCatalogTable().Insert(db, ReportCatalogEntry{report, subNo, child.NA, QString()});
-        CCkKm().AddUnitSubTables(report, subNo, child.KNO, db, why);
+        CCkKm(m_levels).AddUnitSubTables(report, subNo, child.KNO, db, why);
     }
 }
 
@@ -501,7 +484,7 @@ int CCkKm::LoadChildOpeningBalances(const QString& account, const QStringList& f
                                     QList<double>& quantities, bool& flag, UserMessage* why) const
 {
     flag = false;
-    const int level = DimCodeLevel(KNO);
+    const int level = m_levels.CodeLevel(KNO);
     if (level < -1) {
         return 0;
     }
@@ -584,8 +567,8 @@ bool IsDigits(const QString& text)
 
 } // namespace
 
-bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLength, int newLength,
-                              const QString& prefix, UserMessage* why)
+bool CCkKm::ChangeLevelLength(CDaoDatabase* db, const DimLevels& levels, int group, int level, int oldLength,
+                              int newLength, const QString& prefix, UserMessage* why)
 {
     const auto refuse = [&](const QString& text) {
         if (why) {
@@ -599,20 +582,20 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLen
     if (oldLength == newLength) {
         return true;
     }
-    if (newLength + DimCodeLength(group, 5) - oldLength >= 16) {
+    if (newLength + levels.CodeLength(group, 5) - oldLength >= 16) {
         return refuse(QStringLiteral("代码长度超界！"));
     }
     const QString kno = QStringLiteral("KNO");
     const QString filter =
         prefix.isEmpty() ? QString() : QStringLiteral(" And ") + Condition::BeginsWith(kno, prefix).Sql();
     const QString inGroup = Condition::BeginsWith(kno, QString::number(group)).Sql();
-    const int p = level == 0 ? 1 : 1 + DimCodeLength(group, level - 1);
+    const int p = level == 0 ? 1 : 1 + levels.CodeLength(group, level - 1);
     QString statement;
     if (newLength < oldLength) {
         const double largest = SelectDouble(
             db, FormatString("Select iif(Count(*)>0,val(Max(Mid(KNO,%d,%d))),-1) From PRG Where %s And "
                              "Len(RTrim(KNO))=%d%s",
-                             p + 1, oldLength, inGroup, 1 + DimCodeLength(group, level), filter));
+                             p + 1, oldLength, inGroup, 1 + levels.CodeLength(group, level), filter));
         if (largest < 0) {
             return true;
         }
@@ -647,11 +630,11 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLen
     return true;
 }
 
-bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, QString& s, const QString& t,
-                         QString* failedCode, UserMessage* why)
+bool CCkKm::PasteSubtree(const DimLevels& levels, bool move, CDaoDatabase* target, CDaoDatabase* source,
+                         QString& s, const QString& t, QString* failedCode, UserMessage* why)
 {
     // Codes may come from outside (the clipboard): digits of a level only.
-    if (!IsDigits(s) || DimCodeLevel(s) < 0 || !IsDigits(t) || DimCodeLevel(t) < -1) {
+    if (!IsDigits(s) || levels.CodeLevel(s) < 0 || !IsDigits(t) || levels.CodeLevel(t) < -1) {
         return false;
     }
     // The codes above s: every code s begins with, s itself aside.
@@ -663,16 +646,16 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
                                          (Condition::NotEquals(QStringLiteral("KNO"), s) &&
                                           Condition::BeginsWith(QStringLiteral("KNO"), s))
                                              .Where());
-    const int d = DimCodeLevel(t) + 1;
+    const int d = levels.CodeLevel(t) + 1;
     if (d < 0 || d > 5) {
         return false;
     }
     const int targetGroup = GroupOf(t);
     QString segment = s.mid(a);
-    if (!ZeroPadText(segment, DimLevelLength(targetGroup, d), true)) {
+    if (!ZeroPadText(segment, levels.Length(targetGroup, d), true)) {
         return false;
     }
-    CCkKm item(s);
+    CCkKm item(levels, s);
     if (item.Select(source, kExact, why) < 1) {
         return false;
     }
@@ -691,7 +674,7 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
                                 QFileInfo(source->GetName()).absoluteFilePath(), Qt::CaseInsensitive) == 0;
     CCkKm pasted(item);
     pasted.KNO = t + segment;
-    CCkKm found(pasted.KNO);
+    CCkKm found(levels, pasted.KNO);
     const int taken = found.Select(target, kExact, &failed);
     if (!failed.IsEmpty()) {
         return stop();
@@ -700,25 +683,25 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
         if (!sameFile) {
             return false;
         }
-        pasted.KNO = CCkKm(t).NextChildCode(target);
+        pasted.KNO = CCkKm(levels, t).NextChildCode(target);
         pasted.UN = found.UN;
         pasted.Path = found.Path;
         const QString copyMark = QStringLiteral("复件：");
         pasted.NA = item.NA.startsWith(copyMark) ? found.NA : copyMark + item.NA;
-        if (CCkKm(pasted.KNO).Select(target, kExact, &failed) > 0 || !failed.IsEmpty()) {
+        if (CCkKm(levels, pasted.KNO).Select(target, kExact, &failed) > 0 || !failed.IsEmpty()) {
             return stop();
         }
     }
     if (move) {
-        const int sourceLevel = DimCodeLevel(s);
+        const int sourceLevel = levels.CodeLevel(s);
         const int sourceGroup = GroupOf(s);
         const int newGroup = GroupOf(pasted.KNO);
         const bool moved = RunInTransactionIf(target, [&] {
             for (int i = 5; i > sourceLevel; --i) {
                 const int targetLevel = i + d - sourceLevel;
                 if (targetLevel < 6 &&
-                    !ChangeLevelLength(target, sourceGroup, i, DimLevelLength(sourceGroup, i),
-                                       DimLevelLength(newGroup, targetLevel), s, why)) {
+                    !ChangeLevelLength(target, levels, sourceGroup, i, levels.Length(sourceGroup, i),
+                                       levels.Length(newGroup, targetLevel), s, why)) {
                     return false;
                 }
             }
@@ -738,7 +721,7 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
         }
         if (m > 0) {
             CCkKmArray children;
-            CCkKm(s).LoadArray(source, children, kExact,
+            CCkKm(levels, s).LoadArray(source, children, kExact,
                                Condition::BeginsWith(QStringLiteral("KNO"), s) &&
                                    Condition::Equals(QStringLiteral("Len(Rtrim(KNO))"), m),
                                SortOrder(), &failed);
@@ -747,7 +730,7 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
             }
             for (const CCkKm& child : children) {
                 QString code = child.KNO;
-                if (!PasteSubtree(false, target, source, code, pasted.KNO, &failure, why)) {
+                if (!PasteSubtree(levels, false, target, source, code, pasted.KNO, &failure, why)) {
                     if (failure.isEmpty()) {
                         failure = child.KNO;
                     }
@@ -778,7 +761,7 @@ QString CCkKm::NextChildCode(CDaoDatabase* db) const
     if (n > 1) {
         childLevel = -1;
         for (int level = 0; level <= 4; ++level) {
-            if (1 + DimCodeLength(g, level) == n) {
+            if (1 + m_levels.CodeLength(g, level) == n) {
                 childLevel = level + 1;
                 break;
             }
@@ -793,34 +776,15 @@ QString CCkKm::NextChildCode(CDaoDatabase* db) const
                 children.BoundWhere(),
         children.Params());
     QString number;
-    ZeroPadNumber(largest + 1, number, DimLevelLength(g, childLevel), true);
+    ZeroPadNumber(largest + 1, number, m_levels.Length(g, childLevel), true);
     return KNO + number;
-}
-
-int CCkKm::CodePrefixes(const QString& code, QStringList& prefixes)
-{
-    prefixes.clear();
-    const int g = GroupOf(code);
-    for (int level = 0; level < 6 && g >= 0; ++level) {
-        const int length = 1 + DimCodeLength(g, level);
-        if (length > code.size()) {
-            break;
-        }
-        if (prefixes.isEmpty() || prefixes.back().size() != length) {
-            prefixes << code.left(length);
-        }
-        if (length == code.size()) {
-            break;
-        }
-    }
-    return int(prefixes.size());
 }
 
 int CCkKm::LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStringList& names, UserMessage* why)
 {
     text.clear();
     names.clear();
-    if (CodePrefixes(KNO, codes) == 0) {
+    if (m_levels.CodePrefixes(KNO, codes) == 0) {
         return 0;
     }
     const int rows = Select(db, kSubtree, why);
@@ -874,10 +838,11 @@ int CCkKm::FindOnlyLeafOfGroup(CDaoDatabase* db, int group, UserMessage* why)
     return 1;
 }
 
-int CCkKm::LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db, UserMessage* why)
+int CCkKm::LoadLeaves(const DimLevels& levels, const QString& prefix, CCkKmArray& items, CDaoDatabase* db,
+                      UserMessage* why)
 {
     CCkKmArray all;
-    CCkKm(prefix).LoadArray(db, all, kSubtree, why);
+    CCkKm(levels, prefix).LoadArray(db, all, kSubtree, why);
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (i + 1 >= all.size() || !all[i + 1].KNO.startsWith(all[i].KNO)) {
             items << all[i];
@@ -886,12 +851,12 @@ int CCkKm::LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db
     return int(items.size());
 }
 
-int CCkKm::LoadLeavesMeeting(const QString& prefix, const Condition& condition, CCkKmArray& items,
-                             CDaoDatabase* db, UserMessage* why)
+int CCkKm::LoadLeavesMeeting(const DimLevels& levels, const QString& prefix, const Condition& condition,
+                             CCkKmArray& items, CDaoDatabase* db, UserMessage* why)
 {
     CCkKmArray leaves;
     UserMessage failure;
-    LoadLeaves(prefix, leaves, db, &failure);
+    LoadLeaves(levels, prefix, leaves, db, &failure);
     if (!failure.IsEmpty()) {
         if (why) {
             *why = failure;
@@ -902,7 +867,7 @@ int CCkKm::LoadLeavesMeeting(const QString& prefix, const Condition& condition, 
         items << leaves;
         return int(items.size());
     }
-    const CCkKm root(prefix);
+    const CCkKm root(levels, prefix);
     CCkKmArray meeting;
     root.LoadArray(db, meeting, kSubtree, root.WhereClause(kSubtree) && condition, SortOrder(), why);
     QSet<QString> wanted;
@@ -924,7 +889,7 @@ int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level, UserM
     }
     const Condition where =
         WhereClause(kSubtree) &&
-        Condition::Between(QStringLiteral("Len(RTrim(KNO))"), QVariant(), 1 + DimCodeLength(GroupOf(KNO), level));
+        Condition::Between(QStringLiteral("Len(RTrim(KNO))"), QVariant(), 1 + m_levels.CodeLength(GroupOf(KNO), level));
     CCkKmArray loaded;
     LoadArray(db, loaded, kSubtree, where, SortOrder(), why);
     if (KNO.size() > 1 && !loaded.isEmpty()) {
@@ -934,10 +899,10 @@ int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level, UserM
     return int(loaded.size());
 }
 
-bool CCkKm::IsLeafUnitItem(const QString& code, CDaoDatabase* db, UserMessage* why)
+bool CCkKm::IsLeafUnitItem(const DimLevels& levels, const QString& code, CDaoDatabase* db, UserMessage* why)
 {
-    return code.startsWith(QLatin1Char('9')) && CCkKm(code).Select(db, kExact, why) == 1 &&
-           CCkKm(code).Select(db, kSubtree, why) == 1;
+    return code.startsWith(QLatin1Char('9')) && CCkKm(levels, code).Select(db, kExact, why) == 1 &&
+           CCkKm(levels, code).Select(db, kSubtree, why) == 1;
 }
 
 int CCkKm::CountWithPrefix(const QString& code, CDaoDatabase* db)
@@ -945,11 +910,12 @@ int CCkKm::CountWithPrefix(const QString& code, CDaoDatabase* db)
     return SelectLong(db, QStringLiteral("Select Count(*) From PRG ") + Condition::BeginsWith(QStringLiteral("KNO"), code).Where());
 }
 
-int CCkKm::LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase* db, UserMessage* why)
+int CCkKm::LoadByCodes(const DimLevels& levels, const QStringList& codes, CCkKmArray& items, CDaoDatabase* db,
+                       UserMessage* why)
 {
     constexpr qsizetype kCodesAStatement = 200;
     for (qsizetype first = 0; first < codes.size(); first += kCodesAStatement) {
-        CCkKm().LoadArray(db, items, kExact, Condition::In(QStringLiteral("KNO"), codes.mid(first, kCodesAStatement)),
+        CCkKm(levels).LoadArray(db, items, kExact, Condition::In(QStringLiteral("KNO"), codes.mid(first, kCodesAStatement)),
                           SortOrder(), why);
     }
     return int(items.size());
@@ -966,8 +932,8 @@ QString CCkKm::ItemName(const QString& code, CDaoDatabase* db)
     return SelectText(db, QStringLiteral("Select Rtrim(NA) From PRG Where KNO=?"), {code});
 }
 
-bool StoreDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, const QString& defaultLength,
-                         UserMessage* why)
+bool StoreDimLevelLength(CDaoDatabase* db, const DimLevels& levels, int group, int level, int newLength,
+                         const QString& defaultLength, UserMessage* why)
 {
     if (newLength < 0 || newLength > 9 || group < 0 || group > 9 || level < 0 || level > 5) {
         if (why) {
@@ -977,7 +943,7 @@ bool StoreDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, 
     }
     const int key = group * 6 + level;
     return RunInTransactionIf(db, [&] {
-        if (!CCkKm::ChangeLevelLength(db, group, level, DimLevelLength(group, level), newLength, QString(), why)) {
+        if (!CCkKm::ChangeLevelLength(db, levels, group, level, levels.Length(group, level), newLength, QString(), why)) {
             return false;
         }
         ParamRec rows;

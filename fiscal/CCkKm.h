@@ -8,6 +8,7 @@
 #include "core/FieldRule.h"
 #include "core/SortOrder.h"
 #include "core/UserMessage.h"
+#include "fiscal/DimLevels.h"
 #include "ledger/DimensionItemRow.h"
 
 #include <QList>
@@ -27,16 +28,22 @@ struct ItemReference {
 using CCkKmArray = QList<CCkKm>;
 
 // The fields KNO, NA, UN and Path are the stored row's (ledger/DimensionItemRow.h).
+// An item knows the level table its codes are cut by: the one of the
+// configuration its maker was handed; the items it loads keep it.
 class CCkKm : public DimensionItemRow {
 public:
     // Condition modes.
     enum { kExact = 0, kSubtree = 1, kChildren = 2 };
 
-    CCkKm() = default;
-    explicit CCkKm(const QString& code) : DimensionItemRow{code, {}, {}, {}} {}
+    explicit CCkKm(const DimLevels& levels, const QString& code = QString())
+        : DimensionItemRow{code, {}, {}, {}}, m_levels(levels)
+    {
+    }
     CCkKm(const CCkKm&) = default;
     CCkKm& operator=(const CCkKm&) = default;
     virtual ~CCkKm();
+
+    const DimLevels& Levels() const { return m_levels; }
 
     virtual void Clear();
     // The item's uses: the journal's five item columns, then every column a
@@ -96,7 +103,6 @@ public:
     // The longest code of the item's subtree; its own length when empty.
     int MaxCodeLength(CDaoDatabase* db) const;
 
-    static QString ParentCode(const QString& code);
 
     // ---- Whole item trees ----
 
@@ -106,20 +112,18 @@ public:
     // one unit. TRUE also when nothing had to change; FALSE (why says
     // which) when a code would grow past 16 characters or a segment in use
     // would not fit.
-    static bool ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLength, int newLength,
-                                  const QString& prefix, UserMessage* why = nullptr);
+    static bool ChangeLevelLength(CDaoDatabase* db, const DimLevels& levels, int group, int level, int oldLength,
+                                  int newLength, const QString& prefix, UserMessage* why = nullptr);
     // Copies (or moves) the source item s with its subtree under the target
     // parent t; on success s holds the new code without its group digit. A
     // copy is whole or nothing: failedCode names a child that could not be
     // pasted. Codes must be digits of a level; a code taken in another file
     // is refused. A move's refused recoding, or a failed query, leaves its
     // message in why.
-    static bool PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, QString& s, const QString& t,
-                             QString* failedCode = nullptr, UserMessage* why = nullptr);
+    static bool PasteSubtree(const DimLevels& levels, bool move, CDaoDatabase* target, CDaoDatabase* source,
+                             QString& s, const QString& t, QString* failedCode = nullptr, UserMessage* why = nullptr);
     // The code proposed for a new child of this record's code.
     QString NextChildCode(CDaoDatabase* db) const;
-    // The code of every ancestor level and the code itself, shortest first.
-    static int CodePrefixes(const QString& code, QStringList& prefixes);
     // The names of every level of the record's code joined by "/"; the
     // number of rows of its subtree (0 when it does not exist).
     // The readers below hand a failed query to why as Select does.
@@ -129,20 +133,23 @@ public:
     // has several; 0 when none.
     int FindOnlyLeafOfGroup(CDaoDatabase* db, int group, UserMessage* why = nullptr);
     // The lowest-level items at or below the prefix, in code order.
-    static int LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db, UserMessage* why = nullptr);
+    static int LoadLeaves(const DimLevels& levels, const QString& prefix, CCkKmArray& items, CDaoDatabase* db,
+                          UserMessage* why = nullptr);
     // The same, keeping those that meet the condition on the column KNO
     // (an empty one keeps every one).
-    static int LoadLeavesMeeting(const QString& prefix, const Condition& condition, CCkKmArray& items,
-                                 CDaoDatabase* db, UserMessage* why = nullptr);
+    static int LoadLeavesMeeting(const DimLevels& levels, const QString& prefix, const Condition& condition,
+                                 CCkKmArray& items, CDaoDatabase* db, UserMessage* why = nullptr);
     // The items below the record's code down to the level, in code order.
     int LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level, UserMessage* why = nullptr) const;
     // A unit ("9...") that exists once and has no unit below it.
-    static bool IsLeafUnitItem(const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
+    static bool IsLeafUnitItem(const DimLevels& levels, const QString& code, CDaoDatabase* db,
+                               UserMessage* why = nullptr);
     // How many items have codes that begin with the code, itself included.
     static int CountWithPrefix(const QString& code, CDaoDatabase* db);
     // Appends the items of the codes, in code order within each statement
     // of a few hundred codes; the array's size afterwards.
-    static int LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase* db, UserMessage* why = nullptr);
+    static int LoadByCodes(const DimLevels& levels, const QStringList& codes, CCkKmArray& items, CDaoDatabase* db,
+                           UserMessage* why = nullptr);
     // The item exists once and has no item below it.
     static bool IsLeafItem(const QString& code, CDaoDatabase* db);
     // The name of the item with that code; "" when there is none.
@@ -162,6 +169,8 @@ public:
                                  CDaoDatabase* db, CCkKmArray& items, QList<double>& amounts,
                                  QList<double>& quantities, bool& flag, UserMessage* why = nullptr) const;
 
+private:
+    DimLevels m_levels;
 };
 
 // The group's stored definition: quantity flag and name ("单位" for an
@@ -172,6 +181,7 @@ void SaveDimGroupDefinition(CDaoDatabase* db, int group, int quantityFlag, const
 // Gives the group's level a new length: the codes are rewritten and the
 // stored length (a 9150 row only when not the module's default) written as
 // one unit. FALSE (why says which) for a length outside 0 to 9 or a change
-// the codes do not allow. The caller reads the level table again.
-bool StoreDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, const QString& defaultLength,
-                         UserMessage* why = nullptr);
+// the codes do not allow; the codes are cut by the levels given. The caller
+// reads the level table again.
+bool StoreDimLevelLength(CDaoDatabase* db, const DimLevels& levels, int group, int level, int newLength,
+                         const QString& defaultLength, UserMessage* why = nullptr);

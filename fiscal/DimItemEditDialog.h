@@ -6,6 +6,7 @@
 //
 // After IDOK ParentCode() holds the saved item's code without the group digit.
 #include "fiscal/CCkKm.h"
+#include "fiscal/Configuration.h"
 #include "ui/PlacementDialog.h"
 
 #include <QString>
@@ -35,9 +36,11 @@ public:
         IDC_BROWSE = 1099,
     };
 
-    // parentCode and code without the group digit; code is ignored for an add.
-    DimItemEditDialog(CDaoDatabase* db, int group, const QString& parentCode, const QString& code, bool add,
-                      QWidget* parent = nullptr);
+    // parentCode and code without the group digit; code is ignored for an
+    // add. The code is cut by the configuration's level table and saved as
+    // its dimension module allows.
+    DimItemEditDialog(const Configuration& configuration, CDaoDatabase* db, int group, const QString& parentCode,
+                      const QString& code, bool add, QWidget* parent = nullptr);
     ~DimItemEditDialog() override;
 
     // The opening-balance inputs of the item list: the account, the item
@@ -70,12 +73,13 @@ private:
     // The folder of the open year file, "" without one.
     QString YearFolder() const;
 
+    Configuration m_configuration;
     CDaoDatabase* m_db;
     int m_group;
     bool m_add;
     QString m_parentCode;
-    CCkKm m_item;
-    CCkKm m_old;
+    CCkKm m_item{m_configuration.Levels()};
+    CCkKm m_old{m_configuration.Levels()};
     int m_levelLength = 0;
     int m_quantityFlag = 0;
     bool m_hasPath = false;

@@ -67,21 +67,23 @@ bool IsCodeDigits(const QString& text)
     return !text.isEmpty() && IsAllDigits(text);
 }
 
-// The operator's right of the dimension module; none without a module.
-bool HasItemRight(const QString& right)
+// The operator's right of the configuration's dimension module; none
+// without a module.
+bool HasItemRight(const Configuration& configuration, const QString& right)
 {
-    DimItemModule* module = InstalledDimItemModule();
+    DimItemModule* module = configuration.ItemModule();
     return module && module->HasItemRight(right);
 }
 
 } // namespace
 
-DimItemListDialog::DimItemListDialog(CDaoDatabase* db, int mode, const QString& initialCode, bool groupSelectable,
-                                     bool unitMode, QWidget* parent)
+DimItemListDialog::DimItemListDialog(const Configuration& configuration, CDaoDatabase* db, int mode,
+                                     const QString& initialCode, bool groupSelectable, bool unitMode, QWidget* parent)
     : CodeListDialog(IDD, IDC_LIST, db, mode, parent)
+    , m_configuration(configuration)
     , m_groupSelectable(groupSelectable)
     , m_unitMode(unitMode)
-    , m_editRight(HasItemRight(QStringLiteral("11")))
+    , m_editRight(HasItemRight(configuration, QStringLiteral("11")))
 {
     const QString start = initialCode.trimmed().isEmpty() ? QStringLiteral("0") : initialCode.trimmed();
     m_group = start.at(0).isDigit() ? start.at(0).digitValue() : -1;
@@ -180,7 +182,7 @@ void DimItemListDialog::BeforeInit()
         m_pathCaption = QStringLiteral("账套路径");
     }
     // A start code outside the group's levels opens the first level.
-    if (m_group >= 0 && DimCodeLevel(Full(CurrentLevel())) < 0) {
+    if (m_group >= 0 && m_configuration.Levels().CodeLevel(Full(CurrentLevel())) < 0) {
         SetCurrentLevel(QString());
     }
 }
@@ -198,7 +200,7 @@ void DimItemListDialog::AfterInit()
 
 int DimItemListDialog::ChildLevel() const
 {
-    const int level = DimCodeLevel(Full(CurrentLevel()));
+    const int level = m_configuration.Levels().CodeLevel(Full(CurrentLevel()));
     return level < 0 ? 0 : level + 1;
 }
 
@@ -209,8 +211,8 @@ QStringList DimItemListDialog::OfferedLengths() const
     if (level > 5 || m_group < 0) {
         return lengths;
     }
-    const int longest = DimCodeLength(m_group, 5);
-    const int most = kLongestItemCode - longest + DimLevelLength(m_group, level);
+    const int longest = m_configuration.Levels().CodeLength(m_group, 5);
+    const int most = kLongestItemCode - longest + m_configuration.Levels().Length(m_group, level);
     for (int n = 0; n <= most && n <= 9; ++n) {
         lengths << QString::number(n);
     }
@@ -222,7 +224,7 @@ void DimItemListDialog::FillLevelBox()
     m_levelBox->clear();
     m_levelBox->addItems(OfferedLengths());
     const int level = ChildLevel();
-    m_shownLength = level <= 5 ? DimLevelLength(m_group, level) : -1;
+    m_shownLength = level <= 5 ? m_configuration.Levels().Length(m_group, level) : -1;
     m_levelBox->setCurrentIndex(m_levelBox->findText(QString::number(m_shownLength)));
 }
 
@@ -232,7 +234,7 @@ void DimItemListDialog::LoadLevel()
 {
     CDaoDatabase* db = Database();
     const QString current = CurrentLevel();
-    CCkKm parent(Full(current));
+    CCkKm parent(m_configuration.Levels(), Full(current));
     UserMessage parentWhy;
     const bool parentFound = !current.isEmpty() && parent.Select(db, CCkKm::kExact, &parentWhy) > 0;
     ShowUserMessage(parentWhy);
@@ -255,10 +257,11 @@ void DimItemListDialog::LoadLevel()
         UserMessage why;
         if (balances) {
             bool flag = false;
-            CCkKm(Full(current)).LoadChildOpeningBalances(m_account, m_positionCodes, m_position, db, items, amounts,
+            CCkKm(m_configuration.Levels(), Full(current))
+                .LoadChildOpeningBalances(m_account, m_positionCodes, m_position, db, items, amounts,
                                                           quantityList, flag, &why);
         } else {
-            CCkKm(Full(current)).LoadArray(db, items, CCkKm::kChildren, &why);
+            CCkKm(m_configuration.Levels(), Full(current)).LoadArray(db, items, CCkKm::kChildren, &why);
         }
         ShowUserMessage(why);
     } catch (const CDaoException& e) {
@@ -272,14 +275,14 @@ void DimItemListDialog::LoadLevel()
             codes << items[i].KNO.trimmed();
             marks[i] = PmRow::HasTakenInRows(m_month, codes.last(), db);
         }
-        if (DimItemModule* type = InstalledDimItemModule()) {
+        if (DimItemModule* type = m_configuration.ItemModule()) {
             type->ListLoadedUnits(db, m_month, codes, marks);
         }
     }
     if (!m_pathColumn) {
         QString caption = QStringLiteral("账套路径");
         QString inputType;
-        DimItemModule* type = InstalledDimItemModule();
+        DimItemModule* type = m_configuration.ItemModule();
         if (type && type->GetItemPathField(m_group, current, caption, inputType)) {
             m_pathCaption = caption;
         } else {
@@ -462,7 +465,7 @@ void DimItemListDialog::OnLevelLengthChosen()
         restore();
         return;
     }
-    DimItemModule* type = InstalledDimItemModule();
+    DimItemModule* type = m_configuration.ItemModule();
     if (type && !type->CanEditItem(4, QStringLiteral("%1%2").arg(m_group).arg(level), Database())) {
         restore();
         return;
@@ -474,7 +477,7 @@ void DimItemListDialog::OnLevelLengthChosen()
     }
     // The codes and the stored length change together or not at all.
     UserMessage why;
-    if (!ChangeDimLevelLength(Database(), m_group, level, chosen, &why)) {
+    if (!ChangeDimLevelLength(m_configuration, Database(), m_group, level, chosen, &why)) {
         ShowUserMessage(why);
         if (type) {
             type->LoadLevelLengths(Database());
@@ -492,20 +495,20 @@ void DimItemListDialog::OnLevelLengthChosen()
 
 bool DimItemListDialog::PrepareLevel(const QString& code)
 {
-    const int level = DimCodeLevel(Full(code)) + 1;
-    if (level < 1 || level > 5 || DimLevelLength(m_group, level) > 0) {
+    const int level = m_configuration.Levels().CodeLevel(Full(code)) + 1;
+    if (level < 1 || level > 5 || m_configuration.Levels().Length(m_group, level) > 0) {
         return true;
     }
     // A new level gets its first length only from an operator who may set
     // lengths; pickers and other operators write nothing.
-    DimItemModule* type = InstalledDimItemModule();
+    DimItemModule* type = m_configuration.ItemModule();
     if (SelectionModeValue() != Browse || !m_editRight ||
         (type && !type->CanEditItem(4, QStringLiteral("%1%2").arg(m_group).arg(level), Database()))) {
         fw::AfxMessageBox(QStringLiteral("下一级子目的级长为0，不能进入！"), fw::MB_ICONINFORMATION);
         return false;
     }
     UserMessage why;
-    const bool changed = ChangeDimLevelLength(Database(), m_group, level, 1, &why);
+    const bool changed = ChangeDimLevelLength(m_configuration, Database(), m_group, level, 1, &why);
     ShowUserMessage(why);
     return changed;
 }
@@ -565,7 +568,7 @@ bool DimItemListDialog::AllowCommand(int id)
         id == fw::ID_EDIT_CUT || id == fw::ID_EDIT_COPY || id == fw::ID_EDIT_SELECT_ALL || id == fw::ID_EDIT_FIND) {
         return true;
     }
-    DimItemModule* type = InstalledDimItemModule();
+    DimItemModule* type = m_configuration.ItemModule();
     return !type || type->OnUnitCommand(UnitState(), id);
 }
 
@@ -578,7 +581,7 @@ bool DimItemListDialog::EnableCommand(int id)
     case ID_UNIT_IMPORT:
     case ID_UNIT_BACKUP:
     case ID_UNIT_RESTORE:
-        return m_unitMode && !m_month.isEmpty() && HasItemRight(QStringLiteral("41")) && selected > 0;
+        return m_unitMode && !m_month.isEmpty() && HasItemRight(m_configuration, QStringLiteral("41")) && selected > 0;
     case ID_ITEM_NEW:
     case fw::ID_EDIT_PASTE:
         return m_editRight;
@@ -596,7 +599,7 @@ bool DimItemListDialog::EnableCommand(int id)
     case fw::ID_EDIT_FIND:
         return true;
     default: {
-        DimItemModule* type = InstalledDimItemModule();
+        DimItemModule* type = m_configuration.ItemModule();
         return !type || type->IsUnitCommandEnabled(UnitState(), id);
     }
     }
@@ -617,7 +620,7 @@ void DimItemListDialog::PrepareContextMenu(fw::Menu& popup)
         popup.InsertMenu(at++, ID_UNIT_RESTORE, QStringLiteral("从备件中恢复单位账套数据"));
         popup.InsertSeparator(at++);
     }
-    if (DimItemModule* type = InstalledDimItemModule()) {
+    if (DimItemModule* type = m_configuration.ItemModule()) {
         UnitMenuEntries entries;
         type->AddUnitMenuItems(UnitState(), entries);
         for (const UnitMenuEntry& entry : entries) {
@@ -648,7 +651,7 @@ bool DimItemListDialog::RunUnitCommand(int id)
         return false;
     }
     const QStringList codes = SelectedCodes();
-    DimItemModule* module = InstalledDimItemModule();
+    DimItemModule* module = m_configuration.ItemModule();
     if (!module) {
         return false;
     }
@@ -701,7 +704,7 @@ int DimItemListDialog::GetClipboardFormat() const
 void DimItemListDialog::AcceptSelection()
 {
     m_selectedCodes = SelectedCodes();
-    if (DimItemModule* type = InstalledDimItemModule(); type && !type->CheckUnitOperation(UnitState())) {
+    if (DimItemModule* type = m_configuration.ItemModule(); type && !type->CheckUnitOperation(UnitState())) {
         return;
     }
     if (m_withChoices) {
@@ -715,34 +718,34 @@ void DimItemListDialog::AcceptSelection()
 bool DimItemListDialog::CodeExists(const QString& code)
 {
     UserMessage why;
-    const bool exists = CCkKm(Full(code)).Select(Database(), CCkKm::kExact, &why) > 0;
+    const bool exists = CCkKm(m_configuration.Levels(), Full(code)).Select(Database(), CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);
     return exists;
 }
 
 bool DimItemListDialog::IsReferenced(const QString& code)
 {
-    return CCkKm(Full(code)).IsReferenced(Database());
+    return CCkKm(m_configuration.Levels(), Full(code)).IsReferenced(Database());
 }
 
 bool DimItemListDialog::IsLowestLevel(const QString& code)
 {
     UserMessage why;
-    const bool lowest = CCkKm(Full(code)).Select(Database(), CCkKm::kSubtree, &why) == 1;
+    const bool lowest = CCkKm(m_configuration.Levels(), Full(code)).Select(Database(), CCkKm::kSubtree, &why) == 1;
     ShowUserMessage(why);
     return lowest;
 }
 
 bool DimItemListDialog::HasLowerLevel(const QString& code)
 {
-    const int level = DimCodeLevel(Full(code));
+    const int level = m_configuration.Levels().CodeLevel(Full(code));
     return level >= 0 && level <= 4 && code.size() <= kLongestItemCode;
 }
 
 QString DimItemListDialog::GetParentCode(const QString& code)
 {
-    const int level = DimCodeLevel(Full(code));
-    return level > 0 ? code.left(DimCodeLength(m_group, level - 1)) : QString();
+    const int level = m_configuration.Levels().CodeLevel(Full(code));
+    return level > 0 ? code.left(m_configuration.Levels().CodeLength(m_group, level - 1)) : QString();
 }
 
 // ---- editing -------------------------------------------------------------------------
@@ -752,11 +755,11 @@ bool DimItemListDialog::EditItem(QString& code, bool isNew)
     if (!m_editRight) {
         return false;
     }
-    DimItemModule* type = InstalledDimItemModule();
+    DimItemModule* type = m_configuration.ItemModule();
     if (type && !type->CanEditItem(isNew ? 1 : 2, Full(isNew ? CurrentLevel() : code), Database())) {
         return false;
     }
-    DimItemEditDialog edit(Database(), m_group, CurrentLevel(), code, isNew, this);
+    DimItemEditDialog edit(m_configuration, Database(), m_group, CurrentLevel(), code, isNew, this);
     edit.m_account = m_account;
     edit.m_positionCodes = m_positionCodes;
     edit.m_position = m_position;
@@ -776,7 +779,7 @@ bool DimItemListDialog::CanDelete(const QString& code)
 {
     QString message;
     UserMessage why;
-    const int verdict = CCkKm(Full(code)).CheckDelete(Database(), message, &why);
+    const int verdict = CCkKm(m_configuration.Levels(), Full(code)).CheckDelete(Database(), message, &why);
     ShowUserMessage(why);
     if (verdict == 0) {
         fw::AfxMessageBox(message);
@@ -787,12 +790,12 @@ bool DimItemListDialog::CanDelete(const QString& code)
 
 void DimItemListDialog::DeleteItem(const QString& code)
 {
-    DimItemModule* type = InstalledDimItemModule();
+    DimItemModule* type = m_configuration.ItemModule();
     if (type && !type->CanEditItem(3, Full(code), Database())) {
         return;
     }
     UserMessage why;
-    if (!CCkKm(Full(code)).Remove(Database(), &why)) {
+    if (!CCkKm(m_configuration.Levels(), Full(code)).Remove(Database(), &why)) {
         ShowUserMessage(why);
     }
 }
@@ -831,7 +834,7 @@ void DimItemListDialog::PasteFromClipboard()
     const bool otherFile = sourcePath != ownPath;
     // The clipboard is anyone's: only item codes of a level of one group.
     for (const QString& row : rows) {
-        if (!IsCodeDigits(row) || DimCodeLevel(row) < 0 || row.at(0) != rows.first().at(0)) {
+        if (!IsCodeDigits(row) || m_configuration.Levels().CodeLevel(row) < 0 || row.at(0) != rows.first().at(0)) {
             fw::AfxMessageBox(QStringLiteral("剪贴板中的子目代码不合适，不能粘贴！"), fw::MB_ICONERROR);
             return;
         }
@@ -860,7 +863,7 @@ void DimItemListDialog::PasteFromClipboard()
         }
         source = opened.get();
     }
-    DimItemModule* type = InstalledDimItemModule();
+    DimItemModule* type = m_configuration.ItemModule();
     ProgressDialog progress;
     progress.Create(int(rows.size()), this);
     progress.Show();
@@ -872,7 +875,7 @@ void DimItemListDialog::PasteFromClipboard()
         }
         QString code = row;
         UserMessage why;
-        if (CCkKm::PasteSubtree(cut, db, source, code, Full(current), nullptr, &why)) {
+        if (CCkKm::PasteSubtree(m_configuration.Levels(), cut, db, source, code, Full(current), nullptr, &why)) {
             pasted << code;
         }
         ShowUserMessage(why);

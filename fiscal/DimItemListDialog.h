@@ -8,6 +8,7 @@
 // A picker builds it with mode 1 (a lowest-level item) or 2 (any item) and
 // the current item's full code, runs it, and after IDOK forms the chosen
 // item's full code as Group() followed by CurrentLevel().
+#include "fiscal/Configuration.h"
 #include "fiscal/UnitListState.h"
 #include "ui/CodeListDialog.h"
 
@@ -50,9 +51,11 @@ public:
         ID_UNIT_RESTORE = 43821,
     };
 
-    // initialCode: the full code with its group digit ("" is "0").
-    DimItemListDialog(CDaoDatabase* db, int mode, const QString& initialCode, bool groupSelectable, bool unitMode,
-                      QWidget* parent = nullptr);
+    // initialCode: the full code with its group digit ("" is "0"); the items'
+    // codes are cut by the configuration's level table and edited as its
+    // dimension module allows.
+    DimItemListDialog(const Configuration& configuration, CDaoDatabase* db, int mode, const QString& initialCode,
+                      bool groupSelectable, bool unitMode, QWidget* parent = nullptr);
     ~DimItemListDialog() override;
 
     // Set by a caller before the run.
@@ -122,6 +125,7 @@ private:
     bool RunUnitCommand(int id);
     QStringList SelectedCodes() const;
 
+    Configuration m_configuration;
     int m_group = 0;
     bool m_groupSelectable;
     bool m_unitMode;

@@ -1,33 +1,14 @@
 #include "fiscal/DimItemModule.h"
 
 #include "fiscal/CCkKm.h"
-#include "fiscal/DimLevels.h"
+#include "fiscal/Configuration.h"
 
-namespace {
-
-DimItemModuleSource& ModuleSource()
+bool ChangeDimLevelLength(const Configuration& configuration, CDaoDatabase* db, int group, int level, int newLength,
+                          UserMessage* why)
 {
-    static DimItemModuleSource source;
-    return source;
-}
-
-} // namespace
-
-void SetDimItemModuleSource(DimItemModuleSource source)
-{
-    ModuleSource() = std::move(source);
-}
-
-DimItemModule* InstalledDimItemModule()
-{
-    return ModuleSource() ? ModuleSource()() : nullptr;
-}
-
-bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why)
-{
-    DimItemModule* module = InstalledDimItemModule();
+    DimItemModule* module = configuration.ItemModule();
     const QString defaultLength = module ? module->DefaultLevelLength(group * kDimLevels + level) : QString();
-    const bool changed = StoreDimLevelLength(db, group, level, newLength, defaultLength, why);
+    const bool changed = StoreDimLevelLength(db, configuration.Levels(), group, level, newLength, defaultLength, why);
     if (module) {
         module->LoadLevelLengths(db);
     }

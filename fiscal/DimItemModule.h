@@ -1,10 +1,10 @@
 #pragma once
 // What the item list (dialog 955) and the item edit dialog ask of the
 // dimension module: its checks on item edits, its level table, its unit
-// list entries and the consolidation commands. The module installs itself at
-// start-up (SetDimItemModuleSource); without one the dialogs run with the
-// standard behaviour (every edit allowed, no unit extras) but grant no
-// right, as without a session.
+// list entries and the consolidation commands. The module registers itself
+// in its configuration (fiscal/Configuration.h), which the dialogs are
+// handed; without one the dialogs run with the standard behaviour (every
+// edit allowed, no unit extras) but grant no right, as without a session.
 #include "core/ParamRec.h"
 #include "core/UserMessage.h"
 #include "fiscal/UnitListState.h"
@@ -13,9 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class CDaoDatabase;
+class Configuration;
 struct OpeningEntryAuthor;
 
 class DimItemModule {
@@ -57,11 +56,8 @@ public:
                                             CDaoDatabase* summaryDb) = 0;
 };
 
-// The module in use; nullptr when none is installed or the source has none.
-using DimItemModuleSource = std::function<DimItemModule*()>;
-void SetDimItemModuleSource(DimItemModuleSource source);
-DimItemModule* InstalledDimItemModule();
-
 // Gives the group's level a new length (StoreDimLevelLength with the
-// module's default), then the module reads its table again.
-bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why = nullptr);
+// configuration's module's default, over its level table), then the module
+// reads the configuration's table again.
+bool ChangeDimLevelLength(const Configuration& configuration, CDaoDatabase* db, int group, int level, int newLength,
+                          UserMessage* why = nullptr);

@@ -3,16 +3,6 @@
 #include "core/FileToolText.h"
 #include "core/TextHelpers.h"
 
-namespace {
-
-DimLevelSource& LevelSource()
-{
-    static DimLevelSource source;
-    return source;
-}
-
-} // namespace
-
 QList<ParamRec> StandardDimLevelLengths()
 {
     QList<ParamRec> rows;
@@ -24,49 +14,47 @@ QList<ParamRec> StandardDimLevelLengths()
     return rows;
 }
 
-void SetDimLevelSource(DimLevelSource source)
+DimLevels::DimLevels()
 {
-    LevelSource() = std::move(source);
+    static const DimLevels standard(StandardDimLevelLengths());
+    m_table = standard.m_table;
 }
 
-// Without a module's table (a program without the ledger) the standard
-// lengths hold.
-const QList<ParamRec>& DimLevelLengths()
+DimLevels::DimLevels(const QList<ParamRec>& rows)
 {
-    if (LevelSource()) {
-        if (const QList<ParamRec>* table = LevelSource()()) {
-            return *table;
+    auto table = std::make_shared<Table>();
+    table->rows = rows;
+    // The first row of a key holds its length, read once here.
+    std::array<bool, kDimGroups * kDimLevels> seen{};
+    for (const ParamRec& row : rows) {
+        if (row.CsN >= 0 && row.CsN < int(table->lengths.size()) && !seen[size_t(row.CsN)]) {
+            seen[size_t(row.CsN)] = true;
+            table->lengths[size_t(row.CsN)] = TextToInt(row.CsVal);
         }
     }
-    static const QList<ParamRec> standard = StandardDimLevelLengths();
-    return standard;
+    m_table = std::move(table);
 }
 
-int DimLevelLengthAt(int key)
+int DimLevels::LengthAt(int key) const
 {
-    for (const ParamRec& row : DimLevelLengths()) {
-        if (row.CsN == key) {
-            return TextToInt(row.CsVal);
-        }
-    }
-    return 0;
+    return key >= 0 && key < int(m_table->lengths.size()) ? m_table->lengths[size_t(key)] : 0;
 }
 
-int DimLevelLength(int group, int level)
+int DimLevels::Length(int group, int level) const
 {
-    return DimLevelLengthAt(group * kDimLevels + level);
+    return LengthAt(group * kDimLevels + level);
 }
 
-int DimCodeLength(int group, int level)
+int DimLevels::CodeLength(int group, int level) const
 {
     int length = 0;
     for (int l = 0; l <= level && l < kDimLevels; ++l) {
-        length += DimLevelLength(group, l);
+        length += Length(group, l);
     }
     return length;
 }
 
-int DimCodeLevel(const QString& code)
+int DimLevels::CodeLevel(const QString& code) const
 {
     if (code.isEmpty()) {
         return -2;
@@ -79,14 +67,50 @@ int DimCodeLevel(const QString& code)
         return -3;
     }
     for (int level = 0; level < kDimLevels; ++level) {
-        if (DimCodeLength(group, level) + 1 == code.size()) {
+        if (CodeLength(group, level) + 1 == code.size()) {
             return level;
         }
     }
     return -3;
 }
 
-bool IsPositionItemCode(const QString& code)
+bool DimLevels::IsPositionItemCode(const QString& code) const
 {
-    return code.isEmpty() || (AllCharsInSet(code, u"0123456789") && DimCodeLevel(code) >= 0);
+    return code.isEmpty() || (AllCharsInSet(code, u"0123456789") && CodeLevel(code) >= 0);
+}
+
+QString DimLevels::ParentCode(const QString& code) const
+{
+    if (code.size() <= 1) {
+        return QString();
+    }
+    const int g = code.at(0).digitValue();
+    if (code.size() == 1 + CodeLength(g, 0)) {
+        return code.left(1);
+    }
+    for (int level = 1; level <= 5; ++level) {
+        if (code.size() == 1 + CodeLength(g, level)) {
+            return code.left(1 + CodeLength(g, level - 1));
+        }
+    }
+    return QString();
+}
+
+int DimLevels::CodePrefixes(const QString& code, QStringList& prefixes) const
+{
+    prefixes.clear();
+    const int g = code.isEmpty() ? -1 : code.at(0).digitValue();
+    for (int level = 0; level < kDimLevels && g >= 0; ++level) {
+        const int length = 1 + CodeLength(g, level);
+        if (length > code.size()) {
+            break;
+        }
+        if (prefixes.isEmpty() || prefixes.back().size() != length) {
+            prefixes << code.left(length);
+        }
+        if (length == code.size()) {
+            break;
+        }
+    }
+    return int(prefixes.size());
 }

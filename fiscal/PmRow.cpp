@@ -123,7 +123,8 @@ void PmRow::SelectOpeningBalance(double& amount, double& quantity, CDaoDatabase*
     }
 }
 
-bool PmRow::SaveOpeningBalance(CDaoDatabase* db, const OpeningEntryAuthor* author, UserMessage* why)
+bool PmRow::SaveOpeningBalance(const DimLevels& levels, CDaoDatabase* db, const OpeningEntryAuthor* author,
+                               UserMessage* why)
 {
     const auto refuse = [why](const QString& text) {
         if (why) {
@@ -150,10 +151,10 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db, const OpeningEntryAuthor* autho
         if (code.left(1) != group) {
             return refuse(FormatString("%s != %s\n第%d个子目代码首位与核算方式不一致！", code.left(1), group, i + 1));
         }
-        CCkKm item(code);
+        CCkKm item(levels, code);
         UserMessage failure;
         const bool leaf = item.Select(db, CCkKm::kExact, &failure) == 1 &&
-                          CCkKm(code).Select(db, CCkKm::kSubtree, &failure) == 1;
+                          CCkKm(levels, code).Select(db, CCkKm::kSubtree, &failure) == 1;
         if (!failure.IsEmpty()) {
             if (why) {
                 *why = failure;

@@ -18,6 +18,7 @@ class CDaoDatabase;
 class Condition;
 class SortOrder;
 class CZwSubt;
+class DimLevels;
 class LedgerRow;
 class MultiColumnLedgerRow;
 class PmRow;
@@ -56,16 +57,19 @@ public:
     // Replaces the opening row of the account and combination (none for a
     // zero entry) and sets the account's P0 opening to the sum of its
     // combinations, as one unit; the row names the author (none given: the
-    // row's own operator). FALSE for a bad account or item; why (when given)
-    // then says which, for the caller to show.
-    bool SaveOpeningBalance(CDaoDatabase* db, const OpeningEntryAuthor* author, UserMessage* why = nullptr);
+    // row's own operator). FALSE for a bad account or item (an item must be
+    // of the lowest level of the levels given); why (when given) then says
+    // which, for the caller to show.
+    bool SaveOpeningBalance(const DimLevels& levels, CDaoDatabase* db, const OpeningEntryAuthor* author,
+                            UserMessage* why = nullptr);
     // Imports every leaf unit at or below "9" + code of the summary file, in
     // code order, as rows taken in (fiscal/UnitConsolidation's
     // ImportUnitTotals each); uses no field of the row. What the checks find
     // and a failed query go to talk.tell as they arise. The units that did
-    // not come in, as "name：why not". hooks: the module consolidating.
-    QStringList ImportUnitsUnder(UnitConsolidationHooks& hooks, const QString& code, CDaoDatabase* summaryDb,
-                                 const UserTalk& talk) const;
+    // not come in, as "name：why not". hooks: the module consolidating,
+    // whose level table cuts the codes.
+    QStringList ImportUnitsUnder(UnitConsolidationHooks& hooks, const DimLevels& levels, const QString& code,
+                                 CDaoDatabase* summaryDb, const UserTalk& talk) const;
     // Whether the journal holds rows taken in (JC '1') from the unit in the
     // month.
     static bool HasTakenInRows(const QString& month, const QString& unit, CDaoDatabase* db);
@@ -90,9 +94,10 @@ public:
     // one level below the query's items[columnDimension], which is at least
     // the group digit); column amounts signed by the account's DLF, the
     // balance not. The account record stands for the query's account scope.
-    // The opening row, then voucher lines or (monthsOnly) month rows.
-    static int ComputeMultiColumnLedger(const CZwSubt& account, const LedgerQuery& query, int columnDimension,
-                                        const QStringList& columnCodes, bool monthsOnly,
+    // The opening row, then voucher lines or (monthsOnly) month rows. The
+    // levels cut the column keys.
+    static int ComputeMultiColumnLedger(const DimLevels& levels, const CZwSubt& account, const LedgerQuery& query,
+                                        int columnDimension, const QStringList& columnCodes, bool monthsOnly,
                                         QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
     // The two bodies of the multi-column ledger; where is the filter, the
     // column key the first keyLength characters of the item at position
@@ -108,8 +113,9 @@ public:
     // The items one level below the code (a group digit alone: the group's
     // first level) in code order, width 10 each; their number. A failed
     // query goes to why (see CCkKm).
-    static int LoadChildItemColumns(const QString& code, QStringList& codes, QStringList& names, QList<int>& widths,
-                                    CDaoDatabase* db, UserMessage* why = nullptr);
+    static int LoadChildItemColumns(const DimLevels& levels, const QString& code, QStringList& codes,
+                                    QStringList& names, QList<int>& widths, CDaoDatabase* db,
+                                    UserMessage* why = nullptr);
     // Movements (voucher rows from the query's startDate) and closing
     // balances (every row to its endDate) of the query's account and items
     // at position outputPosition, summed into each listed
@@ -125,8 +131,8 @@ public:
     // query's items and entry states in sorted order, each once; with cut,
     // the codes of position cutDimension cut to their parent's level first.
     // The account record stands for the query's account scope. Their number.
-    static int ListItemCombinations(const CZwSubt& account, const LedgerQuery& query, bool cut, int cutDimension,
-                                    std::array<QStringList, 5>& codes, CDaoDatabase* db);
+    static int ListItemCombinations(const DimLevels& levels, const CZwSubt& account, const LedgerQuery& query,
+                                    bool cut, int cutDimension, std::array<QStringList, 5>& codes, CDaoDatabase* db);
     // marks[i] = 1 when units[i] (a unit item's code) begins the KNO4 of a
     // row taken in for the month, else 0; the number marked. filter: the
     // module's consolidation condition (empty for none).
@@ -138,11 +144,12 @@ public:
     // group with their journal rows, or the items of the group at the
     // position become sub-accounts again. TRUE when converted, FALSE when
     // refused (nothing written); told (when given) receives the outcome for
-    // the caller to show: the refusal, or "数据转换完毕！".
-    static bool ConvertSubItemsToDimension(const QString& account, int position, int group, CDaoDatabase* db,
-                                           UserMessage* told = nullptr);
-    static bool CancelMultiDimAccounting(const QString& account, int position, CDaoDatabase* db,
-                                         UserMessage* told = nullptr);
+    // the caller to show: the refusal, or "数据转换完毕！". The items' codes
+    // are cut by the levels given.
+    static bool ConvertSubItemsToDimension(const DimLevels& levels, const QString& account, int position, int group,
+                                           CDaoDatabase* db, UserMessage* told = nullptr);
+    static bool CancelMultiDimAccounting(const DimLevels& levels, const QString& account, int position,
+                                         CDaoDatabase* db, UserMessage* told = nullptr);
 
     QString T;
     QString TT;

@@ -128,14 +128,14 @@ QByteArrayView RowBytes(const CDaoRowReader& rows, int column)
 
 // The code cut to its parent's level in the group: a first-level code
 // becomes the group digit; empty, digit-alone and level-less codes stay.
-QString ParentLevelCode(const QString& code, int group)
+QString ParentLevelCode(const DimLevels& levels, const QString& code, int group)
 {
     if (code.size() <= 1) {
         return code;
     }
     for (int level = 0; level < 6; ++level) {
-        if (code.size() == 1 + DimCodeLength(group, level)) {
-            return level == 0 ? code.left(1) : code.left(1 + DimCodeLength(group, level - 1));
+        if (code.size() == 1 + levels.CodeLength(group, level)) {
+            return level == 0 ? code.left(1) : code.left(1 + levels.CodeLength(group, level - 1));
         }
     }
     return code;
@@ -328,9 +328,9 @@ int PmRow::ComputeQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerR
     return guard.Done();
 }
 
-int PmRow::ComputeMultiColumnLedger(const CZwSubt& account, const LedgerQuery& query, int columnDimension,
-                                    const QStringList& columnCodes, bool monthsOnly, QList<MultiColumnLedgerRow>& rows,
-                                    CDaoDatabase* db)
+int PmRow::ComputeMultiColumnLedger(const DimLevels& levels, const CZwSubt& account, const LedgerQuery& query,
+                                    int columnDimension, const QStringList& columnCodes, bool monthsOnly,
+                                    QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db)
 {
     AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
     const QStringList& items = query.items;
@@ -339,8 +339,8 @@ int PmRow::ComputeMultiColumnLedger(const CZwSubt& account, const LedgerQuery& q
     const int v = qBound(0, columnDimension, 4);
     const Condition where = BuildPmWhere(account.Code(), items, query.includeUnreviewed);
     const int group = TextToInt(account.DimGroup(v).trimmed());
-    const int level = std::max(-1, DimCodeLevel(items.value(v)));
-    const int keyLength = DimCodeLength(group, level + 1) + 1;
+    const int level = std::max(-1, levels.CodeLevel(items.value(v)));
+    const int keyLength = levels.CodeLength(group, level + 1) + 1;
     const QString key = ColumnKey(v, keyLength);
     const double sign = account.ColumnDirection() < 0 ? -1.0 : 1.0;
 
@@ -517,11 +517,11 @@ int PmRow::ComputeMultiColumnMonthRows(const Condition& where, int dimension, in
     return guard.Done();
 }
 
-int PmRow::LoadChildItemColumns(const QString& code, QStringList& codes, QStringList& names, QList<int>& widths,
-                                CDaoDatabase* db, UserMessage* why)
+int PmRow::LoadChildItemColumns(const DimLevels& levels, const QString& code, QStringList& codes,
+                                QStringList& names, QList<int>& widths, CDaoDatabase* db, UserMessage* why)
 {
     CCkKmArray items;
-    CCkKm(code).LoadArray(db, items, CCkKm::kChildren, why);
+    CCkKm(levels, code).LoadArray(db, items, CCkKm::kChildren, why);
     for (const CCkKm& item : items) {
         codes << item.KNO;
         names << item.NA;
@@ -611,8 +611,8 @@ int PmRow::ComputeBalanceTurnover(const LedgerQuery& query, bool omitZeroBalance
     return int(codes.size());
 }
 
-int PmRow::ListItemCombinations(const CZwSubt& account, const LedgerQuery& query, bool cut, int cutDimension,
-                                std::array<QStringList, 5>& codes, CDaoDatabase* db)
+int PmRow::ListItemCombinations(const DimLevels& levels, const CZwSubt& account, const LedgerQuery& query,
+                                bool cut, int cutDimension, std::array<QStringList, 5>& codes, CDaoDatabase* db)
 {
     std::vector<std::array<QString, 5>> found;
     const Condition where = BuildPmWhere(account.Code(), query.items, query.includeUnreviewed);
@@ -634,7 +634,7 @@ int PmRow::ListItemCombinations(const CZwSubt& account, const LedgerQuery& query
     if (cut && cutDimension >= 0 && cutDimension < 5) {
         const int group = TextToInt(account.DimGroup(cutDimension).trimmed());
         for (auto& entry : found) {
-            entry[cutDimension] = ParentLevelCode(entry[cutDimension], group);
+            entry[cutDimension] = ParentLevelCode(levels, entry[cutDimension], group);
         }
         std::stable_sort(found.begin(), found.end());
     }

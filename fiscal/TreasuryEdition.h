@@ -1,27 +1,18 @@
 #pragma once
-// The application's edition as the treasury and budget layers branch on it.
-// Its code is the data-file extension the application object sets once at
-// start-up, compared without regard to case: "qkd" is the extra-budgetary
-// unit edition, "dpx" the department-budget edition, every other code the
-// treasury edition. Each behaviour that differs by edition asks its own
-// small policy, built from the edition value, rather than the code.
+// The edition a configuration's code stands for, and the policies the
+// treasury and budget layers branch on. The code is the configuration's
+// year-file extension, compared without regard to case: "qkd" is the
+// extra-budgetary unit edition, "dpx" the department-budget edition, every
+// other code the treasury edition. Each behaviour that differs by
+// configuration asks its own small policy; every configuration's answers
+// stand in one table (fiscal/Configuration.h), not in the code.
 #include <QString>
-
-#include <functional>
-#include <optional>
 
 enum class EditionKind { ExtraBudgetary, DepartmentBudget, Treasury };
 
 class Edition {
 public:
     explicit Edition(const QString& code);
-    // The running program's edition (the extra-budgetary one without a program).
-    static Edition Current();
-    // Where Current() takes the code from: the module that reads the
-    // program's identity installs it at start-up; no code (or no source)
-    // stands for no program.
-    using Source = std::function<std::optional<QString>()>;
-    static void SetCurrentSource(Source source);
 
     const QString& Code() const { return m_code; }
     EditionKind Kind() const { return m_kind; }
@@ -36,7 +27,7 @@ private:
 // The key-subject roles: the extra-budgetary edition's table or the treasury's.
 struct RoleTablePolicy {
     bool extraBudgetaryRoles = false;
-    static RoleTablePolicy For(const Edition& edition);
+    bool operator==(const RoleTablePolicy&) const = default;
 };
 
 // The treasury and accounting module's face: its tab label, its settings
@@ -49,7 +40,7 @@ struct TreasuryModulePolicy {
     bool pooling = false;         // 238 计提统筹
     QString roleBindingCommand;   // the menu's entry that binds accounts to roles
     RoleTablePolicy roles;
-    static TreasuryModulePolicy For(const Edition& edition);
+    bool operator==(const TreasuryModulePolicy&) const = default;
 };
 
 // The revenue and expenditure statement: its title and whether it is the
@@ -57,14 +48,14 @@ struct TreasuryModulePolicy {
 struct StatementPolicy {
     QString title;
     bool extraBudgetary = false;
-    static StatementPolicy For(const Edition& edition);
+    bool operator==(const StatementPolicy&) const = default;
 };
 
 // The rights the treasury module removes from its list, by number.
 struct TreasuryRightsPolicy {
     bool keepOnlyAccountQuery = false;   // only right 09 stays
     bool Keeps(int number) const;
-    static TreasuryRightsPolicy For(const Edition& edition);
+    bool operator==(const TreasuryRightsPolicy&) const = default;
 };
 
 // The unit data exchange files of the sub-account layer: their type, and
@@ -73,13 +64,13 @@ struct ExchangeFilePolicy {
     QString description;
     QString extension;
     bool carriesIndicators = false;
-    static ExchangeFilePolicy For(const Edition& edition);
+    bool operator==(const ExchangeFilePolicy&) const = default;
 };
 
 // The dimension groups a new year file names.
 struct GroupLayoutPolicy {
     bool extraBudgetaryGroups = false;
-    static GroupLayoutPolicy For(const Edition& edition);
+    bool operator==(const GroupLayoutPolicy&) const = default;
 };
 
 // The budget module: the department budget table alone, its two rights and
@@ -89,7 +80,7 @@ struct BudgetModulePolicy {
     bool indicatorDocuments = true;   // templates 220-234 and their rights
     bool reducedMenu = false;
     bool fixedTableDesign = false;
-    static BudgetModulePolicy For(const Edition& edition);
+    bool operator==(const BudgetModulePolicy&) const = default;
 };
 
 // The payment slip forms. In the extra-budgetary edition every form's head
@@ -102,7 +93,7 @@ struct SlipFormPolicy {
     bool payerOnHead = false;
     bool upperLevelAccounts = false;
     bool budgetGroupOfAccount = false;
-    static SlipFormPolicy For(const Edition& edition);
+    bool operator==(const SlipFormPolicy&) const = default;
 };
 
 // What a slip line may still spend (额度): the extra-budgetary edition
@@ -113,8 +104,7 @@ struct SlipQuotaPolicy {
     bool againstBalance = false;
     int unpaidQuotaRole = 12;
     RoleTablePolicy roles;
-    static SlipQuotaPolicy For(const Edition& edition);
-    static SlipQuotaPolicy For(EditionKind kind);
+    bool operator==(const SlipQuotaPolicy&) const = default;
 };
 
 // The vouchers made from slips: the extra-budgetary edition books every
@@ -127,7 +117,7 @@ struct SlipVoucherPolicy {
     int singleQuotaRole = -1;   // -1: by the expenditure role's group
     RoleTablePolicy roles;
     int QuotaRole(int expenditureRole) const;
-    static SlipVoucherPolicy For(const Edition& edition);
+    bool operator==(const SlipVoucherPolicy&) const = default;
 };
 
 // Slip overlay printing: the fund a budget account's slip names, and the
@@ -137,7 +127,7 @@ struct SlipPrintPolicy {
     QString budgetFund;
     QString quotaNoticeBank;
     RoleTablePolicy roles;   // which lines are transfer lines
-    static SlipPrintPolicy For(const Edition& edition);
+    bool operator==(const SlipPrintPolicy&) const = default;
 };
 
 // Opening a file of an earlier release: the extra-budgetary edition
@@ -146,5 +136,22 @@ struct SlipPrintPolicy {
 struct TreasuryUpgradePolicy {
     bool convertsRelease42 = false;
     bool repairsIncomeUnits = false;
-    static TreasuryUpgradePolicy For(const Edition& edition);
+    bool operator==(const TreasuryUpgradePolicy&) const = default;
+};
+
+// One configuration's answer to every policy.
+struct EditionPolicies {
+    RoleTablePolicy roles;
+    TreasuryModulePolicy treasury;
+    StatementPolicy statement;
+    TreasuryRightsPolicy rights;
+    ExchangeFilePolicy exchange;
+    GroupLayoutPolicy groups;
+    BudgetModulePolicy budget;
+    SlipFormPolicy slipForm;
+    SlipQuotaPolicy slipQuota;
+    SlipVoucherPolicy slipVoucher;
+    SlipPrintPolicy slipPrint;
+    TreasuryUpgradePolicy upgrade;
+    bool operator==(const EditionPolicies&) const = default;
 };

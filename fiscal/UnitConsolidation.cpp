@@ -132,8 +132,8 @@ bool CheckUnitDimAccounts(const QString& unitName, QString& groups, CDaoDatabase
     return ask && ask({text + QStringLiteral("\n\t继续吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION});
 }
 
-bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb,
-                       UserMessage& told)
+bool CheckUnitDimItems(const DimLevels& levels, const QString& unitName, const QString& groups,
+                       CDaoDatabase* summaryDb, CDaoDatabase* unitDb, UserMessage& told)
 {
     if (groups.isEmpty()) {
         return true;
@@ -142,9 +142,9 @@ bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatab
     CCkKmArray summary;
     CCkKmArray own;
     UserMessage failure;
-    CCkKm().LoadArray(summaryDb, summary, CCkKm::kExact, where, SortOrder(), &failure);
+    CCkKm(levels).LoadArray(summaryDb, summary, CCkKm::kExact, where, SortOrder(), &failure);
     if (failure.IsEmpty()) {
-        CCkKm().LoadArray(unitDb, own, CCkKm::kExact, where, SortOrder(), &failure);
+        CCkKm(levels).LoadArray(unitDb, own, CCkKm::kExact, where, SortOrder(), &failure);
     }
     if (!failure.IsEmpty()) {
         told = failure;
@@ -190,7 +190,7 @@ QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoD
     if (checkAccounts && !CheckUnitDimAccounts(unit.NA, groups, summaryDb, &unitDb, ask, message)) {
         return QStringLiteral("会计科目的多维子目结构不符");
     }
-    if (!CheckUnitDimItems(unit.NA, groups, summaryDb, &unitDb, message)) {
+    if (!CheckUnitDimItems(unit.Levels(), unit.NA, groups, summaryDb, &unitDb, message)) {
         return CCkKm::IsQueryFailure(message) ? QStringLiteral("执行SQL查询语句出错")
                                               : QStringLiteral("多维子目在汇总账中未被定义或非末级");
     }
@@ -221,7 +221,7 @@ QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoD
         bool sound = row.TT.size() == 2 && row.TT.toInt() >= 1 && row.TT.toInt() <= 12 && !row.KNO.isEmpty() &&
                      (row.F == 1 || row.F == -1);
         for (int i = 0; i < 4 && sound; ++i) {
-            sound = IsPositionItemCode(row.Item(i));
+            sound = unit.Levels().IsPositionItemCode(row.Item(i));
         }
         if (!sound) {
             return QStringLiteral("数据文件中有无效的数据");
@@ -244,7 +244,8 @@ QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoD
     return QString();
 }
 
-QStringList PmRow::ImportUnitsUnder(UnitConsolidationHooks& hooks, const QString& code, CDaoDatabase* summaryDb,
+QStringList PmRow::ImportUnitsUnder(UnitConsolidationHooks& hooks, const DimLevels& levels, const QString& code,
+                                    CDaoDatabase* summaryDb,
                                     const UserTalk& talk) const
 {
     const auto tell = [&](const UserMessage& message) {
@@ -253,7 +254,7 @@ QStringList PmRow::ImportUnitsUnder(UnitConsolidationHooks& hooks, const QString
         }
     };
     UserMessage unread;
-    const CCkKmArray units = UnitsToImportUnder(code, summaryDb, &unread);
+    const CCkKmArray units = UnitsToImportUnder(levels, code, summaryDb, &unread);
     tell(unread);
     QStringList failures;
     for (const CCkKm& unit : units) {
@@ -272,16 +273,16 @@ QStringList PmRow::ImportUnitsUnder(UnitConsolidationHooks& hooks, const QString
     return failures;
 }
 
-CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, UserMessage* why)
+CCkKmArray UnitsToImportUnder(const DimLevels& levels, const QString& code, CDaoDatabase* summaryDb, UserMessage* why)
 {
     CCkKmArray units;
-    CCkKm(QStringLiteral("9") + code).LoadArray(summaryDb, units, CCkKm::kExact,
+    CCkKm(levels, QStringLiteral("9") + code).LoadArray(summaryDb, units, CCkKm::kExact,
                                                  Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9") + code),
                                                  SortOrder(),
                                                  why);
     CCkKmArray leaves;
     for (const CCkKm& unit : units) {
-        if (CCkKm::IsLeafUnitItem(unit.KNO, summaryDb, why)) {
+        if (CCkKm::IsLeafUnitItem(levels, unit.KNO, summaryDb, why)) {
             leaves << unit;
         }
     }

@@ -36,7 +36,8 @@ QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoD
                          UserMessage* told = nullptr);
 // The leaf units at or below "9" + code, in code order: the units an
 // import of the code takes in. A failed query goes to why (see CCkKm).
-CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, UserMessage* why = nullptr);
+CCkKmArray UnitsToImportUnder(const DimLevels& levels, const QString& code, CDaoDatabase* summaryDb,
+                              UserMessage* why = nullptr);
 // Importing every leaf unit under a selection is the journal record's
 // PmRow::ImportUnitsUnder.
 // Deletes the chosen units' imports of the month (of the year when empty),

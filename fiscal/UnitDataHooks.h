@@ -12,11 +12,15 @@
 
 class CCkKm;
 class CDaoDatabase;
+class DimLevels;
 
-// Removing what units loaded, shared by both kinds of work.
+// Removing what units loaded, shared by both kinds of work, and the level
+// table both cut item codes by.
 class UnitDataRemoval {
 public:
     virtual ~UnitDataRemoval() = default;
+    // The module's level table.
+    virtual const DimLevels& ItemLevels() const = 0;
     // Deletes the rows the units loaded (the month's, or the whole year's
     // for an empty month).
     virtual void DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes) = 0;

@@ -29,7 +29,7 @@ QStringList DefaultBookTexts()
 
 } // namespace
 
-CCkBookDoc::CCkBookDoc() = default;
+CCkBookDoc::CCkBookDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CCkBookDoc::~CCkBookDoc() = default;
 
@@ -157,7 +157,7 @@ bool CCkBookDoc::AcceptArguments(QStringList arguments)
 
 bool CCkBookDoc::AskQueryParameters(int)
 {
-    DimPeriodDialog dlg(m_account, m_itemCodes, m_includeUnreviewed, m_startMonth, m_endMonth, m_withSubAccountPages,
+    DimPeriodDialog dlg(m_configuration, m_account, m_itemCodes, m_includeUnreviewed, m_startMonth, m_endMonth, m_withSubAccountPages,
                         m_pDatabase);
     dlg.m_position = m_columnDimension;
     dlg.m_multiColumn = m_multiColumnOption;
@@ -200,8 +200,8 @@ bool CCkBookDoc::AskQueryParameters(int)
         list.clear();
     }
     if (m_withSubAccountPages) {
-        PmRow::ListItemCombinations(m_account, ItemBookQuery(), m_multiColumnOption != 0, m_columnDimension,
-                                    m_combinations, m_pDatabase);
+        PmRow::ListItemCombinations(m_configuration.Levels(), m_account, ItemBookQuery(), m_multiColumnOption != 0,
+                                    m_columnDimension, m_combinations, m_pDatabase);
     } else {
         for (int i = 0; i < 5; ++i) {
             m_combinations[i] = QStringList{m_itemCodes[i]};
@@ -270,10 +270,10 @@ void CCkBookDoc::SetLedgerTitle(int)
         int quantityFlag = 0;
         QString groupName;
         LoadDimGroupDefinition(TextToInt(group), quantityFlag, groupName, m_pDatabase);
-        CCkKm item(code);
+        CCkKm item(m_configuration.Levels(), code);
         UserMessage why;
         const bool found = chosen && item.Select(m_pDatabase, CCkKm::kExact, &why) == 1;
-        const bool leaf = found && CCkKm(code).Select(m_pDatabase, CCkKm::kSubtree, &why) == 1;
+        const bool leaf = found && CCkKm(m_configuration.Levels(), code).Select(m_pDatabase, CCkKm::kSubtree, &why) == 1;
         ShowUserMessage(why);
         m_itemNames[i] = found ? item.NA : QString();
         if (!leaf) {
@@ -375,10 +375,12 @@ int CCkBookDoc::BuildMultiColumnRows(QList<MultiColumnLedgerRow>& rows)
         under = m_account.DimGroup(v).trimmed();
     }
     UserMessage why;
-    m_columnCount = PmRow::LoadChildItemColumns(under, m_columnCodes, m_columnNames, m_columnWidths, m_pDatabase, &why);
+    m_columnCount = PmRow::LoadChildItemColumns(m_configuration.Levels(), under, m_columnCodes, m_columnNames,
+                                                m_columnWidths, m_pDatabase, &why);
     ShowUserMessage(why);
     m_debitColumnCount = m_account.ColumnDirection() < 0 ? 0 : m_columnCount;
-    PmRow::ComputeMultiColumnLedger(m_account, ItemBookQuery(), v, m_columnCodes, m_detailMode == 0, rows, m_pDatabase);
+    PmRow::ComputeMultiColumnLedger(m_configuration.Levels(), m_account, ItemBookQuery(), v, m_columnCodes,
+                                    m_detailMode == 0, rows, m_pDatabase);
     if (m_hideEmptyColumns) {
         m_columnCount = RemoveEmptyColumns(m_columnCodes, m_columnNames, m_columnWidths, m_debitColumnCount, rows);
     }

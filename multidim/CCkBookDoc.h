@@ -5,6 +5,7 @@
 // ledger, paging through the combinations that have rows. The ledger's
 // layouts, row output, paging and printing are the general ledger's.
 #include "books/CZwSanLDoc.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "ledger/CZwSubt.h"
 
 #include <QString>
@@ -14,13 +15,13 @@
 
 class CLxDocTemplate;
 
-class CCkBookDoc : public CZwSanLDoc {
+class CCkBookDoc : public CZwSanLDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 260;
     static constexpr int kBookQueryTextCount = 19;
 
-    CCkBookDoc();
+    explicit CCkBookDoc(const Configuration& configuration);
     ~CCkBookDoc() override;
 
     // Reads (or resets) the 19 query texts.

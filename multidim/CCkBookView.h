@@ -3,6 +3,7 @@
 // ledger's window, with the heading lines in the head fields "限制%d".
 #include "books/CZwSanLView.h"
 
+class Configuration;
 class CLxDocTemplate;
 
 class CCkBookView : public CZwSanLView {
@@ -13,7 +14,7 @@ public:
 
     // Template 260 (the sub-account detail ledger) with its one form: the document, the form frame and
     // this view, for the ledger module to register.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     void FillNoteText(FormNote& note) override;
 };

@@ -218,7 +218,7 @@ void CCkDataFileDlg::OnFileNameChange(const QString& path)
 
 void CCkDataFileDlg::OnUnitCodeChange()
 {
-    CCkKm unit(QStringLiteral("9") + m_unitCode->text().trimmed());
+    CCkKm unit(m_hooks.ItemLevels(), QStringLiteral("9") + m_unitCode->text().trimmed());
     UserMessage why;
     const bool found = unit.Select(m_yearDb, CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);

@@ -6,20 +6,21 @@
 // texts the attached table shows, follows the current line, and stores the
 // rows with the voucher as one unit, refusing rows it could not keep.
 #include "core/ParamRec.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/PmRow.h"
 #include "vouchers/CLxzwpzDoc.h"
 
 #include <array>
 
-class CCkDoc : public CLxzwpzDoc {
+class CCkDoc : public CLxzwpzDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     // Switches kept as items 12 to 14 of the query texts.
     enum { kSummarySwitch = 0, kCodeSwitch = 1, kPrintSwitch = 2 };
     static constexpr int kDimensions = 5;
 
-    CCkDoc();
+    explicit CCkDoc(const Configuration& configuration);
     ~CCkDoc() override;
 
     // The switches ("20000" on, "10000" off) go into the query texts first.

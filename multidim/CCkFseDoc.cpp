@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-CCkFseDoc::CCkFseDoc() = default;
+CCkFseDoc::CCkFseDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CCkFseDoc::~CCkFseDoc() = default;
 
@@ -72,7 +72,7 @@ void CCkFseDoc::InitQueryParameters()
 
 bool CCkFseDoc::AskQueryParameters(int)
 {
-    DimBalanceQueryDialog dlg(m_pDatabase, m_startDate, m_endDate, m_account.Code(), m_itemCodes, m_outputPosition,
+    DimBalanceQueryDialog dlg(m_configuration, m_pDatabase, m_startDate, m_endDate, m_account.Code(), m_itemCodes, m_outputPosition,
                               m_scope, m_includeUnreviewed, m_dropBalanced, m_dropZeroMovement,
                               m_withMovements ? 0 : 1);
     if (dlg.DoModal() != fw::IDOK) {
@@ -181,7 +181,7 @@ void CCkFseDoc::UpdateHeading()
             }
             continue;
         }
-        CCkKm found(item);
+        CCkKm found(m_configuration.Levels(), item);
         UserMessage why;
         const bool named = found.Select(m_pDatabase, CCkKm::kExact, &why) > 0;
         ShowUserMessage(why);
@@ -191,7 +191,7 @@ void CCkFseDoc::UpdateHeading()
             m_headingLines << FormatString("%s：%s", name, item);
         }
         UserMessage subtreeWhy;
-        if (i != m_outputPosition && CCkKm(item).Select(m_pDatabase, CCkKm::kSubtree, &subtreeWhy) != 1) {
+        if (i != m_outputPosition && CCkKm(m_configuration.Levels(), item).Select(m_pDatabase, CCkKm::kSubtree, &subtreeWhy) != 1) {
             flags[i] = false;
         }
         ShowUserMessage(subtreeWhy);
@@ -264,9 +264,9 @@ void CCkFseDoc::Compute(QStringList& codes, QStringList& names, BalanceArrays& v
     UserMessage why;
     // The third position lists the next level only.
     if (m_scope == u"0" && p != 2) {
-        CCkKm(under).LoadSubtreeUpTo(m_pDatabase, items, 5, &why);
+        CCkKm(m_configuration.Levels(), under).LoadSubtreeUpTo(m_pDatabase, items, 5, &why);
     } else {
-        CCkKm(under).LoadArray(m_pDatabase, items, CCkKm::kChildren, &why);
+        CCkKm(m_configuration.Levels(), under).LoadArray(m_pDatabase, items, CCkKm::kChildren, &why);
     }
     ShowUserMessage(why);
     QStringList listed;
@@ -315,7 +315,7 @@ bool CCkFseDoc::GoToParentAccount(QString& out, bool move)
         return false;
     }
     if (move) {
-        m_itemCodes[m_outputPosition] = CCkKm::ParentCode(code);
+        m_itemCodes[m_outputPosition] = m_configuration.Levels().ParentCode(code);
     }
     return true;
 }
@@ -330,7 +330,7 @@ bool CCkFseDoc::DrillDownAccount(const QString& code, bool apply)
     }
     const QString item = ItemCodeOf(code);
     UserMessage why;
-    const int rows = CCkKm(item).Select(m_pDatabase, CCkKm::kSubtree, &why);
+    const int rows = CCkKm(m_configuration.Levels(), item).Select(m_pDatabase, CCkKm::kSubtree, &why);
     ShowUserMessage(why);
     if (rows <= 1) {
         return false;

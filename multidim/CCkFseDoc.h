@@ -5,6 +5,7 @@
 // figures; for a plain account the table of its sub-accounts as the general
 // ledger gives it. Read-only.
 #include "books/CZwFaShengEDoc.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "ledger/CZwSubt.h"
 
 #include <QString>
@@ -12,13 +13,13 @@
 
 class CLxDocTemplate;
 
-class CCkFseDoc : public CZwFaShengEDoc {
+class CCkFseDoc : public CZwFaShengEDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 106;
     static constexpr int kQueryTextCount = 16;
 
-    CCkFseDoc();
+    explicit CCkFseDoc(const Configuration& configuration);
     ~CCkFseDoc() override;
 
     // Reads (or resets) the 16 query texts, dates rebased to the open year.

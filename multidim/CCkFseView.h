@@ -5,6 +5,7 @@
 // comparable quantities.
 #include "books/CZwFaShengEView.h"
 
+class Configuration;
 class CCkFseDoc;
 
 class CLxDocTemplate;
@@ -17,7 +18,7 @@ public:
 
     // Template 106 (the balance and turnover table) with its one form: the document, the form frame and
     // this view, for the ledger module to register.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     CCkFseDoc* GetDimBalanceDocument() const;
 

@@ -617,7 +617,7 @@ bool CCkKjView::OnEnterKey()
     }
     const int index = doc->LineRowIndex(Cursor().nCurRow());
     const QString code = index < doc->PmRows().size() ? doc->PmRows()[index].Item(kind) : QString();
-    CCkKm item(code);
+    CCkKm item(doc->GetConfiguration().Levels(), code);
     UserMessage why;
     const bool found = code.size() > 1 && item.Select(doc->m_pDatabase, CCkKm::kExact, &why) == 1;
     ShowUserMessage(why);
@@ -658,7 +658,7 @@ void CCkKjView::OnPickItem()
     if (code.isEmpty()) {
         code = group;
     }
-    if (!PickDimItem(doc->m_pDatabase, group.toInt(), 1, code, this)) {
+    if (!PickDimItem(doc->GetConfiguration(), doc->m_pDatabase, group.toInt(), 1, code, this)) {
         return;
     }
     const QString text = code.mid(1);
@@ -684,7 +684,7 @@ void CCkKjView::OnOpenDetailLedger()
         if (doc->DimensionColumn(d) && index < doc->PmRows().size()) {
             item = doc->PmRows()[index].Item(d);
         } else if (!group.isEmpty()) {
-            CCkKm only;
+            CCkKm only(doc->GetConfiguration().Levels());
             UserMessage why;
             const int leaves = only.FindOnlyLeafOfGroup(doc->m_pDatabase, group.toInt(), &why);
             ShowUserMessage(why);

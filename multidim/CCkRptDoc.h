@@ -10,6 +10,7 @@
 // operations are public and non-virtual so that a document with its own
 // sums and item lists can run them in the same order.
 #include "forms/CLxDoc.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "multidim/DetailQueryResult.h"
 
 #include <QList>
@@ -20,7 +21,7 @@
 
 class CLxDocTemplate;
 
-class CCkRptDoc : public CLxDoc {
+class CCkRptDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 261;
@@ -36,7 +37,7 @@ public:
     };
     using LevelItems = QList<LevelItem>;
 
-    CCkRptDoc();
+    explicit CCkRptDoc(const Configuration& configuration);
     ~CCkRptDoc() override;
 
     // The session's accounting year, which the report period names.

@@ -4,6 +4,7 @@
 // document's head texts, and "刷新" on the context menu.
 #include "forms/CForthView.h"
 
+class Configuration;
 class CCkRptDoc;
 
 class CLxDocTemplate;
@@ -16,7 +17,7 @@ public:
 
     // Template 261 (the sub-account detail table) with its one form: the document, the form frame and
     // this view, for the ledger module to register.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     CCkRptDoc* GetDetailDocument() const;
 

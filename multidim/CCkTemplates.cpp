@@ -12,25 +12,19 @@
 #include "multidim/CCkView.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 
-#include <functional>
 
-QList<CLxDocTemplate*> CreateLedgerTemplates(int moduleNumber)
+QList<CLxDocTemplate*> CreateLedgerTemplates(int moduleNumber, const Configuration& configuration)
 {
-    const std::function<CLxDocTemplate*(int)> creators[] = {
-        &CCkView::CreateTemplate,       // 100
-        &CLxzwpzAllDoc::CreateTemplate, // 101
-        &CZwSanLDoc::CreateTemplate,    // 102
-        &CCkBookView::CreateTemplate,   // 260
-        &CMarkyDoc::CreateTemplate,     // 107
-        &CCkFseView::CreateTemplate,    // 106
-        &CLxxmDoc3::CreateTemplate,     // 108
-        &CZwSubtPrnDoc::CreateTemplate, // 109
-        &CAstCardDoc::CreateTemplate,   // 111
-        &CCkRptView::CreateTemplate,    // 261
+    return {
+        CCkView::CreateTemplate(moduleNumber, configuration),     // 100
+        CLxzwpzAllDoc::CreateTemplate(moduleNumber),              // 101
+        CZwSanLDoc::CreateTemplate(moduleNumber),                 // 102
+        CCkBookView::CreateTemplate(moduleNumber, configuration), // 260
+        CMarkyDoc::CreateTemplate(moduleNumber),                  // 107
+        CCkFseView::CreateTemplate(moduleNumber, configuration),  // 106
+        CLxxmDoc3::CreateTemplate(moduleNumber),                  // 108
+        CZwSubtPrnDoc::CreateTemplate(moduleNumber),              // 109
+        CAstCardDoc::CreateTemplate(moduleNumber),                // 111
+        CCkRptView::CreateTemplate(moduleNumber, configuration),  // 261
     };
-    QList<CLxDocTemplate*> templates;
-    for (const auto& create : creators) {
-        templates << create(moduleNumber);
-    }
-    return templates;
 }

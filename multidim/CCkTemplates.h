@@ -5,6 +5,8 @@
 #include <QList>
 
 class CLxDocTemplate;
+class Configuration;
 
-// Fresh templates carrying the module number, in registration order.
-QList<CLxDocTemplate*> CreateLedgerTemplates(int moduleNumber);
+// Fresh templates carrying the module number, their documents made in the
+// configuration, in registration order.
+QList<CLxDocTemplate*> CreateLedgerTemplates(int moduleNumber, const Configuration& configuration);

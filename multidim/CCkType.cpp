@@ -52,25 +52,18 @@ CCkType* GetLedgerDataType()
     return dynamic_cast<CCkType*>(FindDataType(1));
 }
 
-CCkType::CCkType()
+CCkType::CCkType(const Configuration& configuration) : m_configuration(configuration)
 {
+    m_configuration.SetLedgerModule(this, this);
     ResetLevelLengths();
-    // The item codes everywhere are cut by the table of the registered
-    // module, read as it is when a code is cut.
-    SetDimLevelSource([]() -> const QList<ParamRec>* {
-        const CCkType* type = GetLedgerDataType();
-        return type ? &type->LevelLengths() : nullptr;
-    });
-    SetDimItemModuleSource([]() -> DimItemModule* { return GetLedgerDataType(); });
-    // The edition the layers below branch on is the program's, as its
-    // identity names it when asked.
-    Edition::SetCurrentSource([]() -> std::optional<QString> {
-        const ProductIdentity* product = CurrentProduct();
-        return product ? std::optional<QString>(product->dataFileExt) : std::nullopt;
-    });
 }
 
-CCkType::~CCkType() = default;
+CCkType::~CCkType()
+{
+    if (m_configuration.ItemModule() == this) {
+        m_configuration.SetLedgerModule(nullptr, nullptr);
+    }
+}
 
 void CCkType::RegisterTemplates()
 {
@@ -81,7 +74,7 @@ void CCkType::RegisterTemplates()
     // list takes the place of the ledger's.
     AddDocTemplate(nullptr);
     if (fw::App* app = fw::App::Instance()) {
-        for (CLxDocTemplate* t : CreateLedgerTemplates(m_moduleNumber)) {
+        for (CLxDocTemplate* t : CreateLedgerTemplates(m_moduleNumber, m_configuration)) {
             app->AddDocTemplate(t);
         }
     }
@@ -153,7 +146,7 @@ bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabas
         LoadLevelLengths(yearDb);
         if (same) {
             LoadLevelLengths(destination);
-            CopyItemsToNewYear(source, destination, progress, talk);
+            CopyItemsToNewYear(m_configuration.Levels(), source, destination, progress, talk);
             LoadLevelLengths(yearDb);
             return true;
         }
@@ -189,7 +182,7 @@ int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString ar
         if (!calculator->CheckArgCount(arguments, 1) || !calculator->EvaluateArg(arguments, 0, code)) {
             return -1;
         }
-        CCkKm item(code.trimmed());
+        CCkKm item(m_configuration.Levels(), code.trimmed());
         UserMessage why;
         *result = item.Select(GetYearDatabase(), CCkKm::kExact, &why) > 0 ? item.NA : QString();
         calculator->Tell(why);
@@ -221,7 +214,7 @@ int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString ar
             code = QString::number(group);
             continue;
         }
-        if (value <= 0 || !ZeroPadText(part, DimLevelLength(group, j - 1), false)) {
+        if (value <= 0 || !ZeroPadText(part, m_configuration.Levels().Length(group, j - 1), false)) {
             return -1;
         }
         code += part;
@@ -249,7 +242,8 @@ void CCkType::OnAppNotify(int kind, const QString& text)
     }
     // A notice has no way back to its sender: a failed query is shown here.
     UserMessage why;
-    CCkKm().AddUnitSubTables(TextToInt(text.left(blank)), text.mid(blank + 1), QStringLiteral("9"), db, &why);
+    CCkKm(m_configuration.Levels())
+        .AddUnitSubTables(TextToInt(text.left(blank)), text.mid(blank + 1), QStringLiteral("9"), db, &why);
     ShowUserMessage(why);
 }
 
@@ -276,48 +270,50 @@ void CCkType::CopyVoucherRows(const QString& sourceMonth, const QString& sourceN
 
 // ---- Level lengths ----
 
+QList<ParamRec> CCkType::DefaultLevelLengths() const
+{
+    return StandardDimLevelLengths();
+}
+
 void CCkType::ResetLevelLengths()
 {
-    m_levelLengths = StandardDimLevelLengths();
+    m_configuration.SetLevels(DimLevels(DefaultLevelLengths()));
 }
 
 QString CCkType::DefaultLevelLength(int key)
 {
-    const QList<ParamRec> loaded = m_levelLengths;
-    ResetLevelLengths();
-    const QString value = key >= 0 && key < m_levelLengths.size() ? m_levelLengths[key].CsVal : QString();
-    m_levelLengths = loaded;
-    return value;
+    const QList<ParamRec> defaults = DefaultLevelLengths();
+    return key >= 0 && key < defaults.size() ? defaults[key].CsVal : QString();
 }
 
 void CCkType::LoadLevelLengths(CDaoDatabase* db)
 {
-    ResetLevelLengths();
-    if (!db) {
-        return;
-    }
-    QList<ParamRec> rows;
-    ParamRec().LoadList(kLevelLengthCode, rows, db);
-    for (const ParamRec& row : rows) {
-        if (row.CsN >= 0 && row.CsN < m_levelLengths.size()) {
-            m_levelLengths[row.CsN] = row;
+    QList<ParamRec> table = DefaultLevelLengths();
+    if (db) {
+        QList<ParamRec> rows;
+        ParamRec().LoadList(kLevelLengthCode, rows, db);
+        for (const ParamRec& row : rows) {
+            if (row.CsN >= 0 && row.CsN < table.size()) {
+                table[row.CsN] = row;
+            }
         }
     }
+    m_configuration.SetLevels(DimLevels(table));
 }
 
 bool CCkType::SameLevelLengths(CDaoDatabase* a, CDaoDatabase* b)
 {
     LoadLevelLengths(a);
-    const QList<ParamRec> first = m_levelLengths;
+    const QList<ParamRec> first = LevelLengths();
     LoadLevelLengths(b);
-    return first == m_levelLengths;
+    return first == LevelLengths();
 }
 
 bool CCkType::CheckLevelLengthsUnchanged(const QList<ParamRec>* saved, UserMessage* why)
 {
-    const QList<ParamRec> before = saved ? *saved : m_levelLengths;
+    const QList<ParamRec> before = saved ? *saved : LevelLengths();
     LoadLevelLengths(GetYearDatabase());
-    if (!before.isEmpty() && before == m_levelLengths) {
+    if (!before.isEmpty() && before == LevelLengths()) {
         return true;
     }
     if (why) {
@@ -381,7 +377,7 @@ bool CCkType::OnUnitCommand(const UnitListState&, int)
 
 bool CCkType::ImportUnits(const QStringList& codes, CDaoDatabase* summaryDb)
 {
-    return ImportSelectedUnits(*this, codes, summaryDb);
+    return ImportSelectedUnits(*this, m_configuration.Levels(), codes, summaryDb);
 }
 
 bool CCkType::DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
@@ -402,8 +398,8 @@ QString CCkType::BackupOrRestoreUnitSets(const QStringList& codes, const QString
     }
     // The year the summary's file holds, as the backups have always named.
     author.year = SelectLong(summaryDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));
-    author.edition = Edition::Current().Code();
-    return BackupOrRestoreUnits(*this, author, codes, folder, restore, summaryDb);
+    author.edition = m_configuration.Code();
+    return BackupOrRestoreUnits(*this, m_configuration.Levels(), author, codes, folder, restore, summaryDb);
 }
 
 bool CCkType::HasItemRight(const QString& right)
@@ -545,7 +541,7 @@ bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* 
 {
     const Condition where = GetConsolidationFilter(yearDb, month);
     // The file comes from outside: one value of a wrong shape refuses it all.
-    if (!CheckExchangeRows(exchangeDb, told)) {
+    if (!CheckExchangeRows(m_configuration.Levels(), exchangeDb, told)) {
         return false;
     }
     PmRowArray rows;
@@ -577,7 +573,7 @@ void CCkType::InitDimensionGroups(CDaoDatabase* db)
     static const GroupName others[] = {{0, "一般预算收入"}, {1, "基金预算收入"}, {2, "上划收入"},
                                        {3, "一般预算支出"}, {4, "基金预算支出"}, {5, "其他项目"},
                                        {6, "指标类别"},     {7, "支出类别"},     {8, "业务部门"}};
-    const bool isQkd = GroupLayoutPolicy::For(Edition::Current()).extraBudgetaryGroups;
+    const GroupLayoutPolicy& groups = m_configuration.Policies().groups;
     RunInTransaction(db, [&] {
         ParamRec writer(db);
         auto store = [&](const GroupName& g) {
@@ -587,7 +583,7 @@ void CCkType::InitDimensionGroups(CDaoDatabase* db)
             row.Set(kDimGroupNames, g.group, QString::fromUtf8(g.name), QStringLiteral("0"));
             writer.Insert(row);
         };
-        if (isQkd) {
+        if (groups.extraBudgetaryGroups) {
             std::for_each(std::begin(qkd), std::end(qkd), store);
         } else {
             std::for_each(std::begin(others), std::end(others), store);
@@ -614,9 +610,9 @@ void CCkType::CreateYsMoneyTable(const QString& name, CDaoDatabase* db)
     PaymentSlipTableNamed(name).Create(db);
 }
 
-void CCkType::RunDimConversion(bool undo, CDaoDatabase* db)
+void CCkType::RunDimConversion(const Configuration& configuration, bool undo, CDaoDatabase* db)
 {
-    DimConvertDialog dialog(undo ? DimConvertDialog::kCancel : DimConvertDialog::kConvert, db);
+    DimConvertDialog dialog(configuration, undo ? DimConvertDialog::kCancel : DimConvertDialog::kConvert, db);
     dialog.DoModal();
 }
 

@@ -6,6 +6,7 @@
 // adapts item editing, consolidation and the unit data exchange files.
 #include "core/ParamRec.h"
 #include "core/UserMessage.h"
+#include "fiscal/Configuration.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/DimItemModule.h"
 #include "fiscal/PmRow.h"
@@ -27,10 +28,11 @@ class CCkType;
 // none is (a program without the ledger module).
 CCkType* GetLedgerDataType();
 
-// The registered one is also the dimension module the item list asks
-// (DimItemModule), installed when the first is made, and the maker of the
-// treasury groups and tables the modules' conversions ask for. It hands
-// itself as the hooks of the unit data exchange and consolidation it runs.
+// It is also the dimension module the item list asks (DimItemModule) and the
+// maker of the treasury groups and tables the modules' conversions ask for:
+// it registers itself as the ledger module of the configuration it is
+// given, whose level table it reads from the year file. It hands itself as
+// the hooks of the unit data exchange and consolidation it runs.
 class CCkType : public CZwDataType,
                 public DimItemModule,
                 public TreasuryTableMaker,
@@ -42,8 +44,12 @@ public:
     static constexpr int kGroups = kDimGroups;
     static constexpr int kLevels = kDimLevels;
 
-    CCkType();
+    explicit CCkType(const Configuration& configuration);
     ~CCkType() override;
+
+    // The configuration the module runs in, with its level table and itself
+    // as the ledger module, as its documents and dialogs are handed it.
+    const Configuration& GetConfiguration() const { return m_configuration; }
 
     // ---- Overrides of the ledger module ----
 
@@ -75,8 +81,9 @@ public:
 
     // ---- The module's dialogs the application's menu opens ----
 
-    // Converts the accounts into sub-accounts, or undoes the conversion.
-    static void RunDimConversion(bool undo, CDaoDatabase* db);
+    // Converts the accounts into sub-accounts, or undoes the conversion,
+    // the items' codes cut by the configuration's level table.
+    static void RunDimConversion(const Configuration& configuration, bool undo, CDaoDatabase* db);
     // Exports this unit's report data to the named file (asked first
     // whether the unit's code is its own), or loads a unit's file.
     void ExportReportData(const QString& fileName, const std::function<bool()>& confirmOwnUnit, CDaoDatabase* db);
@@ -99,14 +106,17 @@ public:
     // holding "多维子目的级长发生了变化，操作无效！" for the caller to show.
     // An empty saved table is a change.
     bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr, UserMessage* why = nullptr) override;
-    const QList<ParamRec>& LevelLengths() const { return m_levelLengths; }
-    // The default length of a level (its entry after ResetLevelLengths).
+    const QList<ParamRec>& LevelLengths() const { return m_configuration.Levels().Rows(); }
+    const DimLevels& ItemLevels() const override { return m_configuration.Levels(); }
+    // The default length of a level (its entry of DefaultLevelLengths).
     QString DefaultLevelLength(int key) override;
+    // The configuration's table back to the defaults.
+    void ResetLevelLengths();
 
     // ---- Hooks a subclass adapts (base behaviour given) ----
 
     // The 60 default entries: levels 0 to 2 of every group "2", the rest "0".
-    virtual void ResetLevelLengths();
+    virtual QList<ParamRec> DefaultLevelLengths() const;
     // 0 group definition, 1 add (code: the parent), 2 modify, 3 delete
     // (code: the item), 4 level length (code: group digit and level).
     // TRUE lets it run; a refusing subclass says why. Base: TRUE.
@@ -182,7 +192,7 @@ public:
                     QList<UserMessage>& told) override;
 
 protected:
-    QList<ParamRec> m_levelLengths;
+    Configuration m_configuration;
 
 public:
     // ---- treasury groups and tables ----------------------------------------

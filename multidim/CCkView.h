@@ -7,6 +7,7 @@
 // template keeps its item rows as paths.
 #include "vouchers/CLxzwpzView.h"
 
+class Configuration;
 class CCkDoc;
 class CCkKjView;
 class CLxDocTemplate;
@@ -20,7 +21,7 @@ public:
     ~CCkView() override;
 
     // Template 100 ("记账凭证") with this window, for the module to register.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     CCkDoc* GetCkDocument() const;
     CCkKjView* AttachedView() const;

@@ -23,12 +23,13 @@ int DimBalanceQueryDialog::CaptionId(int position)
     return ids[qBound(0, position, 4)];
 }
 
-DimBalanceQueryDialog::DimBalanceQueryDialog(CDaoDatabase* db, const QString& startDate, const QString& endDate,
-                                             const QString& accountCode, const QStringList& itemCodes,
+DimBalanceQueryDialog::DimBalanceQueryDialog(const Configuration& configuration, CDaoDatabase* db,
+                                             const QString& startDate, const QString& endDate, const QString& accountCode, const QStringList& itemCodes,
                                              int outputPosition, const QString& scope, int includeUnreviewed,
                                              int dropBalanced, int dropZeroMovement, int balanceOnly, QWidget* parent)
     : BalanceQueryDialog(1, db, startDate, endDate, QString(), scope, includeUnreviewed, 1, dropBalanced,
                          dropZeroMovement, balanceOnly, IDD, parent)
+    , m_configuration(configuration)
     , m_dimAccountCode(accountCode)
     , m_itemCodes(itemCodes)
     , m_outputPosition(outputPosition)
@@ -156,7 +157,7 @@ void DimBalanceQueryDialog::PickItem(int position)
         return;
     }
     QString code = group + m_itemEdits[position]->text().trimmed();
-    if (PickDimItem(m_db, TextToInt(group), 2, code, this)) {
+    if (PickDimItem(m_configuration, m_db, TextToInt(group), 2, code, this)) {
         m_itemEdits[position]->setText(code.mid(1));
     }
 }

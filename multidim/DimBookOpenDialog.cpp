@@ -39,8 +39,8 @@ int DimBookOpenDialog::BrowseId(int position) { return kBrowseIds[qBound(0, posi
 int DimBookOpenDialog::NameId(int position) { return kNameIds[qBound(0, position, 4)]; }
 int DimBookOpenDialog::CaptionId(int position) { return kCaptionIds[qBound(0, position, 4)]; }
 
-DimBookOpenDialog::DimBookOpenDialog(CDaoDatabase* db, int mode, QWidget* parent)
-    : CLxDlg(IDD, parent), m_db(db), m_mode(mode)
+DimBookOpenDialog::DimBookOpenDialog(const Configuration& configuration, CDaoDatabase* db, int mode, QWidget* parent)
+    : CLxDlg(IDD, parent), m_configuration(configuration), m_db(db), m_mode(mode)
 {
     setWindowTitle(QStringLiteral("打开"));
     auto* grid = new QGridLayout(this);
@@ -249,7 +249,7 @@ void DimBookOpenDialog::RefreshItem(int position)
     m_shownCodes[position] = m_codeEdits[position]->text().trimmed();
     const QString group = m_account.DimGroup(position).trimmed();
     m_itemCodes[position] = group.isEmpty() ? QString() : group + m_shownCodes[position];
-    CCkKm item(m_itemCodes[position]);
+    CCkKm item(m_configuration.Levels(), m_itemCodes[position]);
     UserMessage why;
     const bool found = !m_itemCodes[position].isEmpty() && item.Select(m_db, CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);
@@ -306,7 +306,8 @@ bool DimBookOpenDialog::OnCommand(int id)
         if (id == BrowseId(i)) {
             const QString group = m_account.DimGroup(i).trimmed();
             QString code = group + m_codeEdits[i]->text().trimmed();
-            if (!group.isEmpty() && PickDimItem(m_db, TextToInt(group), m_mode == 0 ? 1 : 2, code, this)) {
+            if (!group.isEmpty() &&
+                PickDimItem(m_configuration, m_db, TextToInt(group), m_mode == 0 ? 1 : 2, code, this)) {
                 m_codeEdits[i]->setText(code.mid(1));
                 RefreshItem(i);
             }
@@ -341,10 +342,10 @@ bool DimBookOpenDialog::ValidateOK()
     return true;
 }
 
-DimPeriodDialog::DimPeriodDialog(const CZwSubt& account, const QStringList& itemCodes, int includeUnreviewed,
-                                 const QString& startMonth, const QString& endMonth, int itemPages, CDaoDatabase* db,
-                                 QWidget* parent)
-    : DimBookOpenDialog(db, 1, parent)
+DimPeriodDialog::DimPeriodDialog(const Configuration& configuration, const CZwSubt& account,
+                                 const QStringList& itemCodes, int includeUnreviewed, const QString& startMonth,
+                                 const QString& endMonth, int itemPages, CDaoDatabase* db, QWidget* parent)
+    : DimBookOpenDialog(configuration, db, 1, parent)
 {
     m_account = account;
     m_accountCode = account.Code();
@@ -387,8 +388,9 @@ bool DimPeriodDialog::ValidateOK()
     return true;
 }
 
-DimOpeningBalanceDialog::DimOpeningBalanceDialog(int position, CDaoDatabase* db, QWidget* parent)
-    : DimBookOpenDialog(db, 0, parent)
+DimOpeningBalanceDialog::DimOpeningBalanceDialog(const Configuration& configuration, int position, CDaoDatabase* db,
+                                                 QWidget* parent)
+    : DimBookOpenDialog(configuration, db, 0, parent)
 {
     m_position = position;
 }
@@ -419,7 +421,8 @@ bool DimOpeningBalanceDialog::ValidateOK()
         }
         UserMessage why;
         const bool leaf =
-            CCkKm(code).Select(m_db, CCkKm::kExact, &why) == 1 && CCkKm(code).Select(m_db, CCkKm::kSubtree, &why) == 1;
+            CCkKm(m_configuration.Levels(), code).Select(m_db, CCkKm::kExact, &why) == 1 &&
+            CCkKm(m_configuration.Levels(), code).Select(m_db, CCkKm::kSubtree, &why) == 1;
         ShowUserMessage(why);
         if (!leaf) {
             return Refuse(FormatString("第%d子目的科目应为某一最低级科目!", i + 1), CodeId(i));

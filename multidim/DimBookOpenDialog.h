@@ -3,6 +3,7 @@
 // then either the month range and options of the detail ledger by item
 // (period mode, DimPeriodDialog) or the position whose items receive
 // opening balances (entry mode, DimOpeningBalanceDialog).
+#include "fiscal/Configuration.h"
 #include "ledger/CZwSubt.h"
 #include "ui/CLxDlg.h"
 
@@ -45,7 +46,7 @@ public:
     static int CaptionId(int position);
 
     // mode 0 entry, 1 period.
-    DimBookOpenDialog(CDaoDatabase* db, int mode, QWidget* parent = nullptr);
+    DimBookOpenDialog(const Configuration& configuration, CDaoDatabase* db, int mode, QWidget* parent = nullptr);
     ~DimBookOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -63,6 +64,7 @@ public:
     // The position list closed up: the chosen position read.
     void OnPositionChosen();
 
+    Configuration m_configuration;
     CDaoDatabase* m_db;
     int m_mode;
     CZwSubt m_account{CZwSubt::kAccounts};
@@ -107,9 +109,9 @@ protected:
 class DimPeriodDialog : public DimBookOpenDialog {
     Q_OBJECT
 public:
-    DimPeriodDialog(const CZwSubt& account, const QStringList& itemCodes, int includeUnreviewed,
-                    const QString& startMonth, const QString& endMonth, int itemPages, CDaoDatabase* db,
-                    QWidget* parent = nullptr);
+    DimPeriodDialog(const Configuration& configuration, const CZwSubt& account, const QStringList& itemCodes,
+                    int includeUnreviewed, const QString& startMonth, const QString& endMonth, int itemPages,
+                    CDaoDatabase* db, QWidget* parent = nullptr);
     bool ValidateOK() override;
 };
 
@@ -117,7 +119,8 @@ public:
 class DimOpeningBalanceDialog : public DimBookOpenDialog {
     Q_OBJECT
 public:
-    DimOpeningBalanceDialog(int position, CDaoDatabase* db, QWidget* parent = nullptr);
+    DimOpeningBalanceDialog(const Configuration& configuration, int position, CDaoDatabase* db,
+                            QWidget* parent = nullptr);
     bool ValidateOK() override;
     bool CanEditItem(int position) override;
 };

@@ -68,12 +68,12 @@ bool ConversionDone(UserMessage* told)
 // The item code of a sub-account of the account in the group: the group
 // digit, then each level segment as a number padded to the level's length.
 // 0, or the level (from 1) whose segment does not fit.
-int ItemCodeOf(const QString& account, const QString& sub, int group, QString& item)
+int ItemCodeOf(const DimLevels& levels, const QString& account, const QString& sub, int group, QString& item)
 {
     const QStringList segments = sub.mid(account.size() + 1).split(QLatin1Char('-'));
     item = QString::number(group);
     for (int level = 0; level < segments.size(); ++level) {
-        const int width = level < kMaxItemLevels ? DimLevelLength(group, level) : 0;
+        const int width = level < kMaxItemLevels ? levels.Length(group, level) : 0;
         bool ok = false;
         const qlonglong number = segments[level].toLongLong(&ok);
         const QString digits = QString::number(ok ? number : 0);
@@ -87,13 +87,13 @@ int ItemCodeOf(const QString& account, const QString& sub, int group, QString& i
 
 // The sub-account code of an item under the account: "-" and the number of
 // each level's digits.
-QString SubAccountCodeOf(const QString& account, const QString& item)
+QString SubAccountCodeOf(const DimLevels& levels, const QString& account, const QString& item)
 {
     const int group = item.left(1).toInt();
     QString code = account;
     qsizetype at = 1;
     for (int level = 0; level < kMaxItemLevels && at < item.size(); ++level) {
-        const int width = DimLevelLength(group, level);
+        const int width = levels.Length(group, level);
         if (width <= 0) {
             break;
         }
@@ -137,8 +137,8 @@ bool AccountHasGroups(const CZwSubt& account)
 
 } // namespace
 
-bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int group, CDaoDatabase* db,
-                                       UserMessage* told)
+bool PmRow::ConvertSubItemsToDimension(const DimLevels& levels, const QString& account, int position, int group,
+                                       CDaoDatabase* db, UserMessage* told)
 {
     if (position < 0 || position > 4 || group < 0 || group > 9) {
         return RefuseConversion(told, QStringLiteral("未指定科目组！"));
@@ -168,13 +168,13 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
     QList<ConvertedSubAccount> subs;
     std::array<QString, 5> structure;
     for (int i = 0; i < rows.GetSize(); ++i) {
-        ConvertedSubAccount sub;
+        ConvertedSubAccount sub{.item = CCkKm(levels)};
         sub.account.BindFields();
         sub.account.m_texts = rows[i].m_texts;
         sub.account.m_longs = rows[i].m_longs;
         const QString code = sub.account.Code().trimmed();
         sub.account.Code() = code;
-        const int level = ItemCodeOf(account, code, group, sub.item.KNO);
+        const int level = ItemCodeOf(levels, account, code, group, sub.item.KNO);
         if (level > 0) {
             return RefuseConversion(told, FormatString("根据会计科目%s的要求，第%d个子的第%d级的级长过小，请增加级长后再转换！", code, group, level));
         }
@@ -206,7 +206,7 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
     }
 
     for (ConvertedSubAccount& sub : subs) {
-        CCkKm probe(sub.item.KNO);
+        CCkKm probe(levels, sub.item.KNO);
         UserMessage failure;
         const int found = probe.Select(db, CCkKm::kSubtree, &failure);
         if (!failure.IsEmpty()) {
@@ -284,7 +284,8 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
     return ConversionDone(told);
 }
 
-bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoDatabase* db, UserMessage* told)
+bool PmRow::CancelMultiDimAccounting(const DimLevels& levels, const QString& account, int position, CDaoDatabase* db,
+                                     UserMessage* told)
 {
     CZwSubt dimAccount(CZwSubt::kAccounts);
     if (!dimAccount.LoadDimAccount(account, db)) {
@@ -302,7 +303,7 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
     const QString group = dimAccount.DimGroup(position).trimmed();
     CCkKmArray items;
     UserMessage failure;
-    CCkKm(group).LoadArray(db, items, CCkKm::kSubtree, &failure);
+    CCkKm(levels, group).LoadArray(db, items, CCkKm::kSubtree, &failure);
     if (!failure.IsEmpty()) {
         return QueryFailed(told, failure);
     }
@@ -311,7 +312,7 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
     QList<CZwSubt> subs;
     for (const CCkKm& item : items) {
         const QString itemCode = item.KNO.trimmed();
-        const QString code = SubAccountCodeOf(account, itemCode);
+        const QString code = SubAccountCodeOf(levels, account, itemCode);
         if (code.size() > kMaxSubAccountCode) {
             return RefuseConversion(told, FormatString("取消多维子目核算后产生的会计科目%s代码过长！", code));
         }

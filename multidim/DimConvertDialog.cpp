@@ -33,8 +33,8 @@ void RefuseRun(const QString& message, QWidget* focus)
 
 } // namespace
 
-DimConvertDialog::DimConvertDialog(int mode, CDaoDatabase* db, QWidget* parent)
-    : PlacementDialog(IDD, parent), m_mode(mode), m_db(db)
+DimConvertDialog::DimConvertDialog(const Configuration& configuration, int mode, CDaoDatabase* db, QWidget* parent)
+    : PlacementDialog(IDD, parent), m_configuration(configuration), m_mode(mode), m_db(db)
 {
     m_codeEdit = new CFilterEdit(this);
     fw::SetControlId(m_codeEdit, IDC_ACCOUNT);
@@ -148,7 +148,7 @@ void DimConvertDialog::OnChoose()
 {
     const QString current = m_codeEdit->text().trimmed();
     if (m_mode == kCancel) {
-        DimStructListDialog chooser(DimStructListDialog::kChoose, current, m_db, this);
+        DimStructListDialog chooser(m_configuration, DimStructListDialog::kChoose, current, m_db, this);
         if (chooser.DoModal() == fw::IDOK) {
             m_codeEdit->setText(chooser.ChosenCode());
         }
@@ -191,9 +191,9 @@ bool DimConvertDialog::ValidateOK()
     try {
         const auto wait = WaitPopup::ShowOnScreen();
         if (m_mode == kCancel) {
-            PmRow::CancelMultiDimAccounting(m_code, position, m_db, &told);
+            PmRow::CancelMultiDimAccounting(m_configuration.Levels(), m_code, position, m_db, &told);
         } else {
-            PmRow::ConvertSubItemsToDimension(m_code, position, group, m_db, &told);
+            PmRow::ConvertSubItemsToDimension(m_configuration.Levels(), m_code, position, group, m_db, &told);
         }
     } catch (const CDaoException& e) {
         fw::ReportException(e);

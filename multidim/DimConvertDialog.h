@@ -2,6 +2,7 @@
 // Dialog 961: turns an account's sub-accounts into the items of a
 // dimension (mode 0), or the items of one of its dimensions back into
 // sub-accounts (mode 1). It stays open for further accounts.
+#include "fiscal/Configuration.h"
 #include "ledger/CZwSubt.h"
 #include "ui/PlacementDialog.h"
 
@@ -26,7 +27,7 @@ public:
     };
     enum { kConvert = 0, kCancel = 1 };
 
-    DimConvertDialog(int mode, CDaoDatabase* db, QWidget* parent = nullptr);
+    DimConvertDialog(const Configuration& configuration, int mode, CDaoDatabase* db, QWidget* parent = nullptr);
     ~DimConvertDialog() override;
 
     bool OnInitDialog() override;
@@ -42,6 +43,7 @@ private:
     void OnPositionClicked(int position);
 
     int m_mode;
+    Configuration m_configuration;
     CDaoDatabase* m_db;
     QString m_code;
     CZwSubt m_account{CZwSubt::kAccounts};

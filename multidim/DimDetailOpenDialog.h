@@ -6,6 +6,7 @@
 // which journal rows are summed (own books, reported-in units). It offers
 // only what the sub-account journal uses: positions without rows are
 // disabled.
+#include "fiscal/Configuration.h"
 #include "ledger/CZwSubt.h"
 #include "ui/CLxDlg.h"
 
@@ -40,7 +41,7 @@ public:
     static int BottomId(int row);
     static int DropId(int rowKind);
 
-    explicit DimDetailOpenDialog(CDaoDatabase* db, QWidget* parent = nullptr);
+    DimDetailOpenDialog(const Configuration& configuration, CDaoDatabase* db, QWidget* parent = nullptr);
     ~DimDetailOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -79,6 +80,7 @@ private:
     void EnableRow(int rowKind);
     QString Usage(int rowKind) const;
 
+    Configuration m_configuration;
     CDaoDatabase* m_db;
     QComboBox* m_month = nullptr;
     QComboBox* m_unit = nullptr;

@@ -1,5 +1,6 @@
 #include "multidim/DimStructList.h"
 
+#include "fiscal/DimItemModule.h"
 #include "multidim/DimStructEditDialog.h"
 #include "multidim/DimStructure.h"
 #include "platform/fw/FrameworkIds.h"
@@ -7,7 +8,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "fiscal/DimItemModule.h"
 #include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
@@ -19,16 +19,9 @@ namespace {
 
 constexpr int kDimAccountIcon = 623;
 
-// The operator's right of the dimension module; none without a module.
-bool MaySetAccounts()
-{
-    DimItemModule* module = InstalledDimItemModule();
-    return module && module->HasItemRight(QStringLiteral("11"));
-}
-
 } // namespace
 
-DimStructList::DimStructList(bool chooser, CDaoDatabase* db, QWidget* parent)
+DimStructList::DimStructList(bool chooser, DimItemModule* module, CDaoDatabase* db, QWidget* parent)
     : RecordListCtrl(db, 512,
                      {{90, QStringLiteral("会计科目")},
                       {180, QStringLiteral("名称")},
@@ -36,11 +29,17 @@ DimStructList::DimStructList(bool chooser, CDaoDatabase* db, QWidget* parent)
                       {60, QStringLiteral("余额方向")}},
                      parent)
     , m_chooser(chooser)
+    , m_module(module)
 {
     m_focusAfterNew = true;
 }
 
 DimStructList::~DimStructList() = default;
+
+bool DimStructList::MaySetAccounts() const
+{
+    return m_module && m_module->HasItemRight(QStringLiteral("11"));
+}
 
 void DimStructList::SetupColumns()
 {

@@ -6,12 +6,16 @@
 #include "ui/RecordListCtrl.h"
 
 class CDaoDatabase;
+class DimItemModule;
 
 class DimStructList : public RecordListCtrl {
     Q_OBJECT
 public:
     // chooser: the list of a dialog that picks one account.
-    DimStructList(bool chooser, CDaoDatabase* db, QWidget* parent = nullptr);
+    // The operator adds, changes and removes structures with the right of
+    // the dimension module (none without one), asked as the commands are
+    // enabled.
+    DimStructList(bool chooser, DimItemModule* module, CDaoDatabase* db, QWidget* parent = nullptr);
     ~DimStructList() override;
 
     // The columns in the grid style.
@@ -38,5 +42,8 @@ protected:
     int DeleteRows(const QList<int>& items) override;
 
 private:
+    bool MaySetAccounts() const;
+
     bool m_chooser;
+    DimItemModule* m_module;
 };

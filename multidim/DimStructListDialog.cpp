@@ -1,5 +1,6 @@
 #include "multidim/DimStructListDialog.h"
 
+#include "fiscal/Configuration.h"
 #include "ledger/CZwSubt.h"
 #include "multidim/DimStructList.h"
 #include "platform/fw/CmdTarget.h"
@@ -12,11 +13,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DimStructListDialog::DimStructListDialog(int mode, const QString& code, CDaoDatabase* db, QWidget* parent)
+DimStructListDialog::DimStructListDialog(const Configuration& configuration, int mode, const QString& code,
+                                         CDaoDatabase* db, QWidget* parent)
     : CLxDlg(IDD, parent), m_mode(mode), m_db(db), m_code(code)
 {
     setWindowTitle(QStringLiteral("设置子目结构"));
-    m_list = new DimStructList(mode == kChoose, db, this);
+    m_list = new DimStructList(mode == kChoose, configuration.ItemModule(), db, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(500, 260);
     connect(m_list, &DimStructList::OpenRequested, this, [this] { OnOK(); });

@@ -5,6 +5,7 @@
 #include "ui/CLxDlg.h"
 
 class CDaoDatabase;
+class Configuration;
 class DimStructList;
 
 class DimStructListDialog : public CLxDlg {
@@ -13,7 +14,10 @@ public:
     enum : int { IDD = 952, IDC_LIST = 1002 };
     enum { kMaintain = 0, kChoose = 1 };
 
-    DimStructListDialog(int mode, const QString& code, CDaoDatabase* db, QWidget* parent = nullptr);
+    // The structures are edited with the right of the configuration's
+    // dimension module.
+    DimStructListDialog(const Configuration& configuration, int mode, const QString& code, CDaoDatabase* db,
+                        QWidget* parent = nullptr);
     ~DimStructListDialog() override;
 
     bool OnInitDialog() override;

@@ -28,9 +28,10 @@ bool IsBlank(const QString& text)
 
 } // namespace
 
-DimTemplateGenerateDialog::DimTemplateGenerateDialog(const QString& templateNumber, int year, int month, int day,
+DimTemplateGenerateDialog::DimTemplateGenerateDialog(const Configuration& configuration,
+                                                     const QString& templateNumber, int year, int month, int day,
                                                      QWidget* parent)
-    : TemplateGenerateDialog(templateNumber, year, month, day, parent)
+    : TemplateGenerateDialog(templateNumber, year, month, day, parent), m_configuration(configuration)
 {
 }
 
@@ -183,7 +184,7 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
         }
         CCkKmArray leaves;
         UserMessage why;
-        CCkKm::LoadLeavesMeeting(groups[d], condition, leaves, db, &why);
+        CCkKm::LoadLeavesMeeting(m_configuration.Levels(), groups[d], condition, leaves, db, &why);
         ShowUserMessage(why);
         for (const CCkKm& leaf : leaves) {
             items[size_t(d)] << leaf.KNO;

@@ -7,6 +7,7 @@
 // (posted combinations or items of the item table, per dimension). Each
 // combination is evaluated as one item row; the account's line is the sum
 // of its rows.
+#include "fiscal/Configuration.h"
 #include "fiscal/PmRow.h"
 #include "vouchers/TemplateGenerateDialog.h"
 
@@ -16,7 +17,9 @@
 class DimTemplateGenerateDialog : public TemplateGenerateDialog {
     Q_OBJECT
 public:
-    DimTemplateGenerateDialog(const QString& templateNumber, int year, int month, int day, QWidget* parent = nullptr);
+    // The items of the lines are those of the configuration's level table.
+    DimTemplateGenerateDialog(const Configuration& configuration, const QString& templateNumber, int year, int month,
+                              int day, QWidget* parent = nullptr);
     ~DimTemplateGenerateDialog() override;
 
     // Reads the template's lines and expands each path; false when the
@@ -50,6 +53,7 @@ private:
     // The line belongs to a later pass.
     int SkipToNextPass();
 
+    Configuration m_configuration;
     TemplateEntryArray m_combinations;
     QList<QPair<int, int>> m_ranges;
     PmRowArray m_pmRows;

@@ -49,14 +49,15 @@ bool IsLeafItem(const QString& code, CDaoDatabase* db)
 
 } // namespace
 
-void CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, const UserTalk& talk)
+void CopyItemsToNewYear(const DimLevels& levels, CDaoDatabase* source, CDaoDatabase* target, QWidget* progress,
+                        const UserTalk& talk)
 {
     if (LedgerTable::ItemJournal().Count(target, Condition()) > 0) {
         for (int group = 0; group <= 9; ++group) {
             // A failed query is told as the copy goes on, as it arises.
             CCkKmArray items;
             UserMessage unread;
-            CCkKm(QString::number(group)).LoadArray(source, items, CCkKm::kSubtree, &unread);
+            CCkKm(levels, QString::number(group)).LoadArray(source, items, CCkKm::kSubtree, &unread);
             talk.Tell(unread);
             for (CCkKm& item : items) {
                 ShowStep(progress, item.KNO);

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class CDaoDatabase;
+class DimLevels;
 class QWidget;
 
 // A combination whose balance could not be carried: the new year lacks its
@@ -26,7 +27,8 @@ struct UncarriedDimBalance {
 // force first (the items are cut by it) and copies only between files of the
 // same table. Engine errors reach the caller; an item query that fails is
 // told through the talk as the copy goes on.
-void CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, const UserTalk& talk);
+void CopyItemsToNewYear(const DimLevels& levels, CDaoDatabase* source, CDaoDatabase* target, QWidget* progress,
+                        const UserTalk& talk);
 
 // The reviewed own balances of the source year per account and combination
 // become the target's opening rows ("上年结转"); the P0 openings of every

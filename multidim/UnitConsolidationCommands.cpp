@@ -10,13 +10,14 @@
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
-bool ImportSelectedUnits(UnitConsolidationHooks& hooks, const QStringList& codes, CDaoDatabase* summaryDb)
+bool ImportSelectedUnits(UnitConsolidationHooks& hooks, const DimLevels& levels, const QStringList& codes,
+                         CDaoDatabase* summaryDb)
 {
     WaitPopup wait;
     QStringList failures;
     const UserTalk talk{AskUser, [](const UserMessage& message) { ShowUserMessage(message); }};
     for (const QString& code : codes) {
-        failures << PmRow().ImportUnitsUnder(hooks, code, summaryDb, talk);
+        failures << PmRow().ImportUnitsUnder(hooks, levels, code, summaryDb, talk);
     }
     wait.Hide();
     if (failures.isEmpty()) {
@@ -39,8 +40,8 @@ bool DeleteSelectedUnitData(UnitDataRemoval& hooks, const QStringList& codes, co
     return true;
 }
 
-QString BackupOrRestoreUnits(DimItemModule& module, const UnitBackupAuthor& author, const QStringList& codes,
-                             const QString& folder, bool restore, CDaoDatabase* summaryDb)
+QString BackupOrRestoreUnits(DimItemModule& module, const DimLevels& levels, const UnitBackupAuthor& author,
+                             const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb)
 {
     QString chosen = folder;
     if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) {
@@ -51,7 +52,7 @@ QString BackupOrRestoreUnits(DimItemModule& module, const UnitBackupAuthor& auth
     CCkKmArray units;
     for (const QString& code : codes) {
         UserMessage unread;
-        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, summaryDb, &unread);
+        CCkKm::LoadLeaves(levels, QStringLiteral("9") + code, units, summaryDb, &unread);
         ShowUserMessage(unread);
     }
     QStringList done;

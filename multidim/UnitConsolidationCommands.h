@@ -7,6 +7,7 @@
 
 class CDaoDatabase;
 class DimItemModule;
+class DimLevels;
 class UnitConsolidationHooks;
 class UnitDataRemoval;
 struct UnitBackupAuthor;
@@ -14,8 +15,9 @@ struct UnitBackupAuthor;
 // Imports every leaf unit at or below the codes, each unit's findings shown
 // as they come: "数据汇入完毕！" only when every unit came in, else the
 // units skipped with their reasons. TRUE when all came in. hooks: the
-// module consolidating.
-bool ImportSelectedUnits(UnitConsolidationHooks& hooks, const QStringList& codes, CDaoDatabase* summaryDb);
+// module consolidating, whose level table cuts the codes.
+bool ImportSelectedUnits(UnitConsolidationHooks& hooks, const DimLevels& levels, const QStringList& codes,
+                         CDaoDatabase* summaryDb);
 // Deletes the chosen units' imports of the month (of the year when empty)
 // after asking; TRUE when deleted.
 bool DeleteSelectedUnitData(UnitDataRemoval& hooks, const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
@@ -23,5 +25,5 @@ bool DeleteSelectedUnitData(UnitDataRemoval& hooks, const QStringList& codes, co
 // the folder, which is remembered as the batch folder; the report text.
 // The module reads the summary's level table again afterwards; author: who
 // backs up, for the backups' headers and names.
-QString BackupOrRestoreUnits(DimItemModule& module, const UnitBackupAuthor& author, const QStringList& codes,
-                             const QString& folder, bool restore, CDaoDatabase* summaryDb);
+QString BackupOrRestoreUnits(DimItemModule& module, const DimLevels& levels, const UnitBackupAuthor& author,
+                             const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb);

@@ -58,7 +58,7 @@ bool LoadCheckedUnitData(UnitExchangeHooks& hooks, const QString& path, const QS
 
 } // namespace
 
-bool CheckExchangeRows(CDaoDatabase* exchangeDb, QList<UserMessage>& told)
+bool CheckExchangeRows(const DimLevels& levels, CDaoDatabase* exchangeDb, QList<UserMessage>& told)
 {
     CDaoRowReader rows(exchangeDb, QStringLiteral("Select F,MY,NU,TT,CER,KNO,KNO0,KNO1,KNO2,KNO3 From PM Order By RN"));
     const int f = ColumnOf(rows, "F");
@@ -80,7 +80,7 @@ bool CheckExchangeRows(CDaoDatabase* exchangeDb, QList<UserMessage>& told)
                      FileAmount(rows, nu).has_value() && monthShape.match(RowText(rows, tt)).hasMatch() &&
                      (cer.isEmpty() || cer == QLatin1String("0000")) && !RowText(rows, kno).isEmpty();
         for (int i = 0; i < 4 && sound; ++i) {
-            sound = IsPositionItemCode(RowText(rows, itemColumns[i]));
+            sound = levels.IsPositionItemCode(RowText(rows, itemColumns[i]));
         }
         if (!sound) {
             return Refuse(told, QStringLiteral("不是有效的数据文件！"));
@@ -217,13 +217,13 @@ bool LoadCheckedUnitData(UnitExchangeHooks& hooks, const QString& path, const QS
     if (!hooks.CheckImportCodes(&file, yearDb, told)) {
         return false;
     }
-    if (!hooks.HasExportData(true, true, QStringLiteral("12"), &file, told) || !CheckExchangeRows(&file, told)) {
+    if (!hooks.HasExportData(true, true, QStringLiteral("12"), &file, told) || !CheckExchangeRows(hooks.ItemLevels(), &file, told)) {
         return false;
     }
-    CCkKm unit(QStringLiteral("9") + unitCode);
+    CCkKm unit(hooks.ItemLevels(), QStringLiteral("9") + unitCode);
     UserMessage failure;
     const bool leafUnit = !unitCode.isEmpty() && AllCharsInSet(unitCode, u"0123456789") &&
-                          CCkKm(unit.KNO).Select(yearDb, CCkKm::kSubtree, &failure) == 1 &&
+                          CCkKm(hooks.ItemLevels(), unit.KNO).Select(yearDb, CCkKm::kSubtree, &failure) == 1 &&
                           unit.Select(yearDb, CCkKm::kExact, &failure) == 1;
     if (!failure.IsEmpty()) {
         told.append(failure);

@@ -9,6 +9,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class DimLevels;
 
 // TRUE when the open year file's identification code (identCode) is given
 // and all digits; otherwise ask puts the question whether to go on anyway
@@ -30,11 +31,11 @@ bool ExportUnitData(UnitExchangeHooks& hooks, const QString& path, const QString
 
 // TRUE when every journal row of the exchange file is one a load may take
 // in: a month, an opening or a movement total, a direction, an account,
-// item codes of the open year file's levels, and an amount and a quantity
-// that are numbers within the voucher bound (FileAmount). Otherwise told
-// gets the refusal, naming the file and the row (in line order) for a bad
-// amount. Engine errors reach the caller.
-bool CheckExchangeRows(CDaoDatabase* exchangeDb, QList<UserMessage>& told);
+// item codes of the open year file's levels (those given), and an amount and
+// a quantity that are numbers within the voucher bound (FileAmount).
+// Otherwise told gets the refusal, naming the file and the row (in line
+// order) for a bad amount. Engine errors reach the caller.
+bool CheckExchangeRows(const DimLevels& levels, CDaoDatabase* exchangeDb, QList<UserMessage>& told);
 
 // Loads the file (opened read-only) under the unit item "9" + unitCode,
 // replacing what the unit loaded before, after the checks of the file, its

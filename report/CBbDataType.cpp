@@ -136,10 +136,13 @@ VarItem Var(const char* name, const char* expression, int type, const char* note
 
 } // namespace
 
-CBbDataType::CBbDataType()
+CBbDataType::CBbDataType(ReportWindows windows) : m_windows(std::move(windows)) {}
+
+bool CBbDataType::ReadFormulaReport(const QString& reference, int& rows, int& columns, QStringList& cells,
+                                    UserMessage* why)
 {
     // Formulas of every module read reports through this module.
-    ReportFormulaReader::Install();
+    return ReportFormulaReader::Read(reference, rows, columns, cells, why);
 }
 
 CBbDataType::~CBbDataType() = default;
@@ -155,8 +158,8 @@ void CBbDataType::RegisterTemplates()
     m_moduleNumber = kReportModuleNumber;
     m_resourceId = IDR_REPORT;
     m_tabLabel = QStringLiteral("报表");
-    // The report documents open in the windows the editor installed.
-    AddDocTemplate(new CLxbbDocTemplate(IDR_REPORT));
+    // The report documents open in the editor's windows the application handed in.
+    AddDocTemplate(new CLxbbDocTemplate(IDR_REPORT, m_windows));
     CLxDataType::RegisterTemplates();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The report module descriptor: module 3, the second tab.
+#include "report/CLxbbDocTemplate.h"
 #include "shell/CLxDataType.h"
 
 #include <QString>
@@ -11,7 +12,9 @@ class CLxbbDoc;
 
 class CBbDataType : public CLxDataType {
 public:
-    CBbDataType();
+    // The report documents open in the windows given: the editor's, which
+    // the application object hands in (none: the template opens no window).
+    explicit CBbDataType(ReportWindows windows = {});
     ~CBbDataType() override;
 
     void RegisterTemplates() override;
@@ -33,6 +36,9 @@ public:
     // bbxh dir dirt dirn bbna row col vert horz char sum count get page totalpage.
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
                             int* type) override;
+    // The reports formulas refer to, read from their files or year files.
+    bool ReadFormulaReport(const QString& reference, int& rows, int& columns, QStringList& cells,
+                           UserMessage* why) override;
     // The module's default variables; "#dw" and "#dwa" only for a year file
     // with department budgets (table BmYs).
     void RegisterVariables(VarSet& set) override;
@@ -51,4 +57,7 @@ public:
     // a paste takes it instead of the clipboard's plain text while the
     // clipboard still holds exactly its plain form.
     static QString& CopyBuffer();
+
+private:
+    ReportWindows m_windows;
 };

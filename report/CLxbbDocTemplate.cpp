@@ -16,24 +16,6 @@
 
 namespace {
 
-fw::DocTemplate::FrameFactory& InstalledFrame()
-{
-    static fw::DocTemplate::FrameFactory factory;
-    return factory;
-}
-
-CLxbbDocTemplate::StatusPane& InstalledStatusPane()
-{
-    static CLxbbDocTemplate::StatusPane show;
-    return show;
-}
-
-fw::DocTemplate::ViewFactory& InstalledView()
-{
-    static fw::DocTemplate::ViewFactory factory;
-    return factory;
-}
-
 void ShowCreateFailure()
 {
     fw::AfxMessageBox(fw::LoadStringResource(fw::AFX_IDP_FAILED_TO_CREATE_DOC), fw::MB_ICONEXCLAMATION);
@@ -47,34 +29,25 @@ struct WaitCursor {
 
 } // namespace
 
-CLxbbDocTemplate::CLxbbDocTemplate(int resourceId)
-    : fw::DocTemplate(resourceId, [] { return new CLxbbDoc; }, InstalledFrame(), InstalledView())
+CLxbbDocTemplate::CLxbbDocTemplate(int resourceId, const ReportWindows& windows)
+    : fw::DocTemplate(resourceId, [] { return new CLxbbDoc; }, windows.frame, windows.view)
+    , m_statusPane(windows.statusPane)
 {
 }
 
 CLxbbDocTemplate::~CLxbbDocTemplate() = default;
 
-void CLxbbDocTemplate::SetWindowFactories(FrameFactory newFrame, ViewFactory newView)
-{
-    InstalledFrame() = std::move(newFrame);
-    InstalledView() = std::move(newView);
-}
-
-void CLxbbDocTemplate::SetStatusPane(StatusPane show)
-{
-    InstalledStatusPane() = std::move(show);
-}
-
 void CLxbbDocTemplate::ShowActiveStatus(const QString& text)
 {
     fw::MainFrame* main = fw::App::Instance() ? fw::App::Instance()->GetMainWnd() : nullptr;
     fw::ChildFrame* frame = main != nullptr ? main->MDIGetActive() : nullptr;
-    if (frame == nullptr || !InstalledStatusPane()) {
+    if (frame == nullptr) {
         return;
     }
     fw::Document* doc = frame->GetActiveDocument();
-    if (doc != nullptr && dynamic_cast<CLxbbDocTemplate*>(doc->GetDocTemplate()) != nullptr) {
-        InstalledStatusPane()(frame, text);
+    auto* reports = doc != nullptr ? dynamic_cast<CLxbbDocTemplate*>(doc->GetDocTemplate()) : nullptr;
+    if (reports != nullptr && reports->m_statusPane) {
+        reports->m_statusPane(frame, text);
     }
 }
 

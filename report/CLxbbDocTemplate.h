@@ -9,10 +9,19 @@
 
 class CLxbbDoc;
 
+// The report window as the editor makes it: its frame, its view, and how
+// the frame's first status pane shows a text. The application object hands
+// the editor's to the report module.
+struct ReportWindows {
+    fw::DocTemplate::FrameFactory frame;
+    fw::DocTemplate::ViewFactory view;
+    std::function<void(fw::ChildFrame* frame, const QString& text)> statusPane;
+};
+
 class CLxbbDocTemplate : public fw::DocTemplate {
 public:
-    // The report window and its view are those the editor installed.
-    explicit CLxbbDocTemplate(int resourceId);
+    // Reports open in the windows given.
+    CLxbbDocTemplate(int resourceId, const ReportWindows& windows);
     ~CLxbbDocTemplate() override;
 
     // Opens the report (inDatabase: number and sub-table number in the year
@@ -21,15 +30,10 @@ public:
     CLxbbDoc* OpenReport(const QString& path, bool inDatabase, int nNo, const QString& sSubNo, bool readOnly,
                          bool makeVisible);
 
-    // The editor installs its window and view once, before the report
-    // module registers its template.
-    static void SetWindowFactories(FrameFactory newFrame, ViewFactory newView);
-
-    // The text of the first status pane of a report window; the editor
-    // installs it with its window.
-    using StatusPane = std::function<void(fw::ChildFrame* frame, const QString& text)>;
-    static void SetStatusPane(StatusPane show);
-    // Shows the text at once when the main window's active window is a
-    // report window.
+    // Shows the text at once in the first status pane when the main
+    // window's active window is a report window.
     static void ShowActiveStatus(const QString& text);
+
+private:
+    std::function<void(fw::ChildFrame* frame, const QString& text)> m_statusPane;
 };

@@ -12,11 +12,6 @@
 #include "shell/OpenedReportCache.h"
 #include "shell/Session.h"
 
-void ReportFormulaReader::Install()
-{
-    OpenedReportCache::SetReader(&Read);
-}
-
 bool ReportFormulaReader::Read(const QString& reference, int& rows, int& columns, QStringList& cells, UserMessage* why)
 {
     CLxbbData grid;

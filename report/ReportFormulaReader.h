@@ -10,11 +10,11 @@
 
 class CDaoDatabase;
 
+// The report module reads the calculator's reports through it
+// (CLxDataType::ReadFormulaReport); the calculator hands the reason a report
+// file could not be read to its caller.
 class ReportFormulaReader {
 public:
-    // Makes this the calculator's reader of reports; the calculator hands
-    // the reason a report file could not be read to its caller.
-    static void Install();
     // False when the report or sub-table does not exist or cannot be read;
     // a report file's reader message in *why, when given.
     static bool Read(const QString& reference, int& rows, int& columns, QStringList& cells,

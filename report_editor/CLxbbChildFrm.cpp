@@ -35,15 +35,8 @@ CLxbbChildFrm::CLxbbChildFrm()
 
 CLxbbChildFrm::~CLxbbChildFrm() = default;
 
-void CLxbbChildFrm::Register()
+ReportWindows CLxbbChildFrm::Register()
 {
-    CLxbbDocTemplate::SetWindowFactories([] { return new CLxbbChildFrm; }, [] { return new CLxbbView; });
-    CLxbbDocTemplate::SetStatusPane([](fw::ChildFrame* frame, const QString& text) {
-        if (auto* report = dynamic_cast<CLxbbChildFrm*>(frame)) {
-            report->SetPaneText(0, text);
-            report->repaint();
-        }
-    });
     // The report window's keys; the view handles the moving and editing keys itself.
     fw::AccelTable keys;
     keys.Add(QKeyCombination(Qt::ControlModifier, Qt::Key_Return), ID_EDIT_CELL_FORMULA);
@@ -61,6 +54,13 @@ void CLxbbChildFrm::Register()
     keys.Add(QStringLiteral("F7"), ID_REPORT_AUDIT);
     keys.Add(QStringLiteral("F8"), ID_REPORT_SUMMATION);
     fw::RegisterAcceleratorResource(IDR_REPORT, keys);
+    return {[] { return new CLxbbChildFrm; }, [] { return new CLxbbView; },
+            [](fw::ChildFrame* frame, const QString& text) {
+                if (auto* report = dynamic_cast<CLxbbChildFrm*>(frame)) {
+                    report->SetPaneText(0, text);
+                    report->repaint();
+                }
+            }};
 }
 
 QComboBox* CLxbbChildFrm::FaceCombo() const

@@ -1,6 +1,7 @@
 #pragma once
 // The report window: a splitter of up to two by two report views on one
 // document, the report toolbar, the format bar and a status bar.
+#include "report/CLxbbDocTemplate.h"
 #include "ui/CLxChildFrm.h"
 
 class CReportFormatBar;
@@ -16,8 +17,9 @@ public:
     CLxbbChildFrm();
     ~CLxbbChildFrm() override;
 
-    // Makes report documents open in this window with its views.
-    static void Register();
+    // Registers the window's keys; the windows report documents open in,
+    // for the report module.
+    static ReportWindows Register();
 
     CReportSplitter* Splitter() const { return m_splitter; }
     QStatusBar* StatusBar() const { return m_statusBar; }

@@ -68,6 +68,11 @@ int CLxDataType::CallFormulaFunction(CCaculate*, QString, QString, QString*, int
     return 0;
 }
 
+bool CLxDataType::ReadFormulaReport(const QString&, int&, int&, QStringList&, UserMessage*)
+{
+    return false;
+}
+
 void CLxDataType::DefaultParameters(int, int, QList<int>&, QStringList&, CDaoDatabase*) {}
 
 QString CLxDataType::GetInterfaceDescription()

@@ -65,6 +65,12 @@ public:
     // 0: not the module's function; 1: evaluated, results set; other: failed.
     virtual int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
                                     int* type);
+    // The cells of the report a formula refers to (a report file, or a
+    // report of a year file), rows by columns; false when this module does
+    // not read reports or the report cannot be read, what the operator is to
+    // be told about it in *why. None by default.
+    virtual bool ReadFormulaReport(const QString& reference, int& rows, int& columns, QStringList& cells,
+                                   UserMessage* why);
     virtual void DefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db);
     virtual QString GetInterfaceDescription();
     virtual void ExportInterfaceData();

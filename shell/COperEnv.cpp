@@ -13,6 +13,7 @@
 #include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/COperatorRec.h"
+#include "shell/ProductIdentity.h"
 #include "ui/WaitPopup.h"
 
 #include <QElapsedTimer>
@@ -399,18 +400,23 @@ QString COperEnv::ReadConfiguration(CDaoDatabase* db)
     }
 }
 
-bool COperEnv::TakesFileMadeBy(const QString& configuration, const QString& maker)
+bool COperEnv::TakesFileMadeBy(const QString& configuration, const QStringList& alsoTakes, const QString& maker)
 {
     if (maker.isEmpty() || configuration.isEmpty() || maker.compare(configuration, Qt::CaseInsensitive) == 0) {
         return true;
     }
-    return configuration.compare(QLatin1String("dpx"), Qt::CaseInsensitive) == 0
-           && maker.compare(QLatin1String("gkd"), Qt::CaseInsensitive) == 0;
+    return alsoTakes.contains(maker, Qt::CaseInsensitive);
 }
 
 bool COperEnv::CheckConfiguration(const QString& path, bool showMessages)
 {
-    if (TakesFileMadeBy(m_configuration, ReadConfiguration(&m_db))) {
+    // The running configuration's identity says which others' files it
+    // takes; a file opened for another extension takes none of them.
+    const ProductIdentity* product = CurrentProduct();
+    const QStringList alsoTakes =
+        product && product->dataFileExt.compare(m_configuration, Qt::CaseInsensitive) == 0 ? product->takesFilesOf
+                                                                                           : QStringList();
+    if (TakesFileMadeBy(m_configuration, alsoTakes, ReadConfiguration(&m_db))) {
         return true;
     }
     m_refusedPath = path;

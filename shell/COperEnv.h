@@ -196,11 +196,12 @@ public:
     // records it; "" for a file made before files recorded it.
     static QString ReadConfiguration(CDaoDatabase* db);
     // Whether the configuration coded so opens as its own a file the
-    // configuration `maker` made: its own files, and in the department-budget
-    // configuration the copies of the treasury office's file, where the
-    // departments' tables are designed and from which each department's
-    // year file is copied.
-    static bool TakesFileMadeBy(const QString& configuration, const QString& maker);
+    // configuration `maker` made: its own files, files that record no maker,
+    // and those of the configurations it also takes (the department-budget
+    // configuration takes the copies of the treasury office's file, where
+    // the departments' tables are designed and from which each department's
+    // year file is copied).
+    static bool TakesFileMadeBy(const QString& configuration, const QStringList& alsoTakes, const QString& maker);
     // "$HOME/Quorel数据/": the data root proposed when none is remembered.
     static QString DefaultDataRoot();
 

@@ -3,28 +3,15 @@
 #include "core/CFileTool.h"
 #include "core/NumberFormat.h"
 #include "core/PathHelpers.h"
+#include "shell/CLxDataType.h"
+#include "shell/ModuleList.h"
 
 #include <QFileInfo>
 
 #include <climits>
 #include <cmath>
 
-namespace {
-
-OpenedReportCache::Reader& InstalledReader()
-{
-    static OpenedReportCache::Reader reader;
-    return reader;
-}
-
-} // namespace
-
 OpenedReportCache::~OpenedReportCache() = default;
-
-void OpenedReportCache::SetReader(Reader reader)
-{
-    InstalledReader() = std::move(reader);
-}
 
 bool OpenedReportCache::Load(const QString& reference, UserMessage* why)
 {
@@ -36,15 +23,18 @@ bool OpenedReportCache::Load(const QString& reference, UserMessage* why)
     } else if (!extension.isEmpty()) {
         return false;
     }
-    const Reader& reader = InstalledReader();
-    if (!reader) {
-        return false;
-    }
+    // The application's module that reads reports (none without it).
     int rows = 0;
     int columns = 0;
     QStringList cells;
-    if (!reader(reference, rows, columns, cells, why) || rows < 0 || columns < 0
-        || qint64(rows) * columns != cells.size()) {
+    bool read = false;
+    for (CLxDataType* module : ModuleDataTypes()) {
+        if (module->ReadFormulaReport(reference, rows, columns, cells, why)) {
+            read = true;
+            break;
+        }
+    }
+    if (!read || rows < 0 || columns < 0 || qint64(rows) * columns != cells.size()) {
         return false;
     }
     Assign(reference, rows, columns, cells);

@@ -6,14 +6,12 @@
 // part.
 //
 // The calculator lives below the report module, so reading a report goes
-// through the reader that the report module installs.
+// through the application's modules: the report module reads it.
 #include "core/UserMessage.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 class OpenedReportCache {
 public:
@@ -22,18 +20,11 @@ public:
     OpenedReportCache(const OpenedReportCache&) = default;
     OpenedReportCache& operator=(const OpenedReportCache&) = default;
 
-    // Reads the report of a reference into the size and cells given; false
-    // when it cannot be read or does not exist. What the operator is to be
-    // told about reading a report file goes to *why.
-    using Reader = std::function<bool(const QString& reference, int& rows, int& columns, QStringList& cells,
-                                      UserMessage* why)>;
-    static void SetReader(Reader reader);
-
     // A ".QRL" or ".QRD" reference (any case) must name an existing file; a
     // reference without extension is a report of a year file, which must
     // hold that report or sub-table. Another extension fails. On success the
     // record holds the report and its cell position is (0, 0); on failure
-    // it is unchanged. The reader's message for the operator, if any, goes
+    // it is unchanged. The report module's message for the operator, if any, goes
     // to *why.
     bool Load(const QString& reference, UserMessage* why = nullptr);
     void Assign(const QString& path, int rows, int columns, const QStringList& cells);

@@ -4,12 +4,15 @@
 // description, and the names the settings and the updater use. A product
 // application sets them in its SetIdentity.
 #include <QString>
+#include <QStringList>
 
 struct ProductIdentity {
     int productId = 10;
     QString version;          // "A4.6" once the application has started
     QString fullVersion;      // "A4.6.48"
     QString dataFileExt;
+    // The other configurations whose year files this one opens as its own.
+    QStringList takesFilesOf;
     QString fileDescription;
     QString internalName;
     QString productName;

@@ -36,7 +36,7 @@ QString GroupText(int group)
 } // namespace
 
 AccountKindEditDialog::AccountKindEditDialog(bool isNew, int settingsRows, int builtInRows, int row, const QString& code,
-                                             const QString& name, const RoleTablePolicy& roles, CDaoDatabase* db,
+                                             const QString& name, const Configuration& configuration, CDaoDatabase* db,
                                              QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_isNew(isNew)
@@ -46,7 +46,7 @@ AccountKindEditDialog::AccountKindEditDialog(bool isNew, int settingsRows, int b
     , m_code(code)
     , m_name(name)
     , m_openedCode(code)
-    , m_roles(roles)
+    , m_configuration(configuration)
     , m_db(db)
 {
     if (isNew) {
@@ -119,7 +119,7 @@ bool AccountKindEditDialog::OnInitDialog()
         if (!m_isNew) {
             setWindowTitle(QStringLiteral("设置收、支、余、往来科目 ..."));
             UserMessage why;
-            const bool bound = m_role.LoadByRole(m_roleNumber, m_code, m_roles, m_db, &why);
+            const bool bound = m_role.LoadByRole(m_roleNumber, m_code, m_configuration.Policies().roles, m_db, &why);
             ShowUserMessage(why);
             if (!bound) {
                 m_isNew = true;
@@ -159,7 +159,7 @@ bool AccountKindEditDialog::OnInitDialog()
     m_debit->setEnabled(userRole);
     m_credit->setEnabled(userRole);
     m_referenced = !m_isNew && !setting && AccountReferenced();
-    const bool qkdRoles = m_roles.extraBudgetaryRoles;
+    const bool qkdRoles = m_configuration.Policies().roles.extraBudgetaryRoles;
     const bool shown = qkdRoles ? role == 5 : role >= 0 && role <= 5;
     m_keptBy->setVisible(shown);
     m_keptBy->setEnabled(shown && !m_referenced);
@@ -224,7 +224,7 @@ bool AccountKindEditDialog::SaveRole()
     }
     const bool checked = m_keptBy->isChecked();
     const QString departments =
-        m_roles.extraBudgetaryRoles ? GroupText(ClassificationGroup(2)) : QString();
+        m_configuration.Policies().roles.extraBudgetaryRoles ? GroupText(ClassificationGroup(2)) : QString();
     switch (m_roleNumber) {
     case 4:
     case 5:
@@ -274,7 +274,7 @@ bool AccountKindEditDialog::SaveSetting()
             return false;
         }
         UserMessage why;
-        const int found = CCkKm(value).Select(m_db, CCkKm::kExact, &why);
+        const int found = CCkKm(m_configuration.Levels(), value).Select(m_db, CCkKm::kExact, &why);
         ShowUserMessage(why);
         if (found != 1) {
             Refuse(QStringLiteral("该单位不存在！"), m_codeEdit);

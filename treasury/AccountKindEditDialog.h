@@ -6,7 +6,7 @@
 // a new row is a user's current-account role (100). A refused save keeps the
 // dialog open with what was typed.
 #include "fiscal/KeySubjectRole.h"
-#include "fiscal/TreasuryEdition.h"
+#include "fiscal/Configuration.h"
 #include "ui/CLxDlg.h"
 
 class CDaoDatabase;
@@ -32,7 +32,7 @@ public:
     // The list's figures: its settings rows, its built-in role rows and the
     // row worked on (its code and name); the edition's role table.
     AccountKindEditDialog(bool isNew, int settingsRows, int builtInRows, int row, const QString& code,
-                          const QString& name, const RoleTablePolicy& roles, CDaoDatabase* db,
+                          const QString& name, const Configuration& configuration, CDaoDatabase* db,
                           QWidget* parent = nullptr);
     ~AccountKindEditDialog() override;
 
@@ -65,7 +65,7 @@ private:
     QString m_code;
     QString m_name;
     QString m_openedCode;
-    RoleTablePolicy m_roles;
+    Configuration m_configuration;
     CDaoDatabase* m_db;
     KeySubjectRole m_role;
     bool m_referenced = false;

@@ -22,12 +22,12 @@ constexpr int kRoleIcon = 623;
 
 } // namespace
 
-AccountKindList::AccountKindList(int mode, const RoleTablePolicy& roles, bool maySetAccounts, CDaoDatabase* db,
+AccountKindList::AccountKindList(int mode, const Configuration& configuration, bool maySetAccounts, CDaoDatabase* db,
                                  QWidget* parent)
     : RecordListCtrl(db, 512, {{120, QStringLiteral("会计科目")}, {320, QStringLiteral("名称")}}, parent)
     , m_mode(mode)
     , m_maySetAccounts(maySetAccounts)
-    , m_roles(roles)
+    , m_configuration(configuration)
 {
 }
 
@@ -44,7 +44,7 @@ void AccountKindList::Reload()
     DeleteAllItems();
     m_settingsRows = 0;
     m_builtInRows = 0;
-    const bool carrierShown = !m_roles.extraBudgetaryRoles;
+    const bool carrierShown = !m_configuration.Policies().roles.extraBudgetaryRoles;
     if (m_mode == Management && carrierShown) {
         ParamRec params(Database());
         // The carrier unit is shown without its group digit.
@@ -57,7 +57,7 @@ void AccountKindList::Reload()
         m_settingsRows = 2;
     }
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, m_roles, Database());
+    KeySubjectRoleTable(roles, m_configuration.Policies().roles, Database());
     for (const KeySubjectRole& role : roles) {
         AddRow({role.m_subject.Code(), role.m_subject.Name()}, 0);
         if (role.m_role < KeySubjectRole::kUserRole) {
@@ -112,7 +112,7 @@ void AccountKindList::OnNew()
     const int item = GetFirstSelectedIndex(*this);
     QString code = item >= 0 ? GetItemText(item, 0) : QString();
     for (;;) {
-        AccountKindEditDialog dialog(true, m_settingsRows, m_builtInRows, item, code, QString(), m_roles, Database(),
+        AccountKindEditDialog dialog(true, m_settingsRows, m_builtInRows, item, code, QString(), m_configuration, Database(),
                                      this);
         if (dialog.DoModal() != fw::IDOK) {
             break;
@@ -139,7 +139,7 @@ void AccountKindList::OnModify()
     }
     m_current = item;
     AccountKindEditDialog dialog(false, m_settingsRows, m_builtInRows, item, GetItemText(item, 0),
-                                 GetItemText(item, 1), m_roles, Database(), this);
+                                 GetItemText(item, 1), m_configuration, Database(), this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }

@@ -3,7 +3,7 @@
 // two treasury settings, then every key-subject role of the edition with its
 // bound account; the user roles last. New adds user roles one after another,
 // modify edits a row (dialog 930), delete clears a setting or a binding.
-#include "fiscal/TreasuryEdition.h"
+#include "fiscal/Configuration.h"
 #include "ui/RecordListCtrl.h"
 
 class CDaoDatabase;
@@ -17,7 +17,7 @@ public:
     // roles: the edition's role table, which decides the carrier unit's row
     // and what the editor offers; maySetAccounts: the operator's right to
     // change the rows.
-    AccountKindList(int mode, const RoleTablePolicy& roles, bool maySetAccounts, CDaoDatabase* db,
+    AccountKindList(int mode, const Configuration& configuration, bool maySetAccounts, CDaoDatabase* db,
                     QWidget* parent = nullptr);
     ~AccountKindList() override;
 
@@ -54,7 +54,7 @@ protected:
 private:
     int m_mode;
     bool m_maySetAccounts;
-    RoleTablePolicy m_roles;
+    Configuration m_configuration;
     int m_settingsRows = 0;
     int m_builtInRows = 0;
     int m_current = -1;

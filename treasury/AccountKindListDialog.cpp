@@ -10,14 +10,14 @@
 #include <QAbstractItemView>
 #include <QVBoxLayout>
 
-AccountKindListDialog::AccountKindListDialog(int mode, const QString& initialCode, const RoleTablePolicy& roles,
+AccountKindListDialog::AccountKindListDialog(int mode, const QString& initialCode, const Configuration& configuration,
                                              bool maySetAccounts, CDaoDatabase* db, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_mode(mode)
     , m_resultCode(initialCode)
     , m_db(db)
 {
-    m_list = new AccountKindList(mode, roles, maySetAccounts, db, this);
+    m_list = new AccountKindList(mode, configuration, maySetAccounts, db, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(460, 300);
     auto* layout = new QVBoxLayout(this);

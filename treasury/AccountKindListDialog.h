@@ -18,8 +18,8 @@ public:
 
     // roles: the edition's role table; maySetAccounts: the operator's right
     // to change the rows.
-    AccountKindListDialog(int mode, const QString& initialCode, const RoleTablePolicy& roles, bool maySetAccounts,
-                          CDaoDatabase* db, QWidget* parent = nullptr);
+    AccountKindListDialog(int mode, const QString& initialCode, const Configuration& configuration,
+                          bool maySetAccounts, CDaoDatabase* db, QWidget* parent = nullptr);
     ~AccountKindListDialog() override;
 
     bool OnInitDialog() override;

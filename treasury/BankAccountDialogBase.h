@@ -2,6 +2,7 @@
 // The fields of an account shared by the account editor (928) and the
 // account filter (929): kind, unit with its name, nature of funds, bank,
 // opening and closing dates, receipt method.
+#include "fiscal/Configuration.h"
 #include "treasury/BankAccountRow.h"
 #include "ui/CLxDlg.h"
 
@@ -28,7 +29,9 @@ public:
         IDC_KIND = 1026,
     };
 
-    BankAccountDialogBase(int dialogId, CDaoDatabase* db, QWidget* parent = nullptr);
+    // The unit picker lists the configuration's items.
+    BankAccountDialogBase(int dialogId, const Configuration& configuration, CDaoDatabase* db,
+                          QWidget* parent = nullptr);
     ~BankAccountDialogBase() override;
 
     bool OnInitDialog() override;
@@ -48,6 +51,7 @@ protected:
     void ApplyKindRules();
     QFormLayout* Form() const { return m_form; }
 
+    Configuration m_configuration;
     CDaoDatabase* m_db;
     BankAccountRow m_account;
     QString m_unitCode;

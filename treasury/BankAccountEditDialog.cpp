@@ -24,9 +24,9 @@ namespace {
 constexpr int kPickSubject = 3;
 } // namespace
 
-BankAccountEditDialog::BankAccountEditDialog(bool isNew, const QString& code, int year, CDaoDatabase* db,
-                                             QWidget* parent)
-    : BankAccountDialogBase(IDD, db, parent)
+BankAccountEditDialog::BankAccountEditDialog(const Configuration& configuration, bool isNew, const QString& code,
+                                             int year, CDaoDatabase* db, QWidget* parent)
+    : BankAccountDialogBase(IDD, configuration, db, parent)
     , m_isNew(isNew)
     , m_oldCode(code)
     , m_year(year)

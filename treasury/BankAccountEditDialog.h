@@ -19,7 +19,8 @@ public:
 
     // year: the open file's accounting year; an account opened in a later
     // year is refused (0: not checked).
-    BankAccountEditDialog(bool isNew, const QString& code, int year, CDaoDatabase* db, QWidget* parent = nullptr);
+    BankAccountEditDialog(const Configuration& configuration, bool isNew, const QString& code, int year,
+                          CDaoDatabase* db, QWidget* parent = nullptr);
     ~BankAccountEditDialog() override;
 
     // A new account starts from this one's fields with the next free code.

@@ -14,8 +14,8 @@ constexpr int kAccountIcon = 644;
 
 } // namespace
 
-BankAccountList::BankAccountList(int mode, const QString& unit, int kinds, int year, bool maySetAccounts,
-                                 CDaoDatabase* db, QWidget* parent)
+BankAccountList::BankAccountList(const Configuration& configuration, int mode, const QString& unit, int kinds, int year,
+                                 bool maySetAccounts, CDaoDatabase* db, QWidget* parent)
     : RecordListCtrl(db, 512,
                      {{60, QStringLiteral("代码")},
                       {140, QStringLiteral("单位")},
@@ -33,6 +33,7 @@ BankAccountList::BankAccountList(int mode, const QString& unit, int kinds, int y
     , m_mode(mode)
     , m_unit(unit)
     , m_kinds(kinds)
+    , m_configuration(configuration)
     , m_year(year)
     , m_maySetAccounts(maySetAccounts)
 {
@@ -114,7 +115,7 @@ void BankAccountList::OnNew()
     BankAccountRow last;
     bool started = false;
     for (;;) {
-        BankAccountEditDialog dialog(true, QString(), m_year, Database(), this);
+        BankAccountEditDialog dialog(m_configuration, true, QString(), m_year, Database(), this);
         if (started) {
             dialog.StartFrom(last);
         }
@@ -142,7 +143,7 @@ void BankAccountList::OnModify()
         return;
     }
     const int item = GetFirstSelectedIndex(*this);
-    BankAccountEditDialog dialog(false, GetItemText(item, 0), m_year, Database(), this);
+    BankAccountEditDialog dialog(m_configuration, false, GetItemText(item, 0), m_year, Database(), this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }

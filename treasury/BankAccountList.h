@@ -3,6 +3,7 @@
 // list order, grouped under their unit or kind. New adds accounts one after
 // another, modify edits one (dialog 928), delete asks, then deletes one that
 // no slip names.
+#include "fiscal/Configuration.h"
 #include "ui/RecordListCtrl.h"
 
 class CDaoDatabase;
@@ -13,9 +14,10 @@ public:
     // What the list is open for; the dialog names the same modes.
     enum Mode { Maintain = 0, Pick = 1 };
 
-    // year: the open file's accounting year, for the account editor.
-    BankAccountList(int mode, const QString& unit, int kinds, int year, bool maySetAccounts, CDaoDatabase* db,
-                    QWidget* parent = nullptr);
+    // year: the open file's accounting year, for the account editor, which
+    // picks the configuration's units.
+    BankAccountList(const Configuration& configuration, int mode, const QString& unit, int kinds, int year,
+                    bool maySetAccounts, CDaoDatabase* db, QWidget* parent = nullptr);
     ~BankAccountList() override;
 
     // The twelve columns in the grid style.
@@ -44,6 +46,7 @@ private:
     int m_mode;
     QString m_unit;
     int m_kinds;
+    Configuration m_configuration;
     int m_year;
     bool m_maySetAccounts;
 };

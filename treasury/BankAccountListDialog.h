@@ -19,8 +19,9 @@ public:
     // digits of the kinds shown, -1 all; year: the open file's accounting
     // year, for the account editor; maySetAccounts: the operator's right to
     // change the accounts.
-    BankAccountListDialog(int mode, const QString& initialCode, const QString& unit, int kinds, int year,
-                          bool maySetAccounts, CDaoDatabase* db, QWidget* parent = nullptr);
+    BankAccountListDialog(const Configuration& configuration, int mode, const QString& initialCode,
+                          const QString& unit, int kinds, int year, bool maySetAccounts, CDaoDatabase* db,
+                          QWidget* parent = nullptr);
     ~BankAccountListDialog() override;
 
     bool OnInitDialog() override;

@@ -5,6 +5,7 @@
 #include "forms/CFormChildFrm.h"
 #include "treasury/SlipWindow.h"
 
+class Configuration;
 class CBkListView;
 class CBkView;
 class CLxDocTemplate;
@@ -21,7 +22,7 @@ public:
     ~CBkChildFrm() override;
 
     // The template with its five forms; the window shows the slip list above the form.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     // The month combo placed after the bar's context-help button; nullptr
     // (and nothing placed) on a bar without one.

@@ -54,9 +54,9 @@ QString FormTitle(int form)
 
 } // namespace
 
-int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name)
+int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name) const
 {
-    CCkKm item(code);
+    CCkKm item(m_configuration.Levels(), code);
     UserMessage why;
     const bool found = code.size() > 1 && item.Select(db, CCkKm::kExact, &why) == 1;
     ShowUserMessage(why);
@@ -66,7 +66,7 @@ int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name)
     if (name) {
         *name = item.NA;
     }
-    CCkKm subtree(code);
+    CCkKm subtree(m_configuration.Levels(), code);
     const bool leaf = subtree.Select(db, CCkKm::kSubtree, &why) == 1;
     ShowUserMessage(why);
     return leaf ? 2 : 1;
@@ -88,7 +88,7 @@ QString OperatorText(const QString& number, CDaoDatabase* db)
 
 } // namespace
 
-CBkDoc::CBkDoc()
+CBkDoc::CBkDoc(const Configuration& configuration) : ConfiguredDocument(configuration)
 {
     MapUpdate(ID_GO_BACK, [this](fw::CmdUI& ui) { ui.Enable(units.size() >= 2 && unitIndex > 0); });
     MapUpdate(ID_GO_FORWARD,
@@ -96,6 +96,13 @@ CBkDoc::CBkDoc()
 }
 
 CBkDoc::~CBkDoc() = default;
+
+SlipSession CBkDoc::Session() const
+{
+    const COperEnv* session = CurrentSession();
+    return MakeSlipSession(session ? session->GetOperatorNo() : QString(), session ? session->GetYear() : 0,
+                           session ? session->GetUnitName() : QString(), HasModuleRight);
+}
 
 void CBkDoc::AddForms(CLxDocTemplate& t)
 {
@@ -192,14 +199,14 @@ int CBkDoc::GetColumnVisibility(const FormDefinition& def, int column)
         if (formNumber == 1) {
             return 0;
         }
-        CCkKm only;
+        CCkKm only(m_configuration.Levels());
         UserMessage why;
         const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, ClassificationGroup(2), &why);
         ShowUserMessage(why);
         return leaves == 1 ? 0 : 1;
     }
     case kCategory:
-        return HasExpenseCategoryDimension(RoleTablePolicy::For(ProgramEdition()), m_pDatabase) ? 1 : 0;
+        return HasExpenseCategoryDimension(m_configuration.Policies().roles, m_pDatabase) ? 1 : 0;
     case kAccount:
         return formNumber == 1 ? 0 : 1;
     default:
@@ -209,7 +216,7 @@ int CBkDoc::GetColumnVisibility(const FormDefinition& def, int column)
 
 void CBkDoc::MakeDefaultNotes(FormDefinition& def)
 {
-    const bool payerOnHead = SlipFormPolicy::For(Edition::Current()).payerOnHead;
+    const bool payerOnHead = m_configuration.Policies().slipForm.payerOnHead;
     const int r = (formNumber == 0 || formNumber == 1 || formNumber == 8 || payerOnHead) ? 1 : 0;
     QList<FormNote>& notes = def.m_notes;
     notes.clear();
@@ -272,7 +279,7 @@ bool CBkDoc::IsReadOnly()
     if (!header.OPNO1.isEmpty()) {
         return true;
     }
-    if (header.OPNO0 != OperatorNo()) {
+    if (header.OPNO0 != Session().operatorNo) {
         return true;
     }
     return formNumber == 8 && multiUnit != 0;
@@ -281,9 +288,9 @@ bool CBkDoc::IsReadOnly()
 bool CBkDoc::AskQueryParameters(int)
 {
     UserMessage missing;
-    const bool defined = CheckExpenditureSubjects(RoleTablePolicy::For(ProgramEdition()), m_pDatabase, &missing);
+    const bool defined = CheckExpenditureSubjects(m_configuration.Policies().roles, m_pDatabase, &missing);
     if (!defined) {
-        missing.text += ExpenditureRolesHint(TreasuryModulePolicy::For(Edition::Current()), m_pDatabase);
+        missing.text += ExpenditureRolesHint(m_configuration.Policies().treasury, m_pDatabase);
     }
     ShowUserMessage(missing);
     return defined;
@@ -418,7 +425,7 @@ void CBkDoc::LoadSlip(bool isNew)
         UserMessage why;
         header.DH = NextSlipNumber(FormKind(), m_pDatabase, &why);
         ShowUserMessage(why);
-        header.OPNO0 = OperatorNo();
+        header.OPNO0 = Session().operatorNo;
         makerText = session ? QStringLiteral("(%1)%2").arg(header.OPNO0, session->GetOperatorName()) : QString();
         reviewerText.clear();
         header.OPNO1.clear();
@@ -657,11 +664,11 @@ bool CBkDoc::PrepareRowCheck(ColumnIndex& columns, QList<KeySubjectRole>& roles)
     for (int kind = kSummary; kind <= kReceiptMethod; ++kind) {
         columns[kind - kSummary] = FindShownColumn(kind);
     }
-    if (HasExpenseCategoryDimension(RoleTablePolicy::For(ProgramEdition()), m_pDatabase) && columns[kCategory - kSummary] < 0) {
+    if (HasExpenseCategoryDimension(m_configuration.Policies().roles, m_pDatabase) && columns[kCategory - kSummary] < 0) {
         fw::AfxMessageBox(QStringLiteral("无支出类别栏！"), fw::MB_ICONERROR);
         return false;
     }
-    CCkKm only;
+    CCkKm only(m_configuration.Levels());
     UserMessage why;
     const bool oneDepartment = only.FindOnlyLeafOfGroup(m_pDatabase, ClassificationGroup(2), &why) == 1;
     ShowUserMessage(why);
@@ -679,7 +686,7 @@ bool CBkDoc::PrepareRowCheck(ColumnIndex& columns, QList<KeySubjectRole>& roles)
     }
     roles.clear();
     UserMessage chart;
-    KeySubjectRoleTable(roles, RoleTablePolicy::For(ProgramEdition()), m_pDatabase, &chart);
+    KeySubjectRoleTable(roles, m_configuration.Policies().roles, m_pDatabase, &chart);
     ShowUserMessage(chart);
     return true;
 }
@@ -737,7 +744,7 @@ QString CBkDoc::ValidateSlipRow(int r, const ColumnIndex& columns, const QList<K
             continue;
         }
         if (d.kind == kDepartment) {
-            CCkKm only;
+            CCkKm only(m_configuration.Levels());
             UserMessage why;
             const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, d.group, &why);
             ShowUserMessage(why);
@@ -776,13 +783,13 @@ QString CBkDoc::ValidateSlipRow(int r, const ColumnIndex& columns, const QList<K
         line.MNO1 = header.MNO1;
         return QStringLiteral("OK");
     }
-    if (SlipFormPolicy::For(Edition::Current()).payerOnHead) {
+    if (m_configuration.Policies().slipForm.payerOnHead) {
         line.MNO0 = header.MNO0;
     } else {
         const int role = line.KNO0.isEmpty() ? 8 : 5 + TextToInt(line.KNO0.left(1), 0);
         BankAccountRow payer;
         // The row check's table read has shown a chart that cannot be read.
-        if (!payer.LoadByKeySubjectRole(role, RoleTablePolicy::For(ProgramEdition()), m_pDatabase)) {
+        if (!payer.LoadByKeySubjectRole(role, m_configuration.Policies().roles, m_pDatabase)) {
             return QStringLiteral("第%1行：没有设置国库%2存款账户\n").arg(n).arg(role % 2 == 0 ? QStringLiteral("预算") : QStringLiteral("基金"));
         }
         line.MNO0 = payer.KNO;
@@ -848,7 +855,7 @@ bool CBkDoc::SaveData(int)
     }
     // A save never deletes: a stored slip whose rows were all blanked stays
     // as it is; only the list's delete removes a slip, with its checks.
-    const QString hint = SlipLineErrorsHint(TreasuryModulePolicy::For(Edition::Current()), errors);
+    const QString hint = SlipLineErrorsHint(m_configuration.Policies().treasury, errors);
     if (lines.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("%1没有有效记录行！").arg(errors) + hint, fw::MB_ICONERROR);
         return false;
@@ -862,12 +869,12 @@ bool CBkDoc::SaveData(int)
     const QString stored = existing ? savedHeader.DH : QString();
     // The quota is checked inside the transaction that stores the slip.
     UserMessage why;
-    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(Edition::Current());
+    const SlipQuotaPolicy quota = m_configuration.Policies().slipQuota;
     const bool written = StoreSlipWithinQuota(quota, FormKind(), stored, lines, m_pDatabase, AskUser,
                                               [&](const SlipWriteCheck& check) {
-                                                  return existing ? ReplaceSlip(header, savedHeader, lines, OperatorNo(),
+                                                  return existing ? ReplaceSlip(header, savedHeader, lines, Session().operatorNo,
                                                                                 m_pDatabase, &why, check)
-                                                                  : InsertSlip(header, lines, OperatorNo(), m_pDatabase,
+                                                                  : InsertSlip(header, lines, Session().operatorNo, m_pDatabase,
                                                                                &why, check);
                                               });
     if (!written) {

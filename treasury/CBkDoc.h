@@ -7,9 +7,10 @@
 // against the chart, the items, the key-subject roles and the bank
 // accounts, runs the quota check and stores the slip in one transaction.
 #include "forms/CLxDoc.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/PaymentSlipRow.h"
-#include "treasury/SlipDocSession.h"
+#include "treasury/SlipSession.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,7 @@ namespace fw {
 class View;
 }
 
-class CBkDoc : public CLxDoc, public SlipDocSession {
+class CBkDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 231;
@@ -60,8 +61,11 @@ public:
     // The shown column of each kind 10 to 19, -1 when none.
     using ColumnIndex = std::array<int, 10>;
 
-    CBkDoc();
+    explicit CBkDoc(const Configuration& configuration);
     ~CBkDoc() override;
+
+    // What the slips take from the session; the views ask here.
+    SlipSession Session() const;
 
     // The five forms of the slip window's template.
     static void AddForms(CLxDocTemplate& t);
@@ -164,7 +168,7 @@ public:
     // ---- helpers for the views -----------------------------------------------
     // An item code: 0 missing, 1 there, 2 there and of the lowest level;
     // the item's name into name when it is there.
-    static int ItemState(const QString& code, CDaoDatabase* db, QString* name = nullptr);
+    int ItemState(const QString& code, CDaoDatabase* db, QString* name = nullptr) const;
     int FormKind() const { return formNumber % 10; }
     // The voucher note: "会计凭证：" and the voucher's number, led by its
     // month in brackets when that is not the slip's; empty without one.

@@ -61,7 +61,7 @@ QStringView FieldArea(const QString& area)
 
 QString CBkDoc::StartField() const
 {
-    const bool payerOnHead = SlipFormPolicy::For(Edition::Current()).payerOnHead;
+    const bool payerOnHead = m_configuration.Policies().slipForm.payerOnHead;
     if (!payerOnHead && (formNumber == 9 || formNumber == 18)) {
         return QString();
     }
@@ -154,8 +154,8 @@ bool CBkDoc::OnCodeCellChanged(int kind, QString text, int row, int col)
         return false;
     }
     CDaoDatabase* db = m_pDatabase;
-    const SlipFormPolicy form = SlipFormPolicy::For(Edition::Current());
-    const RoleTablePolicy roles = RoleTablePolicy::For(ProgramEdition());
+    const SlipFormPolicy form = m_configuration.Policies().slipForm;
+    const RoleTablePolicy roles = m_configuration.Policies().roles;
     int group = GroupOfKind(kind);
     if (kind == kBudgetSubject) {
         QChar digit;
@@ -251,7 +251,7 @@ bool CBkDoc::OnAccountCellChanged(const QString& text, int row, int col)
     }
     KeySubjectRole role;
     UserMessage why;
-    const bool found = !text.isEmpty() && role.LoadBySubject(text, RoleTablePolicy::For(ProgramEdition()), m_pDatabase, &why);
+    const bool found = !text.isEmpty() && role.LoadBySubject(text, m_configuration.Policies().roles, m_pDatabase, &why);
     ShowUserMessage(why);
     // The account is the line's before its subject is checked again, so
     // that the check does not fill in another one.
@@ -299,7 +299,7 @@ bool CBkDoc::NeedsAssist(int row, int col, const QString& area)
     if (kind == kAccount) {
         KeySubjectRole role;
         UserMessage why;
-        const bool assist = cell.isEmpty() || !role.LoadBySubject(cell, RoleTablePolicy::For(ProgramEdition()), db, &why);
+        const bool assist = cell.isEmpty() || !role.LoadBySubject(cell, m_configuration.Policies().roles, db, &why);
         ShowUserMessage(why);
         return assist;
     }
@@ -384,7 +384,7 @@ UserMessage CBkDoc::LineQuotaStatus(int row)
     const QString stored = IsExistingSlip() ? savedHeader.DH : QString();
     const QString subject = HiddenText(row, kAccountCode);
     UserMessage why;
-    const bool againstBalance = SlipQuotaPolicy::For(Edition::Current()).againstBalance;
+    const bool againstBalance = m_configuration.Policies().slipQuota.againstBalance;
     const UserMessage status =
         againstBalance ? QkdSlipQuotaStatus(FormKind(), stored, subject, unit, m_pDatabase, &why)
                        : SlipQuotaStatus(FormKind(), stored, subject, HiddenText(row, kBudgetCode), unit, m_pDatabase,

@@ -105,7 +105,7 @@ void CBkListView::LoadItems()
     PaymentSlipRow record;
     QList<PaymentSlipRow> headers;
     LoadClassSlipList(record, doc->FormKind(), doc->monthFilter, headers, doc->m_pDatabase);
-    if (doc->formNumber != 1 && doc->OperatorSlipRights().make) {
+    if (doc->formNumber != 1 && doc->Session().rights.make) {
         PaymentSlipRow fresh;
         fresh.DH = NewSlipText();
         headers.append(fresh);
@@ -151,7 +151,8 @@ void CBkListView::GetIconIds(QList<int>& ids) const
 bool CBkListView::AllowCommand(int id) const
 {
     if (id == ID_ITEM_DELETE) {
-        return CBkDoc::OperatorSlipRights().make;
+        const CBkDoc* doc = GetSlipDocument();
+        return doc && doc->Session().rights.make;
     }
     return true;
 }
@@ -162,7 +163,7 @@ bool CBkListView::IsCommandEnabled(int id) const
     const bool selected = GetListCtrl().GetSelectedCount() > 0;
     QString prompt;
     const bool clean = doc && !doc->GetSavePrompt(prompt);
-    const SlipRights rights = CBkDoc::OperatorSlipRights();
+    const SlipRights rights = doc ? doc->Session().rights : SlipRights();
     switch (id) {
     case ID_ITEM_DELETE:
         return rights.make && selected;
@@ -300,7 +301,7 @@ void CBkListView::DeleteSelected()
     QStringList kept;
     for (const QString& number : numbers) {
         UserMessage why;
-        if (!DeleteSlip(doc->FormKind(), number, doc->OperatorNo(), doc->m_pDatabase, &why)) {
+        if (!DeleteSlip(doc->FormKind(), number, doc->Session().operatorNo, doc->m_pDatabase, &why)) {
             ShowUserMessage(why);
             kept << number;
         }
@@ -322,7 +323,7 @@ void CBkListView::OnOverlayPrint()
     const QStringList numbers = SelectedNumbers();
     const QStringList selected = m_selected;
     for (const QString& number : numbers) {
-        SlipOverlayPrint(number, doc->SlipPrint(), doc->m_pDatabase);
+        SlipOverlayPrint(number, doc->Session().Print(doc->GetConfiguration().Policies().slipPrint), doc->m_pDatabase);
     }
     LoadItems();
     SelectQuietly(selected);
@@ -337,7 +338,7 @@ void CBkListView::OnQuotaOverlayPrint(int variant)
     const QStringList numbers = SelectedNumbers();
     const QStringList selected = m_selected;
     for (const QString& number : numbers) {
-        QuotaSlipOverlayPrint(variant, number, doc->SlipPrint(), doc->m_pDatabase);
+        QuotaSlipOverlayPrint(variant, number, doc->Session().Print(doc->GetConfiguration().Policies().slipPrint), doc->m_pDatabase);
     }
     LoadItems();
     SelectQuietly(selected);
@@ -351,8 +352,8 @@ void CBkListView::OnReview(bool cancel)
     }
     QStringList done;
     for (const QString& number : SelectedNumbers()) {
-        const int result = cancel ? CancelSlipReview(doc->FormKind(), number, doc->OperatorNo(), doc->m_pDatabase)
-                                  : ReviewSlip(doc->FormKind(), number, doc->OperatorNo(), doc->m_pDatabase);
+        const int result = cancel ? CancelSlipReview(doc->FormKind(), number, doc->Session().operatorNo, doc->m_pDatabase)
+                                  : ReviewSlip(doc->FormKind(), number, doc->Session().operatorNo, doc->m_pDatabase);
         if (result != 0) {
             done << number;
         }
@@ -370,7 +371,7 @@ void CBkListView::OnGenerateVouchers()
     }
     // The listed month is the voucher's; with all months listed the clerk types it.
     SlipVoucherWizard wizard(doc->m_pDatabase, doc->monthFilter, doc->formNumber % 10,
-                             SlipVoucherPolicy::For(doc->ProgramEdition()), doc->VoucherAuthor(), this);
+                             doc->GetConfiguration().Policies().slipVoucher, doc->Session().Maker(), this);
     wizard.slipNumbers = SelectedNumbers();
     if (!wizard.CheckSlips() || wizard.DoModal() != fw::IDOK) {
         return;

@@ -16,7 +16,7 @@
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentListOpenDialog.h"
 #include "treasury/PaymentSlipStore.h"
-#include "treasury/SlipDocSession.h"
+#include "treasury/TreasuryRights.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -48,7 +48,7 @@ enum ListColumn {
 // over tens of thousands of lines.
 class SheetNameCache {
 public:
-    explicit SheetNameCache(CDaoDatabase* db) : m_db(db) {}
+    SheetNameCache(const DimLevels& levels, CDaoDatabase* db) : m_levels(levels), m_db(db) {}
 
     QString Item(const QString& code)
     {
@@ -57,7 +57,7 @@ public:
         }
         auto it = m_items.find(code);
         if (it == m_items.end()) {
-            CCkKm item(code);
+            CCkKm item(m_levels, code);
             UserMessage why;
             const bool found = item.Select(m_db, CCkKm::kExact, &why) > 0;
             ShowUserMessage(why);
@@ -91,6 +91,7 @@ public:
     }
 
 private:
+    DimLevels m_levels;
     CDaoDatabase* m_db;
     QHash<QString, QString> m_items;
     QHash<QString, QString> m_accounts;
@@ -99,7 +100,7 @@ private:
 
 } // namespace
 
-CBkSheetDoc::CBkSheetDoc() = default;
+CBkSheetDoc::CBkSheetDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CBkSheetDoc::~CBkSheetDoc() = default;
 
@@ -190,8 +191,9 @@ bool CBkSheetDoc::AskQueryParameters(int load)
         return false;
     }
     const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
-    PaymentListOpenDialog dialog(m_kind, m_bank, m_unit, m_payer, m_payee, m_department, m_from, m_to, year,
-                                 SlipDocSession::MaySetAccounts(), m_pDatabase);
+    PaymentListOpenDialog dialog(m_configuration, m_kind, m_bank, m_unit, m_payer, m_payee, m_department, m_from, m_to, year,
+                                 HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts)),
+                                 m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
@@ -240,7 +242,7 @@ void CBkSheetDoc::LoadRows()
                            m_pDatabase);
     QStringList methods;
     ListReceiptMethods(methods);
-    SheetNameCache names(m_pDatabase);
+    SheetNameCache names(m_configuration.Levels(), m_pDatabase);
     for (const PaymentSlipRow& line : lines) {
         QStringList row;
         QString mark;

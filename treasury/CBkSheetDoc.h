@@ -5,14 +5,15 @@
 // read-only, with the amount column summed by the view. The query is the
 // form's eight query texts.
 #include "forms/CLxDoc.h"
+#include "fiscal/ConfiguredDocument.h"
 
 
-class CBkSheetDoc : public CLxDoc {
+class CBkSheetDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 236;
 
-    CBkSheetDoc();
+    explicit CBkSheetDoc(const Configuration& configuration);
     ~CBkSheetDoc() override;
 
     void InitQueryParameters() override;

@@ -3,6 +3,7 @@
 // query's date range.
 #include "forms/CForthView.h"
 
+class Configuration;
 class CLxDocTemplate;
 
 class CBkSheetView : public CForthView {
@@ -11,7 +12,7 @@ public:
     CBkSheetView();
     ~CBkSheetView() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     void FillNoteText(FormNote& note) override;
 };

@@ -28,7 +28,7 @@ QString LedgerAmountText(double value)
 
 } // namespace
 
-CQkBookDoc::CQkBookDoc() = default;
+CQkBookDoc::CQkBookDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CQkBookDoc::~CQkBookDoc() = default;
 
@@ -110,9 +110,9 @@ bool CQkBookDoc::AskQueryParameters(int load)
     }
     m_unit = QStringLiteral("9") + m_unit.mid(1);
     // Opened to choose an item: a unit is picked with OK, as in every picker.
-    DimItemListDialog dialog(m_pDatabase, 2, m_unit, false, false);
+    DimItemListDialog dialog(m_configuration, m_pDatabase, 2, m_unit, false, false);
     dialog.m_withChoices = true;
-    dialog.m_choices = LedgerSubjectEntries(RoleTablePolicy::For(Edition::Current()), m_pDatabase);
+    dialog.m_choices = LedgerSubjectEntries(m_configuration.Policies().roles, m_pDatabase);
     // The box starts at the current subject's entry.
     for (const QString& entry : dialog.m_choices) {
         if (entry.section(QLatin1Char(' '), 0, 0) == m_subject) {
@@ -144,7 +144,7 @@ void CQkBookDoc::BuildHeadTexts()
             m_headTexts[0] = QStringLiteral("科目：%1").arg(subject.Name());
         }
     }
-    CCkKm unit(m_unit);
+    CCkKm unit(m_configuration.Levels(), m_unit);
     UserMessage why;
     const bool found = m_unit.size() > 1 && unit.Select(m_pDatabase, CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);
@@ -167,7 +167,7 @@ void CQkBookDoc::LoadRows()
     if (m_pDatabase && !m_subject.isEmpty()) {
         // A chart that cannot be read was shown once by the head's read of
         // the same account.
-        IndicatorRow().BuildPaymentLedgerRows(m_subject, m_unit, ledger, RoleTablePolicy::For(Edition::Current()),
+        IndicatorRow().BuildPaymentLedgerRows(m_subject, m_unit, ledger, m_configuration.Policies().roles,
                                               m_pDatabase);
     }
     const qsizetype n = ledger.size();

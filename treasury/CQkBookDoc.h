@@ -5,15 +5,16 @@
 // and drawn in date order, with the year's totals and what remains.
 // Read-only; the subject and unit are the form's two query texts.
 #include "forms/CLxDoc.h"
+#include "fiscal/ConfiguredDocument.h"
 
 struct RoleTablePolicy;
 
-class CQkBookDoc : public CLxDoc {
+class CQkBookDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 227;
 
-    CQkBookDoc();
+    explicit CQkBookDoc(const Configuration& configuration);
     ~CQkBookDoc() override;
 
     void InitQueryParameters() override;

@@ -3,6 +3,7 @@
 // the document's head texts.
 #include "forms/CForthView.h"
 
+class Configuration;
 class CLxDocTemplate;
 
 class CQkBookView : public CForthView {
@@ -11,7 +12,7 @@ public:
     CQkBookView();
     ~CQkBookView() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     void FillNoteText(FormNote& note) override;
 };

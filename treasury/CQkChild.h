@@ -7,6 +7,7 @@
 #include "multidim/CCkpzChild.h"
 
 class CLxDocTemplate;
+class Configuration;
 class QCheckBox;
 
 class CQkChild : public CCkpzChild {
@@ -18,8 +19,9 @@ public:
     explicit CQkChild(bool poolingBox);
     ~CQkChild() override;
 
-    // Template 100 "记账凭证" on the voucher with item rows, in this window.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, bool poolingBox);
+    // Template 100 "记账凭证" on the voucher with item rows, in this window,
+    // with the box where the configuration pools income.
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     // nullptr outside qkd or when the toolbar has no fetch flag.
     QCheckBox* PoolingBox() const { return m_pooling; }

@@ -7,18 +7,19 @@
 #include "treasury/CQkChild.h"
 #include "treasury/CQkView.h"
 #include "treasury/PoolingVoucherWizard.h"
-#include "treasury/SlipDocSession.h"
+#include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
 
-CQkTcDoc::CQkTcDoc() = default;
+CQkTcDoc::CQkTcDoc(const Configuration& configuration) : CCkDoc(configuration) {}
 
 CQkTcDoc::~CQkTcDoc() = default;
 
-CLxDocTemplate* CQkTcDoc::CreateTemplate(int moduleNumber)
+CLxDocTemplate* CQkTcDoc::CreateTemplate(int moduleNumber, const Configuration& configuration)
 {
-    const bool pooling = TreasuryModulePolicy::For(Edition::Current()).pooling;
+    const bool pooling = configuration.Policies().treasury.pooling;
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CQkTcDoc; }, [pooling] { return new CQkChild(pooling); }, [] { return new CQkView; },
+        IDR_LEDGER, [configuration] { return new CQkTcDoc(configuration); }, [pooling] { return new CQkChild(pooling); }, [] { return new CQkView; },
         kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("计提统筹"), QStringLiteral("计提统筹"), 1, QStringLiteral("0114"), 656, 0);
@@ -32,8 +33,9 @@ bool CQkTcDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase), SessionVoucherMaker(),
-                                RoleTablePolicy::For(Edition::Current()));
+    const COperEnv* session = CurrentSession();
+    const VoucherMaker maker = session ? VoucherMaker{session->GetOperatorNo(), session->GetYear()} : VoucherMaker{};
+    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase), maker, m_configuration);
     if (wizard.DoModal() != fw::IDOK) {
         return false;
     }

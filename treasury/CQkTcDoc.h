@@ -4,6 +4,7 @@
 // PoolingVoucherWizard and then shows it in the ordinary voucher window.
 #include "multidim/CCkDoc.h"
 
+class Configuration;
 class CLxDocTemplate;
 
 class CQkTcDoc : public CCkDoc {
@@ -11,10 +12,10 @@ class CQkTcDoc : public CCkDoc {
 public:
     static constexpr int kTemplate = 238;
 
-    CQkTcDoc();
+    explicit CQkTcDoc(const Configuration& configuration);
     ~CQkTcDoc() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     // load 0: no voucher (there is no new pooling voucher to type); load 1:
     // the wizard from the highest pooled month; TRUE when it made a voucher

@@ -8,7 +8,7 @@
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "treasury/BankAccountFilterDialog.h"
-#include "treasury/SlipDocSession.h"
+#include "treasury/TreasuryRights.h"
 #include "ui/WaitPopup.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr int kQueryTexts = 10;
 
 } // namespace
 
-CYsBankDoc::CYsBankDoc() = default;
+CYsBankDoc::CYsBankDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CYsBankDoc::~CYsBankDoc() = default;
 
@@ -102,7 +102,7 @@ bool CYsBankDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    BankAccountFilterDialog dialog(m_pDatabase);
+    BankAccountFilterDialog dialog(m_configuration, m_pDatabase);
     dialog.Account() = m_filter;
     dialog.m_inUse = m_inUse;
     dialog.m_closedOnly = m_closedOnly;
@@ -164,13 +164,13 @@ QString CYsBankDoc::RowCode(int row) const
     return m_rows.value(row).value(m_nShown);
 }
 
-int CYsBankDoc::SessionYear()
+int CYsBankDoc::SessionYear() const
 {
     const COperEnv* session = CurrentSession();
     return session ? session->GetYear() : 0;
 }
 
-bool CYsBankDoc::MaySetAccounts()
+bool CYsBankDoc::MaySetAccounts() const
 {
-    return SlipDocSession::MaySetAccounts();
+    return HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
 }

@@ -4,17 +4,18 @@
 // like any other; each row keeps its account code in a hidden cell. The
 // filter is the form's ten query texts.
 #include "forms/CLxDoc.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "treasury/BankAccountRow.h"
 
 
-class CYsBankDoc : public CLxDoc {
+class CYsBankDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 230;
     static constexpr int kCodeColumn = 1;
     static constexpr int kNumberColumn = 5;
 
-    CYsBankDoc();
+    explicit CYsBankDoc(const Configuration& configuration);
     ~CYsBankDoc() override;
 
     void InitQueryParameters() override;
@@ -34,9 +35,9 @@ public:
     QString RowCode(int row) const;
     // The session's year, which the account editor checks opening dates
     // against.
-    static int SessionYear();
+    int SessionYear() const;
     // Whether the session's operator sets up accounts.
-    static bool MaySetAccounts();
+    bool MaySetAccounts() const;
 
     BankAccountRow m_filter;
     bool m_inUse = false;

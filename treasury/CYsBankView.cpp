@@ -26,10 +26,10 @@ CYsBankView::CYsBankView()
 
 CYsBankView::~CYsBankView() = default;
 
-CLxDocTemplate* CYsBankView::CreateTemplate(int moduleNumber)
+CLxDocTemplate* CYsBankView::CreateTemplate(int moduleNumber, const Configuration& configuration)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CYsBankDoc; }, [] { return new CFormChildFrm; }, [] { return new CYsBankView; },
+        IDR_LEDGER, [configuration] { return new CYsBankDoc(configuration); }, [] { return new CFormChildFrm; }, [] { return new CYsBankView; },
         CYsBankDoc::kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("银行账户"), QStringLiteral("银行账户"), 1, QStringLiteral("0109"), 644, 0);
@@ -65,12 +65,12 @@ bool CYsBankView::IsContextCommandEnabled(int command)
     const CYsBankDoc* doc = GetBankDocument();
     switch (command) {
     case fw::ID_FILE_NEW:
-        return CYsBankDoc::MaySetAccounts();
+        return doc && doc->MaySetAccounts();
     case ID_ITEM_MODIFY:
-        return CYsBankDoc::MaySetAccounts() && doc && Cursor().InText() && !doc->RowCode(Cursor().nCurRow()).isEmpty();
+        return doc && doc->MaySetAccounts() && Cursor().InText() && !doc->RowCode(Cursor().nCurRow()).isEmpty();
     case ID_ITEM_DELETE:
     case kDeleteAccounts:
-        return CYsBankDoc::MaySetAccounts() && SelectionSpansRows();
+        return doc && doc->MaySetAccounts() && SelectionSpansRows();
     default:
         return CForthView::IsContextCommandEnabled(command);
     }
@@ -94,7 +94,7 @@ void CYsBankView::OnNewAccount()
     BankAccountRow last;
     bool started = false;
     for (;;) {
-        BankAccountEditDialog dialog(true, QString(), doc->SessionYear(), doc->m_pDatabase, this);
+        BankAccountEditDialog dialog(doc->GetConfiguration(), true, QString(), doc->SessionYear(), doc->m_pDatabase, this);
         if (started) {
             dialog.StartFrom(last);
         }
@@ -113,7 +113,7 @@ void CYsBankView::OnModifyAccount()
     if (!doc || !IsContextCommandEnabled(ID_ITEM_MODIFY)) {
         return;
     }
-    BankAccountEditDialog dialog(false, doc->RowCode(Cursor().nCurRow()), doc->SessionYear(), doc->m_pDatabase,
+    BankAccountEditDialog dialog(doc->GetConfiguration(), false, doc->RowCode(Cursor().nCurRow()), doc->SessionYear(), doc->m_pDatabase,
                                  this);
     if (dialog.DoModal() == fw::IDOK) {
         ReloadKeepingRow();

@@ -3,6 +3,7 @@
 // the account dialogs, and reload.
 #include "forms/CForthView.h"
 
+class Configuration;
 class CLxDocTemplate;
 
 class CYsBankDoc;
@@ -16,7 +17,7 @@ public:
     CYsBankView();
     ~CYsBankView() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     CYsBankDoc* GetBankDocument() const;
 

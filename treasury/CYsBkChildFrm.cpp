@@ -16,10 +16,10 @@ CYsBkChildFrm::CYsBkChildFrm() = default;
 
 CYsBkChildFrm::~CYsBkChildFrm() = default;
 
-CLxDocTemplate* CYsBkChildFrm::CreateTemplate(int moduleNumber)
+CLxDocTemplate* CYsBkChildFrm::CreateTemplate(int moduleNumber, const Configuration& configuration)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CYsBkDoc; }, [] { return new CYsBkChildFrm; }, [] { return new CYsBkListView; },
+        IDR_LEDGER, [configuration] { return new CYsBkDoc(configuration); }, [] { return new CYsBkChildFrm; }, [] { return new CYsBkListView; },
         CYsBkDoc::kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("拨款单"), QString(), 1, QStringLiteral("0160"), 635, 0);

@@ -4,6 +4,7 @@
 // (Delete, cut, copy, paste, undo) rather than the window's commands.
 #include "forms/CFormChildFrm.h"
 
+class Configuration;
 class CLxDocTemplate;
 class QSplitter;
 class CYsBkFrmView;
@@ -16,7 +17,7 @@ public:
     ~CYsBkChildFrm() override;
 
     // The template with its one form "拨款单"; the window shows the card.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     QSplitter* Splitter() const { return m_splitter; }
     CYsBkListView* ListView() const { return m_list; }

@@ -55,7 +55,7 @@ QString Utf(const char* text)
 
 } // namespace
 
-CYsBkDoc::CYsBkDoc()
+CYsBkDoc::CYsBkDoc(const Configuration& configuration) : ConfiguredDocument(configuration)
 {
     MapCommand(ID_SAVE_OVERLAY_PRINT, [this] { ToggleSaveOverlayPrint(); });
     MapUpdate(ID_SAVE_OVERLAY_PRINT, [this](fw::CmdUI& ui) { ui.SetCheck(printOnSave ? 1 : 0); });
@@ -64,6 +64,13 @@ CYsBkDoc::CYsBkDoc()
 }
 
 CYsBkDoc::~CYsBkDoc() = default;
+
+SlipSession CYsBkDoc::Session() const
+{
+    const COperEnv* session = CurrentSession();
+    return MakeSlipSession(session ? session->GetOperatorNo() : QString(), session ? session->GetYear() : 0,
+                           session ? session->GetUnitName() : QString(), HasModuleRight);
+}
 
 void CYsBkDoc::OnCloseDocument()
 {
@@ -127,13 +134,13 @@ bool CYsBkDoc::IsReadOnly()
 bool CYsBkDoc::AskQueryParameters(int)
 {
     UserMessage missing;
-    if (!CheckExpenditureSubjects(RoleTablePolicy::For(ProgramEdition()), m_pDatabase, &missing)) {
-        missing.text += ExpenditureRolesHint(TreasuryModulePolicy::For(Edition::Current()), m_pDatabase);
+    if (!CheckExpenditureSubjects(m_configuration.Policies().roles, m_pDatabase, &missing)) {
+        missing.text += ExpenditureRolesHint(m_configuration.Policies().treasury, m_pDatabase);
         ShowUserMessage(missing);
         fw::AfxMessageBox(Utf("未定义收支项目与会计科目的关系，即“子目结构”！"), fw::MB_OK | fw::MB_ICONSTOP);
         return false;
     }
-    categoryEnabled = HasExpenseCategoryDimension(RoleTablePolicy::For(ProgramEdition()), m_pDatabase) ? 1 : 0;
+    categoryEnabled = HasExpenseCategoryDimension(m_configuration.Policies().roles, m_pDatabase) ? 1 : 0;
     return true;
 }
 
@@ -316,7 +323,7 @@ void CYsBkDoc::ChooseSlip(const QStringList& chosen, const QString& newSlipText)
         existingSlip = text != newSlipText ? 1 : 0;
         if (existingSlip) {
             PaymentSlipRow s;
-            slipLineCount = LoadSlipSummary(s, text, nullptr, RoleTablePolicy::For(ProgramEdition()), db);
+            slipLineCount = LoadSlipSummary(s, text, nullptr, m_configuration.Policies().roles, db);
             if (slipLineCount == 0) {
                 s.Clear();
             }
@@ -478,7 +485,7 @@ QStringList CYsBkDoc::ItemEntries()
 {
     QList<KeySubjectRole> roles;
     UserMessage chart;
-    KeySubjectRoleTable(roles, RoleTablePolicy::For(ProgramEdition()), m_pDatabase, &chart);
+    KeySubjectRoleTable(roles, m_configuration.Policies().roles, m_pDatabase, &chart);
     ShowUserMessage(chart);
     QStringList entries;
     for (const KeySubjectRole& r : roles) {
@@ -493,7 +500,7 @@ QStringList CYsBkDoc::DepartmentEntries()
 {
     CCkKmArray depts;
     UserMessage why;
-    CCkKm(QString::number(ClassificationGroup(2))).LoadArray(m_pDatabase, depts, CCkKm::kSubtree, &why);
+    CCkKm(m_configuration.Levels(), QString::number(ClassificationGroup(2))).LoadArray(m_pDatabase, depts, CCkKm::kSubtree, &why);
     ShowUserMessage(why);
     QStringList entries;
     for (const CCkKm& d : depts) {
@@ -507,12 +514,12 @@ QStringList CYsBkDoc::DepartmentEntries()
 
 namespace {
 
-QString ItemNameOf(const QString& code, CDaoDatabase* db)
+QString ItemNameOf(const DimLevels& levels, const QString& code, CDaoDatabase* db)
 {
     if (code.isEmpty()) {
         return QString();
     }
-    CCkKm item(code);
+    CCkKm item(levels, code);
     UserMessage why;
     const bool found = item.Select(db, CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);
@@ -523,10 +530,10 @@ QString ItemNameOf(const QString& code, CDaoDatabase* db)
 
 QString CYsBkDoc::ShownUnitName()
 {
-    return ItemNameOf(slip.KNO4, m_pDatabase);
+    return ItemNameOf(m_configuration.Levels(), slip.KNO4, m_pDatabase);
 }
 
 QString CYsBkDoc::ShownCategoryName()
 {
-    return ItemNameOf(slip.KNO2, m_pDatabase);
+    return ItemNameOf(m_configuration.Levels(), slip.KNO2, m_pDatabase);
 }

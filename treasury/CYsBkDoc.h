@@ -7,9 +7,10 @@
 // and the card's cells; its card view edits and saves the slip.
 #include "forms/CLxCardDoc.h"
 #include "fiscal/CCkKm.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "fiscal/PaymentSlipRow.h"
 #include "treasury/BankAccountRow.h"
-#include "treasury/SlipDocSession.h"
+#include "treasury/SlipSession.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ struct SlipMaker {
     QString Name;
 };
 
-class CYsBkDoc : public CLxCardDoc, public SlipDocSession {
+class CYsBkDoc : public CLxCardDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 237;
@@ -32,8 +33,11 @@ public:
     static constexpr int kCellsA = 28;
     static constexpr int kCellsB = 32;
 
-    CYsBkDoc();
+    explicit CYsBkDoc(const Configuration& configuration);
     ~CYsBkDoc() override;
+
+    // What the slips take from the session; the views ask here.
+    SlipSession Session() const;
 
     void OnCloseDocument() override;
     void InitQueryParameters() override;
@@ -125,7 +129,7 @@ public:
     // refused or not stored.
     bool SaveCardSlip(const QString& yearText, int month, int day, QList<Refusal>& refusals);
     // An item that exists and has nothing below it.
-    static bool IsLeafItem(const QString& code, CDaoDatabase* db);
+    bool IsLeafItem(const QString& code, CDaoDatabase* db) const;
 
     // The list chose its rows: one stored slip, a new slip (newSlipText;
     // it keeps the entries of the slip shown before, with the next number,
@@ -150,8 +154,8 @@ public:
     QString unitFilter;
     PaymentSlipRow slip;
     PaymentSlipRow loadedSlip;
-    CCkKm budgetItem;
-    CCkKm payeeUnitItem;
+    CCkKm budgetItem{m_configuration.Levels()};
+    CCkKm payeeUnitItem{m_configuration.Levels()};
     BankAccountRow payerAccount;
     BankAccountRow payeeAccount;
     SlipMaker maker;

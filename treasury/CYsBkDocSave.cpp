@@ -13,16 +13,16 @@
 #include "treasury/SlipQuota.h"
 #include "ui/UserMessageBox.h"
 
-bool CYsBkDoc::IsLeafItem(const QString& code, CDaoDatabase* db)
+bool CYsBkDoc::IsLeafItem(const QString& code, CDaoDatabase* db) const
 {
-    CCkKm item(code);
+    CCkKm item(m_configuration.Levels(), code);
     UserMessage why;
     const bool found = item.Select(db, CCkKm::kExact, &why) == 1;
     ShowUserMessage(why);
     if (!found) {
         return false;
     }
-    CCkKm below(code);
+    CCkKm below(m_configuration.Levels(), code);
     const bool leaf = below.Select(db, CCkKm::kSubtree, &why) == 1;
     ShowUserMessage(why);
     return leaf;
@@ -68,7 +68,7 @@ bool CYsBkDoc::SaveCardSlip(const QString& yearText, int month, int day, QList<R
     }
     KeySubjectRole role;
     UserMessage chart;
-    const bool found = !s.KNO.isEmpty() && role.LoadBySubject(s.KNO, RoleTablePolicy::For(ProgramEdition()), db, &chart);
+    const bool found = !s.KNO.isEmpty() && role.LoadBySubject(s.KNO, m_configuration.Policies().roles, db, &chart);
     ShowUserMessage(chart);
     const bool itemValid = found && role.m_role != 0 && role.m_role != 1 &&
                            role.m_subject.AccountKind().compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
@@ -88,7 +88,7 @@ bool CYsBkDoc::SaveCardSlip(const QString& yearText, int month, int day, QList<R
             refuse("未选择支出类别！", CardField::Category);
         }
         const int r = role.m_role;
-        const bool groupOfAccount = SlipFormPolicy::For(Edition::Current()).budgetGroupOfAccount;
+        const bool groupOfAccount = m_configuration.Policies().slipForm.budgetGroupOfAccount;
         if (groupOfAccount && (r == 2 || r == 3 || r == 6 || r == 7) && !s.KNO0.isEmpty() &&
             s.KNO0.left(1) != QString::number((r - 2) % 4 + 3)) {
             refuse("预算科目与会计科目不匹配！", CardField::Item);
@@ -118,12 +118,12 @@ bool CYsBkDoc::SaveCardSlip(const QString& yearText, int month, int day, QList<R
         return false;
     }
     s.Fs = payee.Fs;
-    s.OPNO0 = OperatorNo();
+    s.OPNO0 = Session().operatorNo;
     const QList<PaymentSlipRow> lines{s};
     const QString leaveOut = existingSlip ? loadedSlip.DH : QString();
     // The quota is checked inside the transaction that stores the slip.
     UserMessage why;
-    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(Edition::Current());
+    const SlipQuotaPolicy quota = m_configuration.Policies().slipQuota;
     const bool stored = StoreSlipWithinQuota(quota, s.Fs, leaveOut, lines, db, AskUser,
                                              [&](const SlipWriteCheck& check) {
                                                  return existingSlip

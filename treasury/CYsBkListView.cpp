@@ -19,15 +19,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool HasSlipRight()
-{
-    return CYsBkDoc::OperatorSlipRights().make;
-}
-
-} // namespace
-
 const QString& CYsBkListView::NewSlipText()
 {
     static const QString text = QStringLiteral("新单");
@@ -112,7 +103,7 @@ void CYsBkListView::LoadItems()
     PaymentSlipRow record;
     LoadMonthSlipList(record, texts.value(0), texts.value(4), texts.value(5) == QLatin1String("1"), doc->unitFilter, slips,
                       doc->m_pDatabase);
-    if (HasSlipRight()) {
+    if (doc->Session().rights.make) {
         PaymentSlipRow fresh;
         fresh.DH = NewSlipText();
         slips.append(fresh);
@@ -186,17 +177,18 @@ bool CYsBkListView::HasUnsavedChanges() const
 
 bool CYsBkListView::IsCommandEnabled(int id) const
 {
+    const CYsBkDoc* doc = GetSlipDocument();
     const int selected = GetListCtrl().GetSelectedCount();
     switch (id) {
     case ID_ITEM_DELETE:
-        return HasSlipRight() && selected == 1;
+        return doc && doc->Session().rights.make && selected == 1;
     case ID_OVERLAY_PRINT:
         return selected > 0 && !HasUnsavedChanges();
     case ID_REVIEW:
     case ID_CANCEL_REVIEW:
-        return CYsBkDoc::OperatorSlipRights().review && selected > 0 && !HasUnsavedChanges();
+        return doc && doc->Session().rights.review && selected > 0 && !HasUnsavedChanges();
     case ID_GENERATE_VOUCHER:
-        return selected > 0 && CYsBkDoc::OperatorSlipRights().vouchers && !HasUnsavedChanges();
+        return selected > 0 && doc && doc->Session().rights.vouchers && !HasUnsavedChanges();
     default:
         return CLxListView::IsCommandEnabled(id);
     }
@@ -300,7 +292,7 @@ void CYsBkListView::OnOverlayPrint()
     const QStringList numbers = SelectedNumbers();
     for (const QString& number : numbers) {
         if (number != NewSlipText()) {
-            SlipOverlayPrint(number, doc->SlipPrint(), doc->m_pDatabase);
+            SlipOverlayPrint(number, doc->Session().Print(doc->GetConfiguration().Policies().slipPrint), doc->m_pDatabase);
         }
     }
     FillItems();
@@ -318,8 +310,8 @@ void CYsBkListView::ReviewSelected(int id)
         if (number == NewSlipText()) {
             continue;
         }
-        const int done = id == ID_REVIEW ? ReviewSlip(0, number, doc->OperatorNo(), doc->m_pDatabase)
-                                         : CancelSlipReview(0, number, doc->OperatorNo(), doc->m_pDatabase);
+        const int done = id == ID_REVIEW ? ReviewSlip(0, number, doc->Session().operatorNo, doc->m_pDatabase)
+                                         : CancelSlipReview(0, number, doc->Session().operatorNo, doc->m_pDatabase);
         if (done != 0) {
             kept << number;
         }
@@ -335,7 +327,7 @@ void CYsBkListView::OnGenerateVoucher()
         return;
     }
     SlipVoucherWizard wizard(doc->m_pDatabase, doc->QueryTexts().value(0), 0,
-                             SlipVoucherPolicy::For(doc->ProgramEdition()), doc->VoucherAuthor(), this);
+                             doc->GetConfiguration().Policies().slipVoucher, doc->Session().Maker(), this);
     wizard.slipNumbers = SelectedNumbers();
     wizard.slipNumbers.removeAll(NewSlipText());
     if (!wizard.CheckSlips() || wizard.DoModal() != fw::IDOK) {
@@ -349,7 +341,7 @@ void CYsBkListView::DeleteSelected()
 {
     CYsBkDoc* doc = GetSlipDocument();
     CLxListCtrl& list = GetListCtrl();
-    if (!doc || !HasSlipRight() || list.GetSelectedCount() != 1) {
+    if (!doc || !doc->Session().rights.make || list.GetSelectedCount() != 1) {
         return;
     }
     const int item = list.GetFirstSelectedItem();
@@ -362,7 +354,7 @@ void CYsBkListView::DeleteSelected()
         return;
     }
     UserMessage why;
-    if (!DeleteSlip(0, number, doc->OperatorNo(), doc->m_pDatabase, &why)) {
+    if (!DeleteSlip(0, number, doc->Session().operatorNo, doc->m_pDatabase, &why)) {
         ShowUserMessage(why);
         return;
     }

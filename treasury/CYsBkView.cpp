@@ -522,7 +522,7 @@ bool CYsBkFrmView::PickItem(int mode, const QString& at, QString& code, int& gro
     if (!doc) {
         return false;
     }
-    DimItemListDialog picker(doc->m_pDatabase, mode, at, false, false, this);
+    DimItemListDialog picker(doc->GetConfiguration(), doc->m_pDatabase, mode, at, false, false, this);
     if (picker.DoModal() != fw::IDOK) {
         return false;
     }
@@ -554,14 +554,14 @@ void CYsBkFrmView::OnEnterKey()
     QWidget* focus = focusWidget();
     CDaoDatabase* db = doc->m_pDatabase;
     if (focus == m_budgetCode) {
-        if (!doc->slip.KNO0.isEmpty() && CYsBkDoc::IsLeafItem(doc->slip.KNO0, db)) {
+        if (!doc->slip.KNO0.isEmpty() && doc->IsLeafItem(doc->slip.KNO0, db)) {
             m_unitCode->setFocus();
         } else {
             doc->budgetItem.Clear();
             OnPickBudgetSubject();
         }
     } else if (focus == m_unitCode) {
-        if (!doc->slip.KNO4.isEmpty() && CYsBkDoc::IsLeafItem(doc->slip.KNO4, db)) {
+        if (!doc->slip.KNO4.isEmpty() && doc->IsLeafItem(doc->slip.KNO4, db)) {
             m_payee->setFocus();
         } else {
             OnPickPayeeUnit();
@@ -620,7 +620,7 @@ void CYsBkFrmView::OnTemporaryAccount()
         return;
     }
     ExchangeSlip(1);
-    BankAccountEditDialog dialog(true, QString(), doc->SessionYear(), doc->m_pDatabase, this);
+    BankAccountEditDialog dialog(doc->GetConfiguration(), true, QString(), doc->Session().year, doc->m_pDatabase, this);
     BankAccountRow preset;
     preset.Clear();
     preset.jb = 4;
@@ -811,7 +811,7 @@ bool CYsBkFrmView::Save()
     // Printing asks only after the slip is stored.
     if (doc->printOnSave && fw::AfxMessageBox(QStringLiteral("要套打银行凭证吗？"),
                                               fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) == fw::IDYES) {
-        SlipOverlayPrint(s.DH, doc->SlipPrint(), db);
+        SlipOverlayPrint(s.DH, doc->Session().Print(doc->GetConfiguration().Policies().slipPrint), db);
     }
     m_exchanging = true;
     SelectCode(m_monthFilter, s.TT);

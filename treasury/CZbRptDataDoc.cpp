@@ -20,7 +20,6 @@
 #include "shell/Session.h"
 #include "treasury/IncomeDataOpenDialog.h"
 #include "treasury/IncomeDataStore.h"
-#include "treasury/SlipDocSession.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -35,7 +34,7 @@ QString IncomeItemName(const QString& code, CDaoDatabase* db)
 
 } // namespace
 
-CZbRptDataDoc::CZbRptDataDoc() = default;
+CZbRptDataDoc::CZbRptDataDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
 
 CZbRptDataDoc::~CZbRptDataDoc() = default;
 
@@ -112,8 +111,9 @@ bool CZbRptDataDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current()),
-                                m_pDatabase);
+    const COperEnv* session = CurrentSession();
+    const VoucherMaker maker = session ? VoucherMaker{session->GetOperatorNo(), session->GetYear()} : VoucherMaker{};
+    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, maker, m_configuration, m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
@@ -154,7 +154,7 @@ void CZbRptDataDoc::LoadRows()
     m_rowMarks.clear();
     if (m_kind == 0) {
         UserMessage why;
-        m_unit = GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), m_pDatabase, &why);
+        m_unit = GetIncomeCarrierUnit(m_configuration.Policies().roles, m_pDatabase, &why);
         ShowUserMessage(why);
     }
     PmRowArray rows;
@@ -265,7 +265,7 @@ bool CZbRptDataDoc::BuildIncomeRows(PmRowArray& rows)
     FirstMessageShown told;
     UserMessage why;
     if (m_kind == 0) {
-        m_unit = GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), m_pDatabase, &why);
+        m_unit = GetIncomeCarrierUnit(m_configuration.Policies().roles, m_pDatabase, &why);
         told.Show(why);
     }
     blank.KNO4 = m_unit;
@@ -292,7 +292,7 @@ bool CZbRptDataDoc::BuildIncomeRows(PmRowArray& rows)
         row.KNO0 = code;
         if (m_kind == 1 && code[0] != QLatin1Char('2')) {
             KeySubjectRole role;
-            const bool bound = role.LoadByRole(code.left(1).toInt(), QString(), RoleTablePolicy::For(Edition::Current()), m_pDatabase, &why);
+            const bool bound = role.LoadByRole(code.left(1).toInt(), QString(), m_configuration.Policies().roles, m_pDatabase, &why);
             told.Show(why);
             if (!bound || role.m_subject.Code().trimmed().isEmpty()) {
                 continue;

@@ -7,17 +7,18 @@
 // is edited by the operator who made it, with right "0116", until the
 // month's lower-unit income voucher is registered.
 #include "forms/CLxDoc.h"
+#include "fiscal/ConfiguredDocument.h"
 #include "fiscal/PmRow.h"
 
 #include <optional>
 
-class CZbRptDataDoc : public CLxDoc {
+class CZbRptDataDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 232;
     enum { kCodeColumn = 1, kNameColumn = 2, kAmountColumn = 3 };
 
-    CZbRptDataDoc();
+    explicit CZbRptDataDoc(const Configuration& configuration);
     ~CZbRptDataDoc() override;
 
     void InitQueryParameters() override;

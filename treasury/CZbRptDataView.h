@@ -4,6 +4,7 @@
 // the item picker of the 科目 column.
 #include "forms/CForthView.h"
 
+class Configuration;
 class CLxDocTemplate;
 
 class CZbRptDataDoc;
@@ -14,7 +15,7 @@ public:
     CZbRptDataView();
     ~CZbRptDataView() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     CZbRptDataDoc* GetIncomeDocument() const;
 

@@ -67,7 +67,7 @@ private:
 
 } // namespace
 
-CZbRptDoc::CZbRptDoc() = default;
+CZbRptDoc::CZbRptDoc(const Configuration& configuration) : CCkRptDoc(configuration) {}
 
 CZbRptDoc::~CZbRptDoc() = default;
 
@@ -129,18 +129,17 @@ void CZbRptDoc::ApplyTreeSettings()
 
 void CZbRptDoc::MakeDefaultFormHeader(FormDefinition& def)
 {
-    def.SetTitle(StatementPolicy::For(Edition::Current()).title);
+    def.SetTitle(m_configuration.Policies().statement.title);
     def.nOpen = 0;
     def.nTopNum = 2;
 }
 
-QStringList CZbRptDoc::RoleAccounts(CDaoDatabase* db)
+QStringList CZbRptDoc::RoleAccounts(const RoleTablePolicy& roles, CDaoDatabase* db)
 {
     const char* defaults[] = {"401-1", "401-2", "501", "521", "301-1"};
     QStringList accounts;
     FirstMessageShown told;
     UserMessage why;
-    const RoleTablePolicy roles = RoleTablePolicy::For(Edition::Current());
     for (int role = 0; role < 5; ++role) {
         KeySubjectRole entry;
         const bool bound = db && entry.LoadByRole(role, QString(), roles, db, &why) && !entry.m_subject.Code().isEmpty();
@@ -208,8 +207,8 @@ void CZbRptDoc::MakeDefaultColumns(FormDefinition& def)
     def.m_columns.append(FormColumn(140, 1212, 0, 0, QStringLiteral("科目码/STRING DIGIT/LEFT")));
     def.m_columns.append(FormColumn(44, 707, 0, 0, QStringLiteral("单位码/STRING DIGIT/LEFT")));
     def.m_columns.append(FormColumn(130, 2929, 0, 0, QStringLiteral("名    称/STRING/LEFT")));
-    const bool qkd = StatementPolicy::For(Edition::Current()).extraBudgetary;
-    for (const QString& spec : FormulaColumns(qkd, m_formEntry.nForm, RoleAccounts(m_pDatabase))) {
+    const bool qkd = m_configuration.Policies().statement.extraBudgetary;
+    for (const QString& spec : FormulaColumns(qkd, m_formEntry.nForm, RoleAccounts(m_configuration.Policies().roles, m_pDatabase))) {
         const bool percent = spec.contains(QStringLiteral("/21/"));
         def.m_columns.append(FormColumn(100, percent ? 606 : 1515, percent ? 0 : 2, percent ? 1 : 2, spec));
     }
@@ -257,8 +256,8 @@ bool CZbRptDoc::IsReadOnly()
 bool CZbRptDoc::AskQueryParameters(int)
 {
     ReportOpenDialog dialog(m_itemKind, m_index, m_level, m_amountUnit, (m_own ? 1 : 0) + (m_lower ? 2 : 0),
-                            m_unreviewed ? 1 : 0, m_month, m_department, m_subject, m_unit,
-                            StatementPolicy::For(Edition::Current()).extraBudgetary, m_pDatabase);
+                            m_unreviewed ? 1 : 0, m_month, m_department, m_subject, m_unit, m_configuration,
+                            m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
@@ -316,7 +315,7 @@ StatementQuery CZbRptDoc::BuildQuery() const
     q.ownData = m_own;
     q.lowerData = m_lower;
     q.includeUnreviewed = m_unreviewed;
-    q.qkdEdition = StatementPolicy::For(Edition::Current()).extraBudgetary;
+    q.qkdEdition = m_configuration.Policies().statement.extraBudgetary;
     return q;
 }
 
@@ -325,7 +324,7 @@ void CZbRptDoc::SetReportCaptions()
     COperEnv* session = CurrentSession();
     QString unitName = session ? session->GetUnitName() : QString();
     if (m_pDatabase) {
-        CCkKm item;
+        CCkKm item(m_configuration.Levels());
         UserMessage why;
         if (m_unit.size() > 1) {
             item.KNO = QStringLiteral("9") + m_unit;
@@ -358,7 +357,7 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
     Condition where;
     const bool filtered = q.dimensions[d].group >= 0;
     const auto upToLevel = [&](int group) {
-        return Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), DimCodeLength(group, m_level) + 1);
+        return Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), m_configuration.Levels().CodeLength(group, m_level) + 1);
     };
     if (filtered) {
         where = Condition::BeginsWith(QStringLiteral("Rtrim(KNO)"), QString::number(q.dimensions[d].group) + q.dimensions[d].code);
@@ -391,10 +390,10 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
     }
     UserMessage why;
     // An empty condition and no code: the subtree of "" is every item.
-    CCkKm().LoadArray(m_pDatabase, items, CCkKm::kSubtree, where, SortOrder::By(QStringLiteral("KNO")), &why);
+    CCkKm(m_configuration.Levels()).LoadArray(m_pDatabase, items, CCkKm::kSubtree, where, SortOrder::By(QStringLiteral("KNO")), &why);
     ShowUserMessage(why);
     if (!filtered && SelectLong(m_pDatabase, QStringLiteral("Select Count(*) From PM Where KNO%1=''").arg(d)) > 0) {
-        CCkKm none(QStringLiteral("--"));
+        CCkKm none(m_configuration.Levels(), QStringLiteral("--"));
         none.NA = QStringLiteral("*** *** ***");
         items.insert(0, none);
     }
@@ -407,7 +406,7 @@ void CZbRptDoc::AddGroupTotalRows()
         return;
     }
     QStringList keys;
-    if (StatementPolicy::For(Edition::Current()).extraBudgetary) {
+    if (m_configuration.Policies().statement.extraBudgetary) {
         keys << QString();
     } else if (m_itemKind >= 4) {
         keys << QString::number(m_itemKind - 4);

@@ -18,7 +18,7 @@ public:
     static constexpr int kTemplate = 233;
     static constexpr int kBudgetTemplate = 234;
 
-    CZbRptDoc();
+    explicit CZbRptDoc(const Configuration& configuration);
     ~CZbRptDoc() override;
 
     void InitQueryParameters() override;
@@ -42,7 +42,7 @@ public:
     // The formula columns of an edition and form number, each as its column's formula text.
     static QStringList FormulaColumns(bool qkd, int form, const QStringList& roleAccounts);
     // The accounts of roles 0 to 4, each the role's default when unbound.
-    static QStringList RoleAccounts(CDaoDatabase* db);
+    static QStringList RoleAccounts(const RoleTablePolicy& roles, CDaoDatabase* db);
     void SetReportCaptions();
     // The items of an index slot's dimension, with "--" first when journal
     // rows lack a code of that dimension.

@@ -5,6 +5,7 @@
 // statement then brings its own total rows).
 #include "multidim/CCkRptView.h"
 
+class Configuration;
 class CLxDocTemplate;
 
 class CZbRptView : public CCkRptView {
@@ -13,7 +14,7 @@ public:
     CZbRptView();
     ~CZbRptView() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
 
     void RefreshFromDocument() override;
 };

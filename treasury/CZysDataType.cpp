@@ -56,22 +56,28 @@
 
 namespace {
 
-// The registrations of the module's templates; template 100 is the
-// multi-dimensional voucher window with the pooling flag.
-const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
+// The registrations of the module's templates, each made in the module's
+// configuration; template 100 is the multi-dimensional voucher window with
+// the pooling flag.
+using TemplateMaker = std::function<CLxDocTemplate*(int module, const Configuration& configuration)>;
+
+TemplateMaker Plain(CLxDocTemplate* (*make)(int))
 {
-    static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
-        {100, [](int module) {
-             return CQkChild::CreateTemplate(module, TreasuryModulePolicy::For(Edition::Current()).pooling);
-         }},
-        {101, &CLxzwpzAllDoc::CreateTemplate},
-        {102, &CZwSanLDoc::CreateTemplate},
+    return [make](int module, const Configuration&) { return make(module); };
+}
+
+const std::map<int, TemplateMaker>& BuiltTemplates()
+{
+    static const std::map<int, TemplateMaker> built = {
+        {100, &CQkChild::CreateTemplate},
+        {101, Plain(&CLxzwpzAllDoc::CreateTemplate)},
+        {102, Plain(&CZwSanLDoc::CreateTemplate)},
         {106, &CCkFseView::CreateTemplate},
-        {107, &CMarkyDoc::CreateTemplate},
+        {107, Plain(&CMarkyDoc::CreateTemplate)},
         // The extra-budgetary edition's payment ledger; elsewhere the unit expenditure ledger.
-        {227, [](int module) {
-             return TreasuryModulePolicy::For(Edition::Current()).paymentLedger ? CQkBookView::CreateTemplate(module)
-                                                                                 : CZbBookDoc4::CreateTemplate(module);
+        {227, [](int module, const Configuration& configuration) {
+             return configuration.Policies().treasury.paymentLedger ? CQkBookView::CreateTemplate(module, configuration)
+                                                                    : CZbBookDoc4::CreateTemplate(module, configuration);
          }},
         {230, &CYsBankView::CreateTemplate},
         {231, &CBkChildFrm::CreateTemplate},
@@ -267,7 +273,7 @@ void WriteLayout(int code, const SlipPrintPolicy& print, CDaoDatabase* db)
 
 } // namespace
 
-CZysDataType::CZysDataType()
+CZysDataType::CZysDataType(const Configuration& configuration) : CCkType(configuration)
 {
     // The base's constructor could only reach its own defaults.
     ResetLevelLengths();
@@ -275,9 +281,9 @@ CZysDataType::CZysDataType()
 
 CZysDataType::~CZysDataType() = default;
 
-QList<TreasuryFormTemplate> CZysDataType::FormTemplates()
+QList<TreasuryFormTemplate> CZysDataType::FormTemplates() const
 {
-    const TreasuryModulePolicy edition = TreasuryModulePolicy::For(Edition::Current());
+    const TreasuryModulePolicy& edition = m_configuration.Policies().treasury;
     QList<TreasuryFormTemplate> list = {
         {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", 0, {{0, "银行账户", "", 1, "0109", 644}}},
         {237, "CYsBkDoc", "CYsBkChildFrm", "CYsBkListView", 0, {{0, "拨款单", "", 1, "0160", 635}}},
@@ -315,25 +321,28 @@ void CZysDataType::RegisterTemplates()
 {
     m_moduleNumber = 1;
     m_resourceId = IDR_LEDGER;
-    m_tabLabel = TreasuryModulePolicy::For(Edition::Current()).tabLabel;
+    m_tabLabel = m_configuration.Policies().treasury.tabLabel;
     // The descriptor enters the module list here, once; its own template
     // set takes the place of the ledger's.
     AddDocTemplate(nullptr);
-    // The budget module's indicator table shows through the statement's classes.
-    CZbDataType::SetTemplateClasses(
-        CZbRptDoc::kBudgetTemplate, [] { return new CZbRptDoc; }, [] { return new CZbRptView; });
     if (fw::App* app = fw::App::Instance()) {
         for (const TreasuryFormTemplate& t : FormTemplates()) {
             const auto built = BuiltTemplates().find(t.templateNumber);
             if (built != BuiltTemplates().end()) {
                 // A number may stand for another document in this edition.
-                if (CLxDocTemplate* made = built->second(m_moduleNumber)) {
+                if (CLxDocTemplate* made = built->second(m_moduleNumber, m_configuration)) {
                     app->AddDocTemplate(made);
                 }
             }
         }
     }
     CFormDataType::RegisterTemplates();
+}
+
+BudgetTemplateClasses CZysDataType::IndicatorTableClasses()
+{
+    return {CZbRptDoc::kBudgetTemplate, [](const Configuration& configuration) { return new CZbRptDoc(configuration); },
+            [] { return new CZbRptView; }};
 }
 
 void CZysDataType::InitDefaults(CDaoDatabase* db, int year)
@@ -355,7 +364,7 @@ void CZysDataType::GetRights(QStringList& codes, QStringList& names)
     n.insert(2, QStringLiteral("支出单据复核"));
     c.append(QStringLiteral("63"));
     n.append(QStringLiteral("收支明细表"));
-    const TreasuryRightsPolicy rights = TreasuryRightsPolicy::For(Edition::Current());
+    const TreasuryRightsPolicy rights = m_configuration.Policies().rights;
     for (int i = 0; i < c.size(); ++i) {
         if (rights.Keeps(c[i].toInt())) {
             codes.append(c[i]);
@@ -422,7 +431,7 @@ void CZysDataType::CopyYearTables(CDaoDatabase* source, CDaoDatabase* destinatio
 
 fw::MenuPtr CZysDataType::GetModuleMenu()
 {
-    fw::MenuPtr menu = fw::Menu::Load(TreasuryModulePolicy::For(Edition::Current()).settingsMenu);
+    fw::MenuPtr menu = fw::Menu::Load(m_configuration.Policies().treasury.settingsMenu);
     return menu ? menu->GetSubMenu(0) : nullptr;
 }
 
@@ -442,7 +451,7 @@ void CZysDataType::DefaultParameters(int flag, int layoutCode, QList<int>& codes
         return;
     }
     // A failure leaves the layouts as they were rather than cut.
-    const SlipPrintPolicy print = SlipPrintPolicy::For(Edition::Current());
+    const SlipPrintPolicy print = m_configuration.Policies().slipPrint;
     RunInTransaction(db, [&] {
         for (int code : toWrite) {
             WriteLayout(code, print, db);
@@ -471,7 +480,7 @@ bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDa
 void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     CCkType::UpgradeData(db, talk);
-    const TreasuryUpgradePolicy upgrade = TreasuryUpgradePolicy::For(Edition::Current());
+    const TreasuryUpgradePolicy upgrade = m_configuration.Policies().upgrade;
     SchemaCheckMark checked(db, ParamCode::TreasuryTablesChecked);
     if (!checked.IsCurrent()) {
         if (upgrade.convertsRelease42 && TableExists(db, QStringLiteral("YsXm"))) {
@@ -499,7 +508,7 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     // Income rows of earlier releases name the unit by its group node
     // ("92" or nothing); they belong to the unit that carries the income.
     UserMessage chart;
-    const QString unit = GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), db, &chart);
+    const QString unit = GetIncomeCarrierUnit(m_configuration.Policies().roles, db, &chart);
     talk.Tell(chart);
     if (unit.isEmpty()) {
         return;
@@ -639,25 +648,26 @@ namespace {
 // The text width of the exchange file's indicator table.
 constexpr int kExchangeWordWidth = 12;
 
-bool CarriesIndicators(CDaoDatabase* db)
+bool CarriesIndicators(const ExchangeFilePolicy& files, CDaoDatabase* db)
 {
-    return ExchangeFilePolicy::For(Edition::Current()).carriesIndicators && db &&
+    return files.carriesIndicators && db &&
            TableExists(db, QStringLiteral("YsZb"));
 }
 
 } // namespace
 
-void CZysDataType::ResetLevelLengths()
+QList<ParamRec> CZysDataType::DefaultLevelLengths() const
 {
-    CCkType::ResetLevelLengths();
-    for (ParamRec& row : m_levelLengths) {
+    QList<ParamRec> rows = CCkType::DefaultLevelLengths();
+    for (ParamRec& row : rows) {
         row.CsVal = QString::number(TreasuryLevelLength(row.CsN / kLevels, row.CsN % kLevels));
     }
+    return rows;
 }
 
 bool CZysDataType::CanEditItem(int operation, const QString& code, CDaoDatabase*)
 {
-    const QString refusal = TreasuryItemEditRefusal(operation, code, DimCodeLevel(code));
+    const QString refusal = TreasuryItemEditRefusal(operation, code, m_configuration.Levels().CodeLevel(code));
     if (refusal.isEmpty()) {
         return true;
     }
@@ -670,7 +680,7 @@ bool CZysDataType::CanEditItem(int operation, const QString& code, CDaoDatabase*
 void CZysDataType::DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
 {
     CCkType::DeleteUnitData(db, month, unitCodes);
-    if (CarriesIndicators(db)) {
+    if (CarriesIndicators(m_configuration.Policies().exchange, db)) {
         DeleteLoadedIndicatorRows(db, month, unitCodes);
     }
 }
@@ -678,7 +688,7 @@ void CZysDataType::DeleteUnitData(CDaoDatabase* db, const QString& month, const 
 void CZysDataType::ListLoadedUnits(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
                                    QList<bool>& marks)
 {
-    if (!CarriesIndicators(db)) {
+    if (!CarriesIndicators(m_configuration.Policies().exchange, db)) {
         return;
     }
     QStringList items;
@@ -712,7 +722,7 @@ constexpr int kExportLowerIncome = 44415;
 
 Condition CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
 {
-    if (!ExchangeFilePolicy::For(Edition::Current()).carriesIndicators || !db ||
+    if (!m_configuration.Policies().exchange.carriesIndicators || !db ||
         !IncomeDataStore::HasLowerUnitRows(true, db)) {
         return Condition();
     }
@@ -721,7 +731,7 @@ Condition CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
 
 void CZysDataType::AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries)
 {
-    if (!OffersLowerUnitIncomeExport(TreasuryModulePolicy::For(Edition::Current()), list,
+    if (!OffersLowerUnitIncomeExport(m_configuration.Policies().treasury, list,
                                      HasModuleRight(1, QStringLiteral("41")))) {
         return;
     }
@@ -733,13 +743,13 @@ bool CZysDataType::IsUnitCommandEnabled(const UnitListState& list, int command)
     if (command != kExportLowerIncome) {
         return CCkType::IsUnitCommandEnabled(list, command);
     }
-    return OffersLowerUnitIncomeExport(TreasuryModulePolicy::For(Edition::Current()), list,
+    return OffersLowerUnitIncomeExport(m_configuration.Policies().treasury, list,
                                        HasModuleRight(1, QStringLiteral("41")));
 }
 
 bool CZysDataType::OnUnitCommand(const UnitListState& list, int command)
 {
-    if (!TreasuryModulePolicy::For(Edition::Current()).incomeData || command != kExportLowerIncome) {
+    if (!m_configuration.Policies().treasury.incomeData || command != kExportLowerIncome) {
         return CCkType::OnUnitCommand(list, command);
     }
     CDaoDatabase* db = list.db;
@@ -749,14 +759,15 @@ bool CZysDataType::OnUnitCommand(const UnitListState& list, int command)
     }
     StoreLowerUnitIncomeFolder(db, chooser.GetFolder());
     QStringList codes = list.selectedCodes;
-    ShowUserMessages(ExportLowerUnitsIncome(list.month, LowerUnitIncomeFolder(db), codes, db));
+    ShowUserMessages(
+        ExportLowerUnitsIncome(m_configuration.Levels(), list.month, LowerUnitIncomeFolder(db), codes, db));
     return false;
 }
 
 bool CZysDataType::GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType)
 {
     ItemPathField field;
-    if (!TreasuryItemPathField(TreasuryModulePolicy::For(Edition::Current()), group, parentCode, field)) {
+    if (!TreasuryItemPathField(m_configuration.Policies().treasury, group, parentCode, field)) {
         return false;
     }
     caption = field.caption;
@@ -766,7 +777,7 @@ bool CZysDataType::GetItemPathField(int group, const QString& parentCode, QStrin
 
 void CZysDataType::GetExchangeFileType(QString& description, QString& extension)
 {
-    const ExchangeFilePolicy files = ExchangeFilePolicy::For(Edition::Current());
+    const ExchangeFilePolicy files = m_configuration.Policies().exchange;
     description = files.description;
     extension = files.extension;
 }
@@ -779,7 +790,7 @@ QString CZysDataType::GetExchangeTitle(bool load)
 void CZysDataType::CreateExchangeTables(CDaoDatabase* db)
 {
     CCkType::CreateExchangeTables(db);
-    if (ExchangeFilePolicy::For(Edition::Current()).carriesIndicators) {
+    if (m_configuration.Policies().exchange.carriesIndicators) {
         CZbDataType::CreateYsZbTable(kExchangeWordWidth, QStringLiteral("YsZb"), db);
     }
 }
@@ -787,7 +798,7 @@ void CZysDataType::CreateExchangeTables(CDaoDatabase* db)
 void CZysDataType::ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb)
 {
     CCkType::ExportData(origin, month, yearDb, exchangeDb);
-    if (CarriesIndicators(yearDb)) {
+    if (CarriesIndicators(m_configuration.Policies().exchange, yearDb)) {
         ExportIndicatorTotals(origin, month, yearDb, exchangeDb);
     }
 }
@@ -796,7 +807,7 @@ bool CZysDataType::ImportData(const QString& month, const CCkKm& unit, CDaoDatab
                               QList<UserMessage>& told)
 {
     IndicatorRowArray rows;
-    const bool indicators = CarriesIndicators(exchangeDb) && CarriesIndicators(yearDb);
+    const bool indicators = CarriesIndicators(m_configuration.Policies().exchange, exchangeDb) && CarriesIndicators(m_configuration.Policies().exchange, yearDb);
     if (indicators && !PrepareImportedIndicatorRows(unit, exchangeDb, yearDb, rows, &told)) {
         return false;
     }
@@ -809,13 +820,13 @@ bool CZysDataType::ImportData(const QString& month, const CCkKm& unit, CDaoDatab
 
 QString CZysDataType::RefuseUnitExtras(CDaoDatabase* unitDb)
 {
-    return CarriesIndicators(unitDb) ? RefuseUnitIndicatorAmounts(unitDb) : QString();
+    return CarriesIndicators(m_configuration.Policies().exchange, unitDb) ? RefuseUnitIndicatorAmounts(unitDb) : QString();
 }
 
 void CZysDataType::ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb)
 {
-    if (CarriesIndicators(summaryDb)) {
-        ImportUnitIndicatorTotals(unitCode, unitDb, summaryDb);
+    if (CarriesIndicators(m_configuration.Policies().exchange, summaryDb)) {
+        ImportUnitIndicatorTotals(m_configuration.Levels(), unitCode, unitDb, summaryDb);
     }
 }
 
@@ -824,7 +835,7 @@ bool CZysDataType::CanExport(const QString& month, CDaoDatabase* yearDb, QList<U
     if (!CCkType::CanExport(month, yearDb, told)) {
         return false;
     }
-    return !CarriesIndicators(yearDb) || CanExportIndicators(yearDb, month, &told);
+    return !CarriesIndicators(m_configuration.Policies().exchange, yearDb) || CanExportIndicators(yearDb, month, &told);
 }
 
 bool CZysDataType::HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db,
@@ -833,7 +844,7 @@ bool CZysDataType::HasExportData(bool ownRows, bool loadedRows, const QString& m
     if (!CCkType::HasExportData(ownRows, loadedRows, month, db, told)) {
         return false;
     }
-    return !ExchangeFilePolicy::For(Edition::Current()).carriesIndicators ||
+    return !m_configuration.Policies().exchange.carriesIndicators ||
            HasIndicatorExportData(db, month, ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1, &told);
 }
 
@@ -842,7 +853,7 @@ bool CZysDataType::HasLoadedUnitData(const QString& unitCode, const QString& mon
     if (CCkType::HasLoadedUnitData(unitCode, month, yearDb)) {
         return true;
     }
-    return CarriesIndicators(yearDb) && HasLoadedUnitIndicators(yearDb, unitCode, month);
+    return CarriesIndicators(m_configuration.Policies().exchange, yearDb) && HasLoadedUnitIndicators(yearDb, unitCode, month);
 }
 
 bool CZysDataType::CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb, QList<UserMessage>& told)
@@ -850,5 +861,5 @@ bool CZysDataType::CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* year
     if (!CCkType::CheckImportCodes(exchangeDb, yearDb, told)) {
         return false;
     }
-    return !CarriesIndicators(exchangeDb) || CheckIndicatorImportCodes(exchangeDb, yearDb, &told);
+    return !CarriesIndicators(m_configuration.Policies().exchange, exchangeDb) || CheckIndicatorImportCodes(exchangeDb, yearDb, &told);
 }

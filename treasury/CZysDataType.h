@@ -3,6 +3,7 @@
 // It carries the general ledger and the sub-account layer below it and adds
 // the treasury's documents, tables, rights and print layouts. Its behaviour
 // varies by edition (qkd, dpx, the treasury edition; multidim/TreasuryEdition).
+#include "budget/CZbDataType.h"
 #include "multidim/CCkType.h"
 
 #include <QList>
@@ -29,7 +30,7 @@ struct TreasuryFormTemplate {
 
 class CZysDataType : public CCkType {
 public:
-    CZysDataType();
+    explicit CZysDataType(const Configuration& configuration);
     ~CZysDataType() override;
 
     // The templates of FormTemplates() whose documents the system has, in
@@ -72,7 +73,7 @@ public:
 
     // The base's lengths, then budget subjects 3-2-2-2 and one digit for
     // the first level of the indicator classes and of the unit nodes.
-    void ResetLevelLengths() override;
+    QList<ParamRec> DefaultLevelLengths() const override;
     // Refuses (told) adding directly below group 9 or below a department,
     // changing or deleting "91"/"92" and changing group 9's first level.
     bool CanEditItem(int operation, const QString& code, CDaoDatabase* db) override;
@@ -130,6 +131,10 @@ public:
     // operator is told through the talk before it starts.
     void Upgrade42To46(CDaoDatabase* db, const UserTalk& talk);
 
-    // The module's form templates of the current edition in registration order.
-    static QList<TreasuryFormTemplate> FormTemplates();
+    // The module's form templates of the configuration in registration order.
+    QList<TreasuryFormTemplate> FormTemplates() const;
+    // The budget module's indicator table (234) shows as the revenue and
+    // expenditure statement: its classes, which the application object
+    // hands the budget module.
+    static BudgetTemplateClasses IndicatorTableClasses();
 };

@@ -31,7 +31,7 @@ public:
     // maker: who makes the lower units' income voucher it opens; roles: the
     // edition's role table that voucher reads.
     IncomeDataOpenDialog(int kind, const QString& month, const QString& unit, const VoucherMaker& maker,
-                         const RoleTablePolicy& roles, CDaoDatabase* db, QWidget* parent = nullptr);
+                         const Configuration& configuration, CDaoDatabase* db, QWidget* parent = nullptr);
     ~IncomeDataOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -52,7 +52,7 @@ private:
     QString ChosenMonth() const;
 
     VoucherMaker m_maker;
-    RoleTablePolicy m_roles;
+    Configuration m_configuration;
     CDaoDatabase* m_db;
     QRadioButton* m_upward = nullptr;
     QRadioButton* m_lower = nullptr;

@@ -36,14 +36,14 @@ bool Refuse(QList<UserMessage>* told, const QString& text)
 }
 
 // What a row from another account set must look like before it is written.
-bool IsSoundIndicatorRow(const IndicatorRow& row)
+bool IsSoundIndicatorRow(const DimLevels& levels, const IndicatorRow& row)
 {
     if (!IsMonthText(row.TT) || row.KNO0.isEmpty() || !IndicatorKind::IsKnown(row.LB) || !IsAmountInRange(row.MY)) {
         return false;
     }
     for (int d = 0; d < 4; ++d) {
         const QString& code = row.Kno(d);
-        if (!code.isEmpty() && (!AllCharsInSet(code, u"0123456789") || DimCodeLevel(code) < 0)) {
+        if (!code.isEmpty() && (!AllCharsInSet(code, u"0123456789") || levels.CodeLevel(code) < 0)) {
             return false;
         }
     }
@@ -181,7 +181,7 @@ bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, C
         sound = false;
     }
     for (qsizetype i = 0; i < rows.size() && sound; ++i) {
-        sound = IsSoundIndicatorRow(rows[i]);
+        sound = IsSoundIndicatorRow(unit.Levels(), rows[i]);
     }
     if (!sound) {
         rows.clear();
@@ -218,7 +218,8 @@ QString RefuseUnitIndicatorAmounts(CDaoDatabase* unitDb)
     return QString();
 }
 
-void ImportUnitIndicatorTotals(const QString& unitItem, CDaoDatabase* sourceDb, CDaoDatabase* targetDb)
+void ImportUnitIndicatorTotals(const DimLevels& levels, const QString& unitItem, CDaoDatabase* sourceDb,
+                               CDaoDatabase* targetDb)
 {
     IndicatorRowArray rows;
     if (TableExists(sourceDb, QStringLiteral("YsZb"))) {
@@ -230,7 +231,7 @@ void ImportUnitIndicatorTotals(const QString& unitItem, CDaoDatabase* sourceDb, 
             IndicatorRow row = rows[i];
             // The unit's file is outside input too: a row of a wrong shape
             // undoes the unit's import.
-            if (!IsSoundIndicatorRow(row)) {
+            if (!IsSoundIndicatorRow(levels, row)) {
                 throw CDaoException(3421);
             }
             row.KNO4 = unitItem;

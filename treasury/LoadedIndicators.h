@@ -53,4 +53,5 @@ QString RefuseUnitIndicatorAmounts(CDaoDatabase* unitDb);
 // unit's own year file, in one transaction, and drops the departments and
 // categories of the unit's loaded journal and indicator rows, which the
 // summary does not have.
-void ImportUnitIndicatorTotals(const QString& unitItem, CDaoDatabase* sourceDb, CDaoDatabase* targetDb);
+void ImportUnitIndicatorTotals(const DimLevels& levels, const QString& unitItem, CDaoDatabase* sourceDb,
+                               CDaoDatabase* targetDb);

@@ -140,14 +140,14 @@ int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& un
     return 1;
 }
 
-QList<UserMessage> ExportLowerUnitsIncome(const QString& month, const QString& folder, QStringList& codes,
-                                          CDaoDatabase* db)
+QList<UserMessage> ExportLowerUnitsIncome(const DimLevels& levels, const QString& month, const QString& folder,
+                                          QStringList& codes, CDaoDatabase* db)
 {
     QList<UserMessage> told;
     CCkKmArray units;
     for (const QString& code : codes) {
         UserMessage unread;
-        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, db, &unread);
+        CCkKm::LoadLeaves(levels, QStringLiteral("9") + code, units, db, &unread);
         if (!unread.IsEmpty()) {
             told << unread;
         }

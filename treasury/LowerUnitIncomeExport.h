@@ -38,11 +38,11 @@ const TableDeclaration& IncomeFileTable();
 // ("/", control characters and a leading "." become "_").
 QString IncomeFileName(const QString& month, const CCkKm& unit);
 // Writes the income file of every lowest-level unit under the chosen codes
-// (item codes without the group digit; emptied) into the folder. Returns
-// what the operator is to be told, in order: each file that could not be
-// made, then the outcome in one message.
-QList<UserMessage> ExportLowerUnitsIncome(const QString& month, const QString& folder, QStringList& codes,
-                                          CDaoDatabase* db);
+// (item codes without the group digit, cut by the levels given; emptied)
+// into the folder. Returns what the operator is to be told, in order: each
+// file that could not be made, then the outcome in one message.
+QList<UserMessage> ExportLowerUnitsIncome(const DimLevels& levels, const QString& month, const QString& folder,
+                                          QStringList& codes, CDaoDatabase* db);
 // 1 when the unit's file of the month was written whole, 0 when the unit had
 // no income rows or the file could not be made (why in told). The file
 // appears only when complete.

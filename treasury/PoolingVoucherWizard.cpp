@@ -14,9 +14,9 @@
 #include <cmath>
 
 PoolingVoucherWizard::PoolingVoucherWizard(CDaoDatabase* db, const QString& month, const VoucherMaker& maker,
-                                           const RoleTablePolicy& roles, QWidget* parent)
+                                           const Configuration& configuration, QWidget* parent)
     : VoucherDialog(db, month, QString(), maker, parent)
-    , m_roles(roles)
+    , m_configuration(configuration)
 {
     SetExplanation(QStringLiteral("　　此处生成计提某月统筹收入的记账凭证：\r\n") + QStringLiteral("　　借：单位预算外收入\r\n")
                    + QStringLiteral("　　    贷：统筹收入\r\n")
@@ -61,7 +61,7 @@ namespace {
 
 // The units the rows name, read once for all rows: a month holds thousands
 // of income rows over a few hundred units.
-QHash<QString, CCkKm> LoadUnits(const PmRowArray& rows, CDaoDatabase* db)
+QHash<QString, CCkKm> LoadUnits(const DimLevels& levels, const PmRowArray& rows, CDaoDatabase* db)
 {
     QStringList codes;
     QSet<QString> seen;
@@ -74,7 +74,7 @@ QHash<QString, CCkKm> LoadUnits(const PmRowArray& rows, CDaoDatabase* db)
     }
     CCkKmArray items;
     UserMessage why;
-    CCkKm::LoadByCodes(codes, items, db, &why);
+    CCkKm::LoadByCodes(levels, codes, items, db, &why);
     ShowUserMessage(why);
     QHash<QString, CCkKm> units;
     for (const CCkKm& item : items) {
@@ -100,13 +100,13 @@ int PoolingVoucherWizard::MakeLines()
     }
     FirstMessageShown told;
     UserMessage why;
-    const QString income = KeySubjectRole::AccountOfRole(0, m_roles, db, &why);
+    const QString income = KeySubjectRole::AccountOfRole(0, m_configuration.Policies().roles, db, &why);
     told.Show(why);
     if (income.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("未定义单位预算外收入科目！"), fw::MB_ICONERROR);
         return 0;
     }
-    const QString fund = KeySubjectRole::AccountOfRole(1, m_roles, db, &why);
+    const QString fund = KeySubjectRole::AccountOfRole(1, m_configuration.Policies().roles, db, &why);
     told.Show(why);
     if (fund.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("未定义统筹收入科目！"), fw::MB_ICONERROR);
@@ -133,7 +133,7 @@ int PoolingVoucherWizard::MakeLines()
     credit.account = fund;
     credit.direction = -1;
 
-    const QHash<QString, CCkKm> units = LoadUnits(loaded, db);
+    const QHash<QString, CCkKm> units = LoadUnits(m_configuration.Levels(), loaded, db);
     QString problems;
     for (PmRow& row : loaded) {
         if (std::fabs(row.MY) < 0.000001) {

@@ -7,7 +7,7 @@
 // 9141) are stored as one unit; a month is pooled once.
 #include "core/ParamCodes.h"
 #include "fiscal/PmRow.h"
-#include "fiscal/TreasuryEdition.h"
+#include "fiscal/Configuration.h"
 #include "vouchers/VoucherDialog.h"
 
 class PoolingVoucherWizard : public VoucherDialog {
@@ -15,8 +15,10 @@ class PoolingVoucherWizard : public VoucherDialog {
 public:
     static constexpr int kPooledMonths = ParamCode::PooledMonths;
 
-    // roles: the edition's role table, which names the two subjects.
-    PoolingVoucherWizard(CDaoDatabase* db, const QString& month, const VoucherMaker& maker, const RoleTablePolicy& roles,
+    // The configuration's role table names the two subjects; its level table
+    // cuts the units' codes.
+    PoolingVoucherWizard(CDaoDatabase* db, const QString& month, const VoucherMaker& maker,
+                         const Configuration& configuration,
                          QWidget* parent = nullptr);
     ~PoolingVoucherWizard() override;
 
@@ -39,6 +41,6 @@ public:
     static bool ReadRatio(const QString& path, double& ratio);
 
 private:
-    RoleTablePolicy m_roles;
+    Configuration m_configuration;
     PmRowArray m_rows;
 };

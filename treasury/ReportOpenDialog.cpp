@@ -36,7 +36,8 @@ CFilterEdit* PatternEdit(QWidget* parent, int id)
 
 ReportOpenDialog::ReportOpenDialog(int kind, int index, int level, int amountUnit, int dataFlags, int unreviewed,
                                    const QString& month, const QString& department, const QString& subject,
-                                   const QString& unit, bool qkd, CDaoDatabase* db, QWidget* parent)
+                                   const QString& unit, const Configuration& configuration, CDaoDatabase* db,
+                                   QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_kind(kind)
     , m_index(index)
@@ -49,14 +50,15 @@ ReportOpenDialog::ReportOpenDialog(int kind, int index, int level, int amountUni
     , m_department(department)
     , m_subject(subject)
     , m_unit(unit)
-    , m_qkd(qkd)
+    , m_qkd(configuration.Policies().statement.extraBudgetary)
+    , m_configuration(configuration)
     , m_db(db)
 {
     setWindowTitle(QStringLiteral("打开报表"));
     m_monthBox = ListBox(this, IDC_MONTH, {});
     FillMonthCombo(m_monthBox, false);
     QStringList kinds{QString(), QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("支出(含其他项目)")};
-    if (!qkd) {
+    if (!m_qkd) {
         kinds << QStringLiteral("一般预算收入") << QStringLiteral("基金预算收入") << QStringLiteral("上划收入")
               << QStringLiteral("一般预算支出") << QStringLiteral("基金预算支出") << QStringLiteral("其他项目");
     }
@@ -115,7 +117,7 @@ ReportOpenDialog::~ReportOpenDialog() = default;
 
 bool ReportOpenDialog::OnInitDialog()
 {
-    FillClassItemCombo(m_departmentBox, m_db);
+    FillClassItemCombo(m_departmentBox, m_configuration.Levels(), m_db);
     m_departmentBox->insertItem(0, QString());
     m_departmentBox->setCurrentIndex(0);
     for (int i = 1; i < m_departmentBox->count() && !m_department.isEmpty(); ++i) {
@@ -218,7 +220,7 @@ void ReportOpenDialog::Pick(bool unit)
     }
     const int group = unit ? 9 : kind - 4;
     QString code = QString::number(group) + edit->text();
-    if (PickDimItem(m_db, group, 2, code, this)) {
+    if (PickDimItem(m_configuration, m_db, group, 2, code, this)) {
         edit->setText(code.mid(1));
         edit->setFocus();
     }

@@ -2,6 +2,7 @@
 // Dialog 934 "打开报表": the query of the revenue and expenditure statement:
 // month, item kind, department, unit and subject patterns, index column,
 // the two data boxes, subject level, amount unit and unreviewed entries.
+#include "fiscal/Configuration.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -32,8 +33,8 @@ public:
 
     // dataFlags: own + 2 × lower.
     ReportOpenDialog(int kind, int index, int level, int amountUnit, int dataFlags, int unreviewed, const QString& month,
-                     const QString& department, const QString& subject, const QString& unit, bool qkd,
-                     CDaoDatabase* db, QWidget* parent = nullptr);
+                     const QString& department, const QString& subject, const QString& unit,
+                     const Configuration& configuration, CDaoDatabase* db, QWidget* parent = nullptr);
     ~ReportOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -59,6 +60,7 @@ private:
     void Pick(bool unit);
 
     bool m_qkd;
+    Configuration m_configuration;
     CDaoDatabase* m_db;
     QComboBox* m_monthBox = nullptr;
     QComboBox* m_kindBox = nullptr;

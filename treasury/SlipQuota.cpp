@@ -6,7 +6,7 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "fiscal/KeySubjectRole.h"
-#include "fiscal/TreasuryEdition.h"
+#include "fiscal/Configuration.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/PaymentSlipStore.h"
 
@@ -195,7 +195,7 @@ void ComputeSubjectQuota(int kind, const QString& number, const QString& subject
     f.fill(0.0);
     const Condition x = LeaveOut(kind, number);
     KeySubjectRole balance;
-    const RoleTablePolicy treasury = SlipQuotaPolicy::For(EditionKind::Treasury).roles;
+    const RoleTablePolicy treasury = EditionAnswers(EditionKind::Treasury).slipQuota.roles;
     const bool byUnit = !RoleSubject(4, treasury, db, &balance).isEmpty() && balance.m_subject.DimGroup(4) == QLatin1String("9");
     const Condition notSuperior = Eq("Jc", QStringLiteral("1")) && Condition::NotEquals(QStringLiteral("LB"), QStringLiteral("11"));
     const Condition given = byUnit ? Posted() || notSuperior : Posted();
@@ -237,7 +237,7 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
                              BalanceQuotaFigures& f, CDaoDatabase* db)
 {
     f.fill(0.0);
-    const RoleTablePolicy qkd = SlipQuotaPolicy::For(EditionKind::ExtraBudgetary).roles;
+    const RoleTablePolicy qkd = EditionAnswers(EditionKind::ExtraBudgetary).slipQuota.roles;
     const QString income = RoleSubject(0, qkd, db);
     const QString balance = RoleSubject(4, qkd, db);
     if (income.isEmpty() || balance.isEmpty()
@@ -253,7 +253,7 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
     f[3] = RoundTo(TextToDouble(ratio.trimmed()) * f[2] * 0.01, 2);
     f[4] = f[0] + f[1] + f[2] - f[3];
     QuotaFigures unitFigures;
-    ComputeUnitQuota(SlipQuotaPolicy::For(EditionKind::ExtraBudgetary), kind, number, subject, unit, unitFigures, db);
+    ComputeUnitQuota(EditionAnswers(EditionKind::ExtraBudgetary).slipQuota, kind, number, subject, unit, unitFigures, db);
     const Condition x = LeaveOut(kind, number);
     f[5] = unitFigures[0];
     f[6] = SlipSum(DirectPayments() && Eq("KNO", subject) && Eq("KNO4", unit), x, db);
@@ -267,7 +267,7 @@ UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subj
                             const QString& unit, CDaoDatabase* db, UserMessage* why)
 {
     // The figures' own role reads read the same chart: a failure is told once, here.
-    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(EditionKind::Treasury);
+    const SlipQuotaPolicy quota = EditionAnswers(EditionKind::Treasury).slipQuota;
     KeySubjectRole role;
     if (!role.LoadBySubject(subject, quota.roles, db, why) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
         unit.size() <= 2) {
@@ -285,7 +285,7 @@ UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subj
 UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
                                CDaoDatabase* db, UserMessage* why)
 {
-    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(EditionKind::ExtraBudgetary);
+    const SlipQuotaPolicy quota = EditionAnswers(EditionKind::ExtraBudgetary).slipQuota;
     KeySubjectRole role;
     if (!role.LoadBySubject(subject, quota.roles, db, why) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
         unit.size() <= 2) {
@@ -346,14 +346,14 @@ bool QuotaOverruns::SameAs(const QuotaOverruns& other) const
 bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
                     const UserQuestion& ask)
 {
-    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(EditionKind::Treasury);
+    const SlipQuotaPolicy quota = EditionAnswers(EditionKind::Treasury).slipQuota;
     return AskOverLimit(FindSlipQuotaOverruns(quota, kind, number, lines, db).list, ask);
 }
 
 bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
                        const UserQuestion& ask)
 {
-    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(EditionKind::ExtraBudgetary);
+    const SlipQuotaPolicy quota = EditionAnswers(EditionKind::ExtraBudgetary).slipQuota;
     return AskOverLimit(FindSlipQuotaOverruns(quota, kind, number, lines, db).list, ask);
 }
 

@@ -4,6 +4,7 @@
 #include "app/CLxProductApp.h"
 #include "app/Configurations.h"
 #include "core/CRegistryKey.h"
+#include "fiscal/Configuration.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
@@ -206,7 +207,9 @@ TEST(ConfigurationRecord, EachConfigurationTakesItsOwnFilesAndTheDepartmentTheOf
                  {"gkd", "qkd", false}, {"gkd", "dpx", false}, {"dpx", "dpx", true}, {"dpx", "gkd", true},
                  {"dpx", "qkd", false}, {"dpx", "tvd", false}, {"tvd", "gkd", false}, {"tvd", "dpx", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(COperEnv::TakesFileMadeBy(QString::fromLatin1(c.configuration), QString::fromLatin1(c.maker)), c.taken)
+        const Configuration configuration(QString::fromLatin1(c.configuration));
+        EXPECT_EQ(COperEnv::TakesFileMadeBy(configuration.Code(), configuration.OpensFilesOf(), QString::fromLatin1(c.maker)),
+                  c.taken)
             << c.configuration << " of " << c.maker;
     }
 }

@@ -78,10 +78,10 @@ protected:
         row.m_values[0] = amount;
         return row;
     }
-    // Table 1's design as the upper unit changes it, stored.
+    // Table 1's design as the upper unit changes it in the treasury edition, stored.
     void Design(const std::function<void(FormDefinition&)>& change)
     {
-        CBmYsDoc design;
+        CBmYsDoc design(Configuration(QStringLiteral("gkd")));
         design.m_nFlag = CBmYsDoc::kTemplate;
         design.m_nModule = 12;
         design.m_formEntry.nForm = 1;

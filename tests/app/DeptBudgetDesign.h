@@ -13,7 +13,8 @@ namespace producttest {
 
 inline void DesignDeptBudgetTable(CDaoDatabase* year, int form, const QString& title, const QList<int>& shownColumns)
 {
-    CBmYsDoc design;
+    // The office's table, designed in the treasury edition.
+    CBmYsDoc design(Configuration(QStringLiteral("gkd")));
     design.m_nFlag = CBmYsDoc::kTemplate;
     design.m_nModule = 12;
     design.m_formEntry.nForm = form;

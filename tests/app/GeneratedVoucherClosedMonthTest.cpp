@@ -68,6 +68,7 @@ public:
     }
     CDaoDatabase* Db() { return &db; }
     QString OperatorNo() { return app.GetOperEnv().GetOperatorNo(); }
+    const Configuration& Configured() const { return Config(); }
     QString incomeFile;
 
     // Pooling: units with their ratios, the income and pooled-income
@@ -141,11 +142,11 @@ public:
 
 const GeneratorCase kGenerators[] = {
     {"Pooling", "qkd", 3, "28", [](GeneratedVoucherYear& y) { y.PoolingData(); },
-     [](GeneratedVoucherYear& y) { PoolingVoucherWizard(y.Db(), QStringLiteral("03"), lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current())).DoModal(); },
+     [](GeneratedVoucherYear& y) { PoolingVoucherWizard(y.Db(), QStringLiteral("03"), lxtest::SessionVoucherMaker(), y.Configured()).DoModal(); },
      [](CDaoDatabase* db) { return lxtest::ParamCount(db, lxtest::ParamsOf(ParamCode::PooledMonths)); }},
     {"SlipVoucher", "qkd", 3, "5", [](GeneratedVoucherYear& y) { y.SlipData(); },
      [](GeneratedVoucherYear& y) {
-         SlipVoucherWizard wizard(y.Db(), QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()),
+         SlipVoucherWizard wizard(y.Db(), QStringLiteral("03"), 0, y.Configured().Policies().slipVoucher,
                                   lxtest::SessionVoucherMaker());
          wizard.slipNumbers = {QStringLiteral("00001")};
          wizard.DoModal();
@@ -154,10 +155,10 @@ const GeneratorCase kGenerators[] = {
          return int(SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where Trim(Cer)<>''")));
      }},
     {"LowerUnitIncome", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.LowerIncomeData(); },
-     [](GeneratedVoucherYear& y) { LowerIncomeVoucherWizard(QStringLiteral("05"), y.Db(), lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current())).DoModal(); },
+     [](GeneratedVoucherYear& y) { LowerIncomeVoucherWizard(QStringLiteral("05"), y.Db(), lxtest::SessionVoucherMaker(), y.Configured().Policies().roles).DoModal(); },
      [](CDaoDatabase* db) { return lxtest::ParamCount(db, lxtest::ParamsOf(ParamCode::SlipVoucherRegister)); }},
     {"HigherIncomeFile", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.HigherIncomeData(); },
-     [](GeneratedVoucherYear& y) { HigherIncomeLoadWizard({y.OperatorNo(), lxtest::SessionVoucherMaker().year}, RoleTablePolicy::For(Edition::Current()), y.Db()).LoadIncomeFile(y.incomeFile); },
+     [](GeneratedVoucherYear& y) { HigherIncomeLoadWizard({y.OperatorNo(), lxtest::SessionVoucherMaker().year}, y.Configured().Policies().roles, y.Db()).LoadIncomeFile(y.incomeFile); },
      [](CDaoDatabase* db) { return int(SelectLong(db, QStringLiteral("Select Count(*) From PM"))); }},
 };
 

@@ -13,7 +13,6 @@
 #include "fiscal/CCkKm.h"
 #include "multidim/CCkView.h"
 #include "multidim/CCkpzChild.h"
-#include "fiscal/DimItemPicker.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ChildFrame.h"
@@ -24,6 +23,7 @@
 #include "shell/COperEnv.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/UiScript.h"
+#include "tests/fiscal/ItemPickerScript.h"
 #include "tests/shell/SessionTestSupport.h"
 #include "fiscal/TreasuryEdition.h"
 
@@ -58,7 +58,7 @@ protected:
         Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ) VALUES('101','现金',1,'0','0')"));
         Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF) VALUES('4001','事业收入',1,'0','0',-1)"));
         QList<KeySubjectRole> roles;
-        KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), Year());
+        KeySubjectRoleTable(roles, app->GetConfiguration().Policies().roles, Year());
         KeySubjectRole income = roles.value(0);
         income.m_role = 0;
         income.m_subject.Code() = QStringLiteral("4001");
@@ -67,7 +67,7 @@ protected:
         const QList<std::tuple<int, int, const char*>> items{
             {0, 1, "服务收费"}, {0, 2, "培训收费"}, {8, 1, "财务科"}, {9, 1, "本级"}, {9, 2, "分院"}};
         for (const auto& [group, n, name] : items) {
-            CCkKm item(QString::number(group) + Typed(group, n));
+            CCkKm item(app->GetConfiguration().Levels(), QString::number(group) + Typed(group, n));
             item.NA = QString::fromUtf8(name);
             UserMessage refused;
             ASSERT_TRUE(item.Add(Year(), &refused)) << refused.text.toStdString();
@@ -85,9 +85,9 @@ protected:
     }
     CDaoDatabase* Year() { return app->GetOperEnv().GetDatabase(); }
     // The n-th first-level item of a group as typed (without its group digit).
-    static QString Typed(int group, int n)
+    QString Typed(int group, int n) const
     {
-        return QString::number(n).rightJustified(DimCodeLength(group, 0), QLatin1Char('0'));
+        return QString::number(n).rightJustified(app->GetConfiguration().Levels().CodeLength(group, 0), QLatin1Char('0'));
     }
     void Exec(const QString& sql) { Year()->Execute(sql); }
     int Count(const QString& sql) { return SelectLong(Year(), sql); }
@@ -199,13 +199,13 @@ protected:
         Type(table, Typed(0, 1));
         TabToKind(table, 4);
         if (pick) {
-            SetDimItemPicker([unit](CDaoDatabase*, int group, int, QString& code, QWidget*) {
-                EXPECT_EQ(group, 9);
-                code = QStringLiteral("9") + unit;
-                return true;
+            lxtest::UiScript picker;
+            picker.ExpectDialog(DimItemListDialog::IDD, [unit](QDialog& d) {
+                EXPECT_EQ(static_cast<DimItemListDialog&>(d).Group(), 9);
+                lxtest::ChooseItem(d, unit);
             });
             Key(table, Qt::Key_F2);
-            SetDimItemPicker({});
+            EXPECT_TRUE(picker.Done());
         } else {
             Type(table, unit);
         }

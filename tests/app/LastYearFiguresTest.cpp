@@ -47,7 +47,6 @@ protected:
         app.SetIdentity();
         app.CreateDataTypes();
         app.GetOperEnv().SetDataRoot(root + QLatin1Char('/'));
-        CLxbbChildFrm::Register();
         main = new fw::MainFrame;
         app.SetMainWnd(main);
         ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));

@@ -44,7 +44,7 @@ struct SettingsWindow {
     int dialogId;
 };
 
-struct Configuration {
+struct ConfigurationCase {
     const char* code;
     // The configuration whose program made the year file: a department gets
     // its file from the treasury office.
@@ -54,7 +54,7 @@ struct Configuration {
 
 const QString kSettings = QStringLiteral("设置(&S)");
 
-QList<Configuration> Configurations()
+QList<ConfigurationCase> Configurations()
 {
     const SettingsWindow items{1, {kSettings, QStringLiteral("子目 ...")}, DimItemListDialog::IDD};
     const SettingsWindow accounts{1, {kSettings, QStringLiteral("会计科目 ...")}, AccountListDialog::IDD};
@@ -75,12 +75,12 @@ QList<Configuration> Configurations()
     };
 }
 
-std::string ConfigurationName(const ::testing::TestParamInfo<Configuration>& info)
+std::string ConfigurationName(const ::testing::TestParamInfo<ConfigurationCase>& info)
 {
     return info.param.code;
 }
 
-class ListRights : public producttest::ConfigurationScenario, public ::testing::WithParamInterface<Configuration> {
+class ListRights : public producttest::ConfigurationScenario, public ::testing::WithParamInterface<ConfigurationCase> {
 protected:
     ListRights()
         : ConfigurationScenario(QStringLiteral("权限单位"), QString::fromLatin1(GetParam().code),
@@ -101,7 +101,8 @@ protected:
                             {QString::fromLatin1(code), QString::fromUtf8(name)});
         }
         // An item of group 0, where 设置 › 子目 opens, and a bank account.
-        const QString first = QStringLiteral("0") + QStringLiteral("1").rightJustified(DimLevelLength(0, 0), QLatin1Char('0'));
+        const int firstLength = app->GetConfiguration().Levels().Length(0, 0);
+        const QString first = QStringLiteral("0") + QStringLiteral("1").rightJustified(firstLength, QLatin1Char('0'));
         Year()->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,'办公室','','')"), dbFailOnError, {first});
         if (TableExists(Year(), QStringLiteral("YsBank"))) {
             Year()->Execute(QStringLiteral("Insert Into YsBank(KNO,NA,jb,Fs,DNO,KKO,BkNa,BkNo,T0) "

@@ -251,7 +251,7 @@ TEST_F(TreasurySetupScenario, ANewAccountTypedOverWhatTheAccountBoxProposes)
 TEST_F(TreasurySetupScenario, EnterFollowsTheBankAccountFieldsAndALongNumberIsRefused)
 {
     using E = BankAccountEditDialog;
-    CCkKm unit(QStringLiteral("9101"));
+    CCkKm unit(app->GetConfiguration().Levels(), QStringLiteral("9101"));
     unit.NA = QStringLiteral("一单位");
     ASSERT_TRUE(unit.Add(Year()));
     lxtest::UiScript ui;
@@ -372,7 +372,7 @@ TEST_F(TreasurySetupScenario, TheReadmesUnitIsAddedBelowItsLevelAndALongerCodeIs
 
 TEST_F(TreasurySetupScenario, TheFirstBankAccountTypedAndConfirmedIsStored)
 {
-    CCkKm unit(QStringLiteral("9101"));
+    CCkKm unit(app->GetConfiguration().Levels(), QStringLiteral("9101"));
     unit.NA = QStringLiteral("一单位");
     ASSERT_TRUE(unit.Add(Year()));
 
@@ -449,7 +449,7 @@ TEST_F(TreasurySetupScenario, TheReadmesOrderTakesAFreshYearFileToAReviewedSlipA
     // 2. The items, as the item dialog (设置 › 子目) leaves them: a budget
     // subject, a department and a unit of this level.
     for (auto [code, name] : {std::pair{"3201", "一般公共服务"}, {"801", "办公室"}, {"9101", "一单位"}}) {
-        CCkKm item(QString::fromUtf8(code));
+        CCkKm item(app->GetConfiguration().Levels(), QString::fromUtf8(code));
         item.NA = QString::fromUtf8(name);
         ASSERT_TRUE(item.Add(Year())) << code;
     }

@@ -110,6 +110,30 @@ TEST_F(DepreciationVoucherDialogTest, CardsCappedByASharedAccountAreNamedBeforeT
     EXPECT_THAT(JournalLines(), ElementsAre("05/0001/计提05月折旧/501-01/1/250/0", "05/0001/计提05月折旧/172-01/-1/250/0"));
 }
 
+// The months a card has been in use are counted to the year of the books
+// the opener hands in, not to the year of whatever session stands.
+TEST_F(DepreciationVoucherDialogTest, TheYearChargedIsTheOneTheOpenerHandsIn)
+{
+    TwoCardsOnTheSameAccounts();
+    app.GetOperEnv().SetYear(2016);
+    DepreciationVoucherDialog dialog(&db, QStringLiteral("05"), {QStringLiteral("102"), 2017});
+    lxtest::UiScript ui;
+    ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
+        lxtest::Edit(d, VoucherDialog::IDC_YEAR)->setText(QStringLiteral("2017"));
+        lxtest::Edit(d, VoucherDialog::IDC_MONTH)->setText(QStringLiteral("05"));
+        lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("28"));
+        lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("0"));
+        lxtest::Click(d, fw::IDOK);
+        if (d.isVisible()) {
+            d.reject();
+        }
+    });
+    ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
+    EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_THAT(JournalLines(), ElementsAre("05/0001/计提05月折旧/501-01/1/300/0", "05/0001/计提05月折旧/172-01/-1/300/0"));
+}
+
 } // namespace
 
 namespace {

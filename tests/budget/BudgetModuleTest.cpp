@@ -364,14 +364,14 @@ TEST_F(LegacyConversion, TheQuestionIsTheCallersToAskAndNobodyToAskConvertsNothi
     // No asker: no box, and the file keeps the older layout.
     {
         lxtest::UiScript ui;
-        ConvertLegacyBudgetData(&db);
+        ConvertLegacyBudgetData(&db, app.ledger);
         EXPECT_TRUE(ui.Messages().isEmpty());
         EXPECT_TRUE(TableExists(&db, QStringLiteral("YsXm")));
     }
     // The caller's asker gets the question once, with its buttons; a yes converts.
     QList<UserMessage> asked;
     lxtest::UiScript ui;
-    ConvertLegacyBudgetData(&db, [&](const UserMessage& question) {
+    ConvertLegacyBudgetData(&db, app.ledger, [&](const UserMessage& question) {
         asked.append(question);
         return true;
     });

@@ -42,12 +42,14 @@ public:
     }
     void CreateDataTypes() override
     {
-        ledger = new CCkType;
+        configuration = Configuration(edition);
+        ledger = new CCkType(configuration);
         ledger->Create();
-        budget = new CZbDataType;
+        budget = new CZbDataType(configuration);
         budget->Create();
     }
     QString edition = QStringLiteral("zbd");
+    Configuration configuration;
     CCkType* ledger = nullptr;
     CZbDataType* budget = nullptr;
 };
@@ -190,6 +192,9 @@ protected:
     QString root;
     QString path;
     int m_dpxFiles = 0;
+    // The configuration the ledger module runs in, as its documents get it.
+    const Configuration& Config() const { return app.configuration; }
+
     BudgetModuleApp app;
     CDaoDatabase db;
 };

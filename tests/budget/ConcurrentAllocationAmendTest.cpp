@@ -150,7 +150,7 @@ protected:
         r.KNO2 = QStringLiteral("601");
         r.KNO4 = unit;
         r.MY = amount;
-        ASSERT_TRUE(h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), kind == IndicatorKind::Superior ? IndicatorClass::Superior
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, Config().Policies().roles, kind == IndicatorKind::Superior ? IndicatorClass::Superior
                                                                                   : IndicatorClass::Expenditure,
                                             false, QString(), IndicatorRowArray{r}));
     }

@@ -3,7 +3,7 @@
 // taking the next one again when the other was quicker. No number is ever
 // stored twice and every document is stored whole.
 #include "budget/IndicatorStore.h"
-#include "fiscal/TreasuryEdition.h"
+#include "fiscal/Configuration.h"
 #include "tests/budget/IndicatorFixture.h"
 #include "tests/common/ChildTest.h"
 #include "ui/UserMessageBox.h"
@@ -51,7 +51,7 @@ TEST(ConcurrentIndicatorSaveChild, DISABLED_SaveDocuments)
         // As the document's save does: what the store has to say is shown.
         UserMessage told;
         const bool saved =
-            header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Superior, false, QString(), rows, AskUser, &told);
+            header.SaveIndicatorDocument(&db, Configuration(QStringLiteral("qkd")).Policies().roles, IndicatorClass::Superior, false, QString(), rows, AskUser, &told);
         ShowUserMessage(told);
         if (saved) {
             ++stored;

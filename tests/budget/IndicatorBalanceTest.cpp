@@ -32,7 +32,7 @@ protected:
     }
     void Store(IndicatorRow h, const IndicatorRowArray& rows, int docClass)
     {
-        ASSERT_TRUE(h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), docClass, false, QString(), rows));
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, Config().Policies().roles, docClass, false, QString(), rows));
     }
     // "DH=remainder" of the headers of a kind that still hold something.
     QStringList Remainders(const QString& condition)
@@ -169,7 +169,7 @@ TEST_F(IndicatorBalances, RemaindersFollowAllocationReviewAndDeletion)
     EXPECT_EQ(Remainders(reviewed), QStringList());
 
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
-    ASSERT_TRUE(ReviewIndicatorDocument(QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db));
+    ASSERT_TRUE(ReviewIndicatorDocument(Config().Levels(), QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db));
     EXPECT_EQ(Remainders(unreviewed), QStringList{"00002=600"});
     EXPECT_EQ(Remainders(reviewed), QStringList{"00003=300"});
     {
@@ -205,7 +205,7 @@ protected:
     bool Check(const IndicatorRow& edited, const IndicatorRowArray& rows)
     {
         UserMessage told;
-        const bool kept = CheckAmendedDocument(edited, rows, &db, &told);
+        const bool kept = CheckAmendedDocument(Config().Levels(), edited, rows, &db, &told);
         ShowUserMessage(told);
         return kept;
     }
@@ -214,11 +214,11 @@ protected:
 
 TEST_F(AmendedDocument, AmountsMayMoveOnlyBelowTheSameSecondLevelUnit)
 {
-    ASSERT_TRUE(header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, false, QString(),
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::AmendedExpenditure, false, QString(),
                                              {Row(QStringLiteral("9200101"), 100), Row(QStringLiteral("9200102"), 50),
                                               Row(QStringLiteral("9200201"), 30)}));
     // Within 92001 the rows may be shared out anew.
-    EXPECT_TRUE(CheckAmendedDocument(header,
+    EXPECT_TRUE(CheckAmendedDocument(Config().Levels(), header,
                                      {Row(QStringLiteral("9200101"), 90), Row(QStringLiteral("9200102"), 60),
                                       Row(QStringLiteral("9200201"), 30)},
                                      &db));
@@ -258,11 +258,11 @@ using namespace indicatortest;
 
 TEST_F(AmendedDocument, TheChecksHandTheirQuestionAndRefusalToTheCaller)
 {
-    ASSERT_TRUE(header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, false, QString(),
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::AmendedExpenditure, false, QString(),
                                              {Row(QStringLiteral("9200101"), 100)}));
     IndicatorRow reserve = MakeHeader(QStringLiteral("00001"), IndicatorKind::Reserve);
     reserve.WNO = 13;
-    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Reserve, false, QString(),
+    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::Reserve, false, QString(),
                                               {MakeRow(reserve, QStringLiteral("301"), QStringLiteral("91"), 10)}));
     IndicatorRow wanted = MakeRow(header, QStringLiteral("301"), QStringLiteral("9200101"), 11);
     wanted.DK = wanted.KNO0;
@@ -278,7 +278,7 @@ TEST_F(AmendedDocument, TheChecksHandTheirQuestionAndRefusalToTheCaller)
     EXPECT_TRUE(CheckReserveAllocation(QString(), {wanted}, &db, yes));
     EXPECT_EQ(asked, QStringList{QStringLiteral("科目：01的指标余额不足！\n继续吗？")});
     UserMessage told;
-    EXPECT_FALSE(CheckAmendedDocument(header, {Row(QStringLiteral("9200101"), 90)}, &db, &told));
+    EXPECT_FALSE(CheckAmendedDocument(Config().Levels(), header, {Row(QStringLiteral("9200101"), 90)}, &db, &told));
     EXPECT_EQ(told.text, QStringLiteral("原指标文书(单位,科目,类别)=(200101,200102,01)与新的不相符！"));
     EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
     EXPECT_TRUE(ui.Messages().isEmpty());
@@ -296,9 +296,9 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
 {
     IndicatorRow reserve = MakeHeader(QStringLiteral("00001"), IndicatorKind::Reserve);
     reserve.WNO = 13;
-    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Reserve, false, QString(),
+    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::Reserve, false, QString(),
                                               {MakeRow(reserve, QStringLiteral("3200102"), QStringLiteral("91"), 200)}));
-    ASSERT_TRUE(header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, false, QString(),
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::AmendedExpenditure, false, QString(),
                                              {Row(QStringLiteral("9200101"), 100)}));
     const auto stored = [&](const QString& dh) {
         QStringList out;
@@ -341,7 +341,7 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
         answer = c.answer;
         IndicatorRow edited = header;
         UserMessage told;
-        EXPECT_EQ(edited.SaveCheckedIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::AmendedExpenditure, true, header.DH, c.rows,
+        EXPECT_EQ(edited.SaveCheckedIndicatorDocument(&db, Config(), IndicatorClass::AmendedExpenditure, true, header.DH, c.rows,
                                                       ask, &told),
                   c.saved);
         EXPECT_EQ(asked, c.asked);
@@ -353,7 +353,7 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
     next.WNO = 6;
     asked.clear();
     answer = true;
-    EXPECT_TRUE(next.SaveCheckedIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Expenditure, false, QString(),
+    EXPECT_TRUE(next.SaveCheckedIndicatorDocument(&db, Config(), IndicatorClass::Expenditure, false, QString(),
                                                   {MakeRow(next, QStringLiteral("3200102"), QStringLiteral("9200201"), 150)},
                                                   ask));
     EXPECT_EQ(asked, QStringList{shortage});

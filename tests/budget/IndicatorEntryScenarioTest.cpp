@@ -84,7 +84,7 @@ protected:
             r.MY = amount;
             rows << r;
         }
-        ASSERT_TRUE(h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Expenditure, false, h.DH, rows));
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::Expenditure, false, h.DH, rows));
     }
     bool Key(int key, Qt::KeyboardModifiers mods)
     {

@@ -7,6 +7,7 @@
 #include "core/Condition.h"
 #include "core/ParamCodes.h"
 #include "core/SortOrder.h"
+#include "fiscal/Configuration.h"
 #include "tests/common/ParamRows.h"
 #include "tests/ledger/LedgerFixture.h"
 
@@ -33,6 +34,9 @@ protected:
         lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), unit);
     }
     void SetClosedMonth(int month) { Exec({QStringLiteral("Update SYSTAB Set MM=%1").arg(month)}); }
+    // The configuration of the ledger's year file, with the standard level table.
+    const Configuration& Config() const { return configuration; }
+    const Configuration configuration{QStringLiteral("qkd")};
 
     static void CreateBudgetTables(CDaoDatabase* target)
     {

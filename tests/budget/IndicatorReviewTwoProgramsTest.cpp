@@ -28,7 +28,7 @@ protected:
     void StoreDocument()
     {
         IndicatorRow h = MakeHeader(QStringLiteral("00001"), IndicatorKind::Superior);
-        ASSERT_TRUE(h.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Superior, false, h.DH,
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, Config().Policies().roles, IndicatorClass::Superior, false, h.DH,
                                             {MakeRow(h, QStringLiteral("301"), QStringLiteral("91"), 100)}));
     }
 };
@@ -62,7 +62,7 @@ TEST_F(IndicatorTwoPrograms, ChecksSeeWhatAnotherProgramCommittedWhileThisOneWai
         Exec({QStringLiteral("Delete From YsZbDir"), QStringLiteral("Delete From YsZb"), QStringLiteral("Update SYSTAB Set MM=0")});
         StoreDocument();
         if (*c.reviewedBy) {
-            ASSERT_TRUE(ReviewIndicatorDocument(QStringLiteral("00001"), QString::fromUtf8(c.reviewedBy), &db));
+            ASSERT_TRUE(ReviewIndicatorDocument(Config().Levels(), QStringLiteral("00001"), QString::fromUtf8(c.reviewedBy), &db));
         }
         OtherProgram other(path);
         other.Hold({QString::fromUtf8(c.meanwhile)});
@@ -74,7 +74,7 @@ TEST_F(IndicatorTwoPrograms, ChecksSeeWhatAnotherProgramCommittedWhileThisOneWai
             done = DeleteIndicatorDocument(false, QStringLiteral("00001"), self, &db, {}, &told);
             break;
         case kReview:
-            done = ReviewIndicatorDocument(QStringLiteral("00001"), self, &db, &told);
+            done = ReviewIndicatorDocument(Config().Levels(), QStringLiteral("00001"), self, &db, &told);
             break;
         case kUnreview:
             done = UnreviewIndicatorDocument(QStringLiteral("00001"), self, &db);
@@ -97,7 +97,7 @@ TEST_F(IndicatorTwoPrograms, ADeleteConfirmedWhileAnotherProgramReviewedIsRefuse
     allocation.DM = QStringLiteral("00001");
     allocation.WNO = 13;
     ASSERT_TRUE(allocation.SaveIndicatorDocument(
-        &db, RoleTablePolicy::For(Edition::Current()), IndicatorClass::Expenditure, false, allocation.DH,
+        &db, Config().Policies().roles, IndicatorClass::Expenditure, false, allocation.DH,
         {MakeRow(allocation, QStringLiteral("301"), QStringLiteral("9101"), 40)}));
     OtherProgram other(path);
     QStringList asked;

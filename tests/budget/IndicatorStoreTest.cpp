@@ -46,7 +46,7 @@ protected:
     {
         UserMessage told;
         const bool saved =
-            header.SaveIndicatorDocument(&db, RoleTablePolicy::For(Edition::Current()), docClass, update, old.isEmpty() ? header.DH : old, rows, AskUser, &told);
+            header.SaveIndicatorDocument(&db, Config().Policies().roles, docClass, update, old.isEmpty() ? header.DH : old, rows, AskUser, &told);
         ShowUserMessage(told);
         return saved;
     }
@@ -62,7 +62,7 @@ protected:
     bool Review(const QString& number)
     {
         UserMessage told;
-        const bool reviewed = ReviewIndicatorDocument(number, app.GetOperEnv().GetOperatorNo(), &db, &told);
+        const bool reviewed = ReviewIndicatorDocument(Config().Levels(), number, app.GetOperEnv().GetOperatorNo(), &db, &told);
         ShowUserMessage(told);
         return reviewed;
     }
@@ -231,7 +231,7 @@ TEST_F(IndicatorStore, TransferRowsMergeBySubjectAndTakeTheReceivingKindOfTheirS
     for (IndicatorRow& row : rows) {
         row.DK = QStringLiteral("301");
     }
-    InsertSubjectTransferRows(0, 0, rows, RoleTablePolicy::For(Edition::Current()), &db);
+    InsertSubjectTransferRows(0, 0, rows, Config().Policies().roles, &db);
     EXPECT_EQ(Rows(), (QStringList{"00003|0|22|9|301|9101|-50|0", "00003|1|22|9|302|9101|50|0"}));
 }
 
@@ -497,7 +497,7 @@ TEST_F(IndicatorStore, DeleteReviewAndCorrectionHandWhatTheyFoundToTheCaller)
         return false;
     }));
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_FALSE(ReviewIndicatorDocument(QStringLiteral("00002"), app.GetOperEnv().GetOperatorNo(), &db, &told));
+    EXPECT_FALSE(ReviewIndicatorDocument(Config().Levels(), QStringLiteral("00002"), app.GetOperEnv().GetOperatorNo(), &db, &told));
     EXPECT_EQ(told.text, QStringLiteral("单位“2001”还有下级单位，不能复核！请将指标分配到它的下级单位。"));
     EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("出纳"));

@@ -7,10 +7,10 @@
 #include "budget/CZbTcBookDoc.h"
 #include "forms/CLxDocTemplate.h"
 #include "core/DatabaseAccess.h"
-#include "fiscal/DimItemPicker.h"
 #include "fiscal/PmRow.h"
 #include "shell/BusinessPeriods.h"
 #include "tests/budget/LedgerWindowYear.h"
+#include "tests/fiscal/ItemPickerScript.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,7 @@ protected:
         }
         // The expenditure ledger is the ledger module's template in the
         // editions that register it; here the budget module lists it.
-        app.AddDocTemplate(CZbBookDoc4::CreateTemplate(CZbDataType::kModuleNumber));
+        app.AddDocTemplate(CZbBookDoc4::CreateTemplate(CZbDataType::kModuleNumber, Config()));
         if (!TableExists(&db, QStringLiteral("YsMoney"))) {
             app.ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), &db);
         }
@@ -43,23 +43,15 @@ protected:
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('60101','基本支出','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('603','追加预算','','')"});
         db.Execute(QStringLiteral("Update PRG Set Path='下级' Where KNO='9201'"));
-        previousPicker = SetDimItemPicker([this](CDaoDatabase*, int group, int mode, QString& code, QWidget*) {
-            EXPECT_EQ(group, 9);
-            EXPECT_EQ(mode, 1);
-            pickerStart = code;
-            code = pickedUnit;
-            return !pickedUnit.isEmpty();
-        });
+        // The units' codes: one digit for the node, two for the unit below it,
+        // as the item list that picks them cuts them.
+        lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 9 * kDimLevels, QString(), QStringLiteral("1"));
+        app.ledger->LoadLevelLengths(&db);
     }
-    void TearDown() override
-    {
-        SetDimItemPicker(previousPicker);
-        LedgerWindowYear::TearDown();
-    }
-    // expect: what the open is to say after the list's menu, if anything.
+    // The unit is chosen in the item list the open asks with (none: the list
+    // is cancelled); expect: what the open is to say after it, if anything.
     CZbBookDoc* OpenUnitLedger(int templateNumber, const QString& unit, const std::function<void()>& expect = {})
     {
-        pickedUnit = unit;
         CLxTemplateList* list = app.budget->TemplateList();
         list->Refill();
         int row = -1;
@@ -72,6 +64,20 @@ protected:
         EXPECT_GE(row, 0) << templateNumber;
         list->SelectRow(row, true);
         ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
+        ui.ExpectDialog(DimItemListDialog::IDD, [this, unit](QDialog& d) {
+            auto& items = static_cast<DimItemListDialog&>(d);
+            EXPECT_EQ(items.Group(), 9);
+            EXPECT_EQ(items.SelectionModeValue(), 1);
+            pickerStart = QString::number(items.Group()) + items.CurrentLevel();
+            if (unit.isEmpty()) {
+                d.reject();
+                return;
+            }
+            lxtest::ChooseItem(d, unit.mid(1));
+            if (afterPick) {
+                afterPick();
+            }
+        });
         if (expect) {
             expect();
         }
@@ -150,9 +156,9 @@ protected:
     }
     QString Cell(const CLxDoc* doc, int row, int id) const { return doc->m_rows.value(row).value(doc->FindShownColumn(id)); }
 
-    DimItemPicker previousPicker;
-    QString pickedUnit;
     QString pickerStart;
+    // What happens between the pick and the ledger's reading, if anything.
+    std::function<void()> afterPick;
 };
 
 TEST_F(UnitLedgerDocs, TheUnitLedgerHasACategoryColumnPerCategoryGatheringItsPrefixes)
@@ -260,14 +266,14 @@ TEST(UnitLedgerSources, OneSourceAlwaysStaysOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toggled);
-        CZbBookDoc4 doc;
+        CZbBookDoc4 doc{Configuration(QStringLiteral("gkd"))};
         doc.nSourceFlags[0] = c.start[0];
         doc.nSourceFlags[1] = c.start[1];
         doc.ToggleSource(c.toggled);
         EXPECT_EQ(doc.nSourceFlags[0], c.result[0]);
         EXPECT_EQ(doc.nSourceFlags[1], c.result[1]);
     }
-    CZbBookDoc4 doc;
+    CZbBookDoc4 doc{Configuration(QStringLiteral("gkd"))};
     doc.ToggleHideMatched();
     EXPECT_EQ(doc.nOption, 1);
     doc.ToggleHideMatched();
@@ -328,11 +334,16 @@ TEST_F(UnitLedgerDocs, AUnitThatCannotBeReadGivesItsMessageAndNoStatement)
     } cases[] = {
         {"9202", "", "二乡未定义有效账套路径！"},
         {"9202", "无此单位", ""},  // the file is missing
-        {"9299", "", "单位“299”不存在！"},
+        {"9299", "", "单位“299”不存在！"},  // picked, then removed by another program
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
         db.Execute(QStringLiteral("Update PRG Set Path='%1' Where KNO='9202'").arg(QString::fromUtf8(c.path)));
+        afterPick = nullptr;
+        if (QLatin1String(c.unit) == QLatin1String("9299")) {
+            Exec({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9299','临时','','')"});
+            afterPick = [this] { Exec({"Delete From PRG Where KNO='9299'"}); };
+        }
         const QByteArray before = FileBytes();
         CZbBookDoc* doc = OpenUnitLedger(228, QString::fromLatin1(c.unit), [&] {
             if (*c.message) {
@@ -345,8 +356,9 @@ TEST_F(UnitLedgerDocs, AUnitThatCannotBeReadGivesItsMessageAndNoStatement)
         EXPECT_EQ(doc->GetRowCount(), 1);
         EXPECT_TRUE(doc->IsRowEmpty(0));
         Close();
-        // The first open stores the form's layout; the ledger writes nothing.
-        if (&c != &cases[0]) {
+        // The first open stores the form's layout; the ledger writes nothing
+        // (the other program's removal aside).
+        if (&c != &cases[0] && !afterPick) {
             EXPECT_EQ(FileBytes(), before);
         }
     }

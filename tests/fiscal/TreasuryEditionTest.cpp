@@ -1,102 +1,104 @@
-// The edition value and the policies built from it: every code that is
-// neither qkd nor dpx, in any case, is the treasury edition.
-#include "fiscal/TreasuryEdition.h"
-#include "resources/Resource.h"
+// The configurations and their answers: each code (in any letter case) has
+// the answers of its row of the table, every other code the treasury
+// edition's, and the policies' own rules hold for every row.
+#include "fiscal/Configuration.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(TreasuryEdition, TheCodeDecidesTheKindAndEachPolicy)
+// Every policy of the configuration against the row, one by one, so that a
+// failure names the policy.
+void ExpectAnswers(const Configuration& c, const EditionPolicies& row)
 {
-    const struct {
-        const char* code;
-        EditionKind kind;
-        const char* tab;
-        int menu;
-        const char* exchange;
-        bool keepsRight11;
-        bool indicators;
-    } cases[] = {
-        {"qkd", EditionKind::ExtraBudgetary, "账务", IDR_TREASURY_QKD, "ybb", true, true},
-        {"QKD", EditionKind::ExtraBudgetary, "账务", IDR_TREASURY_QKD, "ybb", true, true},
-        {"Dpx", EditionKind::DepartmentBudget, "国库", IDR_TREASURY, "zbb", false, false},
-        {"gkd", EditionKind::Treasury, "国库", IDR_TREASURY, "zbb", true, true},
-        {"tvd", EditionKind::Treasury, "国库", IDR_TREASURY, "zbb", true, true},
-    };
-    for (const auto& c : cases) {
-        const Edition edition(QString::fromLatin1(c.code));
-        EXPECT_EQ(edition.Kind(), c.kind) << c.code;
-        const TreasuryModulePolicy module = TreasuryModulePolicy::For(edition);
-        EXPECT_EQ(module.tabLabel, QString::fromUtf8(c.tab)) << c.code;
-        EXPECT_EQ(module.settingsMenu, c.menu) << c.code;
-        EXPECT_EQ(module.pooling, edition.IsQkd()) << c.code;
-        EXPECT_EQ(module.incomeData, !edition.IsQkd()) << c.code;
-        EXPECT_EQ(ExchangeFilePolicy::For(edition).extension, QLatin1String(c.exchange)) << c.code;
-        const TreasuryRightsPolicy rights = TreasuryRightsPolicy::For(edition);
-        EXPECT_EQ(rights.Keeps(11), c.keepsRight11) << c.code;
-        EXPECT_TRUE(rights.Keeps(9)) << c.code;
-        EXPECT_FALSE(rights.Keeps(40)) << c.code;
-        EXPECT_EQ(BudgetModulePolicy::For(edition).indicatorDocuments, c.indicators) << c.code;
-        EXPECT_EQ(BudgetModulePolicy::For(edition).fixedTableDesign, edition.IsDpx()) << c.code;
-        EXPECT_EQ(RoleTablePolicy::For(edition).extraBudgetaryRoles, edition.IsQkd()) << c.code;
-        EXPECT_EQ(StatementPolicy::For(edition).title,
-                  edition.IsQkd() ? QStringLiteral("预算外报表") : QStringLiteral("总预算会计报表"))
-            << c.code;
-        EXPECT_EQ(ExchangeFilePolicy::For(edition).carriesIndicators, !edition.IsQkd()) << c.code;
+    const EditionPolicies& p = c.Policies();
+    const std::string code = c.Code().toStdString();
+    EXPECT_EQ(p.roles, row.roles) << code;
+    EXPECT_EQ(p.treasury, row.treasury) << code;
+    EXPECT_EQ(p.statement, row.statement) << code;
+    EXPECT_EQ(p.rights, row.rights) << code;
+    EXPECT_EQ(p.exchange, row.exchange) << code;
+    EXPECT_EQ(p.groups, row.groups) << code;
+    EXPECT_EQ(p.budget, row.budget) << code;
+    EXPECT_EQ(p.slipForm, row.slipForm) << code;
+    EXPECT_EQ(p.slipQuota, row.slipQuota) << code;
+    EXPECT_EQ(p.slipVoucher, row.slipVoucher) << code;
+    EXPECT_EQ(p.slipPrint, row.slipPrint) << code;
+    EXPECT_EQ(p.upgrade, row.upgrade) << code;
+}
+
+TEST(TreasuryEdition, EachCodeInAnyCaseAnswersAsItsRow)
+{
+    for (const ConfigurationEntry& row : ConfigurationTable()) {
+        for (const QString& code : {row.code, row.code.toUpper(), row.code.left(1).toUpper() + row.code.mid(1)}) {
+            const Configuration c(code);
+            EXPECT_EQ(c.Code(), code);
+            ExpectAnswers(c, row.policies);
+            EXPECT_EQ(c.OpensFilesOf(), row.opensFilesOf) << code.toStdString();
+        }
     }
 }
 
-// The slip forms, their quota, vouchers and printing, the upgrade and the
-// menu's role command, per code: qkd (any case) alone differs.
-TEST(TreasuryEdition, TheSlipAndUpgradePoliciesFollowTheCode)
+// The rule of the codes: qkd and dpx are editions of their own, every other
+// code (listed or not) is the treasury edition, whose answers a code the
+// table does not list takes from the treasury edition's first row.
+TEST(TreasuryEdition, EveryOtherCodeIsTheTreasuryEdition)
 {
-    const struct {
-        const char* code;
-        bool extraBudgetary;
-        int unpaidQuotaRole;
-        int generalQuotaRole;   // for expenditure role 2
-        int fundQuotaRole;      // for expenditure role 3
-        int otherQuotaRole;     // for a user's role
-        const char* fund;
-        const char* noticeBank;
-        const char* roleCommand;
-    } cases[] = {
-        {"qkd", true, 6, 6, 6, 6, "预算外", "#fkhna", "设置子目结构 ..."},
-        {"QKD", true, 6, 6, 6, 6, "预算外", "#fkhna", "设置子目结构 ..."},
-        {"dpx", false, 12, 12, 13, 12, "预算", "#skhna", "特定子目结构 ..."},
-        {"gkd", false, 12, 12, 13, 12, "预算", "#skhna", "特定子目结构 ..."},
-        {"tvd", false, 12, 12, 13, 12, "预算", "#skhna", "特定子目结构 ..."},
-    };
-    for (const auto& c : cases) {
-        const Edition edition(QString::fromLatin1(c.code));
-        const SlipFormPolicy form = SlipFormPolicy::For(edition);
-        EXPECT_EQ(form.payerOnHead, c.extraBudgetary) << c.code;
-        EXPECT_EQ(form.upperLevelAccounts, !c.extraBudgetary) << c.code;
-        EXPECT_EQ(form.budgetGroupOfAccount, !c.extraBudgetary) << c.code;
-
-        const SlipQuotaPolicy quota = SlipQuotaPolicy::For(edition);
-        EXPECT_EQ(quota.againstBalance, c.extraBudgetary) << c.code;
-        EXPECT_EQ(quota.unpaidQuotaRole, c.unpaidQuotaRole) << c.code;
-        EXPECT_EQ(SlipQuotaPolicy::For(edition.Kind()).unpaidQuotaRole, c.unpaidQuotaRole) << c.code;
-
-        const SlipVoucherPolicy voucher = SlipVoucherPolicy::For(edition);
-        EXPECT_EQ(voucher.extraBudgetaryAccounts, c.extraBudgetary) << c.code;
-        EXPECT_EQ(voucher.departmentOnUnitAccounts, c.extraBudgetary) << c.code;
-        EXPECT_EQ(voucher.QuotaRole(2), c.generalQuotaRole) << c.code;
-        EXPECT_EQ(voucher.QuotaRole(3), c.fundQuotaRole) << c.code;
-        EXPECT_EQ(voucher.QuotaRole(100), c.otherQuotaRole) << c.code;
-
-        const SlipPrintPolicy print = SlipPrintPolicy::For(edition);
-        EXPECT_EQ(print.budgetFund, QString::fromUtf8(c.fund)) << c.code;
-        EXPECT_EQ(print.quotaNoticeBank, QLatin1String(c.noticeBank)) << c.code;
-
-        const TreasuryUpgradePolicy upgrade = TreasuryUpgradePolicy::For(edition);
-        EXPECT_EQ(upgrade.convertsRelease42, c.extraBudgetary) << c.code;
-        EXPECT_EQ(upgrade.repairsIncomeUnits, !c.extraBudgetary) << c.code;
-
-        EXPECT_EQ(TreasuryModulePolicy::For(edition).roleBindingCommand, QString::fromUtf8(c.roleCommand)) << c.code;
+    EXPECT_EQ(Edition(QStringLiteral("QKD")).Kind(), EditionKind::ExtraBudgetary);
+    EXPECT_EQ(Edition(QStringLiteral("Dpx")).Kind(), EditionKind::DepartmentBudget);
+    for (const char* code : {"gkd", "tvd", "xyz", ""}) {
+        EXPECT_EQ(Edition(QString::fromLatin1(code)).Kind(), EditionKind::Treasury) << code;
     }
+    for (const char* code : {"xyz", ""}) {
+        const Configuration c{QString::fromLatin1(code)};
+        ExpectAnswers(c, EditionAnswers(EditionKind::Treasury));
+        EXPECT_TRUE(c.OpensFilesOf().isEmpty());
+    }
+    for (const ConfigurationEntry& row : ConfigurationTable()) {
+        if (Edition(row.code).Kind() == EditionKind::Treasury) {
+            EXPECT_EQ(row.policies, EditionAnswers(EditionKind::Treasury)) << row.code.toStdString();
+        }
+    }
+}
+
+// What the policies compute from their answers, for every row: the rights
+// kept, and the quota role a slip voucher books.
+TEST(TreasuryEdition, ThePoliciesRulesFollowTheirAnswers)
+{
+    for (const ConfigurationEntry& row : ConfigurationTable()) {
+        const std::string code = row.code.toStdString();
+        const TreasuryRightsPolicy& rights = row.policies.rights;
+        EXPECT_TRUE(rights.Keeps(9)) << code;
+        EXPECT_EQ(rights.Keeps(11), !rights.keepOnlyAccountQuery) << code;
+        EXPECT_FALSE(rights.Keeps(40)) << code;
+        const SlipVoucherPolicy& voucher = row.policies.slipVoucher;
+        if (voucher.singleQuotaRole >= 0) {
+            for (int role : {2, 3, 100}) {
+                EXPECT_EQ(voucher.QuotaRole(role), voucher.singleQuotaRole) << code;
+            }
+        } else {
+            EXPECT_EQ(voucher.QuotaRole(2), 12) << code;
+            EXPECT_EQ(voucher.QuotaRole(3), 13) << code;
+            EXPECT_EQ(voucher.QuotaRole(100), 12) << code;
+        }
+    }
+}
+
+// The level table a configuration starts with is the standard one, and
+// copies share the one the ledger module reads in.
+TEST(TreasuryEdition, CopiesShareTheLevelTable)
+{
+    Configuration made(QStringLiteral("gkd"));
+    const Configuration copy = made;
+    EXPECT_EQ(copy.Levels().Length(3, 0), 2);
+    QList<ParamRec> rows = StandardDimLevelLengths();
+    rows[3 * kDimLevels].CsVal = QStringLiteral("3");
+    made.SetLevels(DimLevels(rows));
+    EXPECT_EQ(copy.Levels().Length(3, 0), 3);
+    EXPECT_EQ(copy.Levels().CodeLevel(QStringLiteral("312")), -3);
+    EXPECT_EQ(copy.Levels().CodeLevel(QStringLiteral("3101")), 0);
+    EXPECT_EQ(copy.Levels().CodeLevel(QStringLiteral("310101")), 1);
+    EXPECT_EQ(Configuration(QStringLiteral("gkd")).Levels().Length(3, 0), 2);
 }
 
 } // namespace

@@ -38,32 +38,32 @@ protected:
     struct Kind {
         const char* name;
         int idd;
-        std::function<std::unique_ptr<fw::Dialog>(CDaoDatabase*)> make;
+        std::function<std::unique_ptr<fw::Dialog>(const Configuration&, CDaoDatabase*)> make;
         int account;
     };
     static std::vector<Kind> Kinds()
     {
         return {
             {"detail ledger", DimBookOpenDialog::IDD,
-             [](CDaoDatabase* db) {
-                 return std::make_unique<DimPeriodDialog>(CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
+             [](const Configuration& configuration, CDaoDatabase* db) {
+                 return std::make_unique<DimPeriodDialog>(configuration, CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
                                                           QStringLiteral("01"), QStringLiteral("12"), 0, db);
              },
              DimBookOpenDialog::IDC_ACCOUNT},
             {"detail ledger, multi-column",
              DimBookOpenDialog::IDD,
-             [](CDaoDatabase* db) {
-                 auto d = std::make_unique<DimPeriodDialog>(CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
+             [](const Configuration& configuration, CDaoDatabase* db) {
+                 auto d = std::make_unique<DimPeriodDialog>(configuration, CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
                                                             QStringLiteral("01"), QStringLiteral("12"), 0, db);
                  d->m_multiColumn = 1;
                  return d;
              },
              DimBookOpenDialog::IDC_ACCOUNT},
             {"opening balances", DimBookOpenDialog::IDD,
-             [](CDaoDatabase* db) { return std::make_unique<DimOpeningBalanceDialog>(0, db); },
+             [](const Configuration& configuration, CDaoDatabase* db) { return std::make_unique<DimOpeningBalanceDialog>(configuration, 0, db); },
              DimBookOpenDialog::IDC_ACCOUNT},
             {"detail table", DimDetailOpenDialog::IDD,
-             [](CDaoDatabase* db) { return std::make_unique<DimDetailOpenDialog>(db); },
+             [](const Configuration& configuration, CDaoDatabase* db) { return std::make_unique<DimDetailOpenDialog>(configuration, db); },
              DimDetailOpenDialog::IDC_ACCOUNT},
         };
     }
@@ -74,7 +74,7 @@ TEST_F(BookOpenDialogs, EachClosesWithEscapeAndWithItsCloseButton)
     for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
         for (const bool escape : {true, false}) {
-            auto dialog = kind.make(&db);
+            auto dialog = kind.make(Config(), &db);
             lxtest::UiScript ui;
             ui.ExpectDialog(kind.idd, [&](QDialog& d) {
                 QWidget* account = lxtest::Control<QWidget>(d, kind.account);
@@ -99,7 +99,7 @@ TEST_F(BookOpenDialogs, TypingAnAccountKeepsTheButtonsAndTheSize)
 {
     for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
-        auto dialog = kind.make(&db);
+        auto dialog = kind.make(Config(), &db);
         lxtest::UiScript ui;
         ui.ExpectDialog(kind.idd, [&](QDialog& d) {
             QApplication::processEvents();
@@ -123,7 +123,7 @@ TEST_F(BookOpenDialogs, TypingAnAccountKeepsTheButtonsAndTheSize)
         EXPECT_EQ(dialog->DoModal(), fw::IDCANCEL);
     }
     // The account came in: its name shows.
-    DimPeriodDialog period(CZwSubt(CZwSubt::kAccounts), QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0,
+    DimPeriodDialog period(Config(), CZwSubt(CZwSubt::kAccounts), QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0,
                            &db);
     lxtest::UiScript ui;
     ui.ExpectDialog(DimBookOpenDialog::IDD, [&](QDialog& d) {
@@ -141,7 +141,7 @@ TEST_F(BookOpenDialogs, TheAccountTypedReplacesTheLastOne)
 {
     CZwSubt last(CZwSubt::kAccounts);
     last.Code() = QStringLiteral("501");
-    DimPeriodDialog period(last, QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0, &db);
+    DimPeriodDialog period(Config(), last, QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0, &db);
     lxtest::UiScript ui;
     ui.ExpectDialog(DimBookOpenDialog::IDD, [&](QDialog& d) {
         auto* account = lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT);

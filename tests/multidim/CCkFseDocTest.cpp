@@ -46,7 +46,7 @@ protected:
         }
         return out;
     }
-    CCkFseDoc doc;
+    CCkFseDoc doc{app.configuration};
 };
 
 TEST_F(DimBalance, DrillDownAndBackAtEveryPosition)
@@ -182,7 +182,7 @@ protected:
         env.LoadRights();
         env.Close();
         app.GetOperEnv().SetYear(2017);
-        app.AddDocTemplate(CCkFseView::CreateTemplate(1));
+        app.AddDocTemplate(CCkFseView::CreateTemplate(1, Config()));
         // A plain account with two sub-accounts.
         db.Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values('601','收入',1,'','0','','0',1,0)"));
         db.Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values('601-1','甲',2,'','0','','0',1,0)"));
@@ -299,7 +299,7 @@ TEST_F(DimBalanceForm, TheDialogRefusesWhatCannotBeListed)
 TEST_F(DimBalanceForm, DetailLedgerOpenedFromAVoucherLine)
 {
     SaveDimGroupDefinition(&db, 3, 1, QStringLiteral("地区"));
-    app.AddDocTemplate(CCkBookView::CreateTemplate(1));
+    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config()));
     // An unreviewed voucher line: opened with arguments it is included.
     AddPmRow("04", "0003", "503", {"10101", "20101", "30101"}, 1, 7, QStringLiteral("1"));
     struct Case {
@@ -348,7 +348,7 @@ TEST_F(DimBalanceForm, DetailLedgerOpenedFromAVoucherLine)
 TEST_F(DimBalanceForm, DetailLedgerThroughItsQueryDialog)
 {
     using P = DimBookOpenDialog;
-    app.AddDocTemplate(CCkBookView::CreateTemplate(1));
+    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config()));
     // Refusals, each leaving the dialog open.
     struct Refusal {
         QString account;
@@ -436,7 +436,7 @@ TEST_F(DimBalanceForm, OpeningBalanceEntryNeedsLowestLevelItemsOutsideTheEntryPo
         {2, {"0101", "0101", "", "", ""}, ""},
     };
     for (const Case& c : cases) {
-        O dlg(c.position, &db);
+        O dlg(Config(), c.position, &db);
         ui.ExpectDialog(O::IDD, [&](QDialog& q) {
             auto& d = static_cast<O&>(q);
             lxtest::Edit(d, O::IDC_ACCOUNT)->setText("503");
@@ -467,7 +467,7 @@ TEST_F(DimBalanceForm, OpeningBalanceEntryNeedsLowestLevelItemsOutsideTheEntryPo
 TEST_F(DimBalanceForm, MultiColumnBookAndItsFallBackForALowestLevelColumnItem)
 {
     using P = DimBookOpenDialog;
-    app.AddDocTemplate(CCkBookView::CreateTemplate(1));
+    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config()));
     // Only an opening row for 102: its column stays although empty afterwards.
     AddItem(QStringLiteral("10201"), QStringLiteral("乙一"));
     AddPmRow("01", "", "503", {"10201", "20101", "30101"}, 1, 5);
@@ -532,7 +532,7 @@ private:
 TEST_F(DimBalanceForm, EveryCombinationPrintedClosesAtItsBalanceTableRow)
 {
     using P = DimBookOpenDialog;
-    app.AddDocTemplate(CCkBookView::CreateTemplate(1));
+    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config()));
     // A second month of vouchers.
     AddPmRow("04", "0003", "503", {"10101", "20101", "30101"}, 1, 12.5);
     AddPmRow("04", "0004", "503", {"10102", "202", "30102"}, -1, 4);
@@ -570,7 +570,7 @@ TEST_F(DimBalanceForm, EveryCombinationPrintedClosesAtItsBalanceTableRow)
         // The combination's items head its pages.
         EXPECT_TRUE(printed.contains(items[2].mid(1))) << printed.toStdString();
         // Its row in the balance table: the other positions fixed, the third listed.
-        CCkFseDoc table;
+        CCkFseDoc table(Config());
         table.m_pDatabase = &db;
         table.m_account.Code() = QStringLiteral("503");
         table.m_accountCode = QStringLiteral("503");

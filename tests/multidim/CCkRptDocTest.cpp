@@ -173,7 +173,7 @@ protected:
 
 TEST(DetailTableTexts, ANewFormAndTheLevelList)
 {
-    CCkRptDoc doc;
+    CCkRptDoc doc{Configuration(QStringLiteral("tvd"))};
     doc.InitQueryParameters();
     const QStringList& t = doc.QueryTexts();
     ASSERT_EQ(t.size(), 33);
@@ -204,7 +204,7 @@ TEST_F(DetailTableForm, TheDialogOffersWhatTheJournalUses)
     // One account, one group in the first position.
     Exec(QStringLiteral("Delete From PM Where KNO<>'503'"));
     Exec(QStringLiteral("Update PM Set KNO1=''"));
-    D dlg(&db);
+    D dlg(Config(), &db);
     dlg.m_order = {0, -1, -1, -1, -1, -1};
     ui.ExpectDialog(D::IDD, [](QDialog& dialog) {
         D& d = static_cast<D&>(dialog);
@@ -253,7 +253,7 @@ TEST_F(DetailTableForm, TheDialogRefusesWhatCannotBeOutput)
          "应至少选择一个输出栏！", D::OrderId(0)},
     };
     for (const Case& c : cases) {
-        D dlg(&db);
+        D dlg(Config(), &db);
         dlg.m_order = {0, -1, -1, -1, -1, -1};
         QWidget* focused = nullptr;
         ui.ExpectDialog(D::IDD, [&](QDialog& dialog) {
@@ -268,7 +268,7 @@ TEST_F(DetailTableForm, TheDialogRefusesWhatCannotBeOutput)
         EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
     }
     // A changed group clears the item; no group with an order passes.
-    D dlg(&db);
+    D dlg(Config(), &db);
     dlg.m_order = {0, -1, -1, -1, -1, -1};
     dlg.m_groups = {1, -1, -1, -1, -1};
     dlg.m_itemCodes[0] = QStringLiteral("01");
@@ -599,7 +599,7 @@ TEST_F(DetailTableForm, ScenarioAQuarterOnTwoPositionsWithAUnitTakenIn)
     const double total = Totals(doc)[2];
 
     // The balance table by item for the same quarter.
-    CCkFseDoc table;
+    CCkFseDoc table(Config());
     table.m_pDatabase = &db;
     table.m_account.Code() = QStringLiteral("503");
     table.m_accountCode = QStringLiteral("503");
@@ -760,7 +760,7 @@ TEST_F(DetailTableSums, TheStreamedSumsAreTheGroupedQuerysInItsOrder)
              Condition::CodeOrBelow(QStringLiteral("KNO"), QStringLiteral("121"))},
     };
     for (const Case& c : cases) {
-        CCkRptDoc doc;
+        CCkRptDoc doc(Config());
         doc.m_pDatabase = &db;
         doc.m_reportMonth = QStringLiteral("03");
         doc.m_levelOrder = {5, -1, -1, -1, -1, -1};   // no item position output: empty items stay empty
@@ -804,7 +804,7 @@ TEST_F(DetailTableSums, TheAccountFilterReadsTheCodeAndItsSubtreeOnly)
     }
     for (const QString code : {"1_1", "1%1", "1*", "1[2", "1?", "1#", "1'", "101", "12"}) {
         SCOPED_TRACE(code.toStdString());
-        CCkRptDoc doc;
+        CCkRptDoc doc(Config());
         doc.m_pDatabase = &db;
         doc.m_reportMonth = QStringLiteral("03");
         doc.m_levelOrder = {5, -1, -1, -1, -1, -1};

@@ -108,7 +108,7 @@ TEST_F(Descriptor, TheLevelTableComesWithTheFileAndAChangeIsCaught)
     EXPECT_EQ(GetLedgerDataType(), app.ledger);
     lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 7, QString(), QStringLiteral("3"));
     app.ledger->UpgradeData(&db, TalkInMessageBoxes());
-    EXPECT_EQ(DimLevelLength(1, 1), 3);
+    EXPECT_EQ(Config().Levels().Length(1, 1), 3);
     const QList<ParamRec> opened = app.ledger->LevelLengths();
     EXPECT_TRUE(app.ledger->CheckLevelLengthsUnchanged(&opened));
     ParamRec(&db).SetValue(ParamCode::ItemLevelLengths, 7, QStringLiteral("4"));
@@ -155,7 +155,7 @@ TEST_F(Descriptor, AfterTheUpgradeTheLevelLengthsAreTheFilesAsItNowStands)
         ASSERT_TRUE(OpenDatabase(&file, MakeYear(QString::number(year++))));
         // The login before: the file's lengths in use.
         app.ledger->UpgradeData(&file, TalkInMessageBoxes());
-        const int was = DimLevelLength(c.group, c.level);
+        const int was = Config().Levels().Length(c.group, c.level);
         {
             // Written as another program writes.
             CDaoDatabase other;
@@ -165,7 +165,7 @@ TEST_F(Descriptor, AfterTheUpgradeTheLevelLengthsAreTheFilesAsItNowStands)
         ledgertest::MessageLog messages;
         app.ledger->UpgradeData(&file, TalkInMessageBoxes());
         EXPECT_NE(was, c.expected);
-        EXPECT_EQ(DimLevelLength(c.group, c.level), c.expected);
+        EXPECT_EQ(Config().Levels().Length(c.group, c.level), c.expected);
         EXPECT_TRUE(TableExists(&file, QStringLiteral("SUBT")));
     }
     app.ledger->LoadLevelLengths(&db);
@@ -392,7 +392,7 @@ TEST_F(YearEnd, ItemsOfAnotherLevelTableAreNotCopied)
     ui.ExpectMessage(fw::IDNO);
     EXPECT_EQ(Run({1000}).size(), 1);
     EXPECT_TRUE(Codes(&next).isEmpty());
-    EXPECT_EQ(DimLevelLength(1, 0), 2);
+    EXPECT_EQ(Config().Levels().Length(1, 0), 2);
 }
 
 } // namespace

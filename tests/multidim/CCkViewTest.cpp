@@ -8,7 +8,6 @@
 #include "multidim/CCkKjView.h"
 #include "multidim/CCkView.h"
 #include "multidim/CCkpzChild.h"
-#include "fiscal/DimItemPicker.h"
 #include "multidim/DimTemplateGenerateDialog.h"
 #include "fiscal/KeySubjectRole.h"
 #include "platform/fw/CmdTarget.h"
@@ -23,6 +22,7 @@
 #include "tests/common/Controls.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
+#include "tests/fiscal/ItemPickerScript.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "vouchers/EntryTemplateDialog.h"
 #include "vouchers/TemplateDirEditDialog.h"
@@ -112,12 +112,11 @@ protected:
         app.SetMainWnd(frame);
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
         frame->resize(1100, 1300);
-        voucher = CCkView::CreateTemplate(1);
+        voucher = CCkView::CreateTemplate(1, Config());
         app.AddDocTemplate(voucher);
     }
     void TearDown() override
     {
-        SetDimItemPicker({});
         app.CloseAllDocuments(true);
         Flush();
         MultidimYear::TearDown();
@@ -732,18 +731,23 @@ TEST_F(VoucherWindow, ATemplateOverItemsFillsTheLinesAndTheirTables)
     EXPECT_EQ(doc->RowCell(1, kCredit), QStringLiteral("50"));
     EXPECT_EQ(doc->m_edited.bz, QStringLiteral("3"));
 
-    // F2 on the second row's first item picks another one.
-    SetDimItemPicker([](CDaoDatabase*, int group, int, QString& code, QWidget*) {
-        EXPECT_EQ(group, 1);
-        code = QStringLiteral("102");
-        return true;
-    });
+    // The second row's first item picked anew from the item list.
     Go(pane, 0, kDebit);
     ASSERT_TRUE(table->bEditable);
     ASSERT_EQ(doc->CountLineRows(), 2);
     table->setFocus();
     table->SetCurrentCell(1, table->ColumnOfKind(0), 0, QStringLiteral("TEXT"));
-    Choose(table, ID_DIM_ITEMS);
+    {
+        lxtest::UiScript pick;
+        pick.ExpectPopupMenu(ID_DIM_ITEMS);
+        pick.ExpectDialog(DimItemListDialog::IDD, [](QDialog& d) {
+            EXPECT_EQ(static_cast<DimItemListDialog&>(d).Group(), 1);
+            lxtest::ChooseItem(d, QStringLiteral("02"));
+        });
+        table->OnContextMenuPopup(table->mapToGlobal(QPoint(20, 20)));
+        Flush();
+        EXPECT_TRUE(pick.Done());
+    }
     EXPECT_EQ(doc->PmRows()[doc->LineRowIndex(1)].KNO0, QStringLiteral("102"));
     EXPECT_EQ(doc->ItemNames(0).value(doc->LineRowIndex(1)), QStringLiteral("桥梁"));
 
@@ -882,7 +886,7 @@ protected:
         }
         Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF) VALUES('4001','事业收入',1,'0','0',-1)"));
         QList<KeySubjectRole> roles;
-        KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db);
+        KeySubjectRoleTable(roles, Config().Policies().roles, &db);
         KeySubjectRole income = roles.value(0);
         income.m_role = 0;
         income.m_subject.Code() = QStringLiteral("4001");

@@ -129,7 +129,7 @@ TEST_F(DimStructDialogs, ListAssignsChangesAndClearsStructures)
     AddPlainAccount(QStringLiteral("601"));
     AddDimAccount(QStringLiteral("501"), QStringLiteral("费用"), {"1", "", "3", "", "9"});
     SaveDimGroupDefinition(&db, 1, 0, QStringLiteral("部门"));
-    DimStructListDialog dialog(DimStructListDialog::kMaintain, QStringLiteral("501"), &db);
+    DimStructListDialog dialog(Config(), DimStructListDialog::kMaintain, QStringLiteral("501"), &db);
     dialog.Create();
     DimStructList& list = *dialog.List();
     EXPECT_EQ(Rows(list), (QStringList{"501|1部门\\\\3\\\\9单位|借"}));
@@ -231,20 +231,20 @@ TEST_F(DimStructDialogs, AChartThatCannotBeReadIsShownWhereTheDialogsReadIt)
     const Case cases[] = {
         {"structure list",
          [&] {
-             DimStructListDialog dialog(DimStructListDialog::kMaintain, QStringLiteral("501"), &db);
+             DimStructListDialog dialog(Config(), DimStructListDialog::kMaintain, QStringLiteral("501"), &db);
              dialog.Create();
          },
          "错误2：\nSelect "},
         {"conversion",
          [&] {
-             DimConvertDialog dialog(DimConvertDialog::kConvert, &db);
+             DimConvertDialog dialog(Config(), DimConvertDialog::kConvert, &db);
              dialog.Create();
              lxtest::Edit(dialog, DimConvertDialog::IDC_ACCOUNT)->setText(QStringLiteral("501"));
          },
          "错误1：\nSelect "},
         {"book query",
          [&] {
-             DimBookOpenDialog dialog(&db, 0);
+             DimBookOpenDialog dialog(Config(), &db, 0);
              dialog.Create();
              lxtest::Edit(dialog, DimBookOpenDialog::IDC_ACCOUNT)->setText(QStringLiteral("501"));
              dialog.LoadAccount();
@@ -277,10 +277,10 @@ TEST_F(DimStructDialogs, TheAccountReadsOfDataCodeHandAChartThatCannotBeReadBack
          [&](UserMessage& why) {
              PmRow row;
              row.KNO = QStringLiteral("501");
-             return row.SaveOpeningBalance(&db, Author(), &why);
+             return row.SaveOpeningBalance(Config().Levels(), &db, Author(), &why);
          }},
         {"cancelled dimension",
-         [&](UserMessage& why) { return PmRow::CancelMultiDimAccounting(QStringLiteral("501"), 0, &db, &why); }},
+         [&](UserMessage& why) { return PmRow::CancelMultiDimAccounting(Config().Levels(), QStringLiteral("501"), 0, &db, &why); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
@@ -296,7 +296,7 @@ TEST_F(DimStructDialogs, ChooserTakesOnlyAMultiDimensionalAccount)
 {
     AddDimAccount(QStringLiteral("501"), QStringLiteral("费用"), {"1"});
     AddDimAccount(QStringLiteral("502"), QStringLiteral("其他"), {"2"});
-    DimStructListDialog dialog(DimStructListDialog::kChoose, QStringLiteral("502"), &db);
+    DimStructListDialog dialog(Config(), DimStructListDialog::kChoose, QStringLiteral("502"), &db);
     dialog.Create();
     EXPECT_EQ(dialog.List()->SelectedCode(), QStringLiteral("502"));
     dialog.List()->SelectKey(QStringLiteral("501"));
@@ -310,7 +310,7 @@ TEST_F(DimStructDialogs, ConvertDialogConvertsAndCancelsAPosition)
     AddPlainAccount(QStringLiteral("501-1"));
     AddPlainAccount(QStringLiteral("501-2"));
     {
-        DimConvertDialog dialog(DimConvertDialog::kConvert, &db);
+        DimConvertDialog dialog(Config(), DimConvertDialog::kConvert, &db);
         dialog.Create();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("将会计科目的子目多维子目化"));
         lxtest::Edit(dialog, DimConvertDialog::IDC_ACCOUNT)->setText(QStringLiteral("501"));
@@ -332,7 +332,7 @@ TEST_F(DimStructDialogs, ConvertDialogConvertsAndCancelsAPosition)
     }
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(OP),Rtrim(K1) From Subt"), 3), (QStringList{"501|a|3"}));
     {
-        DimConvertDialog dialog(DimConvertDialog::kCancel, &db);
+        DimConvertDialog dialog(Config(), DimConvertDialog::kCancel, &db);
         dialog.Create();
         lxtest::Edit(dialog, DimConvertDialog::IDC_ACCOUNT)->setText(QStringLiteral("501"));
         EXPECT_FALSE(Check(dialog, DimConvertDialog::IDC_POSITION1)->isEnabled());

@@ -37,10 +37,12 @@ public:
     }
     void CreateDataTypes() override
     {
-        ledger = new CCkType;
+        configuration = Configuration(edition);
+        ledger = new CCkType(configuration);
         ledger->Create();
     }
     QString edition = QStringLiteral("qkd");
+    Configuration configuration;
     CCkType* ledger = nullptr;
 };
 
@@ -101,6 +103,9 @@ protected:
 
     QString root;
     QString path;
+    // The configuration the ledger module runs in, as its documents get it.
+    const Configuration& Config() const { return app.configuration; }
+
     EditionApp app;
     CDaoDatabase db;
 };

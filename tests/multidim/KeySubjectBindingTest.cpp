@@ -50,7 +50,7 @@ protected:
     KeySubjectRole Entry(int role, const QString& code)
     {
         QList<KeySubjectRole> roles;
-        KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db);
+        KeySubjectRoleTable(roles, Config().Policies().roles, &db);
         KeySubjectRole entry = role < KeySubjectRole::kUserRole ? roles.value(role) : KeySubjectRole();
         entry.m_role = role;
         entry.m_subject.Code() = code;
@@ -69,9 +69,9 @@ TEST_F(Binding, ANewQkdFileHasNoExpenditureSubjects)
     Open(QStringLiteral("qkd"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("未定义支出科目的子目结构！"), fw::IDOK);
-    EXPECT_FALSE(Shown([&](UserMessage* why) { return CheckExpenditureSubjects(RoleTablePolicy::For(Edition::Current()), &db, why); }));
+    EXPECT_FALSE(Shown([&](UserMessage* why) { return CheckExpenditureSubjects(Config().Policies().roles, &db, why); }));
     EXPECT_EQ(ui.Transcript().at(0).icon, unsigned(fw::MB_ICONERROR));
-    EXPECT_FALSE(HasExpenseCategoryDimension(RoleTablePolicy::For(Edition::Current()), &db));
+    EXPECT_FALSE(HasExpenseCategoryDimension(Config().Policies().roles, &db));
 }
 
 TEST_F(Binding, ExpenditureRoleMakesAPlainAccountMultiDimensional)
@@ -88,7 +88,7 @@ TEST_F(Binding, ExpenditureRoleMakesAPlainAccountMultiDimensional)
     EXPECT_THAT(Bindings(), ElementsAre(QStringLiteral("2=501")));
     Account(QStringLiteral("502"), QStringLiteral("调剂"));
     ASSERT_TRUE(Entry(3, QStringLiteral("502")).Save(&db));
-    EXPECT_TRUE(CheckExpenditureSubjects(RoleTablePolicy::For(Edition::Current()), &db));
+    EXPECT_TRUE(CheckExpenditureSubjects(Config().Policies().roles, &db));
 }
 
 TEST_F(Binding, APlainRoleMakesTheAccountPlainOnlyWhenRebound)
@@ -167,7 +167,7 @@ TEST_F(Binding, RefusalsGoToTheCallerNotToTheScreen)
          [&](UserMessage* why) { return Entry(0, QStringLiteral("501")).RemoveBinding(QStringLiteral("501"), &db, why); },
          booked},
         {"new structure", [&](UserMessage* why) { return Entry(3, QStringLiteral("502")).Save(&db, why); }, booked},
-        {"no expenditure subjects", [&](UserMessage* why) { return CheckExpenditureSubjects(RoleTablePolicy::For(Edition::Current()), &db, why); },
+        {"no expenditure subjects", [&](UserMessage* why) { return CheckExpenditureSubjects(Config().Policies().roles, &db, why); },
          {QStringLiteral("未定义支出科目的子目结构！"), unsigned(fw::MB_ICONERROR)}},
         {"structure of a booked account",
          [&](UserMessage* why) {
@@ -206,12 +206,12 @@ TEST_F(Binding, RemovingOneOfTwoBindingsKeepsTheStructure)
     EXPECT_THAT(Bindings(), ElementsAre(QStringLiteral("6=2011"), QStringLiteral("100=2011")));
     EXPECT_EQ(Structure(QStringLiteral("2011")), QStringLiteral("a/1/,8,,,9"));
     KeySubjectRole found;
-    ASSERT_TRUE(found.LoadByRole(100, QStringLiteral("2011"), RoleTablePolicy::For(Edition::Current()), &db));
+    ASSERT_TRUE(found.LoadByRole(100, QStringLiteral("2011"), Config().Policies().roles, &db));
     EXPECT_EQ(found.m_subject.Name(), QStringLiteral("往来'甲"));
     ASSERT_TRUE(found.RemoveBinding(QStringLiteral("2011"), &db));
     EXPECT_EQ(Structure(QStringLiteral("2011")), QStringLiteral("a/1/,8,,,9"));
     KeySubjectRole quota;
-    ASSERT_TRUE(quota.LoadByRole(6, QString(), RoleTablePolicy::For(Edition::Current()), &db));
+    ASSERT_TRUE(quota.LoadByRole(6, QString(), Config().Policies().roles, &db));
     EXPECT_TRUE(quota.IsTransferOrQuotaRole());
     ASSERT_TRUE(quota.RemoveBinding(QStringLiteral("2011"), &db));
     EXPECT_EQ(Structure(QStringLiteral("2011")), QStringLiteral("0/1/,,,,"));
@@ -224,9 +224,9 @@ TEST_F(Binding, TheCarrierUnitNeedsAnIncomeAccountKeptByUnit)
     Account(QStringLiteral("401"), QStringLiteral("一般收入"), QStringLiteral("a"));
     Bind(0, QStringLiteral("一般预算收入"), QStringLiteral("401"));
     lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), QStringLiteral("9101"));
-    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
+    EXPECT_EQ(GetIncomeCarrierUnit(Config().Policies().roles, &db), QString());
     Exec(QStringLiteral("Update Subt Set K4='9' Where KNO='401'"));
-    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QStringLiteral("9101"));
+    EXPECT_EQ(GetIncomeCarrierUnit(Config().Policies().roles, &db), QStringLiteral("9101"));
 }
 
 TEST(KeySubjectRoleKinds, TransferAndQuotaRoles)

@@ -44,7 +44,7 @@ protected:
 TEST_F(QkdRoles, ANewFileListsTheSevenRolesUnboundAndHasNoCarrierUnit)
 {
     QList<KeySubjectRole> roles;
-    EXPECT_EQ(KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db), 7);
+    EXPECT_EQ(KeySubjectRoleTable(roles, Config().Policies().roles, &db), 7);
     EXPECT_THAT(Describe(roles), ElementsAre(QStringLiteral("0||单位预外算收入|a|-1|0|8|||9"),
                                              QStringLiteral("1||统筹收入|a|-1|0|8|||9"),
                                              QStringLiteral("2||单位预外算支出|a|1|3|8|||9"),
@@ -54,10 +54,10 @@ TEST_F(QkdRoles, ANewFileListsTheSevenRolesUnboundAndHasNoCarrierUnit)
                                              QStringLiteral("6||未支付额度|a|-1||8|||9")));
     EXPECT_EQ(roles[0].m_subject.Level(), 1);
     KeySubjectRole role;
-    EXPECT_FALSE(role.LoadByRole(2, QString(), RoleTablePolicy::For(Edition::Current()), &db));
+    EXPECT_FALSE(role.LoadByRole(2, QString(), Config().Policies().roles, &db));
     EXPECT_EQ(role.m_role, 2);
     lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), QStringLiteral("9101"));
-    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
+    EXPECT_EQ(GetIncomeCarrierUnit(Config().Policies().roles, &db), QString());
 }
 
 TEST_F(QkdRoles, RowsOfRolesTheEditionLacksAreSkippedAndNotFound)
@@ -66,11 +66,11 @@ TEST_F(QkdRoles, RowsOfRolesTheEditionLacksAreSkippedAndNotFound)
     Bind(9, QStringLiteral("国库基金存款"), QStringLiteral("501"));
     Bind(7, QStringLiteral("基金与下级往来"), QStringLiteral("501"));
     QList<KeySubjectRole> roles;
-    EXPECT_EQ(KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db), 7);
+    EXPECT_EQ(KeySubjectRoleTable(roles, Config().Policies().roles, &db), 7);
     KeySubjectRole role;
-    EXPECT_FALSE(role.LoadBySubject(QStringLiteral("501"), RoleTablePolicy::For(Edition::Current()), &db));
-    EXPECT_FALSE(role.LoadByRole(9, QString(), RoleTablePolicy::For(Edition::Current()), &db));
-    EXPECT_FALSE(role.LoadByRole(-1, QString(), RoleTablePolicy::For(Edition::Current()), &db));
+    EXPECT_FALSE(role.LoadBySubject(QStringLiteral("501"), Config().Policies().roles, &db));
+    EXPECT_FALSE(role.LoadByRole(9, QString(), Config().Policies().roles, &db));
+    EXPECT_FALSE(role.LoadByRole(-1, QString(), Config().Policies().roles, &db));
     EXPECT_EQ(role.m_subject.Code(), QString());
 }
 
@@ -87,7 +87,7 @@ TEST_F(TreasuryRoles, BindingsAttachToTheirRolesAndUserRolesFollowInCodeOrder)
     Bind(100, QStringLiteral("往来甲'"), QStringLiteral("2011"));
     Bind(100, QStringLiteral("收入往来"), QStringLiteral("401"));
     QList<KeySubjectRole> roles;
-    EXPECT_EQ(KeySubjectRoleTable(roles, RoleTablePolicy::For(Edition::Current()), &db), 17);
+    EXPECT_EQ(KeySubjectRoleTable(roles, Config().Policies().roles, &db), 17);
     const QStringList described = Describe(roles);
     // Roles 0 to 5 show the account as it is; the others keep their name
     // and structure.
@@ -99,25 +99,25 @@ TEST_F(TreasuryRoles, BindingsAttachToTheirRolesAndUserRolesFollowInCodeOrder)
                                                QStringLiteral("100|401|收入往来|a|1|||||9")));
 
     KeySubjectRole role;
-    ASSERT_TRUE(role.LoadByRole(100, QStringLiteral("401"), RoleTablePolicy::For(Edition::Current()), &db));
+    ASSERT_TRUE(role.LoadByRole(100, QStringLiteral("401"), Config().Policies().roles, &db));
     EXPECT_EQ(role.m_role, 100);
     EXPECT_EQ(role.m_subject.Name(), QStringLiteral("收入往来"));
-    ASSERT_TRUE(role.LoadBySubject(QStringLiteral("401"), RoleTablePolicy::For(Edition::Current()), &db));
+    ASSERT_TRUE(role.LoadBySubject(QStringLiteral("401"), Config().Policies().roles, &db));
     EXPECT_EQ(role.m_role, 0);
-    EXPECT_FALSE(role.LoadByRole(100, QStringLiteral("2012"), RoleTablePolicy::For(Edition::Current()), &db));
+    EXPECT_FALSE(role.LoadByRole(100, QStringLiteral("2012"), Config().Policies().roles, &db));
     // A quote in a code is a literal.
-    EXPECT_FALSE(role.LoadBySubject(QStringLiteral("401' Or '1'='1"), RoleTablePolicy::For(Edition::Current()), &db));
+    EXPECT_FALSE(role.LoadBySubject(QStringLiteral("401' Or '1'='1"), Config().Policies().roles, &db));
 }
 
 TEST_F(TreasuryRoles, TheCarrierUnitCountsOnlyWhileAnIncomeRoleIsBound)
 {
     lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), QStringLiteral("9101"));
-    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
+    EXPECT_EQ(GetIncomeCarrierUnit(Config().Policies().roles, &db), QString());
     Account(QStringLiteral("402"), QStringLiteral("基金收入"), QStringLiteral("a"), QStringLiteral("9"));
     Bind(1, QStringLiteral("基金预算收入"), QStringLiteral("402"));
-    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QStringLiteral("9101"));
+    EXPECT_EQ(GetIncomeCarrierUnit(Config().Policies().roles, &db), QStringLiteral("9101"));
     ParamRec(&db).DeleteAll(ParamCode::TreasurySettings);
-    EXPECT_EQ(GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db), QString());
+    EXPECT_EQ(GetIncomeCarrierUnit(Config().Policies().roles, &db), QString());
 }
 
 

@@ -71,11 +71,13 @@ public:
     }
     void CreateDataTypes() override
     {
-        ledger = new CCkType;
+        ledger = new CCkType(configuration);
         ledger->Create();
         holder = new ItemHolderModule;
         holder->Create();
     }
+    // Documents made before the ledger module share the table it reads in.
+    Configuration configuration{QStringLiteral("qkd")};
     CCkType* ledger = nullptr;
     ItemHolderModule* holder = nullptr;
 };
@@ -147,7 +149,7 @@ protected:
 
     void AddItem(const QString& code, const QString& name, CDaoDatabase* in = nullptr)
     {
-        CCkKm item(code);
+        CCkKm item(Config().Levels(), code);
         item.NA = name;
         ASSERT_TRUE(item.Add(in ? in : &db)) << code.toStdString();
     }
@@ -185,6 +187,9 @@ protected:
     QString root;
     QString folder;
     QString path;
+    // The configuration the ledger module runs in, as its documents get it.
+    const Configuration& Config() const { return app.configuration; }
+
     MultidimApp app;
     CDaoDatabase db;
     OpeningEntryAuthor author;

@@ -246,13 +246,12 @@ TEST_F(TreasuryTables, DimensionGroupsAreNamedByEditionAndTheUnitNodesAddedOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.edition);
-        app.edition = QString::fromLatin1(c.edition);
-        app.SetIdentity();
+        CCkType ledger{Configuration(QString::fromLatin1(c.edition))};
         ParamRec(&db).DeleteAll(ParamCode::ItemGroupNames);
         Exec(QStringLiteral("Delete From PRG"));
         lxtest::PutParam(&db, ParamCode::ItemGroupNames, 3, QStringLiteral("旧名"), QStringLiteral("1"));
-        app.ledger->InitDimensionGroups(&db);
-        app.ledger->InitDimensionGroups(&db);
+        ledger.InitDimensionGroups(&db);
+        ledger.InitDimensionGroups(&db);
         EXPECT_EQ(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::ItemGroupNames),
                                      [](const ParamRec& r) { return QString::number(r.CsN) + '=' + r.CsNa; }),
                   c.names);

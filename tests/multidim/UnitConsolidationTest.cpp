@@ -59,7 +59,7 @@ protected:
                  QStringLiteral("4"), QStringLiteral("0"), file);
         AddPmRow(QStringLiteral("03"), QStringLiteral("0002"), QStringLiteral("501"), {"10101", "201"}, 1, 1000,
                  QStringLiteral("0"), QStringLiteral("0"), file);
-        CCkKm item(code);
+        CCkKm item(Config().Levels(), code);
         item.NA = name;
         item.Path = code + QLatin1Char('/');
         ASSERT_TRUE(item.Add(&db));
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(Consolidation, UnitFilesAreFoundByPathBesideTheYearFile)
 {
-    CCkKm unit(QStringLiteral("903"));
+    CCkKm unit(Config().Levels(), QStringLiteral("903"));
     unit.NA = QStringLiteral("南城");
     unit.Path = QStringLiteral("/u/A/");
     EXPECT_EQ(UnitYearFilePath(unit, &db), QStringLiteral("/u/A/2017.qkd"));
@@ -104,7 +104,7 @@ TEST_F(Consolidation, UnitsComeInWithTheirReviewedTotalsAndGoByMonthOrYear)
 {
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
-    ASSERT_TRUE(ImportSelectedUnits(*GetLedgerDataType(), {QStringLiteral("01"), QStringLiteral("02")}, &db));
+    ASSERT_TRUE(ImportSelectedUnits(*GetLedgerDataType(), Config().Levels(), {QStringLiteral("01"), QStringLiteral("02")}, &db));
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 45);
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("902")), 8);
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(TT)+' '+Rtrim(Cer)+' '+Rtrim(T) From PM Where KNO4='901' Order By TT")),
@@ -112,7 +112,7 @@ TEST_F(Consolidation, UnitsComeInWithTheirReviewedTotalsAndGoByMonthOrYear)
                             QStringLiteral("03 0000 20170331")));
     // A second import leaves one set of rows.
     ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
-    ASSERT_TRUE(ImportSelectedUnits(*GetLedgerDataType(), {QStringLiteral("01")}, &db));
+    ASSERT_TRUE(ImportSelectedUnits(*GetLedgerDataType(), Config().Levels(), {QStringLiteral("01")}, &db));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where KNO4='901'")), 3);
 
     ui.ExpectMessage(QStringLiteral("真的要删除被选择单位03月的报入数据吗？"), fw::IDYES);
@@ -128,7 +128,7 @@ TEST_F(Consolidation, UnitsComeInWithTheirReviewedTotalsAndGoByMonthOrYear)
 
 TEST_F(Consolidation, SkippedUnitsAreNamedWithTheirReasonsInsteadOfSuccess)
 {
-    CCkKm lost(QStringLiteral("903"));
+    CCkKm lost(Config().Levels(), QStringLiteral("903"));
     lost.NA = QStringLiteral("南城");
     ASSERT_TRUE(lost.Add(&db));
     // The west unit keeps an item the summary splits.
@@ -137,7 +137,7 @@ TEST_F(Consolidation, SkippedUnitsAreNamedWithTheirReasonsInsteadOfSuccess)
     for (int i = 0; i < 4; ++i) {
         ui.ExpectMessage(fw::IDOK);
     }
-    EXPECT_FALSE(ImportSelectedUnits(*GetLedgerDataType(), {QStringLiteral("0")}, &db));
+    EXPECT_FALSE(ImportSelectedUnits(*GetLedgerDataType(), Config().Levels(), {QStringLiteral("0")}, &db));
     const QStringList messages = ui.Messages();
     ASSERT_EQ(messages.size(), 4);
     EXPECT_THAT(messages[0].toStdString(), HasSubstr("下列多维子目在汇总账中未被定义或非末级：\n  东城(0101)东路"));
@@ -181,7 +181,7 @@ TEST_F(Consolidation, AUnitWhoseItemsCannotBeReadIsRefusedWithTheQueryError)
     env.Close();
     east.Execute(QStringLiteral("Drop Table PRG"));
 
-    DimItemListDialog list(&db, 0, QStringLiteral("9"), true, true);
+    DimItemListDialog list(Config(), &db, 0, QStringLiteral("9"), true, true);
     list.Create();
     list.CodeList().SelectItemsByText({QStringLiteral("01")});
     lxtest::UiScript ui;
@@ -250,7 +250,7 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     EXPECT_EQ(SelectLong(&east, QStringLiteral("Select Count(*) From PM")), rows - 1);
 
     // A unit without a folder fails and is named.
-    CCkKm lost(QStringLiteral("903"));
+    CCkKm lost(Config().Levels(), QStringLiteral("903"));
     lost.NA = QStringLiteral("南城");
     ASSERT_TRUE(lost.Add(&db));
     EXPECT_THAT(GetLedgerDataType()->BackupOrRestoreUnitSets({QStringLiteral("03")}, backups, false, &db).toStdString(),
@@ -272,7 +272,7 @@ TEST_F(Consolidation, OneUnitByItsFileAndOneByExchangeFileAddUpByUnit)
     ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
     ASSERT_TRUE(multidimtest::LoadUnitDataShown(file, QStringLiteral("02"), &db));
     ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
-    ASSERT_TRUE(ImportSelectedUnits(*GetLedgerDataType(), {QStringLiteral("01")}, &db));
+    ASSERT_TRUE(ImportSelectedUnits(*GetLedgerDataType(), Config().Levels(), {QStringLiteral("01")}, &db));
     // Each unit's balance is its reviewed total, by month as well.
     for (const auto& [unit, file2] : {std::pair<QString, CDaoDatabase*>{QStringLiteral("901"), &east},
                                       std::pair<QString, CDaoDatabase*>{QStringLiteral("902"), &west}}) {
@@ -298,7 +298,7 @@ namespace {
 
 TEST_F(Consolidation, AUnitsFindingsAndQuestionGoToTheCallerNotToTheScreen)
 {
-    CCkKm unit(QStringLiteral("901"));
+    CCkKm unit(Config().Levels(), QStringLiteral("901"));
     ASSERT_EQ(unit.Select(&db, CCkKm::kExact), 1);
     lxtest::UiScript ui;
     // An account the summary does not know: asked, and No refuses the unit.
@@ -336,7 +336,7 @@ namespace {
 // its earlier import stays as it was.
 TEST_F(Consolidation, UnitAmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTheUnit)
 {
-    CCkKm unit(QStringLiteral("901"));
+    CCkKm unit(Config().Levels(), QStringLiteral("901"));
     ASSERT_EQ(unit.Select(&db, CCkKm::kExact), 1);
     ASSERT_EQ(ImportUnitTotals(*GetLedgerDataType(), unit, &db), QString());
     const QStringList before =
@@ -402,7 +402,7 @@ TEST_F(Consolidation, AUnitPathOfTheSummaryItselfOrOutsideTheDataRootIsRefused)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        CCkKm unit(QStringLiteral("95%1").arg(++n));
+        CCkKm unit(Config().Levels(), QStringLiteral("95%1").arg(++n));
         unit.NA = QStringLiteral("自身%1").arg(n);
         unit.Path = *c.path ? QString::fromUtf8(c.path) : outside;
         ASSERT_TRUE(unit.Add(&db));
@@ -417,7 +417,7 @@ TEST_F(Consolidation, AUnitPathOfTheSummaryItselfOrOutsideTheDataRootIsRefused)
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0);
     }
     // The unit's own folder still opens, also through a link inside the root.
-    CCkKm east901(QStringLiteral("901"));
+    CCkKm east901(Config().Levels(), QStringLiteral("901"));
     ASSERT_EQ(east901.Select(&db, CCkKm::kExact), 1);
     east901.Path = QStringLiteral("../link/901");
     CDaoDatabase file;

@@ -23,6 +23,18 @@ namespace {
 
 int g_reads = 0;
 
+// The report module, counting its reads of reports, so that a test sees
+// what the calculator cached.
+class CountingReports : public CBbDataType {
+public:
+    bool ReadFormulaReport(const QString& reference, int& rows, int& columns, QStringList& cells,
+                           UserMessage* why) override
+    {
+        ++g_reads;
+        return CBbDataType::ReadFormulaReport(reference, rows, columns, cells, why);
+    }
+};
+
 class ReportFunctions : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,13 +42,8 @@ protected:
         root = lxtest::MakeTempDir(QStringLiteral("reportfunctions"));
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         app.GetOperEnv().SetDataRoot(root + QLatin1Char('/'));
-        (new CBbDataType)->Create();
+        (new CountingReports)->Create();
         g_reads = 0;
-        OpenedReportCache::SetReader(
-            [](const QString& reference, int& rows, int& columns, QStringList& cells, UserMessage* why) {
-                ++g_reads;
-                return ReportFormulaReader::Read(reference, rows, columns, cells, why);
-            });
 
         yearPath = root + QStringLiteral("/2026.qkd");
         ASSERT_TRUE(CreateDatabase(&year, yearPath));
@@ -78,7 +85,6 @@ protected:
     void TearDown() override
     {
         year.Close();
-        OpenedReportCache::SetReader({});
         RegistryStore::SetFilePath(QString());
     }
 

@@ -29,12 +29,22 @@ namespace {
 // reads one cell of a report as the report module's functions do, "fa(period,
 // mask)" sums the journal as the ledger's fetch functions do, and "day"
 // would shadow the calculator's own function if it were asked.
+int g_reads = 0;
+
 class FetchModule : public CLxDataType {
 public:
     void RegisterTemplates() override
     {
         m_moduleNumber = 98;
         AddDocTemplate(nullptr);
+    }
+    // Reads reports as the report module does, counting the reads, so that
+    // a test sees what was cached.
+    bool ReadFormulaReport(const QString& reference, int& rows, int& columns, QStringList& cells,
+                           UserMessage* why) override
+    {
+        ++g_reads;
+        return ReportFormulaReader::Read(reference, rows, columns, cells, why);
     }
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
                             int* type) override
@@ -87,7 +97,6 @@ public:
     }
 };
 
-int g_reads = 0;
 
 class CalculatorTest : public ::testing::Test {
 protected:
@@ -97,13 +106,7 @@ protected:
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         app.GetOperEnv().SetDataRoot(root + QLatin1Char('/'));
         (new FetchModule)->Create();
-        // Count the reads of reports, so that a test sees what was cached.
         g_reads = 0;
-        OpenedReportCache::SetReader(
-            [](const QString& reference, int& rows, int& columns, QStringList& cells, UserMessage* why) {
-                ++g_reads;
-                return ReportFormulaReader::Read(reference, rows, columns, cells, why);
-            });
 
         yearPath = root + QStringLiteral("/2026.qkd");
         MakeYearFile(year, yearPath, QStringLiteral("本单位"));
@@ -131,7 +134,6 @@ protected:
     void TearDown() override
     {
         year.Close();
-        OpenedReportCache::SetReader({});
         RegistryStore::SetFilePath(QString());
     }
 

@@ -662,7 +662,7 @@ TEST_F(ReportYearTest, SubTablesThatCannotBeReshapedAreNamedAndKeepTheirValues)
 TEST_F(ReportYearTest, OtherWindowsOfTheReportStopAReshapingSave)
 {
     StoreReport();
-    CLxbbDocTemplate templ(IDR_REPORT);
+    CLxbbDocTemplate templ(IDR_REPORT, ReportWindows());
     auto* master = static_cast<CLxbbDoc*>(templ.AddDocument(Open()));
     auto* sub = static_cast<CLxbbDoc*>(templ.AddDocument(Open(QStringLiteral("2"))));
     ASSERT_EQ(sub->bSubTable, 1);

@@ -31,8 +31,7 @@ class FileDialogApp : public CLxApp {
 public:
     void CreateDataTypes() override
     {
-        CLxbbChildFrm::Register();
-        (new CBbDataType)->Create();
+        (new CBbDataType(CLxbbChildFrm::Register()))->Create();
     }
 };
 

@@ -23,13 +23,13 @@ class ReportWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLxbbChildFrm::Register();
+        const ReportWindows windows = CLxbbChildFrm::Register();
         main = new fw::MainFrame;
         app.SetMainWnd(main);
         ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));
         main->resize(900, 700);
         main->show();
-        docTemplate = new CLxbbDocTemplate(IDR_REPORT);
+        docTemplate = new CLxbbDocTemplate(IDR_REPORT, windows);
         app.AddDocTemplate(docTemplate);
     }
 

@@ -57,7 +57,7 @@ protected:
     }
     AccountKindListDialog& List(int mode = AccountKindListDialog::Management, const QString& code = QString())
     {
-        dialog = std::make_unique<AccountKindListDialog>(mode, code, RoleTablePolicy::For(Edition::Current()),
+        dialog = std::make_unique<AccountKindListDialog>(mode, code, Config(),
                                                          HasModuleRight(1, QStringLiteral("11")), &db);
         dialog->OnInitDialog();
         return *dialog;
@@ -347,7 +347,7 @@ TEST_F(AccountKinds, BadCodesAndAChangeByAnotherUserAreRefused)
     // Bound, then rebound by someone else while the editor is open.
     ASSERT_TRUE([&] {
         KeySubjectRole role;
-        role.LoadByRole(3, QString(), RoleTablePolicy::For(Edition::Current()), &db);
+        role.LoadByRole(3, QString(), Config().Policies().roles, &db);
         role.m_subject.Code() = QStringLiteral("501");
         return role.Save(&db);
     }());
@@ -424,7 +424,7 @@ TEST_F(AccountKinds, TheRoleComboOffersTheBoundMultiDimensionalAccountsOfSlipRol
                             lxtest::Param(9136, 12, "", "2012"), lxtest::Param(9136, 100, "往来甲", "2011")});
     QComboBox combo;
     combo.addItem(QStringLiteral("旧"));
-    EXPECT_EQ(FillRoleCombo(&combo, RoleTablePolicy::For(Edition::Current()), &db), 15);
+    EXPECT_EQ(FillRoleCombo(&combo, Config().Policies().roles, &db), 15);
     QStringList items;
     for (int i = 0; i < combo.count(); ++i) {
         items << combo.itemText(i);

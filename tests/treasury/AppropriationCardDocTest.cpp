@@ -56,7 +56,7 @@ protected:
         return texts;
     }
 
-    CYsBkDoc doc;
+    CYsBkDoc doc{app.configuration};
 };
 
 struct ShapeCase {

@@ -16,6 +16,7 @@
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
+#include "tests/fiscal/ItemPickerScript.h"
 #include "tests/treasury/SlipYear.h"
 #include "fiscal/DimItemListDialog.h"
 #include "treasury/CYsBkChildFrm.h"
@@ -424,31 +425,7 @@ TEST_F(SlipWindow, EnterMovesOnFromKnownCodesAndOpensThePickerOnUnknownOnes)
     EXPECT_TRUE(Edit(CYsBkFrmView::IDC_UNIT_NAME)->text().isEmpty());
 }
 
-// Picks the code in the item picker, going down through the levels above it.
-void ChooseItem(QDialog& d, const QString& code)
-{
-    auto& items = static_cast<DimItemListDialog&>(d);
-    CLxListCtrl& codes = items.CodeList();
-    for (int depth = 0; depth < 4; ++depth) {
-        QStringList shown;
-        for (int i = 0; i < codes.GetItemCount(); ++i) {
-            shown << codes.GetItemText(i, 0);
-        }
-        if (shown.contains(code)) {
-            codes.SelectItemByText(code, false);
-            items.OnCommand(fw::IDOK);
-            return;
-        }
-        const auto above = std::find_if(shown.begin(), shown.end(), [&](const QString& c) { return code.startsWith(c); });
-        ASSERT_NE(above, shown.end()) << shown.join(QLatin1Char(',')).toStdString();
-        codes.SelectItemByText(*above, false);
-        fw::ExecuteCommand(&codes, ID_GO_FORWARD);
-        for (int i = 0; i < codes.GetItemCount(); ++i) {
-            codes.SetItemSelected(i, false);
-        }
-    }
-    FAIL() << code.toStdString();
-}
+using lxtest::ChooseItem;
 
 TEST_F(SlipWindow, ThePickersTakeTheChosenCodeAndTheUnitFilterNarrowsTheList)
 {

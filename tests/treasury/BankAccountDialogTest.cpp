@@ -45,7 +45,7 @@ protected:
     }
     BankAccountListDialog& List(int mode = BankAccountListDialog::Maintain)
     {
-        list = std::make_unique<BankAccountListDialog>(mode, QString(), QString(), -1, app.GetOperEnv().GetYear(),
+        list = std::make_unique<BankAccountListDialog>(Config(), mode, QString(), QString(), -1, app.GetOperEnv().GetYear(),
                                                        HasModuleRight(1, QStringLiteral("11")), &db);
         list->OnInitDialog();
         return *list;
@@ -123,7 +123,7 @@ TEST_F(BankDialogs, TheNewLoopStartsEachAccountFromTheOneJustSaved)
 
 TEST_F(BankDialogs, TheEditorChecksInOrderAndKeepsWhatWasTyped)
 {
-    BankAccountEditDialog editor(true, QString(), app.GetOperEnv().GetYear(), &db);
+    BankAccountEditDialog editor(Config(), true, QString(), app.GetOperEnv().GetYear(), &db);
     editor.OnInitDialog();
     const struct {
         std::function<void(QDialog&)> change;
@@ -166,7 +166,7 @@ TEST_F(BankDialogs, TheEditorChecksInOrderAndKeepsWhatWasTyped)
 
 TEST_F(BankDialogs, AFiscalAccountHasNoUnitAndReceivesByAppropriation)
 {
-    BankAccountEditDialog editor(true, QString(), app.GetOperEnv().GetYear(), &db);
+    BankAccountEditDialog editor(Config(), true, QString(), app.GetOperEnv().GetYear(), &db);
     editor.OnInitDialog();
     Fill(editor, QStringLiteral("0001"), 0, 3);
     Choose(editor, BankAccountEditDialog::IDC_KIND, 2);
@@ -220,7 +220,7 @@ TEST_F(BankDialogs, ThePickerClosesOnlyOnAnAccount)
 
 TEST_F(BankDialogs, TheFilterTakesAnyKindAndExclusiveFlags)
 {
-    BankAccountFilterDialog filter(&db);
+    BankAccountFilterDialog filter(Config(), &db);
     filter.Account().jb = -1;
     filter.Account().Fs = -1;
     filter.Account().DNO = QStringLiteral("9101");

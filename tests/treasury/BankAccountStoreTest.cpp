@@ -246,9 +246,9 @@ TEST_F(BankAccounts, TheFiscalAccountOfAKeySubjectRole)
     fiscal.KKO = QStringLiteral("101");
     ASSERT_TRUE(fiscal.Insert(&db));
     BankAccountRow found;
-    EXPECT_FALSE(found.LoadByKeySubjectRole(5, RoleTablePolicy::For(Edition::Current()), &db));
+    EXPECT_FALSE(found.LoadByKeySubjectRole(5, Config().Policies().roles, &db));
     lxtest::PutParam(&db, 9136, 5, "统筹结余", "101");
-    ASSERT_TRUE(found.LoadByKeySubjectRole(5, RoleTablePolicy::For(Edition::Current()), &db));
+    ASSERT_TRUE(found.LoadByKeySubjectRole(5, Config().Policies().roles, &db));
     EXPECT_EQ(found.KNO, QStringLiteral("0001"));
     EXPECT_EQ(found.jb, 2);
 }

@@ -47,18 +47,17 @@ TEST_F(PathFields, PoolingRatiosInQkdAndBudgetFormulasElsewhere)
 {
     Open(QStringLiteral("qkd"), false);
     ItemPathField field;
-    ASSERT_TRUE(TreasuryItemPathField(TreasuryModulePolicy::For(Edition::Current()), 9, QStringLiteral("101"), field));
+    ASSERT_TRUE(TreasuryItemPathField(Config().Policies().treasury, 9, QStringLiteral("101"), field));
     EXPECT_EQ(field.caption, QStringLiteral("统筹比％"));
     EXPECT_EQ(field.inputType, QStringLiteral("NUMBER 0"));
     EXPECT_EQ(field.limit1, 3);
-    ASSERT_TRUE(TreasuryItemPathField(TreasuryModulePolicy::For(Edition::Current()), 9, QStringLiteral("201"), field));
+    ASSERT_TRUE(TreasuryItemPathField(Config().Policies().treasury, 9, QStringLiteral("201"), field));
     EXPECT_TRUE(field.caption.isEmpty());
-    EXPECT_TRUE(TreasuryItemPathField(TreasuryModulePolicy::For(Edition::Current()), 6, QStringLiteral("1"), field));
-    EXPECT_FALSE(TreasuryItemPathField(TreasuryModulePolicy::For(Edition::Current()), 8, QStringLiteral("01"), field));
-    app.edition = QStringLiteral("tvd");
-    app.SetIdentity();
-    EXPECT_FALSE(TreasuryItemPathField(TreasuryModulePolicy::For(Edition::Current()), 9, QStringLiteral("101"), field));
-    ASSERT_TRUE(TreasuryItemPathField(TreasuryModulePolicy::For(Edition::Current()), 6, QStringLiteral("1"), field));
+    EXPECT_TRUE(TreasuryItemPathField(Config().Policies().treasury, 6, QStringLiteral("1"), field));
+    EXPECT_FALSE(TreasuryItemPathField(Config().Policies().treasury, 8, QStringLiteral("01"), field));
+    const TreasuryModulePolicy tvd = Configuration(QStringLiteral("tvd")).Policies().treasury;
+    EXPECT_FALSE(TreasuryItemPathField(tvd, 9, QStringLiteral("101"), field));
+    ASSERT_TRUE(TreasuryItemPathField(tvd, 6, QStringLiteral("1"), field));
     EXPECT_EQ(field.caption, QStringLiteral("部门预算"));
     EXPECT_EQ(field.inputType, QStringLiteral("STRING 1234567890:;+-*/%()"));
     EXPECT_EQ(field.limit1, 260);

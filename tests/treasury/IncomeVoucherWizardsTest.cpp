@@ -96,7 +96,7 @@ protected:
     }
     int Settle(const QList<std::pair<QString, int>>& messages)
     {
-        LowerIncomeVoucherWizard wizard(QStringLiteral("05"), &db, lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current()));
+        LowerIncomeVoucherWizard wizard(QStringLiteral("05"), &db, lxtest::SessionVoucherMaker(), Config().Policies().roles);
         lxtest::UiScript ui;
         ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0020")); });
         for (const auto& [text, answer] : messages) {
@@ -122,7 +122,7 @@ protected:
     // through its query dialog with the unreviewed vouchers included.
     QStringList StatementFigures()
     {
-        CZbRptDoc doc;
+        CZbRptDoc doc(Config());
         doc.m_pDatabase = &db;
         doc.m_nFlag = CZbRptDoc::kTemplate;
         doc.InitQueryParameters();
@@ -235,7 +235,7 @@ TEST_F(IncomeWizards, AFileWithGeneralAndFundIncomeMakesOneVoucherAndItsRows)
 {
     Roles(false);
     const QString file = WriteFile(QStringLiteral("05_201_甲单位.xjsr"), {"'00101',100", "'10102',30", "'20101',7"});
-    HigherIncomeLoadWizard wizard(Maker(), RoleTablePolicy::For(Edition::Current()), &db);
+    HigherIncomeLoadWizard wizard(Maker(), Config().Policies().roles, &db);
     lxtest::UiScript ui;
     QString proposed;
     ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
@@ -259,7 +259,7 @@ TEST_F(IncomeWizards, UpwardIncomeAloneGoesInWithoutAVoucherAndASecondLoadAsks)
     Roles(false);
     const QString file = WriteFile(QStringLiteral("05_201_甲单位.xjsr"), {"'20101',7"});
     {
-        HigherIncomeLoadWizard wizard(Maker(), RoleTablePolicy::For(Edition::Current()), &db);
+        HigherIncomeLoadWizard wizard(Maker(), Config().Policies().roles, &db);
         wizard.LoadIncomeFile(file);
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);
@@ -268,14 +268,14 @@ TEST_F(IncomeWizards, UpwardIncomeAloneGoesInWithoutAVoucherAndASecondLoadAsks)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("05月的上划收入数据已经载入，再次载入将替换它们。\n继续吗？"), fw::IDNO);
-        HigherIncomeLoadWizard wizard(Maker(), RoleTablePolicy::For(Edition::Current()), &db);
+        HigherIncomeLoadWizard wizard(Maker(), Config().Policies().roles, &db);
         wizard.LoadIncomeFile(WriteFile(QStringLiteral("05_201_甲单位b.xjsr"), {"'20101',9"}));
     }
     EXPECT_THAT(Texts(QStringLiteral("Select Format(MY,'0.00') From PM")), ElementsAre("7.00"));
     // A name without a month is refused.
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据文件名中的月份信息被删除！"), fw::IDOK);
-    HigherIncomeLoadWizard wizard(Maker(), RoleTablePolicy::For(Edition::Current()), &db);
+    HigherIncomeLoadWizard wizard(Maker(), Config().Policies().roles, &db);
     wizard.LoadIncomeFile(WriteFile(QStringLiteral("13_201_甲单位.xjsr"), {"'20101',9"}));
 }
 
@@ -284,7 +284,7 @@ TEST_F(IncomeWizards, AFileWithItemsUnknownHereWritesNothing)
     Roles(false);
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("收入数据文件中的下列收入项目在本账套中不存在或不是最低级：\n20\n00199"), fw::IDOK);
-    HigherIncomeLoadWizard wizard(Maker(), RoleTablePolicy::For(Edition::Current()), &db);
+    HigherIncomeLoadWizard wizard(Maker(), Config().Policies().roles, &db);
     Exec(QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('20','上划类','','')"));
     wizard.LoadIncomeFile(WriteFile(QStringLiteral("05_x.xjsr"), {"'00101',1", "'00199',2", "'20',3"}));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 0);
@@ -307,7 +307,7 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已成功卸出2个单位的数据！\n"), fw::IDOK);
         QStringList codes = {QStringLiteral("2")};
-        ShowUserMessages(ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db));
+        ShowUserMessages(ExportLowerUnitsIncome(Config().Levels(), QStringLiteral("05"), out, codes, &db));
     }
     const QString file = out + QStringLiteral("/05_201_甲单位.xjsr");
     ASSERT_TRUE(QFileInfo::exists(file));
@@ -334,7 +334,7 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
             ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0008")); });
             ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
         }
-        HigherIncomeLoadWizard wizard(Maker(), RoleTablePolicy::For(Edition::Current()), &db);
+        HigherIncomeLoadWizard wizard(Maker(), Config().Policies().roles, &db);
         wizard.LoadIncomeFile(file);
         EXPECT_TRUE(ui.Done());
     };
@@ -348,7 +348,7 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
         });
         ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0008")); });
         ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
-        HigherIncomeLoadWizard(Maker(), RoleTablePolicy::For(Edition::Current()), &db).LoadIncomeFile();
+        HigherIncomeLoadWizard(Maker(), Config().Policies().roles, &db).LoadIncomeFile();
         EXPECT_TRUE(ui.Done());
     }
     EXPECT_THAT(Lines(QStringLiteral("0008")),
@@ -384,17 +384,17 @@ TEST_F(IncomeWizards, AChartThatCannotBeReadIsShownOnceByEachCommandThatReadsThe
         int boxes;
         std::function<void()> run;
     };
-    CZbRptDoc statement;
+    CZbRptDoc statement(Config());
     statement.m_pDatabase = &db;
     statement.m_nFlag = CZbRptDoc::kTemplate;
     statement.InitQueryParameters();
     const QList<Case> cases = {
         {"lower units' settlement", VoucherDialog::IDD,
          [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0020")); }, 3,
-         [&] { LowerIncomeVoucherWizard(QStringLiteral("05"), &db, lxtest::SessionVoucherMaker(), RoleTablePolicy::For(Edition::Current())).DoModal(); }},
+         [&] { LowerIncomeVoucherWizard(QStringLiteral("05"), &db, lxtest::SessionVoucherMaker(), Config().Policies().roles).DoModal(); }},
         {"higher unit's income file", VoucherDialog::IDD,
          [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0030")); }, 3,
-         [&] { HigherIncomeLoadWizard(Maker(), RoleTablePolicy::For(Edition::Current()), &db).LoadIncomeFile(file); }},
+         [&] { HigherIncomeLoadWizard(Maker(), Config().Policies().roles, &db).LoadIncomeFile(file); }},
         {"income statement's columns", ReportOpenDialog::IDD, [](QDialog& d) { lxtest::Click(d, fw::IDOK); }, 1,
          [&] {
              ASSERT_TRUE(statement.AskQueryParameters(0));
@@ -433,16 +433,16 @@ TEST_F(IncomeWizards, TheRoleReadsHandAChartThatCannotBeReadBackWithoutABox)
         QString result;
     };
     const QList<Case> cases = {
-        {"account of a role", [&](UserMessage* why) { return KeySubjectRole::AccountOfRole(10, RoleTablePolicy::For(Edition::Current()), &db, why); },
+        {"account of a role", [&](UserMessage* why) { return KeySubjectRole::AccountOfRole(10, Config().Policies().roles, &db, why); },
          QStringLiteral("213")},
         {"entry of an account", [&](UserMessage* why) {
              KeySubjectRole role;
-             return role.LoadBySubject(QStringLiteral("402"), RoleTablePolicy::For(Edition::Current()), &db, why) ? QString::number(role.m_role) : QString();
+             return role.LoadBySubject(QStringLiteral("402"), Config().Policies().roles, &db, why) ? QString::number(role.m_role) : QString();
          }, QStringLiteral("1")},
-        {"income carrier unit", [&](UserMessage* why) { return GetIncomeCarrierUnit(RoleTablePolicy::For(Edition::Current()), &db, why); }, QString()},
+        {"income carrier unit", [&](UserMessage* why) { return GetIncomeCarrierUnit(Config().Policies().roles, &db, why); }, QString()},
         {"role's bank account", [&](UserMessage* why) {
              BankAccountRow account;
-             return account.LoadByKeySubjectRole(6, RoleTablePolicy::For(Edition::Current()), &db, why) ? account.KNO : QString();
+             return account.LoadByKeySubjectRole(6, Config().Policies().roles, &db, why) ? account.KNO : QString();
          }, QString()},
         {"slip quota status", [&](UserMessage* why) {
              return SlipQuotaStatus(8, QString(), QStringLiteral("401"), QString(), QStringLiteral("9201"), &db, why).text;
@@ -450,7 +450,7 @@ TEST_F(IncomeWizards, TheRoleReadsHandAChartThatCannotBeReadBackWithoutABox)
         {"payment ledger", [&](UserMessage* why) {
              IndicatorRowArray rows;
              return QString::number(IndicatorRow().BuildPaymentLedgerRows(QStringLiteral("401"), QStringLiteral("9201"),
-                                                                          rows, RoleTablePolicy::For(Edition::Current()), &db, why));
+                                                                          rows, Config().Policies().roles, &db, why));
          }, QStringLiteral("0")},
     };
     for (const Case& c : cases) {

@@ -53,7 +53,7 @@ protected:
     }
     void AddItem(const QString& code, const QString& name, const QString& itemPath, CDaoDatabase* in)
     {
-        CCkKm item(code);
+        CCkKm item(Config().Levels(), code);
         item.NA = name;
         item.Path = itemPath;
         item.Insert(dbFailOnError, in);
@@ -207,11 +207,10 @@ TEST_F(IndicatorExchange, ConsolidationReplacesTheUnitsIndicatorRowsAndDropsItsD
 
 TEST_F(IndicatorExchange, QkdCarriesNoIndicatorTable)
 {
-    app.edition = QStringLiteral("qkd");
-    app.SetIdentity();
+    CZysDataType qkd{Configuration(QStringLiteral("qkd"))};
     CDaoDatabase exchange;
     ASSERT_TRUE(CreateDatabase(&exchange, root + QStringLiteral("/x.ybb")));
-    Module().CreateExchangeTables(&exchange);
+    qkd.CreateExchangeTables(&exchange);
     EXPECT_TRUE(TableExists(&exchange, QStringLiteral("PM")));
     EXPECT_FALSE(TableExists(&exchange, QStringLiteral("YsZb")));
 }

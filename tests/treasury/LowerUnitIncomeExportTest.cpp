@@ -32,13 +32,11 @@ TEST_F(LowerUnitIncome, TheEntryIsOfferedForTheLowerUnitsOnly)
         {"below the own node", {true, top.month, {QStringLiteral("101")}, QStringLiteral("1")}, true, false},
         {"nothing selected", {true, top.month, {}, QStringLiteral("2")}, true, false},
     };
-    const TreasuryModulePolicy module = TreasuryModulePolicy::For(Edition::Current());
+    const TreasuryModulePolicy module = Config().Policies().treasury;
     for (const auto& c : cases) {
         EXPECT_EQ(OffersLowerUnitIncomeExport(module, c.list, c.right), c.offered) << c.name;
     }
-    app.edition = QStringLiteral("qkd");
-    app.SetIdentity();
-    EXPECT_FALSE(OffersLowerUnitIncomeExport(TreasuryModulePolicy::For(Edition::Current()), top, true));
+    EXPECT_FALSE(OffersLowerUnitIncomeExport(Configuration(QStringLiteral("qkd")).Policies().treasury, top, true));
 }
 
 TEST_F(LowerUnitIncome, TheFolderIsStoredWithoutItsTrailingSeparatorAndReplaced)

@@ -261,7 +261,7 @@ TEST_F(PaymentLedger, ASubjectWithSlipsOnlyShowsTheSlipsAndTheThreeClosingRowsEv
 
 TEST_F(PaymentLedger, AStoredQueryOfOneTextOpensEmptyAndAUnitIsNormalisedToItsGroup)
 {
-    CQkBookDoc doc;
+    CQkBookDoc doc(Config());
     doc.QueryTexts() = QStringList{QStringLiteral("501")};
     doc.InitQueryParameters();
     EXPECT_EQ(doc.m_subject, QString());
@@ -288,12 +288,12 @@ TEST_F(PaymentLedger, CodesHoldingQuotesStayLiterals)
          QStringLiteral("收入"));
     IndicatorRowArray rows;
     IndicatorRow work;
-    EXPECT_EQ(work.BuildPaymentLedgerRows(QStringLiteral("50'1"), QStringLiteral("9'1"), rows, RoleTablePolicy::For(Edition::Current()), &db), 4);
+    EXPECT_EQ(work.BuildPaymentLedgerRows(QStringLiteral("50'1"), QStringLiteral("9'1"), rows, Config().Policies().roles, &db), 4);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].Mry, QStringLiteral("收入"));
     EXPECT_EQ(rows[0].ColumnAmounts.value(0), 10.0);
     rows.clear();
-    EXPECT_EQ(work.BuildPaymentLedgerRows(QStringLiteral("501' Or ''='"), QStringLiteral("9101"), rows, RoleTablePolicy::For(Edition::Current()), &db), 0);
+    EXPECT_EQ(work.BuildPaymentLedgerRows(QStringLiteral("501' Or ''='"), QStringLiteral("9101"), rows, Config().Policies().roles, &db), 0);
 }
 
 // The scenario of a unit's quarter: both books read the same slips.

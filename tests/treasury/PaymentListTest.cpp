@@ -169,7 +169,7 @@ TEST_F(PaymentList, ALineShowsItsNamesAccountsAndAPlainAmount)
 
 TEST_F(PaymentList, TheDateColumnLeavesOutWhatBothEndsOfTheRangeShare)
 {
-    CBkSheetDoc doc;
+    CBkSheetDoc doc(Config());
     const struct {
         const char* from;
         const char* to;

@@ -278,11 +278,11 @@ TEST_F(SlipStore, ListsHeadersSummariesUnitsAndPeriods)
 
     PaymentSlipRow summary;
     int accountClass = 5;
-    EXPECT_EQ(LoadSlipSummary(summary, QStringLiteral("00001"), &accountClass, RoleTablePolicy::For(Edition::Current()), &db), 3);
+    EXPECT_EQ(LoadSlipSummary(summary, QStringLiteral("00001"), &accountClass, Config().Policies().roles, &db), 3);
     EXPECT_EQ(summary.Mry, QStringLiteral("首行"));
     EXPECT_DOUBLE_EQ(summary.My, 60);
     EXPECT_EQ(accountClass, 0);
-    EXPECT_EQ(LoadSlipSummary(summary, QStringLiteral("00009"), nullptr, RoleTablePolicy::For(Edition::Current()), &db), 0);
+    EXPECT_EQ(LoadSlipSummary(summary, QStringLiteral("00009"), nullptr, Config().Policies().roles, &db), 0);
     EXPECT_DOUBLE_EQ(summary.My, 60);
 
     QStringList units = {QStringLiteral("9102")};
@@ -393,7 +393,7 @@ TEST_F(SlipStore, AccountClassOfSlipLines)
         {{line("999"), line("2011")}, 2},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ClassifySlipAccounts(c.lines, RoleTablePolicy::For(Edition::Current()), &db), c.expected) << c.lines.size();
+        EXPECT_EQ(ClassifySlipAccounts(c.lines, Config().Policies().roles, &db), c.expected) << c.lines.size();
     }
 }
 

@@ -25,7 +25,7 @@ protected:
         const QString folder = lxtest::MakeTempDir(QStringLiteral("periods"));
         RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
         app.SetIdentity();
-        (new CZysDataType)->Create();
+        (new CZysDataType(Configuration(QStringLiteral("qkd"))))->Create();
         ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2017.qkd")));
         ASSERT_EQ(app.GetYearDatabase(), &db);
         LedgerTable::Vouchers().Create(&db);

@@ -32,9 +32,8 @@ TEST(SlipFormNotes, HeadAndTailFieldsPerFormAndEdition)
         TreasuryApp app;
         app.edition = QString::fromUtf8(c.edition);
         app.SetIdentity();
-        // The descriptor is what tells the layers below which edition runs.
         app.CreateDataTypes();
-        CBkDoc doc;
+        CBkDoc doc(app.configuration);
         doc.m_formEntry.nForm = c.form;
         doc.InitQueryParameters();
         FormDefinition def;

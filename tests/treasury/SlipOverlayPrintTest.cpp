@@ -47,6 +47,8 @@ private:
 
 class SlipPrint : public SlipYear {
 protected:
+    // What a slip document hands the prints: the configuration's fund and the unit's name.
+    SlipPrintContext Print() const { return {Config().Policies().slipPrint, QStringLiteral("本级财政")}; }
     void SetUp() override
     {
         OpenWithTables(QStringLiteral("qkd"));
@@ -120,7 +122,7 @@ TEST_F(SlipPrint, FieldsOfASlip)
     SlipPrintFields fields;
     int method = -1;
     ASSERT_TRUE(
-        BuildSlipPrintFields(QStringLiteral("00001"), CBkDoc::SlipPrint(), fields, method, &db));
+        BuildSlipPrintFields(QStringLiteral("00001"), Print(), fields, method, &db));
     EXPECT_EQ(method, 1);
     struct Case {
         const char* name;
@@ -159,8 +161,8 @@ TEST_F(SlipPrint, FieldsOfASlip)
 
 TEST_F(SlipPrint, FundTextAndZeroTotal)
 {
-    const SlipPrintPolicy qkd = SlipPrintPolicy::For(Edition(QStringLiteral("qkd")));
-    const SlipPrintPolicy treasury = SlipPrintPolicy::For(Edition(QStringLiteral("tvd")));
+    const SlipPrintPolicy qkd = Configuration(QStringLiteral("qkd")).Policies().slipPrint;
+    const SlipPrintPolicy treasury = Configuration(QStringLiteral("tvd")).Policies().slipPrint;
     EXPECT_EQ(SlipFundText(1, qkd), QStringLiteral("往来款"));
     EXPECT_EQ(SlipFundText(1, treasury), QStringLiteral("往来款"));
     for (int accountClass : {-1, 0, 2}) {
@@ -177,7 +179,7 @@ TEST_F(SlipPrint, FundTextAndZeroTotal)
     SlipPrintFields fields;
     int method = -1;
     ASSERT_TRUE(
-        BuildSlipPrintFields(QStringLiteral("00002"), CBkDoc::SlipPrint(), fields, method, &db));
+        BuildSlipPrintFields(QStringLiteral("00002"), Print(), fields, method, &db));
     EXPECT_EQ(fields.Value(QStringLiteral("#djlb")), QStringLiteral("往来款"));
     EXPECT_EQ(fields.Value(QStringLiteral("#xxje")), QString());
     EXPECT_EQ(fields.Value(QStringLiteral("#fhmna")), QString());
@@ -194,7 +196,7 @@ TEST_F(SlipPrint, ASlipPrintsOnItsLayoutAndCountsOnlyPrintedRuns)
     }
     ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001")), lines, QStringLiteral("102"), &db));
     ASSERT_EQ(lxtest::ParamCount(&db, lxtest::ParamsOf(9602)), 0);
-    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
+    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), Print(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 1);
     EXPECT_GT(lxtest::ParamCount(&db, lxtest::ParamsOf(9602)), 0);
 
@@ -232,7 +234,7 @@ TEST_F(SlipPrint, ASlipPrintsOnItsLayoutAndCountsOnlyPrintedRuns)
     CPrintItem moved;
     ASSERT_EQ(moved.LoadItem(9602, 1003, &db), 1);
     EXPECT_EQ(moved.x * 10000 + moved.y, 7000800);
-    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
+    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), Print(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 2);
     ExpectAt(QStringLiteral("00001"), 9602, 1003);
 
@@ -241,12 +243,12 @@ TEST_F(SlipPrint, ASlipPrintsOnItsLayoutAndCountsOnlyPrintedRuns)
     host.emplace(root + QStringLiteral("/no/such/folder/slip.pdf"), app);
     ui.ExpectMessage(QStringLiteral("无法启动打印作业。"), fw::IDOK);
     ui.ExpectMessage(QStringLiteral("单据(00001)没有打印，打印次数未变。"), fw::IDOK);
-    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
+    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00001"), Print(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 2);
     // A printer that refuses the paper prints nothing either.
     host->refuse = true;
     ui.ExpectMessage(QStringLiteral("单据(00001)没有打印，打印次数未变。"), fw::IDOK);
-    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
+    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00001"), Print(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 2);
 }
 
@@ -257,11 +259,11 @@ TEST_F(SlipPrint, SlipsThatCannotPrintAreNamedAndNotCounted)
     ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00003")), {line}, QStringLiteral("102"), &db));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("单据(00003)收款账户的受款方式没有套打格式，未能套打！"), fw::IDOK);
-    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00003"), CBkDoc::SlipPrint(), &db));
+    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00003"), Print(), &db));
     ui.ExpectMessage(QStringLiteral("单据(00009)不存在，未能套打！"), fw::IDOK);
-    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00009"), CBkDoc::SlipPrint(), &db));
+    EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00009"), Print(), &db));
     ui.ExpectMessage(QStringLiteral("单据(00003)不存在，未能套打！"), fw::IDOK);
-    EXPECT_FALSE(QuotaSlipOverlayPrint(0, QStringLiteral("00003"), CBkDoc::SlipPrint(), &db));
+    EXPECT_FALSE(QuotaSlipOverlayPrint(0, QStringLiteral("00003"), Print(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00003")), 0);
     EXPECT_FALSE(QFile::exists(pdf));
 
@@ -281,7 +283,7 @@ TEST_F(SlipPrint, MalformedItemsAreLeftOut)
     lxtest::PutParam(&db, 9601, 1000, "甲#dh", "1x0 100 14 400 0 0 宋体");
     lxtest::PutParam(&db, 9601, 1001, "乙#dh", "100 -5 14 400 0 0 宋体");
     lxtest::PutParam(&db, 9601, 1002, "丙#dh", "100 200 14 400 0 0 宋体");
-    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
+    ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), Print(), &db));
     const QString text = lxtest::PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("丙00001"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("甲")));
@@ -306,7 +308,7 @@ TEST_F(SlipPrint, AQuotaSlipPrintsPagesPerUnit)
     ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), lines, QStringLiteral("102"), &db));
     EXPECT_EQ(CountSlipPrintLines(9609, &db), 6);
 
-    ASSERT_TRUE(QuotaSlipOverlayPrint(0, QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
+    ASSERT_TRUE(QuotaSlipOverlayPrint(0, QStringLiteral("00001"), Print(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001"), QStringLiteral("Fs='8'")), 1);
     // Units A (7 lines) and B (2): lines 1-5 and 7, then 6 and 8 of B,
     // then 9.
@@ -330,7 +332,7 @@ TEST_F(SlipPrint, AQuotaSlipPrintsPagesPerUnit)
     EXPECT_NEAR(PointsToTenthMm(first->xMin), host->unprintable + slot.x, 5);
     EXPECT_NEAR(PointsToTenthMm(first->yMin), host->unprintable + slot.y, 5);
 
-    ASSERT_TRUE(QuotaSlipOverlayPrint(1, QStringLiteral("00001"), CBkDoc::SlipPrint(), &db));
+    ASSERT_TRUE(QuotaSlipOverlayPrint(1, QStringLiteral("00001"), Print(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001"), QStringLiteral("Fs='8'")), 2);
     EXPECT_TRUE(lxtest::PdfText(pdf, 3).contains(QStringLiteral("工行")));
     EXPECT_TRUE(lxtest::PdfText(pdf, 3).contains(QStringLiteral("农行")));

@@ -115,7 +115,7 @@ TEST_F(SlipQuota, EachRoleComparesWithItsFigureByKind)
     QuotaFigures f;
     ComputeSubjectQuota(0, QString(), k501, k3101, k9101, f, &db);
     EXPECT_THAT(f, ::testing::ElementsAre(1000, 300, 0, 0, 700, 120, 180));
-    ComputeUnitQuota(SlipQuotaPolicy::For(Edition::Current()), 0, QString(), QStringLiteral("2011"), k9101, f, &db);
+    ComputeUnitQuota(Config().Policies().slipQuota, 0, QString(), QStringLiteral("2011"), k9101, f, &db);
     // F5 without an unpaid-quota role: given minus cleared with a voucher.
     EXPECT_THAT(f, ::testing::ElementsAre(500, 200, 300, 900, 0, 500, 400));
 

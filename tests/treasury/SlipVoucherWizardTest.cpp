@@ -118,7 +118,7 @@ TEST_F(SlipWizard, EachUsableRowGivesADebitThenACreditLineInSlipAndRowOrder)
     Slip(QStringLiteral("00001"), {Row(QStringLiteral("501"), 10, QStringLiteral("A1")),
                                    Row(QStringLiteral("502"), 20, QStringLiteral("A2"))});
     Slip(QStringLiteral("00002"), {Row(QStringLiteral("501"), 30, QStringLiteral("B1"))});
-    SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()), lxtest::SessionVoucherMaker());
+    SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, Config().Policies().slipVoucher, lxtest::SessionVoucherMaker());
     wizard.slipNumbers = {QStringLiteral("00001"), QStringLiteral("00002")};
     ASSERT_EQ(wizard.MakeLines(), 1);
     QStringList lines;
@@ -140,7 +140,7 @@ TEST_F(SlipWizard, TheVoucherIsStoredWithTheJournalRowsAndTheSlipsCarryIt)
     SetSlipVoucher(0, QStringLiteral("00004"), QStringLiteral("02"), QStringLiteral("0007"), &db);
 
     lxtest::UiScript ui;
-    SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()), lxtest::SessionVoucherMaker());
+    SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, Config().Policies().slipVoucher, lxtest::SessionVoucherMaker());
     wizard.slipNumbers = {QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00003"),
                           QStringLiteral("00004")};
     ASSERT_EQ(Run(wizard, ui, {QStringLiteral("凭证生成完毕！")}), fw::IDOK);
@@ -160,7 +160,7 @@ TEST_F(SlipWizard, TheVoucherIsStoredWithTheJournalRowsAndTheSlipsCarryIt)
         EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00001"), QStringLiteral("102"), &db, &why));
         ShowUserMessage(why);
     }
-    SlipVoucherWizard again(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()), lxtest::SessionVoucherMaker());
+    SlipVoucherWizard again(&db, QStringLiteral("03"), 0, Config().Policies().slipVoucher, lxtest::SessionVoucherMaker());
     again.slipNumbers = {QStringLiteral("00001"), QStringLiteral("00002")};
     bool stayed = false;
     EXPECT_EQ(Run(again, ui, {QStringLiteral("无可生成记账凭证的拨款单！")}, &stayed), fw::IDCANCEL);
@@ -176,7 +176,7 @@ TEST_F(SlipWizard, ARowWithoutItsCounterAccountIsNamedAndAddsNoLine)
     unbound.MNO0 = QStringLiteral("0002");
     Slip(QStringLiteral("00001"), {Row(QStringLiteral("501"), 10, QStringLiteral("A1")), orphan, unbound});
     lxtest::UiScript ui;
-    SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()), lxtest::SessionVoucherMaker());
+    SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, Config().Policies().slipVoucher, lxtest::SessionVoucherMaker());
     wizard.slipNumbers = {QStringLiteral("00001")};
     ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) {
         lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("5"));
@@ -196,7 +196,7 @@ TEST_F(SlipWizard, NothingUsableIsRefusedAndTheDialogStaysOpen)
     for (const QStringList& numbers : {QStringList(), QStringList{QStringLiteral("00001")},
                                        QStringList{QStringLiteral("09999")}}) {
         lxtest::UiScript ui;
-        SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()), lxtest::SessionVoucherMaker());
+        SlipVoucherWizard wizard(&db, QStringLiteral("03"), 0, Config().Policies().slipVoucher, lxtest::SessionVoucherMaker());
         wizard.slipNumbers = numbers;
         bool stayed = false;
         EXPECT_EQ(Run(wizard, ui, {QStringLiteral("无可生成记账凭证的拨款单！")}, &stayed), fw::IDCANCEL);
@@ -211,7 +211,7 @@ TEST_F(SlipWizard, ASlipVoucheredMeanwhileUndoesTheWholeVoucher)
     Slip(QStringLiteral("00001"), {Row(QStringLiteral("501"), 10, QStringLiteral("A1"))});
     Slip(QStringLiteral("00002"), {Row(QStringLiteral("501"), 30, QStringLiteral("B1"))});
     lxtest::UiScript ui;
-    RacingWizard wizard(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()), lxtest::SessionVoucherMaker());
+    RacingWizard wizard(&db, QStringLiteral("03"), 0, Config().Policies().slipVoucher, lxtest::SessionVoucherMaker());
     wizard.slipNumbers = {QStringLiteral("00001"), QStringLiteral("00002")};
     wizard.raced = QStringLiteral("00002");
     EXPECT_EQ(Run(wizard, ui, {QStringLiteral("第00002号单据已生成记账凭证或已被修改，未生成凭证！")}), fw::IDCANCEL);
@@ -225,7 +225,7 @@ TEST_F(SlipWizard, AFailureAfterTheLinksLeavesNoVoucherRowsOrLinks)
 {
     Slip(QStringLiteral("00001"), {Row(QStringLiteral("501"), 10, QStringLiteral("A1"))});
     lxtest::UiScript ui;
-    RacingWizard wizard(&db, QStringLiteral("03"), 0, SlipVoucherPolicy::For(Edition::Current()), lxtest::SessionVoucherMaker());
+    RacingWizard wizard(&db, QStringLiteral("03"), 0, Config().Policies().slipVoucher, lxtest::SessionVoucherMaker());
     wizard.slipNumbers = {QStringLiteral("00001")};
     wizard.failAfterLinks = true;
     ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) {
@@ -247,7 +247,7 @@ TEST_F(SlipWizard, AQuotaClearingSlipDebitsTheQuotaAccountWithoutItems)
     row.Fs = 9;
     Slip(QStringLiteral("00001"), {row}, true, 9);
     lxtest::UiScript ui;
-    SlipVoucherWizard wizard(&db, QStringLiteral("03"), 9, SlipVoucherPolicy::For(Edition::Current()), lxtest::SessionVoucherMaker());
+    SlipVoucherWizard wizard(&db, QStringLiteral("03"), 9, Config().Policies().slipVoucher, lxtest::SessionVoucherMaker());
     wizard.slipNumbers = {QStringLiteral("00001")};
     ASSERT_EQ(Run(wizard, ui, {QStringLiteral("凭证生成完毕！")}), fw::IDOK);
     // In this edition the counter account is always role 6's.
@@ -257,8 +257,8 @@ TEST_F(SlipWizard, AQuotaClearingSlipDebitsTheQuotaAccountWithoutItems)
 
 TEST_F(SlipWizard, TheExplanationFollowsTheEditionAndKind)
 {
-    const SlipVoucherPolicy qkd = SlipVoucherPolicy::For(Edition(QStringLiteral("qkd")));
-    const SlipVoucherPolicy treasury = SlipVoucherPolicy::For(Edition(QStringLiteral("tvd")));
+    const SlipVoucherPolicy qkd = Configuration(QStringLiteral("qkd")).Policies().slipVoucher;
+    const SlipVoucherPolicy treasury = Configuration(QStringLiteral("tvd")).Policies().slipVoucher;
     EXPECT_TRUE(SlipVoucherWizard::Explanation(qkd, 0).startsWith(
         QStringLiteral("　　根据被选择单据生成如下记账凭证：\r\n　　借：一般预算外支出\r\n")));
     EXPECT_TRUE(SlipVoucherWizard::Explanation(treasury, 9).endsWith(QStringLiteral("    贷方科目是付款银行账户对应的会计科目")));

@@ -2,6 +2,7 @@
 // module's form list through dialog 934, its columns by edition and form,
 // captions, group totals and the figures of the journal and the slips.
 #include "budget/CZbDataType.h"
+#include "treasury/CZysDataType.h"
 #include "forms/CForthView.h"
 #include "forms/FormNote.h"
 #include "fiscal/DimItemListDialog.h"
@@ -162,7 +163,7 @@ TEST_F(StatementWindow, TheDialogRefusesWhatIsMissingWithTheFocusOnItsListAndCan
 
 TEST_F(StatementWindow, ColumnsFollowTheEditionAndTheFormNumber)
 {
-    const QStringList roles = CZbRptDoc::RoleAccounts(&db);
+    const QStringList roles = CZbRptDoc::RoleAccounts(Config().Policies().roles, &db);
     EXPECT_THAT(roles, ElementsAre("401-1", "401-2", "501", "521", "301-1"));
     const struct {
         bool qkd;
@@ -574,14 +575,16 @@ TEST_F(TreasuryStatement, TheSubjectPickerPutsThePickedItemIntoItsBoxAndTheState
 
 TEST_F(StatementWindow, TheBudgetModulesIndicatorTableOpensTheStatementsClasses)
 {
-    // The treasury module, registered by the fixture, gave them to template 234.
-    const std::unique_ptr<CLxDoc> doc(CZbDataType::MakeTemplateDocument(CZbRptDoc::kBudgetTemplate));
+    // The treasury module gives them to template 234 as the application
+    // object hands them to the budget module.
+    const CZbDataType budget(Config(), {CZysDataType::IndicatorTableClasses()});
+    const std::unique_ptr<CLxDoc> doc(budget.MakeTemplateDocument(CZbRptDoc::kBudgetTemplate));
     EXPECT_TRUE(qobject_cast<CZbRptDoc*>(doc.get()));
-    const std::unique_ptr<fw::View> view(CZbDataType::MakeTemplateView(CZbRptDoc::kBudgetTemplate));
+    const std::unique_ptr<fw::View> view(budget.MakeTemplateView(CZbRptDoc::kBudgetTemplate));
     EXPECT_TRUE(qobject_cast<CZbRptView*>(view.get()));
     // A template whose document is not built still opens nothing.
-    EXPECT_EQ(CZbDataType::MakeTemplateDocument(220), nullptr);
-    EXPECT_EQ(CZbDataType::MakeTemplateView(220), nullptr);
+    EXPECT_EQ(budget.MakeTemplateDocument(220), nullptr);
+    EXPECT_EQ(budget.MakeTemplateView(220), nullptr);
 }
 
 } // namespace

@@ -54,14 +54,13 @@ TEST_F(Descriptor, EachEditionHasItsTemplatesInOrder)
         QStringLiteral("106 CCkFseDoc 0:余额及发生额表:0106:630"),   QStringLiteral("233 CZbRptDoc 0:收支明细表:0163:669"),
     };
     const QString voucher = QStringLiteral("100 CCkDoc 0:记账凭证:0114:636");
-    EXPECT_THAT(Describe(CZysDataType::FormTemplates()),
+    EXPECT_THAT(Describe(Module().FormTemplates()),
                 ElementsAreArray(common + QStringList{QStringLiteral("227 CQkBookDoc 0:支付业务明细账:0101:664"), voucher,
                                                       QStringLiteral("238 CQkTcDoc 0:计提统筹:0114:656")} +
                                  tail));
     for (const char* edition : {"tvd", "dpx"}) {
-        app.edition = QString::fromLatin1(edition);
-        app.SetIdentity();
-        EXPECT_THAT(Describe(CZysDataType::FormTemplates()),
+        const CZysDataType other{Configuration(QString::fromLatin1(edition))};
+        EXPECT_THAT(Describe(other.FormTemplates()),
                     ElementsAreArray(common + QStringList{QStringLiteral("227 CZbBookDoc4 0:单位指标支出账:0101:664"),
                                                           QStringLiteral("232 CZbRptDataDoc 0:收入数据:0114:605"), voucher} +
                                      tail));
@@ -83,7 +82,7 @@ TEST_F(Descriptor, RightsOfEachEdition)
     Open(QStringLiteral("qkd"), false);
     // What the sub-account layer offers decides whether its exchange right is listed.
     QStringList baseCodes, baseNames;
-    CCkType().GetRights(baseCodes, baseNames);
+    CCkType(Configuration(QStringLiteral("qkd"))).GetRights(baseCodes, baseNames);
     QStringList expected = {"60", "61", "62", "09", "11", "12", "14", "15", "16", "17",
                             "18", "19", "21", "22", "23", "01", "06", "07"};
     if (baseCodes.contains(QStringLiteral("41"))) {
@@ -91,19 +90,17 @@ TEST_F(Descriptor, RightsOfEachEdition)
     }
     expected << QStringLiteral("63");
     for (const char* edition : {"qkd", "tvd"}) {
-        app.edition = QString::fromLatin1(edition);
-        app.SetIdentity();
+        CZysDataType module{Configuration(QString::fromLatin1(edition))};
         QStringList codes, names;
-        Module().GetRights(codes, names);
+        module.GetRights(codes, names);
         EXPECT_EQ(codes, expected) << edition;
         ASSERT_EQ(names.size(), codes.size());
         EXPECT_EQ(names.mid(0, 3), (QStringList{"支出单据查询", "支出单据操作", "支出单据复核"}));
         EXPECT_EQ(names.last(), QStringLiteral("收支明细表"));
     }
-    app.edition = QStringLiteral("DPX");
-    app.SetIdentity();
+    CZysDataType dpx{Configuration(QStringLiteral("DPX"))};
     QStringList codes, names;
-    Module().GetRights(codes, names);
+    dpx.GetRights(codes, names);
     EXPECT_THAT(codes, ElementsAre(QStringLiteral("09")));
     EXPECT_THAT(names, ElementsAre(QStringLiteral("会计科目查询、打印")));
 }
@@ -114,7 +111,7 @@ TEST_F(Descriptor, TheTreasuryTablesHoldItemAccountAndOperatorCodes)
     auto rules = [&](const char* kind) {
         KeyHolders holders;
         Module().GetReferenceColumns(QString::fromLatin1(kind), holders);
-        CCkType base;
+        CCkType base{Configuration(QStringLiteral("qkd"))};
         KeyHolders inherited;
         base.GetReferenceColumns(QString::fromLatin1(kind), inherited);
         QStringList out;
@@ -145,7 +142,7 @@ TEST_F(Descriptor, TreasuryFormsPrintAcross)
         SCOPED_TRACE(c.form);
         CPrintSettings base;
         base.SetDefaults();
-        CCkType().GetDefaultPrintSettings(c.form, QString(), base);
+        CCkType(Configuration(QStringLiteral("qkd"))).GetDefaultPrintSettings(c.form, QString(), base);
         CPrintSettings s;
         s.SetDefaults();
         Module().GetDefaultPrintSettings(c.form, QString(), s);

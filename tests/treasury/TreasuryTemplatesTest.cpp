@@ -18,7 +18,7 @@ TEST(TreasuryTemplates, TheVoucherSummaryAndTheLedgerAreRegisteredAsTemplates101
     {
         TestApp app;
         app.SetIdentity();
-        auto* module = new CZysDataType;
+        auto* module = new CZysDataType(Configuration(QStringLiteral("qkd")));
         module->Create();
         CLxDocTemplate* summary = module->FindTemplate(101);
         ASSERT_TRUE(summary);
@@ -62,7 +62,7 @@ TEST(TreasuryTemplates, TheLedgerSearchIsRegisteredAsTemplate107)
     {
         TestApp app;
         app.SetIdentity();
-        auto* module = new CZysDataType;
+        auto* module = new CZysDataType(Configuration(QStringLiteral("qkd")));
         module->Create();
         CLxDocTemplate* search = module->FindTemplate(107);
         ASSERT_TRUE(search);

@@ -354,7 +354,7 @@ TEST_F(Upgrade, BothModulesConvertTheOlderLayoutsSharedTablesThroughTheSameSteps
           "INSERT INTO YsSheet VALUES('20180305','0001',1,'支出','501','201','01','','001',1,50,'4','03','0')"}) {
         other.Execute(QString::fromUtf8(sql));
     }
-    CZbDataType budget;
+    CZbDataType budget(Config());
     StatementLog budgetLayout;
     budget.UpgradeData(&other, quiet);
     SetSchemaStatementObserver(nullptr);
@@ -384,6 +384,7 @@ TEST_F(Upgrade, BothModulesConvertTheOlderLayoutsSharedTablesThroughTheSameSteps
 // the conversion, after the old tables were dropped.
 class KilledInConversion : public CZysDataType {
 public:
+    KilledInConversion() : CZysDataType(Configuration(QStringLiteral("qkd"))) {}
     void InitDimensionGroups(CDaoDatabase* db) override
     {
         CZysDataType::InitDimensionGroups(db);

@@ -36,10 +36,12 @@ public:
     }
     void CreateDataTypes() override
     {
-        module = new CZysDataType;
+        configuration = Configuration(edition);
+        module = new CZysDataType(configuration);
         module->Create();
     }
     QString edition = QStringLiteral("qkd");
+    Configuration configuration;
     CZysDataType* module = nullptr;
 };
 
@@ -108,6 +110,9 @@ protected:
     QString root;
     QString folder;
     QString path;
+    // The configuration the treasury module runs in, as its documents get it.
+    const Configuration& Config() const { return app.configuration; }
+
     TreasuryApp app;
     CDaoDatabase db;
 };

@@ -22,7 +22,7 @@ protected:
     }
     void AddItem(const QString& code, const QString& name)
     {
-        CCkKm item;
+        CCkKm item(Config().Levels());
         item.KNO = code;
         item.NA = name;
         item.Insert(dbFailOnError, &db);
@@ -120,11 +120,11 @@ TEST_F(UnitHooks, DeletingAUnitsDataTakesItsLoadedIndicatorsOutsideQkd)
                  "INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES('3101','9101','03','4','1')",
                  "INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES('3101','92','03','4','0')"});
         QList<bool> marks = {false, false, true};
-        GetLedgerDataType()->ListLoadedUnits(&db, QStringLiteral("03"), {"201", "301", "7"}, marks);
+        Module().ListLoadedUnits(&db, QStringLiteral("03"), {"201", "301", "7"}, marks);
         const bool qkd = QLatin1String(edition) == QLatin1String("qkd");
         EXPECT_EQ(marks, (QList<bool>{!qkd, false, true})) << edition;
-        EXPECT_EQ(GetLedgerDataType()->HasLoadedUnitData(QStringLiteral("201"), QStringLiteral("03"), &db), !qkd);
-        GetLedgerDataType()->DeleteUnitData(&db, QStringLiteral("03"), {QStringLiteral("2")});
+        EXPECT_EQ(Module().HasLoadedUnitData(QStringLiteral("201"), QStringLiteral("03"), &db), !qkd);
+        Module().DeleteUnitData(&db, QStringLiteral("03"), {QStringLiteral("2")});
         const QStringList left = qkd ? QStringList{"92/0", "9101/1", "92/1", "9201/1"} : QStringList{"92/0", "9101/1"};
         EXPECT_EQ(Texts(QStringLiteral("Select RTrim(KNO4)+'/'+JC From YsZb Order By JC,KNO4")), left) << edition;
         app.SetYearDatabase(nullptr);

@@ -33,7 +33,7 @@ protected:
         root = lxtest::MakeTempDir(QStringLiteral("treasury-vouchers"));
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         app.SetIdentity();
-        module = new CZysDataType;
+        module = new CZysDataType(Configuration(QStringLiteral("qkd")));
         module->Create();
         SetPrintHost(&app);
         const QString folder = root + QStringLiteral("/单位/");
