@@ -26,6 +26,7 @@
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -69,7 +70,7 @@ public:
     bool ReadFormulaReport(const QString& reference, int& rows, int& columns, QStringList& cells,
                            UserMessage* why) override
     {
-        return ReportFormulaReader::Read(reference, rows, columns, cells, why);
+        return ReportFormulaReader::Read(reference, GetYearDatabase(), rows, columns, cells, why);
     }
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
                             int* type) override

@@ -15,6 +15,7 @@
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "tests/report/GridMaker.h"
 #include "ui/UserMessageBox.h"
 
@@ -60,7 +61,7 @@ void BM_RawGridSum(benchmark::State& state)
         int rows = 0;
         int columns = 0;
         QStringList cells;
-        if (!ReportFormulaReader::Read(g_sourceReference, rows, columns, cells)) {
+        if (!ReportFormulaReader::Read(g_sourceReference, GetYearDatabase(), rows, columns, cells)) {
             state.SkipWithError("the report did not read");
             return;
         }

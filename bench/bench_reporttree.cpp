@@ -14,6 +14,7 @@
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/DaoTypes.h"
+#include "report/CBbDataType.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/CLxbbTree.h"
 #include "report/ReportCatalog.h"
@@ -228,7 +229,8 @@ void RawChildren(const QList<RawEntry>& rows, const QString& prefix, QTreeWidget
 void BM_FillReportTree(benchmark::State& state)
 {
     Files& f = Files::Get();
-    CLxbbTree tree;
+    const CBbDataType module;
+    CLxbbTree tree(module);
     tree.Create(nullptr, &f.layer);
     for (auto _ : state) {
         tree.Fill();

@@ -17,6 +17,8 @@
 #include "report/CLxbbFileDialog.h"
 #include "report/ReportTables.h"
 #include "resources/Resource.h"
+#include "shell/COperEnv.h"
+#include "shell/COperatorRec.h"
 #include "shell/SchemaCheckMark.h"
 #include "shell/Session.h"
 
@@ -142,10 +144,37 @@ bool CBbDataType::ReadFormulaReport(const QString& reference, int& rows, int& co
                                     UserMessage* why)
 {
     // Formulas of every module read reports through this module.
-    return ReportFormulaReader::Read(reference, rows, columns, cells, why);
+    return ReportFormulaReader::Read(reference, YearDatabase(), rows, columns, cells, why);
 }
 
 CBbDataType::~CBbDataType() = default;
+
+CDaoDatabase* CBbDataType::YearDatabase() const
+{
+    return GetYearDatabase();
+}
+
+bool CBbDataType::IsAdministratorOperator() const
+{
+    COperEnv* session = CurrentSession();
+    return session && session->GetOperatorNo() == kAdministratorNo;
+}
+
+bool CBbDataType::HasReportRight(const QString& right) const
+{
+    return HasModuleRight(kReportModuleNumber, right);
+}
+
+bool CBbDataType::MayExportDocuments() const
+{
+    return CanExportDocuments();
+}
+
+QString CBbDataType::UnitName() const
+{
+    COperEnv* session = CurrentSession();
+    return session ? session->GetUnitName() : QString();
+}
 
 QString& CBbDataType::CopyBuffer()
 {
@@ -159,13 +188,13 @@ void CBbDataType::RegisterTemplates()
     m_resourceId = IDR_REPORT;
     m_tabLabel = QStringLiteral("报表");
     // The report documents open in the editor's windows the application handed in.
-    AddDocTemplate(new CLxbbDocTemplate(IDR_REPORT, m_windows));
+    AddDocTemplate(new CLxbbDocTemplate(IDR_REPORT, m_windows, this));
     CLxDataType::RegisterTemplates();
 }
 
 bool CBbDataType::CreateModuleWindow(QWidget* templateBox)
 {
-    auto* tree = new CLxbbTree;
+    auto* tree = new CLxbbTree(*this);
     if (!tree->Create(templateBox)) {
         delete tree;
         return false;

@@ -8,6 +8,7 @@
 // The report module's number among the modules.
 constexpr int kReportModuleNumber = 3;
 
+class CDaoDatabase;
 class CLxbbDoc;
 
 class CBbDataType : public CLxDataType {
@@ -52,6 +53,16 @@ public:
                                         bool readOnly);
     // The open dialog of report files; every chosen file opens in turn.
     static void OpenReportFileDialog();
+
+    // What the report windows, dialogs and documents take of the session,
+    // asked when they need it (a login changes it under an open window):
+    // the open year database, whether the operator is the administrator,
+    // his two-digit report rights and the export right, the unit's name.
+    CDaoDatabase* YearDatabase() const;
+    bool IsAdministratorOperator() const;
+    bool HasReportRight(const QString& right) const;
+    bool MayExportDocuments() const;
+    QString UnitName() const;
 
     // The last range of cells copied from a report, with its format codes:
     // a paste takes it instead of the clipboard's plain text while the

@@ -5,12 +5,10 @@
 #include "report/ReportCatalogEntry.h"
 #include "report/ReportExchangeList.h"
 #include "resources/Resource.h"
-#include "shell/COperEnv.h"
-#include "shell/COperatorRec.h"
-#include "shell/Session.h"
+#include "report/CBbDataType.h"
 
-CBbExChangeTree::CBbExChangeTree(int mode, ReportExchangeList& list, QWidget* parent)
-    : CLxbbTree(parent)
+CBbExChangeTree::CBbExChangeTree(int mode, ReportExchangeList& list, const CBbDataType& module, QWidget* parent)
+    : CLxbbTree(module, parent)
     , m_mode(mode)
     , m_list(list)
 {
@@ -123,8 +121,7 @@ bool CBbExChangeTree::AllowCommand(int id) const
     if (id == ID_CALCULATOR || id == ID_TREE_REFRESH || id == fw::ID_HELP) {
         return true;
     }
-    COperEnv* session = CurrentSession();
-    if (session && session->GetOperatorNo() == kAdministratorNo) {
+    if (Module().IsAdministratorOperator()) {
         return false;
     }
     switch (id) {

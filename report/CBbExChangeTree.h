@@ -13,7 +13,7 @@ class CBbExChangeTree : public CLxbbTree {
     Q_OBJECT
 public:
     // mode 0 export, 1 load.
-    CBbExChangeTree(int mode, ReportExchangeList& list, QWidget* parent = nullptr);
+    CBbExChangeTree(int mode, ReportExchangeList& list, const CBbDataType& module, QWidget* parent = nullptr);
     ~CBbExChangeTree() override;
 
     void Fill() override;

@@ -15,7 +15,6 @@
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -34,7 +33,7 @@ CLxbbDoc::CLxbbDoc()
     MapUpdate(fw::ID_FILE_SAVE, [this](fw::CmdUI& ui) { ui.Enable(!bReadOnly && bbData.nRowNum > 0 && bbData.nColNum > 0); });
     MapCommand(fw::ID_FILE_SAVE_AS, [this] { ShowUserMessage(bbData.Export(nEditState)); });
     MapUpdate(fw::ID_FILE_SAVE_AS, [this](fw::CmdUI& ui) {
-        ui.Enable(bbData.nRowNum > 0 && bbData.nColNum > 0 && CanExportDocuments());
+        ui.Enable(bbData.nRowNum > 0 && bbData.nColNum > 0 && m_module && m_module->MayExportDocuments());
     });
     // The storage kind can change at any time: the next save goes to the
     // other kind, and the title follows it.
@@ -55,7 +54,7 @@ CDaoDatabase* CLxbbDoc::Database() const
     if (m_db != nullptr) {
         return m_db;
     }
-    return GetYearDatabase();
+    return m_module ? m_module->YearDatabase() : nullptr;
 }
 
 void CLxbbDoc::SetTitle(const QString& title)

@@ -17,6 +17,7 @@
 
 #include <array>
 
+class CBbDataType;
 class CDaoDatabase;
 
 // A row and column insertion (positive counts) or deletion (negative) since
@@ -72,9 +73,14 @@ public:
     CellAttributes GetCellAttributes(int col, int row) const;
     // The question SaveModified asks, empty when it asks none.
     QString SavePrompt() const;
-    // The year file the document reads and writes (the session's by default).
+    // The year file the document reads and writes (by default the session's,
+    // which the module answers).
     void SetDatabase(CDaoDatabase* db) { m_db = db; }
     CDaoDatabase* Database() const;
+    // The report module the document asks what it takes of the session:
+    // the year file, the rights; nullptr gives none.
+    void SetModule(const CBbDataType* module) { m_module = module; }
+    const CBbDataType* Module() const { return m_module; }
 
     void ResetForNew();
     void ClearChangeState();
@@ -253,6 +259,7 @@ private:
     QString ReportLabel() const;
 
     CDaoDatabase* m_db = nullptr;
+    const CBbDataType* m_module = nullptr;
 
     // ---- in CLxbbDocStorage.cpp ----------------------------------------
     struct ReshapedSubTable {

@@ -29,8 +29,15 @@ struct WaitCursor {
 
 } // namespace
 
-CLxbbDocTemplate::CLxbbDocTemplate(int resourceId, const ReportWindows& windows)
-    : fw::DocTemplate(resourceId, [] { return new CLxbbDoc; }, windows.frame, windows.view)
+CLxbbDocTemplate::CLxbbDocTemplate(int resourceId, const ReportWindows& windows, const CBbDataType* module)
+    : fw::DocTemplate(
+          resourceId,
+          [module] {
+              auto* doc = new CLxbbDoc;
+              doc->SetModule(module);
+              return doc;
+          },
+          windows.frame, windows.view)
     , m_statusPane(windows.statusPane)
 {
 }

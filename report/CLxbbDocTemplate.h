@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CBbDataType;
 class CLxbbDoc;
 
 // The report window as the editor makes it: its frame, its view, and how
@@ -20,8 +21,9 @@ struct ReportWindows {
 
 class CLxbbDocTemplate : public fw::DocTemplate {
 public:
-    // Reports open in the windows given.
-    CLxbbDocTemplate(int resourceId, const ReportWindows& windows);
+    // Reports open in the windows given; each document asks the module
+    // what it takes of the session.
+    CLxbbDocTemplate(int resourceId, const ReportWindows& windows, const CBbDataType* module = nullptr);
     ~CLxbbDocTemplate() override;
 
     // Opens the report (inDatabase: number and sub-table number in the year

@@ -25,10 +25,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
-#include "shell/COperEnv.h"
-#include "shell/COperatorRec.h"
 #include "shell/MainFrameState.h"
-#include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 
 #include <QDir>
@@ -65,12 +62,6 @@ int LabelNumber(const QString& label)
     return label.startsWith(QLatin1Char('(')) && digits > 0 ? value : -1;
 }
 
-bool IsOperator101()
-{
-    COperEnv* session = CurrentSession();
-    return session && session->GetOperatorNo() == kAdministratorNo;
-}
-
 // A pasted key element: a report number, or one level of a sub-table number.
 bool IsKeyElement(const QString& text)
 {
@@ -80,8 +71,9 @@ bool IsKeyElement(const QString& text)
 
 } // namespace
 
-CLxbbTree::CLxbbTree(QWidget* parent)
+CLxbbTree::CLxbbTree(const CBbDataType& module, QWidget* parent)
     : CLxTreeCtrl(parent)
+    , m_module(module)
 {
     setObjectName(QStringLiteral("CLxbbTree"));
     setRootIsDecorated(true);
@@ -132,7 +124,7 @@ bool CLxbbTree::Create(QWidget* parent, CDaoDatabase* db)
 
 CDaoDatabase* CLxbbTree::Database() const
 {
-    CDaoDatabase* db = m_db ? m_db : GetYearDatabase();
+    CDaoDatabase* db = m_db ? m_db : m_module.YearDatabase();
     return db && db->IsOpen() ? db : nullptr;
 }
 
@@ -350,7 +342,7 @@ bool CLxbbTree::AllowCommand(int id) const
     if (id == ID_CALCULATOR || id == ID_TREE_REFRESH || id == fw::ID_HELP) {
         return true;
     }
-    if (IsOperator101()) {
+    if (m_module.IsAdministratorOperator()) {
         return false;
     }
     QStringList path;
@@ -369,9 +361,9 @@ bool CLxbbTree::AllowCommand(int id) const
     case ID_PASTE_STRUCTURE:
         return depth >= 1 && IsClipboardFormatAvailable(ClipboardFormat);
     case ID_EXPORT_REPORTS:
-        return HasModuleRight(3, QStringLiteral("03"));
+        return m_module.HasReportRight(QStringLiteral("03"));
     case ID_LOAD_REPORTS:
-        return HasModuleRight(3, QStringLiteral("04"));
+        return m_module.HasReportRight(QStringLiteral("04"));
     case fw::ID_EDIT_CUT:
         return false;
     default:
@@ -489,10 +481,10 @@ void CLxbbTree::OnExchangeReports(int mode)
 {
     // The right is tested here too: the command may arrive without its menu.
     const int id = mode == 1 ? ID_LOAD_REPORTS : ID_EXPORT_REPORTS;
-    if (!HasModuleRight(3, mode == 1 ? QStringLiteral("04") : QStringLiteral("03")) || !IsCommandEnabled(id)) {
+    if (!m_module.HasReportRight(mode == 1 ? QStringLiteral("04") : QStringLiteral("03")) || !IsCommandEnabled(id)) {
         return;
     }
-    ReportExchangeDialog dialog(mode, Database(), this);
+    ReportExchangeDialog dialog(mode, Database(), m_module, this);
     dialog.DoModal();
     if (mode == 1) {
         OnRefresh();

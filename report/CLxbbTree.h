@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+class CBbDataType;
 class CDaoDatabase;
 struct ReportCatalogEntry;
 
@@ -28,10 +29,12 @@ public:
     enum : int { ClipboardFormat = 531 };
     enum : int { ImageRoot = 0, ImageMaster = 1, ImageMasterOpen = 2, ImageSubTable = 3 };
 
-    explicit CLxbbTree(QWidget* parent = nullptr);
+    // The tree asks the report module what it takes of the session.
+    explicit CLxbbTree(const CBbDataType& module, QWidget* parent = nullptr);
     ~CLxbbTree() override;
 
-    // Takes the year database (nullptr: the session's) and builds the window
+    // Takes the year database (nullptr: the session's, which the module
+    // answers) and builds the window
     // below parent; the items come with Fill.
     bool Create(QWidget* parent, CDaoDatabase* db = nullptr);
     // Rebuilds every item and selects the remembered key path.
@@ -75,6 +78,9 @@ public:
     // by the clipboard; false when nothing was pasted.
     bool PasteFromClipboard(bool structureOnly);
 
+protected:
+    const CBbDataType& Module() const { return m_module; }
+
 private:
     CDaoDatabase* Database() const;
     // rows: the sub-tables of one report.
@@ -87,5 +93,6 @@ private:
     void OnItemExpansion(QTreeWidgetItem* item, bool expanded);
     void MapTreeCommands();
 
+    const CBbDataType& m_module;
     CDaoDatabase* m_db = nullptr;
 };

@@ -14,9 +14,7 @@
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportCatalogEntry.h"
 #include "report/ReportTables.h"
-#include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 
 #include <QList>
 #include <QString>
@@ -243,7 +241,7 @@ bool CreateUnitSubTables(int number, const QString& parent, CDaoDatabase* db, Us
 {
     refusal = {};
     // Without an application there are no modules to make the tables.
-    if (CurrentSession() == nullptr || RefuseWhenItHasSubTables(number, parent, db, refusal)) {
+    if (ModuleDataTypes().isEmpty() || RefuseWhenItHasSubTables(number, parent, db, refusal)) {
         return false;
     }
     RunInTransaction(db, [&] { NotifyModules(1, QStringLiteral("%1 %2").arg(number).arg(parent)); });

@@ -26,10 +26,8 @@
 #include "report/ReportTables.h"
 #include "shell/BackupRestore.h"
 #include "shell/CLxMDBBak.h"
-#include "shell/COperEnv.h"
 #include "shell/Installation.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "ui/AskExportFile.h"
 
 #include <QDir>
@@ -414,7 +412,7 @@ std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch(ScratchUse 
     auto scratch = std::make_unique<Scratch>();
     const QString path = scratch->dir.IsValid() ? scratch->Path() : QDir::tempPath() + QStringLiteral("/BbDataMDB.bbdata");
     // The scratch file takes the tables of the running application's modules.
-    bool made = scratch->dir.IsValid() && CurrentSession() != nullptr;
+    bool made = scratch->dir.IsValid() && !ModuleDataTypes().isEmpty();
     if (made && use == ForExport) {
         made = CreateDatabase(&scratch->db, path);
         if (made) {

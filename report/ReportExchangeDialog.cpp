@@ -1,12 +1,11 @@
 #include "report/ReportExchangeDialog.h"
 
 #include "platform/fw/ModalSeam.h"
+#include "report/CBbDataType.h"
 #include "report/CBbExChangeTree.h"
 #include "report/ReportExchangeList.h"
 #include "report/ReportOpenPasswordDialog.h"
 #include "resources/Resource.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
@@ -29,10 +28,11 @@ const QString kExtension = QStringLiteral("bbdata");
 
 } // namespace
 
-ReportExchangeDialog::ReportExchangeDialog(int mode, CDaoDatabase* yearDb, QWidget* parent)
+ReportExchangeDialog::ReportExchangeDialog(int mode, CDaoDatabase* yearDb, const CBbDataType& module, QWidget* parent)
     : CLxDlg(IDD_REPORT_EXCHANGE, parent)
     , nExchangeMode(mode == 1 ? 1 : 0)
-    , m_yearDb(yearDb ? yearDb : GetYearDatabase())
+    , m_module(module)
+    , m_yearDb(yearDb ? yearDb : module.YearDatabase())
     , m_exchange(m_yearDb)
 {
     m_exchange.m_ask = AskUser;
@@ -46,7 +46,7 @@ ReportExchangeDialog::ReportExchangeDialog(int mode, CDaoDatabase* yearDb, QWidg
 
     m_list = new ReportExchangeList(nExchangeMode, m_exchange, sReportingUnit, m_yearDb, this);
     fw::SetControlId(m_list, IDC_EXCHANGE_LIST);
-    m_tree = new CBbExChangeTree(nExchangeMode, *m_list, this);
+    m_tree = new CBbExChangeTree(nExchangeMode, *m_list, m_module, this);
     fw::SetControlId(m_tree, IDC_EXCHANGE_TREE);
 
     m_unitEdit = new CFilterEdit(this);
@@ -87,9 +87,7 @@ bool ReportExchangeDialog::OnInitDialog()
         setWindowTitle(QStringLiteral("导出报表"));
         sReportingUnit = ReportExchange::LoadSetting(2);
         if (sReportingUnit.isEmpty()) {
-            if (COperEnv* session = CurrentSession()) {
-                sReportingUnit = session->GetUnitName();
-            }
+            sReportingUnit = m_module.UnitName();
         }
     }
     m_unitEdit->setText(sReportingUnit);
@@ -104,7 +102,7 @@ bool ReportExchangeDialog::OnInitDialog()
 
 bool ReportExchangeDialog::HasModeRight() const
 {
-    return HasModuleRight(3, nExchangeMode == 1 ? QStringLiteral("04") : QStringLiteral("03"));
+    return m_module.HasReportRight(nExchangeMode == 1 ? QStringLiteral("04") : QStringLiteral("03"));
 }
 
 void ReportExchangeDialog::OnBrowse()

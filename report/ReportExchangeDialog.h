@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class CBbDataType;
 class CBbExChangeTree;
 class CDaoDatabase;
 class CFilterEdit;
@@ -17,7 +18,9 @@ class ReportExchangeList;
 class ReportExchangeDialog : public CLxDlg {
     Q_OBJECT
 public:
-    ReportExchangeDialog(int mode, CDaoDatabase* yearDb, QWidget* parent = nullptr);
+    // yearDb nullptr: the session's; the module answers it, the rights and
+    // the unit's name.
+    ReportExchangeDialog(int mode, CDaoDatabase* yearDb, const CBbDataType& module, QWidget* parent = nullptr);
     ~ReportExchangeDialog() override;
 
     bool OnInitDialog() override;
@@ -46,6 +49,7 @@ private:
     void OnTargetsChanged(const QString& key);
     bool HasModeRight() const;
 
+    const CBbDataType& m_module;
     CDaoDatabase* m_yearDb;
     ReportExchange m_exchange;
     QLineEdit* m_fileEdit = nullptr;

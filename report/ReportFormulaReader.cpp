@@ -10,9 +10,8 @@
 #include "report/CellText.h"
 #include "shell/CCaculateChild.h"
 #include "shell/OpenedReportCache.h"
-#include "shell/Session.h"
 
-bool ReportFormulaReader::Read(const QString& reference, int& rows, int& columns, QStringList& cells, UserMessage* why)
+bool ReportFormulaReader::Read(const QString& reference, CDaoDatabase* yearDb, int& rows, int& columns, QStringList& cells, UserMessage* why)
 {
     CLxbbData grid;
     const QString extension = GetFileExt(reference);
@@ -28,7 +27,7 @@ bool ReportFormulaReader::Read(const QString& reference, int& rows, int& columns
             return false;
         }
         CDaoDatabase own;
-        CDaoDatabase* db = GetYearDatabase();
+        CDaoDatabase* db = yearDb;
         if (!file.isEmpty() && !(db && db->IsOpen() && CCaculateChild::SameFile(file, db->GetName()))) {
             db = CCaculateChild::OpenFormulaDataFile(&own, file) ? &own : nullptr;
         }

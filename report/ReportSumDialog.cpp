@@ -80,7 +80,7 @@ QString WithCrLf(QString text)
 ReportSumDialog::ReportSumDialog(CLxbbDoc* doc, QWidget* parent)
     : CLxDlg(IDD_REPORT_SUM, parent)
     , m_doc(doc)
-    , m_reader(std::make_unique<ReportSourceReader>())
+    , m_reader(std::make_unique<ReportSourceReader>(doc->Database()))
 {
     setWindowTitle(QStringLiteral("报表汇总"));
     const CLxbbData& g = doc->bbData;
@@ -174,6 +174,7 @@ ReportSumProgram::Target ReportSumDialog::ProgramTarget() const
     ReportSumProgram::Target target;
     const CDaoDatabase* db = m_doc->Database();
     target.yearFile = db ? db->GetName() : QString();
+    target.yearDb = m_doc->Database();
     const ProductIdentity* product = CurrentProduct();
     target.extension = product && !product->dataFileExt.isEmpty() ? product->dataFileExt : QStringLiteral("qkd");
     target.nNo = m_doc->nNo;

@@ -14,7 +14,6 @@
 #include "report/ReportFormulaReader.h"
 #include "shell/CCaculateChild.h"
 #include "shell/OpenedReportCache.h"
-#include "shell/Session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -332,7 +331,7 @@ bool ReportSumProgram::RunBlock(const Block& block, QStringList& sources, QSet<Q
         WalkFolders(location, folders, seenFolders);
     }
 
-    CDaoDatabase* session = GetYearDatabase();
+    CDaoDatabase* session = m_target.yearDb;
     QSet<QString> seenFiles;
     for (const QString& folder : folders) {
         for (const Range& yr : yearRanges) {
@@ -447,7 +446,10 @@ QStringList ReportSumProgram::SplitSources(const QString& text)
 
 // ---- Reading sources ------------------------------------------------------
 
-ReportSourceReader::ReportSourceReader() = default;
+ReportSourceReader::ReportSourceReader(CDaoDatabase* yearDb)
+    : m_yearDb(yearDb)
+{
+}
 
 ReportSourceReader::~ReportSourceReader() = default;
 
@@ -460,7 +462,7 @@ void ReportSourceReader::Close()
 
 CDaoDatabase* ReportSourceReader::Database(const QString& file, Result& refusal)
 {
-    CDaoDatabase* session = GetYearDatabase();
+    CDaoDatabase* session = m_yearDb;
     if (session && session->IsOpen() && CCaculateChild::SameFile(file, session->GetName())) {
         return session;
     }

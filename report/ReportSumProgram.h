@@ -32,6 +32,7 @@ public:
     // The report the sources are added into, which gives the defaults.
     struct Target {
         QString yearFile;   // the open year file
+        CDaoDatabase* yearDb = nullptr;  // its connection, which reads it (nullptr: opened anew)
         QString extension;  // the system's year-file extension
         int nNo = 0;
         QString sSubNo;     // levels joined by "\"
@@ -76,7 +77,8 @@ private:
 // another; the session's own year file is read on its connection.
 class ReportSourceReader {
 public:
-    ReportSourceReader();
+    // yearDb: the session's open year file (nullptr: none).
+    explicit ReportSourceReader(CDaoDatabase* yearDb);
     ~ReportSourceReader();
     ReportSourceReader(const ReportSourceReader&) = delete;
     ReportSourceReader& operator=(const ReportSourceReader&) = delete;
@@ -93,6 +95,7 @@ public:
 private:
     CDaoDatabase* Database(const QString& file, Result& refusal);
 
+    CDaoDatabase* m_yearDb;
     std::unique_ptr<CDaoDatabase> m_db;
     QString m_file;  // canonical path of the open one
     bool m_failed = false;

@@ -1,6 +1,7 @@
 #include "report_editor/ReportSumCommands.h"
 
 #include "platform/fw/ModalSeam.h"
+#include "report/CBbDataType.h"
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report/CellText.h"
@@ -10,7 +11,6 @@
 #include "report_editor/ReportCalcDialog.h"
 #include "resources/ReportCalcIds.h"
 #include "resources/ReportSumIds.h"
-#include "shell/Session.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ bool ReportSumCommands::CanSum() const
     }
     // Summation reads the reports of other account sets into this one, as
     // loading reports does: it needs the report right "04" (载入报表).
-    if (!HasModuleRight(3, QStringLiteral("04"))) {
+    if (!doc->Module() || !doc->Module()->HasReportRight(QStringLiteral("04"))) {
         return false;
     }
     return !doc->bInDatabase || (doc->nNo > 0 && !doc->sSubNo.isEmpty());

@@ -13,6 +13,7 @@
 #include "shell/COperEnv.h"
 #include "shell/FetchConditions.h"
 #include "core/Condition.h"
+#include "shell/Session.h"
 #include "tests/common/NarrowedTables.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
@@ -44,7 +45,7 @@ public:
                            UserMessage* why) override
     {
         ++g_reads;
-        return ReportFormulaReader::Read(reference, rows, columns, cells, why);
+        return ReportFormulaReader::Read(reference, GetYearDatabase(), rows, columns, cells, why);
     }
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
                             int* type) override

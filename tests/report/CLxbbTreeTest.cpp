@@ -1,4 +1,5 @@
 #include "core/VarSet.h"
+#include "report/CBbDataType.h"
 #include "report/CLxbbTree.h"
 
 #include "core/DatabaseAccess.h"
@@ -79,7 +80,7 @@ protected:
         AddReportTables(db());
         CreateOperatorTables(&db());
         SetOperator(QStringLiteral("102"), {});
-        tree = std::make_unique<CLxbbTree>();
+        tree = std::make_unique<CLxbbTree>(module);
         tree->Create(nullptr, &db());
     }
     void TearDown() override
@@ -156,6 +157,7 @@ protected:
 
     QString root;
     std::unique_ptr<CLxApp> app;
+    CBbDataType module;
     std::unique_ptr<CLxbbTree> tree;
 };
 

@@ -221,6 +221,7 @@ protected:
 
     QString root;
     std::unique_ptr<ExchangeApp> app;
+    CBbDataType module;
     CDaoDatabase other;
     std::unique_ptr<TempFolder> temp;
 };
@@ -277,7 +278,7 @@ TEST_F(ReportExchangeTest, TheProposedFileNameKeepsNoPathOfTheUnitsName)
     }
     // The export dialog proposes it when the unit is typed and 浏览 is pressed.
     lxtest::UiScript ui;
-    ReportExchangeDialog dialog(0, home());
+    ReportExchangeDialog dialog(0, home(), module);
     ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
         QLineEdit* unit = lxtest::Edit(dialog, IDC_EXCHANGE_UNIT);
         unit->setFocus();
@@ -1155,7 +1156,7 @@ TEST_F(ReportExchangeTest, ExportDialogAddsFromTheTreeAndWritesTheFile)
     StoreReport(*home(), 6, QStringLiteral("密表"), 2, 1, {}, QString(), QStringLiteral("pw1"));
     const QString file = FilePath(QStringLiteral("dlg.bbdata"));
     lxtest::UiScript ui;
-    ReportExchangeDialog dialog(0, home());
+    ReportExchangeDialog dialog(0, home(), module);
     ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("导出报表"));
         lxtest::Click(dialog, IDC_EXCHANGE_BROWSE);
@@ -1206,7 +1207,7 @@ TEST_F(ReportExchangeTest, LoadDialogShowsThePlanEditsTargetsAndLoads)
                            file));
     StoreReport(*home(), 8, QStringLiteral("八"), 2, 1, {});
     lxtest::UiScript ui;
-    ReportExchangeDialog dialog(1, home());
+    ReportExchangeDialog dialog(1, home(), module);
     QString scratch;
     ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("载入报表"));
@@ -1247,7 +1248,7 @@ TEST_F(ReportExchangeTest, RightsAreCheckedInTheCommandAndInOK)
 {
     StoreReport(*home(), 5, QStringLiteral("收支表"), 2, 1, {});
     SetOperator(QStringLiteral("102"), {QStringLiteral("0304")});
-    CLxbbTree tree;
+    CLxbbTree tree(module);
     tree.Create(nullptr, home());
     tree.Fill();
     {
@@ -1264,7 +1265,7 @@ TEST_F(ReportExchangeTest, RightsAreCheckedInTheCommandAndInOK)
     }
     const QByteArray before = lxtest::FileDigest(home()->GetName());
     lxtest::UiScript ui;
-    ReportExchangeDialog dialog(0, home());
+    ReportExchangeDialog dialog(0, home(), module);
     ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
         ASSERT_TRUE(dialog.Tree()->SelectKey(QStringLiteral("5")));
         dialog.Tree()->OnOpen();
@@ -1292,7 +1293,7 @@ TEST_F(ReportExchangeTest, ContextMenusOfTheTreeAndTheList)
         return out;
     };
     for (int mode : {0, 1}) {
-        ReportExchangeDialog dialog(mode, home());
+        ReportExchangeDialog dialog(mode, home(), module);
         const QStringList tree = texts(IDR_TREE_CONTEXT, [&](fw::Menu& m) { dialog.Tree()->PrepareContextMenu(m); });
         const QStringList list = texts(IDR_LIST_CONTEXT, [&](fw::Menu& m) { dialog.List()->PrepareContextMenu(m); });
         const QStringList expectedTree =

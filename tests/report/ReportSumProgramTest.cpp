@@ -41,6 +41,7 @@ protected:
         outsideFile = outside + QStringLiteral("/2026.qkd");
         MakeSourceFile(outsideFile, 3, 2, {{QStringLiteral("1"), kValues}});
         target.yearFile = own;
+        target.yearDb = app.GetYearDatabase();
         target.extension = QStringLiteral("qkd");
         target.nNo = sumtest::kReport;
         target.sSubNo = QStringLiteral("1");
@@ -207,7 +208,7 @@ TEST_F(SumProgramTest, AYearFileThatDoesNotOpenIsNamedAndSkipped)
     EXPECT_EQ(notices, QStringList({QStringLiteral("打开数据库%1失败！").arg(broken)}));
     EXPECT_EQ(lxtest::ReadFile(broken), QByteArray("no database here"));
 
-    ReportSourceReader reader;
+    ReportSourceReader reader(app.GetYearDatabase());
     OpenedReportCache record;
     EXPECT_EQ(reader.Load(Source(broken, "1"), record), ReportSourceReader::NotLoaded);
     EXPECT_EQ(reader.Load(Source(broken, "2"), record), ReportSourceReader::NotLoaded);
@@ -240,7 +241,7 @@ TEST_F(SumProgramTest, NoSourceFileIsChanged)
     }
     const QStringList sources = Run(Program(QStringLiteral("账套位置 ROOT\r\n年度 2025:2026\r\n子表号 *")));
     EXPECT_EQ(sources.size(), 9);
-    ReportSourceReader reader;
+    ReportSourceReader reader(app.GetYearDatabase());
     for (const QString& s : sources + QStringList{Source(outsideFile, "1")}) {
         OpenedReportCache record;
         reader.Load(s, record);
@@ -253,7 +254,7 @@ TEST_F(SumProgramTest, NoSourceFileIsChanged)
 
 TEST_F(SumProgramTest, SourceReaderOpensEachYearFileOnce)
 {
-    ReportSourceReader reader;
+    ReportSourceReader reader(app.GetYearDatabase());
     const struct {
         QString reference;
         ReportSourceReader::Result result;
@@ -291,7 +292,7 @@ TEST_F(SumProgramTest, OnlyYearFilesBelowTheDataRootAreRead)
     const QString walkOut = root + QStringLiteral("/u1/2026.qkd\\..\\..\\..\\") + QFileInfo(outside).fileName() +
                             QStringLiteral("\\2026.qkd");
     const QString walkIn = root + QStringLiteral("/u2/u3\\..\\2026.qkd");
-    ReportSourceReader reader;
+    ReportSourceReader reader(app.GetYearDatabase());
     const struct {
         QString reference;
         ReportSourceReader::Result result;

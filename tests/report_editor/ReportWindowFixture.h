@@ -4,6 +4,7 @@
 // opens one.
 #include "platform/fw/App.h"
 #include "platform/fw/MainFrame.h"
+#include "report/CBbDataType.h"
 #include "report/CLxbbDoc.h"
 #include "report/CLxbbDocTemplate.h"
 #include "report_editor/CLxbbChildFrm.h"
@@ -29,7 +30,7 @@ protected:
         ASSERT_TRUE(main->LoadFrame(IDR_MAINFRAME));
         main->resize(900, 700);
         main->show();
-        docTemplate = new CLxbbDocTemplate(IDR_REPORT, windows);
+        docTemplate = new CLxbbDocTemplate(IDR_REPORT, windows, &module);
         app.AddDocTemplate(docTemplate);
     }
 
@@ -59,6 +60,7 @@ protected:
     }
 
     CLxApp app;
+    CBbDataType module;
     fw::MainFrame* main = nullptr;
     CLxbbDocTemplate* docTemplate = nullptr;
     CLxbbChildFrm* frame = nullptr;
