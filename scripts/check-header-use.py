@@ -9,14 +9,9 @@ import os
 import re
 import sys
 
-args = sys.argv[1:]
-root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-if args[:1] == ['--root']:
-    root, args = args[1], args[2:]
-os.chdir(root)
-product = ['core', 'ui', 'shell', 'forms', 'ledger', 'vouchers', 'books', 'report', 'report_editor', 'fiscal',
-           'multidim', 'assets', 'budget', 'treasury', 'app', 'platform', 'resources']
-product = [f for f in product if os.path.isdir(f)]
+from productfolders import open_root
+
+product, args = open_root()
 folders = args or product
 include = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
