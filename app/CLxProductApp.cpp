@@ -153,7 +153,7 @@ void CLxProductApp::OnVariableTable()
 void CLxProductApp::OnMonthClose()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        MonthCloseDialog dialog(db);
+        MonthCloseDialog dialog(db, GetOperEnv().GetYear());
         dialog.DoModal();
     }
 }

@@ -6,8 +6,6 @@
 #include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 
 #include <QCheckBox>
@@ -44,10 +42,10 @@ QRadioButton* Radio(int id, const QString& text, QWidget* parent)
 
 } // namespace
 
-BalanceQueryDialog::BalanceQueryDialog(int accounts, CDaoDatabase* db, const QString& startDate, const QString& endDate,
-                                       const QString& accountCode, const QString& scope, int includeUnreviewed,
-                                       int secondState, int dropBalanced, int dropZeroMovement, int balanceOnly,
-                                       int dialogId, QWidget* parent)
+BalanceQueryDialog::BalanceQueryDialog(int accounts, CDaoDatabase* db, const QString& yearText,
+                                       const QString& startDate, const QString& endDate, const QString& accountCode,
+                                       const QString& scope, int includeUnreviewed, int secondState, int dropBalanced,
+                                       int dropZeroMovement, int balanceOnly, int dialogId, QWidget* parent)
     : CLxDlg(dialogId, parent)
     , m_startDate(startDate)
     , m_endDate(endDate)
@@ -61,11 +59,9 @@ BalanceQueryDialog::BalanceQueryDialog(int accounts, CDaoDatabase* db, const QSt
     , m_dropZeroMovement(dropZeroMovement)
     , m_accounts(accounts)
     , m_db(db)
+    , m_yearText(yearText)
 {
     setWindowTitle(dialogId == IDD ? QStringLiteral("账簿余额发生额查询") : QStringLiteral("打开余额及发生额表"));
-    if (COperEnv* session = CurrentSession()) {
-        m_yearText = QString::number(session->GetYear());
-    }
     SplitDates();
 
     m_year = Label(QString(), this);

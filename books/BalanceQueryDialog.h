@@ -41,10 +41,11 @@ public:
     };
 
     // Dates are eight digits; scope "0" is the whole subtree, any other the
-    // next level. dialogId is 870 here, a subclass passes its own.
-    BalanceQueryDialog(int accounts, CDaoDatabase* db, const QString& startDate, const QString& endDate,
-                       const QString& accountCode, const QString& scope, int includeUnreviewed, int secondState,
-                       int dropBalanced, int dropZeroMovement, int balanceOnly, int dialogId = IDD,
+    // next level. yearText: the open year as the dialog shows it. dialogId is
+    // 870 here, a subclass passes its own.
+    BalanceQueryDialog(int accounts, CDaoDatabase* db, const QString& yearText, const QString& startDate,
+                       const QString& endDate, const QString& accountCode, const QString& scope, int includeUnreviewed,
+                       int secondState, int dropBalanced, int dropZeroMovement, int balanceOnly, int dialogId = IDD,
                        QWidget* parent = nullptr);
     ~BalanceQueryDialog() override;
 

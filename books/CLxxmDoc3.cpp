@@ -208,6 +208,17 @@ void CLxxmDoc3::LoadRows()
     ComputeInterestTable();
 }
 
+QString CLxxmDoc3::OperatorNo() const
+{
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
+}
+
+bool CLxxmDoc3::HasRight(const QString& code) const
+{
+    return HasRightCode(code);
+}
+
 QString CLxxmDoc3::Journal() const
 {
     return m_nModule == 1 ? QStringLiteral("P0") : QStringLiteral("PX");

@@ -43,6 +43,10 @@ public:
 
     QString Journal() const;
     QString AccountTable() const;
+    // The session's operator and his four-character rights, asked at the
+    // moment of use: a login changes them under an open table.
+    QString OperatorNo() const;
+    bool HasRight(const QString& code) const;
     // The cell of a column number in a row; "" when the column is not shown.
     QString RowCell(int row, int columnId) const;
     QString ValueCell(int row, int cell) const;

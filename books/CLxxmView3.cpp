@@ -18,7 +18,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 
 #include <algorithm>
@@ -174,10 +173,10 @@ bool CLxxmView3::IsContextCommandEnabled(int command)
         return doc && Cursor().InText() && CodeColumnShown() && HasSubAccounts(RowCode(Cursor().nCurRow()));
     case ID_LEDGER:
         return doc && Cursor().InText() &&
-               HasRightCode(doc->m_nModule == 1 ? QStringLiteral("0101") : QStringLiteral("0201"));
+               doc->HasRight(doc->m_nModule == 1 ? QStringLiteral("0101") : QStringLiteral("0201"));
     case ID_POST_INTEREST:
         return doc && doc->m_nModule == kPostingModule && m_postingAllowed && CodeColumnShown() &&
-               doc->FindShownColumn(CLxxmDoc3::kInterestColumn) >= 0 && HasRightCode(QStringLiteral("0213"));
+               doc->FindShownColumn(CLxxmDoc3::kInterestColumn) >= 0 && doc->HasRight(QStringLiteral("0213"));
     default: return true;
     }
 }
@@ -305,7 +304,7 @@ void CLxxmView3::OnPostInterest()
     CLxxmDoc3* doc = GetInterestDocument();
     // The module and the right are checked here as well: a key or a script
     // reaches the handler without the menu's enabling.
-    if (!doc || doc->m_nModule != kPostingModule || !m_postingAllowed || !HasRightCode(QStringLiteral("0213"))) {
+    if (!doc || doc->m_nModule != kPostingModule || !m_postingAllowed || !doc->HasRight(QStringLiteral("0213"))) {
         return;
     }
     InterestPostDialog dialog(doc->m_pDatabase, doc->m_endDate);
@@ -327,7 +326,8 @@ void CLxxmView3::OnPostInterest()
     }
     try {
         if (PostInterestRows(doc->m_pDatabase, dialog.m_postingDate, dialog.m_summary, codes, interests,
-                             doc->Journal(), doc->m_debitDirection, nullptr, AskUser) != InterestPosting::Posted) {
+                             doc->Journal(), doc->m_debitDirection, doc->OperatorNo(), nullptr,
+                             AskUser) != InterestPosting::Posted) {
             return;
         }
     } catch (const CDaoException& e) {

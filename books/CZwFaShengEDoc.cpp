@@ -138,8 +138,8 @@ void CZwFaShengEDoc::InitQueryParameters()
 
 bool CZwFaShengEDoc::AskQueryParameters(int)
 {
-    BalanceQueryDialog dlg(m_nModule == 1 ? 1 : 0, m_pDatabase, m_startDate, m_endDate, m_accountCode, m_scope,
-                           m_includeUnreviewed, m_secondState, m_dropBalanced, m_dropZeroMovement,
+    BalanceQueryDialog dlg(m_nModule == 1 ? 1 : 0, m_pDatabase, YearText(), m_startDate, m_endDate, m_accountCode,
+                           m_scope, m_includeUnreviewed, m_secondState, m_dropBalanced, m_dropZeroMovement,
                            m_withMovements ? 0 : 1, BalanceQueryDialog::IDD);
     if (dlg.DoModal() != fw::IDOK) {
         return false;

@@ -689,3 +689,9 @@ QString CZwSanLDoc::SplitHeaderText(const QString& text) const
     const QString upper = GbkLeft(text, bytes / 2);
     return upper + QLatin1Char('\\') + text.mid(upper.size());
 }
+
+bool CZwSanLDoc::MayViewVouchers() const
+{
+    // The vouchers are the general ledger's (module 1).
+    return HasModuleRight(1, QStringLiteral("14"));
+}

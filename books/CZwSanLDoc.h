@@ -80,6 +80,9 @@ public:
     // Cells left empty by the row output stay empty (no balance on year
     // totals); the others take their column's decimals.
     void FormatNumberColumns() override;
+    // The session's operator may see the vouchers behind the rows: the
+    // general ledger's right 14, asked at the moment of use.
+    bool MayViewVouchers() const;
 
     // ---- the ledger's own steps (subclasses replace them) -------------------------
     // Current account, full name, period caption, format, auxiliary name,

@@ -11,7 +11,6 @@
 #include "resources/BookViewIds.h"
 #include "resources/FormResource.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "ui/CPrintInfo.h"
 #include "ui/PrintDC.h"
 
@@ -329,8 +328,7 @@ bool CZwSanLView::IsContextCommandEnabled(int command)
 bool CZwSanLView::CanViewVoucher() const
 {
     const CZwSanLDoc* doc = GetLedgerDocument();
-    if (!doc || !FindDataType(kLedgerModule) || !HasModuleRight(kLedgerModule, QStringLiteral("14")) ||
-        !Cursor().InText()) {
+    if (!doc || !FindDataType(kLedgerModule) || !doc->MayViewVouchers() || !Cursor().InText()) {
         return false;
     }
     // Posted interest carries the voucher number '0': no voucher stands behind it.

@@ -11,8 +11,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/DaoTypes.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 
 #include <QList>
 
@@ -27,17 +25,11 @@ struct Entry {
     double interest = 0.0;
 };
 
-QString OperatorNo()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
-
 } // namespace
 
 InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, const QString& summary,
                                  const QStringList& codes, const QStringList& interestTexts, const QString& journal,
-                                 int debitDirection, int* posted, const UserQuestion& ask)
+                                 int debitDirection, const QString& operatorNo, int* posted, const UserQuestion& ask)
 {
     if (posted) {
         *posted = 0;
@@ -92,7 +84,6 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
         return InterestPosting::Declined;
     }
 
-    const QString operatorNo = OperatorNo();
     RunInTransaction(db, [&] {
         for (const Entry& e : entries) {
             const int line = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From %1 Where KNO=? And T=?")

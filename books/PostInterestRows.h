@@ -17,7 +17,8 @@ enum class InterestPosting { Posted, Declined };
 // date and summary are already in the journal for any of the accounts, `ask`
 // is put the question first; No, or no asker, posts nothing (Declined).
 // journal: "P0" posts to the accounts' journal, any other name to the item
-// chart's PX.
+// chart's PX. The rows carry operatorNo as their maker.
 InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, const QString& summary,
                                  const QStringList& codes, const QStringList& interestTexts, const QString& journal,
-                                 int debitDirection, int* posted = nullptr, const UserQuestion& ask = {});
+                                 int debitDirection, const QString& operatorNo, int* posted = nullptr,
+                                 const UserQuestion& ask = {});

@@ -190,7 +190,8 @@ bool PmRow::SaveOpeningBalance(const DimLevels& levels, CDaoDatabase* db, const 
         Insert(0, 0, db);
         const double total = SelectDouble(
             db, QStringLiteral("Select iif(Count(*)>0,Sum(f*my),0) From PM Where KNO=? And JC='0' And Cer=''"), {KNO});
-        OpeningBalance(1).WriteOpeningBalance(KNO, total < 0 ? -1 : 1, 0, std::fabs(total), db);
+        OpeningBalance(1).WriteOpeningBalance(KNO, total < 0 ? -1 : 1, 0, std::fabs(total),
+                                              author ? *author : OpeningEntryAuthor{}, db);
     });
     return true;
 }

@@ -7,6 +7,7 @@
 #include "books/ComputeBalanceTable.h"
 #include "books/LedgerQuery.h"
 #include "core/UserMessage.h"
+#include "ledger/OpeningBalance.h"
 
 #include <QList>
 #include <QString>
@@ -27,12 +28,6 @@ class UnitConsolidationHooks;
 
 using PmRowArray = QList<PmRow>;
 
-// Who enters an opening row: the operator, and whether the year was carried
-// over from an earlier year's file (the row then reads "上 年 结 转").
-struct OpeningEntryAuthor {
-    QString operatorNo;
-    bool carriedOver = false;
-};
 
 class PmRow {
 public:

@@ -15,10 +15,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-AccountAttributeDialog::AccountAttributeDialog(int kind, CDaoDatabase* db, const QString& level,
-                                               const QStringList& codes, QWidget* parent)
+AccountAttributeDialog::AccountAttributeDialog(int kind, CDaoDatabase* db, const ChartAccess& access,
+                                               const QString& level, const QStringList& codes, QWidget* parent)
     : CLxDlg(IDD, parent)
-    , m_accounts(kind, db)
+    , m_accounts(kind, db, access)
     , m_level(level)
     , m_codes(codes)
 {

@@ -30,8 +30,8 @@ public:
         IDC_DEBIT_COLUMN = 1048,
     };
 
-    AccountAttributeDialog(int kind, CDaoDatabase* db, const QString& level, const QStringList& codes,
-                           QWidget* parent = nullptr);
+    AccountAttributeDialog(int kind, CDaoDatabase* db, const ChartAccess& access, const QString& level,
+                           const QStringList& codes, QWidget* parent = nullptr);
     ~AccountAttributeDialog() override;
 
     bool OnInitDialog() override;

@@ -30,10 +30,10 @@ double Number(const QString& text)
 
 } // namespace
 
-AccountEditDialog::AccountEditDialog(int kind, CDaoDatabase* db, const QString& level, const QString& code,
-                                     bool isNew, QWidget* parent)
+AccountEditDialog::AccountEditDialog(int kind, CDaoDatabase* db, const ChartAccess& access, const QString& level,
+                                     const QString& code, bool isNew, QWidget* parent)
     : PlacementDialog(IDD, parent)
-    , m_accounts(kind, db)
+    , m_accounts(kind, db, access)
     , m_formerCode(code)
     , m_prefix(level.isEmpty() ? QString() : level + QLatin1Char('-'))
     , m_isNew(isNew)

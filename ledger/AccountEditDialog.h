@@ -34,9 +34,10 @@ public:
     };
 
     // code: the account to change, or for a new one the account selected in
-    // the list ("" for none); level: the list's current level.
-    AccountEditDialog(int kind, CDaoDatabase* db, const QString& level, const QString& code, bool isNew,
-                      QWidget* parent = nullptr);
+    // the list ("" for none); level: the list's current level; access: the
+    // list's, whose author writes the opening balance.
+    AccountEditDialog(int kind, CDaoDatabase* db, const ChartAccess& access, const QString& level, const QString& code,
+                      bool isNew, QWidget* parent = nullptr);
     ~AccountEditDialog() override;
 
     void SetOpeningMode(bool on) { m_openingMode = on; }

@@ -8,6 +8,9 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
+#include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 
 #include <QAbstractItemView>
@@ -44,14 +47,29 @@ QLabel* MakeLabel(QWidget* parent, int id, const QString& text)
     return label;
 }
 
+// The chart's rights of the session's operator and the author of the
+// opening balances he writes, as the list opens.
+ChartAccess SessionChartAccess(int kind)
+{
+    ChartAccess access;
+    access.mayMaintain = HasRightCode(kind != CZwSubt::kAccounts ? QStringLiteral("0211")
+                                      : FindDataType(1)          ? QStringLiteral("0111")
+                                                                 : QStringLiteral("0702"));
+    if (COperEnv* session = CurrentSession()) {
+        access.author.operatorNo = session->GetOperatorNo();
+        access.author.carriedOver = !session->GetAdjacentYearFile(true).isEmpty();
+    }
+    return access;
+}
+
 } // namespace
 
 AccountListDialog::AccountListDialog(CDaoDatabase* db, const AccountListOptions& setup, QWidget* parent)
     : CodeListDialog(IDD, IDC_LIST, db, setup.pickPolicy, parent), m_includeUnreviewed(setup.includeUnreviewed),
       m_ownAccount(setup.ownAccount), m_multiColumn(setup.multiColumn), m_hideEmptyColumns(setup.hideEmptyColumns),
       m_dateOnContinuation(setup.dateOnContinuation), m_firstPageColumns(setup.firstPageColumns),
-      m_withSubBooks(setup.withSubBooks), m_accounts(setup.kind, db), m_queryMode(setup.queryMode),
-      m_openingMode(setup.openingMode && !setup.queryMode)
+      m_withSubBooks(setup.withSubBooks), m_accounts(setup.kind, db, SessionChartAccess(setup.kind)),
+      m_queryMode(setup.queryMode), m_openingMode(setup.openingMode && !setup.queryMode)
 {
     QString start = setup.initialCode;
     if (start.endsWith(QLatin1Char('-'))) {
@@ -489,7 +507,7 @@ bool AccountListDialog::EditItem(QString& code, bool isNew)
     if (!m_maintenanceRight) {
         return false;
     }
-    AccountEditDialog dialog(Kind(), Database(), CurrentLevel(), code, isNew, this);
+    AccountEditDialog dialog(Kind(), Database(), m_accounts.Access(), CurrentLevel(), code, isNew, this);
     dialog.SetOpeningMode(m_openingMode);
     dialog.SetDirection(m_lastDirection);
     if (dialog.DoModal() != fw::IDOK) {
@@ -530,7 +548,7 @@ void AccountListDialog::RunAttributes()
     }
     QStringList codes;
     CodeList().GetSelectedTexts(codes);
-    AccountAttributeDialog dialog(Kind(), Database(), CurrentLevel(), codes, this);
+    AccountAttributeDialog dialog(Kind(), Database(), m_accounts.Access(), CurrentLevel(), codes, this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }

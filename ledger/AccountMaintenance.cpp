@@ -14,7 +14,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxLog.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 
 #include <algorithm>
@@ -50,7 +49,10 @@ int ParamInt(CDaoDatabase* db, int cs, int csn)
 
 } // namespace
 
-AccountMaintenance::AccountMaintenance(int kind, CDaoDatabase* db) : m_kind(kind), m_db(db) {}
+AccountMaintenance::AccountMaintenance(int kind, CDaoDatabase* db, const ChartAccess& access)
+    : m_kind(kind), m_db(db), m_access(access)
+{
+}
 
 QString AccountMaintenance::Table() const
 {
@@ -72,14 +74,6 @@ CZwSubt AccountMaintenance::Record(const QString& code) const
     CZwSubt record(m_kind);
     record.Code() = code;
     return record;
-}
-
-bool AccountMaintenance::HasMaintenanceRight() const
-{
-    if (m_kind != CZwSubt::kAccounts) {
-        return HasRightCode(QStringLiteral("0211"));
-    }
-    return HasRightCode(FindDataType(1) ? QStringLiteral("0111") : QStringLiteral("0702"));
 }
 
 bool AccountMaintenance::AttributesOffered() const
@@ -309,7 +303,7 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
         }
         if (entry.writeOpening && std::fabs(entry.amount) > 0.0001) {
             const bool opened = RunInTransactionIf(m_db, [&] {
-                if (!writer.WriteOpeningBalance(fullCode, entry.direction, 0, entry.amount, m_db)) {
+                if (!writer.WriteOpeningBalance(fullCode, entry.direction, 0, entry.amount, m_access.author, m_db)) {
                     return false;
                 }
                 LogChange(module + 1, QStringLiteral("录入科目") + entry.name + QLatin1Char('(') + fullCode +
@@ -346,7 +340,7 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
     if (entry.writeOpening) {
         const bool opened = RunInTransactionIf(m_db, [&] {
             if (!writer.WriteOpeningBalance(fullCode, entry.direction, entry.withQuantity ? entry.quantity : 0,
-                                            entry.amount, m_db)) {
+                                            entry.amount, m_access.author, m_db)) {
                 return false;
             }
             LogChange(module + 1,

@@ -83,13 +83,22 @@ struct AttributeChoice {
     int width = 0;
 };
 
+// What the chart's maintenance takes of the session: whether the operator
+// may change the chart (for accounts right 0111 while the general ledger is
+// registered, else right 0702; for items right 0211), and who writes the
+// opening balances.
+struct ChartAccess {
+    bool mayMaintain = false;
+    OpeningEntryAuthor author;
+};
+
 class AccountMaintenance {
 public:
     enum class SaveResult { BadCode, Refused, Saved, SavedWithoutOpening };
     // Failed: the record refused the write and said why.
     enum class AttributeResult { Deleted, MissingUnit, MissingCurrency, Failed, Saved };
 
-    AccountMaintenance(int kind, CDaoDatabase* db);
+    AccountMaintenance(int kind, CDaoDatabase* db, const ChartAccess& access);
 
     int Kind() const { return m_kind; }
     CDaoDatabase* Database() const { return m_db; }
@@ -98,9 +107,9 @@ public:
     QString Journal() const;
     int LogModule() const;
 
-    // The operator may change the chart: for accounts right 0111 while the
-    // general ledger is registered, else right 0702; for items right 0211.
-    bool HasMaintenanceRight() const;
+    // The operator may change the chart.
+    bool HasMaintenanceRight() const { return m_access.mayMaintain; }
+    const ChartAccess& Access() const { return m_access; }
     // Attributes need the right and, for accounts, the general ledger.
     bool AttributesOffered() const;
 
@@ -164,4 +173,5 @@ private:
 
     int m_kind;
     CDaoDatabase* m_db;
+    ChartAccess m_access;
 };

@@ -361,7 +361,7 @@ int CZwDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
     if (!calc || !result || !type) {
         return 0;
     }
-    return LedgerFetchFunctions(*calc).Call(name, arguments, *result, *type);
+    return LedgerFetchFunctions(*calc, GetYearDatabase()).Call(name, arguments, *result, *type);
 }
 
 void CZwDataType::GetSharedOperationNames(QList<int>& codes, QStringList& names)

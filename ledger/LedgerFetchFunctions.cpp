@@ -15,7 +15,6 @@
 #include "shell/CCaculateChild.h"
 #include "shell/FetchConditions.h"
 #include "shell/ProductIdentity.h"
-#include "shell/Session.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -319,7 +318,7 @@ int LedgerFetchFunctions::CallContext(const QString& name, const QString& args, 
             return -1;
         }
         result.clear();
-        CDaoDatabase* db = GetYearDatabase();
+        CDaoDatabase* db = m_yearDb;
         if (db && db->IsOpen()) {
             try {
                 result = AccountName(code.trimmed(), db);
@@ -483,7 +482,7 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
             return kept;
         }
     }
-    CDaoDatabase* year = GetYearDatabase();
+    CDaoDatabase* year = m_yearDb;
     const bool yearOpen = year && year->IsOpen();
     QString path;
     if (defaultFile) {

@@ -12,7 +12,9 @@ struct FetchPeriod;
 
 class LedgerFetchFunctions {
 public:
-    explicit LedgerFetchFunctions(CCaculateChild& calc) : m_calc(calc) {}
+    // yearDb: the session's open year file (nullptr: none), which account
+    // names come from and which the fetches read by default.
+    LedgerFetchFunctions(CCaculateChild& calc, CDaoDatabase* yearDb) : m_calc(calc), m_yearDb(yearDb) {}
 
     // 1 evaluated (result and type set), 0 the name is not the ledger's, -1
     // failed with the calculator's error code set.
@@ -52,4 +54,5 @@ private:
     CDaoDatabase* DataFile(const QString& file);
 
     CCaculateChild& m_calc;
+    CDaoDatabase* m_yearDb;
 };

@@ -3,8 +3,6 @@
 #include "ledger/MonthClosing.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/Resources.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 
 #include <QApplication>
 #include <QFont>
@@ -47,9 +45,10 @@ QLabel* IconLabel(QWidget* parent, const QIcon& icon)
 
 } // namespace
 
-MonthCloseDialog::MonthCloseDialog(CDaoDatabase* db, QWidget* parent)
+MonthCloseDialog::MonthCloseDialog(CDaoDatabase* db, int year, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_db(db)
+    , m_year(year)
 {
     setWindowTitle(kCaption);
     QFont face(QStringLiteral("宋体"));
@@ -97,9 +96,6 @@ bool MonthCloseDialog::OnInitDialog()
         // Ended once its modal loop runs; ending it while it is being shown would leave the loop waiting.
         QMetaObject::invokeMethod(this, [this] { EndDialog(fw::IDCANCEL); }, Qt::QueuedConnection);
         return true;
-    }
-    if (COperEnv* session = CurrentSession()) {
-        m_year = session->GetYear();
     }
     m_display = MonthCloseDisplayText(m_year, m_month);
     m_monthLabel->setText(m_display);

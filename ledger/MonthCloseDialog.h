@@ -13,7 +13,8 @@ class MonthCloseDialog : public CLxDlg {
 public:
     enum : int { IDD = 879, IDC_CLOSE_MONTH = 1109, IDI_CLOSE_WARNING = 638, IDI_CLOSE_MONTH = 639 };
 
-    explicit MonthCloseDialog(CDaoDatabase* db, QWidget* parent = nullptr);
+    // year: the open year, shown with the month.
+    MonthCloseDialog(CDaoDatabase* db, int year, QWidget* parent = nullptr);
     ~MonthCloseDialog() override;
 
     // Once December is closed the dialog says so and ends at once.
@@ -30,7 +31,7 @@ private:
 
     CDaoDatabase* m_db;
     QString m_month;
-    int m_year = 0;
+    int m_year;
     QString m_display;
     QLabel* m_monthLabel = nullptr;
     QPushButton* m_ok = nullptr;

@@ -9,8 +9,6 @@
 #include "ledger/JournalRow.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 
 #include <cmath>
 
@@ -89,7 +87,7 @@ void OpeningBalance::LoadChildOpeningBalances(const QString& parentCode, const Q
 }
 
 int OpeningBalance::WriteOpeningBalance(const QString& code, int direction, double quantity, double amount,
-                                        CDaoDatabase* db) const
+                                        const OpeningEntryAuthor& author, CDaoDatabase* db) const
 {
     int year = 0;
     int month = 0;
@@ -101,14 +99,7 @@ int OpeningBalance::WriteOpeningBalance(const QString& code, int direction, doub
     if (date.size() != 8) {
         return 0;
     }
-    QString summary = QStringLiteral("期 初 余 额");
-    QString operatorNo;
-    if (COperEnv* session = CurrentSession()) {
-        if (!session->GetAdjacentYearFile(true).isEmpty()) {
-            summary = QStringLiteral("上 年 结 转");
-        }
-        operatorNo = session->GetOperatorNo();
-    }
+    const QString summary = author.carriedOver ? QStringLiteral("上 年 结 转") : QStringLiteral("期 初 余 额");
     const RecordTable<JournalRow>& journal = ChartJournalTable(m_tableFlag == 1);
     JournalRow row;
     row.T = date;
@@ -119,7 +110,7 @@ int OpeningBalance::WriteOpeningBalance(const QString& code, int direction, doub
     row.NU = AsWritten(quantity, 4);
     row.MK = QStringLiteral("4");
     row.TT = QStringLiteral("01");
-    row.OPNO = operatorNo;
+    row.OPNO = author.operatorNo;
     row.LY = QStringLiteral("0");
     row.bz = QStringLiteral("0");
     RunInTransaction(db, [&] {

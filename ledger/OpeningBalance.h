@@ -10,6 +10,13 @@
 class CDaoDatabase;
 class CZwSubt;
 
+// Who enters an opening row: the operator, and whether the year was carried
+// over from an earlier year's file (the row then reads "上 年 结 转").
+struct OpeningEntryAuthor {
+    QString operatorNo;
+    bool carriedOver = false;
+};
+
 class OpeningBalance {
 public:
     // 1 selects P0, 0 selects PX.
@@ -35,9 +42,9 @@ public:
     // Replaces the account's opening row (none for a zero balance) and
     // removes its parent's, all in one transaction. 0 and nothing changed
     // when business period 1 has no start date; 1 when done. The amount is
-    // written with 2 decimals, the quantity with 4.
+    // written with 2 decimals, the quantity with 4; the row is the author's.
     int WriteOpeningBalance(const QString& code, int direction, double quantity, double amount,
-                            CDaoDatabase* db) const;
+                            const OpeningEntryAuthor& author, CDaoDatabase* db) const;
 
     int m_tableFlag = 1;
     double m_quantity = 0;

@@ -72,9 +72,10 @@ void CCkFseDoc::InitQueryParameters()
 
 bool CCkFseDoc::AskQueryParameters(int)
 {
-    DimBalanceQueryDialog dlg(m_configuration, m_pDatabase, m_startDate, m_endDate, m_account.Code(), m_itemCodes, m_outputPosition,
-                              m_scope, m_includeUnreviewed, m_dropBalanced, m_dropZeroMovement,
-                              m_withMovements ? 0 : 1);
+    COperEnv* session = CurrentSession();
+    DimBalanceQueryDialog dlg(m_configuration, m_pDatabase, session ? QString::number(session->GetYear()) : QString(),
+                              m_startDate, m_endDate, m_account.Code(), m_itemCodes, m_outputPosition, m_scope,
+                              m_includeUnreviewed, m_dropBalanced, m_dropZeroMovement, m_withMovements ? 0 : 1);
     if (dlg.DoModal() != fw::IDOK) {
         return false;
     }

@@ -24,11 +24,12 @@ int DimBalanceQueryDialog::CaptionId(int position)
 }
 
 DimBalanceQueryDialog::DimBalanceQueryDialog(const Configuration& configuration, CDaoDatabase* db,
-                                             const QString& startDate, const QString& endDate, const QString& accountCode, const QStringList& itemCodes,
-                                             int outputPosition, const QString& scope, int includeUnreviewed,
-                                             int dropBalanced, int dropZeroMovement, int balanceOnly, QWidget* parent)
-    : BalanceQueryDialog(1, db, startDate, endDate, QString(), scope, includeUnreviewed, 1, dropBalanced,
-                         dropZeroMovement, balanceOnly, IDD, parent)
+                                             const QString& yearText, const QString& startDate, const QString& endDate,
+                                             const QString& accountCode, const QStringList& itemCodes, int outputPosition,
+                                             const QString& scope, int includeUnreviewed, int dropBalanced,
+                                             int dropZeroMovement, int balanceOnly, QWidget* parent)
+    : BalanceQueryDialog(1, db, yearText, startDate, endDate, QString(), scope, includeUnreviewed, 1,
+                         dropBalanced, dropZeroMovement, balanceOnly, IDD, parent)
     , m_configuration(configuration)
     , m_dimAccountCode(accountCode)
     , m_itemCodes(itemCodes)

@@ -25,8 +25,9 @@ public:
         IDC_DIM_ACCOUNT_BROWSE = 1180,
         IDC_DIM_ITEM0 = 1181,          // to 1185
     };
-    // itemCodes carry their group digit.
-    DimBalanceQueryDialog(const Configuration& configuration, CDaoDatabase* db, const QString& startDate, const QString& endDate,
+    // itemCodes carry their group digit; yearText is the open year as shown.
+    DimBalanceQueryDialog(const Configuration& configuration, CDaoDatabase* db, const QString& yearText,
+                          const QString& startDate, const QString& endDate,
                           const QString& accountCode, const QStringList& itemCodes, int outputPosition,
                           const QString& scope, int includeUnreviewed, int dropBalanced, int dropZeroMovement,
                           int balanceOnly, QWidget* parent = nullptr);

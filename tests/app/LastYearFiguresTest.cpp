@@ -69,7 +69,8 @@ protected:
         EXPECT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
         EXPECT_TRUE(OpenDatabase(&db, made.path));
         db.Execute(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS) VALUES('101','现金',1)"));
-        EXPECT_EQ(OpeningBalance().WriteOpeningBalance(QStringLiteral("101"), 1, 0, opening, &db), 1);
+        EXPECT_EQ(OpeningBalance().WriteOpeningBalance(QStringLiteral("101"), 1, 0, opening, OpeningEntryAuthor{}, &db),
+                  1);
         return made.path;
     }
 

@@ -101,7 +101,7 @@ const LoggedWrite kWrites[] = {
          entry.codeText = QStringLiteral("109");
          entry.name = QStringLiteral("测试科目");
          QString code;
-         AccountMaintenance(CZwSubt::kAccounts, db).SaveAccount(entry, code);
+         AccountMaintenance(CZwSubt::kAccounts, db, ChartAccess{}).SaveAccount(entry, code);
      },
      "增加科目：测试科目(109)", "Select Count(*) From Subt Where KNO='109'"},
 };

@@ -54,6 +54,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -263,6 +264,9 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
          }},
         {QStringLiteral("结账..."), MonthCloseDialog::IDD, [](QDialog& d) {
              EXPECT_TRUE(dynamic_cast<MonthCloseDialog*>(&d));
+             // The month shown is one of the logged-in year file's.
+             EXPECT_EQ(lxtest::Control<QLabel>(d, MonthCloseDialog::IDC_CLOSE_MONTH)->text(),
+                       QStringLiteral("2016 年 01 月"));
          }},
         {QStringLiteral("设置银行账户 ..."), BankAccountListDialog::IDD, [](QDialog& d) {
              EXPECT_TRUE(dynamic_cast<BankAccountListDialog*>(&d));

@@ -122,7 +122,7 @@ TEST_F(AccountScope, EveryBookSelectsTheCodeAndItsSubtreeOnly)
         EXPECT_EQ(Codes(InterestOpeningSql(LedgerQuery{.accounts = code})), subtree);
 
         // The chart: a leaf is an account without codes below it; its count of the subtree.
-        AccountMaintenance chart(CZwSubt::kAccounts, &db);
+        AccountMaintenance chart(CZwSubt::kAccounts, &db, ChartAccess{});
         EXPECT_FALSE(chart.IsLeaf(code));
         EXPECT_TRUE(chart.IsLeaf(code + QStringLiteral("-01")));
         EXPECT_TRUE(chart.CanEnter(code));
@@ -178,7 +178,7 @@ TEST_F(AccountScope, InterestIsPostedToEveryLeafWhateverItsCodeHolds)
     }
     int posted = 0;
     ASSERT_EQ(PostInterestRows(&db, QStringLiteral("20171221"), QStringLiteral("利息"), codes, amounts,
-                               QStringLiteral("P0"), 1, &posted, {}),
+                               QStringLiteral("P0"), 1, QStringLiteral("102"), &posted, {}),
               InterestPosting::Posted);
     EXPECT_EQ(posted, leaves.size());
     EXPECT_EQ(Codes(QStringLiteral("Select KNO From P0 Where MRY=?"), 0, {QStringLiteral("利息")}),

@@ -95,16 +95,17 @@ protected:
         BooksYear::TearDown();
         fw::App::SetProgramPath(QString());
     }
-    void Grant(const QStringList& rights)
+    // The operator (102 unless named) logs in holding exactly these rights.
+    void Grant(const QStringList& rights, const QString& operatorNo = QStringLiteral("102"))
     {
-        Exec({"DELETE FROM PWR WHERE OPNO='102'"});
+        Exec({QStringLiteral("DELETE FROM PWR WHERE OPNO='%1'").arg(operatorNo)});
         for (const QString& r : rights) {
-            Exec({QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','%1')").arg(r)});
+            Exec({QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('%1','%2')").arg(operatorNo, r)});
         }
         app.GetOperEnv().SetFilePath(path);
         COperEnv& env = app.GetOperEnv();
-        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
-        env.SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
+        ASSERT_TRUE(env.Open(path, operatorNo, false, QStringLiteral("qkd")));
+        env.SetOperator(operatorNo, QStringLiteral("张三"));
         env.LoadRights();
         env.Close();
     }
@@ -441,6 +442,23 @@ TEST_F(InterestForm, PostingWritesTheLeafItemsOncePerWindowAndAsksTheSecondWindo
     EXPECT_TRUE(ui.Done());
     EXPECT_EQ(PostedRows(), 2);
     EXPECT_TRUE(ViewOf(again)->IsContextCommandEnabled(V::ID_POST_INTEREST));
+}
+
+TEST_F(InterestForm, ThePostedRowsCarryTheOperatorLoggedInWhenPosting)
+{
+    CLxxmDoc3* doc = OpenMarch(2);
+    ASSERT_TRUE(doc);
+    fw::ExecuteCommand(ViewOf(doc), V::ID_SCOPE_ALL_LEVELS);
+    // Another operator logs in while the table stays open.
+    Grant({"0201", "0213"}, QStringLiteral("103"));
+    ui.ExpectDialog(InterestPostDialog::IDD, [](QDialog& q) {
+        static_cast<InterestPostDialog&>(q).OnCommand(InterestPostDialog::IDC_CONFIRM);
+    });
+    ui.ExpectMessage(QStringLiteral("记账完毕！"), fw::IDOK);
+    fw::ExecuteCommand(ViewOf(doc), V::ID_POST_INTEREST);
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(PostedRows(), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PX Where CER='0' And OPNO='103'")), 2);
 }
 
 TEST_F(InterestForm, PostingNeedsTheRightEvenWithoutTheMenu)

@@ -215,7 +215,7 @@ TEST_F(Interest, PostsLeafAccountsOnly)
         {QStringLiteral("101"), QStringLiteral("101-1  "), QStringLiteral("101-2-1"), QStringLiteral("102"), QString()},
         {QStringLiteral("7.20"), QStringLiteral("5.40"), QStringLiteral("1,800.00"), QStringLiteral("0.00"),
          QStringLiteral("9.00")},
-        QStringLiteral("P0"), 1, &posted);
+        QStringLiteral("P0"), 1, QStringLiteral("102"), &posted);
     EXPECT_EQ(result, InterestPosting::Posted);
     EXPECT_EQ(posted, 2);
     EXPECT_EQ(Posted(), (QStringList{"20170331|利息|0|101-1|1|5.40|4|4|03|102",
@@ -225,7 +225,7 @@ TEST_F(Interest, PostsLeafAccountsOnly)
 TEST_F(Interest, CreditPostingKeepsTheSignOfTheTable)
 {
     PostInterestRows(&db, QStringLiteral("20171231"), QStringLiteral("利息"), {QStringLiteral("201")},
-                     {QStringLiteral("-2.70")}, QStringLiteral("P0"), 0);
+                     {QStringLiteral("-2.70")}, QStringLiteral("P0"), 0, QStringLiteral("102"));
     EXPECT_EQ(Posted(), QStringList{"20171231|利息|0|201|-1|-2.70|4|1|12|102"});
 }
 
@@ -234,7 +234,7 @@ TEST_F(Interest, StatementIsWrittenAsIs)
     QStringList seen;
     SetStatementHook([&](const QString& sql) { seen << sql; });
     PostInterestRows(&db, QStringLiteral("20170331"), QStringLiteral("利息"), {QStringLiteral("101-1")},
-                     {QStringLiteral("5.4")}, QStringLiteral("P0"), 1);
+                     {QStringLiteral("5.4")}, QStringLiteral("P0"), 1, QStringLiteral("102"));
     SetStatementHook({});
     // One insert of the journal's declared columns, every value bound.
     ASSERT_EQ(seen.size(), 1);
@@ -260,7 +260,7 @@ TEST_F(Interest, StatementIsWrittenAsIs)
         SCOPED_TRACE(a.interest);
         Exec({"Delete From P0 Where CER='0'"});
         PostInterestRows(&db, QStringLiteral("20170331"), QStringLiteral("利息"), {QStringLiteral("101-1")},
-                         {QString::fromLatin1(a.interest)}, QStringLiteral("P0"), 1);
+                         {QString::fromLatin1(a.interest)}, QStringLiteral("P0"), 1, QStringLiteral("102"));
         const QStringList bound = stored();
         Exec({"Delete From P0 Where CER='0'",
               QStringLiteral("Insert InTo P0(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) "
@@ -274,7 +274,7 @@ TEST_F(Interest, SummaryWithQuoteStaysText)
 {
     const QString summary = QStringLiteral("利息'); Delete From P0; --");
     PostInterestRows(&db, QStringLiteral("20170331"), summary, {QStringLiteral("101-1")}, {QStringLiteral("5.40")},
-                     QStringLiteral("P0"), 1);
+                     QStringLiteral("P0"), 1, QStringLiteral("102"));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0")), 7);
     EXPECT_EQ(Posted(), QStringList{QStringLiteral("20170331|") + summary + QStringLiteral("|0|101-1|1|5.40|4|2|03|102")});
 }
@@ -290,7 +290,8 @@ TEST_F(Interest, FailureAtTheLastRowLeavesTheJournal)
     });
     EXPECT_THROW(PostInterestRows(&db, QStringLiteral("20170331"), QStringLiteral("利息"),
                                   {QStringLiteral("101-1"), QStringLiteral("101-2-1")},
-                                  {QStringLiteral("5.40"), QStringLiteral("1.80")}, QStringLiteral("P0"), 1),
+                                  {QStringLiteral("5.40"), QStringLiteral("1.80")}, QStringLiteral("P0"), 1,
+                                  QStringLiteral("102")),
                  CDaoException);
     SetStatementHook({});
     EXPECT_EQ(inserts, 2);
@@ -303,7 +304,7 @@ TEST_F(Interest, SecondPostingAsksFirst)
     const QStringList amounts{QStringLiteral("5.40"), QStringLiteral("1.80")};
     const auto post = [&](const QString& summary) {
         return PostInterestRows(&db, QStringLiteral("20170331"), summary, codes, amounts, QStringLiteral("P0"), 1,
-                                nullptr, AskUser);
+                                QStringLiteral("102"), nullptr, AskUser);
     };
     EXPECT_EQ(post(QStringLiteral("利息")), InterestPosting::Posted);
     {
@@ -337,7 +338,7 @@ TEST_F(Interest, SecondPostingWithoutAskerDeclinesAndTheAskerDecides)
     const QStringList amounts{QStringLiteral("5.40")};
     const auto post = [&](const UserQuestion& ask) {
         return PostInterestRows(&db, QStringLiteral("20170331"), QStringLiteral("利息"), codes, amounts,
-                                QStringLiteral("P0"), 1, nullptr, ask);
+                                QStringLiteral("P0"), 1, QStringLiteral("102"), nullptr, ask);
     };
     EXPECT_EQ(post({}), InterestPosting::Posted);
     {
@@ -387,7 +388,7 @@ TEST_F(Interest, SecondPostingMatchesTheSummaryAsTheJournalComparesTexts)
             const QString date = QStringLiteral("201703%1").arg(day++, 2, 10, QLatin1Char('0'));
             const auto post = [&](const char* summary) {
                 return PostInterestRows(&db, date, QString::fromUtf8(summary), codes, {QStringLiteral("1.00")},
-                                        QString::fromUtf8(journal), 1, nullptr, AskUser);
+                                        QString::fromUtf8(journal), 1, QStringLiteral("102"), nullptr, AskUser);
             };
             EXPECT_EQ(post(c.first), InterestPosting::Posted) << journal << " " << c.first;
             lxtest::UiScript ui;

@@ -212,11 +212,12 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
 
     // Opening balances, written again and removed.
     const OpeningBalance opening(1);
+    const OpeningEntryAuthor author{QStringLiteral("102")};
     for (const char* code : {"1001", "1002-01", "1122-02", "2202"}) {
-        ASSERT_EQ(opening.WriteOpeningBalance(QString::fromLatin1(code), 1, 2.5, 1234.56, &db), 1);
+        ASSERT_EQ(opening.WriteOpeningBalance(QString::fromLatin1(code), 1, 2.5, 1234.56, author, &db), 1);
     }
-    ASSERT_EQ(opening.WriteOpeningBalance(QStringLiteral("1001"), -1, 0, 99.99, &db), 1);
-    ASSERT_EQ(opening.WriteOpeningBalance(QStringLiteral("2202"), 1, 0, 0, &db), 1);
+    ASSERT_EQ(opening.WriteOpeningBalance(QStringLiteral("1001"), -1, 0, 99.99, author, &db), 1);
+    ASSERT_EQ(opening.WriteOpeningBalance(QStringLiteral("2202"), 1, 0, 0, author, &db), 1);
     ExpectKept("opening balances");
 
     // Recoding an account moves its lines; deleting a leaf folds them into its parent.
@@ -240,7 +241,8 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
     // Interest posted into the journal.
     ASSERT_EQ(PostInterestRows(&db, QStringLiteral("20171221"), QStringLiteral("利息"),
                                {QStringLiteral("1002-01"), QStringLiteral("1002-02")},
-                               {QStringLiteral("12.34"), QStringLiteral("0.56")}, QStringLiteral("P0"), 1),
+                               {QStringLiteral("12.34"), QStringLiteral("0.56")}, QStringLiteral("P0"), 1,
+                               QStringLiteral("102")),
               InterestPosting::Posted);
     ExpectKept("interest posting");
 

@@ -2,6 +2,7 @@
 // A ledger year file 2017 opened as a session of the administrator 101 with
 // the operation log on, and helpers to build a chart of accounts and read
 // back the accounts, their opening rows and the log.
+#include "ledger/AccountMaintenance.h"
 #include "ledger/CZwSubt.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
@@ -38,6 +39,17 @@ protected:
         app.SetLogOn(false);
         LedgerYear::TearDown();
     }
+
+    // What the account list hands its records in this session: the chart's
+    // right and operator 101 as the author, carrying when last year's file
+    // is there.
+    ChartAccess Access()
+    {
+        COperEnv& env = app.GetOperEnv();
+        return {env.HasRightCode(QStringLiteral("0111")),
+                {env.GetOperatorNo(), !env.GetAdjacentYearFile(true).isEmpty()}};
+    }
+    OpeningEntryAuthor Author() { return Access().author; }
 
     // code, name[, FZ, FZN, DL, DLF, DLW, OP]
     void AddAccount(const QString& code, const QString& name, const QString& fz = QStringLiteral("0"),

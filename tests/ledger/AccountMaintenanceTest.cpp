@@ -21,7 +21,7 @@ using ::testing::ElementsAre;
 
 class Maintenance : public AccountYear {
 protected:
-    AccountMaintenance accounts{CZwSubt::kAccounts, &db};
+    AccountMaintenance accounts{CZwSubt::kAccounts, &db, {true, {QStringLiteral("101"), false}}};
 
     QStringList LevelTexts(const QString& level, bool opening, OpeningTotals* totals = nullptr)
     {

@@ -60,7 +60,7 @@ TEST_F(AccountRecodeKill, ARecodeKilledAtAnyMomentLeavesEveryEntryUnderOneCode)
         entry.name = QStringLiteral("科目5-3");
         entry.isNew = false;
         QString code;
-        ASSERT_EQ(AccountMaintenance(CZwSubt::kAccounts, &session).SaveAccount(entry, code),
+        ASSERT_EQ(AccountMaintenance(CZwSubt::kAccounts, &session, ChartAccess{}).SaveAccount(entry, code),
                   AccountMaintenance::SaveResult::Saved);
         EXPECT_EQ(code, QStringLiteral("5-3"));
     };

@@ -233,7 +233,7 @@ TEST_F(LedgerFetchTest, NameOutsideTheLedgerIsLeftToTheCalculator)
 {
     QString result;
     int type = 0;
-    LedgerFetchFunctions functions(calc);
+    LedgerFetchFunctions functions(calc, &db);
     for (const char* name : {"p1", "fa", "day", "kjkmx", "tlx", "fj1a", "q"}) {
         EXPECT_EQ(functions.Call(QString::fromLatin1(name), QStringLiteral("1001,1"), result, type), 0) << name;
     }

@@ -312,7 +312,7 @@ protected:
     int Run(lxtest::UiScript& ui, bool pressOk, const std::function<void()>& expect = {},
             const std::function<void(MonthCloseDialog&)> look = {})
     {
-        MonthCloseDialog dialog(&db);
+        MonthCloseDialog dialog(&db, 2016);
         ui.ExpectDialog(MonthCloseDialog::IDD, [&](QDialog&) {
             if (look) {
                 look(dialog);
@@ -350,7 +350,7 @@ TEST_F(MonthCloseDialogTest, AfterDecemberItSaysSoAndDoesNotOpen)
 {
     SetClosed(12);
     lxtest::UiScript ui;
-    MonthCloseDialog dialog(&db);
+    MonthCloseDialog dialog(&db, 2016);
     ui.ExpectDialog(MonthCloseDialog::IDD, [](QDialog& d) {
         QCoreApplication::sendPostedEvents();
         EXPECT_FALSE(d.isVisible());

@@ -21,7 +21,7 @@ protected:
 
 TEST_F(Opening, AWrittenRowIsRoundedAndCarriesTheOpeningMarks)
 {
-    ASSERT_EQ(writer.WriteOpeningBalance("1-2", -1, 1.23456, 1234.567, &db), 1);
+    ASSERT_EQ(writer.WriteOpeningBalance("1-2", -1, 1.23456, 1234.567, Author(), &db), 1);
     EXPECT_THAT(OpeningRows(), ElementsAre("1-2|-1|1234.57|1.2346"));
     EXPECT_THAT(Texts("Select RTrim(T),'['+CER+']',CStr(RN),'['+DZ+']',RTrim(MRY),RTrim(MK),RTrim(TT),RTrim(OPNO),"
                       "RTrim(LY),RTrim(bz) From P0",
@@ -37,7 +37,7 @@ TEST_F(Opening, AWrittenRowIsRoundedAndCarriesTheOpeningMarks)
 TEST_F(Opening, AZeroBalanceRemovesTheRowAndWritesNone)
 {
     AddOpeningRow("1-1", 1, 50);
-    ASSERT_EQ(writer.WriteOpeningBalance("1-1", 1, 0, 0, &db), 1);
+    ASSERT_EQ(writer.WriteOpeningBalance("1-1", 1, 0, 0, Author(), &db), 1);
     EXPECT_TRUE(OpeningRows().isEmpty());
 
     OpeningBalance read;
@@ -53,20 +53,20 @@ TEST_F(Opening, WritingAnAccountRemovesItsParentsRowOnly)
     AddOpeningRow("1-2", 1, 20);
     AddOpeningRow("1-2-1", 1, 30);
     AddVoucherRow("1-2");
-    ASSERT_EQ(writer.WriteOpeningBalance("1-2-1", 1, 0, 35, &db), 1);
+    ASSERT_EQ(writer.WriteOpeningBalance("1-2-1", 1, 0, 35, Author(), &db), 1);
     EXPECT_THAT(OpeningRows(), ElementsAre("1|1|10.00|0.0000", "1-2-1|1|35.00|0.0000"));
     // Vouchers of the parent are no opening rows.
     EXPECT_EQ(Count("Select Count(*) From P0 Where KNO='1-2'"), 1);
 
     // A first-level account has no parent to lose a row.
-    ASSERT_EQ(writer.WriteOpeningBalance("1", -1, 0, 12, &db), 1);
+    ASSERT_EQ(writer.WriteOpeningBalance("1", -1, 0, 12, Author(), &db), 1);
     EXPECT_THAT(OpeningRows(), ElementsAre("1|-1|12.00|0.0000", "1-2-1|1|35.00|0.0000"));
 }
 
 TEST_F(Opening, TheSummaryNamesTheCarryWhenLastYearsFileExists)
 {
     MakeYear("2016");
-    ASSERT_EQ(writer.WriteOpeningBalance("2", 1, 0, 5, &db), 1);
+    ASSERT_EQ(writer.WriteOpeningBalance("2", 1, 0, 5, Author(), &db), 1);
     EXPECT_EQ(Texts("Select RTrim(MRY) From P0", 1), QStringList{"上 年 结 转"});
 }
 
@@ -74,7 +74,7 @@ TEST_F(Opening, WithoutAStartOfPeriodOneNothingChanges)
 {
     AddOpeningRow("1-1", 1, 50);
     ParamRec(&db).Delete(ParamCode::BusinessPeriods, 1);
-    EXPECT_EQ(writer.WriteOpeningBalance("1-1", 1, 0, 80, &db), 0);
+    EXPECT_EQ(writer.WriteOpeningBalance("1-1", 1, 0, 80, Author(), &db), 0);
     EXPECT_THAT(OpeningRows(), ElementsAre("1-1|1|50.00|0.0000"));
 }
 
@@ -83,7 +83,7 @@ TEST_F(Opening, AFailedInsertKeepsTheRowsItWouldHaveReplaced)
     const QString parent = "1-2-3-4-5-6-7-8-9-10";   // 20 bytes
     const QString child = parent + "-123456";         // 27: too long for the code column
     AddOpeningRow(parent, 1, 40);
-    EXPECT_THROW(writer.WriteOpeningBalance(child, 1, 0, 10, &db), CDaoException);
+    EXPECT_THROW(writer.WriteOpeningBalance(child, 1, 0, 10, Author(), &db), CDaoException);
     EXPECT_THAT(OpeningRows(), ElementsAre(parent + "|1|40.00|0.0000"));
 }
 
@@ -191,7 +191,7 @@ TEST_F(Opening, CodesHoldingWildcardsReadAndWriteOnlyTheirOwnRows)
             EXPECT_DOUBLE_EQ(sums[1].m_quantity, childAmount / 10);
 
             // Writing the sub-account replaces its row and drops its parent's only.
-            ASSERT_EQ(opening.WriteOpeningBalance(code + QStringLiteral("-1"), -1, 0.5, 77, &db), 1);
+            ASSERT_EQ(opening.WriteOpeningBalance(code + QStringLiteral("-1"), -1, 0.5, 77, Author(), &db), 1);
             QStringList expected = before;
             expected.removeOne(code + QStringLiteral("|") + QString::number(ownAmount));
             expected.removeOne(code + QStringLiteral("-1|") + QString::number(childAmount));
@@ -205,7 +205,7 @@ TEST_F(Opening, CodesHoldingWildcardsReadAndWriteOnlyTheirOwnRows)
             EXPECT_DOUBLE_EQ(read.m_quantity, 0.5);
 
             // A zero balance removes that one row.
-            ASSERT_EQ(opening.WriteOpeningBalance(code + QStringLiteral("-1"), 1, 0, 0, &db), 1);
+            ASSERT_EQ(opening.WriteOpeningBalance(code + QStringLiteral("-1"), 1, 0, 0, Author(), &db), 1);
             expected.removeOne(code + QStringLiteral("-1|77"));
             after = rows();
             after.sort();

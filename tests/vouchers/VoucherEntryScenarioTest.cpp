@@ -131,7 +131,7 @@ TEST_F(ScenarioTest, OneVoucherTypedBalancedSavedReviewedAndItsMonthClosed)
     // The month is closed; its review can no longer be cancelled.
     {
         lxtest::UiScript ui;
-        MonthCloseDialog dialog(&db);
+        MonthCloseDialog dialog(&db, 2017);
         ui.ExpectDialog(MonthCloseDialog::IDD, [&](QDialog& d) {
             EXPECT_EQ(static_cast<MonthCloseDialog&>(d).MonthText(), QStringLiteral("01"));
             lxtest::Click(d, fw::IDOK);
