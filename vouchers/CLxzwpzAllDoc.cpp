@@ -19,9 +19,12 @@
 #include "platform/jet/DaoTypes.h"
 #include "platform/jet/DbTransaction.h"
 #include "resources/Resource.h"
+#include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/CLxzwpzAllView.h"
+#include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/VoucherListDialog.h"
 
 #include <QHash>
@@ -36,6 +39,7 @@ namespace {
 
 enum : int { kAccount = 2, kAccountName = 3, kDebit = 20, kCredit = 22 };
 
+constexpr int kLedgerModuleNumber = 1;
 constexpr int kQueryTextCount = 11;
 constexpr int kSelectionText = 8;
 // The parameter code of the selection rows; they live only inside the summary's transaction.
@@ -85,7 +89,7 @@ void CLxzwpzAllDoc::InitQueryParameters()
 {
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTextCount) {
-        texts = VoucherListDialog::DefaultQueryTexts();
+        texts = CLxzwpzDoc::DefaultListTexts();
     }
     m_nExtraCells = 1;
     sAccountPrefix.clear();
@@ -147,6 +151,23 @@ bool CLxzwpzAllDoc::IsReadOnly()
     return true;
 }
 
+QString CLxzwpzAllDoc::OperatorNo() const
+{
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
+}
+
+QString CLxzwpzAllDoc::OperatorName() const
+{
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorName() : QString();
+}
+
+bool CLxzwpzAllDoc::HasLedgerRight(const QString& right) const
+{
+    return HasModuleRight(kLedgerModuleNumber, right);
+}
+
 bool CLxzwpzAllDoc::AcceptArguments(QStringList)
 {
     return false;
@@ -154,7 +175,7 @@ bool CLxzwpzAllDoc::AcceptArguments(QStringList)
 
 bool CLxzwpzAllDoc::AskQueryParameters(int)
 {
-    VoucherListDialog dialog(this, 1);
+    VoucherListDialog dialog(this, *this, 1);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

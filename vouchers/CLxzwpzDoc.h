@@ -12,12 +12,13 @@
 // after the shown ones: the account's full name, its FZ and the quantity.
 #include "forms/CLxDoc.h"
 #include "ledger/VoucherEntry.h"
+#include "vouchers/VoucherOperator.h"
 #include "vouchers/VoucherRecord.h"
 
 #include <QString>
 #include <QStringList>
 
-class CLxzwpzDoc : public CLxDoc {
+class CLxzwpzDoc : public CLxDoc, public VoucherOperator {
     Q_OBJECT
 public:
     // Column ids.
@@ -93,6 +94,15 @@ public:
     bool GetAccountOpAttribute(const QString& account);
     // Switches between the plain and the quantity form, rebuilding the layout.
     void SetFormNumber(int form);
+
+    // The logged-in operator as the session has him whenever the voucher's
+    // windows and dialogs ask; also a right by its four-character code.
+    QString OperatorNo() const override;
+    QString OperatorName() const override;
+    bool HasLedgerRight(const QString& right) const override;
+    bool HasOperatorRight(const QString& code) const;
+    // The voucher list's first query texts, in the session's year.
+    static QStringList DefaultListTexts();
 
     // The cell of a column id in a row; "" when the column is not shown.
     QString RowCell(int row, int columnId) const;
