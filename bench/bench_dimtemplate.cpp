@@ -226,7 +226,7 @@ void BM_ExpandPostedCombinations(benchmark::State& state)
         state.PauseTiming();
         const bench::MemoryWindow window;
         auto dialog = std::make_unique<DimTemplateGenerateDialog>(GetLedgerDataType()->GetConfiguration(),
-                                                                  QStringLiteral("1"), 2017, 3, 15);
+                                                                  year.db.get(), QStringLiteral("1"), 2017, 3, 15);
         state.ResumeTiming();
         made = dialog->ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
         state.PauseTiming();

@@ -19,8 +19,6 @@
 #include "platform/jet/DaoTypes.h"
 #include "platform/jet/DbTransaction.h"
 #include "resources/Resource.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/CLxzwpzAllView.h"
@@ -39,7 +37,6 @@ namespace {
 
 enum : int { kAccount = 2, kAccountName = 3, kDebit = 20, kCredit = 22 };
 
-constexpr int kLedgerModuleNumber = 1;
 constexpr int kQueryTextCount = 11;
 constexpr int kSelectionText = 8;
 // The parameter code of the selection rows; they live only inside the summary's transaction.
@@ -149,23 +146,6 @@ void CLxzwpzAllDoc::MakeDefaultNotes(FormDefinition& def)
 bool CLxzwpzAllDoc::IsReadOnly()
 {
     return true;
-}
-
-QString CLxzwpzAllDoc::OperatorNo() const
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
-
-QString CLxzwpzAllDoc::OperatorName() const
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorName() : QString();
-}
-
-bool CLxzwpzAllDoc::HasLedgerRight(const QString& right) const
-{
-    return HasModuleRight(kLedgerModuleNumber, right);
 }
 
 bool CLxzwpzAllDoc::AcceptArguments(QStringList)

@@ -3,15 +3,14 @@
 // credit totals of the chosen vouchers' lines per account, one level of the
 // chart at a time under an account prefix. Read-only; the choice of
 // vouchers is made in the voucher list and kept with the form.
-#include "forms/CLxDoc.h"
 #include "ledger/VoucherEntry.h"
-#include "vouchers/VoucherOperator.h"
+#include "vouchers/VoucherOperatorDoc.h"
 
 #include <QString>
 
 class CLxDocTemplate;
 
-class CLxzwpzAllDoc : public CLxDoc, public VoucherOperator {
+class CLxzwpzAllDoc : public VoucherOperatorDoc {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 101;
@@ -34,11 +33,6 @@ public:
     // The voucher list in selection mode; opens only with a voucher chosen.
     bool AskQueryParameters(int load) override;
     void LoadRows() override;
-    // The logged-in operator as the session has him whenever the voucher
-    // list asks.
-    QString OperatorNo() const override;
-    QString OperatorName() const override;
-    bool HasLedgerRight(const QString& right) const override;
 
     // The lines of the selection summed per account one level below the
     // prefix and per direction, debit first; the number of lines. The

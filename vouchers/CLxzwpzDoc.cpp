@@ -251,28 +251,6 @@ void CLxzwpzDoc::MakeInitialRows()
     m_reviewerText.clear();
 }
 
-QString CLxzwpzDoc::OperatorNo() const
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
-
-QString CLxzwpzDoc::OperatorName() const
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorName() : QString();
-}
-
-bool CLxzwpzDoc::HasLedgerRight(const QString& right) const
-{
-    return HasModuleRight(kLedgerModule, right);
-}
-
-bool CLxzwpzDoc::HasOperatorRight(const QString& code) const
-{
-    return HasRightCode(code);
-}
-
 QStringList CLxzwpzDoc::DefaultListTexts()
 {
     COperEnv* session = CurrentSession();

@@ -10,15 +10,14 @@
 // quantity or foreign amount and the rate, and is used while a line's
 // account keeps a quantity or a currency. Each row carries three cells
 // after the shown ones: the account's full name, its FZ and the quantity.
-#include "forms/CLxDoc.h"
 #include "ledger/VoucherEntry.h"
-#include "vouchers/VoucherOperator.h"
+#include "vouchers/VoucherOperatorDoc.h"
 #include "vouchers/VoucherRecord.h"
 
 #include <QString>
 #include <QStringList>
 
-class CLxzwpzDoc : public CLxDoc, public VoucherOperator {
+class CLxzwpzDoc : public VoucherOperatorDoc {
     Q_OBJECT
 public:
     // Column ids.
@@ -95,12 +94,6 @@ public:
     // Switches between the plain and the quantity form, rebuilding the layout.
     void SetFormNumber(int form);
 
-    // The logged-in operator as the session has him whenever the voucher's
-    // windows and dialogs ask; also a right by its four-character code.
-    QString OperatorNo() const override;
-    QString OperatorName() const override;
-    bool HasLedgerRight(const QString& right) const override;
-    bool HasOperatorRight(const QString& code) const;
     // The voucher list's first query texts, in the session's year.
     static QStringList DefaultListTexts();
 
