@@ -122,7 +122,8 @@ void CLxProductApp::OnVoucherCategories()
 void CLxProductApp::OnEntryTemplates()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        EntryTemplateDialog dialog(db, false);
+        EntryTemplateDialog dialog(db, false,
+                                   ::HasRightCode(QString::fromLatin1(EntryTemplateDialog::kMaintainRight)));
         dialog.DoModal();
     }
 }

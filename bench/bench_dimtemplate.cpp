@@ -217,7 +217,7 @@ void BM_ExpandPostedCombinations(benchmark::State& state)
     Year& year = TheYear();
     const TemplateEntryRecord line = PostedLine();
     // Warm: the connection has read the rows once.
-    DimTemplateGenerateDialog(GetLedgerDataType()->GetConfiguration(), QStringLiteral("1"), 2017, 3, 15)
+    DimTemplateGenerateDialog(GetLedgerDataType()->GetConfiguration(), year.db.get(), QStringLiteral("1"), 2017, 3, 15)
         .ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
     int made = 0;
     for (auto _ : state) {
@@ -226,7 +226,7 @@ void BM_ExpandPostedCombinations(benchmark::State& state)
         state.PauseTiming();
         const bench::MemoryWindow window;
         auto dialog = std::make_unique<DimTemplateGenerateDialog>(GetLedgerDataType()->GetConfiguration(),
-                                                                  QStringLiteral("1"), 2017, 3, 15);
+                                                                  year.db.get(), QStringLiteral("1"), 2017, 3, 15);
         state.ResumeTiming();
         made = dialog->ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
         state.PauseTiming();
@@ -297,7 +297,8 @@ void BM_ExpandPostedCombinationsFresh(benchmark::State& state)
         }
         year.app.SetYearDatabase(db.get());
         {
-            DimTemplateGenerateDialog dialog(GetLedgerDataType()->GetConfiguration(), QStringLiteral("1"), 2017, 3, 15);
+            DimTemplateGenerateDialog dialog(GetLedgerDataType()->GetConfiguration(), db.get(), QStringLiteral("1"),
+                                             2017, 3, 15);
             made = dialog.ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
             state.PauseTiming();
             g_growth.Keep("expansion, new connection", window);

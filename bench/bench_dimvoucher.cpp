@@ -20,6 +20,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "vouchers/VoucherSave.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -162,7 +163,7 @@ bool Save(CDaoDatabase* db, bool replace)
     doc.ApplyPmRows(year.voucher.rows);
     const VoucherRecord& header = year.voucher.header;
     const VoucherStoreResult result = StoreVoucher(
-        header, replace ? &header : nullptr, year.voucher.lines,
+        header, replace ? &header : nullptr, lxtest::SessionOperatorNo(), year.voucher.lines,
         [&](const VoucherRecord& h, const VoucherEntryArray& l, CDaoDatabase* d) { return doc.SaveExtraRows(h, l, d); },
         db);
     if (result != VoucherStoreResult::Stored) {

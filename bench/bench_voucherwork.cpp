@@ -17,6 +17,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/VoucherListDialog.h"
 #include "vouchers/VoucherReview.h"
@@ -275,7 +276,8 @@ void PrepareListDoc(CLxDoc& doc, CDaoDatabase* db)
 
 int OpenList(CLxDoc& doc)
 {
-    VoucherListDialog dialog(&doc, 0);
+    const lxtest::SessionVoucherOperator who;
+    VoucherListDialog dialog(&doc, who, 0);
     dialog.OnInitDialog();
     return dialog.List()->GetItemCount();
 }
@@ -437,7 +439,8 @@ void BM_Review1000(benchmark::State& state)
         state.ResumeTiming();
         QString message;
         for (int i = 0; i < kReviews; ++i) {
-            if (!ReviewVoucher(message, QString::fromLatin1(MonthOf(i)), QString::fromLatin1(NumberOf(i)), &db)) {
+            if (!ReviewVoucher(message, QString::fromLatin1(MonthOf(i)), QString::fromLatin1(NumberOf(i)), &db,
+                               lxtest::SessionOperatorNo())) {
                 state.SkipWithError(message.toStdString().c_str());
                 break;
             }

@@ -212,8 +212,8 @@ void CCkView::OnEntryTemplate()
         return;
     }
     const QString& date = doc->m_edited.T;
-    DimTemplateGenerateDialog generate(doc->GetConfiguration(), number, date.mid(0, 4).toInt(), date.mid(4, 2).toInt(),
-                                       date.mid(6, 2).toInt(), this);
+    DimTemplateGenerateDialog generate(doc->GetConfiguration(), doc->m_pDatabase, number, date.mid(0, 4).toInt(),
+                                       date.mid(4, 2).toInt(), date.mid(6, 2).toInt(), this);
     if (generate.DoModal() != fw::IDOK) {
         return;
     }

@@ -28,10 +28,10 @@ bool IsBlank(const QString& text)
 
 } // namespace
 
-DimTemplateGenerateDialog::DimTemplateGenerateDialog(const Configuration& configuration,
+DimTemplateGenerateDialog::DimTemplateGenerateDialog(const Configuration& configuration, CDaoDatabase* db,
                                                      const QString& templateNumber, int year, int month, int day,
                                                      QWidget* parent)
-    : TemplateGenerateDialog(templateNumber, year, month, day, parent), m_configuration(configuration)
+    : TemplateGenerateDialog(db, templateNumber, year, month, day, parent), m_configuration(configuration)
 {
 }
 

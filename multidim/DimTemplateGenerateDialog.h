@@ -18,8 +18,8 @@ class DimTemplateGenerateDialog : public TemplateGenerateDialog {
     Q_OBJECT
 public:
     // The items of the lines are those of the configuration's level table.
-    DimTemplateGenerateDialog(const Configuration& configuration, const QString& templateNumber, int year, int month,
-                              int day, QWidget* parent = nullptr);
+    DimTemplateGenerateDialog(const Configuration& configuration, CDaoDatabase* db, const QString& templateNumber,
+                              int year, int month, int day, QWidget* parent = nullptr);
     ~DimTemplateGenerateDialog() override;
 
     // Reads the template's lines and expands each path; false when the

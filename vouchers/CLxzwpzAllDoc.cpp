@@ -22,6 +22,7 @@
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/CLxzwpzAllView.h"
+#include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/VoucherListDialog.h"
 
 #include <QHash>
@@ -85,7 +86,7 @@ void CLxzwpzAllDoc::InitQueryParameters()
 {
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTextCount) {
-        texts = VoucherListDialog::DefaultQueryTexts();
+        texts = CLxzwpzDoc::DefaultListTexts();
     }
     m_nExtraCells = 1;
     sAccountPrefix.clear();
@@ -154,7 +155,7 @@ bool CLxzwpzAllDoc::AcceptArguments(QStringList)
 
 bool CLxzwpzAllDoc::AskQueryParameters(int)
 {
-    VoucherListDialog dialog(this, 1);
+    VoucherListDialog dialog(this, *this, 1);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

@@ -3,14 +3,14 @@
 // credit totals of the chosen vouchers' lines per account, one level of the
 // chart at a time under an account prefix. Read-only; the choice of
 // vouchers is made in the voucher list and kept with the form.
-#include "forms/CLxDoc.h"
 #include "ledger/VoucherEntry.h"
+#include "vouchers/VoucherOperatorDoc.h"
 
 #include <QString>
 
 class CLxDocTemplate;
 
-class CLxzwpzAllDoc : public CLxDoc {
+class CLxzwpzAllDoc : public VoucherOperatorDoc {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 101;

@@ -37,12 +37,6 @@ constexpr int kVoucherLogCode = 5;
 // The engine's error of a file another user kept locked past the wait.
 constexpr int kLockedByOther = 3260;
 
-QString LoggedInOperator()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
-
 QChar CharAt(const QString& text, qsizetype at)
 {
     return at >= 0 && at < text.size() ? text.at(at) : QChar(u'0');
@@ -138,7 +132,7 @@ void CLxzwpzDoc::InitQueryParameters()
     m_nExtraCells = 3;
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTextCount) {
-        texts = VoucherListDialog::DefaultQueryTexts();
+        texts = DefaultListTexts();
         texts << QString() << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("1");
     }
 }
@@ -210,7 +204,7 @@ void CLxzwpzDoc::MakeDefaultNotes(FormDefinition& def)
 
 bool CLxzwpzDoc::IsReadOnly()
 {
-    return !HasModuleRight(kLedgerModule, kMakeRight) || !m_edited.OPN.isEmpty() || m_edited.OPP != LoggedInOperator();
+    return !HasLedgerRight(kMakeRight) || !m_edited.OPN.isEmpty() || m_edited.OPP != OperatorNo();
 }
 
 bool CLxzwpzDoc::AcceptArguments(QStringList arguments)
@@ -228,7 +222,7 @@ bool CLxzwpzDoc::AskQueryParameters(int load)
     m_selectionIndex = 0;
     m_selection.clear();
     if (load) {
-        VoucherListDialog dialog(this, 0);
+        VoucherListDialog dialog(this, *this, 0);
         if (dialog.DoModal() != fw::IDOK) {
             return false;
         }
@@ -238,25 +232,29 @@ bool CLxzwpzDoc::AskQueryParameters(int load)
         }
         return LoadVoucherHeader(m_selection.left(2), m_selection.mid(3, 4), m_edited, m_pDatabase) != 0;
     }
-    if (!HasModuleRight(kLedgerModule, kMakeRight)) {
+    if (!HasLedgerRight(kMakeRight)) {
         fw::AfxMessageBox(QStringLiteral("您无记账凭证制作权！"), fw::MB_ICONERROR);
         return false;
     }
     m_selection = QString::fromLatin1(kNewVoucherKey);
     // The maker is known before the window asks whether it may edit.
-    m_edited.OPP = LoggedInOperator();
+    m_edited.OPP = OperatorNo();
     return true;
 }
 
 void CLxzwpzDoc::MakeInitialRows()
 {
     AddBlankRow();
-    InitNewVoucher(m_edited, m_pDatabase, QueryTexts().value(11));
+    InitNewVoucher(m_edited, m_pDatabase, QueryTexts().value(11), OperatorNo());
     UpdateNotes(1);
-    COperEnv* session = CurrentSession();
-    m_preparerText = (session ? session->GetOperatorName() : QString()) + QLatin1Char('(') + m_edited.OPP
-        + QLatin1Char(')');
+    m_preparerText = OperatorName() + QLatin1Char('(') + m_edited.OPP + QLatin1Char(')');
     m_reviewerText.clear();
+}
+
+QStringList CLxzwpzDoc::DefaultListTexts()
+{
+    COperEnv* session = CurrentSession();
+    return VoucherListDialog::DefaultQueryTexts(session ? session->GetYear() : QDate::currentDate().year());
 }
 
 void CLxzwpzDoc::FillOperatorTexts()
@@ -639,7 +637,7 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
             QueryTexts()[11] = m_edited.T;
             header = m_edited;
             result = StoreVoucher(
-                header, replaced, lines,
+                header, replaced, OperatorNo(), lines,
                 [this](const VoucherRecord& h, const VoucherEntryArray& l, CDaoDatabase* db) { return SaveExtraRows(h, l, db); },
                 m_pDatabase);
             if (result != VoucherStoreResult::Stored) {

@@ -10,14 +10,14 @@
 // quantity or foreign amount and the rate, and is used while a line's
 // account keeps a quantity or a currency. Each row carries three cells
 // after the shown ones: the account's full name, its FZ and the quantity.
-#include "forms/CLxDoc.h"
 #include "ledger/VoucherEntry.h"
+#include "vouchers/VoucherOperatorDoc.h"
 #include "vouchers/VoucherRecord.h"
 
 #include <QString>
 #include <QStringList>
 
-class CLxzwpzDoc : public CLxDoc {
+class CLxzwpzDoc : public VoucherOperatorDoc {
     Q_OBJECT
 public:
     // Column ids.
@@ -93,6 +93,9 @@ public:
     bool GetAccountOpAttribute(const QString& account);
     // Switches between the plain and the quantity form, rebuilding the layout.
     void SetFormNumber(int form);
+
+    // The voucher list's first query texts, in the session's year.
+    static QStringList DefaultListTexts();
 
     // The cell of a column id in a row; "" when the column is not shown.
     QString RowCell(int row, int columnId) const;

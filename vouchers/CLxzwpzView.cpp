@@ -19,9 +19,7 @@
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/CLxLog.h"
-#include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "ui/PrintDC.h"
 #include "ui/UserMessageBox.h"
 #include "vouchers/CLxzwpzChild.h"
@@ -79,23 +77,6 @@ QString CellNumber(double value, int mostDecimals)
 bool NonZero(double value)
 {
     return std::fabs(value) > 1e-7;
-}
-
-QString OperatorNo()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
-
-QString OperatorName()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorName() : QString();
-}
-
-bool HasRight(const char* right)
-{
-    return HasModuleRight(kLedgerModule, QString::fromLatin1(right));
 }
 
 } // namespace
@@ -543,17 +524,20 @@ bool CLxzwpzView::IsContextCommandEnabled(int command)
     case ID_SEQUENTIAL_VOUCHER_NUMBERS:
     case ID_MAX_VOUCHER_NUMBER: return bEditable && IsOnNumberField();
     case ID_ACCOUNTS: return true;
-    case ID_ENTRY_TEMPLATES: return HasRight("21") || HasRight("22");
-    case ID_SAVE_AS_TEMPLATE: return HasRight("22");
-    case ID_OPEN_LEDGER: return Cursor().InText() && HasRight("01");
+    case ID_ENTRY_TEMPLATES:
+        return doc->HasLedgerRight(QStringLiteral("21")) || doc->HasLedgerRight(QStringLiteral("22"));
+    case ID_SAVE_AS_TEMPLATE: return doc->HasLedgerRight(QStringLiteral("22"));
+    case ID_OPEN_LEDGER: return Cursor().InText() && doc->HasLedgerRight(QStringLiteral("01"));
     case ID_GO_BACK:
     case ID_GO_FORWARD: return doc->m_selection.size() > 7;
     case ID_VOUCHER_REVIEW:
-        return OperatorNo() != doc->m_edited.OPP && doc->m_edited.OPN.isEmpty() && HasRight("17");
+        return doc->OperatorNo() != doc->m_edited.OPP && doc->m_edited.OPN.isEmpty()
+            && doc->HasLedgerRight(QStringLiteral("17"));
     case ID_VOUCHER_UNREVIEW:
-        return OperatorNo() == doc->m_edited.OPN && LastClosedMonthText(doc->m_pDatabase) < doc->m_edited.TT
-            && HasRight("18");
-    case ID_EXCHANGE_TRANSFER: return Cursor().InText() && HasRight("24") && bEditable;
+        return doc->OperatorNo() == doc->m_edited.OPN && LastClosedMonthText(doc->m_pDatabase) < doc->m_edited.TT
+            && doc->HasLedgerRight(QStringLiteral("18"));
+    case ID_EXCHANGE_TRANSFER:
+        return Cursor().InText() && doc->HasLedgerRight(QStringLiteral("24")) && bEditable;
     default: return true;
     }
 }
@@ -790,8 +774,8 @@ void CLxzwpzView::OnEntryTemplate()
         return;
     }
     const QString& date = doc->m_edited.T;
-    TemplateGenerateDialog generate(number, date.left(4).toInt(), date.mid(4, 2).toInt(), date.mid(6, 2).toInt(),
-                                    this);
+    TemplateGenerateDialog generate(doc->m_pDatabase, number, date.left(4).toInt(), date.mid(4, 2).toInt(),
+                                    date.mid(6, 2).toInt(), this);
     if (generate.DoModal() != fw::IDOK) {
         return;
     }
@@ -802,7 +786,8 @@ void CLxzwpzView::OnEntryTemplate()
 QString CLxzwpzView::ChooseEntryTemplate(CLxzwpzDoc* doc)
 {
     CDaoDatabase* db = doc->m_pDatabase;
-    EntryTemplateDialog picker(db, true, this);
+    const bool maintain = doc->HasOperatorRight(QString::fromLatin1(EntryTemplateDialog::kMaintainRight));
+    EntryTemplateDialog picker(db, true, maintain, this);
     if (picker.DoModal() != fw::IDOK) {
         return {};
     }
@@ -908,24 +893,24 @@ void CLxzwpzView::OnReviewToggle()
     }
     CDaoDatabase* db = doc->m_pDatabase;
     VoucherRecord& header = doc->m_edited;
-    const QString op = OperatorNo();
+    const QString op = doc->OperatorNo();
     QString message;
     if (header.OPN.isEmpty() && op != header.OPP) {
-        if (!HasRight("17")) {
+        if (!doc->HasLedgerRight(QStringLiteral("17"))) {
             return;
         }
-        if (!ReviewVoucher(message, header.TT, header.CER, db)) {
+        if (!ReviewVoucher(message, header.TT, header.CER, db, op)) {
             fw::AfxMessageBox(message);
             return;
         }
         header.OPN = op;
         header.MK = QStringLiteral("4");
-        doc->m_reviewerText = OperatorName() + QLatin1Char('(') + op + QLatin1Char(')');
+        doc->m_reviewerText = doc->OperatorName() + QLatin1Char('(') + op + QLatin1Char(')');
     } else if (LastClosedMonthText(db) < header.TT && op == header.OPN) {
-        if (!HasRight("18")) {
+        if (!doc->HasLedgerRight(QStringLiteral("18"))) {
             return;
         }
-        if (!CancelVoucherReview(message, header.TT, header.CER, db)) {
+        if (!CancelVoucherReview(message, header.TT, header.CER, db, op)) {
             fw::AfxMessageBox(message);
             return;
         }

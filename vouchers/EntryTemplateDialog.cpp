@@ -3,7 +3,6 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/Session.h"
 #include "vouchers/TemplateDirList.h"
 #include "vouchers/TemplateEntryList.h"
 
@@ -15,15 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Operator right 22 of module 1: 凭证分录模板设置.
-const QString kMaintainRight = QStringLiteral("0122");
-
-} // namespace
-
-EntryTemplateDialog::EntryTemplateDialog(CDaoDatabase* db, bool pick, QWidget* parent)
-    : CLxDlg(IDD, parent), m_db(db), m_pick(pick)
+EntryTemplateDialog::EntryTemplateDialog(CDaoDatabase* db, bool pick, bool maintain, QWidget* parent)
+    : CLxDlg(IDD, parent), m_db(db), m_pick(pick), m_maintain(maintain)
 {
     setWindowTitle(QStringLiteral("模板及分录取数公式定义..."));
     m_dirList = new TemplateDirList(db, this);
@@ -73,7 +65,6 @@ EntryTemplateDialog::~EntryTemplateDialog() = default;
 bool EntryTemplateDialog::OnInitDialog()
 {
     CLxDlg::OnInitDialog();
-    m_maintain = HasRightCode(kMaintainRight);
     for (CLxListCtrl* list : {static_cast<CLxListCtrl*>(m_dirList), static_cast<CLxListCtrl*>(m_entryList)}) {
         list->Init();
         list->CurrentView()->installEventFilter(this);

@@ -25,7 +25,12 @@ public:
         IDC_FOCUS_MARK = 1019,
     };
 
-    EntryTemplateDialog(CDaoDatabase* db, bool pick, QWidget* parent = nullptr);
+    // Operator right 22 of module 1: 凭证分录模板设置.
+    static constexpr const char* kMaintainRight = "0122";
+
+    // maintain: the operator holds kMaintainRight; without it New, Modify
+    // and Delete stay off.
+    EntryTemplateDialog(CDaoDatabase* db, bool pick, bool maintain, QWidget* parent = nullptr);
     ~EntryTemplateDialog() override;
 
     bool OnInitDialog() override;

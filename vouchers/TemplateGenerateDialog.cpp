@@ -9,7 +9,6 @@
 #include "shell/CCaculateChild.h"
 #include "shell/CLxLog.h"
 #include "shell/FetchConditions.h"
-#include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 
 #include <QCheckBox>
@@ -31,11 +30,11 @@ constexpr int kLastPass = 99;
 
 } // namespace
 
-TemplateGenerateDialog::TemplateGenerateDialog(const QString& templateNumber, int year, int month, int day,
-                                               QWidget* parent)
+TemplateGenerateDialog::TemplateGenerateDialog(CDaoDatabase* db, const QString& templateNumber, int year, int month,
+                                               int day, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_templateNumber(templateNumber)
-    , m_db(GetYearDatabase())
+    , m_db(db)
     , m_year(year)
     , m_month(month)
     , m_day(day)

@@ -24,7 +24,9 @@ public:
     // The rows of the list that show results.
     enum : int { kSummaryRow = 0, kAccountRow = 2, kDirectionRow = 4, kAmountRow = 6, kQuantityRow = 8 };
 
-    TemplateGenerateDialog(const QString& templateNumber, int year, int month, int day, QWidget* parent = nullptr);
+    // db: the year file whose template and accounts the lines come from.
+    TemplateGenerateDialog(CDaoDatabase* db, const QString& templateNumber, int year, int month, int day,
+                           QWidget* parent = nullptr);
     ~TemplateGenerateDialog() override;
 
     bool OnInitDialog() override;

@@ -201,7 +201,7 @@ bool VoucherDialog::StoreVoucher()
     m_savedRefusal.clear();
     VoucherStoreResult result = VoucherStoreResult::Stored;
     try {
-        result = ::StoreVoucher(m_header, nullptr, m_lines, {}, m_db,
+        result = ::StoreVoucher(m_header, nullptr, m_maker.operatorNo, m_lines, {}, m_db,
                                 [this](const VoucherRecord&, const VoucherEntryArray&, CDaoDatabase*) {
                                     OnVoucherSaved();
                                     return m_savedRefusal.isEmpty();

@@ -12,10 +12,9 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/CLxLog.h"
-#include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
-#include "shell/Session.h"
 #include "ui/ProgressDialog.h"
+#include "vouchers/VoucherOperator.h"
 #include "vouchers/VoucherPaste.h"
 #include "vouchers/VoucherReview.h"
 #include "vouchers/VoucherStore.h"
@@ -23,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDate>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -36,25 +34,16 @@
 
 namespace {
 
+// The operator's general-ledger rights the list's commands ask for.
+const QString kQueryRight = QStringLiteral("14");
+const QString kSummaryRight = QStringLiteral("15");
+const QString kMakeRight = QStringLiteral("16");
+const QString kReviewRight = QStringLiteral("17");
+const QString kCancelReviewRight = QStringLiteral("18");
+
 constexpr int kLedgerModule = 1;
 constexpr int kVoucherLogCode = 5;
 constexpr int kKeyLength = 7;
-
-COperEnv* Env()
-{
-    return CurrentSession();
-}
-
-QString LoggedInOperator()
-{
-    COperEnv* env = Env();
-    return env ? env->GetOperatorNo() : QString();
-}
-
-bool HasRight(const char* right)
-{
-    return HasModuleRight(kLedgerModule, QString::fromLatin1(right));
-}
 
 // Shows progress for loops over more than three vouchers.
 class LoopProgress {
@@ -143,8 +132,14 @@ QVariant VoucherListModel::headerData(int section, Qt::Orientation orientation, 
 
 // ---- the list ----------------------------------------------------------------
 
-VoucherListCtrl::VoucherListCtrl(CLxDoc* doc, int summaryMode, VoucherListDialog* dialog)
-    : CLxListCtrl(dialog), m_summaryMode(summaryMode), m_doc(doc), m_dialog(dialog), m_model(new VoucherListModel)
+VoucherListCtrl::VoucherListCtrl(CLxDoc* doc, const VoucherOperator& who, int summaryMode,
+                                 VoucherListDialog* dialog)
+    : CLxListCtrl(dialog)
+    , m_summaryMode(summaryMode)
+    , m_doc(doc)
+    , m_operator(who)
+    , m_dialog(dialog)
+    , m_model(new VoucherListModel)
 {
     const QStringList& texts = doc->QueryTexts();
     m_filter.TT = texts.value(0);
@@ -185,7 +180,7 @@ void VoucherListCtrl::Refresh()
 {
     VoucherRecordArray headers;
     if (m_doc->m_pDatabase) {
-        LoadVoucherHeaders(VoucherListCondition(ListFilter(), LoggedInOperator(), m_doc->m_pDatabase), headers,
+        LoadVoucherHeaders(VoucherListCondition(ListFilter(), m_operator.OperatorNo(), m_doc->m_pDatabase), headers,
                            m_doc->m_pDatabase);
     }
     m_model->SetHeaders(std::move(headers));
@@ -224,11 +219,13 @@ void VoucherListCtrl::SelectKeys(const QString& keys)
 bool VoucherListCtrl::AllowCommand(int id) const
 {
     switch (id) {
-    case ID_ITEM_OPEN: return m_summaryMode ? HasRight("15") : HasRight("14") || HasRight("16");
-    case ID_ITEM_DELETE: return HasRight("16") && !m_summaryMode;
-    case ID_VOUCHER_REVIEW: return HasRight("17");
-    case ID_VOUCHER_UNREVIEW: return HasRight("18");
-    case fw::ID_EDIT_PASTE: return HasRight("16");
+    case ID_ITEM_OPEN:
+        return m_summaryMode ? m_operator.HasLedgerRight(kSummaryRight)
+                             : m_operator.HasLedgerRight(kQueryRight) || m_operator.HasLedgerRight(kMakeRight);
+    case ID_ITEM_DELETE: return m_operator.HasLedgerRight(kMakeRight) && !m_summaryMode;
+    case ID_VOUCHER_REVIEW: return m_operator.HasLedgerRight(kReviewRight);
+    case ID_VOUCHER_UNREVIEW: return m_operator.HasLedgerRight(kCancelReviewRight);
+    case fw::ID_EDIT_PASTE: return m_operator.HasLedgerRight(kMakeRight);
     default: return true;
     }
 }
@@ -287,9 +284,8 @@ void VoucherListCtrl::DeleteVouchers()
         return;
     }
     CDaoDatabase* db = m_doc->m_pDatabase;
-    COperEnv* env = Env();
     const QString closed = LastClosedMonthText(db);
-    const QString me = LoggedInOperator();
+    const QString me = m_operator.OperatorNo();
     // Each voucher goes in a transaction of its own with the entry naming
     // the vouchers deleted so far.
     LoopLogEntry entry(kLedgerModule * 100 + kVoucherLogCode, QStringLiteral("删除凭证："));
@@ -309,10 +305,10 @@ void VoucherListCtrl::DeleteVouchers()
             refusal = label + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。");
         } else if (header.OPP != me) {
             refusal = label + QStringLiteral("不能被") + me + QLatin1Char('(')
-                + (env ? env->GetOperatorName() : QString()) + QStringLiteral(")操作员删除！");
+                + m_operator.OperatorName() + QStringLiteral(")操作员删除！");
         } else if (!entry.Run(db, [&](QString& part) {
                        part = month + QLatin1Char('_') + number + QLatin1Char(' ');
-                       return DeleteVoucher(month, number, db, true) != 0;
+                       return DeleteVoucher(month, number, db, true, me) != 0;
                    })) {
             refusal = label + QStringLiteral("无法被删除！");
         } else {
@@ -351,8 +347,9 @@ void VoucherListCtrl::ReviewVouchers(bool cancel)
             QString message;
             const bool done = entry.Run(m_doc->m_pDatabase, [&](QString& part) {
                 part = month + QLatin1Char('_') + number + QLatin1Char(' ');
-                return (cancel ? CancelVoucherReview(message, month, number, m_doc->m_pDatabase)
-                               : ReviewVoucher(message, month, number, m_doc->m_pDatabase))
+                const QString me = m_operator.OperatorNo();
+                return (cancel ? CancelVoucherReview(message, month, number, m_doc->m_pDatabase, me)
+                               : ReviewVoucher(message, month, number, m_doc->m_pDatabase, me))
                     != 0;
             });
             if (done) {
@@ -413,7 +410,7 @@ void VoucherListCtrl::CopyVouchersFromFile()
             VoucherCopyResult result = VoucherCopyResult::Refused;
             entry.Run(db, [&](QString& part) {
                 key = original;
-                result = CopyVoucherFromFile(source, sameFile, m_filter.TT, key, db);
+                result = CopyVoucherFromFile(source, sameFile, m_filter.TT, key, db, m_operator.OperatorNo());
                 part = key;
                 return result == VoucherCopyResult::Copied;
             });
@@ -437,11 +434,11 @@ void VoucherListCtrl::CopyVouchersFromFile()
 
 // ---- the dialog --------------------------------------------------------------
 
-VoucherListDialog::VoucherListDialog(CLxDoc* doc, int summaryMode, QWidget* parent)
+VoucherListDialog::VoucherListDialog(CLxDoc* doc, const VoucherOperator& who, int summaryMode, QWidget* parent)
     : CLxDlg(IDD, parent), m_doc(doc)
 {
     setWindowTitle(QStringLiteral("记账凭证"));
-    m_list = new VoucherListCtrl(doc, summaryMode, this);
+    m_list = new VoucherListCtrl(doc, who, summaryMode, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(460, 300);
 
@@ -600,10 +597,8 @@ void VoucherListDialog::OnCheckClicked(int id)
     m_list->Refresh();
 }
 
-QStringList VoucherListDialog::DefaultQueryTexts()
+QStringList VoucherListDialog::DefaultQueryTexts(int year)
 {
-    COperEnv* session = CurrentSession();
-    const int year = session ? session->GetYear() : QDate::currentDate().year();
     return {NowText(QStringLiteral("%m")),
             QStringLiteral("0001"),
             QString::number(year) + NowText(QStringLiteral("%m%d")),

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class CLxDoc;
+class VoucherOperator;
 class QCheckBox;
 class QComboBox;
 class VoucherListDialog;
@@ -44,7 +45,7 @@ class VoucherListCtrl : public CLxListCtrl {
 public:
     static constexpr int kClipboardFormat = 528;
 
-    VoucherListCtrl(CLxDoc* doc, int summaryMode, VoucherListDialog* dialog);
+    VoucherListCtrl(CLxDoc* doc, const VoucherOperator& who, int summaryMode, VoucherListDialog* dialog);
     ~VoucherListCtrl() override;
 
     // The filter the list's settings ask for.
@@ -85,6 +86,7 @@ private:
     QString SelectedKeyAt(int item) const;
 
     CLxDoc* m_doc;
+    const VoucherOperator& m_operator;
     VoucherListDialog* m_dialog;
     VoucherListModel* m_model;
 };
@@ -105,11 +107,12 @@ public:
         IDC_UNREVIEWED = 1008,
     };
 
-    // Reads the filter from the document's query texts 0 to 7, 9 and 10.
-    VoucherListDialog(CLxDoc* doc, int summaryMode, QWidget* parent = nullptr);
+    // Reads the filter from the document's query texts 0 to 7, 9 and 10;
+    // asks who about the operator (the opening document answers).
+    VoucherListDialog(CLxDoc* doc, const VoucherOperator& who, int summaryMode, QWidget* parent = nullptr);
     // The query texts 0 to 10 of a form that has none stored: this month,
     // from voucher 0001, today in the accounting year, no flags, no choice.
-    static QStringList DefaultQueryTexts();
+    static QStringList DefaultQueryTexts(int year);
     ~VoucherListDialog() override;
 
     bool OnInitDialog() override;

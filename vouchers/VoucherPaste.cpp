@@ -5,9 +5,7 @@
 #include "ledger/VoucherCategory.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "vouchers/VoucherSave.h"
 #include "vouchers/VoucherStore.h"
 
@@ -15,16 +13,10 @@ namespace {
 
 constexpr int kLedgerModule = 1;
 
-QString LoggedInOperator()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
-
 } // namespace
 
 VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const QString& monthFilter, QString& key,
-                                      CDaoDatabase* db)
+                                      CDaoDatabase* db, const QString& operatorNo)
 {
     const QString sourceMonth = key.left(2);
     const QString sourceNumber = key.mid(3, 4);
@@ -51,7 +43,7 @@ VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const
     if (SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where TT=? And CER=?"), {month, header.CER}) > 0) {
         header.CER = NextVoucherNumber(CategoryOfVoucherNumber(header.CER, db), month, db);
     }
-    header.OPP = LoggedInOperator();
+    header.OPP = operatorNo;
     header.OPN.clear();
     header.MK = QStringLiteral("0");
     if (lines.isEmpty()) {
@@ -60,7 +52,8 @@ VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const
     }
     auto* ledger = dynamic_cast<CZwDataType*>(FindDataType(kLedgerModule));
     const VoucherStoreResult stored = StoreVoucher(
-        header, nullptr, lines, {}, db, [&](const VoucherRecord& h, const VoucherEntryArray&, CDaoDatabase* target) {
+        header, nullptr, operatorNo, lines, {}, db,
+        [&](const VoucherRecord& h, const VoucherEntryArray&, CDaoDatabase* target) {
             if (ledger) {
                 ledger->CopyVoucherRows(sourceMonth, sourceNumber, h.T, h.TT, h.CER, source, target);
             }

@@ -16,8 +16,8 @@ enum class VoucherCopyResult {
 // source: into its own month when the source is this file, else into the
 // month filter or the latest month holding vouchers; dated at that month's
 // end when it moves or is later; renumbered when its number is taken; made
-// by the logged-in operator and unreviewed. The header, its lines and the
+// by the operator and unreviewed. The header, its lines and the
 // ledger module's own rows are one unit. The key becomes the copy's.
 VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const QString& monthFilter, QString& key,
-                                      CDaoDatabase* db);
+                                      CDaoDatabase* db, const QString& operatorNo);
 

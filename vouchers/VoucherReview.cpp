@@ -9,8 +9,6 @@
 #include "ledger/VoucherDependents.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
 #include "vouchers/VoucherTables.h"
 
@@ -23,11 +21,6 @@
 
 namespace {
 
-QString LoggedInOperator()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
 
 QString Text(const CDaoRowReader& rows, int column)
 {
@@ -149,13 +142,14 @@ QString CheckSubAccountRows(const QString& prefix, const VoucherEntry& line, con
 }
 
 // Why the voucher cannot be reviewed, "" when it can.
-QString ReviewRefusal(const QString& prefix, const QString& month, const QString& number, CDaoDatabase* db)
+QString ReviewRefusal(const QString& prefix, const QString& month, const QString& number, CDaoDatabase* db,
+                      const QString& operatorNo)
 {
     VoucherRecord header;
     if (!LoadVoucherHeader(month, number, header, db)) {
         return prefix + QStringLiteral("不存在！");
     }
-    if (LoggedInOperator() == header.OPP) {
+    if (operatorNo == header.OPP) {
         return prefix + QStringLiteral("操作员与复核员相同，不能复核！");
     }
     if (!header.OPN.isEmpty()) {
@@ -244,21 +238,23 @@ QString MessagePrefix(const QString& month, const QString& number)
 
 } // namespace
 
-int ReviewVoucher(QString& message, const QString& month, const QString& number, CDaoDatabase* db)
+int ReviewVoucher(QString& message, const QString& month, const QString& number, CDaoDatabase* db,
+                  const QString& operatorNo)
 {
     // Checked in the write's transaction: no other program changes the
     // voucher between the checks and the state they allow.
     return RunInTransactionIf(db, [&] {
-        message = ReviewRefusal(MessagePrefix(month, number), month, number, db);
+        message = ReviewRefusal(MessagePrefix(month, number), month, number, db, operatorNo);
         if (!message.isEmpty()) {
             return false;
         }
-        WriteReviewState(QStringLiteral("4"), LoggedInOperator(), month, number, db);
+        WriteReviewState(QStringLiteral("4"), operatorNo, month, number, db);
         return true;
     }) ? 1 : 0;
 }
 
-int CancelVoucherReview(QString& message, const QString& month, const QString& number, CDaoDatabase* db)
+int CancelVoucherReview(QString& message, const QString& month, const QString& number, CDaoDatabase* db,
+                        const QString& operatorNo)
 {
     const QString prefix = MessagePrefix(month, number);
     return RunInTransactionIf(db, [&] {
@@ -268,7 +264,7 @@ int CancelVoucherReview(QString& message, const QString& month, const QString& n
             message = prefix + QStringLiteral("不存在！");
         } else if (header.OPN.isEmpty()) {
             message = prefix + QStringLiteral("没有被复核！不必取消它的复核！");
-        } else if (LoggedInOperator() != header.OPN) {
+        } else if (operatorNo != header.OPN) {
             message = prefix + QStringLiteral("非您复核的凭证，不能取消它的复核！");
         } else if (LastClosedMonthText(db) >= month) {
             message = prefix + QStringLiteral("已被月结，不能取消它的复核！");

@@ -8,6 +8,9 @@
 
 class CDaoDatabase;
 
-int ReviewVoucher(QString& message, const QString& month, const QString& number, CDaoDatabase* db);
+// operatorNo: who reviews, never the voucher's maker.
+int ReviewVoucher(QString& message, const QString& month, const QString& number, CDaoDatabase* db,
+                  const QString& operatorNo);
 // Only the reviewer may cancel, and only while the month is open.
-int CancelVoucherReview(QString& message, const QString& month, const QString& number, CDaoDatabase* db);
+int CancelVoucherReview(QString& message, const QString& month, const QString& number, CDaoDatabase* db,
+                        const QString& operatorNo);

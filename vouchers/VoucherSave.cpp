@@ -92,7 +92,7 @@ QString CheckVoucherDate(VoucherRecord& header, CDaoDatabase* db)
     return QString();
 }
 
-VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced,
+VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced, const QString& operatorNo,
                                 const VoucherEntryArray& lines, const VoucherExtraRows& extraRows, CDaoDatabase* db,
                                 const VoucherExtraRows& afterLines)
 {
@@ -113,7 +113,7 @@ VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord
         }
         if (replaced) {
             ChangeVoucherNumber(header, replaced->TT, replaced->CER, db);
-            if (!DeleteVoucher(replaced->TT, replaced->CER, db, false)) {
+            if (!DeleteVoucher(replaced->TT, replaced->CER, db, false, operatorNo)) {
                 result = VoucherStoreResult::OriginalLocked;
                 return false;
             }

@@ -56,13 +56,14 @@ using VoucherExtraRows = std::function<bool(const VoucherRecord&, const VoucherE
 // The one way every voucher is stored, typed or generated. Stores the
 // voucher, or with replaced the stored voucher of that month and number is
 // replaced by it and the rows other modules keep for it follow the new
-// number. The date and the closed months are checked in the same
-// transaction, where no closing by another program can overtake them.
+// number; the operator replacing it must be its maker (DeleteVoucher).
+// The date and the closed months are checked in the same transaction,
+// where no closing by another program can overtake them.
 // extraRows runs after the header and before the lines, afterLines once
 // the lines are written. One transaction: anything but Stored, and any
 // engine error, leaves every table as it was. A new voucher without lines
 // stores nothing and empties every reference to its number; lines none of
 // which has a value to keep store nothing either (NoLines).
-VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced,
+VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced, const QString& operatorNo,
                                 const VoucherEntryArray& lines, const VoucherExtraRows& extraRows, CDaoDatabase* db,
                                 const VoucherExtraRows& afterLines = {});

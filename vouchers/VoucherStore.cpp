@@ -13,8 +13,6 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 #include "vouchers/VoucherTables.h"
 
 #include <QDate>
@@ -25,12 +23,6 @@
 namespace {
 
 constexpr int kNumberLength = 4;
-
-QString LoggedInOperator()
-{
-    COperEnv* session = CurrentSession();
-    return session ? session->GetOperatorNo() : QString();
-}
 
 bool IsMonthClosed(const QString& month, CDaoDatabase* db)
 {
@@ -171,7 +163,7 @@ int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const 
     return count;
 }
 
-void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date)
+void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date, const QString& operatorNo)
 {
     header.Clear();
     header.T = date.size() == 8 ? date : QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
@@ -184,7 +176,7 @@ void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date
         period = 12;
     }
     header.TT = QString::number(period).rightJustified(2, QLatin1Char('0'));
-    header.OPP = LoggedInOperator();
+    header.OPP = operatorNo;
     header.CER = FirstFreeVoucherNumber(QString(), header.TT, db);
 }
 
@@ -340,7 +332,8 @@ void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, c
     });
 }
 
-int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db, bool unlink)
+int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db, bool unlink,
+                  const QString& operatorNo)
 {
     return RunStoreWork(db, [&] {
         if (IsMonthClosed(month, db)) {
@@ -348,7 +341,7 @@ int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db,
         }
         VoucherRecord header;
         if (LoadVoucherHeader(month, number, header, db)) {
-            const QString maker = LoggedInOperator();
+            const QString& maker = operatorNo;
             if (header.OPP != maker || !header.OPN.isEmpty()) {
                 return false;
             }

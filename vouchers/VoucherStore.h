@@ -29,9 +29,9 @@ int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const 
                             VoucherEntryArray& lines, CDaoDatabase* db);
 
 // A cleared header dated the given eight-digit date (else today) moved into
-// the year's business periods, with its month, the logged-in operator as
-// maker and the first free number of the first category ("" when none is left).
-void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date);
+// the year's business periods, with its month, the operator as maker and
+// the first free number of the first category ("" when none is left).
+void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date, const QString& operatorNo);
 
 // The category (the code when it exists, else the first one, else none)
 // followed by the serial one above the highest of the category in the
@@ -69,9 +69,11 @@ void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, c
                          CDaoDatabase* db);
 // 1 deleted with its lines and the rows other modules keep for it (and,
 // with unlink, every reference to it emptied); 0 refused, nothing changed:
-// the month is closed, the voucher is reviewed or another operator made it.
-// Lines whose header is missing are refused when one of them is reviewed.
-int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db, bool unlink);
+// the month is closed, the voucher is reviewed or an operator other than
+// the one deleting made it. Lines whose header is missing are refused when
+// one of them is reviewed.
+int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db, bool unlink,
+                  const QString& operatorNo);
 
 // The last closed month of the year file (MM of SYSTAB, 0 while none is):
 // a month is closed when it is not above it. Read afresh, since another

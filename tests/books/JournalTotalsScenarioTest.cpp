@@ -19,6 +19,7 @@
 #include "platform/jet/JetConnection.h"
 #include "shell/CLxApp.h"
 #include "tests/common/UiScript.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "tests/vouchers/VoucherFixture.h"
 #include "vouchers/VoucherPaste.h"
 #include "vouchers/VoucherReview.h"
@@ -169,7 +170,8 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
         if (i % 4 == 0) {
             changed.CER = QStringLiteral("1%1").arg(500 + i, 3, 10, QLatin1Char('0'));
         }
-        ASSERT_EQ(StoreVoucher(changed, &old, RandomLines(), {}, &db), VoucherStoreResult::Stored);
+        ASSERT_EQ(StoreVoucher(changed, &old, lxtest::SessionOperatorNo(), RandomLines(), {}, &db),
+                  VoucherStoreResult::Stored);
     }
     ExpectKept("replace and renumber");
 
@@ -183,13 +185,15 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
     for (int serial = 1; serial <= 120; ++serial) {
         QString message;
         const QString month = QStringLiteral("%1").arg(serial % 12 + 1, 2, 10, QLatin1Char('0'));
-        reviewed += ReviewVoucher(message, month, QStringLiteral("3%1").arg(serial, 3, 10, QLatin1Char('0')), &db);
+        reviewed += ReviewVoucher(message, month, QStringLiteral("3%1").arg(serial, 3, 10, QLatin1Char('0')), &db,
+                                  lxtest::SessionOperatorNo());
     }
     EXPECT_GT(reviewed, 100);
     for (int serial = 1; serial <= 30; ++serial) {
         QString message;
         const QString month = QStringLiteral("%1").arg(serial % 12 + 1, 2, 10, QLatin1Char('0'));
-        CancelVoucherReview(message, month, QStringLiteral("3%1").arg(serial, 3, 10, QLatin1Char('0')), &db);
+        CancelVoucherReview(message, month, QStringLiteral("3%1").arg(serial, 3, 10, QLatin1Char('0')), &db,
+                            lxtest::SessionOperatorNo());
     }
     ExpectKept("review and its undo");
 
@@ -198,7 +202,8 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
     int deleted = 0;
     for (int serial = 150; serial <= 200; ++serial) {
         deleted += DeleteVoucher(QStringLiteral("%1").arg(serial % 12 + 1, 2, 10, QLatin1Char('0')),
-                                 QStringLiteral("3%1").arg(serial, 3, 10, QLatin1Char('0')), &db, true);
+                                 QStringLiteral("3%1").arg(serial, 3, 10,
+                                                           QLatin1Char('0')), &db, true, lxtest::SessionOperatorNo());
     }
     EXPECT_GT(deleted, 40);
     ExpectKept("delete");
@@ -206,7 +211,8 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
     // Pasting vouchers of this file.
     for (const char* key : {"03_3160", "07_3170", "11_3180"}) {
         QString k = QString::fromLatin1(key);
-        EXPECT_EQ(CopyVoucherFromFile(&db, true, QString(), k, &db), VoucherCopyResult::Copied) << key;
+        EXPECT_EQ(CopyVoucherFromFile(&db, true, QString(), k, &db, lxtest::SessionOperatorNo()),
+                  VoucherCopyResult::Copied) << key;
     }
     ExpectKept("paste");
 
@@ -359,11 +365,13 @@ const TotalsPath kPaths[] = {
          GetApp()->GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
          for (int serial = 1; serial <= 30; ++serial) {
              QString message;
-             ASSERT_EQ(ReviewVoucher(message, Month(3), Number(serial), db), 1) << message.toStdString();
+             ASSERT_EQ(ReviewVoucher(message, Month(3), Number(serial), db, lxtest::SessionOperatorNo()),
+                       1) << message.toStdString();
          }
          for (int serial = 30; serial >= 1; serial -= 2) {
              QString message;
-             ASSERT_EQ(CancelVoucherReview(message, Month(3), Number(serial), db), 1) << message.toStdString();
+             ASSERT_EQ(CancelVoucherReview(message, Month(3), Number(serial), db, lxtest::SessionOperatorNo()),
+                       1) << message.toStdString();
          }
          GetApp()->GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
      }},
@@ -374,7 +382,7 @@ const TotalsPath kPaths[] = {
              ASSERT_EQ(LoadVoucherHeader(Month(5), Number(serial), old, db), 1);
              VoucherRecord changed = old;
              changed.T = QStringLiteral("201705%1").arg(serial % 3 == 1 ? 1 : 2) + QStringLiteral("8");
-             ASSERT_EQ(StoreVoucher(changed, &old,
+             ASSERT_EQ(StoreVoucher(changed, &old, lxtest::SessionOperatorNo(),
                                     {Line(QStringLiteral("换"), QStringLiteral("6001"), 1, 10.5, 1.25),
                                      Line(QStringLiteral("换"), QStringLiteral("1001"), -1, 10.5)},
                                     {}, db),
@@ -384,7 +392,7 @@ const TotalsPath kPaths[] = {
     {"vouchers deleted",
      [](CDaoDatabase* db) {
          for (int serial = 1; serial <= 30; ++serial) {
-             ASSERT_EQ(DeleteVoucher(Month(4), Number(serial), db, true), 1);
+             ASSERT_EQ(DeleteVoucher(Month(4), Number(serial), db, true, lxtest::SessionOperatorNo()), 1);
          }
      }},
     {"account subtree recoded", [](CDaoDatabase* db) { ASSERT_TRUE(Recode(db, "1002", "1012")); }},

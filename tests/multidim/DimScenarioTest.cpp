@@ -8,6 +8,7 @@
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherCategory.h"
 #include "tests/multidim/MultidimFixture.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "vouchers/VoucherReview.h"
 #include "vouchers/VoucherStore.h"
 
@@ -101,7 +102,8 @@ TEST_F(Scenario, ItemsVouchersRenamesAndDeletesKeepTheJournalsInStep)
     ExpectConsistent();
     QString message;
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("2001"), &db), 1) << message.toStdString();
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("2001"), &db, lxtest::SessionOperatorNo()),
+              1) << message.toStdString();
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where Cer='2001' And Mk='4'")), 2);
     app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
     ExpectConsistent();
@@ -120,7 +122,7 @@ TEST_F(Scenario, ItemsVouchersRenamesAndDeletesKeepTheJournalsInStep)
     ExpectConsistent();
 
     // A deleted voucher takes its item rows.
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("3002"), &db, false), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("3002"), &db, false, lxtest::SessionOperatorNo()), 1);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 2);
     ExpectConsistent();
 }

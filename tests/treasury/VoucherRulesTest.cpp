@@ -12,6 +12,7 @@
 #include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TestApp.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "treasury/CZysDataType.h"
 #include "ui/PrintHost.h"
 #include "vouchers/VoucherStore.h"
@@ -140,7 +141,7 @@ TEST_F(TreasuryVouchers, NamesTheRowsItKeepsForEachVoucherEvent)
 TEST_F(TreasuryVouchers, ADeletedVoucherTakesItsSubAccountLinesAndSlipListRows)
 {
     StoreVoucherWithItsRows();
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo()), 1);
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From PM")), 0);
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From P0 Where CER<>''")), 0);
     EXPECT_THAT(SlipLists(), ElementsAre(QStringLiteral("9139:03/0001")));

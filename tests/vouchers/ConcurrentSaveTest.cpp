@@ -5,6 +5,7 @@
 #include "ledger/MonthClosing.h"
 #include "platform/jet/CDaoException.h"
 #include "tests/common/ChildTest.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "tests/vouchers/VoucherFixture.h"
 #include "vouchers/VoucherSave.h"
 
@@ -60,7 +61,7 @@ struct SavingProgram {
         }
         try {
             const VoucherStoreResult r = StoreVoucher(
-                h, nullptr,
+                h, nullptr, lxtest::SessionOperatorNo(),
                 {Line(QStringLiteral("提现"), QStringLiteral("101"), 1, 50),
                  Line(QStringLiteral("提现"), QStringLiteral("102"), -1, 50)},
                 {}, &db);

@@ -75,7 +75,8 @@ protected:
     int Run(lxtest::UiScript& ui, bool pick, const std::function<void(EntryTemplateDialog&)>& action,
             const std::function<void()>& expect = {})
     {
-        EntryTemplateDialog dialog(&db, pick);
+        EntryTemplateDialog dialog(&db, pick,
+                                   app.HasRightCode(QString::fromLatin1(EntryTemplateDialog::kMaintainRight)));
         ui.ExpectDialog(EntryTemplateDialog::IDD, [&](QDialog&) {
             action(dialog);
             if (dialog.isVisible()) {

@@ -73,7 +73,7 @@ protected:
     int Run(lxtest::UiScript& ui, const QString& number, const std::function<void(TemplateGenerateDialog&)>& action,
             const QString& message = {})
     {
-        TemplateGenerateDialog dialog(number, 2017, 1, 15);
+        TemplateGenerateDialog dialog(&db, number, 2017, 1, 15);
         ui.ExpectDialog(TemplateGenerateDialog::IDD, [&](QDialog&) {
             action(dialog);
             if (dialog.isVisible()) {
@@ -189,7 +189,7 @@ TEST_F(TemplateGenerate, ErrorsAreShownAndDropTheLine)
 TEST_F(TemplateGenerate, UnknownTemplateAndTemplateWithoutLines)
 {
     lxtest::UiScript ui;
-    TemplateGenerateDialog unknown(QStringLiteral("9"), 2017, 1, 15);
+    TemplateGenerateDialog unknown(&db, QStringLiteral("9"), 2017, 1, 15);
     ui.ExpectDialog(TemplateGenerateDialog::IDD, [](QDialog& d) {
         QCoreApplication::sendPostedEvents();
         EXPECT_FALSE(d.isVisible());

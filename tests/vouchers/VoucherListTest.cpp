@@ -8,6 +8,7 @@
 #include "tests/common/UiScript.h"
 #include "ui/ClipboardRows.h"
 #include "vouchers/VoucherListDialog.h"
+#include "vouchers/VoucherOperator.h"
 #include "vouchers/VoucherReview.h"
 
 #include <QCheckBox>
@@ -111,6 +112,63 @@ TEST_F(ListTest, DeleteAsksThenRefusesReviewedAndForeignVouchersOneByOne)
     ui.ExpectMessage(QStringLiteral("真的要删除这 2 张凭证吗？"), fw::IDNO);
     dialog->List()->DeleteVouchers();
     EXPECT_EQ(Shown().size(), 2);
+}
+
+// An operator other than the session's, as a document answers for the
+// operator it works for; what he answers may change while the list is open.
+class OtherOperator : public VoucherOperator {
+public:
+    QString OperatorNo() const override { return number; }
+    QString OperatorName() const override { return QStringLiteral("员") + number; }
+    bool HasLedgerRight(const QString& right) const override { return rights.contains(right); }
+
+    QString number;
+    QStringList rights;
+};
+
+TEST_F(ListTest, TheListActsForTheOperatorItsOpenerAnswersForWhenItActs)
+{
+    // The session's operator 102 may not review his own vouchers nor
+    // delete 103's; the operator the opener answers for is 103.
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0001")));
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0002"), QStringLiteral("103")));
+    OtherOperator who;
+    who.number = QStringLiteral("103");
+    who.rights = {QStringLiteral("16"), QStringLiteral("17")};
+    dialog = std::make_unique<VoucherListDialog>(&doc, who, 0);
+    dialog->OnInitDialog();
+    ASSERT_THAT(Shown(), ElementsAre(QStringLiteral("03_0001"), QStringLiteral("03_0002")));
+
+    dialog->List()->SetItemSelected(0, true);
+    dialog->List()->ReviewVouchers(false);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where CER='0001' And OPN='103' And MK='4'")), 1);
+
+    dialog->List()->SetItemSelected(0, false);
+    dialog->List()->SetItemSelected(1, true);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("真的要删除这 1 张凭证吗？"), fw::IDYES);
+        dialog->List()->DeleteVouchers();
+    }
+    EXPECT_THAT(Shown(), ElementsAre(QStringLiteral("03_0001")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where CER='0002'")), 0);
+
+    // Another operator now: the refusal names him, and without the right
+    // to cancel a review the command does nothing.
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0003"), QStringLiteral("103")));
+    who.number = QStringLiteral("104");
+    dialog->List()->Refresh();
+    dialog->List()->SetItemSelected(1, true);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("真的要删除这 1 张凭证吗？"), fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("03月份 0003号凭证不能被104(员104)操作员删除！"), fw::IDOK);
+        dialog->List()->DeleteVouchers();
+    }
+    dialog->List()->SetItemSelected(1, false);
+    dialog->List()->SetItemSelected(0, true);
+    dialog->List()->ReviewVouchers(true);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where CER='0001' And MK='4'")), 1);
 }
 
 TEST_F(ListTest, TheReviewLoopShowsProgressOnlyBeyondThreeAndReportsEachRefusal)

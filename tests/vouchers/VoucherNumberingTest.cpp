@@ -3,6 +3,7 @@
 // header must look like.
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "tests/vouchers/VoucherFixture.h"
 
 #include <gmock/gmock.h>
@@ -31,7 +32,7 @@ TEST_F(VoucherNumbering, NextAndFirstFreeFollowTheCategoryAndTheGapsLeftByDelete
     EXPECT_EQ(FirstFreeVoucherNumber(QString(), QStringLiteral("04"), &db), QStringLiteral("1001"));
     EXPECT_EQ(NextVoucherNumber(QString(), QStringLiteral("05"), &db), QStringLiteral("1001"));
 
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("1001"), &db, false), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("1001"), &db, false, lxtest::SessionOperatorNo()), 1);
     EXPECT_EQ(FirstFreeVoucherNumber(QStringLiteral("1"), QStringLiteral("03"), &db), QStringLiteral("1001"));
     EXPECT_EQ(NextVoucherNumber(QStringLiteral("1"), QStringLiteral("03"), &db), QStringLiteral("1003"));
 }
@@ -153,7 +154,7 @@ TEST_F(VoucherNumbering, ANewVoucherTakesItsPeriodTheOperatorAndTheFirstFreeNumb
     ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("1001")));
     VoucherRecord h;
     h.CER = QStringLiteral("junk");
-    InitNewVoucher(h, &db, QStringLiteral("20170320"));
+    InitNewVoucher(h, &db, QStringLiteral("20170320"), lxtest::SessionOperatorNo());
     EXPECT_EQ(h.T, QStringLiteral("20170320"));
     EXPECT_EQ(h.TT, QStringLiteral("03"));
     EXPECT_EQ(h.CER, QStringLiteral("1002"));
@@ -162,14 +163,14 @@ TEST_F(VoucherNumbering, ANewVoucherTakesItsPeriodTheOperatorAndTheFirstFreeNumb
     EXPECT_EQ(h.MK, QStringLiteral("0"));
 
     // Before period 1 and after the year end the date moves into the year.
-    InitNewVoucher(h, &db, QStringLiteral("20161231"));
+    InitNewVoucher(h, &db, QStringLiteral("20161231"), lxtest::SessionOperatorNo());
     EXPECT_EQ(h.T, QStringLiteral("20170101"));
     EXPECT_EQ(h.TT, QStringLiteral("01"));
-    InitNewVoucher(h, &db, QStringLiteral("20180102"));
+    InitNewVoucher(h, &db, QStringLiteral("20180102"), lxtest::SessionOperatorNo());
     EXPECT_EQ(h.T, QStringLiteral("20171231"));
     EXPECT_EQ(h.TT, QStringLiteral("12"));
     // No date: today, which lies after this year's end.
-    InitNewVoucher(h, &db, QString());
+    InitNewVoucher(h, &db, QString(), lxtest::SessionOperatorNo());
     EXPECT_EQ(h.TT, QStringLiteral("12"));
 }
 
@@ -183,7 +184,7 @@ TEST_F(VoucherNumbering, WithoutADateAYearStartingAfterTodayStartsAtPeriodOne)
         periods.SetValue(ParamCode::BusinessPeriods, p.CsN, QStringLiteral("2099") + p.CsVal.mid(4));
     }
     VoucherRecord h;
-    InitNewVoucher(h, &db, QStringLiteral("2017031"));
+    InitNewVoucher(h, &db, QStringLiteral("2017031"), lxtest::SessionOperatorNo());
     EXPECT_EQ(h.T, QStringLiteral("20990101"));
     EXPECT_EQ(h.TT, QStringLiteral("01"));
     EXPECT_EQ(h.CER, QStringLiteral("0001"));

@@ -3,6 +3,7 @@
 #include "tests/vouchers/VoucherFixture.h"
 
 #include "platform/jet/CDaoException.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "vouchers/VoucherReview.h"
 
 #include <functional>
@@ -49,7 +50,7 @@ protected:
     void ExpectReview(const QString& number, const char* reason)
     {
         QString message;
-        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db);
+        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db, lxtest::SessionOperatorNo());
         if (*reason == 0) {
             EXPECT_EQ(reviewed, 1) << message.toStdString();
         } else {
@@ -78,13 +79,16 @@ TEST_F(ReviewTest, ReviewMarksHeaderLinesAndDependentRowsAndCancelUndoesIt)
     Voucher(QStringLiteral("1005"), Balanced());
     LogIn(QStringLiteral("103"));
     QString message;
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db), 1) << message.toStdString();
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+              1) << message.toStdString();
     EXPECT_EQ(State(QStringLiteral("1005")), QStringLiteral("4,103|4,4|4,103"));
 
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db), 0);
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+              0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1005\n\t已经被复核！"));
 
-    ASSERT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db), 1);
+    ASSERT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db,
+                                  lxtest::SessionOperatorNo()), 1);
     EXPECT_EQ(State(QStringLiteral("1005")), QStringLiteral("0,|0,0|0,"));
 }
 
@@ -122,7 +126,7 @@ TEST_F(ReviewTest, RefusalsNameTheVoucherAndTheReasonAndWriteNothing)
         Voucher(number, c.lines());
         LogIn(QStringLiteral("103"));
         QString message;
-        EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), number, &db), 0);
+        EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), number, &db, lxtest::SessionOperatorNo()), 0);
         EXPECT_EQ(message, QStringLiteral("凭证：03_") + number + QStringLiteral("\n\t") + QString::fromUtf8(c.reason));
         EXPECT_TRUE(State(number).startsWith(QStringLiteral("0,|"))) << State(number).toStdString();
     }
@@ -132,11 +136,14 @@ TEST_F(ReviewTest, TheMakerAndAMissingVoucherAreRefused)
 {
     Voucher(QStringLiteral("1005"), Balanced());
     QString message;
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db), 0);
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+              0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1005\n\t操作员与复核员相同，不能复核！"));
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1009"), &db), 0);
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1009"), &db, lxtest::SessionOperatorNo()),
+              0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1009\n\t不存在！"));
-    EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1009"), &db), 0);
+    EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1009"), &db,
+                                  lxtest::SessionOperatorNo()), 0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1009\n\t不存在！"));
 }
 
@@ -147,8 +154,10 @@ TEST_F(ReviewTest, BalanceToleranceIsOneThousandthAndDirectionZeroIsACredit)
                                      Line(QStringLiteral("数量"), QStringLiteral("102"), 0, 0, 2)});
     LogIn(QStringLiteral("103"));
     QString message;
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1001"), &db), 1) << message.toStdString();
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1002"), &db), 1) << message.toStdString();
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1001"), &db, lxtest::SessionOperatorNo()),
+              1) << message.toStdString();
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1002"), &db, lxtest::SessionOperatorNo()),
+              1) << message.toStdString();
 }
 
 TEST_F(ReviewTest, MultiDimensionalLinesMustAgreeWithTheirSubAccountRows)
@@ -183,7 +192,7 @@ TEST_F(ReviewTest, MultiDimensionalLinesMustAgreeWithTheirSubAccountRows)
         }
         LogIn(QStringLiteral("103"));
         QString message;
-        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db);
+        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db, lxtest::SessionOperatorNo());
         if (*c.reason == 0) {
             EXPECT_EQ(reviewed, 1) << message.toStdString();
             EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(MK) From PM Where CER='%1'").arg(number), 1),
@@ -266,7 +275,8 @@ TEST_F(ReviewTest, ASubAccountRowMatchingNoLineRefusesEvenOrdinaryVouchers)
     SubRow(QStringLiteral("1005"), QStringLiteral("101"), -1, 100, QString());
     LogIn(QStringLiteral("103"));
     QString message;
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db), 0);
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+              0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1005\n\t附表中有隐藏的非法记录行，不能复核！"));
 }
 
@@ -276,23 +286,30 @@ TEST_F(ReviewTest, OnlyTheReviewerCancelsAndOnlyWhileTheMonthIsOpen)
     Voucher(QStringLiteral("1005"), Balanced());
     LogIn(QStringLiteral("103"));
     QString message;
-    EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db), 0);
+    EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db,
+                                  lxtest::SessionOperatorNo()), 0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1005\n\t没有被复核！不必取消它的复核！"));
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("02"), QStringLiteral("1001"), &db), 1);
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db), 1);
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("02"), QStringLiteral("1001"), &db, lxtest::SessionOperatorNo()),
+              1);
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+              1);
 
     for (const char* other : {"102", "104"}) {
         LogIn(QString::fromLatin1(other));
-        EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db), 0);
+        EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db,
+                                      lxtest::SessionOperatorNo()), 0);
         EXPECT_EQ(message, QStringLiteral("凭证：03_1005\n\t非您复核的凭证，不能取消它的复核！"));
     }
     LogIn(QStringLiteral("103"));
     Exec(QStringLiteral("Update SYSTAB Set MM=2"));
-    EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("02"), QStringLiteral("1001"), &db), 0);
+    EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("02"), QStringLiteral("1001"), &db,
+                                  lxtest::SessionOperatorNo()), 0);
     EXPECT_EQ(message, QStringLiteral("凭证：02_1001\n\t已被月结，不能取消它的复核！"));
-    EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db), 1);
+    EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db,
+                                  lxtest::SessionOperatorNo()), 1);
     Exec(QStringLiteral("Update SYSTAB Set MM=1"));
-    EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("02"), QStringLiteral("1001"), &db), 1) << message.toStdString();
+    EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("02"), QStringLiteral("1001"), &db,
+                                  lxtest::SessionOperatorNo()), 1) << message.toStdString();
 }
 
 TEST_F(ReviewTest, AnEngineErrorInTheWritesLeavesEveryTableAsItWas)
@@ -301,13 +318,16 @@ TEST_F(ReviewTest, AnEngineErrorInTheWritesLeavesEveryTableAsItWas)
     LogIn(QStringLiteral("103"));
     QString message;
     app.slips->broken = true;
-    EXPECT_THROW(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db), CDaoException);
+    EXPECT_THROW(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+                 CDaoException);
     EXPECT_EQ(State(QStringLiteral("1005")), QStringLiteral("0,|0,0|0,"));
 
     app.slips->broken = false;
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db), 1);
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+              1);
     app.slips->broken = true;
-    EXPECT_THROW(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db), CDaoException);
+    EXPECT_THROW(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db,
+                                     lxtest::SessionOperatorNo()), CDaoException);
     EXPECT_EQ(State(QStringLiteral("1005")), QStringLiteral("4,103|4,4|4,103"));
 }
 

@@ -8,6 +8,7 @@
 #include "ledger/JournalTotals.h"
 #include "platform/jet/JetConnection.h"
 #include "tests/common/CommitKills.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "vouchers/VoucherSave.h"
 
 #include <QFileInfo>
@@ -62,7 +63,8 @@ TEST_F(VoucherSaveKill, ASaveKilledAtAnyMomentLeavesTheStoredVoucherOrTheSavedOn
         ASSERT_TRUE(OpenDatabase(&session, path));
         app.SetYearDatabase(&session);
         const VoucherRecord old = Header(QStringLiteral("03"), QStringLiteral("0001"));
-        ASSERT_EQ(StoreVoucher(old, &old, LongVoucher(700), {}, &session), VoucherStoreResult::Stored);
+        ASSERT_EQ(StoreVoucher(old, &old, lxtest::SessionOperatorNo(), LongVoucher(700), {}, &session),
+                  VoucherStoreResult::Stored);
         app.SetYearDatabase(nullptr);
     };
     const auto check = [&](const QString& file, bool ended) {

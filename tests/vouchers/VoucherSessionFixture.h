@@ -6,6 +6,7 @@
 
 #include "forms/CLxDoc.h"
 #include "shell/CLxLog.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "vouchers/VoucherListDialog.h"
 
 #include <memory>
@@ -52,9 +53,10 @@ protected:
         env.LoadRights();
         env.Close();
     }
+    // The list as the voucher document opens it: the session's operator.
     VoucherListDialog& Dialog()
     {
-        dialog = std::make_unique<VoucherListDialog>(&doc, 0);
+        dialog = std::make_unique<VoucherListDialog>(&doc, sessionOperator, 0);
         dialog->OnInitDialog();
         return *dialog;
     }
@@ -90,6 +92,7 @@ protected:
     }
 
     CLxDoc doc;
+    lxtest::SessionVoucherOperator sessionOperator;
     std::unique_ptr<VoucherListDialog> dialog;
 };
 

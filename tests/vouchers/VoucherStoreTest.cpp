@@ -2,6 +2,7 @@
 // with the rows other modules keep for them.
 #include "core/Condition.h"
 #include "platform/jet/CDaoException.h"
+#include "tests/vouchers/SessionVoucherMaker.h"
 #include "tests/vouchers/VoucherFixture.h"
 
 #include <gmock/gmock.h>
@@ -239,7 +240,7 @@ TEST_F(VoucherDependents, AnEngineErrorHalfWayMovesNothing)
 
 TEST_F(VoucherDependents, ADeleteTakesTheLinesAndTheRowsThatGoWithTheVoucher)
 {
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo()), 1);
     EXPECT_THAT(Numbers(), ElementsAre(QStringLiteral("03/0002")));
     EXPECT_EQ(Lines(QStringLiteral("0001")), 0);
     EXPECT_EQ(Lines(QStringLiteral("0002")), 2);
@@ -250,7 +251,7 @@ TEST_F(VoucherDependents, ADeleteTakesTheLinesAndTheRowsThatGoWithTheVoucher)
 
 TEST_F(VoucherDependents, ADeleteThatUnlinksEmptiesEveryReference)
 {
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo()), 1);
     EXPECT_THAT(Slips(), ElementsAre(QStringLiteral("1:/"), QStringLiteral("2:/"),
                                      QStringLiteral("3:03/0002 20170315 102")));
 }
@@ -274,7 +275,8 @@ TEST_F(VoucherDependents, RefusedDeletesChangeNothing)
         }
         Exec(QString::fromLatin1(c.setup));
         const QStringList numbers = Numbers();
-        EXPECT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true), 0) << c.what;
+        EXPECT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo()),
+                  0) << c.what;
         EXPECT_EQ(Numbers(), numbers) << c.what;
         EXPECT_EQ(Lines(QStringLiteral("0001")), 2) << c.what;
         EXPECT_EQ(Notes().size(), 3) << c.what;
@@ -288,7 +290,7 @@ TEST_F(VoucherDependents, LinesWithoutTheirHeaderAreDeletedWithTheirRows)
     Exec(QStringLiteral("DELETE FROM CerDir WHERE CER='0001'"));
     // A month after the last closed one is open.
     Exec(QStringLiteral("UPDATE SYSTAB SET MM=2"));
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo()), 1);
     EXPECT_EQ(Lines(QStringLiteral("0001")), 0);
     EXPECT_THAT(Notes(), ElementsAre(QStringLiteral("2:03/0001"), QStringLiteral("3:03/0002")));
 }
@@ -296,13 +298,14 @@ TEST_F(VoucherDependents, LinesWithoutTheirHeaderAreDeletedWithTheirRows)
 TEST_F(VoucherDependents, AnEngineErrorHalfWayThroughADeleteKeepsTheVoucherWhole)
 {
     app.slips->broken = true;
-    EXPECT_THROW(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true), CDaoException);
+    EXPECT_THROW(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo()),
+                 CDaoException);
     EXPECT_THAT(Numbers(), ElementsAre(QStringLiteral("03/0001"), QStringLiteral("03/0002")));
     EXPECT_EQ(Lines(QStringLiteral("0001")), 2);
     EXPECT_EQ(Notes().size(), 3);
     // The file takes the next delete as usual.
     app.slips->broken = false;
-    EXPECT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true), 1);
+    EXPECT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo()), 1);
 }
 
 TEST_F(VoucherDependents, ReplacingAVoucherUnderANewNumberInOneTransaction)
@@ -312,7 +315,7 @@ TEST_F(VoucherDependents, ReplacingAVoucherUnderANewNumberInOneTransaction)
     VoucherRecord edited = Header(QStringLiteral("03"), QStringLiteral("0005"));
     db.BeginTrans();
     ChangeVoucherNumber(edited, QStringLiteral("03"), QStringLiteral("0001"), &db);
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo()), 1);
     ASSERT_EQ(InsertVoucher(edited, {Line(QStringLiteral("改"), QStringLiteral("101"), 1, 8)}, &db), 1);
     db.CommitTrans();
     EXPECT_THAT(Numbers(), ElementsAre(QStringLiteral("03/0002"), QStringLiteral("03/0005")));
