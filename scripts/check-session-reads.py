@@ -16,7 +16,7 @@ import sys
 from productfolders import open_root
 
 product, args = open_root()
-modules = ['fiscal', 'multidim', 'assets', 'budget', 'treasury']
+modules = ['ledger', 'vouchers', 'books', 'report', 'report_editor', 'fiscal', 'multidim', 'assets', 'budget', 'treasury']
 folders = args or [f for f in modules if os.path.isdir(f)]
 
 reads = re.compile(r'CurrentSession\(|SessionOperator\(|HasModuleRight\(|HasRightCode\(|IsAdministrator\('
