@@ -7,6 +7,7 @@
 #include "core/PathHelpers.h"
 #include "core/VarSet.h"
 #include "ledger/AccountListDialog.h"
+#include "ledger/CZwDataType.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
 #include "multidim/CCkType.h"
@@ -101,13 +102,15 @@ bool CLxProductApp::OpenDataFileSession(const QString& path)
 
 void CLxProductApp::OnAccounts()
 {
-    AccountListDialog dialog(GetYearDatabase(), AccountListOptions{});
+    AccountListDialog dialog(GetYearDatabase(), AccountListOptions{},
+                             CZwDataType::SessionChartAccess(AccountListOptions{}.kind));
     dialog.DoModal();
 }
 
 void CLxProductApp::OnOpeningBalances()
 {
-    AccountListDialog dialog(GetYearDatabase(), AccountListOptions{.openingMode = true});
+    const AccountListOptions setup{.openingMode = true};
+    AccountListDialog dialog(GetYearDatabase(), setup, CZwDataType::SessionChartAccess(setup.kind));
     dialog.DoModal();
 }
 
@@ -123,7 +126,8 @@ void CLxProductApp::OnEntryTemplates()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
         EntryTemplateDialog dialog(db, false,
-                                   ::HasRightCode(QString::fromLatin1(EntryTemplateDialog::kMaintainRight)));
+                                   ::HasRightCode(QString::fromLatin1(EntryTemplateDialog::kMaintainRight)),
+                                   &CZwDataType::SessionChartAccess);
         dialog.DoModal();
     }
 }
@@ -178,7 +182,8 @@ void CLxProductApp::OnDimItems()
 void CLxProductApp::OnDimStructure()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimStructListDialog dialog(m_configuration, DimStructListDialog::kMaintain, QString(), db);
+        DimStructListDialog dialog(m_configuration, DimStructListDialog::kMaintain, QString(), db,
+                                   &CZwDataType::SessionChartAccess);
         dialog.DoModal();
     }
 }
@@ -191,7 +196,7 @@ void CLxProductApp::OnDimOpeningBalances()
     }
     // One opening-balance dialog runs again after each item list, so the
     // account and items chosen stay as the user left them.
-    DimOpeningBalanceDialog balances(m_configuration, 0, db);
+    DimOpeningBalanceDialog balances(m_configuration, 0, db, &CZwDataType::SessionChartAccess);
     while (balances.DoModal() == fw::IDOK) {
         const int position = balances.m_position;
         DimItemListDialog items(m_configuration, db, 0, balances.m_account.DimGroup(position).trimmed(), false, false);
@@ -260,7 +265,8 @@ void CLxProductApp::OnAccountKinds()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
         const bool maySetAccounts = ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
-        AccountKindListDialog dialog(0, QString(), m_configuration, maySetAccounts, db);
+        AccountKindListDialog dialog(0, QString(), m_configuration, maySetAccounts, db,
+                                     &CZwDataType::SessionChartAccess);
         dialog.DoModal();
     }
 }
@@ -269,7 +275,8 @@ void CLxProductApp::OnBankAccounts()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
         const bool maySetAccounts = ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
-        BankAccountListDialog dialog(m_configuration, 0, QString(), QString(), -1, GetOperEnv().GetYear(), maySetAccounts, db);
+        BankAccountListDialog dialog(m_configuration, 0, QString(), QString(), -1, GetOperEnv().GetYear(), maySetAccounts, db,
+                                     &CZwDataType::SessionChartAccess);
         dialog.DoModal();
     }
 }

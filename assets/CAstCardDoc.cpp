@@ -94,10 +94,16 @@ bool CAstCardDoc::IsReadOnly()
     return !HasModuleRight(1, QStringLiteral("30"));
 }
 
+ChartAccess CAstCardDoc::ChartRights(int kind) const
+{
+    return CZwDataType::SessionChartAccess(kind);
+}
+
 bool CAstCardDoc::AskQueryParameters(int)
 {
     AccountListDialog chooser(
-        m_pDatabase, AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 2, .initialCode = m_categoryCode});
+        m_pDatabase, AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 2, .initialCode = m_categoryCode},
+        ChartRights(CZwSubt::kAccounts));
     if (chooser.DoModal() != fw::IDOK) {
         return false;
     }

@@ -4,6 +4,7 @@
 // cells. Editing needs right 30 of module 1.
 #include "forms/CLxCardDoc.h"
 #include "assets/AssetCardRecord.h"
+#include "ledger/ChartAccess.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,8 @@ public:
     void InitQueryParameters() override;
     bool IsReadOnly() override;
     bool AskQueryParameters(int load) override;
+    // The chart's rights of the operator, as the account list opens.
+    ChartAccess ChartRights(int kind) const;
     void LoadRows() override;
     bool SaveData(int argument) override;
     bool GetSavePrompt(QString& text) override;

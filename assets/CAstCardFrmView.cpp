@@ -529,7 +529,7 @@ void CAstCardFrmView::PickAccount(int editId)
     auto* edit = static_cast<CFilterEdit*>(Control(editId));
     AccountListDialog chooser(
         doc->m_pDatabase, AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 1, .initialCode = edit->text()},
-        this);
+        doc->ChartRights(CZwSubt::kAccounts), this);
     if (chooser.DoModal() == fw::IDOK && !chooser.m_selectedCodes.isEmpty()) {
         const bool showing = m_showing;
         m_showing = true;
@@ -564,7 +564,8 @@ void CAstCardFrmView::OnPickCategory()
     TakeValues();
     AccountListDialog chooser(
         doc->m_pDatabase,
-        AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 2, .initialCode = doc->m_categoryCode}, this);
+        AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 2, .initialCode = doc->m_categoryCode},
+        doc->ChartRights(CZwSubt::kAccounts), this);
     if (chooser.DoModal() != fw::IDOK || chooser.m_selectedCodes.isEmpty() ||
         chooser.m_selectedCodes.first() == doc->m_categoryCode) {
         return;

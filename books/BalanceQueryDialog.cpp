@@ -45,7 +45,7 @@ QRadioButton* Radio(int id, const QString& text, QWidget* parent)
 BalanceQueryDialog::BalanceQueryDialog(int accounts, CDaoDatabase* db, const QString& yearText,
                                        const QString& startDate, const QString& endDate, const QString& accountCode,
                                        const QString& scope, int includeUnreviewed, int secondState, int dropBalanced,
-                                       int dropZeroMovement, int balanceOnly, int dialogId, QWidget* parent)
+                                       int dropZeroMovement, int balanceOnly, const ChartAccessFor& chartAccess, int dialogId, QWidget* parent)
     : CLxDlg(dialogId, parent)
     , m_startDate(startDate)
     , m_endDate(endDate)
@@ -61,6 +61,7 @@ BalanceQueryDialog::BalanceQueryDialog(int accounts, CDaoDatabase* db, const QSt
     , m_db(db)
     , m_yearText(yearText)
 {
+    m_chartAccess = chartAccess;
     setWindowTitle(dialogId == IDD ? QStringLiteral("账簿余额发生额查询") : QStringLiteral("打开余额及发生额表"));
     SplitDates();
 
@@ -246,7 +247,8 @@ void BalanceQueryDialog::OnBrowseAccount()
 {
     UpdateData(true);
     AccountListDialog pick(
-        m_db, AccountListOptions{.kind = m_accounts == 1 ? 1 : 0, .pickPolicy = 3, .initialCode = m_accountCode}, this);
+        m_db, AccountListOptions{.kind = m_accounts == 1 ? 1 : 0, .pickPolicy = 3, .initialCode = m_accountCode},
+        m_chartAccess(m_accounts == 1 ? 1 : 0), this);
     if (pick.DoModal() == fw::IDOK) {
         m_accountCode = pick.CurrentLevel();
         UpdateData(false);

@@ -4,6 +4,7 @@
 // account whose sub-accounts are listed, the scope (next level or the whole
 // subtree), balance only or with movements, and the record options. The
 // caller builds it on its stack, runs it and reads the members after OK.
+#include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -45,7 +46,7 @@ public:
     // 870 here, a subclass passes its own.
     BalanceQueryDialog(int accounts, CDaoDatabase* db, const QString& yearText, const QString& startDate,
                        const QString& endDate, const QString& accountCode, const QString& scope, int includeUnreviewed,
-                       int secondState, int dropBalanced, int dropZeroMovement, int balanceOnly, int dialogId = IDD,
+                       int secondState, int dropBalanced, int dropZeroMovement, int balanceOnly, const ChartAccessFor& chartAccess, int dialogId = IDD,
                        QWidget* parent = nullptr);
     ~BalanceQueryDialog() override;
 
@@ -100,4 +101,7 @@ private:
     QCheckBox* m_otherAccountBox = nullptr;
     QCheckBox* m_dropBalancedBox = nullptr;
     QCheckBox* m_dropZeroBox = nullptr;
+
+protected:
+    ChartAccessFor m_chartAccess;
 };

@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
+#include "ledger/CZwDataType.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/BookViewIds.h"
 #include "resources/Resource.h"
@@ -173,7 +174,7 @@ bool CMarkyDoc::IsReadOnly()
 
 bool CMarkyDoc::AskQueryParameters(int)
 {
-    LedgerSearchDialog dialog(this, SearchesAccounts(), m_pDatabase);
+    LedgerSearchDialog dialog(this, SearchesAccounts(), m_pDatabase, &CZwDataType::SessionChartAccess);
     QString caption;
     LedgerSearchQuery search;
     if (!dialog.DescribeSearchCondition(caption, search)) {

@@ -7,6 +7,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "ledger/CZwDataType.h"
 #include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -140,7 +141,7 @@ bool CZwFaShengEDoc::AskQueryParameters(int)
 {
     BalanceQueryDialog dlg(m_nModule == 1 ? 1 : 0, m_pDatabase, YearText(), m_startDate, m_endDate, m_accountCode,
                            m_scope, m_includeUnreviewed, m_secondState, m_dropBalanced, m_dropZeroMovement,
-                           m_withMovements ? 0 : 1, BalanceQueryDialog::IDD);
+                           m_withMovements ? 0 : 1, &CZwDataType::SessionChartAccess, BalanceQueryDialog::IDD);
     if (dlg.DoModal() != fw::IDOK) {
         return false;
     }

@@ -17,6 +17,7 @@
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/AccountListDialog.h"
+#include "ledger/CZwDataType.h"
 #include "ledger/CZwSubt.h"
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
@@ -192,7 +193,8 @@ bool CZwSanLDoc::AskQueryParameters(int)
                                                              .hideEmptyColumns = m_hideEmptyColumns != 0,
                                                              .dateOnContinuation = m_repeatDateSummary != 0,
                                                              .firstPageColumns = m_firstPageSetting,
-                                                             .withSubBooks = m_withSubAccountPages != 0});
+                                                             .withSubBooks = m_withSubAccountPages != 0},
+                             CZwDataType::SessionChartAccess(AccountKind()));
     // Several accounts may be picked at once, and only then may their
     // sub-account pages come along.
     dialog.m_openMode = true;

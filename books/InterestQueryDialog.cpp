@@ -104,7 +104,7 @@ QString InterestQueryDialog::RateText(double rate)
 InterestQueryDialog::InterestQueryDialog(bool accounts, CDaoDatabase* db, const QString& accountCode,
                                          const QString& startDate, const QString& endDate, int rateKind,
                                          double dailyRate, int debitDirection, int equalMonth, int allSubLevels,
-                                         int includeFlag, int ownRecords, int dropZero, QWidget* parent)
+                                         int includeFlag, int ownRecords, int dropZero, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_allSubLevels(allSubLevels)
     , m_include(includeFlag)
@@ -125,6 +125,7 @@ InterestQueryDialog::InterestQueryDialog(bool accounts, CDaoDatabase* db, const 
     , m_equalMonth(equalMonth)
     , m_otherAccount(includeFlag)
 {
+    m_chartAccess = chartAccess;
     setWindowTitle(ProductCaption() + QStringLiteral("(利息计算)"));
 
     auto* dates = new QGridLayout;
@@ -299,7 +300,8 @@ void InterestQueryDialog::OnBrowse()
 {
     UpdateData(true);
     AccountListDialog pick(
-        m_db, AccountListOptions{.kind = m_accounts ? 1 : 0, .pickPolicy = 3, .initialCode = m_accountCode}, this);
+        m_db, AccountListOptions{.kind = m_accounts ? 1 : 0, .pickPolicy = 3, .initialCode = m_accountCode},
+        m_chartAccess(m_accounts ? 1 : 0), this);
     if (pick.DoModal() == fw::IDOK) {
         m_accountCode = pick.CurrentLevel();
         UpdateData(false);

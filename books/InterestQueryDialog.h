@@ -3,6 +3,7 @@
 // whose sub-accounts are listed, the rate in per mille shown as a daily,
 // monthly or yearly rate, the day count (equal or actual months), the
 // balance direction, the scope and the record options.
+#include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -43,7 +44,7 @@ public:
 
     InterestQueryDialog(bool accounts, CDaoDatabase* db, const QString& accountCode, const QString& startDate,
                         const QString& endDate, int rateKind, double dailyRate, int debitDirection, int equalMonth,
-                        int allSubLevels, int includeFlag, int ownRecords, int dropZero, QWidget* parent = nullptr);
+                        int allSubLevels, int includeFlag, int ownRecords, int dropZero, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~InterestQueryDialog() override;
 
     // Shown modally; on OK TRUE with the outputs filled (the rate as a daily rate).
@@ -99,4 +100,7 @@ private:
     QCheckBox* m_ownBox = nullptr;
     QCheckBox* m_otherBox = nullptr;
     QCheckBox* m_dropZeroBox = nullptr;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

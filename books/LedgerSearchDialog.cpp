@@ -50,12 +50,13 @@ double AmountOf(const QString& text)
 
 } // namespace
 
-LedgerSearchDialog::LedgerSearchDialog(CLxDoc* doc, bool accounts, CDaoDatabase* db, QWidget* parent)
+LedgerSearchDialog::LedgerSearchDialog(CLxDoc* doc, bool accounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_doc(doc)
     , m_accounts(accounts)
     , m_db(db)
 {
+    m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("模糊账页条件"));
     const QStringList texts = doc ? doc->QueryTexts() : QStringList();
     m_summary = texts.value(0);
@@ -216,7 +217,7 @@ void LedgerSearchDialog::OnBrowse()
                                                 .initialCode = m_accountEdit->text(),
                                                 .ownAccount = false,
                                                 .firstPageColumns = 0},
-                             this);
+                             m_chartAccess(m_accounts ? CZwSubt::kAccounts : CZwSubt::kItemChart), this);
     if (dialog.DoModal() == fw::IDOK) {
         m_accountEdit->setText(dialog.CurrentLevel());
         OnAccountEdited();

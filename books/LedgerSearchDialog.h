@@ -5,6 +5,7 @@
 // be searched or finds nothing, and gives the search statement and the
 // caption that describes it.
 #include "books/SearchRow.h"
+#include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ public:
     enum Side { kDebitSide = kSearchDebit, kCreditSide = kSearchCredit, kAnySide = kSearchAnySide };
 
     // The texts start from the document's query texts.
-    LedgerSearchDialog(CLxDoc* doc, bool accounts, CDaoDatabase* db, QWidget* parent = nullptr);
+    LedgerSearchDialog(CLxDoc* doc, bool accounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~LedgerSearchDialog() override;
 
     // Runs the dialog; TRUE on OK with the caption and the search built.
@@ -96,4 +97,7 @@ private:
     QRadioButton* m_byDateButton = nullptr;
     QRadioButton* m_byAccountButton = nullptr;
     QPushButton* m_open = nullptr;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

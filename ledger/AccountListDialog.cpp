@@ -8,9 +8,6 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/COperEnv.h"
-#include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 
 #include <QAbstractItemView>
@@ -47,28 +44,14 @@ QLabel* MakeLabel(QWidget* parent, int id, const QString& text)
     return label;
 }
 
-// The chart's rights of the session's operator and the author of the
-// opening balances he writes, as the list opens.
-ChartAccess SessionChartAccess(int kind)
-{
-    ChartAccess access;
-    access.mayMaintain = HasRightCode(kind != CZwSubt::kAccounts ? QStringLiteral("0211")
-                                      : FindDataType(1)          ? QStringLiteral("0111")
-                                                                 : QStringLiteral("0702"));
-    if (COperEnv* session = CurrentSession()) {
-        access.author.operatorNo = session->GetOperatorNo();
-        access.author.carriedOver = !session->GetAdjacentYearFile(true).isEmpty();
-    }
-    return access;
-}
-
 } // namespace
 
-AccountListDialog::AccountListDialog(CDaoDatabase* db, const AccountListOptions& setup, QWidget* parent)
+AccountListDialog::AccountListDialog(CDaoDatabase* db, const AccountListOptions& setup, const ChartAccess& access,
+                                     QWidget* parent)
     : CodeListDialog(IDD, IDC_LIST, db, setup.pickPolicy, parent), m_includeUnreviewed(setup.includeUnreviewed),
       m_ownAccount(setup.ownAccount), m_multiColumn(setup.multiColumn), m_hideEmptyColumns(setup.hideEmptyColumns),
       m_dateOnContinuation(setup.dateOnContinuation), m_firstPageColumns(setup.firstPageColumns),
-      m_withSubBooks(setup.withSubBooks), m_accounts(setup.kind, db, SessionChartAccess(setup.kind)),
+      m_withSubBooks(setup.withSubBooks), m_accounts(setup.kind, db, access),
       m_queryMode(setup.queryMode), m_openingMode(setup.openingMode && !setup.queryMode)
 {
     QString start = setup.initialCode;

@@ -10,7 +10,7 @@
 // select when it should, runs DoModal and, after IDOK, reads the chosen
 // account (CurrentLevel), the selected codes, the months and the options:
 //
-//   AccountListDialog pick(db, {.pickPolicy = 2, .initialCode = "101", .queryMode = true});
+//   AccountListDialog pick(db, {.pickPolicy = 2, .initialCode = "101", .queryMode = true}, access(1));
 //   pick.m_periodText = "20160112";
 //   if (pick.DoModal() == fw::IDOK) { ... pick.m_firstMonth ... }
 #include "ledger/AccountListOptions.h"
@@ -65,7 +65,10 @@ public:
     // The attributes of the selected accounts (dialog 862).
     static constexpr int ID_ACCOUNT_ATTRIBUTES = 43500;
 
-    AccountListDialog(CDaoDatabase* db, const AccountListOptions& setup, QWidget* parent = nullptr);
+    // The access is the chart's rights of the operator the opener acts for,
+    // read by the opener as the list opens.
+    AccountListDialog(CDaoDatabase* db, const AccountListOptions& setup, const ChartAccess& access,
+                      QWidget* parent = nullptr);
     ~AccountListDialog() override;
 
     // Set by a caller before the run.

@@ -54,6 +54,13 @@ AccountMaintenance::AccountMaintenance(int kind, CDaoDatabase* db, const ChartAc
 {
 }
 
+QString AccountMaintenance::ChartRightCode(int kind, bool hasLedgerModule)
+{
+    return kind != CZwSubt::kAccounts ? QStringLiteral("0211")
+           : hasLedgerModule          ? QStringLiteral("0111")
+                                      : QStringLiteral("0702");
+}
+
 QString AccountMaintenance::Table() const
 {
     return m_kind == CZwSubt::kAccounts ? QStringLiteral("Subt") : QStringLiteral("XM");

@@ -7,6 +7,7 @@
 // copy with their log entries, and the month range of the query mode. The
 // dialogs show what these return; the refusals the account record hands back
 // are shown here.
+#include "ledger/ChartAccess.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/OpeningBalance.h"
 
@@ -83,15 +84,6 @@ struct AttributeChoice {
     int width = 0;
 };
 
-// What the chart's maintenance takes of the session: whether the operator
-// may change the chart (for accounts right 0111 while the general ledger is
-// registered, else right 0702; for items right 0211), and who writes the
-// opening balances.
-struct ChartAccess {
-    bool mayMaintain = false;
-    OpeningEntryAuthor author;
-};
-
 class AccountMaintenance {
 public:
     enum class SaveResult { BadCode, Refused, Saved, SavedWithoutOpening };
@@ -99,6 +91,11 @@ public:
     enum class AttributeResult { Deleted, MissingUnit, MissingCurrency, Failed, Saved };
 
     AccountMaintenance(int kind, CDaoDatabase* db, const ChartAccess& access);
+
+    // The right code that lets an operator change a chart: "0211" for the
+    // item chart, "0111" for the accounts with the general ledger installed,
+    // "0702" without it.
+    static QString ChartRightCode(int kind, bool hasLedgerModule);
 
     int Kind() const { return m_kind; }
     CDaoDatabase* Database() const { return m_db; }

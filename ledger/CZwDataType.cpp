@@ -7,6 +7,7 @@
 #include "core/ParamCodes.h"
 #include "core/VarSet.h"
 #include "forms/CLxDocTemplate.h"
+#include "ledger/AccountMaintenance.h"
 #include "ledger/CZwSubtPrnDoc.h"
 #include "ledger/InterfaceExport.h"
 #include "ledger/JournalTotals.h"
@@ -383,4 +384,15 @@ void CZwDataType::GetOperationNames(QList<int>& codes, QStringList& names)
 void CZwDataType::CopyVoucherRows(const QString&, const QString&, const QString&, const QString&, const QString&,
                                   CDaoDatabase*, CDaoDatabase*)
 {
+}
+
+ChartAccess CZwDataType::SessionChartAccess(int kind)
+{
+    ChartAccess access;
+    access.mayMaintain = HasRightCode(AccountMaintenance::ChartRightCode(kind, FindDataType(1) != nullptr));
+    if (COperEnv* session = CurrentSession()) {
+        access.author.operatorNo = session->GetOperatorNo();
+        access.author.carriedOver = !session->GetAdjacentYearFile(true).isEmpty();
+    }
+    return access;
 }

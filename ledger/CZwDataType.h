@@ -23,6 +23,8 @@ struct LedgerFormTemplate {
     int icon;
 };
 
+struct ChartAccess;
+
 class CZwDataType : public CFormDataType {
 public:
     CZwDataType();
@@ -68,4 +70,9 @@ public:
 
     // The module's form templates in the order they are registered.
     static const QList<LedgerFormTemplate>& FormTemplates();
+
+    // The chart's rights of the session's operator and the author of the
+    // opening balances he writes, read when a document or the application
+    // opens the account list.
+    static ChartAccess SessionChartAccess(int kind);
 };

@@ -9,6 +9,7 @@
 #include "forms/FormDefinition.h"
 #include "forms/FormNote.h"
 #include "fiscal/CCkKm.h"
+#include "ledger/CZwDataType.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "fiscal/PmRow.h"
 #include "platform/fw/ModalSeam.h"
@@ -158,7 +159,7 @@ bool CCkBookDoc::AcceptArguments(QStringList arguments)
 bool CCkBookDoc::AskQueryParameters(int)
 {
     DimPeriodDialog dlg(m_configuration, m_account, m_itemCodes, m_includeUnreviewed, m_startMonth, m_endMonth, m_withSubAccountPages,
-                        m_pDatabase);
+                        m_pDatabase, &CZwDataType::SessionChartAccess);
     dlg.m_position = m_columnDimension;
     dlg.m_multiColumn = m_multiColumnOption;
     dlg.m_hideEmpty = m_hideEmptyColumns;

@@ -6,6 +6,7 @@
 #include "forms/FormDefinition.h"
 #include "forms/FormNote.h"
 #include "fiscal/CCkKm.h"
+#include "ledger/CZwDataType.h"
 #include "multidim/DimBalanceQueryDialog.h"
 #include "resources/Resource.h"
 #include "fiscal/DimLevels.h"
@@ -75,7 +76,8 @@ bool CCkFseDoc::AskQueryParameters(int)
     COperEnv* session = CurrentSession();
     DimBalanceQueryDialog dlg(m_configuration, m_pDatabase, session ? QString::number(session->GetYear()) : QString(),
                               m_startDate, m_endDate, m_account.Code(), m_itemCodes, m_outputPosition, m_scope,
-                              m_includeUnreviewed, m_dropBalanced, m_dropZeroMovement, m_withMovements ? 0 : 1);
+                              m_includeUnreviewed, m_dropBalanced, m_dropZeroMovement, m_withMovements ? 0 : 1,
+                              &CZwDataType::SessionChartAccess);
     if (dlg.DoModal() != fw::IDOK) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "core/ResultColumns.h"
 #include "core/TextHelpers.h"
 #include "forms/FormDefinition.h"
+#include "ledger/CZwDataType.h"
 #include "ledger/CZwSubt.h"
 #include "multidim/CCkCaculate.h"
 #include "fiscal/CCkKm.h"
@@ -172,7 +173,7 @@ void CCkRptDoc::WriteQueryTexts()
 
 bool CCkRptDoc::AskQueryParameters(int)
 {
-    DimDetailOpenDialog dlg(m_configuration, m_pDatabase);
+    DimDetailOpenDialog dlg(m_configuration, m_pDatabase, &CZwDataType::SessionChartAccess);
     dlg.m_reportMonth = m_reportMonth;
     dlg.m_account = m_accountFilter;
     for (int f = 0; f < 5; ++f) {

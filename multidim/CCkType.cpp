@@ -12,6 +12,7 @@
 #include "core/NumberFormat.h"
 #include "core/SortOrder.h"
 #include "core/TextHelpers.h"
+#include "ledger/CZwDataType.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
 #include "fiscal/CCkKm.h"
@@ -612,7 +613,8 @@ void CCkType::CreateYsMoneyTable(const QString& name, CDaoDatabase* db)
 
 void CCkType::RunDimConversion(const Configuration& configuration, bool undo, CDaoDatabase* db)
 {
-    DimConvertDialog dialog(configuration, undo ? DimConvertDialog::kCancel : DimConvertDialog::kConvert, db);
+    DimConvertDialog dialog(configuration, undo ? DimConvertDialog::kCancel : DimConvertDialog::kConvert, db,
+                            &CZwDataType::SessionChartAccess);
     dialog.DoModal();
 }
 

@@ -27,9 +27,10 @@ DimBalanceQueryDialog::DimBalanceQueryDialog(const Configuration& configuration,
                                              const QString& yearText, const QString& startDate, const QString& endDate,
                                              const QString& accountCode, const QStringList& itemCodes, int outputPosition,
                                              const QString& scope, int includeUnreviewed, int dropBalanced,
-                                             int dropZeroMovement, int balanceOnly, QWidget* parent)
+                                             int dropZeroMovement, int balanceOnly,
+                                             const ChartAccessFor& chartAccess, QWidget* parent)
     : BalanceQueryDialog(1, db, yearText, startDate, endDate, QString(), scope, includeUnreviewed, 1,
-                         dropBalanced, dropZeroMovement, balanceOnly, IDD, parent)
+                         dropBalanced, dropZeroMovement, balanceOnly, chartAccess, IDD, parent)
     , m_configuration(configuration)
     , m_dimAccountCode(accountCode)
     , m_itemCodes(itemCodes)
@@ -137,7 +138,8 @@ void DimBalanceQueryDialog::LoadAccount()
 bool DimBalanceQueryDialog::OnCommand(int id)
 {
     if (id == IDC_DIM_ACCOUNT_BROWSE) {
-        AccountListDialog pick(m_db, AccountListOptions{.pickPolicy = 3, .initialCode = m_accountEdit->text()}, this);
+        AccountListDialog pick(m_db, AccountListOptions{.pickPolicy = 3, .initialCode = m_accountEdit->text()},
+                               m_chartAccess(1), this);
         if (pick.DoModal() == fw::IDOK) {
             m_accountEdit->setText(pick.CurrentLevel());
             LoadAccount();

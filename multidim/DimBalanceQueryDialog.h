@@ -30,7 +30,7 @@ public:
                           const QString& startDate, const QString& endDate,
                           const QString& accountCode, const QStringList& itemCodes, int outputPosition,
                           const QString& scope, int includeUnreviewed, int dropBalanced, int dropZeroMovement,
-                          int balanceOnly, QWidget* parent = nullptr);
+                          int balanceOnly, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimBalanceQueryDialog() override;
 
     bool OnInitDialog() override;

@@ -39,9 +39,10 @@ int DimBookOpenDialog::BrowseId(int position) { return kBrowseIds[qBound(0, posi
 int DimBookOpenDialog::NameId(int position) { return kNameIds[qBound(0, position, 4)]; }
 int DimBookOpenDialog::CaptionId(int position) { return kCaptionIds[qBound(0, position, 4)]; }
 
-DimBookOpenDialog::DimBookOpenDialog(const Configuration& configuration, CDaoDatabase* db, int mode, QWidget* parent)
+DimBookOpenDialog::DimBookOpenDialog(const Configuration& configuration, CDaoDatabase* db, int mode, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent), m_configuration(configuration), m_db(db), m_mode(mode)
 {
+    m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("打开"));
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("&0.会计科目："), this), 0, 0);
@@ -294,7 +295,8 @@ void DimBookOpenDialog::OnPositionChosen()
 bool DimBookOpenDialog::OnCommand(int id)
 {
     if (id == IDC_ACCOUNT_BROWSE) {
-        AccountListDialog pick(m_db, AccountListOptions{.pickPolicy = 3, .initialCode = m_accountEdit->text()}, this);
+        AccountListDialog pick(m_db, AccountListOptions{.pickPolicy = 3, .initialCode = m_accountEdit->text()},
+                               m_chartAccess(1), this);
         if (pick.DoModal() == fw::IDOK) {
             m_accountEdit->setText(pick.CurrentLevel());
             LoadAccount();
@@ -344,8 +346,9 @@ bool DimBookOpenDialog::ValidateOK()
 
 DimPeriodDialog::DimPeriodDialog(const Configuration& configuration, const CZwSubt& account,
                                  const QStringList& itemCodes, int includeUnreviewed, const QString& startMonth,
-                                 const QString& endMonth, int itemPages, CDaoDatabase* db, QWidget* parent)
-    : DimBookOpenDialog(configuration, db, 1, parent)
+                                 const QString& endMonth, int itemPages, CDaoDatabase* db,
+                                 const ChartAccessFor& chartAccess, QWidget* parent)
+    : DimBookOpenDialog(configuration, db, 1, chartAccess, parent)
 {
     m_account = account;
     m_accountCode = account.Code();
@@ -389,8 +392,8 @@ bool DimPeriodDialog::ValidateOK()
 }
 
 DimOpeningBalanceDialog::DimOpeningBalanceDialog(const Configuration& configuration, int position, CDaoDatabase* db,
-                                                 QWidget* parent)
-    : DimBookOpenDialog(configuration, db, 0, parent)
+                                                 const ChartAccessFor& chartAccess, QWidget* parent)
+    : DimBookOpenDialog(configuration, db, 0, chartAccess, parent)
 {
     m_position = position;
 }

@@ -5,6 +5,7 @@
 // opening balances (entry mode, DimOpeningBalanceDialog).
 #include "fiscal/Configuration.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
 #include <QList>
@@ -46,7 +47,7 @@ public:
     static int CaptionId(int position);
 
     // mode 0 entry, 1 period.
-    DimBookOpenDialog(const Configuration& configuration, CDaoDatabase* db, int mode, QWidget* parent = nullptr);
+    DimBookOpenDialog(const Configuration& configuration, CDaoDatabase* db, int mode, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimBookOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -103,6 +104,9 @@ protected:
     QLabel* m_firstPageLabel = nullptr;
     QComboBox* m_firstPage = nullptr;
     QCheckBox* m_repeatBox = nullptr;
+
+protected:
+    ChartAccessFor m_chartAccess;
 };
 
 // The query of the detail ledger by item.
@@ -111,7 +115,7 @@ class DimPeriodDialog : public DimBookOpenDialog {
 public:
     DimPeriodDialog(const Configuration& configuration, const CZwSubt& account, const QStringList& itemCodes,
                     int includeUnreviewed, const QString& startMonth, const QString& endMonth, int itemPages,
-                    CDaoDatabase* db, QWidget* parent = nullptr);
+                    CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     bool ValidateOK() override;
 };
 
@@ -120,7 +124,7 @@ class DimOpeningBalanceDialog : public DimBookOpenDialog {
     Q_OBJECT
 public:
     DimOpeningBalanceDialog(const Configuration& configuration, int position, CDaoDatabase* db,
-                            QWidget* parent = nullptr);
+                            const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     bool ValidateOK() override;
     bool CanEditItem(int position) override;
 };

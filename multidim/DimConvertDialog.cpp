@@ -33,9 +33,10 @@ void RefuseRun(const QString& message, QWidget* focus)
 
 } // namespace
 
-DimConvertDialog::DimConvertDialog(const Configuration& configuration, int mode, CDaoDatabase* db, QWidget* parent)
+DimConvertDialog::DimConvertDialog(const Configuration& configuration, int mode, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : PlacementDialog(IDD, parent), m_configuration(configuration), m_mode(mode), m_db(db)
 {
+    m_chartAccess = chartAccess;
     m_codeEdit = new CFilterEdit(this);
     fw::SetControlId(m_codeEdit, IDC_ACCOUNT);
     m_codeEdit->SetFilter(QStringLiteral("MDBSTRING 0123456789-"), kAccountCodeLength);
@@ -148,13 +149,14 @@ void DimConvertDialog::OnChoose()
 {
     const QString current = m_codeEdit->text().trimmed();
     if (m_mode == kCancel) {
-        DimStructListDialog chooser(m_configuration, DimStructListDialog::kChoose, current, m_db, this);
+        DimStructListDialog chooser(m_configuration, DimStructListDialog::kChoose, current, m_db, m_chartAccess, this);
         if (chooser.DoModal() == fw::IDOK) {
             m_codeEdit->setText(chooser.ChosenCode());
         }
     } else {
         AccountListDialog chooser(
-            m_db, AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 2, .initialCode = current}, this);
+            m_db, AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 2, .initialCode = current},
+            m_chartAccess(CZwSubt::kAccounts), this);
         if (chooser.DoModal() == fw::IDOK) {
             m_codeEdit->setText(chooser.m_selectedCodes.isEmpty() ? chooser.CurrentLevel()
                                                                   : chooser.m_selectedCodes.first());

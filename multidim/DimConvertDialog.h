@@ -4,6 +4,7 @@
 // sub-accounts (mode 1). It stays open for further accounts.
 #include "fiscal/Configuration.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/ChartAccess.h"
 #include "ui/PlacementDialog.h"
 
 #include <QList>
@@ -27,7 +28,7 @@ public:
     };
     enum { kConvert = 0, kCancel = 1 };
 
-    DimConvertDialog(const Configuration& configuration, int mode, CDaoDatabase* db, QWidget* parent = nullptr);
+    DimConvertDialog(const Configuration& configuration, int mode, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimConvertDialog() override;
 
     bool OnInitDialog() override;
@@ -52,4 +53,7 @@ private:
     QLineEdit* m_nameEdit = nullptr;
     QList<QCheckBox*> m_positions;
     QList<QComboBox*> m_groups;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

@@ -43,9 +43,10 @@ int DimDetailOpenDialog::OrderId(int rowKind) { return kOrderIds[qBound(0, rowKi
 int DimDetailOpenDialog::BottomId(int row) { return kBottomIds[qBound(0, row, 4)]; }
 int DimDetailOpenDialog::DropId(int rowKind) { return kDropIds[qBound(0, rowKind, 5)]; }
 
-DimDetailOpenDialog::DimDetailOpenDialog(const Configuration& configuration, CDaoDatabase* db, QWidget* parent)
+DimDetailOpenDialog::DimDetailOpenDialog(const Configuration& configuration, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent), m_configuration(configuration), m_db(db)
 {
+    m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("打开报表"));
     auto* grid = new QGridLayout(this);
     auto* monthLabel = new QLabel(QStringLiteral("&T.报 告 期："), this);
@@ -256,7 +257,7 @@ bool DimDetailOpenDialog::OnCommand(int id)
 void DimDetailOpenDialog::OnPickAccount()
 {
     UpdateData(true);
-    DimStructListDialog chooser(m_configuration, DimStructListDialog::kChoose, m_account, m_db, this);
+    DimStructListDialog chooser(m_configuration, DimStructListDialog::kChoose, m_account, m_db, m_chartAccess, this);
     if (chooser.DoModal() == fw::IDOK) {
         m_account = chooser.ChosenCode();
         m_accountEdit->setText(m_account);

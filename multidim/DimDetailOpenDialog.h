@@ -8,6 +8,7 @@
 // disabled.
 #include "fiscal/Configuration.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
 #include <QList>
@@ -41,7 +42,7 @@ public:
     static int BottomId(int row);
     static int DropId(int rowKind);
 
-    DimDetailOpenDialog(const Configuration& configuration, CDaoDatabase* db, QWidget* parent = nullptr);
+    DimDetailOpenDialog(const Configuration& configuration, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimDetailOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -95,4 +96,7 @@ private:
     QCheckBox* m_unreviewedBox = nullptr;
     QCheckBox* m_booksBox = nullptr;
     QCheckBox* m_reportedBox = nullptr;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

@@ -32,9 +32,10 @@ void RefuseStructure(const QString& message, QWidget* focus)
 
 } // namespace
 
-DimStructEditDialog::DimStructEditDialog(int mode, const QString& code, CDaoDatabase* db, QWidget* parent)
+DimStructEditDialog::DimStructEditDialog(int mode, const QString& code, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : PlacementDialog(IDD, parent), m_mode(mode), m_db(db), m_code(code)
 {
+    m_chartAccess = chartAccess;
     m_codeEdit = new CFilterEdit(this);
     fw::SetControlId(m_codeEdit, IDC_ACCOUNT);
     m_codeEdit->SetFilter(QStringLiteral("STRING 0123456789-"));
@@ -150,6 +151,7 @@ void DimStructEditDialog::OnChoose()
     AccountListDialog chooser(
         m_db,
         AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 1, .initialCode = m_codeEdit->text().trimmed()},
+        m_chartAccess(CZwSubt::kAccounts),
         this);
     if (chooser.DoModal() == fw::IDOK) {
         const QString chosen = chooser.m_selectedCodes.isEmpty() ? chooser.CurrentLevel() : chooser.m_selectedCodes.first();

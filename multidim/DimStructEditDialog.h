@@ -4,6 +4,7 @@
 // summary account set. An account with bookings can only have its
 // positions reordered; one without can only have its groups changed.
 #include "ledger/CZwSubt.h"
+#include "ledger/ChartAccess.h"
 #include "ui/PlacementDialog.h"
 
 #include <QList>
@@ -30,7 +31,7 @@ public:
     };
     enum { kChange = 0, kAssign = 1 };
 
-    DimStructEditDialog(int mode, const QString& code, CDaoDatabase* db, QWidget* parent = nullptr);
+    DimStructEditDialog(int mode, const QString& code, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimStructEditDialog() override;
 
     bool OnInitDialog() override;
@@ -59,4 +60,7 @@ private:
     QRadioButton* m_credit = nullptr;
     QList<CFilterEdit*> m_positions;
     QList<QComboBox*> m_groups;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

@@ -21,7 +21,7 @@ constexpr int kDimAccountIcon = 623;
 
 } // namespace
 
-DimStructList::DimStructList(bool chooser, DimItemModule* module, CDaoDatabase* db, QWidget* parent)
+DimStructList::DimStructList(bool chooser, DimItemModule* module, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : RecordListCtrl(db, 512,
                      {{90, QStringLiteral("会计科目")},
                       {180, QStringLiteral("名称")},
@@ -31,6 +31,7 @@ DimStructList::DimStructList(bool chooser, DimItemModule* module, CDaoDatabase* 
     , m_chooser(chooser)
     , m_module(module)
 {
+    m_chartAccess = chartAccess;
     m_focusAfterNew = true;
 }
 
@@ -108,7 +109,7 @@ void DimStructList::OnNew()
     }
     QString code = SelectedCode();
     for (;;) {
-        DimStructEditDialog dialog(DimStructEditDialog::kAssign, code, Database(), this);
+        DimStructEditDialog dialog(DimStructEditDialog::kAssign, code, Database(), m_chartAccess, this);
         if (dialog.DoModal() != fw::IDOK) {
             break;
         }
@@ -134,7 +135,7 @@ void DimStructList::OnModify()
     if (!MayRun(ID_ITEM_MODIFY) || code.isEmpty()) {
         return;
     }
-    DimStructEditDialog dialog(DimStructEditDialog::kChange, code, Database(), this);
+    DimStructEditDialog dialog(DimStructEditDialog::kChange, code, Database(), m_chartAccess, this);
     if (dialog.DoModal() == fw::IDOK) {
         ReloadAt(code);
     }

@@ -3,6 +3,7 @@
 // structure and balance direction. New, modify and delete assign, change
 // and clear structures (dialog 953); nothing is cut, copied or pasted.
 #include "ledger/CZwSubt.h"
+#include "ledger/ChartAccess.h"
 #include "ui/RecordListCtrl.h"
 
 class CDaoDatabase;
@@ -15,7 +16,7 @@ public:
     // The operator adds, changes and removes structures with the right of
     // the dimension module (none without one), asked as the commands are
     // enabled.
-    DimStructList(bool chooser, DimItemModule* module, CDaoDatabase* db, QWidget* parent = nullptr);
+    DimStructList(bool chooser, DimItemModule* module, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimStructList() override;
 
     // The columns in the grid style.
@@ -46,4 +47,7 @@ private:
 
     bool m_chooser;
     DimItemModule* m_module;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

@@ -14,11 +14,12 @@
 #include <QVBoxLayout>
 
 DimStructListDialog::DimStructListDialog(const Configuration& configuration, int mode, const QString& code,
-                                         CDaoDatabase* db, QWidget* parent)
+                                         CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent), m_mode(mode), m_db(db), m_code(code)
 {
+    m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("设置子目结构"));
-    m_list = new DimStructList(mode == kChoose, configuration.ItemModule(), db, this);
+    m_list = new DimStructList(mode == kChoose, configuration.ItemModule(), db, chartAccess, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(500, 260);
     connect(m_list, &DimStructList::OpenRequested, this, [this] { OnOK(); });

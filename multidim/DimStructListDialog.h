@@ -2,6 +2,7 @@
 // Dialog 952 "设置子目结构": the multi-dimensional accounts with their
 // structures, maintained through their list (mode 0), or the chooser of one
 // multi-dimensional account (mode 1; ChosenCode after OK).
+#include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
 class CDaoDatabase;
@@ -17,7 +18,7 @@ public:
     // The structures are edited with the right of the configuration's
     // dimension module.
     DimStructListDialog(const Configuration& configuration, int mode, const QString& code, CDaoDatabase* db,
-                        QWidget* parent = nullptr);
+                        const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimStructListDialog() override;
 
     bool OnInitDialog() override;
@@ -33,4 +34,7 @@ private:
     QString m_code;
     QStringList m_selectedCodes;
     DimStructList* m_list = nullptr;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

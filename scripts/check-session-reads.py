@@ -16,11 +16,11 @@ import sys
 from productfolders import open_root
 
 product, args = open_root()
-modules = ['fiscal', 'multidim', 'assets', 'budget', 'treasury']
+modules = ['ledger', 'vouchers', 'books', 'report', 'report_editor', 'fiscal', 'multidim', 'assets', 'budget', 'treasury']
 folders = args or [f for f in modules if os.path.isdir(f)]
 
 reads = re.compile(r'CurrentSession\(|SessionOperator\(|HasModuleRight\(|HasRightCode\(|IsAdministrator\('
-                   r'|GetOperEnv\(|CanExportDocuments\(|\bGetLedgerDataType\(|\bInstalledDimItemModule\('
+                   r'|GetOperEnv\(|CanExportDocuments\(|\bGetLedgerDataType\(|\bInstalledDimItemModule\(|\bSessionChartAccess\('
                    r'|#include "shell/(Session|COperEnv)\.h"')
 derives = re.compile(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{', re.S)
 # A member definition starts its line: "Type Class::Name(".

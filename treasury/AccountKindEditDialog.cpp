@@ -37,7 +37,7 @@ QString GroupText(int group)
 
 AccountKindEditDialog::AccountKindEditDialog(bool isNew, int settingsRows, int builtInRows, int row, const QString& code,
                                              const QString& name, const Configuration& configuration, CDaoDatabase* db,
-                                             QWidget* parent)
+                                             const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_isNew(isNew)
     , m_settingsRows(settingsRows)
@@ -49,6 +49,7 @@ AccountKindEditDialog::AccountKindEditDialog(bool isNew, int settingsRows, int b
     , m_configuration(configuration)
     , m_db(db)
 {
+    m_chartAccess = chartAccess;
     if (isNew) {
         m_roleNumber = KeySubjectRole::kUserRole;
     } else {
@@ -178,7 +179,7 @@ void AccountKindEditDialog::OnBrowse()
                                                     .initialCode = m_code,
                                                     .ownAccount = false,
                                                     .firstPageColumns = 0},
-                                 this);
+                                 m_chartAccess(CZwSubt::kAccounts), this);
         if (dialog.DoModal() == fw::IDOK) {
             m_code = dialog.CurrentLevel();
         }

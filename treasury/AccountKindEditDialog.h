@@ -7,6 +7,7 @@
 // dialog open with what was typed.
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/Configuration.h"
+#include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
 class CDaoDatabase;
@@ -33,7 +34,7 @@ public:
     // row worked on (its code and name); the edition's role table.
     AccountKindEditDialog(bool isNew, int settingsRows, int builtInRows, int row, const QString& code,
                           const QString& name, const Configuration& configuration, CDaoDatabase* db,
-                          QWidget* parent = nullptr);
+                          const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~AccountKindEditDialog() override;
 
     bool OnInitDialog() override;
@@ -75,4 +76,7 @@ private:
     QCheckBox* m_keptBy = nullptr;
     QRadioButton* m_debit = nullptr;
     QRadioButton* m_credit = nullptr;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

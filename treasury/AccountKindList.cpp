@@ -23,12 +23,13 @@ constexpr int kRoleIcon = 623;
 } // namespace
 
 AccountKindList::AccountKindList(int mode, const Configuration& configuration, bool maySetAccounts, CDaoDatabase* db,
-                                 QWidget* parent)
+                                 const ChartAccessFor& chartAccess, QWidget* parent)
     : RecordListCtrl(db, 512, {{120, QStringLiteral("会计科目")}, {320, QStringLiteral("名称")}}, parent)
     , m_mode(mode)
     , m_maySetAccounts(maySetAccounts)
     , m_configuration(configuration)
 {
+    m_chartAccess = chartAccess;
 }
 
 AccountKindList::~AccountKindList() = default;
@@ -113,7 +114,7 @@ void AccountKindList::OnNew()
     QString code = item >= 0 ? GetItemText(item, 0) : QString();
     for (;;) {
         AccountKindEditDialog dialog(true, m_settingsRows, m_builtInRows, item, code, QString(), m_configuration, Database(),
-                                     this);
+                                     m_chartAccess, this);
         if (dialog.DoModal() != fw::IDOK) {
             break;
         }
@@ -139,7 +140,7 @@ void AccountKindList::OnModify()
     }
     m_current = item;
     AccountKindEditDialog dialog(false, m_settingsRows, m_builtInRows, item, GetItemText(item, 0),
-                                 GetItemText(item, 1), m_configuration, Database(), this);
+                                 GetItemText(item, 1), m_configuration, Database(), m_chartAccess, this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }

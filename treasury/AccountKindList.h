@@ -4,6 +4,7 @@
 // bound account; the user roles last. New adds user roles one after another,
 // modify edits a row (dialog 930), delete clears a setting or a binding.
 #include "fiscal/Configuration.h"
+#include "ledger/ChartAccess.h"
 #include "ui/RecordListCtrl.h"
 
 class CDaoDatabase;
@@ -18,7 +19,7 @@ public:
     // and what the editor offers; maySetAccounts: the operator's right to
     // change the rows.
     AccountKindList(int mode, const Configuration& configuration, bool maySetAccounts, CDaoDatabase* db,
-                    QWidget* parent = nullptr);
+                    const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~AccountKindList() override;
 
     // Columns "会计科目" and "名称" in the grid style.
@@ -58,4 +59,7 @@ private:
     int m_settingsRows = 0;
     int m_builtInRows = 0;
     int m_current = -1;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

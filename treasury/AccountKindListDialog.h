@@ -3,6 +3,7 @@
 // settings of the year file. In management mode (command 44406) it edits
 // them; in picker mode it chooses a multi-dimensional account kept by unit
 // (a current-account subject) and closes only on one.
+#include "ledger/ChartAccess.h"
 #include "treasury/AccountKindList.h"
 #include "ui/CLxDlg.h"
 
@@ -19,7 +20,7 @@ public:
     // roles: the edition's role table; maySetAccounts: the operator's right
     // to change the rows.
     AccountKindListDialog(int mode, const QString& initialCode, const Configuration& configuration,
-                          bool maySetAccounts, CDaoDatabase* db, QWidget* parent = nullptr);
+                          bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~AccountKindListDialog() override;
 
     bool OnInitDialog() override;
@@ -36,4 +37,7 @@ private:
     QString m_resultCode;
     CDaoDatabase* m_db;
     AccountKindList* m_list = nullptr;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

@@ -25,12 +25,13 @@ constexpr int kPickSubject = 3;
 } // namespace
 
 BankAccountEditDialog::BankAccountEditDialog(const Configuration& configuration, bool isNew, const QString& code,
-                                             int year, CDaoDatabase* db, QWidget* parent)
+                                             int year, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : BankAccountDialogBase(IDD, configuration, db, parent)
     , m_isNew(isNew)
     , m_oldCode(code)
     , m_year(year)
 {
+    m_chartAccess = chartAccess;
     m_code = new CFilterEdit(this);
     fw::SetControlId(m_code, IDC_CODE);
     m_code->SetFilter(QStringLiteral("STRING DIGIT"), 4);
@@ -168,7 +169,7 @@ void BankAccountEditDialog::OnPickSubject()
                                                 .initialCode = m_account.KKO,
                                                 .ownAccount = false,
                                                 .firstPageColumns = 0},
-                             this);
+                             m_chartAccess(CZwSubt::kAccounts), this);
     if (dialog.DoModal() == fw::IDOK) {
         m_account.KKO = dialog.CurrentLevel();
         UpdateData(false);

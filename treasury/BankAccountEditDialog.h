@@ -1,6 +1,7 @@
 #pragma once
 // Dialog 928 "新增资金账户" / "修改资金账户": one account, checked and saved
 // on OK; a refusal keeps the dialog open with what was typed.
+#include "ledger/ChartAccess.h"
 #include "treasury/BankAccountDialogBase.h"
 
 class BankAccountEditDialog : public BankAccountDialogBase {
@@ -20,7 +21,7 @@ public:
     // year: the open file's accounting year; an account opened in a later
     // year is refused (0: not checked).
     BankAccountEditDialog(const Configuration& configuration, bool isNew, const QString& code, int year,
-                          CDaoDatabase* db, QWidget* parent = nullptr);
+                          CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~BankAccountEditDialog() override;
 
     // A new account starts from this one's fields with the next free code.
@@ -51,4 +52,7 @@ private:
     CFilterEdit* m_subject = nullptr;
     QLineEdit* m_subjectNameEdit = nullptr;
     QPushButton* m_subjectPick = nullptr;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

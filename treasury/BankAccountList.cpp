@@ -15,7 +15,7 @@ constexpr int kAccountIcon = 644;
 } // namespace
 
 BankAccountList::BankAccountList(const Configuration& configuration, int mode, const QString& unit, int kinds, int year,
-                                 bool maySetAccounts, CDaoDatabase* db, QWidget* parent)
+                                 bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : RecordListCtrl(db, 512,
                      {{60, QStringLiteral("代码")},
                       {140, QStringLiteral("单位")},
@@ -37,6 +37,7 @@ BankAccountList::BankAccountList(const Configuration& configuration, int mode, c
     , m_year(year)
     , m_maySetAccounts(maySetAccounts)
 {
+    m_chartAccess = chartAccess;
 }
 
 BankAccountList::~BankAccountList() = default;
@@ -115,7 +116,7 @@ void BankAccountList::OnNew()
     BankAccountRow last;
     bool started = false;
     for (;;) {
-        BankAccountEditDialog dialog(m_configuration, true, QString(), m_year, Database(), this);
+        BankAccountEditDialog dialog(m_configuration, true, QString(), m_year, Database(), m_chartAccess, this);
         if (started) {
             dialog.StartFrom(last);
         }
@@ -143,7 +144,7 @@ void BankAccountList::OnModify()
         return;
     }
     const int item = GetFirstSelectedIndex(*this);
-    BankAccountEditDialog dialog(m_configuration, false, GetItemText(item, 0), m_year, Database(), this);
+    BankAccountEditDialog dialog(m_configuration, false, GetItemText(item, 0), m_year, Database(), m_chartAccess, this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }

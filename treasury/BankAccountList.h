@@ -4,6 +4,7 @@
 // another, modify edits one (dialog 928), delete asks, then deletes one that
 // no slip names.
 #include "fiscal/Configuration.h"
+#include "ledger/ChartAccess.h"
 #include "ui/RecordListCtrl.h"
 
 class CDaoDatabase;
@@ -17,7 +18,7 @@ public:
     // year: the open file's accounting year, for the account editor, which
     // picks the configuration's units.
     BankAccountList(const Configuration& configuration, int mode, const QString& unit, int kinds, int year,
-                    bool maySetAccounts, CDaoDatabase* db, QWidget* parent = nullptr);
+                    bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~BankAccountList() override;
 
     // The twelve columns in the grid style.
@@ -49,4 +50,7 @@ private:
     Configuration m_configuration;
     int m_year;
     bool m_maySetAccounts;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

@@ -10,14 +10,15 @@
 
 BankAccountListDialog::BankAccountListDialog(const Configuration& configuration, int mode, const QString& initialCode,
                                              const QString& unit, int kinds, int year, bool maySetAccounts,
-                                             CDaoDatabase* db, QWidget* parent)
+                                             CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_mode(mode)
     , m_selectedCode(initialCode)
     , m_db(db)
 {
+    m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("银行账户"));
-    m_list = new BankAccountList(configuration, mode, unit, kinds, year, maySetAccounts, db, this);
+    m_list = new BankAccountList(configuration, mode, unit, kinds, year, maySetAccounts, db, chartAccess, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(720, 320);
     auto* layout = new QVBoxLayout(this);

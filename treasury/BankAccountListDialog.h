@@ -1,6 +1,7 @@
 #pragma once
 // Dialog 927 "银行账户": the bank and fund accounts, to maintain them
 // (command 44407) or to pick one (OK only on an existing account).
+#include "ledger/ChartAccess.h"
 #include "treasury/BankAccountList.h"
 #include "treasury/BankAccountRow.h"
 #include "ui/CLxDlg.h"
@@ -21,7 +22,7 @@ public:
     // change the accounts.
     BankAccountListDialog(const Configuration& configuration, int mode, const QString& initialCode,
                           const QString& unit, int kinds, int year, bool maySetAccounts, CDaoDatabase* db,
-                          QWidget* parent = nullptr);
+                          const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~BankAccountListDialog() override;
 
     bool OnInitDialog() override;
@@ -39,4 +40,7 @@ private:
     BankAccountRow m_selected;
     CDaoDatabase* m_db;
     BankAccountList* m_list = nullptr;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

@@ -6,6 +6,7 @@
 #include "forms/CForthView.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxFormView.h"
+#include "ledger/CZwDataType.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/ClassificationGroup.h"
@@ -915,3 +916,8 @@ QString CBkDoc::VoucherNoteText() const
     return QStringLiteral("会计凭证：(%1)%2").arg(header.KTT, header.Cer);
 }
 
+
+ChartAccess CBkDoc::ChartRights(int kind) const
+{
+    return CZwDataType::SessionChartAccess(kind);
+}

@@ -10,6 +10,7 @@
 #include "fiscal/ConfiguredDocument.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/PaymentSlipRow.h"
+#include "ledger/ChartAccess.h"
 #include "treasury/SlipSession.h"
 
 #include <QList>
@@ -28,6 +29,8 @@ class View;
 class CBkDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
+    // The chart's rights of the operator, as the account list opens.
+    ChartAccess ChartRights(int kind) const;
     static constexpr int kTemplate = 231;
     static constexpr int kQueryTextCount = 5;
     static constexpr int kHiddenCells = 10;

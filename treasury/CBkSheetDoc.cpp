@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
+#include "ledger/CZwDataType.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/PaymentSlipRow.h"
@@ -193,7 +194,7 @@ bool CBkSheetDoc::AskQueryParameters(int load)
     const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
     PaymentListOpenDialog dialog(m_configuration, m_kind, m_bank, m_unit, m_payer, m_payee, m_department, m_from, m_to, year,
                                  HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts)),
-                                 m_pDatabase);
+                                 m_pDatabase, &CZwDataType::SessionChartAccess);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

@@ -345,7 +345,8 @@ void CBkView::ActivateCell()
         } else if (name == u"付款" || name == u"收款") {
             const bool payer = name == u"付款";
             BankAccountListDialog picker(doc->GetConfiguration(), BankAccountListDialog::Pick, doc->HeadAccount(payer), QString(),
-                                         payer ? 2 : 4310, doc->Session().year, doc->Session().maySetAccounts, db, this);
+                                         payer ? 2 : 4310, doc->Session().year, doc->Session().maySetAccounts, db,
+                                         [doc](int kind) { return doc->ChartRights(kind); }, this);
             if (picker.DoModal() != fw::IDOK) {
                 return;
             }
@@ -362,7 +363,8 @@ void CBkView::ActivateCell()
         FillFromNeighbourCell();
     } else if (kind == CBkDoc::kAccount) {
         AccountKindListDialog picker(AccountKindListDialog::Picker, doc->m_rows.value(row).value(col),
-                                     doc->GetConfiguration(), doc->Session().maySetAccounts, db, this);
+                                     doc->GetConfiguration(), doc->Session().maySetAccounts, db,
+                                     [doc](int kind) { return doc->ChartRights(kind); }, this);
         if (picker.DoModal() == fw::IDOK && editable) {
             doc->SetHiddenText(row, CBkDoc::kAccountCode, picker.ResultCode());
             Commit(picker.ResultCode());

@@ -3,6 +3,7 @@
 #include "core/FileToolText.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
+#include "ledger/CZwDataType.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
@@ -173,4 +174,9 @@ int CYsBankDoc::SessionYear() const
 bool CYsBankDoc::MaySetAccounts() const
 {
     return HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
+}
+
+ChartAccess CYsBankDoc::ChartRights(int kind) const
+{
+    return CZwDataType::SessionChartAccess(kind);
 }

@@ -5,12 +5,15 @@
 // filter is the form's ten query texts.
 #include "forms/CLxDoc.h"
 #include "fiscal/ConfiguredDocument.h"
+#include "ledger/ChartAccess.h"
 #include "treasury/BankAccountRow.h"
 
 
 class CYsBankDoc : public CLxDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
+    // The chart's rights of the operator, as the account list opens.
+    ChartAccess ChartRights(int kind) const;
     static constexpr int kTemplate = 230;
     static constexpr int kCodeColumn = 1;
     static constexpr int kNumberColumn = 5;

@@ -94,7 +94,8 @@ void CYsBankView::OnNewAccount()
     BankAccountRow last;
     bool started = false;
     for (;;) {
-        BankAccountEditDialog dialog(doc->GetConfiguration(), true, QString(), doc->SessionYear(), doc->m_pDatabase, this);
+        BankAccountEditDialog dialog(doc->GetConfiguration(), true, QString(), doc->SessionYear(), doc->m_pDatabase,
+                                     [doc](int kind) { return doc->ChartRights(kind); }, this);
         if (started) {
             dialog.StartFrom(last);
         }
@@ -114,7 +115,7 @@ void CYsBankView::OnModifyAccount()
         return;
     }
     BankAccountEditDialog dialog(doc->GetConfiguration(), false, doc->RowCode(Cursor().nCurRow()), doc->SessionYear(), doc->m_pDatabase,
-                                 this);
+                                 [doc](int kind) { return doc->ChartRights(kind); }, this);
     if (dialog.DoModal() == fw::IDOK) {
         ReloadKeepingRow();
     }

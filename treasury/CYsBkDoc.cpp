@@ -8,6 +8,7 @@
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasuryEdition.h"
+#include "ledger/CZwDataType.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
@@ -536,4 +537,9 @@ QString CYsBkDoc::ShownUnitName()
 QString CYsBkDoc::ShownCategoryName()
 {
     return ItemNameOf(m_configuration.Levels(), slip.KNO2, m_pDatabase);
+}
+
+ChartAccess CYsBkDoc::ChartRights(int kind) const
+{
+    return CZwDataType::SessionChartAccess(kind);
 }

@@ -9,6 +9,7 @@
 #include "fiscal/CCkKm.h"
 #include "fiscal/ConfiguredDocument.h"
 #include "fiscal/PaymentSlipRow.h"
+#include "ledger/ChartAccess.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/SlipSession.h"
 
@@ -27,6 +28,8 @@ struct SlipMaker {
 class CYsBkDoc : public CLxCardDoc, public ConfiguredDocument {
     Q_OBJECT
 public:
+    // The chart's rights of the operator, as the account list opens.
+    ChartAccess ChartRights(int kind) const;
     static constexpr int kTemplate = 237;
     static constexpr int kQueryTextCount = 8;
     static constexpr int ID_SAVE_OVERLAY_PRINT = 44422;

@@ -620,7 +620,8 @@ void CYsBkFrmView::OnTemporaryAccount()
         return;
     }
     ExchangeSlip(1);
-    BankAccountEditDialog dialog(doc->GetConfiguration(), true, QString(), doc->Session().year, doc->m_pDatabase, this);
+    BankAccountEditDialog dialog(doc->GetConfiguration(), true, QString(), doc->Session().year, doc->m_pDatabase,
+                                 [doc](int kind) { return doc->ChartRights(kind); }, this);
     BankAccountRow preset;
     preset.Clear();
     preset.jb = 4;

@@ -48,7 +48,7 @@ PaymentListOpenDialog::PaymentListOpenDialog(const Configuration& configuration,
                                              const QString& unit, const QString& payer,
                                              const QString& payee, const QString& department, const QString& from,
                                              const QString& to, int year, bool maySetAccounts, CDaoDatabase* db,
-                                             QWidget* parent)
+                                             const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_kind(kind)
     , m_bank(bank)
@@ -63,6 +63,7 @@ PaymentListOpenDialog::PaymentListOpenDialog(const Configuration& configuration,
     , m_configuration(configuration)
     , m_db(db)
 {
+    m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("打开支付业务清单"));
     m_kindBox = new QComboBox(this);
     fw::SetControlId(m_kindBox, IDC_KIND);
@@ -275,7 +276,7 @@ void PaymentListOpenDialog::PickAccount(bool payer)
     // The payer pays from a fiscal account; the payee receives on a public,
     // temporary or unit account of the chosen unit.
     BankAccountListDialog list(m_configuration, BankAccountListDialog::Pick, code, payer ? QString() : QStringLiteral("9") + m_unitCode,
-                               payer ? 2 : 4310, m_year, m_maySetAccounts, m_db, this);
+                               payer ? 2 : 4310, m_year, m_maySetAccounts, m_db, m_chartAccess, this);
     if (list.DoModal() != fw::IDOK) {
         return;
     }

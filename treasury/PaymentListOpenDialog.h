@@ -4,6 +4,7 @@
 // date range; OK refuses dates outside their month or the accounting year
 // and a range that runs backwards, with the focus on the field at fault.
 #include "fiscal/Configuration.h"
+#include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ public:
     PaymentListOpenDialog(const Configuration& configuration, int kind, const QString& bank, const QString& unit,
                           const QString& payer,
                           const QString& payee, const QString& department, const QString& from, const QString& to,
-                          int year, bool maySetAccounts, CDaoDatabase* db, QWidget* parent = nullptr);
+                          int year, bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~PaymentListOpenDialog() override;
 
     // The kind list's index of a slip kind, and back.
@@ -81,4 +82,7 @@ private:
     QComboBox* m_kindBox = nullptr;
     QComboBox* m_departmentBox = nullptr;
     QComboBox* m_bankBox = nullptr;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

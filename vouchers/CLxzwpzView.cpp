@@ -746,7 +746,7 @@ void CLxzwpzView::OnAccounts()
                              AccountListOptions{.kind = CZwSubt::kAccounts,
                                                 .pickPolicy = pick ? 1 : 0,
                                                 .initialCode = pick ? doc->RowCell(row, kAccount) : QString()},
-                             this);
+                             doc->ChartRights(CZwSubt::kAccounts), this);
     const int answer = dialog.DoModal();
     // The dialog may have recoded, renamed or deleted the rows' accounts.
     RecheckAccountCells();
@@ -787,7 +787,7 @@ QString CLxzwpzView::ChooseEntryTemplate(CLxzwpzDoc* doc)
 {
     CDaoDatabase* db = doc->m_pDatabase;
     const bool maintain = doc->HasOperatorRight(QString::fromLatin1(EntryTemplateDialog::kMaintainRight));
-    EntryTemplateDialog picker(db, true, maintain, this);
+    EntryTemplateDialog picker(db, true, maintain, [doc](int kind) { return doc->ChartRights(kind); }, this);
     if (picker.DoModal() != fw::IDOK) {
         return {};
     }

@@ -14,13 +14,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-EntryTemplateDialog::EntryTemplateDialog(CDaoDatabase* db, bool pick, bool maintain, QWidget* parent)
+EntryTemplateDialog::EntryTemplateDialog(CDaoDatabase* db, bool pick, bool maintain, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent), m_db(db), m_pick(pick), m_maintain(maintain)
 {
+    m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("模板及分录取数公式定义..."));
     m_dirList = new TemplateDirList(db, this);
     fw::SetControlId(m_dirList, IDC_TEMPLATE_LIST);
-    m_entryList = new TemplateEntryList(db, this);
+    m_entryList = new TemplateEntryList(db, chartAccess, this);
     fw::SetControlId(m_entryList, IDC_ENTRY_LIST);
     m_caption = new QLabel(this);
     fw::SetControlId(m_caption, IDC_ENTRY_CAPTION);

@@ -3,6 +3,7 @@
 // lines of the selected template below, and the buttons New, Modify and
 // Delete acting on the list that has the focus. In pick use OK on a
 // template chooses it for generating a voucher.
+#include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
 class CDaoDatabase;
@@ -30,7 +31,7 @@ public:
 
     // maintain: the operator holds kMaintainRight; without it New, Modify
     // and Delete stay off.
-    EntryTemplateDialog(CDaoDatabase* db, bool pick, bool maintain, QWidget* parent = nullptr);
+    EntryTemplateDialog(CDaoDatabase* db, bool pick, bool maintain, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~EntryTemplateDialog() override;
 
     bool OnInitDialog() override;
@@ -66,4 +67,7 @@ private:
     QPushButton* m_new = nullptr;
     QPushButton* m_modify = nullptr;
     QPushButton* m_delete = nullptr;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

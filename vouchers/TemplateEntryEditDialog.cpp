@@ -31,7 +31,7 @@ const char* const kFlagCaptions[] = {"子目1", "子目2", "子目3", "子目4",
 } // namespace
 
 TemplateEntryEditDialog::TemplateEntryEditDialog(CDaoDatabase* db, const QString& templateNumber,
-                                                 const TemplateEntryRecord& record, bool isNew, QWidget* parent)
+                                                 const TemplateEntryRecord& record, bool isNew, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_db(db)
     , m_templateNumber(templateNumber)
@@ -39,6 +39,7 @@ TemplateEntryEditDialog::TemplateEntryEditDialog(CDaoDatabase* db, const QString
     , m_isNew(isNew)
     , m_former(record.RN)
 {
+    m_chartAccess = chartAccess;
     m_numberEdit = new CFilterEdit(this);
     fw::SetControlId(m_numberEdit, IDC_ENTRY_NUMBER);
     m_numberEdit->SetFilter(QStringLiteral("STRING 0123456789"), 3);
@@ -145,7 +146,7 @@ void TemplateEntryEditDialog::OnPickAccount()
                                                 .initialCode = m_accountEdit->text(),
                                                 .ownAccount = false,
                                                 .firstPageColumns = 0},
-                             this);
+                             m_chartAccess(CZwSubt::kAccounts), this);
     if (dialog.DoModal() == fw::IDOK) {
         m_accountEdit->setText(dialog.CurrentLevel());
     }

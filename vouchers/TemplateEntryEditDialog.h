@@ -2,6 +2,7 @@
 // Adds a line of an entry template or changes one (dialog 873): line
 // number, summary, account or mask, dimension flags, direction and the two
 // fetch formulas. OK means the line was written; Record() holds it.
+#include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 #include "vouchers/TemplateEntryRecord.h"
 
@@ -32,7 +33,7 @@ public:
     static constexpr int kFormulaBytes = 250;
 
     TemplateEntryEditDialog(CDaoDatabase* db, const QString& templateNumber, const TemplateEntryRecord& record,
-                            bool isNew, QWidget* parent = nullptr);
+                            bool isNew, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~TemplateEntryEditDialog() override;
 
     bool OnInitDialog() override;
@@ -65,4 +66,7 @@ private:
     QRadioButton* m_debit = nullptr;
     QRadioButton* m_credit = nullptr;
     std::array<QCheckBox*, TemplateEntryRecord::kFlagCount> m_flags{};
+
+private:
+    ChartAccessFor m_chartAccess;
 };

@@ -17,7 +17,7 @@ constexpr int kTemplateLogCode = 6;
 
 } // namespace
 
-TemplateEntryList::TemplateEntryList(CDaoDatabase* db, QWidget* parent)
+TemplateEntryList::TemplateEntryList(CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : RecordList(db, kClipboardFormat,
                  {{50, QStringLiteral("序号")},
                   {150, QStringLiteral("摘   要")},
@@ -27,6 +27,7 @@ TemplateEntryList::TemplateEntryList(CDaoDatabase* db, QWidget* parent)
                   {120, QStringLiteral("取数量外币数公式")}},
                  parent)
 {
+    m_chartAccess = chartAccess;
 }
 
 TemplateEntryList::~TemplateEntryList() = default;
@@ -56,7 +57,7 @@ QString TemplateEntryList::RowKey(const TemplateEntryRecord& row) const
 
 std::optional<TemplateEntryRecord> TemplateEntryList::EditRow(const TemplateEntryRecord& from, bool isNew)
 {
-    TemplateEntryEditDialog dialog(Database(), m_templateNumber, from, isNew);
+    TemplateEntryEditDialog dialog(Database(), m_templateNumber, from, isNew, m_chartAccess);
     if (dialog.DoModal() != fw::IDOK) {
         return std::nullopt;
     }

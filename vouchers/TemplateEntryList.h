@@ -2,6 +2,7 @@
 // The line list of the entry-template dialog (control 1014): the lines of
 // the current template. New, modify, delete and paste (lines of a template
 // of this or another data file) need the maintenance right.
+#include "ledger/ChartAccess.h"
 #include "ui/RecordList.h"
 #include "vouchers/TemplateEntryRecord.h"
 
@@ -10,7 +11,7 @@ class TemplateEntryList : public RecordList<TemplateEntryRecord> {
 public:
     static constexpr int kClipboardFormat = 525;
 
-    explicit TemplateEntryList(CDaoDatabase* db, QWidget* parent = nullptr);
+    explicit TemplateEntryList(CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~TemplateEntryList() override;
 
     // The lines of the template ("" empties the list).
@@ -38,4 +39,7 @@ private:
     bool HasLines();
 
     QString m_templateNumber;
+
+private:
+    ChartAccessFor m_chartAccess;
 };

@@ -1,5 +1,6 @@
 #include "vouchers/VoucherOperatorDoc.h"
 
+#include "ledger/CZwDataType.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 
@@ -30,4 +31,9 @@ bool VoucherOperatorDoc::HasLedgerRight(const QString& right) const
 bool VoucherOperatorDoc::HasOperatorRight(const QString& code) const
 {
     return HasRightCode(code);
+}
+
+ChartAccess VoucherOperatorDoc::ChartRights(int kind) const
+{
+    return CZwDataType::SessionChartAccess(kind);
 }

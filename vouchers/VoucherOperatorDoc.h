@@ -3,6 +3,7 @@
 // voucher list for the logged-in operator as the session has him whenever
 // they ask.
 #include "forms/CLxDoc.h"
+#include "ledger/ChartAccess.h"
 #include "vouchers/VoucherOperator.h"
 
 #include <QString>
@@ -15,4 +16,6 @@ public:
     bool HasLedgerRight(const QString& right) const override;
     // A right by its four-character code.
     bool HasOperatorRight(const QString& code) const;
+    // The chart's rights of the operator, as the account list opens.
+    ChartAccess ChartRights(int kind) const;
 };

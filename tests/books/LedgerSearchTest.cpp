@@ -7,6 +7,7 @@
 #include "books/SearchRow.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/FormNote.h"
+#include "ledger/CZwDataType.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
@@ -75,7 +76,7 @@ protected:
         dialogDoc = std::make_unique<CLxDoc>();
         dialogDoc->m_pDatabase = &db;
         dialogDoc->QueryTexts() = texts.isEmpty() ? CMarkyDoc::DefaultQueryTexts(QStringLiteral("2017")) : texts;
-        dialog = std::make_unique<LedgerSearchDialog>(dialogDoc.get(), true, &db);
+        dialog = std::make_unique<LedgerSearchDialog>(dialogDoc.get(), true, &db, &CZwDataType::SessionChartAccess);
         dialog->Create();
         return *dialog;
     }

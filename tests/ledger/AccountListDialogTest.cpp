@@ -7,6 +7,7 @@
 #include "ledger/AccountAttributeDialog.h"
 #include "ledger/AccountEditDialog.h"
 #include "ledger/AccountListDialog.h"
+#include "ledger/CZwDataType.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/OpeningBalance.h"
 #include "platform/fw/FrameworkIds.h"
@@ -74,7 +75,8 @@ protected:
     std::unique_ptr<AccountListDialog> Open(bool opening, int policy = 0, const QString& start = QString())
     {
         auto dialog = std::make_unique<AccountListDialog>(
-            &db, AccountListOptions{.pickPolicy = policy, .initialCode = start, .openingMode = opening});
+            &db, AccountListOptions{.pickPolicy = policy, .initialCode = start, .openingMode = opening},
+            CZwDataType::SessionChartAccess(CZwSubt::kAccounts));
         dialog->Create();
         return dialog;
     }
@@ -287,7 +289,8 @@ TEST_F(AccountList, TheQueryModeChecksItsMonthsBeforeClosing)
 {
     AddChart({"1", "1-1", "2"});
     AccountListDialog pick(
-        &db, AccountListOptions{.pickPolicy = 2, .initialCode = "1-", .queryMode = true, .openingMode = true});
+        &db, AccountListOptions{.pickPolicy = 2, .initialCode = "1-", .queryMode = true, .openingMode = true},
+        CZwDataType::SessionChartAccess(CZwSubt::kAccounts));
     pick.m_periodText = "20170112";
     pick.Create();
     EXPECT_EQ(pick.windowTitle(), "查询选取账户");
@@ -326,7 +329,8 @@ TEST_F(AccountList, TheQueryModeChecksItsMonthsBeforeClosing)
 TEST_F(AccountList, TheQueryDialogKeepsItsSizeAndItsButtonsWhileAccountsAreChosen)
 {
     AddChart({"1", "1-1", "2"});
-    AccountListDialog pick(&db, AccountListOptions{.pickPolicy = 2, .queryMode = true, .openingMode = true});
+    AccountListDialog pick(&db, AccountListOptions{.pickPolicy = 2, .queryMode = true, .openingMode = true},
+                           CZwDataType::SessionChartAccess(CZwSubt::kAccounts));
     pick.m_periodText = "20170112";
     pick.Create();
     pick.show();
@@ -358,7 +362,8 @@ TEST_F(AccountList, TheQueryDialogKeepsItsSizeAndItsButtonsWhileAccountsAreChose
 TEST_F(AccountList, PickingLowestLevelAccountsEntersTheOthers)
 {
     AddChart({"1", "1-1", "1-2", "2"});
-    AccountListDialog pick(&db, AccountListOptions{.pickPolicy = 1, .initialCode = "1"});
+    AccountListDialog pick(&db, AccountListOptions{.pickPolicy = 1, .initialCode = "1"},
+                           CZwDataType::SessionChartAccess(CZwSubt::kAccounts));
     pick.Create();
     ASSERT_EQ(pick.CurrentLevel(), "1");
     Select(pick, {"1-2"});

@@ -2,6 +2,7 @@
 // keyboard: each closes with Escape and with its close button, and typing
 // an account keeps every button where it was.
 #include "multidim/DimBookOpenDialog.h"
+#include "ledger/CZwDataType.h"
 #include "multidim/DimDetailOpenDialog.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiTestHelpers.h"
@@ -47,23 +48,23 @@ protected:
             {"detail ledger", DimBookOpenDialog::IDD,
              [](const Configuration& configuration, CDaoDatabase* db) {
                  return std::make_unique<DimPeriodDialog>(configuration, CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
-                                                          QStringLiteral("01"), QStringLiteral("12"), 0, db);
+                                                          QStringLiteral("01"), QStringLiteral("12"), 0, db, &CZwDataType::SessionChartAccess);
              },
              DimBookOpenDialog::IDC_ACCOUNT},
             {"detail ledger, multi-column",
              DimBookOpenDialog::IDD,
              [](const Configuration& configuration, CDaoDatabase* db) {
                  auto d = std::make_unique<DimPeriodDialog>(configuration, CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
-                                                            QStringLiteral("01"), QStringLiteral("12"), 0, db);
+                                                            QStringLiteral("01"), QStringLiteral("12"), 0, db, &CZwDataType::SessionChartAccess);
                  d->m_multiColumn = 1;
                  return d;
              },
              DimBookOpenDialog::IDC_ACCOUNT},
             {"opening balances", DimBookOpenDialog::IDD,
-             [](const Configuration& configuration, CDaoDatabase* db) { return std::make_unique<DimOpeningBalanceDialog>(configuration, 0, db); },
+             [](const Configuration& configuration, CDaoDatabase* db) { return std::make_unique<DimOpeningBalanceDialog>(configuration, 0, db, &CZwDataType::SessionChartAccess); },
              DimBookOpenDialog::IDC_ACCOUNT},
             {"detail table", DimDetailOpenDialog::IDD,
-             [](const Configuration& configuration, CDaoDatabase* db) { return std::make_unique<DimDetailOpenDialog>(configuration, db); },
+             [](const Configuration& configuration, CDaoDatabase* db) { return std::make_unique<DimDetailOpenDialog>(configuration, db, &CZwDataType::SessionChartAccess); },
              DimDetailOpenDialog::IDC_ACCOUNT},
         };
     }
@@ -124,7 +125,7 @@ TEST_F(BookOpenDialogs, TypingAnAccountKeepsTheButtonsAndTheSize)
     }
     // The account came in: its name shows.
     DimPeriodDialog period(Config(), CZwSubt(CZwSubt::kAccounts), QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0,
-                           &db);
+                           &db, &CZwDataType::SessionChartAccess);
     lxtest::UiScript ui;
     ui.ExpectDialog(DimBookOpenDialog::IDD, [&](QDialog& d) {
         auto* account = lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT);
@@ -141,7 +142,7 @@ TEST_F(BookOpenDialogs, TheAccountTypedReplacesTheLastOne)
 {
     CZwSubt last(CZwSubt::kAccounts);
     last.Code() = QStringLiteral("501");
-    DimPeriodDialog period(Config(), last, QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0, &db);
+    DimPeriodDialog period(Config(), last, QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0, &db, &CZwDataType::SessionChartAccess);
     lxtest::UiScript ui;
     ui.ExpectDialog(DimBookOpenDialog::IDD, [&](QDialog& d) {
         auto* account = lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT);

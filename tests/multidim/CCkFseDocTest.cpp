@@ -2,6 +2,7 @@
 // chosen one, names indented by level, drill-down and back at every output
 // position.
 #include "multidim/CCkFseDoc.h"
+#include "ledger/CZwDataType.h"
 #include "tests/multidim/MultidimFixture.h"
 
 #include <gmock/gmock.h>
@@ -436,7 +437,7 @@ TEST_F(DimBalanceForm, OpeningBalanceEntryNeedsLowestLevelItemsOutsideTheEntryPo
         {2, {"0101", "0101", "", "", ""}, ""},
     };
     for (const Case& c : cases) {
-        O dlg(Config(), c.position, &db);
+        O dlg(Config(), c.position, &db, &CZwDataType::SessionChartAccess);
         ui.ExpectDialog(O::IDD, [&](QDialog& q) {
             auto& d = static_cast<O&>(q);
             lxtest::Edit(d, O::IDC_ACCOUNT)->setText("503");

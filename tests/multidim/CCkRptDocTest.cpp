@@ -6,6 +6,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxTemplateList.h"
 #include "forms/FormNote.h"
+#include "ledger/CZwDataType.h"
 #include "multidim/CCkCaculate.h"
 #include "multidim/CCkFseDoc.h"
 #include "multidim/CCkRptDoc.h"
@@ -204,7 +205,7 @@ TEST_F(DetailTableForm, TheDialogOffersWhatTheJournalUses)
     // One account, one group in the first position.
     Exec(QStringLiteral("Delete From PM Where KNO<>'503'"));
     Exec(QStringLiteral("Update PM Set KNO1=''"));
-    D dlg(Config(), &db);
+    D dlg(Config(), &db, &CZwDataType::SessionChartAccess);
     dlg.m_order = {0, -1, -1, -1, -1, -1};
     ui.ExpectDialog(D::IDD, [](QDialog& dialog) {
         D& d = static_cast<D&>(dialog);
@@ -253,7 +254,7 @@ TEST_F(DetailTableForm, TheDialogRefusesWhatCannotBeOutput)
          "应至少选择一个输出栏！", D::OrderId(0)},
     };
     for (const Case& c : cases) {
-        D dlg(Config(), &db);
+        D dlg(Config(), &db, &CZwDataType::SessionChartAccess);
         dlg.m_order = {0, -1, -1, -1, -1, -1};
         QWidget* focused = nullptr;
         ui.ExpectDialog(D::IDD, [&](QDialog& dialog) {
@@ -268,7 +269,7 @@ TEST_F(DetailTableForm, TheDialogRefusesWhatCannotBeOutput)
         EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
     }
     // A changed group clears the item; no group with an order passes.
-    D dlg(Config(), &db);
+    D dlg(Config(), &db, &CZwDataType::SessionChartAccess);
     dlg.m_order = {0, -1, -1, -1, -1, -1};
     dlg.m_groups = {1, -1, -1, -1, -1};
     dlg.m_itemCodes[0] = QStringLiteral("01");

@@ -1,6 +1,7 @@
 // The key-subject dialogs: the list of roles and settings (952) and the edit
 // dialog (930), driven as a user drives them.
 #include "core/ParamRec.h"
+#include "ledger/CZwDataType.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasurySettings.h"
@@ -58,7 +59,7 @@ protected:
     AccountKindListDialog& List(int mode = AccountKindListDialog::Management, const QString& code = QString())
     {
         dialog = std::make_unique<AccountKindListDialog>(mode, code, Config(),
-                                                         HasModuleRight(1, QStringLiteral("11")), &db);
+                                                         HasModuleRight(1, QStringLiteral("11")), &db, &CZwDataType::SessionChartAccess);
         dialog->OnInitDialog();
         return *dialog;
     }

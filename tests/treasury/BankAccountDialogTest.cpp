@@ -1,6 +1,7 @@
 // The bank-account dialogs: the list (927) maintaining and picking accounts,
 // the editor (928) with its checks and its New loop, the filter (929).
 #include "platform/fw/CmdTarget.h"
+#include "ledger/CZwDataType.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
@@ -46,7 +47,7 @@ protected:
     BankAccountListDialog& List(int mode = BankAccountListDialog::Maintain)
     {
         list = std::make_unique<BankAccountListDialog>(Config(), mode, QString(), QString(), -1, app.GetOperEnv().GetYear(),
-                                                       HasModuleRight(1, QStringLiteral("11")), &db);
+                                                       HasModuleRight(1, QStringLiteral("11")), &db, &CZwDataType::SessionChartAccess);
         list->OnInitDialog();
         return *list;
     }
@@ -123,7 +124,7 @@ TEST_F(BankDialogs, TheNewLoopStartsEachAccountFromTheOneJustSaved)
 
 TEST_F(BankDialogs, TheEditorChecksInOrderAndKeepsWhatWasTyped)
 {
-    BankAccountEditDialog editor(Config(), true, QString(), app.GetOperEnv().GetYear(), &db);
+    BankAccountEditDialog editor(Config(), true, QString(), app.GetOperEnv().GetYear(), &db, &CZwDataType::SessionChartAccess);
     editor.OnInitDialog();
     const struct {
         std::function<void(QDialog&)> change;
@@ -166,7 +167,7 @@ TEST_F(BankDialogs, TheEditorChecksInOrderAndKeepsWhatWasTyped)
 
 TEST_F(BankDialogs, AFiscalAccountHasNoUnitAndReceivesByAppropriation)
 {
-    BankAccountEditDialog editor(Config(), true, QString(), app.GetOperEnv().GetYear(), &db);
+    BankAccountEditDialog editor(Config(), true, QString(), app.GetOperEnv().GetYear(), &db, &CZwDataType::SessionChartAccess);
     editor.OnInitDialog();
     Fill(editor, QStringLiteral("0001"), 0, 3);
     Choose(editor, BankAccountEditDialog::IDC_KIND, 2);

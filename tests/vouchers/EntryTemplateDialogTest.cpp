@@ -2,6 +2,7 @@
 // buttons and right, adding and changing templates and lines with their
 // refusals, deleting after a question, pick use, and pasting.
 #include "tests/common/Controls.h"
+#include "ledger/CZwDataType.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/LogEntries.h"
 #include "tests/vouchers/VoucherFixture.h"
@@ -76,7 +77,7 @@ protected:
             const std::function<void()>& expect = {})
     {
         EntryTemplateDialog dialog(&db, pick,
-                                   app.HasRightCode(QString::fromLatin1(EntryTemplateDialog::kMaintainRight)));
+                                   app.HasRightCode(QString::fromLatin1(EntryTemplateDialog::kMaintainRight)), &CZwDataType::SessionChartAccess);
         ui.ExpectDialog(EntryTemplateDialog::IDD, [&](QDialog&) {
             action(dialog);
             if (dialog.isVisible()) {
@@ -163,19 +164,19 @@ TEST_F(EntryTemplateDialogs, LineDialogChecksAndStoresTheDirection)
             }
         };
     };
-    TemplateEntryEditDialog empty(&db, QStringLiteral("1"), {}, true);
+    TemplateEntryEditDialog empty(&db, QStringLiteral("1"), {}, true, &CZwDataType::SessionChartAccess);
     ui.ExpectDialog(TemplateEntryEditDialog::IDD, fill(QString(), QString(), true));
     ui.ExpectMessage(QStringLiteral("分录金额取数公式不能为空，请重输!"), fw::IDOK);
     EXPECT_EQ(empty.DoModal(), fw::IDCANCEL);
 
-    TemplateEntryEditDialog taken(&db, QStringLiteral("1"), {}, true);
+    TemplateEntryEditDialog taken(&db, QStringLiteral("1"), {}, true, &CZwDataType::SessionChartAccess);
     ui.ExpectDialog(TemplateEntryEditDialog::IDD, fill(QStringLiteral("1"), QStringLiteral("p()"), true));
     ui.ExpectMessage(QStringLiteral("分录序号已存在，请重输!"), fw::IDOK);
     EXPECT_EQ(taken.DoModal(), fw::IDCANCEL);
 
     QString title;
     QString suggested;
-    TemplateEntryEditDialog added(&db, QStringLiteral("1"), {}, true);
+    TemplateEntryEditDialog added(&db, QStringLiteral("1"), {}, true, &CZwDataType::SessionChartAccess);
     ui.ExpectDialog(TemplateEntryEditDialog::IDD, [&](QDialog& d) {
         title = d.windowTitle();
         suggested = lxtest::Edit(d, TemplateEntryEditDialog::IDC_ENTRY_NUMBER)->text();
