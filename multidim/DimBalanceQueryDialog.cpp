@@ -31,10 +31,10 @@ DimBalanceQueryDialog::DimBalanceQueryDialog(const Configuration& configuration,
                                              const ChartAccessFor& chartAccess, QWidget* parent)
     : BalanceQueryDialog(1, db, yearText, startDate, endDate, QString(), scope, includeUnreviewed, 1,
                          dropBalanced, dropZeroMovement, balanceOnly, chartAccess, IDD, parent)
-    , m_configuration(configuration)
     , m_dimAccountCode(accountCode)
     , m_itemCodes(itemCodes)
     , m_outputPosition(outputPosition)
+    , m_configuration(configuration)
 {
     while (m_itemCodes.size() < 5) {
         m_itemCodes << QString();

@@ -34,7 +34,7 @@ void RefuseRun(const QString& message, QWidget* focus)
 } // namespace
 
 DimConvertDialog::DimConvertDialog(const Configuration& configuration, int mode, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
-    : PlacementDialog(IDD, parent), m_configuration(configuration), m_mode(mode), m_db(db)
+    : PlacementDialog(IDD, parent), m_mode(mode), m_configuration(configuration), m_db(db)
 {
     m_chartAccess = chartAccess;
     m_codeEdit = new CFilterEdit(this);

@@ -219,9 +219,9 @@ TEST_P(ListRightsHeld, WithRightElevenTheSettingsListsAddModifyAndDelete)
         lxtest::UiScript ui;
         if (window.dialogId == DimItemListDialog::IDD || window.dialogId == AccountListDialog::IDD) {
             const bool items = window.dialogId == DimItemListDialog::IDD;
-            const int editor = items ? DimItemEditDialog::IDD : AccountEditDialog::IDD;
-            const int codeField = items ? DimItemEditDialog::IDC_CODE : AccountEditDialog::IDC_CODE;
-            const int nameField = items ? DimItemEditDialog::IDC_NAME : AccountEditDialog::IDC_NAME;
+            const int editor = items ? int(DimItemEditDialog::IDD) : int(AccountEditDialog::IDD);
+            const int codeField = items ? int(DimItemEditDialog::IDC_CODE) : int(AccountEditDialog::IDC_CODE);
+            const int nameField = items ? int(DimItemEditDialog::IDC_NAME) : int(AccountEditDialog::IDC_NAME);
             const QString table = items ? QStringLiteral("PRG") : QStringLiteral("Subt");
             const auto count = [&](const QString& name) {
                 return SelectLong(Year(), QStringLiteral("Select Count(*) From %1 Where NA=?").arg(table), {name});
