@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -69,6 +70,9 @@ VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QStri
     grid->addLayout(date, 0, 1, 1, 2);
     grid->addWidget(labelFor(QStringLiteral("&2.凭 证 号："), m_edits[3]), 1, 0);
     grid->addWidget(m_edits[3], 1, 1);
+    for (int i : {0, 1, 2}) {
+        connect(m_edits[i], &QLineEdit::textEdited, this, [this] { OnDateEdited(); });
+    }
     QPushButton* maxNumber = MakeButton(IDC_MAX_NUMBER, QStringLiteral("&B.最大号"));
     connect(maxNumber, &QPushButton::clicked, this, &VoucherDialog::OnMaxNumber);
     grid->addWidget(maxNumber, 1, 2);
@@ -109,6 +113,8 @@ bool VoucherDialog::OnInitDialog()
     }
     m_edits[IDC_NUMBER - IDC_YEAR]->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 4);
     m_header.CER = NextVoucherNumber(QString(), m_header.TT, m_db);
+    m_proposed = m_header.CER;
+    m_proposedPeriod = m_header.TT;
     m_year = QString::number(m_maker.year);
     m_month = m_header.TT;
     if (m_header.T.size() == 8) {
@@ -137,8 +143,48 @@ void VoucherDialog::OnMaxNumber()
     const QString category = CategoryOfVoucherNumber(m_header.CER, m_db);
     ZeroPadText(m_month, 2, false);
     m_header.CER = NextVoucherNumber(category, m_month, m_db);
+    m_proposed = m_header.CER;
+    m_proposedPeriod = m_month;
     UpdateData(false);
     m_edits[IDC_NUMBER - IDC_YEAR]->setFocus();
+}
+
+QString VoucherDialog::PeriodOfFields() const
+{
+    QString year = m_edits[IDC_YEAR - IDC_YEAR]->text();
+    QString month = m_edits[IDC_MONTH - IDC_YEAR]->text();
+    QString day = m_edits[IDC_DAY - IDC_YEAR]->text();
+    const bool monthOk = ZeroPadText(month, 2, false);
+    const bool partsOk = ZeroPadText(year, 4, false) && monthOk && ZeroPadText(day, 2, false);
+    QString date = year + month + day;
+    if (partsOk && CheckDateText(date) == 0) {
+        const int period = PeriodOfDate(date, m_db);
+        if (period >= 1 && period <= 12) {
+            return ZeroString(period, 2);
+        }
+    }
+    const int typed = month.toInt();
+    return monthOk && typed >= 1 && typed <= 12 ? month : QString();
+}
+
+void VoucherDialog::ProposeNumber(const QString& period)
+{
+    QLineEdit* number = m_edits[IDC_NUMBER - IDC_YEAR];
+    m_proposed = NextVoucherNumber(CategoryOfVoucherNumber(number->text(), m_db), period, m_db);
+    m_proposedPeriod = period;
+    number->setText(m_proposed);
+}
+
+void VoucherDialog::OnDateEdited()
+{
+    // A number the user typed is his to keep.
+    if (m_edits[IDC_NUMBER - IDC_YEAR]->text() != m_proposed) {
+        return;
+    }
+    const QString period = PeriodOfFields();
+    if (!period.isEmpty() && period != m_proposedPeriod) {
+        ProposeNumber(period);
+    }
 }
 
 void VoucherDialog::Refuse(const QString& text, int focusId)
@@ -175,6 +221,11 @@ bool VoucherDialog::ValidateOK()
         return false;
     }
     m_header.TT = ZeroString(period, 2);
+    // A proposed number left as it was belongs to the period the date falls in.
+    if (m_header.CER == m_proposed && m_proposedPeriod != m_header.TT) {
+        ProposeNumber(m_header.TT);
+        m_header.CER = m_proposed;
+    }
     if (m_attachments.isEmpty()) {
         Refuse(QStringLiteral("未录入附件数！"), IDC_ATTACHMENTS);
         return false;
@@ -233,11 +284,16 @@ bool VoucherDialog::StoreVoucher()
     case VoucherStoreResult::Stored:
         break;
     }
-    fw::AfxMessageBox(QStringLiteral("凭证生成完毕！"), fw::MB_ICONINFORMATION);
+    fw::AfxMessageBox(QStringLiteral("凭证生成完毕！") + DoneNote(), fw::MB_ICONINFORMATION);
     return true;
 }
 
 QString VoucherDialog::NoLinesReason() const
+{
+    return QString();
+}
+
+QString VoucherDialog::DoneNote() const
 {
     return QString();
 }

@@ -80,7 +80,10 @@ TEST_F(DepreciationVoucherDialogTest, NoChargeMakesNoVoucher)
     // Bought in May: nothing is due before June.
     Buy(QStringLiteral("171-01"), 12000, QStringLiteral("05"));
     Card(QStringLiteral("171-01"), 0, 5, QStringLiteral("201705")).Insert(&db);
-    EXPECT_EQ(Run(QStringLiteral("05"), {{QStringLiteral("未生成有效的会计分录行！"), fw::IDOK}}), fw::IDCANCEL);
+    EXPECT_EQ(Run(QStringLiteral("05"), {{QStringLiteral("未生成有效的会计分录行！\n下列固定资产卡片本期不计提折旧：\n"
+                                                         "171-01 房屋：自2017年06月起计提折旧"),
+                                          fw::IDOK}}),
+              fw::IDCANCEL);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);
     EXPECT_THAT(JournalLines(), IsEmpty());
 }
