@@ -16,15 +16,20 @@
 #include "vouchers/VoucherStore.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QString& caption, const VoucherMaker& maker,
                              QWidget* parent)
@@ -42,12 +47,12 @@ VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QStri
         m_edits[i] = new CFilterEdit(this);
         fw::SetControlId(m_edits[i], IDC_YEAR + i);
     }
-    m_explanationEdit = new QPlainTextEdit(this);
+    m_explanationEdit = new QTextEdit(this);
     m_explanationEdit->setReadOnly(true);
+    m_explanationEdit->setAcceptRichText(false);
     m_explanationEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fw::SetControlId(m_explanationEdit, IDC_EXPLANATION);
 
-    m_explanationEdit->setFixedHeight(m_explanationEdit->fontMetrics().lineSpacing() * 5);
     // Short fields keep to the width of their digits.
     for (int i : {0, 1, 2, 4}) {
         m_edits[i]->setFixedWidth(m_edits[i]->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
@@ -133,8 +138,27 @@ void VoucherDialog::DoDataExchange(bool save)
     DDX_Text(save, IDC_NUMBER, m_header.CER);
     DDX_Text(save, IDC_ATTACHMENTS, m_attachments);
     if (!save) {
-        m_explanationEdit->setPlainText(m_explanation);
+        ShowExplanation();
     }
+}
+
+void VoucherDialog::ShowExplanation()
+{
+    m_explanationEdit->setPlainText(m_explanation);
+    // Every line as high as the characters drawn in it: the stand-in of
+    // 宋体 reaches below the line height it gives, and its lines would cut
+    // the lower part of the line above.
+    const QFontMetrics metrics(m_explanationEdit->font());
+    const int line = std::max(metrics.lineSpacing(), metrics.boundingRect(m_explanation).height()) + 1;
+    QTextCursor all(m_explanationEdit->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(line, QTextBlockFormat::FixedHeight);
+    all.mergeBlockFormat(format);
+    // Five whole lines show below the document's top margin, and nothing of
+    // the sixth.
+    const int margin = int(std::ceil(m_explanationEdit->document()->documentMargin()));
+    m_explanationEdit->setFixedHeight(5 * line + margin + 2 * m_explanationEdit->frameWidth());
 }
 
 void VoucherDialog::OnMaxNumber()

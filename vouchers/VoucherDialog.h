@@ -13,7 +13,7 @@
 
 class CDaoDatabase;
 class CFilterEdit;
-class QPlainTextEdit;
+class QTextEdit;
 
 // Who makes the voucher and the year its date is first proposed in: the
 // session's, handed on by the document or application that opens the wizard.
@@ -91,6 +91,8 @@ private:
     // closed meanwhile, the number was refused, no line had an amount or
     // OnVoucherSaved refused (the message is shown and nothing stays).
     bool StoreVoucher();
+    // The explanation shown in its box, five whole lines high.
+    void ShowExplanation();
     // The period the fields' date falls in, else the month typed; "" when
     // neither is one of the year's.
     QString PeriodOfFields() const;
@@ -99,7 +101,7 @@ private:
     void ProposeNumber(const QString& period);
 
     CFilterEdit* m_edits[5] = {};
-    QPlainTextEdit* m_explanationEdit = nullptr;
+    QTextEdit* m_explanationEdit = nullptr;
     QString m_year;
     QString m_month;
     QString m_day;

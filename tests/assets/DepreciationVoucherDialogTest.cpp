@@ -10,7 +10,7 @@
 #include "tests/vouchers/SessionVoucherMaker.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <gmock/gmock.h>
 
@@ -34,7 +34,7 @@ protected:
             lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("28"));
             lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("0"));
             if (explanation) {
-                *explanation = lxtest::Control<QPlainTextEdit>(d, VoucherDialog::IDC_EXPLANATION)->toPlainText();
+                *explanation = lxtest::Control<QTextEdit>(d, VoucherDialog::IDC_EXPLANATION)->toPlainText();
             }
             lxtest::Click(d, fw::IDOK);
             if (d.isVisible()) {
