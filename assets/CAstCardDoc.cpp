@@ -8,6 +8,7 @@
 #include "assets/CAstCardChildFrm.h"
 #include "assets/CAstCardFrmView.h"
 #include "assets/CAstCardListView.h"
+#include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/Session.h"
@@ -36,8 +37,13 @@ QString CardAmount(double value, int leastDecimals, int mostDecimals)
 
 } // namespace
 
-// Save follows the read-only flag the base keeps: right 30 of module 1.
-CAstCardDoc::CAstCardDoc() = default;
+// Save follows the read-only flag the base keeps: right 30 of module 1, as
+// does New, which makes a new card in the window.
+CAstCardDoc::CAstCardDoc()
+{
+    MapCommand(fw::ID_FILE_NEW, [this] { NewCard(); });
+    MapUpdate(fw::ID_FILE_NEW, [this](fw::CmdUI& ui) { ui.Enable(!IsReadOnly()); });
+}
 
 CAstCardDoc::~CAstCardDoc() = default;
 
@@ -219,6 +225,27 @@ void CAstCardDoc::LayoutCard(bool withValues)
         cell.Set(text, {s.left, s.top, s.right, s.bottom}, {leftBorder, topBorder, rightBorder, bottomBorder},
                  {.overlay = 1, .align = s.align, .plainText = i == kRemarkCell ? 0 : 1});
         m_layout.cells << cell;
+    }
+}
+
+void CAstCardDoc::NewCard()
+{
+    if (IsReadOnly()) {
+        return;
+    }
+    // The edits of the card shown are not dropped unasked; Cancel, or a
+    // save the card refuses, keeps that card.
+    if (!SaveModified()) {
+        return;
+    }
+    m_card.Clear();
+    m_saved = m_card;
+    LayoutCard(false);
+    if (CAstCardListView* list = ListView()) {
+        list->SelectNone();
+    }
+    if (CAstCardFrmView* view = CardView()) {
+        view->ShowNewCard();
     }
 }
 

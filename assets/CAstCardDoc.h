@@ -75,6 +75,9 @@ public:
     // The card of the code with names into the current card; a code without
     // a card stays in the cleared record.
     void LoadCard(const QString& code);
+    // 文件 › 新建: an empty card in the window, once the edits of the card
+    // shown were saved or let go; saved, it is a card of its own.
+    void NewCard();
 
     CAstCardFrmView* CardView() const;
     CAstCardListView* ListView() const;

@@ -359,6 +359,14 @@ void CAstCardFrmView::ShowValues()
     m_showing = showing;
 }
 
+void CAstCardFrmView::ShowNewCard()
+{
+    ShowValues();
+    OnUpdate(nullptr);
+    EnableControls();
+    m_code->setFocus();
+}
+
 void CAstCardFrmView::EnableControls()
 {
     const bool editable = HasEditRight(GetAssetDocument());

@@ -59,6 +59,8 @@ public:
     // The controls into the current card (DoDataExchange saving) and back.
     void TakeValues();
     void ShowValues();
+    // The document's new empty card shown, the focus on its code.
+    void ShowNewCard();
     // Edits, combos and "..." buttons with right 30 of module 1; the
     // workload unit only for the units-of-work method besides.
     void EnableControls();

@@ -29,6 +29,8 @@ public:
     void ShowContextMenu(QPoint globalPos);
     // Selects the item of the code and shows it; -1 when it is not listed.
     int SelectCode(const QString& code);
+    // No card selected, without choosing one.
+    void SelectNone() { SelectQuietly(-1); }
     // Asks, with right 30 of module 1, and deletes the selected cards.
     void DeleteSelected();
 

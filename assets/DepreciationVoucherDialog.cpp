@@ -33,7 +33,7 @@ int DepreciationVoucherDialog::MakeLines()
     {
         WaitPopup wait;
         wait.Show();
-        MakeDepreciationLines(Database(), period, year, EditLines(), &shared, &m_withoutCost);
+        MakeDepreciationLines(Database(), period, year, EditLines(), &shared, &m_withoutCost, &m_uncharged);
     }
     if (!shared.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("下列固定资产卡片共用累计折旧科目，其折旧按该科目的全部余额封顶，"
@@ -46,9 +46,19 @@ int DepreciationVoucherDialog::MakeLines()
 
 QString DepreciationVoucherDialog::NoLinesReason() const
 {
-    if (m_withoutCost.isEmpty()) {
-        return QString();
+    QString text;
+    if (!m_withoutCost.isEmpty()) {
+        text += QStringLiteral("\n下列固定资产卡片没有原值（截至本期，其资产科目没有已复核的余额），不能计提折旧：\n") +
+                m_withoutCost.join(QLatin1Char('\n'));
     }
-    return QStringLiteral("\n下列固定资产卡片没有原值（截至本期，其资产科目没有已复核的余额），不能计提折旧：\n") +
-           m_withoutCost.join(QLatin1Char('\n'));
+    if (!m_uncharged.isEmpty()) {
+        text += QStringLiteral("\n下列固定资产卡片本期不计提折旧：\n") + m_uncharged.join(QLatin1Char('\n'));
+    }
+    return text;
+}
+
+QString DepreciationVoucherDialog::DoneNote() const
+{
+    // A card left out of the voucher is named, as when no card is charged.
+    return NoLinesReason();
 }

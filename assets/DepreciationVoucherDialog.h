@@ -17,9 +17,12 @@ public:
     // so; cards whose charge was capped by an accumulated-depreciation
     // account they share with other cards are named.
     int MakeLines() override;
-    // The cards without a cost, each with why.
+    // The cards charged nothing, each with why.
     QString NoLinesReason() const override;
+    // The same after a voucher charged the other cards.
+    QString DoneNote() const override;
 
 private:
     QStringList m_withoutCost;
+    QStringList m_uncharged;
 };

@@ -123,10 +123,12 @@ QString DepreciationSummary(const QString& period)
 }
 
 void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
-                           QStringList* sharedCapped, QStringList* withoutCost)
+                           QStringList* sharedCapped, QStringList* withoutCost, QStringList* uncharged)
 {
-    if (withoutCost) {
-        withoutCost->clear();
+    for (QStringList* named : {withoutCost, uncharged}) {
+        if (named) {
+            named->clear();
+        }
     }
     const QList<AssetCard> cards = AssetCardTable().Select(db);
     // Cards per accumulated-depreciation account, to name those that share one.
@@ -145,16 +147,17 @@ void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, Vo
         const double A = SelectDouble(
             db, QStringLiteral("select iif(Count(*)>0,sum(-1*f*my),0) from p0 where kno=? and TT<=? And mk='4'"),
             {card.MO, period});
+        const auto named = [&](const QString& why) {
+            const QString name =
+                SelectText(db, QStringLiteral("select Rtrim(NA) from Subt where KNO=?"), {card.KNO});
+            return QStringLiteral("%1 %2：%3").arg(card.KNO, name, why);
+        };
         if (withoutCost && V < 0.000001) {
             const double unreviewed = SelectDouble(
                 db, QStringLiteral("select iif(Count(*)>0,sum(f*my),0) from p0 where kno=? and TT<=? And mk<>'4'"),
                 {card.KNO, period});
-            const QString name =
-                SelectText(db, QStringLiteral("select Rtrim(NA) from Subt where KNO=?"), {card.KNO});
-            *withoutCost << QStringLiteral("%1 %2：%3").arg(card.KNO, name,
-                                                          std::fabs(unreviewed) > 0.000001
-                                                              ? QStringLiteral("购入凭证尚未复核")
-                                                              : QStringLiteral("资产科目没有余额"));
+            *withoutCost << named(std::fabs(unreviewed) > 0.000001 ? QStringLiteral("购入凭证尚未复核")
+                                                                   : QStringLiteral("资产科目没有余额"));
         }
         const int purchaseYear = TextToInt(card.BT.left(4), 0);
         const int purchaseMonth = TextToInt(card.BT.mid(4), 0);
@@ -169,6 +172,17 @@ void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, Vo
             if (cardsOfAccount.value(card.MO).size() > 1 && !cappedAccounts.contains(card.MO)) {
                 cappedAccounts << card.MO;
             }
+        }
+        if (R < 0.01 && uncharged && V >= 0.000001) {
+            QString why;
+            if (12 * (year - startYear) - startMonth + month + 1 <= 0) {
+                why = QStringLiteral("自%1年%2月起计提折旧").arg(startYear).arg(startMonth, 2, 10, QLatin1Char('0'));
+            } else if (V - card.zy - A < 0.01) {
+                why = QStringLiteral("已提足折旧");
+            } else {
+                why = QStringLiteral("按其折旧方法本期折旧额为零");
+            }
+            *uncharged << named(why);
         }
         if (R >= 0.01) {
             VoucherEntry line;

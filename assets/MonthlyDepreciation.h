@@ -30,6 +30,10 @@ QString DepreciationSummary(const QString& period);
 // "account: card, card, ...". A card without a cost (its account has no
 // reviewed balance up to the period) is charged nothing: withoutCost gets
 // "code name：" and why, that its purchase is booked on vouchers not yet
-// reviewed or that nothing is booked on its account.
+// reviewed or that nothing is booked on its account. A card with a cost
+// that is charged nothing this period goes into uncharged the same way, with
+// why: its depreciation starts later, it is fully depreciated, or its
+// method charges nothing now.
 void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
-                           QStringList* sharedCapped = nullptr, QStringList* withoutCost = nullptr);
+                           QStringList* sharedCapped = nullptr, QStringList* withoutCost = nullptr,
+                           QStringList* uncharged = nullptr);

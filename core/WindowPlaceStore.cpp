@@ -6,6 +6,7 @@
 #include "platform/WindowGeometry.h"
 #include "platform/jet/CDaoDatabase.h"
 
+#include <algorithm>
 #include <cstdio>
 
 WindowPlaceStore::WindowPlaceStore() = default;
@@ -98,10 +99,13 @@ void WindowPlaceStore::Set(quint32 id, const WindowRect& rect)
     }
 }
 
+// The window's own rectangle, not its frame: the window system may frame a
+// window only once it shows, and a frame remembered but restored as the
+// window's own rectangle would move the window by its frame at every opening.
 void WindowPlaceStore::Remember(quint32 id, const QWidget* window)
 {
     if (window) {
-        Set(id, EdgeRect::FromQRect(WindowScreenRect(window)));
+        Set(id, EdgeRect::FromQRect(WindowClientRect(window)));
     }
 }
 
@@ -111,7 +115,7 @@ bool WindowPlaceStore::Restore(quint32 id, QWidget* window)
     if (!window || Find(id, remembered) < 0) {
         return false;
     }
-    MoveWindowTo(window, QPoint(remembered.left, remembered.top));
+    MoveWindowClientTo(window, QPoint(remembered.left, remembered.top));
     return true;
 }
 
@@ -132,21 +136,26 @@ bool WindowPlaceStore::Place(quint32 id, QWidget* window, int type, bool usePare
     if (!reference) {
         return false;
     }
-    const QRect own = WindowScreenRect(window);
+    // Outer rectangles are compared; a frame the window system has not drawn
+    // yet is taken to be the reference's.
+    const QMargins frame = WindowFrameMargins(window, reference);
+    const QRect own = WindowClientRect(window).marginsAdded(frame);
     const QRect ref = WindowScreenRect(reference);
-    const WindowFrameMetrics metrics = FrameMetrics(window, reference);
+    const int frameX = frame.left();
+    const int frameY = frame.bottom();
+    const int caption = std::max(0, frame.top() - frame.bottom());
     const int refRight = ref.x() + ref.width();
     const int refBottom = ref.y() + ref.height();
     QPoint topLeft = own.topLeft();
     if (type == 10) {
-        topLeft = QPoint(refRight - metrics.frameX - own.width(), refBottom - metrics.frameY - own.height());
+        topLeft = QPoint(refRight - frameX - own.width(), refBottom - frameY - own.height());
     } else if (type == 11) {
-        topLeft = QPoint(ref.x() + (ref.width() - own.width()) / 2, refBottom + metrics.caption + 2 * metrics.frameY);
+        topLeft = QPoint(ref.x() + (ref.width() - own.width()) / 2, refBottom + caption + 2 * frameY);
         const int excess = topLeft.y() + own.height() - ScreenBottom(reference);
         if (excess > 0) {
             topLeft.ry() -= excess;
         }
     }
-    MoveWindowTo(window, topLeft);
+    MoveWindowClientTo(window, topLeft + QPoint(frame.left(), frame.top()));
     return true;
 }

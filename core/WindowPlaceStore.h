@@ -12,7 +12,7 @@
 class CDaoDatabase;
 class QWidget;
 
-// A window's outer rectangle on the screen.
+// A window's own rectangle on the screen, its frame left out.
 using WindowRect = EdgeRect;
 
 class WindowPlaceStore {
@@ -33,9 +33,9 @@ public:
 
     // The index of the id and a copy of its rectangle; -1 when not remembered.
     int Find(quint32 id, WindowRect& rect) const;
-    // Remembers the window's current rectangle under the id.
+    // Remembers the window's current rectangle, its frame left out, under the id.
     void Remember(quint32 id, const QWidget* window);
-    // Moves the window to the remembered top-left corner, keeping its size.
+    // Moves the window's own top-left corner to the remembered one, keeping its size.
     bool Restore(quint32 id, QWidget* window);
     // Restores the window, or places it by type relative to the reference
     // window (else the main window, else the window's parent): 10 inside the

@@ -140,7 +140,7 @@ QString ColumnPropertyDialog::ScaleLabel(int exponent)
 
 bool ColumnPropertyDialog::OnInitDialog()
 {
-    // Out of the way of the form: the lower right corner of the main window.
+    // Out of the way of the form: the lower right corner of the window it belongs to.
     SetPlacementMode(10);
     PlacementDialog::OnInitDialog();
     m_caption->SetFilter(QStringLiteral("MDBSTRING"), 50);

@@ -14,14 +14,62 @@ QRect WindowScreenRect(const QWidget* window)
     return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
 }
 
-void MoveWindowTo(QWidget* window, const QPoint& screenTopLeft)
+QRect WindowClientRect(const QWidget* window)
 {
     if (window->isWindow()) {
-        window->move(screenTopLeft);
+        return window->geometry();
+    }
+    return QRect(window->mapToGlobal(QPoint(0, 0)), window->size());
+}
+
+void MoveWindowClientTo(QWidget* window, const QPoint& screenTopLeft)
+{
+    if (window->isWindow()) {
+        // Placed by its own rectangle: a frame the window system adds later
+        // does not shift it.
+        window->setGeometry(QRect(screenTopLeft, window->size()));
     } else {
         window->move(window->parentWidget()->mapFromGlobal(screenTopLeft));
     }
     window->update();
+}
+
+QMargins WindowFrameMargins(const QWidget* window, const QWidget* fallback)
+{
+    for (const QWidget* w : {window, fallback}) {
+        if (w && w->isWindow() && w->frameGeometry() != w->geometry()) {
+            const QRect frame = w->frameGeometry();
+            const QRect inner = w->geometry();
+            return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                            frame.bottom() - inner.bottom());
+        }
+    }
+    return QMargins();
+}
+
+QWidget* WindowOwner(const QWidget* window)
+{
+    if (QWidget* parent = window->parentWidget()) {
+        return parent->window();
+    }
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        if (candidate && candidate != window && candidate->isVisible()) {
+            return candidate;
+        }
+    }
+    return ApplicationMainWindow();
+}
+
+QRect ScreenWorkArea(const QWidget* window, const QPoint& point)
+{
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen && window) {
+        screen = window->screen();
+    }
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 QWidget* WindowParent(const QWidget* window)
@@ -38,25 +86,6 @@ QWidget* ApplicationMainWindow()
         }
     }
     return nullptr;
-}
-
-static bool HasFrame(const QWidget* window)
-{
-    return window && window->isWindow() && window->frameGeometry() != window->geometry();
-}
-
-WindowFrameMetrics FrameMetrics(const QWidget* window, const QWidget* fallback)
-{
-    const QWidget* measured = HasFrame(window) ? window : HasFrame(fallback) ? fallback : nullptr;
-    WindowFrameMetrics metrics;
-    if (measured) {
-        const QRect frame = measured->frameGeometry();
-        const QRect inner = measured->geometry();
-        metrics.frameX = inner.left() - frame.left();
-        metrics.frameY = frame.bottom() - inner.bottom();
-        metrics.caption = std::max(0, inner.top() - frame.top() - metrics.frameY);
-    }
-    return metrics;
 }
 
 int ScreenBottom(const QWidget* window)

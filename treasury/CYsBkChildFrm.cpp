@@ -7,6 +7,7 @@
 #include "treasury/CYsBkDoc.h"
 #include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
+#include "ui/CLxListCtrl.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -43,7 +44,8 @@ bool CYsBkChildFrm::OnCreateClient(fw::CreateContext& context)
     if (QWidget* main = app ? app->GetMainWnd() : nullptr) {
         width = main->contentsRect().width();
     }
-    m_splitter->setSizes({width / 6, width * 5 / 6});
+    m_listWidth = width / 6;
+    m_splitter->setSizes({m_listWidth, width * 5 / 6});
     m_splitter->setStretchFactor(1, 1);
     if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
         box->addWidget(m_splitter, 1);
@@ -73,6 +75,19 @@ bool CYsBkChildFrm::TranslatesKey(const QKeyEvent& event) const
 void CYsBkChildFrm::InitialUpdateFrame(fw::Document* doc, bool makeVisible)
 {
     CFormChildFrm::InitialUpdateFrame(doc, makeVisible);
+    // However narrow a sixth of the window is, the list shows its columns
+    // whole, a slip's number beside its mark and its voucher's number: the
+    // card's area, which the card is drawn to fill, gives up what it lacks.
+    auto* slip = qobject_cast<CYsBkDoc*>(doc);
+    if (m_list && m_card && m_splitter && slip) {
+        const int lacking = m_list->GetListCtrl().GetDetailsWidth() - m_listWidth;
+        CardLayout& card = slip->GetCardLayout();
+        if (lacking > 0 && card.nCardWidth - lacking >= card.nCardWidth / 2) {
+            card.nCardWidth -= lacking;
+            m_card->OnUpdate(nullptr);
+            m_splitter->setSizes({m_listWidth + lacking, card.nCardWidth});
+        }
+    }
     if (m_card) {
         SetActiveView(m_card);
         m_card->setFocus();

@@ -24,7 +24,8 @@ public:
     CYsBkFrmView* CardView() const { return m_card; }
 
     bool TranslatesKey(const QKeyEvent& event) const override;
-    // The card becomes the active pane and takes the focus.
+    // The list pane shows its columns whole; the card becomes the active
+    // pane and takes the focus.
     void InitialUpdateFrame(fw::Document* doc, bool makeVisible) override;
 
 protected:
@@ -34,4 +35,6 @@ private:
     QSplitter* m_splitter = nullptr;
     CYsBkListView* m_list = nullptr;
     CYsBkFrmView* m_card = nullptr;
+    // The list pane's width as made: a sixth of the main window's client area.
+    int m_listWidth = 0;
 };

@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -319,8 +320,52 @@ void CLxListCtrl::ShowModel(QAbstractItemModel* model)
     }
     // A new model, or a new source under the same one, resets the header.
     for (int i = 0; i < m_columnWidths.size(); ++i) {
-        m_report->setColumnWidth(i, FontWidth(m_columnWidths[i]));
+        m_report->setColumnWidth(i, ShownColumnWidth(i));
     }
+}
+
+int CLxListCtrl::ShownColumnWidth(int column) const
+{
+    return std::max(FontWidth(m_columnWidths.value(column)), m_markedWidths.value(column));
+}
+
+void CLxListCtrl::HoldMarkedCell(const QModelIndex& index)
+{
+    const int column = index.column();
+    if (column < 0 || column >= m_markedWidths.size()) {
+        return;
+    }
+    // Measured through the view only when the text and its mark are wider
+    // than any measured before: a long list is not laid out cell by cell.
+    int estimate = m_report->fontMetrics().horizontalAdvance(index.data(Qt::DisplayRole).toString());
+    if (!index.data(Qt::DecorationRole).value<QIcon>().isNull()) {
+        estimate += m_report->iconSize().width();
+    }
+    if (m_model->checkBoxes) {
+        estimate += m_report->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_report);
+    }
+    if (estimate <= m_markedTextWidths[column]) {
+        return;
+    }
+    m_markedTextWidths[column] = estimate;
+    // One pixel more for the grid line drawn on the column's right edge.
+    const int needed = m_report->sizeHintForIndex(index).width() + 1;
+    if (needed <= m_markedWidths[column]) {
+        return;
+    }
+    m_markedWidths[column] = needed;
+    if (m_shown == m_model && m_report->columnWidth(column) < needed) {
+        m_report->setColumnWidth(column, needed);
+    }
+}
+
+int CLxListCtrl::GetDetailsWidth() const
+{
+    int width = 0;
+    for (int c = 0; c < m_columnCount; ++c) {
+        width += m_report->header()->sectionSize(c);
+    }
+    return width + 2 * m_report->frameWidth() + m_report->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_report);
 }
 
 // The icon and list styles show the rows in a second view, which has them
@@ -445,6 +490,8 @@ void CLxListCtrl::SetColumns(const QList<int>& widths, const QStringList& titles
     }
     m_columnFormats.clear();
     m_columnWidths = widths;
+    m_markedWidths = QList<int>(n, 0);
+    m_markedTextWidths = QList<int>(n, 0);
     m_columnTitles = titles;
     for (int i = 0; i < n; ++i) {
         const int format = GetColumnFormat(i);
@@ -486,6 +533,9 @@ void CLxListCtrl::AddRow(const QStringList& texts, int image)
         items[0]->setIcon(GetIcon(image));
     }
     m_model->appendRow(items);
+    if (image >= 0 || m_model->checkBoxes) {
+        HoldMarkedCell(items[0]->index());
+    }
 }
 
 void CLxListCtrl::SetCheck(int item, bool checked)
@@ -548,6 +598,9 @@ void CLxListCtrl::SetItemText(int item, int column, const QString& text)
     }
     if (QStandardItem* cell = m_model->item(item, column)) {
         cell->setText(text);
+        if (column == 0 && (!cell->icon().isNull() || m_model->checkBoxes)) {
+            HoldMarkedCell(cell->index());
+        }
         return;
     }
     auto* cell = new QStandardItem(text);

@@ -96,6 +96,9 @@ public:
     int GetItemCount() const;
     int GetColumnCount() const { return m_columnCount; }
     int GetColumnWidth(int column) const;
+    // The width the details view needs to show every column whole: the
+    // columns, its frame and a vertical scroll bar.
+    int GetDetailsWidth() const;
     QString GetItemText(int item, int column) const;
     int GetSelectedCount() const;
     // The first selected item, -1 when none is selected.
@@ -172,6 +175,12 @@ private:
     void FeedAtEnd();
     QString ListName() const;
     QModelIndex RowIndex(int item) const;
+    // The width a column is shown at: its width from SetColumns, or more
+    // where a cell with a mark needs it.
+    int ShownColumnWidth(int column) const;
+    // A cell that shows a mark (an image or a check box) beside its text
+    // shows both whole: its column grows to hold it.
+    void HoldMarkedCell(const QModelIndex& index);
     void SelectOnly(int item);
 
     QList<QIcon> m_icons;
@@ -182,6 +191,10 @@ private:
     int m_currentMatch = 0;
     int m_columnCount = 0;
     QList<int> m_columnWidths;
+    // Per column: the width its marked cells need, and the widest of their
+    // texts measured so far.
+    QList<int> m_markedWidths;
+    QList<int> m_markedTextWidths;
     QList<int> m_columnFormats;
     QStringList m_columnTitles;
     QPoint m_menuPoint;

@@ -58,8 +58,12 @@ bool FolderBrowseDialog::OnInitDialog()
     const QString initial = m_folder;
     CLxDlg::OnInitDialog();
     m_tree->FillFromDesktop(m_folder);
-    // Selecting the first folder of the tree changed the text.
-    m_folder = initial;
+    // Selecting the first folder of the tree changed the text: a start
+    // folder given stays; without one the field names the folder the tree
+    // highlights, so that OK takes what the dialog shows.
+    if (!initial.isEmpty()) {
+        m_folder = initial;
+    }
     UpdateData(false);
     m_edit->setFocus();
     return true;

@@ -1,24 +1,17 @@
 #include "ui/PlacementDialog.h"
 
 #include "core/WindowPlaceStore.h"
+#include "platform/WindowGeometry.h"
 
 #include <QGuiApplication>
-#include <QScreen>
+#include <QLayout>
+#include <QShowEvent>
+
+#include <algorithm>
 
 namespace {
 
 WindowPlaceStore* g_placeStore = nullptr;
-
-bool OnSomeScreen(const QPoint& point)
-{
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    for (QScreen* screen : screens) {
-        if (screen->availableGeometry().contains(point)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -42,22 +35,56 @@ WindowPlaceStore* PlacementDialog::PlaceStore()
 bool PlacementDialog::OnInitDialog()
 {
     CLxDlg::OnInitDialog();
+    return true;
+}
+
+void PlacementDialog::showEvent(QShowEvent* event)
+{
+    CLxDlg::showEvent(event);
+    if (!event->spontaneous()) {
+        PlaceOnScreen();
+    }
+}
+
+void PlacementDialog::PlaceOnScreen()
+{
+    // What the set-up changed is laid out first: the dialog is placed at the
+    // size it shows with.
+    if (QLayout* own = layout()) {
+        own->activate();
+    }
     if (!testAttribute(Qt::WA_Resized)) {
         adjustSize();
+        setAttribute(Qt::WA_Resized, false);
     }
+    QWidget* owner = WindowOwner(this);
+    bool placed = false;
     if (g_placeStore) {
         if (m_placementMode == 0) {
-            g_placeStore->Restore(quint32(GetDialogId()), this);
+            placed = g_placeStore->Restore(quint32(GetDialogId()), this);
         } else {
-            g_placeStore->Place(quint32(GetDialogId()), this, m_placementMode, false, nullptr);
+            placed = g_placeStore->Place(quint32(GetDialogId()), this, m_placementMode, false, owner);
         }
     }
-    const QRect frame = frameGeometry();
-    const QPoint centre(frame.left() + frame.width() / 2, frame.top() + frame.height() / 2);
-    if (!OnSomeScreen(centre) || !OnSomeScreen(frame.topLeft())) {
-        CenterWindow();
+    // A frame not drawn yet is taken to be the owner's.
+    const QMargins frame = WindowFrameMargins(this, owner);
+    QRect outer = WindowClientRect(this).marginsAdded(frame);
+    // A position on a screen that is no longer there is no position.
+    const auto onAScreen = [](const QPoint& point) { return QGuiApplication::screenAt(point) != nullptr; };
+    if (!onAScreen(outer.center()) || !onAScreen(outer.topLeft())) {
+        placed = false;
     }
-    return true;
+    if (!placed) {
+        const QRect around = owner ? WindowScreenRect(owner) : ScreenWorkArea(this, outer.center());
+        outer.moveCenter(around.center());
+    }
+    const QRect work = ScreenWorkArea(this, outer.center());
+    if (work.isValid()) {
+        // Wholly on the screen as far as it fits; its title bar first.
+        outer.moveLeft(std::max(work.left(), std::min(outer.left(), work.right() + 1 - outer.width())));
+        outer.moveTop(std::max(work.top(), std::min(outer.top(), work.bottom() + 1 - outer.height())));
+    }
+    MoveWindowClientTo(this, outer.topLeft() + QPoint(frame.left(), frame.top()));
 }
 
 void PlacementDialog::Remember()

@@ -1,7 +1,8 @@
 #pragma once
 // A dialog that reopens where the user last left it: its position is taken
-// from the application's placement store when it opens and remembered when
-// it closes. A position off every screen is replaced by the centre.
+// from the application's placement store when it shows and remembered when
+// it closes. The first time it opens over the window it belongs to, and it
+// always opens wholly on the screen.
 #include "ui/CLxDlg.h"
 
 class WindowPlaceStore;
@@ -28,8 +29,15 @@ public:
     void OnOK() override;
     void OnCancel() override;
 
+protected:
+    // Placed once its set-up has given it its final size.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Remember();
+    // Where it was left, else by the placement rule, else centred over the
+    // window it belongs to; then moved wholly onto the screen.
+    void PlaceOnScreen();
 
     int m_placementMode = 0;
     bool m_saveOnCancel = true;

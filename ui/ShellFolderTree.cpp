@@ -46,6 +46,13 @@ ShellFolderTree::ShellFolderTree(QWidget* parent)
         FillOnce(item);
     });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { OnItemRenamed(item); });
+    // A click on the folder already highlighted takes it again, after the
+    // field was typed over.
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        if (item) {
+            Q_EMIT FolderSelected(PathOf(item));
+        }
+    });
 }
 
 ShellFolderTree::~ShellFolderTree() = default;

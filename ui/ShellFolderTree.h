@@ -29,7 +29,7 @@ public:
     static bool HasSubfolders(const QString& path);
 
 Q_SIGNALS:
-    // A folder was selected.
+    // A folder was selected, or the highlighted one clicked.
     void FolderSelected(const QString& path);
 
 protected:

@@ -16,14 +16,20 @@
 #include "vouchers/VoucherStore.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QString& caption, const VoucherMaker& maker,
                              QWidget* parent)
@@ -41,12 +47,12 @@ VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QStri
         m_edits[i] = new CFilterEdit(this);
         fw::SetControlId(m_edits[i], IDC_YEAR + i);
     }
-    m_explanationEdit = new QPlainTextEdit(this);
+    m_explanationEdit = new QTextEdit(this);
     m_explanationEdit->setReadOnly(true);
+    m_explanationEdit->setAcceptRichText(false);
     m_explanationEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fw::SetControlId(m_explanationEdit, IDC_EXPLANATION);
 
-    m_explanationEdit->setFixedHeight(m_explanationEdit->fontMetrics().lineSpacing() * 5);
     // Short fields keep to the width of their digits.
     for (int i : {0, 1, 2, 4}) {
         m_edits[i]->setFixedWidth(m_edits[i]->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
@@ -69,6 +75,9 @@ VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QStri
     grid->addLayout(date, 0, 1, 1, 2);
     grid->addWidget(labelFor(QStringLiteral("&2.凭 证 号："), m_edits[3]), 1, 0);
     grid->addWidget(m_edits[3], 1, 1);
+    for (int i : {0, 1, 2}) {
+        connect(m_edits[i], &QLineEdit::textEdited, this, [this] { OnDateEdited(); });
+    }
     QPushButton* maxNumber = MakeButton(IDC_MAX_NUMBER, QStringLiteral("&B.最大号"));
     connect(maxNumber, &QPushButton::clicked, this, &VoucherDialog::OnMaxNumber);
     grid->addWidget(maxNumber, 1, 2);
@@ -109,6 +118,8 @@ bool VoucherDialog::OnInitDialog()
     }
     m_edits[IDC_NUMBER - IDC_YEAR]->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 4);
     m_header.CER = NextVoucherNumber(QString(), m_header.TT, m_db);
+    m_proposed = m_header.CER;
+    m_proposedPeriod = m_header.TT;
     m_year = QString::number(m_maker.year);
     m_month = m_header.TT;
     if (m_header.T.size() == 8) {
@@ -127,8 +138,27 @@ void VoucherDialog::DoDataExchange(bool save)
     DDX_Text(save, IDC_NUMBER, m_header.CER);
     DDX_Text(save, IDC_ATTACHMENTS, m_attachments);
     if (!save) {
-        m_explanationEdit->setPlainText(m_explanation);
+        ShowExplanation();
     }
+}
+
+void VoucherDialog::ShowExplanation()
+{
+    m_explanationEdit->setPlainText(m_explanation);
+    // Every line as high as the characters drawn in it: the stand-in of
+    // 宋体 reaches below the line height it gives, and its lines would cut
+    // the lower part of the line above.
+    const QFontMetrics metrics(m_explanationEdit->font());
+    const int line = std::max(metrics.lineSpacing(), metrics.boundingRect(m_explanation).height()) + 1;
+    QTextCursor all(m_explanationEdit->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat format;
+    format.setLineHeight(line, QTextBlockFormat::FixedHeight);
+    all.mergeBlockFormat(format);
+    // Five whole lines show below the document's top margin, and nothing of
+    // the sixth.
+    const int margin = int(std::ceil(m_explanationEdit->document()->documentMargin()));
+    m_explanationEdit->setFixedHeight(5 * line + margin + 2 * m_explanationEdit->frameWidth());
 }
 
 void VoucherDialog::OnMaxNumber()
@@ -137,8 +167,48 @@ void VoucherDialog::OnMaxNumber()
     const QString category = CategoryOfVoucherNumber(m_header.CER, m_db);
     ZeroPadText(m_month, 2, false);
     m_header.CER = NextVoucherNumber(category, m_month, m_db);
+    m_proposed = m_header.CER;
+    m_proposedPeriod = m_month;
     UpdateData(false);
     m_edits[IDC_NUMBER - IDC_YEAR]->setFocus();
+}
+
+QString VoucherDialog::PeriodOfFields() const
+{
+    QString year = m_edits[IDC_YEAR - IDC_YEAR]->text();
+    QString month = m_edits[IDC_MONTH - IDC_YEAR]->text();
+    QString day = m_edits[IDC_DAY - IDC_YEAR]->text();
+    const bool monthOk = ZeroPadText(month, 2, false);
+    const bool partsOk = ZeroPadText(year, 4, false) && monthOk && ZeroPadText(day, 2, false);
+    QString date = year + month + day;
+    if (partsOk && CheckDateText(date) == 0) {
+        const int period = PeriodOfDate(date, m_db);
+        if (period >= 1 && period <= 12) {
+            return ZeroString(period, 2);
+        }
+    }
+    const int typed = month.toInt();
+    return monthOk && typed >= 1 && typed <= 12 ? month : QString();
+}
+
+void VoucherDialog::ProposeNumber(const QString& period)
+{
+    QLineEdit* number = m_edits[IDC_NUMBER - IDC_YEAR];
+    m_proposed = NextVoucherNumber(CategoryOfVoucherNumber(number->text(), m_db), period, m_db);
+    m_proposedPeriod = period;
+    number->setText(m_proposed);
+}
+
+void VoucherDialog::OnDateEdited()
+{
+    // A number the user typed is his to keep.
+    if (m_edits[IDC_NUMBER - IDC_YEAR]->text() != m_proposed) {
+        return;
+    }
+    const QString period = PeriodOfFields();
+    if (!period.isEmpty() && period != m_proposedPeriod) {
+        ProposeNumber(period);
+    }
 }
 
 void VoucherDialog::Refuse(const QString& text, int focusId)
@@ -175,6 +245,11 @@ bool VoucherDialog::ValidateOK()
         return false;
     }
     m_header.TT = ZeroString(period, 2);
+    // A proposed number left as it was belongs to the period the date falls in.
+    if (m_header.CER == m_proposed && m_proposedPeriod != m_header.TT) {
+        ProposeNumber(m_header.TT);
+        m_header.CER = m_proposed;
+    }
     if (m_attachments.isEmpty()) {
         Refuse(QStringLiteral("未录入附件数！"), IDC_ATTACHMENTS);
         return false;
@@ -233,11 +308,16 @@ bool VoucherDialog::StoreVoucher()
     case VoucherStoreResult::Stored:
         break;
     }
-    fw::AfxMessageBox(QStringLiteral("凭证生成完毕！"), fw::MB_ICONINFORMATION);
+    fw::AfxMessageBox(QStringLiteral("凭证生成完毕！") + DoneNote(), fw::MB_ICONINFORMATION);
     return true;
 }
 
 QString VoucherDialog::NoLinesReason() const
+{
+    return QString();
+}
+
+QString VoucherDialog::DoneNote() const
 {
     return QString();
 }

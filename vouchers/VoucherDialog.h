@@ -13,7 +13,7 @@
 
 class CDaoDatabase;
 class CFilterEdit;
-class QPlainTextEdit;
+class QTextEdit;
 
 // Who makes the voucher and the year its date is first proposed in: the
 // session's, handed on by the document or application that opens the wizard.
@@ -54,6 +54,9 @@ public:
     // Why the lines made hold no amount, told after the refusal of an empty
     // voucher ("" when there is nothing to add).
     virtual QString NoLinesReason() const;
+    // What the stored voucher leaves out, told after "凭证生成完毕！" (""
+    // when there is nothing to add).
+    virtual QString DoneNote() const;
     // Runs once the voucher is stored with at least one line, inside the
     // same transaction: an engine error here undoes the voucher too, and so
     // does RefuseSavedVoucher.
@@ -61,6 +64,10 @@ public:
 
     // "&B.最大号": the next number of the typed number's category in the typed month.
     void OnMaxNumber();
+    // The date typed: a number the dialog proposed and the user left as it
+    // was follows the period of the date (the month typed while the date is
+    // not whole), so that it is never one the period has used.
+    void OnDateEdited();
 
     const VoucherRecord& Header() const { return m_header; }
     const VoucherEntryArray& Lines() const { return m_lines; }
@@ -84,9 +91,17 @@ private:
     // closed meanwhile, the number was refused, no line had an amount or
     // OnVoucherSaved refused (the message is shown and nothing stays).
     bool StoreVoucher();
+    // The explanation shown in its box, five whole lines high.
+    void ShowExplanation();
+    // The period the fields' date falls in, else the month typed; "" when
+    // neither is one of the year's.
+    QString PeriodOfFields() const;
+    // The next number of the category of the number shown, in the period,
+    // proposed in the number field.
+    void ProposeNumber(const QString& period);
 
     CFilterEdit* m_edits[5] = {};
-    QPlainTextEdit* m_explanationEdit = nullptr;
+    QTextEdit* m_explanationEdit = nullptr;
     QString m_year;
     QString m_month;
     QString m_day;
@@ -95,6 +110,9 @@ private:
     QString m_startMonth;
     QString m_caption;
     QString m_savedRefusal;
+    // The number last proposed and the period it was proposed for.
+    QString m_proposed;
+    QString m_proposedPeriod;
     VoucherRecord m_header;
     VoucherEntryArray m_lines;
     VoucherMaker m_maker;

@@ -20,6 +20,8 @@
 #include "tests/common/ParamRows.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
+#include "tests/common/UiTestHelpers.h"
+#include "ui/ShellFolderTree.h"
 #include "vouchers/VoucherDialog.h"
 
 #include <QCheckBox>
@@ -28,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -227,6 +231,67 @@ TEST_F(TreasuryConfigurationScenario, ALowerUnitsIncomeFileIsExportedByOneYearFi
     EXPECT_DOUBLE_EQ(SelectDouble(Year(), QStringLiteral("Select Sum(MY) From P0 Where Cer='0008' And KNO='401' "
                                                          "And F=-1")),
                      100.0);
+}
+
+// The folder chooser of 卸出下级单位收入数据 opens on the data root,
+// highlighted: its field names it, S.确认 takes it, and a click on the
+// highlighted row puts it back after the field was typed over.
+TEST_F(TreasuryConfigurationScenario, TheFolderChooserTakesTheFolderItHighlights)
+{
+    IncomeItems();
+    Roles(true);
+    Year()->Execute(QStringLiteral("Insert Into PM(T,TT,CER,RN,KNO,KNO0,KNO4,F,MY,NU,JC,LY,MK,OPNO,bz) "
+                                   "Values('20160531','05','0 00',1,'401','00101','9201',-1,100,0,'1','0','4','102','0')"));
+    GrantModule(1);
+    ShowModule(1);
+    const QString root = QDir(DefaultDataFolder()).absolutePath();
+    const QString file = root + QStringLiteral("/05_201_一乡.xjsr");
+    QFile::remove(file);
+    lxtest::UiScript ui;
+    // 数据汇总: May chosen with the keys, the row 2 reached and right-clicked.
+    ui.ExpectDialog(0, [](QDialog& d) {
+        auto& units = dynamic_cast<DimItemListDialog&>(d);
+        auto* month = lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_MONTH);
+        month->setFocus();
+        for (int i = 0; i < 12 && !month->currentText().startsWith(QStringLiteral("05")); ++i) {
+            uitest::PressKey(month, month->currentText() < QStringLiteral("05") ? Qt::Key_Down : Qt::Key_Up);
+        }
+        ASSERT_TRUE(month->currentText().startsWith(QStringLiteral("05")));
+        QAbstractItemView* rows = units.CodeList().CurrentView();
+        rows->setFocus();
+        uitest::PressKey(rows, Qt::Key_Home);
+        for (int i = 0; i < rows->model()->rowCount() && rows->currentIndex().siblingAtColumn(0).data().toString() != QStringLiteral("2"); ++i) {
+            uitest::PressKey(rows, Qt::Key_Down);
+        }
+        ASSERT_EQ(rows->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("2"));
+        uitest::RightClick(rows->viewport(), rows->visualRect(rows->currentIndex()).center());
+        uitest::PressKey(&d, Qt::Key_Escape);
+    });
+    ui.ExpectPopupMenu(QStringLiteral("卸出下级单位收入数据 ..."));
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        QLineEdit* field = lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER);
+        auto* tree = lxtest::Control<ShellFolderTree>(d, FolderBrowseDialog::IDC_TREE);
+        ASSERT_TRUE(field && tree && tree->currentItem());
+        EXPECT_EQ(ShellFolderTree::PathOf(tree->currentItem()), root);
+        EXPECT_EQ(field->text(), root);
+        // Typed over, then the highlighted row clicked: the field names it again.
+        field->setFocus();
+        uitest::PressKey(field, Qt::Key_A, QString(), Qt::ControlModifier);
+        uitest::Type(field, QStringLiteral("别处"));
+        const QPoint at = tree->visualItemRect(tree->currentItem()).center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, QPointF(at), QPointF(tree->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &click);
+        }
+        EXPECT_EQ(field->text(), root);
+        lxtest::Click(d, fw::IDOK);
+    });
+    ui.ExpectMessage(QStringLiteral("已成功卸出1个单位的数据！\n"), fw::IDOK);
+    ASSERT_TRUE(ChooseCommand(ID_DATA_SUMMATION));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file)) << QDir(root).entryList().join(' ').toStdString();
+    QFile::remove(file);
 }
 
 } // namespace

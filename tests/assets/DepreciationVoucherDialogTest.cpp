@@ -10,7 +10,7 @@
 #include "tests/vouchers/SessionVoucherMaker.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <gmock/gmock.h>
 
@@ -34,7 +34,7 @@ protected:
             lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("28"));
             lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("0"));
             if (explanation) {
-                *explanation = lxtest::Control<QPlainTextEdit>(d, VoucherDialog::IDC_EXPLANATION)->toPlainText();
+                *explanation = lxtest::Control<QTextEdit>(d, VoucherDialog::IDC_EXPLANATION)->toPlainText();
             }
             lxtest::Click(d, fw::IDOK);
             if (d.isVisible()) {
@@ -80,7 +80,10 @@ TEST_F(DepreciationVoucherDialogTest, NoChargeMakesNoVoucher)
     // Bought in May: nothing is due before June.
     Buy(QStringLiteral("171-01"), 12000, QStringLiteral("05"));
     Card(QStringLiteral("171-01"), 0, 5, QStringLiteral("201705")).Insert(&db);
-    EXPECT_EQ(Run(QStringLiteral("05"), {{QStringLiteral("未生成有效的会计分录行！"), fw::IDOK}}), fw::IDCANCEL);
+    EXPECT_EQ(Run(QStringLiteral("05"), {{QStringLiteral("未生成有效的会计分录行！\n下列固定资产卡片本期不计提折旧：\n"
+                                                         "171-01 房屋：自2017年06月起计提折旧"),
+                                          fw::IDOK}}),
+              fw::IDCANCEL);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);
     EXPECT_THAT(JournalLines(), IsEmpty());
 }

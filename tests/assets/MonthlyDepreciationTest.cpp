@@ -127,4 +127,32 @@ TEST_F(DepreciationLinesTest, CardsCappedByASharedDepreciationAccountAreNamed)
     EXPECT_THAT(shared, ::testing::ElementsAre("172-01: 171-01, 171-02"));
 }
 
+// Every card with a cost that adds no line says why: not due yet, fully
+// depreciated, or its method charges nothing this period.
+TEST_F(DepreciationLinesTest, CardsWithACostThatChargeNothingAreNamedWithWhy)
+{
+    Buy(QStringLiteral("171-01"), 12000);
+    Buy(QStringLiteral("171-02"), 6000, QStringLiteral("01"), QStringLiteral("0002"));
+    Buy(QStringLiteral("171-03"), 3000, QStringLiteral("01"), QStringLiteral("0003"));
+    // Bought in May: charged from June.
+    Card(QStringLiteral("171-01"), 0, 5, QStringLiteral("201705")).Insert(&db);
+    // All of its cost is charged already on its own account.
+    Card(QStringLiteral("171-02"), 0, 5, QStringLiteral("201612"), QStringLiteral("172-02")).Insert(&db);
+    Post(QStringLiteral("02"), QStringLiteral("0004"), 1, QStringLiteral("501-01"), 1, 6000);
+    Post(QStringLiteral("02"), QStringLiteral("0004"), 2, QStringLiteral("172-02"), -1, 6000);
+    // Units of work: this period's work beyond the whole.
+    AssetCardRecord work = Card(QStringLiteral("171-03"), 1, 100, QStringLiteral("201612"));
+    work.zt = 200;
+    work.gb = QStringLiteral("小时");
+    work.Insert(&db);
+    VoucherEntryArray lines;
+    QStringList withoutCost;
+    QStringList uncharged;
+    MakeDepreciationLines(&db, QStringLiteral("05"), 2017, lines, nullptr, &withoutCost, &uncharged);
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_TRUE(withoutCost.isEmpty());
+    EXPECT_THAT(uncharged, ::testing::UnorderedElementsAre("171-01 房屋：自2017年06月起计提折旧", "171-02 设备：已提足折旧",
+                                                           "171-03 车辆：按其折旧方法本期折旧额为零"));
+}
+
 } // namespace

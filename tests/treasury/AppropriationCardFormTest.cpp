@@ -11,8 +11,11 @@
 #include "treasury/CYsBkDoc.h"
 #include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
+#include "ui/CLxListCtrl.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 namespace treasurytest {
 namespace {
@@ -84,7 +87,11 @@ TEST_F(CardForm, TheCardOpensOnTheMainWindowsAreaAndKeepsPrintOnSave)
     EXPECT_NE(qobject_cast<CYsBkListView*>(doc->Views().first()), nullptr);
     EXPECT_NE(qobject_cast<CYsBkFrmView*>(doc->Views().last()), nullptr);
     const QSize client = frame->contentsRect().size();
-    EXPECT_EQ(doc->m_layout.nCardWidth, client.width() * 5 / 6 - 15);
+    // Five sixths of the main window, less what the list's columns lack of the sixth left to them.
+    auto* list = qobject_cast<CYsBkListView*>(doc->Views().first());
+    ASSERT_NE(list, nullptr);
+    const int lacking = std::max(0, list->GetListCtrl().GetDetailsWidth() - client.width() / 6);
+    EXPECT_EQ(doc->m_layout.nCardWidth + lacking, client.width() * 5 / 6 - 15);
     EXPECT_EQ(doc->m_layout.nCardHeight, client.height() * 9 / 10);
     EXPECT_EQ(doc->GetCardTitle(0), QStringLiteral("拨款凭证"));
     ASSERT_EQ(doc->printOnSave, 0);

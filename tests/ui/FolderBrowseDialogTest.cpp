@@ -47,6 +47,12 @@ TEST_F(FolderBrowseDialogTest, EmptyTextAndAnExistingFileAreRefused)
     lxtest::UiScript ui;
     FolderBrowseDialog dlg{QString()};
     ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        // Without a start folder the field names the highlighted one; erased, it is refused.
+        auto& chooser = static_cast<FolderBrowseDialog&>(d);
+        EXPECT_EQ(FolderEdit(d)->text(), ShellFolderTree::PathOf(chooser.Tree()->currentItem()));
+        FolderEdit(d)->setFocus();
+        uitest::PressKey(FolderEdit(d), Qt::Key_A, QString(), Qt::ControlModifier);
+        uitest::PressKey(FolderEdit(d), Qt::Key_Delete);
         ClickOk(d);
         EXPECT_TRUE(d.isVisible());
         FolderEdit(d)->setText(file);

@@ -40,14 +40,15 @@ protected:
         uitest::UiTest::TearDown();
     }
 
-    // Opens the dialog, moves it, and closes it with the button.
+    // Opens the dialog, moves it (its own rectangle, the frame left out, to
+    // the point), and closes it with the button.
     int RunMovedTo(PlacedDialog& dlg, QPoint to, int button, QPoint* openedAt = nullptr)
     {
         ui.ExpectDialog(PlacedDialog::kId, [&, to, button, openedAt](QDialog& d) {
             if (openedAt) {
-                *openedAt = d.frameGeometry().topLeft();
+                *openedAt = d.geometry().topLeft();
             }
-            d.move(to);
+            d.setGeometry(QRect(to, d.size()));
             if (button == fw::IDCANCEL) {
                 d.reject();
             } else {
@@ -124,7 +125,7 @@ TEST_F(PlacementDialogTest, PositionOffEveryScreenOpensCentred)
     PlacedDialog dlg;
     QPoint openedAt;
     RunMovedTo(dlg, QPoint(0, 0), fw::IDCANCEL, &openedAt);
-    const QRect opened(openedAt, dlg.frameGeometry().size());
+    const QRect opened(openedAt, dlg.size());
     EXPECT_TRUE(work.contains(opened.center())) << opened.x() << "," << opened.y();
     EXPECT_LE(std::abs(opened.center().x() - work.center().x()), 1);
 }

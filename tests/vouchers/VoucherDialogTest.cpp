@@ -11,7 +11,7 @@
 #include "tests/vouchers/SessionVoucherMaker.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <gmock/gmock.h>
 
@@ -331,7 +331,7 @@ TEST_F(VoucherDialogTest, OpensWithTheNextNumberAndMaxNumberFollowsTheTypedCateg
         EXPECT_EQ(lxtest::Edit(d, VoucherDialog::IDC_MONTH)->text(), QStringLiteral("03"));
         EXPECT_EQ(lxtest::Edit(d, VoucherDialog::IDC_DAY)->text(), QString());
         EXPECT_EQ(lxtest::Edit(d, VoucherDialog::IDC_NUMBER)->text(), QStringLiteral("1002"));
-        auto* explanation = qobject_cast<QPlainTextEdit*>(d.findChild<QPlainTextEdit*>());
+        auto* explanation = lxtest::Control<QTextEdit>(d, VoucherDialog::IDC_EXPLANATION);
         ASSERT_NE(explanation, nullptr);
         EXPECT_EQ(explanation->toPlainText(), QStringLiteral("说明文字"));
         EXPECT_TRUE(explanation->isReadOnly());

@@ -1,0 +1,178 @@
+// The fixed-asset card window of the extended general ledger (tvd):
+// 文件 › 新建 (Ctrl+N) makes a new empty card, after the edits of the card
+// shown were saved or let go, and a card saved from it is a card of its own;
+// for an operator who may not edit cards the command is grey.
+#include "assets/CAstCardDoc.h"
+#include "assets/CAstCardFrmView.h"
+#include "assets/CAstCardListView.h"
+#include "core/DatabaseAccess.h"
+#include "tests/app/FirstStepsDriver.h"
+#include "tests/common/Controls.h"
+#include "tests/common/TableRows.h"
+#include "tests/common/UiTestHelpers.h"
+#include "ui/CLxListCtrl.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+using namespace firststeps;
+
+class AssetCardWindow : public Scenario {
+protected:
+    AssetCardWindow() : Scenario(QStringLiteral("卡片单位"), QStringLiteral("tvd"), QStringLiteral("tvd")) {}
+
+    void SetUp() override
+    {
+        Scenario::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (const auto& [code, name] : {std::pair{"101", "现金"}, {"171", "固定资产"}, {"171-1", "房屋"},
+                                         {"171-2", "车辆"}, {"172", "累计折旧"}, {"172-1", "房屋折旧"},
+                                         {"501", "管理费用"}, {"501-1", "折旧费"}}) {
+            Year()->Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                                           "Values(?,?,?,'0','0','','0',1,0,'','','','','')"),
+                            dbFailOnError,
+                            {QString::fromLatin1(code), QString::fromUtf8(name),
+                             int(QString::fromLatin1(code).count('-') + 1)});
+        }
+        // The house: bought for 12000 on a reviewed voucher, its card typed.
+        for (const auto& [line, account, side] : {std::tuple{1, "171-1", 1}, {2, "101", -1}}) {
+            Year()->Execute(QStringLiteral("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                           "Values('20160105','0001',?,'','购入',?,?,12000,0,'4','01','102','0','0')"),
+                            dbFailOnError, {line, QString::fromLatin1(account), side});
+        }
+        Year()->Execute(QStringLiteral("Insert Into AST(KNO,ggtz,cfdd,sybm,uy,nu,dw,mmy,Amy,zy,MO,ZO,BT,K,gb,bz,zt,my) "
+                                       "Values('171-1','砖混','院内','办公室',5,1,'幢',12000,0,0,'172-1','501-1',"
+                                       "'201601','0','','',1,0)"));
+    }
+    // 打开 固定资产卡片 on the category 171, the house chosen in the list with the keys.
+    CAstCardDoc* OpenHouse()
+    {
+        auto* cards = qobject_cast<CAstCardDoc*>(OpenFromList(1, QStringLiteral("固定资产卡片"),
+                                                              QStringLiteral("打开(&O)..."), [](lxtest::UiScript& asked) {
+            asked.ExpectDialog(AccountListDialog::IDD, [](QDialog& d) {
+                GoToRow(static_cast<AccountListDialog&>(d).CodeList().CurrentView(), QStringLiteral("171"));
+                lxtest::Click(d, AccountListDialog::IDC_OPEN);
+            });
+        }));
+        if (!cards || !cards->ListView() || !cards->CardView()) {
+            ADD_FAILURE() << "the card window did not open";
+            return nullptr;
+        }
+        GoToRow(cards->ListView()->GetListCtrl().CurrentView(), QStringLiteral("171-1"));
+        QApplication::processEvents();
+        EXPECT_EQ(Field(cards, CAstCardFrmView::IDC_CODE)->text(), QStringLiteral("171-1"));
+        return cards;
+    }
+    static QLineEdit* Field(CAstCardDoc* cards, int id)
+    {
+        return lxtest::Control<QLineEdit>(*cards->CardView(), id);
+    }
+    static QLineEdit* Words(CAstCardDoc* cards, int id)
+    {
+        return lxtest::Control<QComboBox>(*cards->CardView(), id)->lineEdit();
+    }
+    // Ctrl+N as the keyboard gives it in the card's code field.
+    static void PressNew(CAstCardDoc* cards)
+    {
+        QLineEdit* code = Field(cards, CAstCardFrmView::IDC_CODE);
+        code->setFocus();
+        uitest::PressKey(code, Qt::Key_N, QString(), Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    // What the card shows: its fields and the cells drawn beside them.
+    static QStringList Shown(CAstCardDoc* cards)
+    {
+        return {Field(cards, CAstCardFrmView::IDC_CODE)->text(),
+                Words(cards, CAstCardFrmView::IDC_SPEC)->text(),
+                Words(cards, CAstCardFrmView::IDC_UNIT)->text(),
+                Field(cards, CAstCardFrmView::IDC_DEPR_ACCOUNT)->text(),
+                Field(cards, CAstCardFrmView::IDC_PURCHASE)->text(),
+                cards->m_layout.cells.value(CAstCardDoc::kAssetNameCell).sText,
+                cards->m_layout.cells.value(CAstCardDoc::kCostCell).sText,
+                cards->m_layout.cells.value(CAstCardDoc::kDeprNameCell).sText};
+    }
+    QStringList Cards()
+    {
+        return lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,ggtz,cfdd,dw,MO,ZO,BT From AST Order By KNO"));
+    }
+};
+
+TEST_F(AssetCardWindow, NewMakesAnEmptyCardThatIsSavedAsACardOfItsOwn)
+{
+    CAstCardDoc* cards = OpenHouse();
+    ASSERT_TRUE(cards);
+    EXPECT_EQ(Shown(cards), (QStringList{QStringLiteral("171-1"), QStringLiteral("砖混"), QStringLiteral("幢"),
+                                         QStringLiteral("172-1"), QStringLiteral("201601"),
+                                         QStringLiteral("固定资产/房屋"), QStringLiteral("12,000.00"),
+                                         QStringLiteral("累计折旧/房屋折旧")}));
+    EXPECT_TRUE(menutest::State(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}).first);
+
+    PressNew(cards);
+    EXPECT_EQ(Shown(cards), QStringList(8, QString()));
+    EXPECT_EQ(cards->ListView()->GetListCtrl().GetSelectedCount(), 0);
+    EXPECT_EQ(cards->CardView()->focusWidget(), Field(cards, CAstCardFrmView::IDC_CODE));
+
+    // The car typed into the empty card and saved with Ctrl+S: a card of its
+    // own beside the house, nothing of the house carried over.
+    TypeOver(Field(cards, CAstCardFrmView::IDC_CODE), QStringLiteral("171-2"));
+    TypeOver(Field(cards, CAstCardFrmView::IDC_QUANTITY), QStringLiteral("1"));
+    TypeOver(Words(cards, CAstCardFrmView::IDC_UNIT), QStringLiteral("辆"));
+    TypeOver(Field(cards, CAstCardFrmView::IDC_PURCHASE), QStringLiteral("201602"));
+    TypeOver(Field(cards, CAstCardFrmView::IDC_DEPR_ACCOUNT), QStringLiteral("172-1"));
+    TypeOver(Field(cards, CAstCardFrmView::IDC_EXPENSE_ACCOUNT), QStringLiteral("501-1"));
+    TypeOver(Field(cards, CAstCardFrmView::IDC_LIFE), QStringLiteral("8"));
+    {
+        lxtest::UiScript ui;
+        uitest::PressKey(Field(cards, CAstCardFrmView::IDC_LIFE), Qt::Key_S, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Cards(), (QStringList{QStringLiteral("171-1|砖混|院内|幢|172-1|501-1|201601"),
+                                    QStringLiteral("171-2|||辆|172-1|501-1|201602")}));
+    const CLxListCtrl& list = cards->ListView()->GetListCtrl();
+    ASSERT_EQ(list.GetSelectedCount(), 1);
+    EXPECT_EQ(list.GetItemText(list.GetFirstSelectedItem(), 0), QStringLiteral("171-2"));
+}
+
+// The card shown was typed over: New asks first, and Cancel keeps it.
+TEST_F(AssetCardWindow, NewAsksForTheEditsOfTheCardShown)
+{
+    CAstCardDoc* cards = OpenHouse();
+    ASSERT_TRUE(cards);
+    TypeOver(Words(cards, CAstCardFrmView::IDC_SPEC), QStringLiteral("钢混"));
+    const QString question = QStringLiteral("当前文档已发生了变化，存盘吗？");
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(question, fw::IDCANCEL);
+        PressNew(cards);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Field(cards, CAstCardFrmView::IDC_CODE)->text(), QStringLiteral("171-1"));
+    EXPECT_EQ(Words(cards, CAstCardFrmView::IDC_SPEC)->text(), QStringLiteral("钢混"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(question, fw::IDYES);
+        PressNew(cards);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Shown(cards), QStringList(8, QString()));
+    EXPECT_EQ(Cards(), QStringList{QStringLiteral("171-1|钢混|院内|幢|172-1|501-1|201601")});
+}
+
+// Without the right to edit cards the window makes none: 新建 is grey.
+TEST_F(AssetCardWindow, NewIsGreyForAnOperatorWhoMayNotEditCards)
+{
+    Year()->Execute(QStringLiteral("Delete From PWR Where OPNO='102' And PWR='0130'"));
+    app->GetOperEnv().LoadRights();
+    CAstCardDoc* cards = OpenHouse();
+    ASSERT_TRUE(cards);
+    Field(cards, CAstCardFrmView::IDC_CODE)->setFocus();
+    EXPECT_FALSE(menutest::State(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}).first);
+    PressNew(cards);
+    EXPECT_EQ(Field(cards, CAstCardFrmView::IDC_CODE)->text(), QStringLiteral("171-1"));
+}
+
+} // namespace
