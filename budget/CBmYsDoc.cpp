@@ -271,7 +271,8 @@ void CBmYsDoc::LoadTable(bool summed)
     DeptBudgetRowArray stored;
     DeptBudgetRow store;
     UserMessage told;
-    store.LoadTable(sum, decimals, kTemplate, m_formEntry.nForm, m_unit.KNO, stored, m_pDatabase, &told);
+    store.LoadTable(m_configuration.Levels(), sum, decimals, kTemplate, m_formEntry.nForm, m_unit.KNO, stored,
+                    m_pDatabase, &told);
     ShowUserMessage(told);
     for (const DeptBudgetRow& s : stored) {
         QStringList row;
