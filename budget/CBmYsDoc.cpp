@@ -684,10 +684,6 @@ bool CBmYsDoc::CanChangeDefinition(int, int kind, int index, const FormDefinitio
         fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONERROR);
         return false;
     };
-    // The department-budget edition fills the tables its upper unit designed.
-    if (m_configuration.Policies().budget.fixedTableDesign) {
-        return refuse(QStringLiteral("不能修改文档属性！"));
-    }
     if (kind == 0) {
         for (int c = 0; c < edited.m_columns.size(); ++c) {
             const bool number = edited.m_columns[c].ParseSpec().IsNumber();

@@ -10,33 +10,28 @@
 #include "core/DatabaseAccess.h"
 #include "core/SystemFolders.h"
 #include "fiscal/DimItemListDialog.h"
-#include "forms/CLxPublicPage2.h"
-#include "forms/CLxPublicPage3.h"
-#include "forms/CLxPublicSheet.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "tests/app/FirstStepsDriver.h"
+#include "tests/app/DeptBudgetTableSteps.h"
 #include "tests/common/Controls.h"
 #include "tests/common/DrawnTexts.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiTestHelpers.h"
-#include "ui/CLxListCtrl.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 
 namespace {
 
 using namespace firststeps;
 
-class DeptBudgetOfficeTables : public Scenario {
+class DeptBudgetOfficeTables : public DeptBudgetScenario {
 protected:
-    DeptBudgetOfficeTables() : Scenario(QStringLiteral("一乡"), QStringLiteral("dpx"), QStringLiteral("dpx")) {}
+    DeptBudgetOfficeTables() : DeptBudgetScenario(QStringLiteral("一乡"), QStringLiteral("dpx"), QStringLiteral("dpx")) {}
 
     QString OfficeFile() const { return DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd"); }
 
@@ -66,38 +61,7 @@ protected:
         }
         ASSERT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From PRG Where KNO In ('3201','320101','3205','9201')")),
                   4);
-        lxtest::UiScript ui;
-        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
-        RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
-        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
-        ui.ExpectPopupMenu(QStringLiteral("增加文档模板(&A)"));
-        RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
-        ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
-        ui.ExpectDialog(0, [](QDialog& d) {
-            auto& sheet = dynamic_cast<CLxPublicSheet&>(d);
-            TypeOver(lxtest::Edit(sheet, IDC_PROPS_TITLE), QStringLiteral("基本支出表"));
-            for (QWidget* page : {static_cast<QWidget*>(sheet.Page2()), static_cast<QWidget*>(sheet.Page3())}) {
-                sheet.findChild<QTabWidget*>()->setCurrentWidget(page);
-                auto* list = page->findChild<CLxListCtrl*>();
-                lxtest::UiScript inner;
-                inner.ExpectPopupMenu(QStringLiteral("取默认值(De&f)"));
-                uitest::RightClick(list->CurrentView()->viewport(), QPoint(5, 5));
-                EXPECT_TRUE(inner.Done()) << inner.Messages().join(QLatin1Char('\n')).toStdString();
-                if (page == sheet.Page2()) {
-                    // 数值0 and 数值1 shown, each box checked with the space bar.
-                    QAbstractItemView* rows = list->CurrentView();
-                    for (const QString& row : {QStringLiteral("6"), QStringLiteral("7")}) {
-                        GoToRow(rows, row);
-                        uitest::PressKey(rows, Qt::Key_Space, QStringLiteral(" "));
-                    }
-                    EXPECT_TRUE(list->GetCheck(5));
-                    EXPECT_TRUE(list->GetCheck(6));
-                }
-            }
-            lxtest::Click(sheet, fw::IDOK);
-        });
-        RightClickList(SelectForm(12, QStringLiteral("复件_部门预算表")));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        AddDeptBudgetTable(QStringLiteral("基本支出表"), 2);
         ASSERT_TRUE(FormNames(12).contains(QStringLiteral("基本支出表")));
     }
 
@@ -189,6 +153,98 @@ TEST_F(DeptBudgetOfficeTables, TheParentUnitsTableGroupsByTheFilesOwnSubjectLeve
         << shown.toStdString();
     // The two top-level subjects are added up on the totals line alone.
     EXPECT_EQ(shown.count(QStringLiteral("150,777.00")), 1) << shown.toStdString();
+}
+
+// The tables are the office's: the department's copy changes no table's
+// design through any list, while the office's treasury list, loading a
+// structure that holds the table, names it and asks before overwriting it.
+TEST_F(DeptBudgetOfficeTables, OnlyTheOfficeChangesATablesDesignWhicheverListLoadsIt)
+{
+    DesignInOffice();
+    if (HasFatalFailure()) {
+        return;
+    }
+    HandToDepartment();
+
+    // The office retitles the table and exports its structure from the budget tab.
+    Restart(QStringLiteral("gkd"), OfficeFile());
+    const QString structure = lxtest::MakeTempDir(QStringLiteral("结构")) + QStringLiteral("/基本支出表.gkdtempl");
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
+        ui.ExpectDialog(0, [](QDialog& d) {
+            TypeOver(lxtest::Edit(d, IDC_PROPS_TITLE), QStringLiteral("基本支出表（新）"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
+        ui.ExpectPopupMenu(QStringLiteral("卸出文档结构 ..."));
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            r.fileName = structure;
+            return true;
+        });
+        ui.ExpectMessage(QStringLiteral("已成功地将文档结构卸出到文件：%1！").arg(structure), fw::IDOK);
+        RightClickList(SelectForm(12, QStringLiteral("基本支出表（新）")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    // Loaded from the treasury's list (拨款单 chosen there), the budget
+    // table in it is named and the office asked before it is overwritten.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("载入文档结构 ..."));
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            r.fileName = structure;
+            return true;
+        });
+        ui.ExpectMessage(QStringLiteral("基本支出表（新）\n\n　　已存在，覆盖吗？"), fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(structure), fw::IDOK);
+        RightClickList(SelectForm(1, QStringLiteral("拨款单")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(FormNames(12).contains(QStringLiteral("基本支出表（新）")));
+
+    // The department's copy.
+    Restart(QStringLiteral("dpx"), yearFile);
+    const QString title = QStringLiteral("Select Trim(sFna) From LxFormList Where nFlag=235 And nForm=1");
+    // Loaded from the treasury's list as in the office (拨款单 chosen), or
+    // from the budget tab's list with no form chosen: the table is named
+    // and refused, and nothing is said to be loaded.
+    const auto refusedLoad = [&](CLxTemplateList* list) {
+        ASSERT_TRUE(list);
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("载入文档结构 ..."));
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            r.fileName = structure;
+            return true;
+        });
+        ui.ExpectMessage(QStringLiteral("基本支出表\n\n　　不能修改文档属性！"), fw::IDOK);
+        RightClickList(list);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ui.Transcript().size(), 3) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(SelectText(Year(), title), QStringLiteral("基本支出表"));
+    };
+    refusedLoad(SelectForm(1, QStringLiteral("拨款单")));
+    CLxTemplateList* budgetList = ShowModule(12);
+    ASSERT_TRUE(budgetList);
+    for (int row = 0; row < budgetList->GetItemCount(); ++row) {
+        budgetList->SetItemSelected(row, false);
+    }
+    refusedLoad(budgetList);
+    EXPECT_EQ(SelectText(Year(), title), QStringLiteral("基本支出表"));
+    EXPECT_EQ(FormNames(12), (QStringList{QStringLiteral("部门预算表"), QStringLiteral("基本支出表")}));
+    // 文档属性 refuses as it did.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
+        ui.ExpectDialog(0, [](QDialog& d) {
+            TypeOver(lxtest::Edit(d, IDC_PROPS_TITLE), QStringLiteral("基本支出表（改）"));
+            lxtest::Click(d, fw::IDOK);
+            d.reject();
+        });
+        ui.ExpectMessage(QStringLiteral("不能修改文档属性！"), fw::IDOK);
+        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(SelectText(Year(), title), QStringLiteral("基本支出表"));
 }
 
 } // namespace
