@@ -216,6 +216,12 @@ void CFormDataType::OpenNew()
     OpenSelectedForm(0, 0);
 }
 
+bool CFormDataType::CanOpenNew()
+{
+    CLxTemplateList* list = TemplateList();
+    return !list || list->GetSelectedCount() != 1 || list->IsCommandEnabled(ID_ITEM_NEW);
+}
+
 void CFormDataType::Open()
 {
     OpenSelectedForm(1, 0);

@@ -40,6 +40,9 @@ public:
     // The selected form, new or with its rows; nothing unless exactly one
     // form is selected and the operator may open it.
     void OpenNew() override;
+    // Grey only for one chosen form that the list's 新增 refuses; with no
+    // form or several chosen, OpenNew says what it wants.
+    bool CanOpenNew() override;
     void Open() override;
 
     // False disables a template-list command (a module may refuse some).

@@ -166,15 +166,9 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
     // 6. The office opens 部门预算表 (the overview) and takes the file in
     // with 导入单位数据 from its context menu.
     Restart(QStringLiteral("gkd"), officeFile);
-    {
-        lxtest::UiScript ui;
-        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
-        RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
-    auto* overview = qobject_cast<CBmYsDoc*>(frame->MDIGetActive() ? frame->MDIGetActive()->GetActiveDocument() : nullptr);
+    CBmYsDoc* overview = OpenOverview();
     ASSERT_TRUE(overview);
-    auto* grid = qobject_cast<CBmYsView*>(overview->Views().value(0));
+    CBmYsView* grid = GridOf(overview);
     ASSERT_TRUE(grid);
     {
         lxtest::UiScript ui;

@@ -2,8 +2,8 @@
 // step further: the treasury office (gkd) keeps two budget subjects, the
 // unit 一乡 under 2 下级 and the table 基本支出表 with two amounts, and hands
 // a copy of its file to the department (dpx), which fills the table for its
-// unit. What the department sees of it for the parent unit, and what it may
-// change of the office's design.
+// unit. What the department sees of it for the parent unit, what it may
+// change of the office's design, and what 新建 and 删除 do in its tables.
 #include "budget/CBmYsDoc.h"
 #include "budget/CBmYsView.h"
 #include "budget/DeptBudgetDialogs.h"
@@ -32,6 +32,20 @@ using namespace firststeps;
 class DeptBudgetOfficeTables : public DeptBudgetScenario {
 protected:
     DeptBudgetOfficeTables() : DeptBudgetScenario(QStringLiteral("一乡"), QStringLiteral("dpx"), QStringLiteral("dpx")) {}
+
+    // Every test starts in the department's copy of the office's designed file.
+    void SetUp() override
+    {
+        DeptBudgetScenario::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        DesignInOffice();
+        if (HasFatalFailure()) {
+            return;
+        }
+        HandToDepartment();
+    }
 
     QString OfficeFile() const { return DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd"); }
 
@@ -86,7 +100,7 @@ protected:
         });
         RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-        return qobject_cast<CBmYsDoc*>(frame->MDIGetActive() ? frame->MDIGetActive()->GetActiveDocument() : nullptr);
+        return ActiveBudgetDocument();
     }
 
     // In the table's current row: the subject's code typed, Tab past its
@@ -110,18 +124,13 @@ protected:
 // a parent is shown once.
 TEST_F(DeptBudgetOfficeTables, TheParentUnitsTableGroupsByTheFilesOwnSubjectLevels)
 {
-    DesignInOffice();
-    if (HasFatalFailure()) {
-        return;
-    }
-    HandToDepartment();
 
     // The department fills 基本支出表 for 一乡: 20101 with two amounts, 205
     // on the line Enter moves to after them.
     CBmYsDoc* table = OpenTable(QStringLiteral("201"));
     ASSERT_TRUE(table);
     ASSERT_FALSE(table->IsReadOnly());
-    auto* view = qobject_cast<CBmYsView*>(table->Views().value(0));
+    CBmYsView* view = GridOf(table);
     ASSERT_TRUE(view);
     view->setFocus();
     TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
@@ -137,7 +146,7 @@ TEST_F(DeptBudgetOfficeTables, TheParentUnitsTableGroupsByTheFilesOwnSubjectLeve
     CBmYsDoc* parent = OpenTable(QStringLiteral("2"));
     ASSERT_TRUE(parent);
     EXPECT_TRUE(parent->IsReadOnly());
-    auto* grid = qobject_cast<CBmYsView*>(parent->Views().value(0));
+    CBmYsView* grid = GridOf(parent);
     ASSERT_TRUE(grid);
     grid->resize(1000, 360);
     QApplication::processEvents();
@@ -160,11 +169,6 @@ TEST_F(DeptBudgetOfficeTables, TheParentUnitsTableGroupsByTheFilesOwnSubjectLeve
 // structure that holds the table, names it and asks before overwriting it.
 TEST_F(DeptBudgetOfficeTables, OnlyTheOfficeChangesATablesDesignWhicheverListLoadsIt)
 {
-    DesignInOffice();
-    if (HasFatalFailure()) {
-        return;
-    }
-    HandToDepartment();
 
     // The office retitles the table and exports its structure from the budget tab.
     Restart(QStringLiteral("gkd"), OfficeFile());
@@ -245,6 +249,103 @@ TEST_F(DeptBudgetOfficeTables, OnlyTheOfficeChangesATablesDesignWhicheverListLoa
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(SelectText(Year(), title), QStringLiteral("基本支出表"));
+}
+
+// The department's tables take no new document: 新建 is grey in the menu
+// and on Ctrl+N, with the table chosen in the budget tab and with it open
+// (where Ctrl+N closed it and opened nothing).
+TEST_F(DeptBudgetOfficeTables, NewIsGreyWhereTheDepartmentsTablesTakeNoNewDocument)
+{
+    const QStringList fileNew{QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")};
+    const auto pressCtrlN = [this] {
+        lxtest::UiScript ui;
+        uitest::PressKey(frame->focusWidget() ? frame->focusWidget() : frame, Qt::Key_N, QString(), Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    };
+    for (const QString& form : {QStringLiteral("部门预算表"), QStringLiteral("基本支出表")}) {
+        ASSERT_TRUE(SelectForm(12, form));
+        app->UpdateCommandUI();
+        EXPECT_FALSE(menutest::State(frame->menuBar(), fileNew).first) << form.toStdString();
+        pressCtrlN();
+        EXPECT_EQ(frame->MDIGetActive(), nullptr) << form.toStdString();
+    }
+
+    CBmYsDoc* table = OpenTable(QStringLiteral("201"));
+    ASSERT_TRUE(table);
+    CBmYsView* view = GridOf(table);
+    ASSERT_TRUE(view);
+    view->setFocus();
+    app->UpdateCommandUI();
+    EXPECT_FALSE(menutest::State(frame->menuBar(), fileNew).first);
+    pressCtrlN();
+    EXPECT_EQ(frame->MDIGetActive() ? frame->MDIGetActive()->GetActiveDocument() : nullptr, table);
+}
+
+// In an open table 编辑 › 删除(&D) is the Delete key's command: it deletes
+// what follows the caret, clears a block and removes whole rows (where a
+// row chosen whole stayed for its name), and is grey where it has nothing to
+// delete. On the overview it is 删除数据.
+TEST_F(DeptBudgetOfficeTables, DeleteActsOrIsGreyInTheDepartmentsTables)
+{
+    CBmYsDoc* table = OpenTable(QStringLiteral("201"));
+    ASSERT_TRUE(table);
+    CBmYsView* view = GridOf(table);
+    ASSERT_TRUE(view);
+    view->setFocus();
+    TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
+    uitest::PressEnter(view);
+    TypeRow(view, QStringLiteral("205"), {QStringLiteral("777")});
+    const QStringList remove{QStringLiteral("编辑(&E)"), QStringLiteral("删除(&D)")};
+    QAction* item = menutest::FindItem(frame->menuBar(), remove);
+    ASSERT_TRUE(item) << "编辑 › 删除(&D)";
+    EXPECT_EQ(item->text(), QStringLiteral("删除(&D)\tDelete"));
+    // The caret after 777: nothing follows it.
+    EXPECT_FALSE(menutest::State(frame->menuBar(), remove).first);
+    uitest::PressKey(view, Qt::Key_Home);
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), remove));
+    uitest::PressKey(view, Qt::Key_Tab);
+    EXPECT_EQ(table->m_rows.value(1).value(2), QStringLiteral("77"));
+    // The row of 205 chosen whole (Shift with the arrow keys) and removed.
+    for (int i = 0; i < 3; ++i) {
+        uitest::PressKey(view, Qt::Key_Backtab);
+    }
+    ASSERT_EQ(view->Cursor().nCurCol(), 0);
+    for (int i = 0; i < 12 && view->Cursor().nCurCol() < 3; ++i) {
+        uitest::PressKey(view, Qt::Key_Right, QString(), Qt::ShiftModifier);
+    }
+    ASSERT_EQ(view->Cursor().nCurCol(), 3);
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), remove));
+    QStringList keys;
+    for (int row = 0; row < table->GetRowCount(); ++row) {
+        keys << table->RowKey(row);
+    }
+    EXPECT_EQ(keys, QStringList{QStringLiteral("320101")});
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE));
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select DNO,bs0,bd0,bd1 From BmYs Where nFlag=235")),
+              QStringList{QStringLiteral("9201|320101|150000|50000")});
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+
+    // On the overview 删除 is 删除数据: 一乡's mark under 表1 chosen with the
+    // arrow keys, its data deleted after the question.
+    CBmYsDoc* overview = OpenOverview();
+    ASSERT_TRUE(overview);
+    CBmYsView* grid = GridOf(overview);
+    ASSERT_TRUE(grid);
+    lxtest::UiScript ui;
+    grid->setFocus();
+    EXPECT_FALSE(menutest::State(frame->menuBar(), remove).first);
+    for (int i = 0; i < overview->GetRowCount() && overview->m_rows.value(grid->Cursor().nCurRow()).value(0) != u"201"; ++i) {
+        uitest::PressKey(grid, Qt::Key_Down);
+    }
+    uitest::PressKey(grid, Qt::Key_Right);
+    uitest::PressKey(grid, Qt::Key_Right);
+    ASSERT_EQ(overview->m_rows.value(grid->Cursor().nCurRow()).mid(0, 3),
+              (QStringList{QStringLiteral("201"), QStringLiteral("一乡"), QStringLiteral("√")}));
+    ui.ExpectMessage(QStringLiteral("真的要删除这些数据吗？"), fw::IDYES);
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), remove));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From BmYs")), 0);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 // as the README's first steps do it: 部门预算表 opened once and closed, a
 // table added to it with 增加文档模板, and in its 文档属性 the title typed,
 // 取默认值 on the column and column-header pages, and the number columns it
-// shows checked with the space bar.
+// shows checked with the space bar. And the department budget windows
+// opened from the budget tab.
 #include "budget/CBmYsDoc.h"
+#include "budget/CBmYsView.h"
 #include "forms/CLxPublicPage2.h"
 #include "forms/CLxPublicPage3.h"
 #include "forms/CLxPublicSheet.h"
@@ -20,14 +22,32 @@ class DeptBudgetScenario : public Scenario {
 protected:
     using Scenario::Scenario;
 
-    // The table titled so, showing the number columns 数值0 … 数值(shown − 1).
-    void AddDeptBudgetTable(const QString& title, int shown)
+    // The department budget document of the window in front.
+    CBmYsDoc* ActiveBudgetDocument()
+    {
+        fw::ChildFrame* child = frame->MDIGetActive();
+        return qobject_cast<CBmYsDoc*>(child ? child->GetActiveDocument() : nullptr);
+    }
+    static CBmYsView* GridOf(CBmYsDoc* doc)
+    {
+        return doc ? qobject_cast<CBmYsView*>(doc->Views().value(0)) : nullptr;
+    }
+    // 部门预算表, the overview, opened from the budget tab's list.
+    CBmYsDoc* OpenOverview()
     {
         lxtest::UiScript ui;
         ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
         RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
-        EXPECT_TRUE(qobject_cast<CBmYsDoc*>(frame->MDIGetActive() ? frame->MDIGetActive()->GetActiveDocument() : nullptr));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        return ActiveBudgetDocument();
+    }
+
+    // The table titled so, showing the number columns 数值0 … 数值(shown − 1).
+    void AddDeptBudgetTable(const QString& title, int shown)
+    {
+        EXPECT_TRUE(OpenOverview());
         ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+        lxtest::UiScript ui;
         ui.ExpectPopupMenu(QStringLiteral("增加文档模板(&A)"));
         RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
         ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
