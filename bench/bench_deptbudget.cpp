@@ -12,6 +12,7 @@
 
 #include "budget/CZbDataType.h"
 #include "budget/DeptBudgetRow.h"
+#include "fiscal/DimLevels.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "multidim/CCkType.h"
@@ -180,7 +181,7 @@ void BM_SummedTable(benchmark::State& state)
     for (auto _ : state) {
         DeptBudgetRow work;
         DeptBudgetRowArray rows;
-        work.LoadTable(true, 2, 235, 0, QStringLiteral("91"), rows, g_year);
+        work.LoadTable(DimLevels(), true, 2, 235, 0, QStringLiteral("91"), rows, g_year);
         benchmark::DoNotOptimize(rows.size());
     }
 }

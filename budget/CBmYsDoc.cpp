@@ -271,7 +271,8 @@ void CBmYsDoc::LoadTable(bool summed)
     DeptBudgetRowArray stored;
     DeptBudgetRow store;
     UserMessage told;
-    store.LoadTable(sum, decimals, kTemplate, m_formEntry.nForm, m_unit.KNO, stored, m_pDatabase, &told);
+    store.LoadTable(m_configuration.Levels(), sum, decimals, kTemplate, m_formEntry.nForm, m_unit.KNO, stored,
+                    m_pDatabase, &told);
     ShowUserMessage(told);
     for (const DeptBudgetRow& s : stored) {
         QStringList row;
@@ -683,10 +684,6 @@ bool CBmYsDoc::CanChangeDefinition(int, int kind, int index, const FormDefinitio
         fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONERROR);
         return false;
     };
-    // The department-budget edition fills the tables its upper unit designed.
-    if (m_configuration.Policies().budget.fixedTableDesign) {
-        return refuse(QStringLiteral("不能修改文档属性！"));
-    }
     if (kind == 0) {
         for (int c = 0; c < edited.m_columns.size(); ++c) {
             const bool number = edited.m_columns[c].ParseSpec().IsNumber();

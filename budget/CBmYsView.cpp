@@ -14,6 +14,8 @@
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
+#include <algorithm>
+
 CBmYsView::CBmYsView()
 {
     MapCommand(ID_TREE_REFRESH, [this] { OnRefresh(); });
@@ -23,6 +25,7 @@ CBmYsView::CBmYsView()
     for (int id : {int(kDeleteData), int(kImportUnits)}) {
         MapUpdate(id, [this, id](fw::CmdUI& ui) { ui.Enable(IsContextCommandEnabled(id)); });
     }
+    MapUpdate(ID_ITEM_DELETE, [this](fw::CmdUI& ui) { ui.Enable(CanDeleteHere()); });
 }
 
 CBmYsView::~CBmYsView() = default;
@@ -222,6 +225,10 @@ void CBmYsView::AddContextMenuItems(fw::Menu& popup)
         popup.InsertMenu(at++, kDeleteData, QStringLiteral("删除数据"));
     }
     popup.InsertSeparator(at);
+    // The overview's 删除 is 删除数据, listed above.
+    if (doc && doc->m_formEntry.nForm == 0) {
+        popup.RemoveCommand(ID_ITEM_DELETE);
+    }
 }
 
 bool CBmYsView::IsContextCommandEnabled(int command)
@@ -293,6 +300,60 @@ void CBmYsView::OnDeleteData()
         fw::AfxMessageBox(failure, fw::MB_OK | fw::MB_ICONERROR);
     }
     OnRefresh();
+}
+
+bool CBmYsView::IsOverview() const
+{
+    const CBmYsDoc* doc = GetBudgetDocument();
+    return doc && doc->m_formEntry.nForm == 0;
+}
+
+bool CBmYsView::WholeRowsChosen(int& row0, int& row1) const
+{
+    int col0 = 0, col1 = 0;
+    return !IsOverview() && Cursor().HasMultiCellSelection() && Cursor().IsOneArea() &&
+           GetSelectionRange(row0, col0, row1, col1) && col0 == 0 && col1 >= nColumns - 1;
+}
+
+bool CBmYsView::CanDeleteHere()
+{
+    if (!IsOverview()) {
+        return CanDeleteAtCursor();
+    }
+    const CBmYsDoc* doc = GetBudgetDocument();
+    int row0 = 0, col0 = 0, row1 = 0, col1 = 0;
+    QList<CBmYsDoc::UnitTable> tables;
+    QString refusal;
+    // A marked cell outside the table columns is refused by the command, with its reason.
+    return IsContextCommandEnabled(kDeleteData) && GetSelectionRange(row0, col0, row1, col1) &&
+           (!doc->MarkedUnitTables(row0, col0, row1, col1, tables, refusal) || !tables.isEmpty());
+}
+
+void CBmYsView::OnEditDelete()
+{
+    if (IsOverview()) {
+        OnDeleteData();
+        return;
+    }
+    int row0 = 0, row1 = 0;
+    if (!bEditable || !WholeRowsChosen(row0, row1)) {
+        CForthView::OnEditDelete();
+        return;
+    }
+    // The chosen rows go and blank ones come in at the end, which then go too
+    // (one row always stays).
+    const int count = row1 - row0 + 1;
+    InsertRows(row1 + 1, nTextRows - 1, -count);
+    const int removed = std::min(count, nTextRows - 1);
+    if (removed > 0) {
+        ResizeRows(-removed);
+        nTextRows -= removed;
+    }
+    Cursor().GoTo(std::min(row0, nTextRows - 1), 0, QStringLiteral("TEXT"), 0);
+    bModified = 1;
+    AfterRowCountChanged();
+    RedrawTotals();
+    update();
 }
 
 void CBmYsView::OnImportUnits()

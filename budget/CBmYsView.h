@@ -45,11 +45,22 @@ public:
     void OnCheckRelations();
     void OnDeleteData();
     void OnImportUnits();
+    // 编辑 › 删除 (43007): on the overview the units' data of the marked
+    // cells (删除数据); on a table the framework's delete, except that whole
+    // rows chosen go whole, each line's hidden code with it (the names stand
+    // for the codes and hold no line back).
+    void OnEditDelete() override;
+    // Whether 删除 has something to delete here.
+    bool CanDeleteHere();
 
     int copyDecoration = 0;
 
 private:
     // The column id of a shown column; -1 for none.
     int ColumnId(int col) const;
+    bool IsOverview() const;
+    // The rows of the selection when it spans every column of a table's
+    // TEXT area; FALSE otherwise.
+    bool WholeRowsChosen(int& row0, int& row1) const;
     void PickSubject();
 };

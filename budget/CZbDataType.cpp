@@ -591,6 +591,19 @@ bool CZbDataType::CheckTemplateCommand(int id)
     return true;
 }
 
+bool CZbDataType::MayChangeDefinition(int templateNumber, int formNumber, QString& why) const
+{
+    if (!CFormDataType::MayChangeDefinition(templateNumber, formNumber, why)) {
+        return false;
+    }
+    if (templateNumber == kDeptBudgetTemplate && formNumber != 0 &&
+        m_configuration.Policies().budget.fixedTableDesign) {
+        why = QStringLiteral("不能修改文档属性！");
+        return false;
+    }
+    return true;
+}
+
 CZbDataType* GetBudgetDataType()
 {
     return dynamic_cast<CZbDataType*>(FindDataType(CZbDataType::kModuleNumber));

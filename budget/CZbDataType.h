@@ -79,6 +79,11 @@ public:
     // Guards the template list's delete, copy, structure import and paste
     // on the department budget table.
     bool CheckTemplateCommand(int id) override;
+    // Besides the framework's test: where the configuration fixes the
+    // department tables' design (the department fills the tables its upper
+    // unit designed), no table of the department budget changes, whatever
+    // command would change it; the overview (form 0) may.
+    bool MayChangeDefinition(int templateNumber, int formNumber, QString& why) const override;
 
     // A YsZb-shaped table; the two indexes of the year file's own YsZb only
     // when the name is "YsZb" (any case).

@@ -13,6 +13,7 @@
 #include "core/SortOrder.h"
 #include "core/TableDeclaration.h"
 #include "core/TextHelpers.h"
+#include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -35,38 +36,6 @@ constexpr int kListedUnits = 15;
 UserMessage StatementError(const QString& sql)
 {
     return {QStringLiteral("执行下SQL语句出错！\n%1").arg(sql), fw::MB_OK | fw::MB_ICONERROR};
-}
-
-// The level lengths of an item group (SysCsTab 9150, defaults 2, 2, 2, 0,
-// 0, 0), and from them the code of an item's parent: the code less its last
-// level; "" for a first-level code.
-QString ParentItemCode(const QString& code, CDaoDatabase* db)
-{
-    if (code.isEmpty()) {
-        return QString();
-    }
-    const int group = code.at(0).digitValue();
-    QList<int> ends;
-    int end = 1;
-    ParamRec reader(db);
-    for (int level = 0; level < 6; ++level) {
-        const int n = group * 6 + level;
-        ParamRec row;
-        const int length = reader.Load(9150, n, row, db) > 0 ? reader.GetValue(9150, n).toInt() : (level < 3 ? 2 : 0);
-        if (length <= 0) {
-            break;
-        }
-        end += length;
-        ends << end;
-    }
-    QString parent;
-    for (int e : ends) {
-        if (e >= code.size()) {
-            break;
-        }
-        parent = code.left(e);
-    }
-    return parent;
 }
 
 // The unit and every unit whose code begins with it; the code matches only
@@ -278,8 +247,8 @@ int DeptBudgetRow::LoadFormRows(int templateNumber, int form, const QString& uni
                     rows, db, told);
 }
 
-int DeptBudgetRow::LoadTable(bool summed, int decimals, int templateNumber, int form, const QString& unit,
-                             DeptBudgetRowArray& rows, CDaoDatabase* db, UserMessage* told)
+int DeptBudgetRow::LoadTable(const DimLevels& levels, bool summed, int decimals, int templateNumber, int form,
+                             const QString& unit, DeptBudgetRowArray& rows, CDaoDatabase* db, UserMessage* told)
 {
     if (!summed) {
         return LoadFormRows(templateNumber, form, unit, rows, db, told);
@@ -291,7 +260,7 @@ int DeptBudgetRow::LoadTable(bool summed, int decimals, int templateNumber, int 
     for (DeptBudgetRow& row : rows) {
         row.m_texts[1] = QStringLiteral("实体行");
     }
-    InsertSubjectTotals(rows, db);
+    InsertSubjectTotals(rows, levels);
     AccumulateSubjectTotals(rows, decimals);
     return int(rows.size());
 }
@@ -301,7 +270,7 @@ bool DeptBudgetRow::IsDetailRow() const
     return m_texts[2].isEmpty() && m_texts[3].isEmpty() && m_texts[4].isEmpty();
 }
 
-void DeptBudgetRow::InsertSubjectTotals(DeptBudgetRowArray& rows, CDaoDatabase* db)
+void DeptBudgetRow::InsertSubjectTotals(DeptBudgetRowArray& rows, const DimLevels& levels)
 {
     for (qsizetype i = rows.size() - 1; i >= 0; --i) {
         while (true) {
@@ -310,7 +279,7 @@ void DeptBudgetRow::InsertSubjectTotals(DeptBudgetRowArray& rows, CDaoDatabase* 
             if ((i > 0 && rows[i - 1].m_texts[0] == code) || code.size() < 2) {
                 break;
             }
-            const QString total = row.IsDetailRow() ? ParentItemCode(code, db) : code;
+            const QString total = row.IsDetailRow() ? levels.ParentCode(code) : code;
             if (total.size() < 2 || (i > 0 && rows[i - 1].m_texts[0].startsWith(total))) {
                 break;
             }

@@ -13,6 +13,7 @@
 
 class CDaoDatabase;
 class Condition;
+class DimLevels;
 class SortOrder;
 class DeptBudgetRow;
 template <class Record>
@@ -56,10 +57,10 @@ public:
                      UserMessage* told = nullptr);
     // What the department budget view shows: the plain rows of the unit
     // prefix, or the summed rows with a total line above each subject's
-    // lines and each missing ancestor subject. An engine error goes to told
-    // as LoadRows says.
-    int LoadTable(bool summed, int decimals, int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows,
-                  CDaoDatabase* db, UserMessage* told = nullptr);
+    // lines and each missing ancestor subject, the subjects' levels those of
+    // the level table given. An engine error goes to told as LoadRows says.
+    int LoadTable(const DimLevels& levels, bool summed, int decimals, int templateNumber, int form, const QString& unit,
+                  DeptBudgetRowArray& rows, CDaoDatabase* db, UserMessage* told = nullptr);
     // A condition naming every template number BmYs holds (NULL included),
     // so that a sum over every template is read along the index that leads
     // with nFlag rather than by a scan of every row.
@@ -68,8 +69,9 @@ public:
     int ListFormsAndUnits(QStringList& units, QList<int>& forms, CDaoDatabase* db);
     // All three item texts empty: the subject's own line.
     bool IsDetailRow() const;
-    // Inserts the total lines of the summed table (their bs1 empty).
-    void InsertSubjectTotals(DeptBudgetRowArray& rows, CDaoDatabase* db);
+    // Inserts the total lines of the summed table (their bs1 empty): a
+    // subject's parent is its code less its last level in the table.
+    void InsertSubjectTotals(DeptBudgetRowArray& rows, const DimLevels& levels);
     // Adds to each total line the values of the later lines of its subject.
     void AccumulateSubjectTotals(DeptBudgetRowArray& rows, int decimals);
 

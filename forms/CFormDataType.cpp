@@ -16,6 +16,8 @@
 #include "resources/Resource.h"
 #include "shell/Installation.h"
 #include "shell/MainFrameState.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 
 CFormDataType::CFormDataType() = default;
 
@@ -176,9 +178,48 @@ bool CFormDataType::CheckTemplateCommand(int)
     return true;
 }
 
+bool CFormDataType::MayChangeDefinition(int templateNumber, int formNumber, QString& why) const
+{
+    CLxDocTemplate* t = FindTemplate(templateNumber);
+    if (!t) {
+        why = QStringLiteral("系统不能接受该种文档模扳：%1-%2！").arg(templateNumber).arg(formNumber);
+        return false;
+    }
+    FormEntry entry;
+    if (!FindForm(entry, templateNumber, formNumber)) {
+        if (t->m_forms.isEmpty()) {
+            why = QStringLiteral("文档模扳异常！");
+            return false;
+        }
+        entry = t->m_forms.last();
+    }
+    if (!HasRightCode(entry.sRightCode)) {
+        why = QStringLiteral("没有修改该文档模板的权限！");
+        return false;
+    }
+    return true;
+}
+
+CFormDataType* CFormDataType::OwnerOfTemplate(int templateNumber)
+{
+    for (CLxDataType* module : ModuleDataTypes()) {
+        auto* forms = dynamic_cast<CFormDataType*>(module);
+        if (forms && forms->FindTemplate(templateNumber)) {
+            return forms;
+        }
+    }
+    return nullptr;
+}
+
 void CFormDataType::OpenNew()
 {
     OpenSelectedForm(0, 0);
+}
+
+bool CFormDataType::CanOpenNew()
+{
+    CLxTemplateList* list = TemplateList();
+    return !list || list->GetSelectedCount() != 1 || list->IsCommandEnabled(ID_ITEM_NEW);
 }
 
 void CFormDataType::Open()

@@ -40,10 +40,23 @@ public:
     // The selected form, new or with its rows; nothing unless exactly one
     // form is selected and the operator may open it.
     void OpenNew() override;
+    // Grey only for one chosen form that the list's 新增 refuses; with no
+    // form or several chosen, OpenNew says what it wants.
+    bool CanOpenNew() override;
     void Open() override;
 
     // False disables a template-list command (a module may refuse some).
     virtual bool CheckTemplateCommand(int id);
+    // Whether the definition of the form (template, form) may change in
+    // this file: the template is the module's, the operator holds the
+    // form's right (for a form not listed yet, the right of the template's
+    // last form, which a new form copies), and the module leaves that form's
+    // design to this file. FALSE with the reason in why. Every command that
+    // changes a form's definition asks it before anything is written: the
+    // properties sheet and the template list's add, delete, paste and load.
+    virtual bool MayChangeDefinition(int templateNumber, int formNumber, QString& why) const;
+    // The form module that registered the template; nullptr when none.
+    static CFormDataType* OwnerOfTemplate(int templateNumber);
     // The document-properties sheet of the selected form.
     virtual void OpenProperties();
 

@@ -32,6 +32,12 @@ bool IsHeadOrFoot(QStringView area)
 CForthView::CForthView()
 {
     MapCommand(fw::ID_FILE_NEW, [this] { OnFileNewForm(); });
+    // A form that takes no new document (or that the operator may not open)
+    // offers no 新建: the window would close and nothing open.
+    MapUpdate(fw::ID_FILE_NEW, [this](fw::CmdUI& ui) {
+        const CLxDoc* doc = GetFormDocument();
+        ui.Enable(bEditable && doc && doc->m_formEntry.nAllowed && !doc->m_formEntry.nNoNew);
+    });
     MapCommand(fw::ID_FILE_OPEN, [this] { OnFileOpenForm(); });
     MapCommand(ID_OVERLAY_PREVIEW, [this] { OnOverlayPreview(); });
 }

@@ -3,6 +3,7 @@
 #include "core/DbTransaction.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
+#include "forms/CFormDataType.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxFormView.h"
 #include "forms/CLxPublicSheet.h"
@@ -35,6 +36,23 @@ const QString kHead = QStringLiteral("HEAD");
 bool IsNumberType(const QString& type)
 {
     return type.startsWith(QLatin1String("NUMBER"));
+}
+
+// The first index at which two lists differ; -1 when their counts differ.
+constexpr int kNoDifference = -2;
+
+template <class T>
+int FirstDifference(const QList<T>& a, const QList<T>& b)
+{
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return i;
+        }
+    }
+    return kNoDifference;
 }
 
 bool IsBlankText(const QString& text)
@@ -410,6 +428,37 @@ void CLxDoc::InsertRows(int first, int last, int n)
 bool CLxDoc::CanChangeDefinition(int, int, int, const FormDefinition&, const FormDefinition&)
 {
     return true;
+}
+
+bool CLxDoc::ApproveDefinition(int source, const FormDefinition& baseline, const FormDefinition& edited,
+                               const std::function<bool()>& numberFree)
+{
+    if (edited == baseline) {
+        return true;
+    }
+    if (auto* module = dynamic_cast<CFormDataType*>(FindDataType(m_nModule))) {
+        QString why;
+        if (!module->MayChangeDefinition(baseline.nFlag, baseline.nForm, why)) {
+            fw::AfxMessageBox(why, fw::MB_OK | fw::MB_ICONERROR);
+            return false;
+        }
+    }
+    auto ask = [&](int kind, int index) { return CanChangeDefinition(source, kind, index, baseline, edited); };
+    if (!ask(-1, 0)) {
+        return false;
+    }
+    if (edited.nForm != baseline.nForm && ((numberFree && !numberFree()) || !ask(5, 0))) {
+        return false;
+    }
+    if ((edited.sFna != baseline.sFna && !ask(3, 0)) || (edited.nTopNum != baseline.nTopNum && !ask(4, 0)) ||
+        (edited.m_nPageSum != baseline.m_nPageSum && !ask(6, 0))) {
+        return false;
+    }
+    const int columns = FirstDifference(edited.m_columns, baseline.m_columns);
+    const int blocks = FirstDifference(edited.m_headerBlocks, baseline.m_headerBlocks);
+    const int notes = FirstDifference(edited.m_notes, baseline.m_notes);
+    return (columns == kNoDifference || ask(0, columns)) && (blocks == kNoDifference || ask(1, blocks)) &&
+           (notes == kNoDifference || ask(2, notes));
 }
 
 int CLxDoc::GetTotalLabelColumn()

@@ -23,6 +23,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 class CCaculate;
 class CCaculateChild;
 class CDaoDatabase;
@@ -141,10 +143,22 @@ public:
     // n blank rows at first and drops the n rows after last; n < 0 puts -n
     // blank rows after last and drops the -n rows before first.
     virtual void InsertRows(int first, int last, int n);
-    // Asked by the properties sheet before it stores a change (source 1 is
-    // the sheet); FALSE refuses it.
+    // Where a change of the definition comes from.
+    enum DefinitionSource { kPropertiesSheet = 1, kStructureLoad = 2, kFormPaste = 3 };
+    // Asked before a change of the form's definition is stored, once per
+    // kind of change (ApproveDefinition); FALSE refuses it, after saying why.
     virtual bool CanChangeDefinition(int source, int kind, int index, const FormDefinition& baseline,
                                      const FormDefinition& edited);
+    // Whether the form's definition may change from baseline to edited: the
+    // module's test of the form (CFormDataType::MayChangeDefinition, its
+    // refusal shown), then CanChangeDefinition for each kind of change in
+    // turn: any (-1), the form number (5, once numberFree, when given,
+    // accepts the new number), the title (3), the header rows (4), the
+    // per-page sums (6), the columns (0), the header blocks (1) and the head
+    // and tail fields (2), each with its first differing index (-1 when the
+    // counts differ). Nothing differs: TRUE without a question.
+    bool ApproveDefinition(int source, const FormDefinition& baseline, const FormDefinition& edited,
+                           const std::function<bool()>& numberFree = {});
     // The display index of the column that carries the totals label, -1 for none.
     virtual int GetTotalLabelColumn();
 

@@ -99,6 +99,25 @@ CLxDoc* CLxDocTemplate::OpenForm(FormEntry entry, int load, int visible, int pro
     return FinishOpen(load, doc, visible);
 }
 
+bool CLxDocTemplate::ApproveDefinition(const FormEntry& entry, int source, const FormDefinition& baseline,
+                                       const FormDefinition& edited)
+{
+    CLxDoc* doc = CreateFormDocument(entry, 0);
+    if (!doc) {
+        return false;
+    }
+    bool approved = false;
+    try {
+        doc->PrepareOpen();
+        approved = doc->ApproveDefinition(source, baseline, edited);
+    } catch (...) {
+        Discard(doc);
+        throw;
+    }
+    Discard(doc);
+    return approved;
+}
+
 CLxDoc* CLxDocTemplate::OpenFormWithArguments(FormEntry entry, QStringList arguments, int visible)
 {
     CLxDoc* doc = CreateFormDocument(entry, 1);

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CLxDoc;
+class FormDefinition;
 
 class CLxDocTemplate : public fw::DocTemplate {
 public:
@@ -38,6 +39,11 @@ public:
     CLxDoc* OpenFormWithArguments(FormEntry entry, QStringList arguments, int visible);
     // The second half of both opens: frame, rows, formulas, window, log.
     CLxDoc* FinishOpen(int load, CLxDoc* doc, int visible);
+    // Whether the form's definition may change from baseline to edited, as
+    // a document of the form made for the question judges it
+    // (CLxDoc::ApproveDefinition); the document opens no window and goes.
+    bool ApproveDefinition(const FormEntry& entry, int source, const FormDefinition& baseline,
+                           const FormDefinition& edited);
 
     int m_nModule = 0;       // the owning module; 0 for the operation log
     int m_nFlag = 0;         // template number

@@ -124,7 +124,7 @@ CLxFormView::CLxFormView()
     MapCommand(fw::ID_EDIT_PASTE, [this] { PasteFromClipboard(); });
     MapUpdate(fw::ID_EDIT_PASTE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && ClipboardHasText()); });
     MapCommand(ID_ITEM_DELETE, [this] { OnEditDelete(); });
-    MapUpdate(ID_ITEM_DELETE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && m_cursor.IsOneArea()); });
+    MapUpdate(ID_ITEM_DELETE, [this](fw::CmdUI& ui) { ui.Enable(CanDeleteAtCursor()); });
     MapCommand(fw::ID_FILE_PAGE_SETUP, [this] { OnFilePageSetup(); });
     // New is the module view's; the grid only refuses it while read-only.
     MapUpdate(fw::ID_FILE_NEW, [this](fw::CmdUI& ui) { ui.Enable(bEditable != 0); });

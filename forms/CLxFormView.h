@@ -168,6 +168,9 @@ public:
     virtual void PasteFromClipboard();
     // The selected text of a cell, the cells of a block, or whole rows.
     virtual void OnEditDelete();
+    // Whether OnEditDelete has something to delete: a block, the selected
+    // text of an editable cell, or a character after its caret.
+    bool CanDeleteAtCursor();
     // Page setup of the form: stored in the year file and logged on OK.
     void OnFilePageSetup();
     // Whether the item at a position of the context menu's first popup is

@@ -254,6 +254,26 @@ void CLxFormView::AfterRowCountChanged()
 
 // ---- delete ----------------------------------------------------------------------------------
 
+bool CLxFormView::CanDeleteAtCursor()
+{
+    if (!bEditable || !m_cursor.IsOneArea()) {
+        return false;
+    }
+    if (HasMultiCellSelection()) {
+        return true;
+    }
+    if (!CanEditCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea())) {
+        return false;
+    }
+    if (m_cursor.nAnchorPos() != m_cursor.nCaretPos()) {
+        return true;
+    }
+    QString type;
+    int limit1 = 0, limit2 = 0;
+    const EditRecord current = CurrentCellRecord(*this, type, limit1, limit2);
+    return m_cursor.nCaretPos() < GbkLength(current.sText);
+}
+
 void CLxFormView::OnEditDelete()
 {
     if (!HasMultiCellSelection()) {

@@ -31,20 +31,6 @@ namespace {
 // cell, the count alone tells.
 constexpr long long kMostCellsWalked = 1000000;
 
-template <class T>
-int FirstDifference(const QList<T>& a, const QList<T>& b)
-{
-    if (a.size() != b.size()) {
-        return -1;
-    }
-    for (int i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
-            return i;
-        }
-    }
-    return -2;
-}
-
 } // namespace
 
 CLxPublicSheet::CLxPublicSheet(CLxDoc* doc, const QString& caption, QWidget* parent, int firstPage)
@@ -163,11 +149,6 @@ bool CLxPublicSheet::CheckHeaderBlocks(const FormDefinition& def, QString& messa
     return true;
 }
 
-bool CLxPublicSheet::Ask(int kind, int index)
-{
-    return m_doc->CanChangeDefinition(1, kind, index, m_baseline, m_working);
-}
-
 bool CLxPublicSheet::FormNumberInUse(int form) const
 {
     CDaoDatabase* db = m_doc->m_pDatabase;
@@ -213,30 +194,18 @@ void CLxPublicSheet::OnOK()
         return;
     }
     const bool changed = m_working != m_baseline;
-    if (changed && !Ask(-1, 0)) {
-        return;
-    }
     const bool renumbered = m_working.nForm != m_baseline.nForm;
-    if (renumbered) {
-        if (FormNumberInUse(m_working.nForm)) {
-            fw::AfxMessageBox(QStringLiteral("文档模板的序号已被使用，返回修改！"), fw::MB_ICONERROR);
-            m_tabs->setCurrentIndex(0);
-            m_page1->FocusFormNumber();
-            return;
-        }
-        if (!Ask(5, 0)) {
-            return;
-        }
-    }
     const bool retitled = m_working.sFna != m_baseline.sFna;
-    if ((retitled && !Ask(3, 0)) || (m_working.nTopNum != m_baseline.nTopNum && !Ask(4, 0)) ||
-        (m_working.m_nPageSum != m_baseline.m_nPageSum && !Ask(6, 0))) {
-        return;
-    }
-    const int columns = FirstDifference(m_working.m_columns, m_baseline.m_columns);
-    const int blocks = FirstDifference(m_working.m_headerBlocks, m_baseline.m_headerBlocks);
-    const int notes = FirstDifference(m_working.m_notes, m_baseline.m_notes);
-    if ((columns != -2 && !Ask(0, columns)) || (blocks != -2 && !Ask(1, blocks)) || (notes != -2 && !Ask(2, notes))) {
+    const auto numberFree = [this] {
+        if (!FormNumberInUse(m_working.nForm)) {
+            return true;
+        }
+        fw::AfxMessageBox(QStringLiteral("文档模板的序号已被使用，返回修改！"), fw::MB_ICONERROR);
+        m_tabs->setCurrentIndex(0);
+        m_page1->FocusFormNumber();
+        return false;
+    };
+    if (!m_doc->ApproveDefinition(CLxDoc::kPropertiesSheet, m_baseline, m_working, numberFree)) {
         return;
     }
 

@@ -42,7 +42,6 @@ public:
     bool Stored() const { return m_stored; }
 
 private:
-    bool Ask(int kind, int index);
     bool FormNumberInUse(int form) const;
     // The whole change in one unit: the side data moved to the new number,
     // the old layout replaced by the new one; an error leaves all as it was.

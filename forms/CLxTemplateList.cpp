@@ -5,6 +5,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
 #include "forms/CFormDataType.h"
+#include "forms/CLxDoc.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/FormDefinition.h"
 #include "forms/FormStructureFile.h"
@@ -267,16 +268,37 @@ bool CLxTemplateList::AllowCommand(int id) const
     case fw::ID_EDIT_COPY:
         return t && entry.nAllowed;
     case ID_ITEM_DELETE:
-        return selected > 1 || (selected == 1 && t && entry.nUserForm);
+        return selected > 1 || (selected == 1 && t && entry.nUserForm && MayChangeQuietly(t->m_nFlag, entry.nForm));
     case ID_ADD_FORM:
-        return selected == 1 && t && t->m_nUserForms;
+        return selected == 1 && t && t->m_nUserForms && !t->m_forms.isEmpty() &&
+               MayChangeQuietly(t->m_nFlag, t->m_forms.last().nForm + 1);
     case ID_EXPORT_STRUCTURE:
         return selected > 0;
+    case ID_IMPORT_STRUCTURE:
+        // Only where the operator may change some form of the module.
+        return AnyFormMayChange();
     case fw::ID_EDIT_CUT:
         return false;
     default:
         return true;
     }
+}
+
+bool CLxTemplateList::MayChangeQuietly(int templateNumber, int formNumber) const
+{
+    CFormDataType* dt = Descriptor();
+    QString why;
+    return dt && dt->MayChangeDefinition(templateNumber, formNumber, why);
+}
+
+bool CLxTemplateList::AnyFormMayChange() const
+{
+    for (int row = 0; row < m_rowTemplates.size(); ++row) {
+        if (MayChangeQuietly(RowTemplate(row), RowForm(row))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int CLxTemplateList::GetClipboardFormat() const
@@ -357,6 +379,9 @@ void CLxTemplateList::OnAddForm()
     const int form = last.nForm + 1;
     stored.m_definition.sFna = CopyTitle(stored.m_definition.sFna);
     stored.m_definition.nOpen = 1;
+    if (!MayChangeForm(dt, t->m_nFlag, form, stored.m_definition.sFna)) {
+        return;
+    }
     RunInTransaction(db, [&] {
         stored.Write(db, form);
         CLxLog(kFormLogCode, QStringLiteral("增加文档模板：") + stored.m_definition.sFna);
@@ -385,7 +410,8 @@ void CLxTemplateList::OnDelete()
     for (int item : items) {
         int templateNumber = 0;
         FormEntry entry;
-        if (dt->GetFormAt(item, templateNumber, entry) && entry.nUserForm) {
+        if (dt->GetFormAt(item, templateNumber, entry) && entry.nUserForm &&
+            MayChangeForm(dt, templateNumber, entry.nForm, entry.sName)) {
             RunInTransaction(db, [&] {
                 FormDefinition::DeleteForm(templateNumber, entry.nForm, db);
                 CLxLog(kFormLogCode, QStringLiteral("删除文档模板：") + entry.sName);
@@ -501,6 +527,10 @@ bool CLxTemplateList::PasteForm(int templateNumber, int formNumber, int& newForm
         stored.m_definition.sFna = CopyTitle(stored.m_definition.sFna);
     }
     stored.m_definition.nOpen = 1;
+    if (!MayChangeForm(dt, templateNumber, newForm, replace ? existing.sName : stored.m_definition.sFna) ||
+        !ApproveStoredForm(dt->FindTemplate(templateNumber), CLxDoc::kFormPaste, stored, newForm, yearDb)) {
+        return false;
+    }
     RunInTransaction(yearDb, [&] {
         if (replace) {
             stored.Replace(yearDb, newForm);
@@ -662,15 +692,26 @@ bool CLxTemplateList::ImportForms(CDaoDatabase* structureDb, CDaoDatabase* yearD
         fw::AfxMessageBox(QStringLiteral("没有可载入的文档结构！"), fw::MB_ICONERROR);
         return false;
     }
+    // A file may hold forms of any module's templates: each is judged by the
+    // module that registered its template, and that module's list shows it.
+    QList<CFormDataType*> changedModules;
+    int loaded = 0;
     for (const auto& [templateNumber, formNumber] : keys) {
         StoredForm stored;
         if (!stored.Read(structureDb, templateNumber, formNumber)) {
             continue;
         }
+        CFormDataType* owner = CFormDataType::OwnerOfTemplate(templateNumber);
+        FormEntry existing;
+        CLxDocTemplate* t = owner ? owner->FindForm(existing, templateNumber, formNumber) : nullptr;
+        const QString name = t ? existing.sName : stored.m_definition.sFna;
+        if (!MayChangeForm(owner, templateNumber, formNumber, name)) {
+            continue;
+        }
         int form = formNumber;
         bool replace = false;
-        FormEntry existing;
-        if (CLxDocTemplate* t = dt->FindForm(existing, templateNumber, formNumber)) {
+        bool added = false;
+        if (t) {
             const int answer = fw::AfxMessageBox(QStringLiteral("%1\n\n　　已存在，覆盖吗？").arg(existing.sName),
                                                  fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION);
             if (answer == fw::IDCANCEL) {
@@ -691,22 +732,85 @@ bool CLxTemplateList::ImportForms(CDaoDatabase* structureDb, CDaoDatabase* yearD
                                       fw::MB_ICONINFORMATION);
                     continue;
                 }
-                // The next number of the template; the entry is a user form,
-                // so that the refill replaces it by the stored one.
-                FormEntry added = t->m_forms.last();
-                added.nForm += 1;
-                added.nUserForm = 1;
-                t->m_forms.append(added);
-                form = added.nForm;
+                form = t->m_forms.last().nForm + 1;
+                if (!MayChangeForm(owner, templateNumber, form, existing.sName)) {
+                    continue;
+                }
                 stored.m_definition.nOpen = 1;
+                added = true;
             }
+        } else {
+            t = owner->FindTemplate(templateNumber);
+        }
+        if (!ApproveStoredForm(t, CLxDoc::kStructureLoad, stored, form, yearDb)) {
+            continue;
+        }
+        if (added) {
+            // The next number of the template; the entry is a user form, so
+            // that the refill replaces it by the stored one.
+            FormEntry entry = t->m_forms.last();
+            entry.nForm = form;
+            entry.nUserForm = 1;
+            t->m_forms.append(entry);
         }
         if (replace) {
             stored.Replace(yearDb, form);
         } else {
             stored.Write(yearDb, form);
         }
+        ++loaded;
+        if (owner != dt && !changedModules.contains(owner)) {
+            changedModules.append(owner);
+        }
     }
     Refill();
-    return true;
+    for (CFormDataType* module : changedModules) {
+        module->RefreshModuleWindow();
+    }
+    // Nothing written is no success to report.
+    return loaded > 0;
+}
+
+bool CLxTemplateList::MayChangeForm(const CFormDataType* module, int templateNumber, int formNumber,
+                                    const QString& name)
+{
+    QString why;
+    if (!module) {
+        why = QStringLiteral("系统不能接受该种文档模扳：%1-%2！").arg(templateNumber).arg(formNumber);
+    } else if (module->MayChangeDefinition(templateNumber, formNumber, why)) {
+        return true;
+    }
+    fw::AfxMessageBox(QStringLiteral("%1\n\n　　%2").arg(name, why), fw::MB_ICONERROR);
+    return false;
+}
+
+bool CLxTemplateList::ApproveStoredForm(CLxDocTemplate* t, int source, const StoredForm& incoming, int form,
+                                        CDaoDatabase* yearDb)
+{
+    if (!t) {
+        return false;
+    }
+    StoredForm present;
+    if (!present.Read(yearDb, t->m_nFlag, form)) {
+        present.m_definition = FormDefinition(yearDb, t->m_nFlag, form);
+    }
+    FormDefinition edited = incoming.m_definition;
+    edited.SetKeys(yearDb, t->m_nFlag, form);
+    FormEntry entry;
+    bool listed = false;
+    for (const FormEntry& e : t->m_forms) {
+        if (e.nForm == form) {
+            entry = e;
+            listed = true;
+        }
+    }
+    if (!listed) {
+        if (t->m_forms.isEmpty()) {
+            return false;
+        }
+        entry = t->m_forms.last();
+        entry.nForm = form;
+        entry.nUserForm = 1;
+    }
+    return t->ApproveDefinition(entry, source, present.m_definition, edited);
 }

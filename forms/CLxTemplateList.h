@@ -19,6 +19,7 @@ class CFormDataType;
 class CLxDocTemplate;
 class FormEntry;
 class FormStructureFile;
+class StoredForm;
 
 class CLxTemplateList : public CLxListCtrl {
     Q_OBJECT
@@ -68,20 +69,33 @@ public:
     // Writes the form (template, form) of the source file into the year file;
     // the number it was stored under goes to newForm. False after a message.
     bool PasteForm(int templateNumber, int formNumber, int& newForm, CDaoDatabase* source);
-    // The forms of a structure database into the year file, asking about
-    // forms that exist; false when it holds none.
+    // The forms of a structure database into the year file, whatever module
+    // registered their templates, asking about forms that exist; each form
+    // only as its module allows its definition to change. False when none
+    // was written.
     bool ImportForms(CDaoDatabase* structureDb, CDaoDatabase* yearDb);
 
 private:
     CFormDataType* Descriptor() const;
     void RemoveUserForms();
     void LoadUserForms();
+    // The module's test of the form, without a word.
+    bool MayChangeQuietly(int templateNumber, int formNumber) const;
+    // Some form of the list may change (a structure file may be loaded).
+    bool AnyFormMayChange() const;
     // The entry of the first selected row; nullptr when none.
     CLxDocTemplate* SelectedForm(FormEntry& entry) const;
     QString StructureExtension() const;
     QString RememberedPath(int kind) const;
     void RememberPath(int kind, const QString& path) const;
     std::unique_ptr<FormStructureFile> MakeStructureFile() const;
+    // The module's test of the form (none: a template no module registered),
+    // its refusal shown naming the form; TRUE when the form may change.
+    static bool MayChangeForm(const CFormDataType* module, int templateNumber, int formNumber, const QString& name);
+    // Whether a document of the template lets the form stored under the
+    // number become the incoming one (CLxDocTemplate::ApproveDefinition).
+    static bool ApproveStoredForm(CLxDocTemplate* t, int source, const StoredForm& incoming, int form,
+                                  CDaoDatabase* yearDb);
 
     int m_nModule = 0;
     int m_nRefilling = 1;

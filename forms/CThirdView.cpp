@@ -386,7 +386,7 @@ void CThirdView::BuildContextMenu()
     menu.AppendMenu(ID_PASTE_IN_COLUMN, QStringLiteral("将此单元格内容在整栏粘贴\tCtrl+L"));
     menu.AppendMenu(ID_INSERT_ROW_BEFORE, QStringLiteral("在当前行处加一空行\tShift+Enter"));
     menu.AppendMenu(ID_INSERT_ROW_AFTER, QStringLiteral("在当前行后加一空行\tCtrl+Enter"));
-    menu.AppendMenu(ID_ITEM_DELETE, QStringLiteral("删除(D)\tDelete"));
+    menu.AppendMenu(ID_ITEM_DELETE, QStringLiteral("删除(&D)\tDelete"));
     menu.AppendMenu(fw::ID_EDIT_SELECT_ALL, QStringLiteral("全选(&L)\tCtrl+A"));
     menu.AppendSeparator();
     menu.AppendMenu(fw::ID_EDIT_FIND, QStringLiteral("查找(&F)...\tCtrl+F"));

@@ -391,7 +391,7 @@ MenuPtr FormMenu()
     edit->AppendSeparator();
     edit->AppendMenu(ID_INSERT_ROW_BEFORE, QStringLiteral("在当前行处加一空行\tShift+Enter"));
     edit->AppendMenu(ID_INSERT_ROW_AFTER, QStringLiteral("在当前行后加一空行\tCtrl+Enter"));
-    edit->AppendMenu(ID_ITEM_DELETE, QStringLiteral("删除(D)\tDelete"));
+    edit->AppendMenu(ID_ITEM_DELETE, QStringLiteral("删除(&D)\tDelete"));
     edit->AppendSeparator();
     edit->AppendMenu(fw::ID_EDIT_SELECT_ALL, QStringLiteral("全选(&L)\tCtrl+A"));
     edit->AppendSeparator();

@@ -76,7 +76,10 @@ void CLxApp::MapBaseCommands()
 
     map(ID_LOGIN_AGAIN, &CLxApp::OnLoginAgain, noDocument);
     map(ID_SET_PASSWORD, &CLxApp::OnSetPassword);
-    map(fw::ID_FILE_NEW, &CLxApp::OnFileNew);
+    map(fw::ID_FILE_NEW, &CLxApp::OnFileNew, [] {
+        CLxDataType* dt = IsTemplateBoxVisible() ? GetCurrentDataType() : nullptr;
+        return !dt || dt->CanOpenNew();
+    });
     map(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);
     map(ID_CALCULATOR, &CLxApp::OnCalculator);
     map(ID_DATA_CHECK, &CLxApp::OnDataCheck,

@@ -11,18 +11,14 @@
 #include "core/DatabaseAccess.h"
 #include "core/SystemFolders.h"
 #include "fiscal/DimItemListDialog.h"
-#include "forms/CLxPublicPage2.h"
-#include "forms/CLxPublicPage3.h"
-#include "forms/CLxPublicSheet.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "tests/app/FirstStepsDriver.h"
+#include "tests/app/DeptBudgetTableSteps.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiTestHelpers.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
-#include "ui/CLxListCtrl.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -31,16 +27,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 namespace {
 
 using namespace firststeps;
 
-class DeptBudgetFirstSteps : public Scenario {
+class DeptBudgetFirstSteps : public DeptBudgetScenario {
 protected:
     // The department's own account set with a new dpx year file.
-    DeptBudgetFirstSteps() : Scenario(QStringLiteral("一乡"), QStringLiteral("dpx"), QStringLiteral("dpx")) {}
+    DeptBudgetFirstSteps() : DeptBudgetScenario(QStringLiteral("一乡"), QStringLiteral("dpx"), QStringLiteral("dpx")) {}
 };
 
 TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAndTheOfficeImportsIt)
@@ -95,41 +90,7 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
 
     // 2. The budget tab: 部门预算表 opened once and closed, then a table
     // added to it (增加文档模板) and given its columns and title in 文档属性.
-    {
-        lxtest::UiScript ui;
-        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
-        RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
-        EXPECT_TRUE(qobject_cast<CBmYsDoc*>(frame->MDIGetActive() ? frame->MDIGetActive()->GetActiveDocument() : nullptr));
-        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
-        ui.ExpectPopupMenu(QStringLiteral("增加文档模板(&A)"));
-        RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
-        ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
-        ui.ExpectDialog(0, [](QDialog& d) {
-            auto& sheet = dynamic_cast<CLxPublicSheet&>(d);
-            TypeOver(lxtest::Edit(sheet, IDC_PROPS_TITLE), QStringLiteral("基本支出表"));
-            // The columns of a table and their header blocks: 取默认值 on each page.
-            for (QWidget* page : {static_cast<QWidget*>(sheet.Page2()), static_cast<QWidget*>(sheet.Page3())}) {
-                sheet.findChild<QTabWidget*>()->setCurrentWidget(page);
-                auto* list = page->findChild<CLxListCtrl*>();
-                lxtest::UiScript inner;
-                inner.ExpectPopupMenu(QStringLiteral("取默认值(De&f)"));
-                uitest::RightClick(list->CurrentView()->viewport(), QPoint(5, 5));
-                EXPECT_TRUE(inner.Done()) << inner.Messages().join(QLatin1Char('\n')).toStdString();
-                if (page == sheet.Page2()) {
-                    // The first number column (row 6, 数值0) shown: its box checked with the space bar.
-                    QAbstractItemView* rows = list->CurrentView();
-                    rows->setFocus();
-                    GoToRow(rows, QStringLiteral("6"));
-                    EXPECT_EQ(rows->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("数值0"));
-                    uitest::PressKey(rows, Qt::Key_Space, QStringLiteral(" "));
-                    EXPECT_TRUE(list->GetCheck(5));
-                }
-            }
-            lxtest::Click(sheet, fw::IDOK);
-        });
-        RightClickList(SelectForm(12, QStringLiteral("复件_部门预算表")));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
+    AddDeptBudgetTable(QStringLiteral("基本支出表"), 1);
     EXPECT_EQ(FormNames(12).first(), QStringLiteral("部门预算表"));
     EXPECT_TRUE(FormNames(12).contains(QStringLiteral("基本支出表")));
 
@@ -205,15 +166,9 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
     // 6. The office opens 部门预算表 (the overview) and takes the file in
     // with 导入单位数据 from its context menu.
     Restart(QStringLiteral("gkd"), officeFile);
-    {
-        lxtest::UiScript ui;
-        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
-        RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
-    auto* overview = qobject_cast<CBmYsDoc*>(frame->MDIGetActive() ? frame->MDIGetActive()->GetActiveDocument() : nullptr);
+    CBmYsDoc* overview = OpenOverview();
     ASSERT_TRUE(overview);
-    auto* grid = qobject_cast<CBmYsView*>(overview->Views().value(0));
+    CBmYsView* grid = GridOf(overview);
     ASSERT_TRUE(grid);
     {
         lxtest::UiScript ui;

@@ -8,10 +8,10 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/SortOrder.h"
+#include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ProgramResources.h"
 #include "tests/budget/BudgetModuleYear.h"
-#include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "ui/UserMessageBox.h"
 
@@ -51,16 +51,19 @@ protected:
     {
         RegisterProgramResources();
         Open();
-        // Subjects of group 3 have levels of 3, 2 and 2 digits.
         Exec({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9101','机关','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9102','乡镇','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('3201','一般公共服务','','')",
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('3202','国防','','')",
               "INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(235,0,'部门预算表',0,0)",
               "INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(235,3,'基本支出',0,0)"});
-        lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 18, QString(), QStringLiteral("3"));
-        lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 19, QString(), QStringLiteral("2"));
-        lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 20, QString(), QStringLiteral("2"));
+    }
+    // Subjects of group 3 have levels of 3, 2 and 2 digits.
+    static DimLevels SubjectLevels()
+    {
+        QList<ParamRec> rows = StandardDimLevelLengths();
+        rows[3 * kDimLevels].CsVal = QStringLiteral("3");
+        return DimLevels(rows);
     }
     // As the import command does: the questions asked, what the checks
     // found shown.
@@ -95,12 +98,12 @@ TEST_F(DeptBudget, TheSummedTableAddsUnitsAndPutsTotalsAboveSubjects)
                      Row(0, "9102", "3202", "", 7), Row(0, "9101", "3203", "乙", 2), Row(0, "9201", "3202", "", 100)},
                     &db);
     DeptBudgetRowArray rows;
-    EXPECT_EQ(work.LoadTable(true, 2, 235, 0, QStringLiteral("91"), rows, &db), 6);
+    EXPECT_EQ(work.LoadTable(SubjectLevels(), true, 2, 235, 0, QStringLiteral("91"), rows, &db), 6);
     EXPECT_EQ(Show(rows),
               (QStringList{QStringLiteral("3201|||16"), QStringLiteral("320101|实体行||11"), QStringLiteral("320101|实体行|甲|5"),
                            QStringLiteral("3202|实体行||7"), QStringLiteral("3203|||2"), QStringLiteral("3203|实体行|乙|2")}));
     DeptBudgetRowArray plain;
-    EXPECT_EQ(work.LoadTable(false, 2, 235, 0, QStringLiteral("9101"), plain, &db), 3);
+    EXPECT_EQ(work.LoadTable(SubjectLevels(), false, 2, 235, 0, QStringLiteral("9101"), plain, &db), 3);
 }
 
 TEST_F(DeptBudget, FetchFormulasExpandOnlyToTheirColumns)

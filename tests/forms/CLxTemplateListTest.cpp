@@ -460,6 +460,68 @@ TEST_F(TemplateList, ImportingAnExistingFormOverwritesAddsOrSkipsIt)
     EXPECT_EQ(Stored(&yearDb).first(), QStringLiteral("801-0 0 收入明细账"));
 }
 
+// A form changes only where the operator holds its right and a module
+// registered its template: a structure file's other forms are refused by
+// name, the rest asked about and written; the commands that would change
+// such a form are grey.
+TEST_F(TemplateList, OnlyFormsTheOperatorMayChangeAreLoadedAddedOrDeleted)
+{
+    StoreForm(ledger(), 0);
+    StoreForm(ledger(), 1);
+    StoreForm(card, 0);
+    FormDefinition foreign(&yearDb, 999, 0);
+    foreign.SetTitle(QStringLiteral("外来表"));
+    foreign.SaveForm();
+    const QString path = root + QStringLiteral("/rights.") + app->GetDataFileExt() + QStringLiteral("templ");
+    {
+        FormStructureFile file(CreateTables(), Identity(2016));
+        ASSERT_TRUE(file.Create(root + QStringLiteral("/r.tmp")));
+        ASSERT_EQ(file.CopyFormsFrom(&yearDb, {{801, 0}, {801, 1}, {803, 0}, {999, 0}}), 4);
+        ASSERT_TRUE(file.SaveArchive(path));
+    }
+    yearDb.Execute(QStringLiteral("Update LxFormList Set sFna='现行'"));
+    Select({1});
+    List()->OnAddForm();
+    const int user = RowOf(kLedgerTemplate, 2);
+    ASSERT_GE(user, 0);
+
+    // Without the right of 支出明细账, which its copies carry too.
+    GrantRights({QStringLiteral("0401"), QStringLiteral("0403"), QStringLiteral("0404")});
+    struct Case {
+        QList<int> rows;
+        int command;
+        bool enabled;
+    } cases[] = {
+        {{0}, ID_ADD_FORM, false},          {{RowOf(kLedgerTemplate, 2)}, ID_ITEM_DELETE, false},
+        {{}, ID_IMPORT_STRUCTURE, true},    {{RowOf(kCardTemplate, 0)}, ID_IMPORT_STRUCTURE, true},
+    };
+    for (const Case& c : cases) {
+        Select(c.rows);
+        EXPECT_EQ(List()->IsCommandEnabled(c.command), c.enabled) << c.command;
+    }
+    {
+        lxtest::UiScript ui;
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& request) {
+            request.fileName = path;
+            return true;
+        });
+        ui.ExpectMessage(QStringLiteral("收入明细账\n\n　　已存在，覆盖吗？"), fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("支出明细账\n\n　　没有修改该文档模板的权限！"), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("收款单\n\n　　已存在，覆盖吗？"), fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("外来表\n\n　　系统不能接受该种文档模扳：999-0！"), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(path), fw::IDOK);
+        List()->OnImportStructure();
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Stored(&yearDb), (QStringList{"801-0 0 收入明细账", "801-1 0 现行", "801-2 1 复件_现行", "803-0 0 收款单",
+                                            "999-0 0 现行"}));
+
+    // With no right to any of the module's forms nothing can be loaded.
+    GrantRights({});
+    Select({});
+    EXPECT_FALSE(List()->IsCommandEnabled(ID_IMPORT_STRUCTURE));
+}
+
 TEST_F(TemplateList, ABadStructureFileIsRefusedAndTheStoredFormsStay)
 {
     StoreForm(ledger(), 1);

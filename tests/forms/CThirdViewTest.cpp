@@ -358,7 +358,7 @@ TEST_F(ThirdViewTest, ContextMenuOrderChecksAndModuleItems)
                                ID_INSERT_ROW_AFTER, ID_ITEM_DELETE, fw::ID_EDIT_SELECT_ALL, 0, fw::ID_EDIT_FIND,
                                fw::ID_EDIT_REPEAT, fw::ID_EDIT_REPLACE, ID_DOC_PROPERTIES}));
     EXPECT_EQ(request.items[0].text, QStringLiteral("打印奇数页"));
-    EXPECT_EQ(request.items[10].text, QStringLiteral("删除(D)\tDelete"));
+    EXPECT_EQ(request.items[10].text, QStringLiteral("删除(&D)\tDelete"));
     EXPECT_FALSE(request.items[0].checked);
     EXPECT_TRUE(request.items[1].checked);
 }

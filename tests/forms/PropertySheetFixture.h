@@ -1,23 +1,26 @@
 #pragma once
 // The document-properties sheet on an open ledger form of the sample
-// module, built without running it modally; the year file also holds the
-// form's print settings.
+// module, built without running it modally, the operator holding the
+// module's rights; the year file also holds the form's print settings.
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
 #include "forms/CLxPublicSheet.h"
 #include "platform/jet/StatementHook.h"
-#include "tests/forms/FormApp.h"
+#include "tests/forms/FormModuleApp.h"
 #include "ui/PrintSettingsTables.h"
 
 #include <memory>
 
 namespace formtest {
 
-class PropertySheetTest : public FormApp {
+class PropertySheetTest : public FormModuleApp {
 protected:
     void SetUp() override
     {
-        FormApp::SetUp();
+        FormModuleApp::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         doc = Open(ledger(), 0);
         ASSERT_TRUE(doc);
     }
@@ -26,7 +29,7 @@ protected:
     {
         SetStatementHook({});
         sheet.reset();
-        FormApp::TearDown();
+        FormModuleApp::TearDown();
     }
 
     CLxPublicSheet& MakeSheet()

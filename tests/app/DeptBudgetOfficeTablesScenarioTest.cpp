@@ -1,0 +1,351 @@
+// The department budget tables as the README's first steps make them, one
+// step further: the treasury office (gkd) keeps two budget subjects, the
+// unit 一乡 under 2 下级 and the table 基本支出表 with two amounts, and hands
+// a copy of its file to the department (dpx), which fills the table for its
+// unit. What the department sees of it for the parent unit, what it may
+// change of the office's design, and what 新建 and 删除 do in its tables.
+#include "budget/CBmYsDoc.h"
+#include "budget/CBmYsView.h"
+#include "budget/DeptBudgetDialogs.h"
+#include "core/DatabaseAccess.h"
+#include "core/SystemFolders.h"
+#include "fiscal/DimItemListDialog.h"
+#include "platform/fw/FrameworkIds.h"
+#include "resources/FormResource.h"
+#include "resources/Resource.h"
+#include "tests/app/DeptBudgetTableSteps.h"
+#include "tests/common/Controls.h"
+#include "tests/common/DrawnTexts.h"
+#include "tests/common/TableRows.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiTestHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using namespace firststeps;
+
+class DeptBudgetOfficeTables : public DeptBudgetScenario {
+protected:
+    DeptBudgetOfficeTables() : DeptBudgetScenario(QStringLiteral("一乡"), QStringLiteral("dpx"), QStringLiteral("dpx")) {}
+
+    // Every test starts in the department's copy of the office's designed file.
+    void SetUp() override
+    {
+        DeptBudgetScenario::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        DesignInOffice();
+        if (HasFatalFailure()) {
+            return;
+        }
+        HandToDepartment();
+    }
+
+    QString OfficeFile() const { return DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd"); }
+
+    // The office's year file: subjects 201 一般公共服务 with 01 人大事务 and
+    // 205 教育, the unit 201 一乡 under 2, and 基本支出表 with 数值0 and 数值1,
+    // all made through its windows. The office's program stays running.
+    void DesignInOffice()
+    {
+        Stop();
+        MakeYearFileAs(QStringLiteral("gkd"), OfficeFile());
+        Restart(QStringLiteral("gkd"), OfficeFile());
+        {
+            lxtest::UiScript ui;
+            ui.ExpectDialog(DimItemListDialog::IDD, [&ui](QDialog& d) {
+                ChooseGroup(d, 3);
+                AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
+                AddItem(d, ui, QStringLiteral("205"), QStringLiteral("教育"));
+                EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("201"));
+                AddItem(d, ui, QStringLiteral("01"), QStringLiteral("人大事务"));
+                ChooseGroup(d, 9);
+                EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("2"));
+                AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一乡"));
+                uitest::PressKey(&d, Qt::Key_Escape);
+            });
+            ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")});
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From PRG Where KNO In ('3201','320101','3205','9201')")),
+                  4);
+        AddDeptBudgetTable(QStringLiteral("基本支出表"), 2);
+        ASSERT_TRUE(FormNames(12).contains(QStringLiteral("基本支出表")));
+    }
+
+    // The office's file copied over the department's year file, and the
+    // department's program started on it.
+    void HandToDepartment()
+    {
+        Stop();
+        ASSERT_TRUE(QFile::remove(yearFile));
+        ASSERT_TRUE(QFile::copy(OfficeFile(), yearFile));
+        Restart(QStringLiteral("dpx"), yearFile);
+    }
+
+    // 基本支出表 opened from the budget tab's list for the unit typed into 单位代码.
+    CBmYsDoc* OpenTable(const QString& unit)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
+        ui.ExpectDialog(OpenDeptBudgetDialog::IDD, [unit](QDialog& d) {
+            TypeOver(lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE), unit);
+            lxtest::Click(d, fw::IDOK);
+        });
+        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        return ActiveBudgetDocument();
+    }
+
+    // In the table's current row: the subject's code typed, Tab past its
+    // name, then each amount typed over the 0 its cell holds, Tab between
+    // them.
+    static void TypeRow(CBmYsView* view, const QString& subject, const QStringList& amounts)
+    {
+        uitest::Type(view, subject);
+        uitest::PressKey(view, Qt::Key_Tab);
+        for (const QString& amount : amounts) {
+            uitest::PressKey(view, Qt::Key_Tab);
+            uitest::PressKey(view, Qt::Key_Delete);
+            uitest::Type(view, amount);
+        }
+    }
+};
+
+// A parent unit's table groups its units' rows by the subjects' own levels
+// (three digits, then two): each upper subject's total line stands above
+// its lines under its own code and name, and a first-level subject without
+// a parent is shown once.
+TEST_F(DeptBudgetOfficeTables, TheParentUnitsTableGroupsByTheFilesOwnSubjectLevels)
+{
+
+    // The department fills 基本支出表 for 一乡: 20101 with two amounts, 205
+    // on the line Enter moves to after them.
+    CBmYsDoc* table = OpenTable(QStringLiteral("201"));
+    ASSERT_TRUE(table);
+    ASSERT_FALSE(table->IsReadOnly());
+    CBmYsView* view = GridOf(table);
+    ASSERT_TRUE(view);
+    view->setFocus();
+    TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
+    uitest::PressEnter(view);
+    TypeRow(view, QStringLiteral("205"), {QStringLiteral("777")});
+    uitest::PressKey(view, Qt::Key_Tab);
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE));
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select DNO,bs0,bd0,bd1 From BmYs Where nFlag=235 Order By bs0")),
+              (QStringList{QStringLiteral("9201|320101|150000|50000"), QStringLiteral("9201|3205|777|0")}));
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+
+    // The same table for 2 下级: the units' rows summed, read-only.
+    CBmYsDoc* parent = OpenTable(QStringLiteral("2"));
+    ASSERT_TRUE(parent);
+    EXPECT_TRUE(parent->IsReadOnly());
+    CBmYsView* grid = GridOf(parent);
+    ASSERT_TRUE(grid);
+    grid->resize(1000, 360);
+    QApplication::processEvents();
+    QStringList rows;
+    for (const QStringList& row : parent->m_rows) {
+        rows << row.mid(0, 2).join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral(" 201|一般公共服务"), QStringLiteral("    01|人大事务"),
+                                 QStringLiteral(" 205|教育")}));
+    const QString shown = lxtest::VisibleTexts(grid).join(QLatin1Char('|'));
+    EXPECT_TRUE(shown.contains(QStringLiteral(" 201|一般公共服务|150,000.00|50,000.00|    01|人大事务|150,000.00|50,000.00|"
+                                              " 205|教育|777.00")))
+        << shown.toStdString();
+    // The two top-level subjects are added up on the totals line alone.
+    EXPECT_EQ(shown.count(QStringLiteral("150,777.00")), 1) << shown.toStdString();
+}
+
+// The tables are the office's: the department's copy changes no table's
+// design through any list, while the office's treasury list, loading a
+// structure that holds the table, names it and asks before overwriting it.
+TEST_F(DeptBudgetOfficeTables, OnlyTheOfficeChangesATablesDesignWhicheverListLoadsIt)
+{
+
+    // The office retitles the table and exports its structure from the budget tab.
+    Restart(QStringLiteral("gkd"), OfficeFile());
+    const QString structure = lxtest::MakeTempDir(QStringLiteral("结构")) + QStringLiteral("/基本支出表.gkdtempl");
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
+        ui.ExpectDialog(0, [](QDialog& d) {
+            TypeOver(lxtest::Edit(d, IDC_PROPS_TITLE), QStringLiteral("基本支出表（新）"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
+        ui.ExpectPopupMenu(QStringLiteral("卸出文档结构 ..."));
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            r.fileName = structure;
+            return true;
+        });
+        ui.ExpectMessage(QStringLiteral("已成功地将文档结构卸出到文件：%1！").arg(structure), fw::IDOK);
+        RightClickList(SelectForm(12, QStringLiteral("基本支出表（新）")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    // Loaded from the treasury's list (拨款单 chosen there), the budget
+    // table in it is named and the office asked before it is overwritten.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("载入文档结构 ..."));
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            r.fileName = structure;
+            return true;
+        });
+        ui.ExpectMessage(QStringLiteral("基本支出表（新）\n\n　　已存在，覆盖吗？"), fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(structure), fw::IDOK);
+        RightClickList(SelectForm(1, QStringLiteral("拨款单")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(FormNames(12).contains(QStringLiteral("基本支出表（新）")));
+
+    // The department's copy.
+    Restart(QStringLiteral("dpx"), yearFile);
+    const QString title = QStringLiteral("Select Trim(sFna) From LxFormList Where nFlag=235 And nForm=1");
+    // Loaded from the treasury's list as in the office (拨款单 chosen), or
+    // from the budget tab's list with no form chosen: the table is named
+    // and refused, and nothing is said to be loaded.
+    const auto refusedLoad = [&](CLxTemplateList* list) {
+        ASSERT_TRUE(list);
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("载入文档结构 ..."));
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            r.fileName = structure;
+            return true;
+        });
+        ui.ExpectMessage(QStringLiteral("基本支出表\n\n　　不能修改文档属性！"), fw::IDOK);
+        RightClickList(list);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ui.Transcript().size(), 3) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(SelectText(Year(), title), QStringLiteral("基本支出表"));
+    };
+    refusedLoad(SelectForm(1, QStringLiteral("拨款单")));
+    CLxTemplateList* budgetList = ShowModule(12);
+    ASSERT_TRUE(budgetList);
+    for (int row = 0; row < budgetList->GetItemCount(); ++row) {
+        budgetList->SetItemSelected(row, false);
+    }
+    refusedLoad(budgetList);
+    EXPECT_EQ(SelectText(Year(), title), QStringLiteral("基本支出表"));
+    EXPECT_EQ(FormNames(12), (QStringList{QStringLiteral("部门预算表"), QStringLiteral("基本支出表")}));
+    // 文档属性 refuses as it did.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
+        ui.ExpectDialog(0, [](QDialog& d) {
+            TypeOver(lxtest::Edit(d, IDC_PROPS_TITLE), QStringLiteral("基本支出表（改）"));
+            lxtest::Click(d, fw::IDOK);
+            d.reject();
+        });
+        ui.ExpectMessage(QStringLiteral("不能修改文档属性！"), fw::IDOK);
+        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(SelectText(Year(), title), QStringLiteral("基本支出表"));
+}
+
+// The department's tables take no new document: 新建 is grey in the menu
+// and on Ctrl+N, with the table chosen in the budget tab and with it open
+// (where Ctrl+N closed it and opened nothing).
+TEST_F(DeptBudgetOfficeTables, NewIsGreyWhereTheDepartmentsTablesTakeNoNewDocument)
+{
+    const QStringList fileNew{QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")};
+    const auto pressCtrlN = [this] {
+        lxtest::UiScript ui;
+        uitest::PressKey(frame->focusWidget() ? frame->focusWidget() : frame, Qt::Key_N, QString(), Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.Transcript().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    };
+    for (const QString& form : {QStringLiteral("部门预算表"), QStringLiteral("基本支出表")}) {
+        ASSERT_TRUE(SelectForm(12, form));
+        app->UpdateCommandUI();
+        EXPECT_FALSE(menutest::State(frame->menuBar(), fileNew).first) << form.toStdString();
+        pressCtrlN();
+        EXPECT_EQ(frame->MDIGetActive(), nullptr) << form.toStdString();
+    }
+
+    CBmYsDoc* table = OpenTable(QStringLiteral("201"));
+    ASSERT_TRUE(table);
+    CBmYsView* view = GridOf(table);
+    ASSERT_TRUE(view);
+    view->setFocus();
+    app->UpdateCommandUI();
+    EXPECT_FALSE(menutest::State(frame->menuBar(), fileNew).first);
+    pressCtrlN();
+    EXPECT_EQ(frame->MDIGetActive() ? frame->MDIGetActive()->GetActiveDocument() : nullptr, table);
+}
+
+// In an open table 编辑 › 删除(&D) is the Delete key's command: it deletes
+// what follows the caret, clears a block and removes whole rows (where a
+// row chosen whole stayed for its name), and is grey where it has nothing to
+// delete. On the overview it is 删除数据.
+TEST_F(DeptBudgetOfficeTables, DeleteActsOrIsGreyInTheDepartmentsTables)
+{
+    CBmYsDoc* table = OpenTable(QStringLiteral("201"));
+    ASSERT_TRUE(table);
+    CBmYsView* view = GridOf(table);
+    ASSERT_TRUE(view);
+    view->setFocus();
+    TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
+    uitest::PressEnter(view);
+    TypeRow(view, QStringLiteral("205"), {QStringLiteral("777")});
+    const QStringList remove{QStringLiteral("编辑(&E)"), QStringLiteral("删除(&D)")};
+    QAction* item = menutest::FindItem(frame->menuBar(), remove);
+    ASSERT_TRUE(item) << "编辑 › 删除(&D)";
+    EXPECT_EQ(item->text(), QStringLiteral("删除(&D)\tDelete"));
+    // The caret after 777: nothing follows it.
+    EXPECT_FALSE(menutest::State(frame->menuBar(), remove).first);
+    uitest::PressKey(view, Qt::Key_Home);
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), remove));
+    uitest::PressKey(view, Qt::Key_Tab);
+    EXPECT_EQ(table->m_rows.value(1).value(2), QStringLiteral("77"));
+    // The row of 205 chosen whole (Shift with the arrow keys) and removed.
+    for (int i = 0; i < 3; ++i) {
+        uitest::PressKey(view, Qt::Key_Backtab);
+    }
+    ASSERT_EQ(view->Cursor().nCurCol(), 0);
+    for (int i = 0; i < 12 && view->Cursor().nCurCol() < 3; ++i) {
+        uitest::PressKey(view, Qt::Key_Right, QString(), Qt::ShiftModifier);
+    }
+    ASSERT_EQ(view->Cursor().nCurCol(), 3);
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), remove));
+    QStringList keys;
+    for (int row = 0; row < table->GetRowCount(); ++row) {
+        keys << table->RowKey(row);
+    }
+    EXPECT_EQ(keys, QStringList{QStringLiteral("320101")});
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE));
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select DNO,bs0,bd0,bd1 From BmYs Where nFlag=235")),
+              QStringList{QStringLiteral("9201|320101|150000|50000")});
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+
+    // On the overview 删除 is 删除数据: 一乡's mark under 表1 chosen with the
+    // arrow keys, its data deleted after the question.
+    CBmYsDoc* overview = OpenOverview();
+    ASSERT_TRUE(overview);
+    CBmYsView* grid = GridOf(overview);
+    ASSERT_TRUE(grid);
+    lxtest::UiScript ui;
+    grid->setFocus();
+    EXPECT_FALSE(menutest::State(frame->menuBar(), remove).first);
+    for (int i = 0; i < overview->GetRowCount() && overview->m_rows.value(grid->Cursor().nCurRow()).value(0) != u"201"; ++i) {
+        uitest::PressKey(grid, Qt::Key_Down);
+    }
+    uitest::PressKey(grid, Qt::Key_Right);
+    uitest::PressKey(grid, Qt::Key_Right);
+    ASSERT_EQ(overview->m_rows.value(grid->Cursor().nCurRow()).mid(0, 3),
+              (QStringList{QStringLiteral("201"), QStringLiteral("一乡"), QStringLiteral("√")}));
+    ui.ExpectMessage(QStringLiteral("真的要删除这些数据吗？"), fw::IDYES);
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), remove));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From BmYs")), 0);
+}
+
+} // namespace

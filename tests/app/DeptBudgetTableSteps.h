@@ -1,0 +1,85 @@
+#pragma once
+// The treasury office designing a department budget table in its windows,
+// as the README's first steps do it: 部门预算表 opened once and closed, a
+// table added to it with 增加文档模板, and in its 文档属性 the title typed,
+// 取默认值 on the column and column-header pages, and the number columns it
+// shows checked with the space bar. And the department budget windows
+// opened from the budget tab.
+#include "budget/CBmYsDoc.h"
+#include "budget/CBmYsView.h"
+#include "forms/CLxPublicPage2.h"
+#include "forms/CLxPublicPage3.h"
+#include "forms/CLxPublicSheet.h"
+#include "resources/FormResource.h"
+#include "tests/app/FirstStepsDriver.h"
+#include "ui/CLxListCtrl.h"
+
+#include <QTabWidget>
+
+namespace firststeps {
+
+class DeptBudgetScenario : public Scenario {
+protected:
+    using Scenario::Scenario;
+
+    // The department budget document of the window in front.
+    CBmYsDoc* ActiveBudgetDocument()
+    {
+        fw::ChildFrame* child = frame->MDIGetActive();
+        return qobject_cast<CBmYsDoc*>(child ? child->GetActiveDocument() : nullptr);
+    }
+    static CBmYsView* GridOf(CBmYsDoc* doc)
+    {
+        return doc ? qobject_cast<CBmYsView*>(doc->Views().value(0)) : nullptr;
+    }
+    // 部门预算表, the overview, opened from the budget tab's list.
+    CBmYsDoc* OpenOverview()
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
+        RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        return ActiveBudgetDocument();
+    }
+
+    // The table titled so, showing the number columns 数值0 … 数值(shown − 1).
+    void AddDeptBudgetTable(const QString& title, int shown)
+    {
+        EXPECT_TRUE(OpenOverview());
+        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("增加文档模板(&A)"));
+        RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
+        ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
+        ui.ExpectDialog(0, [title, shown](QDialog& d) {
+            auto& sheet = dynamic_cast<CLxPublicSheet&>(d);
+            TypeOver(lxtest::Edit(sheet, IDC_PROPS_TITLE), title);
+            // The columns of a table and their header blocks: 取默认值 on each page.
+            for (QWidget* page : {static_cast<QWidget*>(sheet.Page2()), static_cast<QWidget*>(sheet.Page3())}) {
+                sheet.findChild<QTabWidget*>()->setCurrentWidget(page);
+                auto* list = page->findChild<CLxListCtrl*>();
+                lxtest::UiScript inner;
+                inner.ExpectPopupMenu(QStringLiteral("取默认值(De&f)"));
+                uitest::RightClick(list->CurrentView()->viewport(), QPoint(5, 5));
+                EXPECT_TRUE(inner.Done()) << inner.Messages().join(QLatin1Char('\n')).toStdString();
+                if (page != sheet.Page2()) {
+                    continue;
+                }
+                // The number columns from row 6 (数值0) on shown: each box checked with the space bar.
+                QAbstractItemView* rows = list->CurrentView();
+                rows->setFocus();
+                for (int n = 0; n < shown; ++n) {
+                    GoToRow(rows, QString::number(6 + n));
+                    EXPECT_EQ(rows->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("数值%1").arg(n));
+                    uitest::PressKey(rows, Qt::Key_Space, QStringLiteral(" "));
+                    EXPECT_TRUE(list->GetCheck(5 + n));
+                }
+            }
+            lxtest::Click(sheet, fw::IDOK);
+        });
+        RightClickList(SelectForm(12, QStringLiteral("复件_部门预算表")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+};
+
+} // namespace firststeps
