@@ -3,9 +3,13 @@
 // it: never cut at a count of characters, never dropped key by key. Each
 // field is reached from the program's menus and typed with keys; a refused
 // date says the form it wants.
+#include "core/NumberFormat.h"
 #include "fiscal/DimItemEditDialog.h"
 #include "fiscal/DimItemListDialog.h"
+#include "ledger/AccountEditDialog.h"
+#include "ledger/AccountListDialog.h"
 #include "platform/fw/FrameworkIds.h"
+#include "resources/Resource.h"
 #include "tests/app/FirstStepsDriver.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
@@ -126,6 +130,45 @@ TEST_F(TreasuryTextLimits, AnItemNameIsRefusedWithTheBytesItTakes)
     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,Na From PRG Where KNO Like '91*' Order By KNO")),
               (QStringList{QStringLiteral("91|本级"), QStringLiteral("9101|") + QString(20, QChar(0x540D))}));
+}
+
+// 设置 › 年初科目余额: seventeen nines typed as an opening amount are refused
+// whole, once, the field back at what it held and the keys typed after the
+// refusal not taken. The amount that fits is stored.
+TEST_F(TreasuryTextLimits, AnOpeningAmountTooLargeIsRefusedWholeNeverCutToItsFirstDigits)
+{
+    Year()->Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,DL,DLF,DLW) Values('101','现金',1,'0','0','0',1,0)"));
+    lxtest::UiScript ui;
+    ui.ExpectDialog(AccountListDialog::IDD, [&](QDialog& d) {
+        auto& list = static_cast<AccountListDialog&>(d);
+        ui.ExpectDialog(AccountEditDialog::IDD, [&](QDialog& e) {
+            QLineEdit* amount = lxtest::Edit(e, AccountEditDialog::IDC_AMOUNT);
+            ASSERT_TRUE(amount->isEnabled());
+            TypeOver(amount, QStringLiteral("12"));
+            lxtest::Click(e, fw::IDOK);
+        });
+        GoToRow(list.CodeList().CurrentView(), QStringLiteral("101"));
+        uitest::PressEnter(list.CodeList().CurrentView());
+        ui.ExpectDialog(AccountEditDialog::IDD, [&](QDialog& e) {
+            QLineEdit* amount = lxtest::Edit(e, AccountEditDialog::IDC_AMOUNT);
+            const QString held = amount->text();
+            amount->setFocus();
+            uitest::PressKey(amount, Qt::Key_A, QString(), Qt::ControlModifier);
+            ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+            const qsizetype shown = ui.Messages().size();
+            uitest::Type(amount, QString(17, QLatin1Char('9')));
+            EXPECT_EQ(ui.Messages().size(), shown + 1);
+            EXPECT_EQ(amount->text(), held);
+            lxtest::Click(e, fw::IDOK);
+        });
+        uitest::PressEnter(list.CodeList().CurrentView());
+        uitest::PressKey(&d, Qt::Key_Escape);
+    });
+    ShowModule(1);
+    ASSERT_TRUE(ChooseCommand(ID_OPENING_BALANCES));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,MY From P0 Where KNO='101'")),
+              QStringList{QStringLiteral("101|12")});
 }
 
 } // namespace
