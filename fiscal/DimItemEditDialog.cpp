@@ -202,29 +202,22 @@ bool DimItemEditDialog::OnInitDialog()
 
     m_parentLabel->setText(m_parentCode);
     const QString prefix = groupDigit + m_parentCode;
-    // The code and the texts are taken as typed: a code that is no number of
-    // the level's length is refused at OK with the length it wants, a text
-    // its column cannot hold with the limit; nothing is cut or dropped.
+    // The code and the texts are taken as typed, never cut or dropped: a
+    // code that is no number of the level's length is refused at OK with the
+    // length it wants, a name or unit longer than the item's rules by the
+    // item's check, which names the limit.
     m_code->setText(m_item.KNO.mid(prefix.size()));
-    QList<FieldRule> rules;
-    m_item.GetColumnDefs(rules);
-    const TableDeclaration& table = DimensionItemTable().Declaration();
-    const auto limit = [&](int rule, const char* column) {
-        const int width = table.ColumnWidth(QLatin1String(column));
-        return rule < rules.size() && rules[rule].limit1 > 0 ? std::min(rules[rule].limit1, width) : width;
-    };
     m_name->SetFilter(QStringLiteral("MDBSTRING"));
-    fw::LimitToColumn(*m_name, limit(1, "Na"), QStringLiteral("名称"));
     m_name->setText(m_item.NA.trimmed());
     m_unit->SetFilter(QStringLiteral("MDBSTRING"));
-    fw::LimitToColumn(*m_unit, limit(2, "UN"), QStringLiteral("单位"));
     m_unit->setText(m_item.UN.trimmed());
     if (m_group == 9) {
         m_path->SetFilter(QStringLiteral("STRING NOT |[]'\";*?<>"));
     } else if (!inputType.isEmpty()) {
         m_path->SetFilter(inputType);
     }
-    fw::LimitToColumn(*m_path, limit(3, "Path"), caption);
+    // The path's column is narrower than the item's rule for it.
+    fw::LimitToColumn(*m_path, DimensionItemTable().Declaration().ColumnWidth(QStringLiteral("Path")), caption);
     m_path->setText(m_item.Path.trimmed());
     if (m_hasPath) {
         for (QWidget* w : m_pathRow) {

@@ -99,8 +99,9 @@ TEST_F(TreasuryTextLimits, TheBankAccountEditorRefusesWhatItsColumnsCannotHoldAn
     EXPECT_TRUE(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO From YsBank")).isEmpty());
 }
 
-// 设置 › 子目: a name of more bytes than an item's name takes is refused
-// with the limit, whether it fits the field's old cut or not.
+// 设置 › 子目: a name of more bytes than an item's name takes is taken as
+// typed and refused by the item's check, which says the limit after its own
+// words, whether the name would have fitted the field's old cut or not.
 TEST_F(TreasuryTextLimits, AnItemNameIsRefusedWithTheBytesItTakes)
 {
     const struct {
@@ -119,7 +120,10 @@ TEST_F(TreasuryTextLimits, AnItemNameIsRefusedWithTheBytesItTakes)
                 EXPECT_EQ(lxtest::Edit(e, DimItemEditDialog::IDC_NAME)->text(), c.name);
                 uitest::PressKey(&e, Qt::Key_Escape);
             });
-            ui.ExpectMessage(QStringLiteral("名称太长：最多40个字节（一个汉字占两个），现在有%1个！").arg(c.bytes), fw::IDOK);
+            ui.ExpectMessage(QStringLiteral("科目名称 ：“%1”不合适！最多40个字节（一个汉字占两个），现在有%2个。")
+                                 .arg(c.name)
+                                 .arg(c.bytes),
+                             fw::IDOK);
             lxtest::Click(d, DimItemListDialog::IDC_NEW);
         }
         // Twenty go in.
