@@ -86,7 +86,6 @@ BalanceQueryDialog::BalanceQueryDialog(int accounts, CDaoDatabase* db, const QSt
     m_account = new CFilterEdit(this);
     fw::SetControlId(m_account, IDC_ACCOUNT);
     m_account->SetFilter(QStringLiteral("CLASSNOSTRING"), 25);
-    m_account->setMaxLength(25);
     QPushButton* browse = MakeButton(IDC_BROWSE, QStringLiteral("浏览..."));
 
     auto* scopeBox = new QGroupBox(QStringLiteral("子科目"), this);
@@ -147,7 +146,6 @@ QLineEdit* BalanceQueryDialog::AddDateEdit(int id, int length)
 {
     auto* edit = new QLineEdit(this);
     fw::SetControlId(edit, id);
-    edit->setMaxLength(length);
     edit->setMaximumWidth(length == 4 ? 60 : 36);
     return edit;
 }

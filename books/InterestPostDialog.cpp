@@ -3,6 +3,7 @@
 #include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "platform/fw/App.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
 #include "ui/CFilterEdit.h"
@@ -18,11 +19,12 @@ namespace {
 
 constexpr int kSummaryLength = 40;
 
-QLineEdit* NumberEdit(int id, int length, QWidget* parent)
+// A part of the date: more digits, or letters, are refused at 确认, not cut.
+QLineEdit* NumberEdit(int id, int length, const QString& caption, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
     fw::SetControlId(edit, id);
-    edit->setMaxLength(length);
+    fw::LimitToDigits(*edit, length, caption);
     edit->setMaximumWidth(length == 4 ? 60 : 36);
     return edit;
 }
@@ -44,9 +46,10 @@ InterestPostDialog::InterestPostDialog(CDaoDatabase* db, const QString& defaultD
     const struct {
         int id, length;
         const char* unit;
-    } parts[] = {{IDC_YEAR, 4, "年"}, {IDC_MONTH, 2, "月"}, {IDC_DAY, 2, "日"}};
+        const char* caption;
+    } parts[] = {{IDC_YEAR, 4, "年", "记账日期的年度"}, {IDC_MONTH, 2, "月", "记账日期的月份"}, {IDC_DAY, 2, "日", "记账日期的日"}};
     for (const auto& p : parts) {
-        QLineEdit* edit = NumberEdit(p.id, p.length, this);
+        QLineEdit* edit = NumberEdit(p.id, p.length, QString::fromUtf8(p.caption), this);
         connect(edit, &QLineEdit::textChanged, this, [this] { UpdateConfirm(); });
         dateRow->addWidget(edit);
         dateRow->addWidget(new QLabel(QString::fromUtf8(p.unit), this));
@@ -56,7 +59,8 @@ InterestPostDialog::InterestPostDialog(CDaoDatabase* db, const QString& defaultD
     grid->addWidget(new QLabel(QStringLiteral("摘    要:"), this), 1, 0);
     auto* summary = new CFilterEdit(this);
     fw::SetControlId(summary, IDC_SUMMARY);
-    summary->setMaxLength(kSummaryLength);
+    // Kept in the journal's summary column: a longer one is refused at 确认.
+    fw::LimitToColumn(*summary, kSummaryLength, QStringLiteral("摘要"));
     connect(summary, &QLineEdit::textChanged, this, [this] { UpdateConfirm(); });
     grid->addWidget(summary, 1, 1);
 

@@ -45,7 +45,6 @@ CFilterEdit* DateEdit(int id, int length, QWidget* parent)
     auto* edit = new CFilterEdit(parent);
     fw::SetControlId(edit, id);
     edit->SetFilter(QStringLiteral("STRING DIGIT"), length);
-    edit->setMaxLength(length);
     edit->setMaximumWidth(length == 4 ? 60 : 36);
     return edit;
 }

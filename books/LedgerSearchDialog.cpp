@@ -84,10 +84,8 @@ LedgerSearchDialog::LedgerSearchDialog(CLxDoc* doc, bool accounts, CDaoDatabase*
     m_secondEdit->SetFilter(QStringLiteral("STRING 0123456789.-"));
     m_startEdit = new QLineEdit(this);
     fw::SetControlId(m_startEdit, IDC_START_MONTH);
-    m_startEdit->setMaxLength(2);
     m_endEdit = new QLineEdit(this);
     fw::SetControlId(m_endEdit, IDC_END_MONTH);
-    m_endEdit->setMaxLength(2);
     m_yearLabel = new QLabel(this);
     fw::SetControlId(m_yearLabel, IDC_YEAR);
     m_debitButton = new QRadioButton(QStringLiteral("借方"), this);

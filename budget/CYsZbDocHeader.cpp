@@ -7,7 +7,9 @@
 void CYsZbDoc::TakeHeaderEntries(const HeaderEntries& e)
 {
     header.DH = e.number;
-    header.Mry = e.summary.left(kSummaryLimit);
+    // The summary and the title are taken whole: the save refuses what their
+    // columns cannot hold.
+    header.Mry = e.summary;
     if (e.wordNumber) {
         numberText = *e.wordNumber;
     }
@@ -15,7 +17,7 @@ void CYsZbDoc::TakeHeaderEntries(const HeaderEntries& e)
         header.TXT = GbkLeft(*e.body, kBodyLimit);
     }
     if (e.title) {
-        header.TP = GbkLeft(*e.title, kTitleLimit);
+        header.TP = *e.title;
     }
     if (e.note) {
         header.NT = GbkLeft(*e.note, kNoteLimit);

@@ -10,6 +10,7 @@
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/TreasurySettings.h"
+#include "platform/fw/FieldLimits.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
@@ -20,6 +21,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -79,6 +81,13 @@ bool CYsZbDoc::ValidateHeader()
     for (QChar c : QStringLiteral("|[]'")) {
         if (header.Mry.contains(c)) {
             return Refuse(QStringLiteral("摘要中有禁用字！"));
+        }
+    }
+    // The summary and the title are kept whole or refused, never cut.
+    for (const auto& [caption, text, width] : {std::tuple{QStringLiteral("摘要"), header.Mry, int(kSummaryLimit)},
+                                               std::tuple{QStringLiteral("文件标题"), header.TP, int(kTitleLimit)}}) {
+        if (const QString fault = fw::ColumnFaultText(caption, text, width); !fault.isEmpty()) {
+            return Refuse(fault);
         }
     }
     if (header.DH.isEmpty()) {

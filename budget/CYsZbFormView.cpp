@@ -213,7 +213,6 @@ void CYsZbFormView::OnInitialUpdate()
     m_number->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 5);
     doc->NumberNewDocument();
     m_summary->Init(12, 10 * m_dialogId + 1, doc->m_pDatabase, QStringLiteral("'|[]\\"));
-    m_summary->lineEdit()->setMaxLength(kSummaryLimit);
     if (m_yearLabel) {
         IndicatorDocPrintSettings settings;
         settings.Load(doc->m_pDatabase);
@@ -249,7 +248,7 @@ void CYsZbFormView::InitNumberControls()
 
 void CYsZbFormView::InitExpenditureControls()
 {
-    m_title->SetFilter(QStringLiteral("MDBSTRING"), kTitleLimit);
+    m_title->SetFilter(QStringLiteral("MDBSTRING"));
     LimitPlainText(m_note, kNoteLimit);
 }
 

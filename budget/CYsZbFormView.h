@@ -50,9 +50,7 @@ public:
     };
     // Text limits of the notice texts (GBK bytes).
     static constexpr int kBodyLimit = CYsZbDoc::kBodyLimit;
-    static constexpr int kTitleLimit = CYsZbDoc::kTitleLimit;
     static constexpr int kNoteLimit = CYsZbDoc::kNoteLimit;
-    static constexpr int kSummaryLimit = CYsZbDoc::kSummaryLimit;
 
     explicit CYsZbFormView(int dialogId);
     ~CYsZbFormView() override;

@@ -13,6 +13,8 @@
 #include "core/TableDeclaration.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "platform/GbkText.h"
+#include "platform/fw/FieldLimits.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -63,6 +65,25 @@ void FieldRule::Set(const QString& labelText, const QString& ruleText, int first
     limit1 = first;
     limit2 = second;
     mayBeEmpty = empty;
+}
+
+int FieldRule::MostBytes() const
+{
+    const QString type = rule.trimmed();
+    if (type.startsWith(u"CLASSNOSTRING")) {
+        return std::max(0, limit2);
+    }
+    if (type.startsWith(u"STRING") || type.startsWith(u"MDBSTRING")) {
+        return std::max(0, limit1);
+    }
+    return 0;
+}
+
+QString FieldRule::LengthWanted() const
+{
+    const int most = MostBytes();
+    const int length = GbkLength(value);
+    return most > 0 && length > most ? fw::ByteLimitText(most, length) + QStringLiteral("。") : QString();
 }
 
 // ---- FieldLayout ----------------------------------------------------------------
@@ -891,7 +912,7 @@ bool CLxData::Validate()
             return false;
         }
         if (!ValidateByType(rule.value, QString(), 0, rule.rule, rule.limit1, rule.limit2) || !ValidateField(rule)) {
-            Refuse(rule.label + QStringLiteral(" ：") + Quoted(rule.value) + QStringLiteral("不合适！"));
+            Refuse(rule.label + QStringLiteral(" ：") + Quoted(rule.value) + QStringLiteral("不合适！") + rule.LengthWanted());
             return false;
         }
     }

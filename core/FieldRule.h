@@ -15,4 +15,11 @@ struct FieldRule {
     int limit2 = 0;
 
     void Set(const QString& label, const QString& rule, int limit1, int limit2, bool mayBeEmpty);
+    // The GBK bytes a text rule holds at most: limit1 of a "STRING" or
+    // "MDBSTRING" rule, limit2 of a "CLASSNOSTRING" one; 0 for none.
+    int MostBytes() const;
+    // What a refusal of the value adds after its own words when the value
+    // is longer than the rule holds: "最多N个字节（一个汉字占两个），现在有M个。";
+    // empty otherwise.
+    QString LengthWanted() const;
 };

@@ -77,6 +77,12 @@ int TableDeclaration::ColumnIndex(const QString& name) const
     return -1;
 }
 
+int TableDeclaration::ColumnWidth(const QString& name) const
+{
+    const int i = ColumnIndex(name);
+    return i < 0 ? 0 : m_columns[i].width;
+}
+
 QString TableDeclaration::CreateTableSql() const
 {
     QStringList defs;

@@ -108,6 +108,8 @@ public:
     const QStringList& Key() const { return m_key; }
     // The position of the column (names compare without regard to case); -1 when none.
     int ColumnIndex(const QString& name) const;
+    // The width in GBK bytes of the named Char column; 0 when there is none.
+    int ColumnWidth(const QString& name) const;
 
     // "CREATE TABLE name(col TYPE,…)" and one "CREATE INDEX x ON name(cols)" per index.
     QString CreateTableSql() const;

@@ -291,7 +291,7 @@ bool CCkKm::Validate(UserMessage* why) const
         } else if ((!rule.value.isEmpty() &&
                     !ValidateByType(rule.value, QString(), 0, rule.rule, rule.limit1, rule.limit2)) ||
                    !CheckFieldValue(rule)) {
-            message = rule.label + QStringLiteral(" ：“") + rule.value + QStringLiteral("”不合适！");
+            message = rule.label + QStringLiteral(" ：“") + rule.value + QStringLiteral("”不合适！") + rule.LengthWanted();
         }
         if (!message.isEmpty()) {
             if (why) {

@@ -1,6 +1,7 @@
 #include "fiscal/DimGroupDialog.h"
 
 #include "fiscal/CCkKm.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 
@@ -25,7 +26,9 @@ DimGroupDialog::DimGroupDialog(int group, CDaoDatabase* db, QWidget* parent)
     fw::SetControlId(m_number, IDC_GROUP_NUMBER);
     m_nameEdit = new CFilterEdit(this);
     fw::SetControlId(m_nameEdit, IDC_GROUP_NAME);
-    m_nameEdit->SetFilter(QStringLiteral("MDBSTRING"), kNameBytes);
+    // Taken as typed; OK refuses a name of more bytes than it takes, with the limit.
+    m_nameEdit->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*m_nameEdit, kNameBytes, QStringLiteral("名称"));
     m_quantity = new QCheckBox(this);
     fw::SetControlId(m_quantity, IDC_GROUP_QUANTITY);
     QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("&S.确认"));

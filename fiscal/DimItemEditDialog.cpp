@@ -6,7 +6,9 @@
 #include "fiscal/DimItemModule.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
+#include "ledger/DimensionItemRow.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/FieldLimits.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -200,22 +202,22 @@ bool DimItemEditDialog::OnInitDialog()
 
     m_parentLabel->setText(m_parentCode);
     const QString prefix = groupDigit + m_parentCode;
-    // A code longer than the level's is refused at OK with a word, not cut
-    // while typed: the field takes as many digits as the group's deepest code.
-    m_code->SetFilter(QStringLiteral("STRING DIGIT"),
-                      std::max(m_levelLength, m_configuration.Levels().CodeLength(m_group, 5) - int(m_parentCode.size())));
+    // The code and the texts are taken as typed, never cut or dropped: a
+    // code that is no number of the level's length is refused at OK with the
+    // length it wants, a name or unit longer than the item's rules by the
+    // item's check, which names the limit.
     m_code->setText(m_item.KNO.mid(prefix.size()));
-    m_name->SetFilter(QStringLiteral("MDBSTRING"), 60);
+    m_name->SetFilter(QStringLiteral("MDBSTRING"));
     m_name->setText(m_item.NA.trimmed());
-    m_unit->SetFilter(QStringLiteral("MDBSTRING"), 10);
+    m_unit->SetFilter(QStringLiteral("MDBSTRING"));
     m_unit->setText(m_item.UN.trimmed());
     if (m_group == 9) {
-        m_path->SetFilter(QStringLiteral("STRING NOT |[]'\";*?<>"), 260);
+        m_path->SetFilter(QStringLiteral("STRING NOT |[]'\";*?<>"));
     } else if (!inputType.isEmpty()) {
-        m_path->SetFilter(inputType, 260);
-    } else {
-        m_path->setMaxLength(260);
+        m_path->SetFilter(inputType);
     }
+    // The path's column is narrower than the item's rule for it.
+    fw::LimitToColumn(*m_path, DimensionItemTable().Declaration().ColumnWidth(QStringLiteral("Path")), caption);
     m_path->setText(m_item.Path.trimmed());
     if (m_hasPath) {
         for (QWidget* w : m_pathRow) {
@@ -339,17 +341,20 @@ bool DimItemEditDialog::ValidateOK()
         return false;
     }
     QString segment = m_code->text().trimmed();
-    // More digits than the level has are refused, never cut to its last ones.
-    const bool tooLong = m_levelLength > 0 && segment.size() > m_levelLength;
+    // Letters, or more digits than the level has, are refused with the
+    // length it wants, never cut to its last digits or dropped unseen.
+    const bool wantsLength = m_levelLength > 0 && (segment.isEmpty() ||
+                                                   fw::CheckCodeDigits(segment, m_levelLength) != fw::CodeFault::None);
     bool numeric = IsAllDigits(segment) && !segment.isEmpty();
     const int value = numeric ? segment.toInt(&numeric) : 0;
     if (numeric) {
         ZeroPadNumber(value, segment, m_levelLength, true);
     }
-    if (!numeric || tooLong || m_levelLength <= 0 || segment.size() != m_levelLength || value < 1) {
+    if (!numeric || wantsLength || m_levelLength <= 0 || segment.size() != m_levelLength || value < 1) {
         QString text = QStringLiteral("代码不合适!");
-        if (tooLong) {
-            // The whole code typed where only this level's part goes.
+        if (wantsLength) {
+            // What the level takes: a whole code typed where only this
+            // level's part goes is the usual slip.
             text += m_parentCode.isEmpty()
                 ? QStringLiteral("\n\n这一级的代码是%1位数字，如%2。").arg(m_levelLength).arg(QStringLiteral("1").rightJustified(m_levelLength, QLatin1Char('0')))
                 : QStringLiteral("\n\n这一级的代码是%1位数字，接在上级代码%2之后，如%3。")

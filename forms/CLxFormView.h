@@ -207,6 +207,10 @@ public:
     QString sCellType;   // of the cell last read for editing
     int nCellLimit1 = 0;
     int nCellLimit2 = 0;
+    // An amount too large was just refused in the current cell: the keys that
+    // follow it, typed while its message stood, are not typed into the cell
+    // until the user moves, deletes or leaves it.
+    bool bAmountRefused = false;
     int nMouseState = 0;  // 0 idle, 1 selecting, 2 dragging a boundary
     int nFlag = 0;  // template number of the form's print settings
     double dScaleX = 0.7085;

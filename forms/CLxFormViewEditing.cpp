@@ -258,6 +258,7 @@ void CLxFormView::SetCurrentCell(int row, int col, int pos, const QString& area,
     const bool cellChanged = !m_cursor.IsCurrent(row, col, area);
     const bool hadMultiSelection = HasMultiCellSelection();
     if (cellChanged) {
+        bAmountRefused = false;
         const int curRow = m_cursor.nCurRow();
         const int curCol = m_cursor.nCurCol();
         const QString curArea = m_cursor.szCurArea();
@@ -462,7 +463,7 @@ void CLxFormView::TypeText(const QString& typedText)
             return;
         }
     }
-    if (typed.isEmpty()) {
+    if (typed.isEmpty() || bAmountRefused) {
         return;
     }
     if (HasMultiCellSelection()) {
@@ -493,9 +494,17 @@ void CLxFormView::TypeText(const QString& typedText)
     const int caret = SnapToCharacter(before.sText, cur.nCaretPos());
     QString why;
     if (!ValidateByType(typed, before.sText, caret, type, limit1, limit2, &why)) {
-        // Only an amount too large to keep is worth a word; the rest is just not typed.
+        // Only an amount too large to keep is worth a word; the rest is just
+        // not typed. That amount is refused whole: the cell goes back to what
+        // it held when it was entered, so that no amount cut to the digits
+        // typed before the refusal is left standing in it.
         if (!why.isEmpty()) {
             fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
+            const QString held = cur.sLoadedText();
+            if (before.sText != held) {
+                EditCurrentText(held, GbkLength(held), before);
+            }
+            bAmountRefused = true;
         }
         return;
     }
@@ -506,6 +515,7 @@ void CLxFormView::TypeText(const QString& typedText)
 
 void CLxFormView::DeleteChar(bool beforeCaret)
 {
+    bAmountRefused = false;
     if (!bEditable || !CanEditCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea())) {
         return;
     }
@@ -744,6 +754,9 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    if (ctrl || (event->modifiers() & Qt::AltModifier) || event->text().isEmpty() || event->text().front() < u' ') {
+        bAmountRefused = false;
+    }
     const QString text = QStringLiteral("TEXT");
     int pos = cur.nCaretPos();
     switch (event->key()) {

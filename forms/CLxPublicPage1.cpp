@@ -36,9 +36,6 @@ CLxPublicPage1::CLxPublicPage1(CLxDoc* doc, FormDefinition* def, QWidget* parent
     m_topRows = std::make_unique<SpinBuddy>(this, IDC_PROPS_TOP_ROWS, IDC_PROPS_TOP_ROWS_SPIN);
     m_pageSum = new QCheckBox(QStringLiteral("打印输出时单页求和"), this);
     fw::SetControlId(m_pageSum, IDC_PROPS_PAGE_SUM);
-    // The tab that marks per-page sums is stored in the title's column.
-    connect(m_pageSum, &QCheckBox::toggled, this,
-            [this](bool on) { m_title->SetFilter(kTitleFilter, MostTitleBytes(on)); });
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("标题名称："), this), 0, 0);
@@ -60,8 +57,9 @@ CLxPublicPage1::~CLxPublicPage1() = default;
 
 void CLxPublicPage1::OnInitDialog()
 {
-    m_title->SetFilter(kTitleFilter, MostTitleBytes(m_def->m_nPageSum != 0));
-    m_title->setMaxLength(FormDefinition::kMostTitleBytes);
+    // The title is taken as typed: the sheet's OK refuses one its column
+    // cannot hold beside the per-page-sum tab, with the limit.
+    m_title->SetFilter(kTitleFilter);
     m_topRows->SetRange(1, 10);
     m_topRows->SetPos(m_def->nTopNum);
     m_formNumber->setEnabled(m_doc && m_doc->m_formEntry.nUserForm != 0);
@@ -97,7 +95,7 @@ bool CLxPublicPage1::DoDataExchange(bool save)
         m_formNumber->setFocus();
         return false;
     }
-    m_def->sFna = m_title->text().left(FormDefinition::kMostTitleBytes);
+    m_def->sFna = m_title->text();
     m_def->nForm = number;
     if (m_topRows->InRange()) {
         m_def->nTopNum = m_topRows->Value();

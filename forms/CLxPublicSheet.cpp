@@ -12,7 +12,7 @@
 #include "forms/CLxPublicPage4.h"
 #include "forms/CLxTemplateList.h"
 #include "forms/FormEntry.h"
-#include "platform/GbkText.h"
+#include "platform/fw/FieldLimits.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -176,8 +176,8 @@ void CLxPublicSheet::OnOK()
     // A title that fitted before per-page sums were ticked no longer does
     // with the tab in front: refused here rather than by the engine.
     const int mostTitle = CLxPublicPage1::MostTitleBytes(m_working.m_nPageSum != 0);
-    if (GbkLength(m_working.sFna) > mostTitle) {
-        fw::AfxMessageBox(QStringLiteral("请输入不超过 %1 个字符。").arg(mostTitle), fw::MB_ICONEXCLAMATION);
+    if (const QString fault = fw::ColumnFaultText(QStringLiteral("标题名称"), m_working.sFna, mostTitle); !fault.isEmpty()) {
+        fw::AfxMessageBox(fault, fw::MB_ICONEXCLAMATION);
         m_tabs->setCurrentIndex(0);
         m_page1->FocusTitle();
         return;

@@ -1,6 +1,7 @@
 #include "forms/CardPrintSetupDialog.h"
 
 #include "core/FileToolText.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
@@ -26,11 +27,11 @@ CardPrintSetupDialog::CardPrintSetupDialog(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("列表视图打印页面设置"));
 
-    auto numberEdit = [this](int id) {
+    // Numbers of at most five digits: more are refused at 确认, not cut.
+    auto numberEdit = [this](int id, const QString& caption) {
         auto* edit = new CFilterEdit(this);
         fw::SetControlId(edit, id);
-        edit->SetFilter(QStringLiteral("STRING DIGIT"));
-        edit->setMaxLength(5);
+        fw::LimitToDigits(*edit, 5, caption);
         return edit;
     };
     auto label = [this](const QString& text, QWidget* buddy) {
@@ -46,8 +47,8 @@ CardPrintSetupDialog::CardPrintSetupDialog(QWidget* parent)
     QPushButton* titleFont = MakeButton(IDC_TITLE_FONT, QStringLiteral("&B.标题字体"));
     QPushButton* bodyFont = MakeButton(IDC_BODY_FONT, QStringLiteral("&W.正文字体"));
     m_page = new PaperMarginsPanel(QStringLiteral("&P.纸张："), 5, this);
-    m_screenWidth = numberEdit(IDC_SCREEN_WIDTH);
-    m_screenHeight = numberEdit(IDC_SCREEN_HEIGHT);
+    m_screenWidth = numberEdit(IDC_SCREEN_WIDTH, QStringLiteral("屏幕宽度"));
+    m_screenHeight = numberEdit(IDC_SCREEN_HEIGHT, QStringLiteral("屏幕高度"));
     QPushButton* save = MakeButton(IDC_SAVE, QStringLiteral("&S.确认"));
     QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
 
@@ -127,6 +128,9 @@ void CardPrintSetupDialog::OnFont(bool title)
 
 void CardPrintSetupDialog::OnSave()
 {
+    if (!fw::FieldsFitTheirColumns(*this)) {
+        return;
+    }
     CardListPrintSettings s = m_settings;
     s.m_title = m_title->text();
     s.m_screenWidth = TextToInt(m_screenWidth->text(), 0);

@@ -5,6 +5,7 @@
 #include "forms/FormDefinition.h"
 #include "forms/FormHeaderBlock.h"
 #include "forms/SpinBuddy.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/FormResource.h"
 #include "ui/CFilterEdit.h"
@@ -137,8 +138,9 @@ int ColumnCellBlockDialog::DoModal()
 bool ColumnCellBlockDialog::OnInitDialog()
 {
     PlacementDialog::OnInitDialog();
-    m_textEdit->SetFilter(kTextFilter, kMostTextChars);
-    m_textEdit->setMaxLength(kMostTextChars);
+    // Taken as typed; OK refuses a name the block cannot hold, with the limit.
+    m_textEdit->SetFilter(kTextFilter);
+    fw::LimitToColumn(*m_textEdit, kMostTextChars, QStringLiteral("栏名"));
     const int columns = m_def->GetShownCount();
     const int rows = m_def->nTopNum;
     if (m_add) {

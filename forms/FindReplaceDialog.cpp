@@ -3,6 +3,7 @@
 #include "core/DbTransaction.h"
 #include "core/ParamRec.h"
 #include "forms/CSecondView.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -39,6 +40,10 @@ FindReplaceDialog::FindReplaceDialog(CSecondView* view, int findOnly, QWidget* p
     }
     fw::SetControlId(m_findCombo, IDC_FIND);
     fw::SetControlId(m_replaceCombo, IDC_REPLACE);
+    // What is looked for is kept in the history's column: a longer text is
+    // refused at OK with the limit, not cut.
+    fw::LimitToColumn(*m_findCombo, kMaxTyped, QStringLiteral("查找目标"));
+    fw::LimitToColumn(*m_replaceCombo, kMaxTyped, QStringLiteral("替换成"));
     fw::SetControlId(m_replaceLabel, IDC_REPLACE_LABEL);
     findLabel->setBuddy(m_findCombo);
     m_replaceLabel->setBuddy(m_replaceCombo);
@@ -111,7 +116,6 @@ void FindReplaceDialog::DoDataExchange(bool save)
 void FindReplaceDialog::LoadHistory(int list, const QString& initial, QComboBox* combo)
 {
     combo->clear();
-    combo->lineEdit()->setMaxLength(kMaxTyped);
     QList<ParamRec> rows;
     try {
         ParamRec param(Database());

@@ -6,6 +6,7 @@
 #include "forms/FormDefinition.h"
 #include "forms/FormNote.h"
 #include "forms/SpinBuddy.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/FormResource.h"
 #include "ui/CFilterEdit.h"
@@ -105,10 +106,12 @@ HeadTailFieldDialog::~HeadTailFieldDialog() = default;
 bool HeadTailFieldDialog::OnInitDialog()
 {
     PlacementDialog::OnInitDialog();
-    m_prompt->SetFilter(kTextFilter, kMostPromptBytes);
-    m_prompt->setMaxLength(kMostPromptBytes);
-    m_content->SetFilter(kTextFilter, kMostTextChars);
-    m_content->setMaxLength(kMostTextChars);
+    // Taken as typed; OK refuses what the field's stored text cannot hold,
+    // with the limit.
+    m_prompt->SetFilter(kTextFilter);
+    fw::LimitToColumn(*m_prompt, kMostPromptBytes, QStringLiteral("字域提示"));
+    m_content->SetFilter(kTextFilter);
+    fw::LimitToColumn(*m_content, kMostTextChars, QStringLiteral("显示内容"));
     m_line->SetRange(1, kMostLines);
     m_position->SetRange(0, 100);
 

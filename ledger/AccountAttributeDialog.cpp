@@ -1,6 +1,7 @@
 #include "ledger/AccountAttributeDialog.h"
 
 #include "platform/GbkText.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 
@@ -79,7 +80,9 @@ bool AccountAttributeDialog::OnInitDialog()
 {
     CLxDlg::OnInitDialog();
     setWindowTitle(QStringLiteral("账户属性设置、修改"));
-    m_unit->SetFilter(QStringLiteral("STRING NOT |[]'\""), 10);
+    // Taken as typed; OK refuses a unit its column cannot hold, with the limit.
+    m_unit->SetFilter(QStringLiteral("STRING NOT |[]'\""));
+    fw::LimitToColumn(*m_unit, 10, QStringLiteral("数量单位"));
     m_width->setRange(0, 50);
     m_start = m_accounts.LoadAttributes(m_level, m_codes);
     m_currencyList->addItems(m_start.currencies);

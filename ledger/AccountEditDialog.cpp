@@ -2,6 +2,7 @@
 
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 
@@ -106,7 +107,10 @@ AccountEditDialog::~AccountEditDialog() = default;
 
 bool AccountEditDialog::OnInitDialog()
 {
-    m_nameEdit->SetFilter(QStringLiteral("MDBSTRING"), 30);
+    // The name and the code are taken as typed and refused at OK when their
+    // columns cannot hold them, with the limit in the message.
+    m_nameEdit->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*m_nameEdit, CZwSubt::kNameBytes, QStringLiteral("账户名称"));
     m_amountEdit->SetFilter(QStringLiteral("NUMBER"), 16, 2);
     m_priceEdit->SetFilter(QStringLiteral("NUMBER"), 16, 6);
     m_quantityEdit->SetFilter(QStringLiteral("NUMBER"), 16, 4);
@@ -126,7 +130,7 @@ bool AccountEditDialog::OnInitDialog()
         m_formerName = account.Name();
         m_codeText = m_formerCode.mid(m_prefix.size());
     }
-    m_codeEdit->SetFilter(QStringLiteral("STRING DIGIT"), m_maxOwnLength);
+    fw::LimitToDigits(*m_codeEdit, m_maxOwnLength, QStringLiteral("账户代码"));
     m_layout = m_accounts.OpeningFields(m_prefix, m_formerCode, m_isNew, m_openingMode);
 
     // A new account starts without a balance: the account selected in the

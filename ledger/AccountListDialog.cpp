@@ -102,8 +102,8 @@ AccountListDialog::AccountListDialog(CDaoDatabase* db, const AccountListOptions&
     m_lastMonthEdit = new QLineEdit(m_currentRow);
     fw::SetControlId(m_firstMonthEdit, IDC_FIRST_MONTH);
     fw::SetControlId(m_lastMonthEdit, IDC_LAST_MONTH);
+    // A month typed too long is refused by the month check, not cut.
     for (QLineEdit* e : {m_firstMonthEdit, m_lastMonthEdit}) {
-        e->setMaxLength(2);
         e->setFixedWidth(40);
     }
     m_queryRow = new QWidget(m_currentRow);

@@ -234,8 +234,12 @@ QString AccountMaintenance::SuggestCode(const QString& prefix, int maxOwnLength)
                                    below.Params());
         }
     }
-    const QString suggestion = FormatString("%d", int(highest) + 1);
-    return suggestion.size() > maxOwnLength ? QString(std::max(0, maxOwnLength), QLatin1Char('9')) : suggestion;
+    // Beyond the integers a double counts exactly the next code is not
+    // known: the run of nines stands in, as for a code too long.
+    const double next = std::floor(highest) + 1;
+    const QString suggestion = next < 1e15 ? QString::number(static_cast<qint64>(next)) : QString();
+    return suggestion.isEmpty() || suggestion.size() > maxOwnLength ? QString(std::max(0, maxOwnLength), QLatin1Char('9'))
+                                                                     : suggestion;
 }
 
 OpeningLayout AccountMaintenance::OpeningFields(const QString& prefix, const QString& code, bool isNew,
@@ -273,11 +277,27 @@ OpeningLayout AccountMaintenance::OpeningFields(const QString& prefix, const QSt
 
 bool AccountMaintenance::NormaliseCodeText(QString& codeText)
 {
-    long long value = 0;
-    if (!ScanInt(codeText, value) || value < 1) {
+    // Read as a number is read, leading zeros and what follows the digits
+    // dropped, but kept as the digits it has: a long code is never turned
+    // into the largest number a machine word holds.
+    qsizetype i = 0;
+    while (i < codeText.size() && codeText[i].isSpace()) {
+        ++i;
+    }
+    if (i < codeText.size() && codeText[i] == u'+') {
+        ++i;
+    }
+    while (i < codeText.size() && codeText[i] == u'0') {
+        ++i;
+    }
+    qsizetype end = i;
+    while (end < codeText.size() && codeText[end] >= u'0' && codeText[end] <= u'9') {
+        ++end;
+    }
+    if (end == i) {
         return false;
     }
-    codeText = QString::number(value);
+    codeText = codeText.mid(i, end - i);
     return true;
 }
 

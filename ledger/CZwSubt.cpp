@@ -211,7 +211,7 @@ void CZwSubt::GetFieldRules(QList<FieldRule>& rules)
     rules[1].Set(QStringLiteral("多栏式子目栏方向"), QStringLiteral("NUMBER -1 1"), 1, 0, true);
     rules[2].Set(QStringLiteral("多栏式子目栏的栏宽"), QStringLiteral("NUMBER 0 99"), 2, 0, true);
     rules[3].Set(QStringLiteral("账户代码"), QStringLiteral("CLASSNOSTRING"), 13, 25, false);
-    rules[4].Set(QStringLiteral("账户名称"), QStringLiteral("MDBSTRING"), 30, 0, false);
+    rules[4].Set(QStringLiteral("账户名称"), QStringLiteral("MDBSTRING"), kNameBytes, 0, false);
 }
 
 void CZwSubt::IsChanged(CDaoDatabase* db, CLxData& flags, const CLxData& values)

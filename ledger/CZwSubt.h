@@ -21,6 +21,8 @@ class CZwSubt : public CLxData {
 public:
     // 1 the chart of accounts ("Subt", key kind "SUBT"), 0 the item chart ("XM", "XM").
     enum { kItemChart = 0, kAccounts = 1 };
+    // GBK bytes of an account's name (NA of Subt and XM).
+    static constexpr int kNameBytes = 30;
 
     CZwSubt();
     explicit CZwSubt(int kind);

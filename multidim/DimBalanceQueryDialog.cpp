@@ -48,7 +48,6 @@ DimBalanceQueryDialog::DimBalanceQueryDialog(const Configuration& configuration,
     m_accountEdit = new CFilterEdit(box);
     fw::SetControlId(m_accountEdit, IDC_DIM_ACCOUNT);
     m_accountEdit->SetFilter(QStringLiteral("STRING 0123456789-"), 25);
-    m_accountEdit->setMaxLength(25);
     grid->addWidget(m_accountEdit, 0, 1);
     grid->addWidget(MakeButton(IDC_DIM_ACCOUNT_BROWSE, QStringLiteral("...")), 0, 2);
     for (int i = 0; i < 5; ++i) {
@@ -57,7 +56,6 @@ DimBalanceQueryDialog::DimBalanceQueryDialog(const Configuration& configuration,
         auto* edit = new CFilterEdit(box);
         fw::SetControlId(edit, IDC_DIM_ITEM0 + i);
         edit->SetFilter(QStringLiteral("STRING DIGIT"), 20);
-        edit->setMaxLength(20);
         caption->setBuddy(edit);
         QPushButton* button = MakeButton(IDC_DIM_ITEM_BROWSE0 + i, QStringLiteral("..."));
         grid->addWidget(caption, 1 + i, 0);

@@ -49,7 +49,6 @@ DimBookOpenDialog::DimBookOpenDialog(const Configuration& configuration, CDaoDat
     m_accountEdit = new CFilterEdit(this);
     fw::SetControlId(m_accountEdit, IDC_ACCOUNT);
     m_accountEdit->SetFilter(QStringLiteral("MDBSTRING"), 25);
-    m_accountEdit->setMaxLength(25);
     grid->addWidget(m_accountEdit, 0, 1);
     grid->addWidget(MakeButton(IDC_ACCOUNT_BROWSE, QStringLiteral("…")), 0, 2);
     m_accountName = new QLineEdit(this);
@@ -62,7 +61,6 @@ DimBookOpenDialog::DimBookOpenDialog(const Configuration& configuration, CDaoDat
         auto* edit = new CFilterEdit(this);
         fw::SetControlId(edit, CodeId(i));
         edit->SetFilter(QStringLiteral("MDBSTRING"), 20);
-        edit->setMaxLength(20);
         caption->setBuddy(edit);
         auto* name = new QLineEdit(this);
         name->setReadOnly(true);

@@ -57,7 +57,6 @@ DimDetailOpenDialog::DimDetailOpenDialog(const Configuration& configuration, CDa
     auto* accountLabel = new QLabel(QStringLiteral("&K.会计科目："), this);
     m_accountEdit = WithId(new CFilterEdit(this), IDC_ACCOUNT);
     m_accountEdit->SetFilter(QStringLiteral("STRING 0123456789-"), 25);
-    m_accountEdit->setMaxLength(25);
     accountLabel->setBuddy(m_accountEdit);
     m_accountBrowse = MakeButton(IDC_ACCOUNT_BROWSE, QStringLiteral("…"));
     grid->addWidget(accountLabel, 0, 3);
@@ -86,7 +85,6 @@ DimDetailOpenDialog::DimDetailOpenDialog(const Configuration& configuration, CDa
         label->setBuddy(group);
         auto* item = WithId(new CFilterEdit(this), ItemId(row));
         item->SetFilter(QStringLiteral("STRING 0123456789?*"), 15);
-        item->setMaxLength(15);
         QPushButton* browse = MakeButton(ItemBrowseId(row), QStringLiteral("…"));
         auto* bottom = WithId(new QComboBox(this), BottomId(row));
         m_groupCombos << group;

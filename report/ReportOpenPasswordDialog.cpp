@@ -23,7 +23,6 @@ CFilterEdit* ReportOpenPasswordDialog::MakePasswordEdit(QWidget* parent, int id)
     fw::SetControlId(edit, id);
     edit->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
                     kPasswordLength);
-    edit->setMaxLength(kPasswordLength);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
 }

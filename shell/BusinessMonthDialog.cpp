@@ -61,8 +61,8 @@ BusinessMonthDialog::BusinessMonthDialog(CDaoDatabase* db, int year, QWidget* pa
 
     m_name = new QLabel(this);
     fw::SetControlId(m_name, IDC_PERIOD_NAME);
+    // A date of more digits is refused by the save's eight-digit check, not cut.
     m_date = new QLineEdit(this);
-    m_date->setMaxLength(8);
     fw::SetControlId(m_date, IDC_PERIOD_DATE);
     m_save = MakeButton(IDC_PERIOD_SAVE, QStringLiteral("&S.确认"));
     MapCommand(IDC_PERIOD_SAVE, [this] { SaveEntry(); });

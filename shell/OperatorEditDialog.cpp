@@ -1,9 +1,12 @@
 #include "shell/OperatorEditDialog.h"
 
+#include "core/TableDeclaration.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "shell/COperatorRec.h"
 #include "shell/OperatorAdmin.h"
 #include "ui/CFilterEdit.h"
 
@@ -27,10 +30,8 @@ OperatorEditDialog::OperatorEditDialog(CDaoDatabase* db, const QString& number, 
 {
     setWindowTitle(isNew ? QStringLiteral("增加操作员...") : QStringLiteral("修改操作员..."));
     m_numberEdit = new QLineEdit(this);
-    m_numberEdit->setMaxLength(3);
     fw::SetControlId(m_numberEdit, IDC_OPERATOR_NUMBER);
     m_nameEdit = new CFilterEdit(this);
-    m_nameEdit->setMaxLength(20);
     fw::SetControlId(m_nameEdit, IDC_OPERATOR_NAME);
 
     auto* grid = new QGridLayout(this);
@@ -49,8 +50,11 @@ OperatorEditDialog::~OperatorEditDialog() = default;
 
 bool OperatorEditDialog::OnInitDialog()
 {
-    // The name takes no more than the file's column holds.
-    m_nameEdit->SetFilter(QStringLiteral("STRING NOT |[]'\""), OperatorNameWidth(m_db));
+    // The number and the name are taken as typed; OK refuses what the file's
+    // columns cannot hold, with the limit, rather than cutting it.
+    m_nameEdit->SetFilter(QStringLiteral("STRING NOT |[]'\""));
+    fw::LimitToColumn(*m_nameEdit, OperatorNameWidth(m_db), QStringLiteral("姓名"));
+    fw::LimitToDigits(*m_numberEdit, OperatorTable().ColumnWidth(QStringLiteral("OPNO")), QStringLiteral("代码"));
     PlacementDialog::OnInitDialog();
     UpdateData(false);
     if (!m_isNew && m_oldNumber == kAdministratorNo) {

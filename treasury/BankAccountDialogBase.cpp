@@ -17,7 +17,6 @@
 
 namespace {
 constexpr int kWordNumber = 1;
-constexpr int kTextLimit = 80;
 } // namespace
 
 BankAccountDialogBase::BankAccountDialogBase(int dialogId, const Configuration& configuration, CDaoDatabase* db,
@@ -76,10 +75,10 @@ BankAccountDialogBase::~BankAccountDialogBase() = default;
 
 bool BankAccountDialogBase::OnInitDialog()
 {
+    // The words are taken as typed: the editor refuses at OK what its
+    // columns cannot hold, and the filter looks for what is typed.
     m_nature->Init(kWordNumber, 9281, m_db, m_account.NA);
-    m_nature->lineEdit()->setMaxLength(kTextLimit);
     m_bank->Init(kWordNumber, 9282, m_db, m_account.BkNa);
-    m_bank->lineEdit()->setMaxLength(kTextLimit);
     FillReceiptMethodCombo(m_method);
     return CLxDlg::OnInitDialog();
 }

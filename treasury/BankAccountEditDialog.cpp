@@ -34,13 +34,12 @@ BankAccountEditDialog::BankAccountEditDialog(const Configuration& configuration,
     m_chartAccess = chartAccess;
     m_code = new CFilterEdit(this);
     fw::SetControlId(m_code, IDC_CODE);
-    m_code->SetFilter(QStringLiteral("STRING DIGIT"), 4);
     m_number = new CFilterEdit(this);
     fw::SetControlId(m_number, IDC_NUMBER);
-    m_number->SetFilter(QStringLiteral("MDBSTRING"), 80);
+    m_number->SetFilter(QStringLiteral("MDBSTRING"));
     m_holder = new CFilterEdit(this);
     fw::SetControlId(m_holder, IDC_HOLDER);
-    m_holder->SetFilter(QStringLiteral("MDBSTRING"), 80);
+    m_holder->SetFilter(QStringLiteral("MDBSTRING"));
     m_address = new WordComboBox(this);
     fw::SetControlId(m_address, IDC_ADDRESS);
     m_subject = new CFilterEdit(this);
@@ -93,7 +92,6 @@ bool BankAccountEditDialog::OnInitDialog()
         LoadBankAccount(m_oldCode, m_account, m_db);
     }
     m_address->Init(1, 9283, m_db, m_account.BkAdr);
-    m_address->lineEdit()->setMaxLength(40);
     m_methodIndex = m_account.Fs;
     m_unitCode = m_account.DNO.mid(1);
     FillBankAccountKindCombo(m_kind, false);
@@ -104,15 +102,23 @@ bool BankAccountEditDialog::OnInitDialog()
     for (QWidget* shown : std::initializer_list<QWidget*>{m_subjectPick, m_subjectNameEdit}) {
         fw::PassOnEnter(*shown);
     }
-    // The texts are kept in YsBank's columns: a longer one is refused, not cut.
+    // The texts are kept in YsBank's columns and the codes as typed: a text
+    // its column cannot hold, or a code that is no number of the length it
+    // takes, is refused at OK with the limit, never cut or dropped unseen.
     const TableDeclaration& table = BankAccountTable();
+    const auto caption = [this](QWidget* field) {
+        auto* label = qobject_cast<QLabel*>(Form()->labelForField(field));
+        return label ? label->text().remove(QStringLiteral("：")).remove(QLatin1Char(' ')) : QString();
+    };
     const std::pair<QWidget*, const char*> columns[] = {{m_number, "BkNo"}, {m_holder, "BkHa"}, {m_address, "BkAdr"},
                                                         {m_nature, "Na"},   {m_bank, "BkNa"}};
     for (const auto& [field, column] : columns) {
-        const ColumnDeclaration& declared = table.Columns().at(table.ColumnIndex(QLatin1String(column)));
-        auto* label = qobject_cast<QLabel*>(Form()->labelForField(field));
-        fw::LimitToColumn(*field, declared.width, label ? label->text().remove(QStringLiteral("：")) : QString());
+        fw::LimitToColumn(*field, table.ColumnWidth(QLatin1String(column)), caption(field));
     }
+    fw::LimitToDigits(*m_code, table.ColumnWidth(QStringLiteral("KNO")), caption(m_code));
+    // The unit's code without its group digit.
+    m_unit->SetFilter(QString());
+    fw::LimitToDigits(*m_unit, table.ColumnWidth(QStringLiteral("DNO")) - 1, QStringLiteral("单位代码"));
     ApplyKindRules();
     ApplySubjectRule();
     RefreshSubjectName();
@@ -196,18 +202,25 @@ bool BankAccountEditDialog::ValidateOK()
         Refuse(QStringLiteral("资金不能为空！"), m_nature);
         return false;
     }
+    // A date is refused with the form it wants after the refusal itself.
+    const QString dateForm = m_year > 0 ? QStringLiteral("应是年月日8位数字，如") + QString::number(m_year) + QStringLiteral("0101。")
+                                        : QStringLiteral("应是年月日8位数字。");
     QString opened = a.T0;
     if (opened.isEmpty() || CheckDateText(opened) < 0) {
-        Refuse(QStringLiteral("开户时间不正确！"), m_opened);
+        Refuse(QStringLiteral("开户时间不正确！") + dateForm, m_opened);
         return false;
     }
     QString closed = a.T1;
-    if (!closed.isEmpty() && (CheckDateText(closed) < 0 || a.T1 < a.T0)) {
-        Refuse(QStringLiteral("销户时间不正确！"), m_closed);
+    if (!closed.isEmpty() && CheckDateText(closed) < 0) {
+        Refuse(QStringLiteral("销户时间不正确！") + dateForm, m_closed);
+        return false;
+    }
+    if (!closed.isEmpty() && a.T1 < a.T0) {
+        Refuse(QStringLiteral("销户时间不正确！不能早于开户时间%1。").arg(a.T0), m_closed);
         return false;
     }
     if (m_year > 0 && a.T0.left(4).toInt() > m_year) {
-        Refuse(QStringLiteral("开户时间不正确！"), m_opened);
+        Refuse(QStringLiteral("开户时间不正确！不能晚于%1年。").arg(m_year), m_opened);
         return false;
     }
     const int kind = ChosenKind();

@@ -5,6 +5,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "ui/CalculatorDialog.h"
 
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
@@ -60,9 +61,28 @@ bool CFilterEdit::AcceptsTyped(const QString& typed)
         return true;
     }
     if (!why.isEmpty()) {
+        // No amount cut to the digits typed before the refusal is left in
+        // the field.
+        const QString held = m_textAtFocus;
         fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
+        if (text() != held && Accepts(held)) {
+            setText(held);
+        }
+        // The keys that follow, typed while the message stood, are not taken.
+        m_amountRefused = true;
     }
     return false;
+}
+
+void CFilterEdit::focusInEvent(QFocusEvent* event)
+{
+    // The text the user starts from; coming back from a message or a menu
+    // does not start anew.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+        m_textAtFocus = text();
+        m_amountRefused = false;
+    }
+    QLineEdit::focusInEvent(event);
 }
 
 QString CFilterEdit::Candidate(const QString& typed) const
@@ -86,28 +106,42 @@ void CFilterEdit::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool character = !typed.isEmpty() && !IsControlText(typed)
                            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!character) {
+        m_amountRefused = false;
+    } else if (m_amountRefused) {
+        event->accept();   // typed while the refusal stood
+        return;
+    }
     if (character && !isReadOnly() && !AcceptsTyped(typed)) {
         event->accept();   // dropped without a sound unless the amount is too large
         return;
     }
+    m_typing = true;
     QLineEdit::keyPressEvent(event);
+    m_typing = false;
 }
 
 void CFilterEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString typed = event->commitString();
-    if (!typed.isEmpty() && !isReadOnly() && !AcceptsTyped(typed)) {
+    if (!typed.isEmpty() && !isReadOnly() && (m_amountRefused || !AcceptsTyped(typed))) {
         QInputMethodEvent without(event->preeditString(), event->attributes());
         QLineEdit::inputMethodEvent(&without);
         return;
     }
+    m_typing = true;
     QLineEdit::inputMethodEvent(event);
+    m_typing = false;
 }
 
 void CFilterEdit::OnTextChanged(const QString& current)
 {
     if (Accepts(current)) {
         m_lastValid = current;
+        // A text the program puts in is where the user's typing starts.
+        if (!m_typing) {
+            m_textAtFocus = current;
+        }
     } else if (current != m_lastValid) {
         setText(m_lastValid);
     }

@@ -27,6 +27,7 @@ public:
     void OpenCalculator();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
@@ -34,7 +35,9 @@ private:
     // The text as it would be with the selection, or the caret position,
     // replaced by the typed text.
     QString Candidate(const QString& typed) const;
-    // Whether the typed text may go in; an amount too large is refused with its message.
+    // Whether the typed text may go in; an amount too large is refused with
+    // its message, and refused whole: the field goes back to what it held
+    // when the focus came to it.
     bool AcceptsTyped(const QString& typed);
     void OnTextChanged(const QString& text);
 
@@ -42,4 +45,9 @@ private:
     int m_limit1 = -1;
     int m_limit2 = -1;
     QString m_lastValid;
+    QString m_textAtFocus;
+    bool m_typing = false;
+    // An amount too large was just refused: the keys typed while its message
+    // stood are dropped until another key or the focus comes.
+    bool m_amountRefused = false;
 };

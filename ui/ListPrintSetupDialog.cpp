@@ -2,6 +2,7 @@
 
 #include "core/FileToolText.h"
 #include "platform/GbkText.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
@@ -54,11 +55,11 @@ ListPrintSetupDialog::ListPrintSetupDialog(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("列表视图打印页面设置"));
 
-    auto digitEdit = [this](int id) {
+    // Heights of at most three digits: more are refused at 确认, not cut.
+    auto digitEdit = [this](int id, const QString& caption) {
         auto* edit = new CFilterEdit(this);
         fw::SetControlId(edit, id);
-        edit->SetFilter(QStringLiteral("STRING DIGIT"));
-        edit->setMaxLength(3);
+        fw::LimitToDigits(*edit, 3, caption);
         return edit;
     };
     // Created in tab order.
@@ -74,8 +75,9 @@ ListPrintSetupDialog::ListPrintSetupDialog(QWidget* parent)
     m_footer->setTabChangesFocus(true);
     LimitBytes(m_footer);
     const int heightIds[4] = {IDC_TITLE_HEIGHT, IDC_HEADER_HEIGHT, IDC_FOOTER_HEIGHT, IDC_BODY_HEIGHT};
+    const char16_t* heightCaptions[4] = {u"标题行高", u"页头行高", u"页脚行高", u"正文行高"};
     for (int i = 0; i < 4; ++i) {
-        m_heights[i] = digitEdit(heightIds[i]);
+        m_heights[i] = digitEdit(heightIds[i], QString::fromUtf16(heightCaptions[i]));
     }
     QPushButton* fontButtons[4] = {MakeButton(IDC_TITLE_FONT, QStringLiteral("标题")),
                                    MakeButton(IDC_HEADER_FONT, QStringLiteral("页头")),
@@ -165,6 +167,9 @@ void ListPrintSetupDialog::OnFont(int area)
 
 void ListPrintSetupDialog::OnSave()
 {
+    if (!fw::FieldsFitTheirColumns(*this)) {
+        return;
+    }
     CListPrintSettings& s = m_settings;
     s.m_title = m_title->text();
     s.m_header = FromEdit(m_header);

@@ -1,6 +1,7 @@
 #include "ui/PaperMarginsPanel.h"
 
 #include "core/FileToolText.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/PaperText.h"
@@ -31,8 +32,8 @@ PaperMarginsPanel::PaperMarginsPanel(const QString& paperLabel, int marginDigits
     for (int i = 0; i < 4; ++i) {
         m_margins[i] = new CFilterEdit(margins);
         fw::SetControlId(m_margins[i], marginIds[i]);
-        m_margins[i]->SetFilter(QStringLiteral("STRING DIGIT"));
-        m_margins[i]->setMaxLength(marginDigits);
+        // More digits than the margin takes are refused at 确认, not cut.
+        fw::LimitToDigits(*m_margins[i], marginDigits, QString::fromUtf16(marginLabels[i]) + QStringLiteral("边距"));
         mg->addWidget(new QLabel(QString::fromUtf16(marginLabels[i]), margins), i / 2, (i % 2) * 2);
         mg->addWidget(m_margins[i], i / 2, (i % 2) * 2 + 1);
     }

@@ -15,8 +15,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
 
-#include "platform/GbkText.h"
+#include "platform/fw/FieldLimits.h"
 #include "platform/fw/ModalSeam.h"
 
 #include <algorithm>
@@ -251,6 +253,7 @@ namespace {
 const char* const kPassedOnEnter = "lxPassedOnEnter";
 const char* const kColumnWidth = "lxColumnWidth";
 const char* const kColumnCaption = "lxColumnCaption";
+const char* const kCodeDigits = "lxCodeDigits";
 
 void CollectInLayout(QLayout* layout, QList<QWidget*>& out);
 
@@ -335,12 +338,38 @@ void LimitToColumn(QWidget& field, int width, const QString& caption)
     field.setProperty(kColumnCaption, caption);
 }
 
+void LimitToDigits(QWidget& field, int mostDigits, const QString& caption)
+{
+    field.setProperty(kCodeDigits, mostDigits);
+    field.setProperty(kColumnCaption, caption);
+}
+
+namespace {
+
+// The pages of tab widgets and stacks that hide the field are brought forward.
+void BringForward(QWidget& field, QWidget& window)
+{
+    for (QWidget* child = &field; child && child != &window; child = child->parentWidget()) {
+        QWidget* holder = child->parentWidget();
+        if (auto* stack = qobject_cast<QStackedWidget*>(holder)) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+                tabs->setCurrentWidget(child);
+            } else {
+                stack->setCurrentWidget(child);
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool FieldsFitTheirColumns(QWidget& window)
 {
     const QList<QWidget*> fields = window.findChildren<QWidget*>();
     for (QWidget* field : fields) {
         const int width = field->property(kColumnWidth).toInt();
-        if (width <= 0 || !field->isEnabled()) {
+        const QVariant digits = field->property(kCodeDigits);
+        if ((width <= 0 && !digits.isValid()) || !field->isEnabled()) {
             continue;
         }
         auto* combo = qobject_cast<QComboBox*>(field);
@@ -348,15 +377,14 @@ bool FieldsFitTheirColumns(QWidget& window)
         if (!edit) {
             continue;
         }
-        const int length = GbkLength(edit->text());
-        if (length <= width) {
+        const QString caption = field->property(kColumnCaption).toString();
+        const QString fault = digits.isValid() ? CodeFaultText(caption, edit->text().trimmed(), digits.toInt())
+                                               : ColumnFaultText(caption, edit->text(), width);
+        if (fault.isEmpty()) {
             continue;
         }
-        AfxMessageBox(QStringLiteral("%1太长：最多%2个字节（一个汉字占两个），现在有%3个！")
-                          .arg(field->property(kColumnCaption).toString())
-                          .arg(width)
-                          .arg(length),
-                      MB_ICONSTOP);
+        AfxMessageBox(fault, MB_ICONSTOP);
+        BringForward(*field, window);
         field->setFocus();
         edit->selectAll();
         return false;

@@ -46,10 +46,17 @@ void PassOnEnter(QWidget& control);
 bool IsPassedOnEnter(const QWidget& control);
 
 // The field keeps a column of that many GBK bytes: a longer text is refused
-// when the dialog is confirmed, with the caption in the message.
+// when the dialog is confirmed, with the caption and the limit in the
+// message; it is never cut while typed.
 void LimitToColumn(QWidget& field, int width, const QString& caption);
-// The first field of the window whose text its column does not hold, told to
-// the user and given the focus with its text selected; true when all fit.
+// The field takes a code or a number typed as digits, at most that many:
+// letters or more digits are refused when the dialog is confirmed, with the
+// caption and the length in the message (FieldLimits.h); what was typed is
+// never cut or read as another number.
+void LimitToDigits(QWidget& field, int mostDigits, const QString& caption);
+// The first field of the window whose text its column or code rule does not
+// hold, told to the user and given the focus with its text selected (its
+// page brought forward); true when all fit.
 bool FieldsFitTheirColumns(QWidget& window);
 
 // The width the title needs in the title bar, with room for the icon and

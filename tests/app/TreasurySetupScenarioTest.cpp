@@ -292,7 +292,7 @@ TEST_F(TreasurySetupScenario, EnterFollowsTheBankAccountFieldsAndALongNumberIsRe
         ui.ExpectMessage(fw::IDOK);
         uitest::PressEnter(d.focusWidget());
         ASSERT_TRUE(d.isVisible());
-        EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("账    号"))) << ui.Messages().last().toStdString();
+        EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("账号太长"))) << ui.Messages().last().toStdString();
         EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("30"))) << ui.Messages().last().toStdString();
         EXPECT_EQ(fw::ControlId(d.focusWidget()), int(E::IDC_NUMBER));
         EXPECT_EQ(lxtest::Edit(d, E::IDC_NUMBER)->text(), QStringLiteral("6222").repeated(10));

@@ -14,6 +14,7 @@
 #include "tests/budget/DeptBudgetWindow.h"
 #include "tests/budget/OldBudgetTables.h"
 #include "tests/common/OtherProgram.h"
+#include "tests/common/UiTestHelpers.h"
 #include "ui/CFilterEdit.h"
 
 #include <QAbstractItemView>
@@ -543,6 +544,43 @@ TEST_F(DeptBudgetEntryWindow, EnterOnAnUnknownCodeOpensThePickerWhoseChoiceClear
     EXPECT_EQ(view->bModified, 1);
     // A known lowest-level code: Enter as usual.
     EXPECT_FALSE(view->OnEnterKey());
+}
+
+// Seventeen nines typed into an amount: the fourteenth is beyond the largest
+// amount the table keeps, and the whole amount is refused once: the keys
+// typed after it (while its message stood) are not taken, and the cell is
+// back at what it held, never at the digits typed before the refusal. Then
+// an amount that fits goes in.
+TEST_F(DeptBudgetEntryWindow, AnAmountTooLargeIsRefusedWholeNeverCutToItsFirstDigits)
+{
+    ASSERT_TRUE(OpenTable("201"));
+    Type(0, 0, QStringLiteral("200102"));
+    view->setFocus();
+    uitest::PressKey(view, Qt::Key_Tab);
+    uitest::PressKey(view, Qt::Key_Tab);
+    ASSERT_EQ(view->Cursor().nCurCol(), 2);
+    const QString held = doc->m_rows[0][2];
+    uitest::PressKey(view, Qt::Key_Delete);
+    ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+    uitest::Type(view, QString(17, QLatin1Char('9')));
+    EXPECT_EQ(ui.Messages().size(), 1);
+    EXPECT_EQ(doc->m_rows[0][2], held);
+    uitest::PressEnter(view);
+    fw::ExecuteCommand(view, fw::ID_FILE_SAVE);
+    for (const QString& row : Stored()) {
+        EXPECT_FALSE(row.contains(QStringLiteral("9999999999999"))) << row.toStdString();
+    }
+    // An amount that fits is typed into the same cell.
+    view->SetCurrentCell(0, 2, 0, QStringLiteral("TEXT"));
+    uitest::PressKey(view, Qt::Key_End);
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        uitest::PressKey(view, Qt::Key_Backspace);
+    }
+    uitest::Type(view, QStringLiteral("150"));
+    uitest::PressEnter(view);
+    fw::ExecuteCommand(view, fw::ID_FILE_SAVE);
+    EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("9201|3200102|150|0|150")));
+    EXPECT_EQ(ui.Messages().size(), 1);
 }
 
 } // namespace

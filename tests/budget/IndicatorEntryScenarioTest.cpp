@@ -334,5 +334,48 @@ TEST_F(IndicatorEntryScenario, TypedPastedSavedSteppedAndReadInTheLedgers)
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("|300||300"))) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
+// A summary of more bytes than its column keeps is refused by the save with
+// the limit, never cut; typed shorter, it is stored whole.
+TEST_F(IndicatorEntryScenario, ASummaryTooLongForItsColumnIsRefusedWithTheLimit)
+{
+    ChooseExpenditureForm();
+    ASSERT_TRUE(Key(Qt::Key_N, Qt::ControlModifier));
+    ASSERT_TRUE(TakeWindow());
+    auto* form = frm->HeaderView();
+    ASSERT_TRUE(form);
+    auto* words = lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_WORD);
+    words->setCurrentIndex(words->findText(QStringLiteral("财预")));
+    Q_EMIT words->activated(words->currentIndex());
+    auto* summary = lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY);
+    const auto typeSummary = [&](const QString& text) {
+        summary->setFocus();
+        uitest::PressKey(summary->lineEdit(), Qt::Key_A, QString(), Qt::ControlModifier);
+        uitest::Type(summary->lineEdit(), text);
+    };
+    const QString tooLong(41, QChar(u'追'));
+    typeSummary(tooLong);
+    EXPECT_EQ(summary->currentText(), tooLong);
+    Type(0, CYsZbDoc::kDepartmentColumn, QStringLiteral("01"));
+    Type(0, CYsZbDoc::kSubjectColumn, QStringLiteral("200102"));
+    Type(0, CYsZbDoc::kUnitColumn, QStringLiteral("201"));
+    Type(0, CYsZbDoc::kCategoryColumn, QStringLiteral("01"));
+    Type(0, CYsZbDoc::kAmountColumn, QStringLiteral("300"));
+    {
+        lxtest::UiScript save;
+        save.ExpectMessage(QStringLiteral("摘要太长：最多80个字节（一个汉字占两个），现在有82个！"), fw::IDOK);
+        EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+        EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(Texts(QStringLiteral("Mry"), QStringLiteral("From YsZbDir")).isEmpty());
+    const QString fits(40, QChar(u'追'));
+    typeSummary(fits);
+    {
+        lxtest::UiScript save;
+        EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+        EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_THAT(Texts(QStringLiteral("Mry"), QStringLiteral("From YsZbDir")), ElementsAre(fits));
+}
+
 } // namespace
 } // namespace budgettest

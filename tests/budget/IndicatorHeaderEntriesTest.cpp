@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(IndicatorHeaderEntries, TextsAreCutToTheirWidthsAndAbsentOnesStayAsTheyWere)
+TEST(IndicatorHeaderEntries, TheNoticeTextsAreCutToTheirWidthsTheSummaryAndTitleTakenWhole)
 {
     CYsZbDoc2 doc{Configuration(QStringLiteral("gkd"))};
     doc.header.TXT = QStringLiteral("原正文");
@@ -19,7 +19,8 @@ TEST(IndicatorHeaderEntries, TextsAreCutToTheirWidthsAndAbsentOnesStayAsTheyWere
     typed.summary = QString(100, QChar(u'预'));
     doc.TakeHeaderEntries(typed);
     EXPECT_EQ(doc.header.DH, QStringLiteral("00012"));
-    EXPECT_EQ(doc.header.Mry, QString(CYsZbDoc::kSummaryLimit, QChar(u'预')));
+    // Kept whole: the save refuses what the column cannot hold.
+    EXPECT_EQ(doc.header.Mry, QString(100, QChar(u'预')));
     EXPECT_EQ(doc.header.TXT, QStringLiteral("原正文"));
     EXPECT_EQ(doc.header.TP, QStringLiteral("原标题"));
     EXPECT_EQ(doc.header.NT, QStringLiteral("原抄送"));
@@ -33,7 +34,7 @@ TEST(IndicatorHeaderEntries, TextsAreCutToTheirWidthsAndAbsentOnesStayAsTheyWere
     doc.TakeHeaderEntries(typed);
     EXPECT_EQ(doc.numberText, QStringLiteral("12"));
     EXPECT_EQ(doc.header.TXT, QString(CYsZbDoc::kBodyLimit / 2, QChar(u'文')));
-    EXPECT_EQ(doc.header.TP, QString(CYsZbDoc::kTitleLimit / 2, QChar(u'题')));
+    EXPECT_EQ(doc.header.TP, QString(150, QChar(u'题')));
     EXPECT_EQ(doc.header.NT, QString(CYsZbDoc::kNoteLimit / 2, QChar(u'注')));
     typed.note = QStringLiteral("抄送：\r\n某局");
     doc.TakeHeaderEntries(typed);

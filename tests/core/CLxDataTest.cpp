@@ -421,7 +421,9 @@ TEST_F(CodeTableTest, InsertSetsTheLevelAndRefusesDuplicatesAndBadValues)
         {"101", "重", "产生重码，不能插入！"},
         {"", "空", "“账户代码”不能为空！"},
         {"10a", "字母", "账户代码 ：“10a”不合适！"},
-        {"101-1234567890123456789012", "长", "账户代码 ：“101-1234567890123456789012”不合适！"},
+        // Too long: the refusal says how long it may be.
+        {"101-1234567890123456789012", "长",
+         "账户代码 ：“101-1234567890123456789012”不合适！最多25个字节（一个汉字占两个），现在有26个。"},
     };
     for (const Case& c : refusals) {
         lxtest::UiScript ui;

@@ -251,20 +251,25 @@ TEST_F(CLxPublicSheetTest, TitleHeaderRowsAndPerPageSumsAreStored)
 TEST_F(CLxPublicSheetTest, TheTitleEditLeavesRoomForThePerPageSumMark)
 {
     // The stored title column holds 200 GBK bytes, the per-page-sum tab
-    // included.
+    // included. The title is taken as typed; one the column cannot hold is
+    // refused with the limit, and the longest that fits is stored.
     struct Case {
         const char* what;
         bool pageSum;
         QString typed;
-        QString kept;
+        QString refusal;
+        QString fits;
     };
     const QString hundred = QString(100, QChar(0x8D26));   // 100 hanzi: 200 bytes
     const Case cases[] = {
-        {"hanzi, no per-page sums", false, hundred + QStringLiteral("甲"), hundred},
-        {"ascii, no per-page sums", false, QString(201, QLatin1Char('t')), QString(200, QLatin1Char('t'))},
-        {"hanzi with per-page sums", true, hundred, hundred.left(99)},
+        {"hanzi, no per-page sums", false, hundred + QStringLiteral("甲"),
+         QStringLiteral("标题名称太长：最多200个字节（一个汉字占两个），现在有202个！"), hundred},
+        {"ascii, no per-page sums", false, QString(201, QLatin1Char('t')),
+         QStringLiteral("标题名称太长：最多200个字节（一个汉字占两个），现在有201个！"), QString(200, QLatin1Char('t'))},
+        {"hanzi with per-page sums", true, hundred,
+         QStringLiteral("标题名称太长：最多199个字节（一个汉字占两个），现在有200个！"), hundred.left(99)},
         {"a last ascii byte with per-page sums", true, hundred.left(99) + QStringLiteral("ab"),
-         hundred.left(99) + QStringLiteral("a")},
+         QStringLiteral("标题名称太长：最多199个字节（一个汉字占两个），现在有200个！"), hundred.left(99) + QStringLiteral("a")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,12 +277,21 @@ TEST_F(CLxPublicSheetTest, TheTitleEditLeavesRoomForThePerPageSumMark)
         lxtest::Control<QCheckBox>(s, IDC_PROPS_PAGE_SUM)->setChecked(c.pageSum);
         Field(IDC_PROPS_TITLE)->clear();
         uitest::Type(Field(IDC_PROPS_TITLE), c.typed);
-        EXPECT_EQ(Field(IDC_PROPS_TITLE)->text(), c.kept);
+        EXPECT_EQ(Field(IDC_PROPS_TITLE)->text(), c.typed);
+        {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(c.refusal, fw::IDOK);
+            s.OnOK();
+            EXPECT_TRUE(ui.Done());
+        }
+        EXPECT_NE(s.result(), fw::IDOK);
+        uitest::PressKey(Field(IDC_PROPS_TITLE), Qt::Key_End);
+        uitest::PressKey(Field(IDC_PROPS_TITLE), Qt::Key_Backspace);
         s.OnOK();
         EXPECT_EQ(s.result(), fw::IDOK);
         FormDefinition stored(&yearDb, kLedgerTemplate, 0);
         ASSERT_EQ(stored.LoadForm(), 1);
-        EXPECT_EQ(stored.sFna, c.kept);
+        EXPECT_EQ(stored.sFna, c.fits);
         EXPECT_EQ(stored.m_nPageSum, c.pageSum ? 1 : 0);
     }
 }
@@ -294,7 +308,7 @@ TEST_F(CLxPublicSheetTest, AFullTitleIsRefusedWhenPerPageSumsAreTickedAfterIt)
     const QStringList before = FormRows(0);
     {
         lxtest::UiScript ui;
-        ui.ExpectMessage(QStringLiteral("请输入不超过 199 个字符。"), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("标题名称太长：最多199个字节（一个汉字占两个），现在有200个！"), fw::IDOK);
         s.OnOK();
     }
     EXPECT_NE(s.result(), fw::IDOK);

@@ -6,6 +6,7 @@
 #include "forms/CSecondView.h"
 #include "resources/FormResource.h"
 #include "tests/common/Controls.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/forms/FormApp.h"
 #include "tests/forms/MemoryGrid.h"
 
@@ -162,14 +163,22 @@ TEST_F(FindDialogTest, AnEmptyFindTextKeepsTheDialogOpenAndCancelChangesNothing)
     EXPECT_TRUE(view->sFindText.isEmpty());
 }
 
-TEST_F(FindDialogTest, TypedTextsAreCutAtTwoHundredCharacters)
+TEST_F(FindDialogTest, ATextTooLongForTheHistoryIsRefusedWithItsLimit)
 {
+    // The history keeps 200 GBK bytes: a longer text is taken as typed and
+    // refused at OK, never cut.
     lxtest::UiScript ui;
     ui.ExpectDialog(IDD_FIND_REPLACE, [&](QDialog& d) {
         auto* combo = lxtest::Control<QComboBox>(d, FindReplaceDialog::IDC_FIND);
-        EXPECT_EQ(combo->lineEdit()->maxLength(), 200);
+        const QString typed(101, QChar(0x67E5));
+        uitest::Type(combo->lineEdit(), typed);
+        EXPECT_EQ(combo->currentText(), typed);
+        ui.ExpectMessage(QStringLiteral("查找目标太长：最多200个字节（一个汉字占两个），现在有202个！"), fw::IDOK);
+        static_cast<fw::Dialog&>(d).OnCommand(fw::IDOK);
+        EXPECT_NE(d.result(), fw::IDOK);
         static_cast<fw::Dialog&>(d).OnCommand(fw::IDCANCEL);
     });
     FindReplaceDialog dialog(view.get(), 1, view.get());
     dialog.DoModal();
+    EXPECT_TRUE(ui.Done());
 }

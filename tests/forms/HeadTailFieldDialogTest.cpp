@@ -285,31 +285,42 @@ TEST_F(HeadTailFieldDialogTest, PastedFieldsAreCheckedLikeTypedOnes)
 
 TEST_F(HeadTailFieldDialogTest, TypedTextsStopAtWhatTheirColumnsHold)
 {
-    // The prompt is stored in 20 GBK bytes, the content is held to 50.
+    // The prompt is stored in 20 GBK bytes, the content is held to 50. A
+    // longer text is taken as typed and refused at OK with the limit.
     struct Case {
         const char* what;
         int control;
         QString typed;
-        QString kept;
+        QString refusal;
     };
     const QString ten = QStringLiteral("一二三四五六七八九十");
     const Case cases[] = {
-        {"ten hanzi of prompt", IDC_FIELD_PROMPT, ten + QStringLiteral("甲"), ten},
-        {"ascii prompt", IDC_FIELD_PROMPT, QString(21, QLatin1Char('p')), QString(20, QLatin1Char('p'))},
-        {"no half hanzi at the end", IDC_FIELD_PROMPT, QStringLiteral("a") + ten, QStringLiteral("a") + ten.left(9)},
-        {"a byte left after a hanzi", IDC_FIELD_PROMPT, QStringLiteral("a") + ten + QStringLiteral("b"),
-         QStringLiteral("a") + ten.left(9) + QStringLiteral("b")},
-        {"content", IDC_FIELD_CONTENT, ten + ten + QStringLiteral("一二三四五六"), ten + ten + QStringLiteral("一二三四五")},
+        {"ten hanzi of prompt", IDC_FIELD_PROMPT, ten + QStringLiteral("甲"),
+         QStringLiteral("字域提示太长：最多20个字节（一个汉字占两个），现在有22个！")},
+        {"ascii prompt", IDC_FIELD_PROMPT, QString(21, QLatin1Char('p')),
+         QStringLiteral("字域提示太长：最多20个字节（一个汉字占两个），现在有21个！")},
+        {"half a hanzi over", IDC_FIELD_PROMPT, QStringLiteral("a") + ten,
+         QStringLiteral("字域提示太长：最多20个字节（一个汉字占两个），现在有21个！")},
+        {"content", IDC_FIELD_CONTENT, ten + ten + QStringLiteral("一二三四五六"),
+         QStringLiteral("显示内容太长：最多50个字节（一个汉字占两个），现在有52个！")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui.ExpectDialog(IDD_HEAD_TAIL_FIELD, [&](QDialog& d) {
+            uitest::Type(E(d, IDC_FIELD_PROMPT), QStringLiteral("提示"));
+            uitest::Type(E(d, IDC_FIELD_CONTENT), QStringLiteral("内容"));
+            E(d, c.control)->clear();
             uitest::Type(E(d, c.control), c.typed);
-            EXPECT_EQ(E(d, c.control)->text(), c.kept);
+            EXPECT_EQ(E(d, c.control)->text(), c.typed);
+            ui.ExpectMessage(c.refusal, fw::IDOK);
+            lxtest::Click(d, fw::IDOK);
+            EXPECT_NE(d.result(), fw::IDOK);
+            EXPECT_EQ(d.focusWidget(), E(d, c.control));
             lxtest::Click(d, fw::IDCANCEL);
         });
         list->OnNew();
     }
+    EXPECT_EQ(Def().m_notes.size(), 3);
 }
 
 TEST_F(HeadTailFieldDialogTest, TheLongestPromptIsStoredAndReadBack)
@@ -317,8 +328,8 @@ TEST_F(HeadTailFieldDialogTest, TheLongestPromptIsStoredAndReadBack)
     const QString prompt = QStringLiteral("一二三四五六七八九十");
     const QString content = QString(25, QChar(0x5185));   // 25 hanzi: 50 bytes
     ui.ExpectDialog(IDD_HEAD_TAIL_FIELD, [&](QDialog& d) {
-        uitest::Type(E(d, IDC_FIELD_PROMPT), prompt + QStringLiteral("甲"));
-        uitest::Type(E(d, IDC_FIELD_CONTENT), content + QStringLiteral("甲"));
+        uitest::Type(E(d, IDC_FIELD_PROMPT), prompt);
+        uitest::Type(E(d, IDC_FIELD_CONTENT), content);
         E(d, IDC_FIELD_LINE)->setText(QStringLiteral("3"));
         lxtest::Click(d, fw::IDOK);
     });

@@ -410,10 +410,11 @@ TEST_F(AccountList, AnOpeningBalanceTakesNoAmountBeyondWhatTheJournalKeepsToTheC
         const char* stored;
     };
     const Case cases[] = {
-        // The 14th to 16th nine are refused; the cents still go in.
-        {"9999999999999999.99", 3, "1|9,999,999,999,999.99"},
+        // The 14th nine refuses the whole amount: the field is back at what
+        // it held and the keys after it are not taken, so nothing is stored.
+        {"9999999999999999.99", 1, "0|"},
         {"70368744177663.99", 0, "1|70,368,744,177,663.99"},
-        {"70368744177664", 1, "1|7,036,874,417,766.00"},
+        {"70368744177664", 1, "0|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

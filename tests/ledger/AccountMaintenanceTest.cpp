@@ -102,6 +102,20 @@ TEST_F(Maintenance, SuggestsTheNextSiblingNumberOrNines)
     EXPECT_EQ(accounts.MaxOwnLength("1-", "1-2"), 23 - 2);
 }
 
+// A sibling too large to count exactly on leaves the run of nines, never a
+// number read out of range.
+TEST_F(Maintenance, ASiblingOfTwentyDigitsLeavesTheRunOfNines)
+{
+    AddChart({"5", "12345678901234567890", "8-1000000000000000", "9-999999999999998"});
+    EXPECT_EQ(accounts.SuggestCode("", 25), QString(25, QLatin1Char('9')));
+    EXPECT_EQ(accounts.SuggestCode("8-", 23), QString(23, QLatin1Char('9')));
+    // Fifteen digits still count exactly.
+    EXPECT_EQ(accounts.SuggestCode("9-", 23), QStringLiteral("999999999999999"));
+    QString typed = QStringLiteral("000123456789012345678901234567890");
+    EXPECT_TRUE(AccountMaintenance::NormaliseCodeText(typed));
+    EXPECT_EQ(typed, QStringLiteral("123456789012345678901234567890"));
+}
+
 TEST_F(Maintenance, GoingBelowAnAccountNeedsAPlainAccountOrSubAccounts)
 {
     AddChart({"1", "1-1"});

@@ -280,7 +280,8 @@ TEST_F(Items, BadInputIsRefusedWithTheFieldsMessage)
         lxtest::UiScript ui;
         const QString name = c.name;
         const QString expected =
-            c.message ? QString::fromUtf8(c.message) : QStringLiteral("科目名称 ：“") + name + QStringLiteral("”不合适！");
+            c.message ? QString::fromUtf8(c.message)
+                      : QStringLiteral("科目名称 ：“") + name + QStringLiteral("”不合适！最多40个字节（一个汉字占两个），现在有42个。");
         ui.ExpectMessage(expected, fw::IDOK);
         CCkKm item(Config().Levels(), QString::fromLatin1(c.code));
         item.NA = name;

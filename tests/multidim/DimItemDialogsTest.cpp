@@ -306,18 +306,21 @@ TEST_F(DimItemDialogs, AnOverLongNameIsRefusedByItsBytes)
     Edit edit(Config(), &db, 0, QString(), QString(), true);
     edit.Create();
     // 31 characters of two bytes each: 62 bytes for a column of 60. The
-    // field does not take them, and the empty name is refused.
-    lxtest::Edit(edit, Edit::IDC_NAME)->setText(QString(31, QChar(0x540D)));
-    EXPECT_EQ(lxtest::Edit(edit, Edit::IDC_NAME)->text(), "");
+    // field takes them as they come and the item's check refuses them with
+    // the limit.
     lxtest::UiScript ui;
-    ui.ExpectMessage("名称不能为空，请重输!", fw::IDOK);
+    lxtest::Edit(edit, Edit::IDC_NAME)->setText(QString(31, QChar(0x540D)));
+    EXPECT_EQ(lxtest::Edit(edit, Edit::IDC_NAME)->text(), QString(31, QChar(0x540D)));
+    ui.ExpectMessage(QStringLiteral("科目名称 ：“%1”不合适！最多40个字节（一个汉字占两个），现在有62个。")
+                         .arg(QString(31, QChar(0x540D))),
+                     fw::IDOK);
     lxtest::Click(edit, fw::IDOK);
     EXPECT_NE(edit.result(), fw::IDOK);
     EXPECT_TRUE(Codes().filter(QRegularExpression("^0")).isEmpty());
-    // The field takes 60 bytes, the item's name 40.
+    // The column takes 60 bytes, the item's name 40.
     const QString sixty(30, QChar(0x540D));
     lxtest::Edit(edit, Edit::IDC_NAME)->setText(sixty);
-    ui.ExpectMessage(QStringLiteral("科目名称 ：“%1”不合适！").arg(sixty), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("科目名称 ：“%1”不合适！最多40个字节（一个汉字占两个），现在有60个。").arg(sixty), fw::IDOK);
     lxtest::Click(edit, fw::IDOK);
     EXPECT_NE(edit.result(), fw::IDOK);
     EXPECT_TRUE(Codes().filter(QRegularExpression("^0")).isEmpty());

@@ -247,7 +247,6 @@ TEST_F(PeriodDialog, OpensOnTheFirstRowWithTheFieldClosed)
     auto* save = static_cast<QPushButton*>(dlg.GetDlgItem(IDC_PERIOD_SAVE));
     EXPECT_FALSE(edit->isEnabled());
     EXPECT_FALSE(save->isEnabled());
-    EXPECT_EQ(edit->maxLength(), 8);
 
     list->SetItemSelected(0, false);
     list->SetItemSelected(4, true);
@@ -262,6 +261,20 @@ TEST_F(PeriodDialog, OpensOnTheFirstRowWithTheFieldClosed)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
     QApplication::sendEvent(edit, &press);
     EXPECT_TRUE(save->isEnabled());
+    // A ninth digit is not cut away: the save refuses the date with its form.
+    edit->selectAll();
+    for (const QChar c : QStringLiteral("201605011")) {
+        QKeyEvent digit(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - u'0'), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &digit);
+    }
+    EXPECT_EQ(edit->text(), QStringLiteral("201605011"));
+    {
+        lxtest::UiScript refused;
+        refused.ExpectMessage(QStringLiteral("设置无效,时期应为8位数字!"), fw::IDOK);
+        save->click();
+        EXPECT_TRUE(refused.Done());
+    }
+    EXPECT_EQ(list->GetItemText(4, 1), QStringLiteral("20160501"));
     // Choosing another row closes the field again.
     list->SetItemSelected(4, false);
     list->SetItemSelected(5, true);

@@ -318,11 +318,21 @@ TEST_F(OperatorAdmin, TheNameTakesNoMoreThanItsColumn)
     OperatorEditDialog dlg(&db, QStringLiteral("106"), QString(), true);
     ASSERT_TRUE(dlg.Create());
     auto* name = static_cast<CFilterEdit*>(dlg.GetDlgItem(IDC_OPERATOR_NAME));
-    EXPECT_TRUE(name->Accepts(QStringLiteral("张三李四")));    // 8 bytes
-    EXPECT_FALSE(name->Accepts(QStringLiteral("Zhang San")));   // 9 bytes
-    EXPECT_FALSE(name->Accepts(QStringLiteral("张三李四王")));
     EXPECT_FALSE(name->Accepts(QStringLiteral("O'Brien")));
     EXPECT_FALSE(name->Accepts(QStringLiteral("a|b")));
+    // A longer name is taken as typed and refused at OK with the column's limit.
+    lxtest::UiScript ui;
+    for (const auto& [typed, now] : {std::pair{"Zhang San", 9}, {"张三李四王", 10}}) {
+        name->setText(QString::fromUtf8(typed));
+        ui.ExpectMessage(QStringLiteral("姓名太长：最多8个字节（一个汉字占两个），现在有%1个！").arg(now), fw::IDOK);
+        dlg.OnCommand(fw::IDOK);
+        EXPECT_NE(dlg.result(), fw::IDOK);
+    }
+    name->setText(QStringLiteral("张三李四"));
+    dlg.OnCommand(fw::IDOK);
+    EXPECT_EQ(dlg.result(), fw::IDOK);
+    EXPECT_TRUE(Numbers().contains(QStringLiteral("106")));
+    EXPECT_TRUE(ui.Done());
 }
 
 TEST_F(OperatorAdmin, DeletingIsRefusedWhileAModuleHoldsTheOperator)

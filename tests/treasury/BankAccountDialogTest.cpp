@@ -132,14 +132,18 @@ TEST_F(BankDialogs, TheEditorChecksInOrderAndKeepsWhatWasTyped)
     } steps[] = {
         {[](QDialog& d) { Type(d, BankAccountEditDialog::IDC_CODE, QString()); }, "代码不能为空！"},
         {[](QDialog& d) { Type(d, BankAccountEditDialog::IDC_CODE, QStringLiteral("7")); }, "资金不能为空！"},
-        {[](QDialog& d) { Word(d, BankAccountEditDialog::IDC_NATURE, QStringLiteral("经费")); }, "开户时间不正确！"},
-        {[](QDialog& d) { Type(d, BankAccountEditDialog::IDC_OPENED, QStringLiteral("20161331")); }, "开户时间不正确！"},
-        {[](QDialog& d) { Type(d, BankAccountEditDialog::IDC_OPENED, QStringLiteral("20180105")); }, "开户时间不正确！"},
+        // A date refused says the form it wants, or how it fails.
+        {[](QDialog& d) { Word(d, BankAccountEditDialog::IDC_NATURE, QStringLiteral("经费")); },
+         "开户时间不正确！应是年月日8位数字，如20170101。"},
+        {[](QDialog& d) { Type(d, BankAccountEditDialog::IDC_OPENED, QStringLiteral("20161331")); },
+         "开户时间不正确！应是年月日8位数字，如20170101。"},
+        {[](QDialog& d) { Type(d, BankAccountEditDialog::IDC_OPENED, QStringLiteral("20180105")); },
+         "开户时间不正确！不能晚于2017年。"},
         {[](QDialog& d) {
              Type(d, BankAccountEditDialog::IDC_OPENED, QStringLiteral("20170105"));
              Type(d, BankAccountEditDialog::IDC_CLOSED, QStringLiteral("20170104"));
          },
-         "销户时间不正确！"},
+         "销户时间不正确！不能早于开户时间20170105。"},
         {[](QDialog& d) { Type(d, BankAccountEditDialog::IDC_CLOSED, QStringLiteral("20170105")); }, "应选择账户类别！"},
         {[](QDialog& d) {
              Choose(d, BankAccountEditDialog::IDC_KIND, 3);

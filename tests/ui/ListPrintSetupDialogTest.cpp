@@ -166,6 +166,42 @@ TEST_F(ListPrintSetupDialogTest, RefusalsKeepTheDialogOpenWithTheFocusOnTheField
     }());
 }
 
+// A height or margin typed with more digits than it takes, or with a
+// letter, is refused at 确认 with the length, never cut to its first digits.
+TEST_F(ListPrintSetupDialogTest, TypedNumbersOfMoreDigitsAreRefusedWithTheLength)
+{
+    const struct {
+        int field;
+        QString typed;
+        QString message;
+    } cases[] = {
+        {ListPrintSetupDialog::IDC_TITLE_HEIGHT, QStringLiteral("1234"), QStringLiteral("标题行高太长：最多3位数字，现在有4位！")},
+        {ListPrintSetupDialog::IDC_BODY_HEIGHT, QStringLiteral("5x"), QStringLiteral("正文行高只能由数字组成，最多3位，现在是“5x”！")},
+        {ListPrintSetupDialog::IDC_LEFT, QStringLiteral("2000"), QStringLiteral("左边距太长：最多3位数字，现在有4位！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(Run(
+                      [&](ListPrintSetupDialog& d) {
+                          auto* field = Item<QLineEdit>(d, c.field);
+                          field->clear();
+                          uitest::Type(field, c.typed);
+                          EXPECT_EQ(field->text(), c.typed);
+                          Save(d);
+                          EXPECT_TRUE(d.isVisible());
+                          EXPECT_EQ(d.focusWidget(), field);
+                          d.reject();
+                      },
+                      [&] { ui.ExpectMessage(c.message, fw::IDOK); }),
+                  fw::IDCANCEL);
+    }
+    EXPECT_EQ(Stored(), [] {
+        CListPrintSettings none;
+        none.m_printKey = 7;
+        return none;
+    }());
+}
+
 TEST_F(ListPrintSetupDialogTest, SavedFieldsLoadBackEqual)
 {
     EXPECT_EQ(Run([&](ListPrintSetupDialog& d) {

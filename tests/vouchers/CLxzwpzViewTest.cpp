@@ -177,14 +177,16 @@ TEST_F(ViewTest, AmountCellsAndF2KeepToWhatTheJournalStoresToTheCent)
     EntryTestView* view = View(doc);
     TypeLine(view, 0, QStringLiteral("101"), {});
     {
-        // The fourteenth nine would be more than a double keeps to the cent.
+        // The fourteenth nine would be more than a double keeps to the cent:
+        // the whole amount is refused, the cell is back at what it held and
+        // the keys typed after it are not taken.
         lxtest::UiScript ui;
         ui.ExpectMessage(tooLarge, fw::IDOK);
         Go(view, 0, kDebit);
         Type(view, QStringLiteral("99999999999999.99"));
         EXPECT_TRUE(ui.Done());
     }
-    EXPECT_EQ(doc->RowCell(0, kDebit), QStringLiteral("9999999999999.99"));
+    EXPECT_EQ(doc->RowCell(0, kDebit), QString());
     Retype(view, 0, kDebit, QStringLiteral("70368744177663.99"));
     TypeLine(view, 1, QStringLiteral("102"), {{kDebit, QStringLiteral("70368744177663.99")}});
     TypeLine(view, 2, QStringLiteral("701"), {});

@@ -1,0 +1,44 @@
+#include "platform/fw/FieldLimits.h"
+
+#include "platform/GbkText.h"
+
+namespace fw {
+
+QString ByteLimitText(int most, int now)
+{
+    return QStringLiteral("最多%1个字节（一个汉字占两个），现在有%2个").arg(most).arg(now);
+}
+
+QString ColumnFaultText(const QString& caption, const QString& text, int width)
+{
+    const int length = GbkLength(text);
+    if (width <= 0 || length <= width) {
+        return {};
+    }
+    return caption + QStringLiteral("太长：") + ByteLimitText(width, length) + QStringLiteral("！");
+}
+
+CodeFault CheckCodeDigits(const QString& code, int mostDigits)
+{
+    for (const QChar c : code) {
+        if (c < u'0' || c > u'9') {
+            return CodeFault::NotDigits;
+        }
+    }
+    return code.size() > mostDigits ? CodeFault::TooLong : CodeFault::None;
+}
+
+QString CodeFaultText(const QString& caption, const QString& code, int mostDigits)
+{
+    switch (CheckCodeDigits(code, mostDigits)) {
+    case CodeFault::NotDigits:
+        return QStringLiteral("%1只能由数字组成，最多%2位，现在是“%3”！").arg(caption).arg(mostDigits).arg(code);
+    case CodeFault::TooLong:
+        return QStringLiteral("%1太长：最多%2位数字，现在有%3位！").arg(caption).arg(mostDigits).arg(code.size());
+    case CodeFault::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace fw

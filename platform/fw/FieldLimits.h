@@ -1,0 +1,28 @@
+#pragma once
+// What a field of a dialog or a record holds and the words that say so when
+// a value does not fit: texts are measured in GBK bytes as their columns
+// count them, codes in digits. Every refusal of a value too long or of a
+// code that is no number says what is wanted in these words.
+#include <QString>
+
+namespace fw {
+
+// "最多N个字节（一个汉字占两个），现在有M个"
+QString ByteLimitText(int most, int now);
+
+// Empty when the text fits a column of that many GBK bytes, else
+// "<caption>太长：最多N个字节（一个汉字占两个），现在有M个！".
+QString ColumnFaultText(const QString& caption, const QString& text, int width);
+
+// What is wrong with a code typed as digits that may be at most that many
+// digits long. An empty code is not judged here: each dialog says what an
+// empty code means to it.
+enum class CodeFault { None, NotDigits, TooLong };
+CodeFault CheckCodeDigits(const QString& code, int mostDigits);
+
+// Empty when the code passes CheckCodeDigits, else the refusal naming the
+// length the field takes: "<caption>只能由数字组成，最多N位，现在是“…”！" or
+// "<caption>太长：最多N位数字，现在有M位！".
+QString CodeFaultText(const QString& caption, const QString& code, int mostDigits);
+
+} // namespace fw
