@@ -101,7 +101,7 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
         RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
         EXPECT_TRUE(qobject_cast<CBmYsDoc*>(frame->MDIGetActive() ? frame->MDIGetActive()->GetActiveDocument() : nullptr));
         ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
-        ui.ExpectPopupMenu(QStringLiteral("增加文档模板(&A)"));
+        ui.ExpectPopupMenu(QStringLiteral("增加文档模板(&Z)"));
         RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
         ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
         ui.ExpectDialog(0, [](QDialog& d) {
@@ -112,7 +112,7 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
                 sheet.findChild<QTabWidget*>()->setCurrentWidget(page);
                 auto* list = page->findChild<CLxListCtrl*>();
                 lxtest::UiScript inner;
-                inner.ExpectPopupMenu(QStringLiteral("取默认值(De&f)"));
+                inner.ExpectPopupMenu(QStringLiteral("取默认值(&Q)"));
                 uitest::RightClick(list->CurrentView()->viewport(), QPoint(5, 5));
                 EXPECT_TRUE(inner.Done()) << inner.Messages().join(QLatin1Char('\n')).toStdString();
                 if (page == sheet.Page2()) {
