@@ -7,7 +7,6 @@
 #include "tests/app/FirstStepsDriver.h"
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/VoucherListDialog.h"
-#include "vouchers/VoucherStore.h"
 
 #include <QComboBox>
 
@@ -25,19 +24,8 @@ protected:
         }
         ASSERT_TRUE(producttest::StoreCashWithdrawal(Year()));
         for (const auto& [number, day] : {std::pair{"0002", "06"}, std::pair{"0003", "07"}}) {
-            VoucherRecord header;
-            header.T = QStringLiteral("201601") + QString::fromLatin1(day);
-            header.TT = QStringLiteral("01");
-            header.CER = QString::fromLatin1(number);
-            header.OPP = QStringLiteral("102");
-            VoucherEntryArray lines(2);
-            for (int i = 0; i < 2; ++i) {
-                lines[i].summary = QStringLiteral("再提");
-                lines[i].account = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
-                lines[i].direction = i == 0 ? 1 : -1;
-                lines[i].amount = 70;
-            }
-            ASSERT_EQ(InsertVoucher(header, lines, Year()), 1);
+            ASSERT_TRUE(producttest::StoreCashVoucher(Year(), QStringLiteral("01"), QString::fromLatin1(day),
+                                                      QString::fromLatin1(number), 70, false, QStringLiteral("再提")));
         }
         GrantModule(1);
     }
