@@ -278,8 +278,8 @@ void CZwSanLView::AddContextMenuItems(fw::Menu& popup)
     // The count the stepping commands use: a book by item pages through
     // combinations that are not in the account list.
     if (doc->m_accountCount > 1) {
-        popup.InsertMenu(at++, ID_PREVIOUS_ACCOUNT, QStringLiteral("上一个账户\tCtrl+PaUp"));
-        popup.InsertMenu(at++, ID_NEXT_ACCOUNT, QStringLiteral("下一个账户\tCtrl+PaDn"));
+        popup.InsertMenu(at++, ID_PREVIOUS_ACCOUNT, QStringLiteral("上一个账户\tCtrl+PgUp"));
+        popup.InsertMenu(at++, ID_NEXT_ACCOUNT, QStringLiteral("下一个账户\tCtrl+PgDown"));
         popup.InsertSeparator(at++);
     }
     if (format == CZwSanLDoc::kMultiColumn && doc->m_columnPageCount > 1) {

@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "forms/FormNote.h"
 #include "fiscal/DimItemListDialog.h"
+#include "platform/fw/ChildFrame.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
@@ -29,6 +30,14 @@ CBmYsView::CBmYsView()
 }
 
 CBmYsView::~CBmYsView() = default;
+
+void CBmYsView::OnInitialUpdate()
+{
+    CForthView::OnInitialUpdate();
+    if (fw::ChildFrame* frame = GetParentFrame()) {
+        frame->Accelerators().Add(QStringLiteral("F5"), ID_TREE_REFRESH);
+    }
+}
 
 CBmYsDoc* CBmYsView::GetBudgetDocument() const
 {

@@ -20,6 +20,8 @@ public:
 
     // A failed relation check of the load is shown once, and the view is
     // marked edited so that closing offers to save the recalculated values.
+    // F5, which the context menu shows for 刷新, belongs to the table's window.
+    void OnInitialUpdate() override;
     void RefreshFromDocument() override;
     // While a block is copied, a code cell carries its group digit ("3-2010").
     void GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1, int& limit2,

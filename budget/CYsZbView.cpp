@@ -168,8 +168,8 @@ void CYsZbView::AddContextMenuItems(fw::Menu& popup)
         popup.InsertMenu(at++, ID_SHOW_CODE, QStringLiteral("名称前显示代码"));
     }
     popup.InsertSeparator(at++);
-    popup.InsertMenu(at++, ID_GO_BACK, QStringLiteral("上一张凭证\tCtrl+PaUp"));
-    popup.InsertMenu(at++, ID_GO_FORWARD, QStringLiteral("下一张凭证\tCtrl+PaDn"));
+    popup.InsertMenu(at++, ID_GO_BACK, QStringLiteral("上一张凭证\tCtrl+PgUp"));
+    popup.InsertMenu(at++, ID_GO_FORWARD, QStringLiteral("下一张凭证\tCtrl+PgDown"));
     popup.InsertSeparator(at++);
     if (kind == 3 || kind == 4) {
         popup.InsertMenu(at++, ID_FROM_DEPT_BUDGETS, QStringLiteral("从部门预算数中生成指标文书 ..."));

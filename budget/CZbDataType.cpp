@@ -474,8 +474,12 @@ void CZbDataType::GetReferenceColumns(const QString& keyKind, KeyHolders& holder
         Condition::Equals(QStringLiteral("LB"), QStringLiteral("20")) && Condition::NotEquals(QStringLiteral("DM"), QString());
     for (const ReferenceColumn& ref : kReferenceColumns) {
         if (keyKind == QLatin1String(ref.kind)) {
-            holders.append({QString::fromLatin1(ref.table), {QString::fromLatin1(ref.column)},
-                            ref.unitRowsOnly ? unitRows : Condition()});
+            const QString table = QString::fromLatin1(ref.table);
+            // How refusals name the rows: indicator documents by number.
+            const HolderName name = table.compare(QLatin1String("BmYs"), Qt::CaseInsensitive) == 0
+                                        ? HolderName{QStringLiteral("部门预算表"), {}, {}}
+                                        : HolderName{QStringLiteral("指标文书"), {QStringLiteral("DH")}, {QStringLiteral("第%1号")}};
+            holders.append({table, {QString::fromLatin1(ref.column)}, ref.unitRowsOnly ? unitRows : Condition(), name});
         }
     }
 }

@@ -475,7 +475,7 @@ void CLxData::GetReferences(QList<ReferenceRows>& entries)
         return;
     }
     for (const KeyHolder& h : CollectReferenceColumns(GetReferenceKind(layout))) {
-        entries.append({h.table, h.Rows(Condition::CodeOrBelow(h.Column(), code, layout.separator))});
+        entries.append({h.table, h.Rows(Condition::CodeOrBelow(h.Column(), code, layout.separator)), h.name});
     }
 }
 
@@ -717,6 +717,34 @@ void CLxData::DeleteRows(int options, int mode, CDaoDatabase* db)
     db->Execute(QStringLiteral("Delete From ") + layout.table + QLatin1Char(' ') + BuildWhere(layout, mode), options);
 }
 
+QString CLxData::InUseMessage(CDaoDatabase* db, const FieldLayout& layout)
+{
+    QString shown = layout.HasCode() ? CodeOf(layout) : KeyText(layout);
+    // The record as the lists show it: its code and its name.
+    if (layout.HasCode() && layout.nameIndex >= 0) {
+        QString name = m_texts.value(layout.nameIndex).trimmed();
+        if (name.isEmpty()) {
+            std::unique_ptr<CLxData> stored = CreateObject();
+            stored->Assign(*this);
+            if (stored->SelectFirst(db, kSelf, false) > 0) {
+                name = stored->m_texts.value(layout.nameIndex).trimmed();
+            }
+        }
+        if (!name.isEmpty()) {
+            shown += QLatin1Char(' ') + name;
+        }
+    }
+    QList<ReferenceRows> entries;
+    GetReferences(entries);
+    QList<HoldingRows> held;
+    for (const ReferenceRows& entry : entries) {
+        held.append({entry.table, entry.where, entry.name});
+    }
+    const QString holders = NameHolders(db, held);
+    return Quoted(shown) + QStringLiteral("已被引用，不能删除！") +
+           (holders.isEmpty() ? QString() : QStringLiteral("\n引用它的有：") + holders + QStringLiteral("。"));
+}
+
 int CLxData::CanDelete(CDaoDatabase* db, QString& message)
 {
     if (!IsReferencedAnywhere(db)) {
@@ -724,12 +752,11 @@ int CLxData::CanDelete(CDaoDatabase* db, QString& message)
     }
     FieldLayout layout;
     GetFieldList(layout);
+    message = InUseMessage(db, layout);
     if (!layout.HasCode()) {
-        message = Quoted(KeyText(layout)) + QStringLiteral("已被引用，不能删除！");
         return 0;
     }
     const QString code = CodeOf(layout);
-    message = Quoted(code) + QStringLiteral("已被引用，不能删除！");
     const QString parent = ParentOf(layout, code);
     std::unique_ptr<CLxData> scratch = CreateObject();
     scratch->Assign(*this);

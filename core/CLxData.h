@@ -22,6 +22,7 @@
 // caller as CDaoException.
 #include "core/Condition.h"
 #include "core/FieldRule.h"
+#include "core/KeyHolder.h"
 #include "core/SortOrder.h"
 #include "core/UserMessage.h"
 
@@ -33,7 +34,6 @@
 #include <memory>
 #include <utility>
 
-struct KeyHolder;
 class CDaoDatabase;
 class CLxDataArray;
 class LX_Dbset;
@@ -59,10 +59,11 @@ struct FieldLayout {
 };
 
 // The rows of another table that hold a record's code: counted to tell
-// whether the record is in use.
+// whether the record is in use, and named to tell what uses it.
 struct ReferenceRows {
     QString table;
     Condition where;
+    HolderName name{};
 };
 
 // One row of a code table's lean listing: the code, the name and one more
@@ -120,6 +121,9 @@ public:
     virtual void IsChanged(CDaoDatabase* db, CLxData& flags, const CLxData& values);
     // 1 may be deleted, 0 refused (message set), 2 to be folded into its parent.
     virtual int CanDelete(CDaoDatabase* db, QString& message);
+    // The refusal of a record in use: "“501 办公费”已被引用，不能删除！" and,
+    // on the next line, the named holders whose rows hold it.
+    QString InUseMessage(CDaoDatabase* db, const FieldLayout& layout);
     // Every key field equal: longs exactly, doubles within 1e-7, texts exactly.
     virtual bool Compare(const CLxData& other);
     // An extra check of one field; FALSE refuses its value.

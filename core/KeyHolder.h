@@ -9,6 +9,17 @@
 #include <QString>
 #include <QStringList>
 
+class CDaoDatabase;
+
+// How a user knows the rows of a holder: what they are ("银行账户") and the
+// columns that tell one row from another, each written by its piece
+// ("第%1号"). A piece "甲|乙" reads 乙 where its column is empty.
+struct HolderName {
+    QString kind;
+    QStringList columns;
+    QStringList pieces;
+};
+
 struct KeyHolder {
     QString table;
     // For a key kind, the one column holding the key. For a voucher event,
@@ -17,6 +28,8 @@ struct KeyHolder {
     QStringList columns;
     // Which of the table's rows hold keys; empty for every row.
     Condition condition;
+    // How refusals name a row that holds the key; no kind for the events.
+    HolderName name{};
 
     QString Column() const { return columns.value(0); }
     // The rows whose key meets the test, among the rows the module names.
@@ -24,3 +37,22 @@ struct KeyHolder {
 };
 
 using KeyHolders = QList<KeyHolder>;
+
+// The first of the table's rows that the condition selects, as the user
+// knows it: the kind and the row's pieces ("记账凭证“01月第0003号”"); the
+// kind alone for a holder without columns. "" when no row is selected, or
+// the holder has no name.
+QString NameHoldingRow(CDaoDatabase* db, const QString& table, const Condition& rows, const HolderName& name);
+
+// Rows of a holder's table that hold one key, and how a user knows them.
+struct HoldingRows {
+    QString table;
+    Condition rows;
+    HolderName name{};
+};
+
+// What a refusal tells of the holders whose rows exist: the first row of
+// each named holder (each name once, in the holders' order), at most three,
+// "、" between them and "等" after them when there are more. "" when none of
+// the named holders has a row.
+QString NameHolders(CDaoDatabase* db, const QList<HoldingRows>& held);

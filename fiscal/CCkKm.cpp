@@ -12,6 +12,7 @@
 #include "core/TextHelpers.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/RowText.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -80,9 +81,10 @@ void CCkKm::GetReferenceQueries(QList<ItemReference>& queries) const
     for (int i = 0; i < 5; ++i) {
         journal << Condition::BeginsWith(FormatString("KNO%d", i), KNO);
     }
-    queries << ItemReference{QStringLiteral("PM"), Condition::AnyOf(journal)};
+    queries << ItemReference{QStringLiteral("PM"), Condition::AnyOf(journal),
+                             LedgerTable::HeldRowsName(QStringLiteral("PM"))};
     for (const KeyHolder& h : ItemHolders()) {
-        queries << ItemReference{h.table, h.Rows(Condition::BeginsWith(h.Column(), KNO))};
+        queries << ItemReference{h.table, h.Rows(Condition::BeginsWith(h.Column(), KNO)), h.name};
     }
 }
 
@@ -128,7 +130,9 @@ int CCkKm::CheckDelete(CDaoDatabase* db, QString& message, UserMessage* why) con
     if (!IsReferenced(db)) {
         return 1;
     }
-    message = FormatString("“%s”已被引用，不能删除！", KNO);
+    const QString holders = HolderNames(db);
+    message = FormatString("“%s”已被引用，不能删除！", ShownText(db)) +
+              (holders.isEmpty() ? QString() : QStringLiteral("\n引用它的有：") + holders + QStringLiteral("。"));
     CCkKm copy(*this);
     if (copy.Select(db, kChildren, why) != 0) {
         return 0;
@@ -185,6 +189,23 @@ Condition CCkKm::WhereClause(int mode) const
     default:
         return none;
     }
+}
+
+QString CCkKm::ShownText(CDaoDatabase* db) const
+{
+    const QString name = ItemName(KNO, db);
+    return name.isEmpty() ? KNO.mid(1) : KNO.mid(1) + QLatin1Char(' ') + name;
+}
+
+QString CCkKm::HolderNames(CDaoDatabase* db) const
+{
+    QList<ItemReference> queries;
+    GetReferenceQueries(queries);
+    QList<HoldingRows> held;
+    for (const ItemReference& query : queries) {
+        held.append({query.table, query.rows, query.name});
+    }
+    return NameHolders(db, held);
 }
 
 bool CCkKm::IsReferenced(CDaoDatabase* db) const

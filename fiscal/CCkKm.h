@@ -6,6 +6,7 @@
 // reports for items ("PRG").
 #include "core/Condition.h"
 #include "core/FieldRule.h"
+#include "core/KeyHolder.h"
 #include "core/SortOrder.h"
 #include "core/UserMessage.h"
 #include "fiscal/DimLevels.h"
@@ -19,10 +20,11 @@ class CDaoDatabase;
 class CCkKm;
 
 // One use of an item's codes: the rows of a table that hold the item or an
-// item below it.
+// item below it, and how a user knows them.
 struct ItemReference {
     QString table;
     Condition rows;
+    HolderName name{};
 };
 
 using CCkKmArray = QList<CCkKm>;
@@ -64,6 +66,12 @@ public:
     virtual Condition WhereClause(int mode) const;
     virtual SortOrder OrderClause() const { return SortOrder::By(QStringLiteral("KNO")); }
     virtual bool IsReferenced(CDaoDatabase* db) const;
+    // The item as the lists show it, its code without the group digit and
+    // its name ("201 办公费").
+    QString ShownText(CDaoDatabase* db) const;
+    // What holds the item or an item below it, as refusals name it ("" when
+    // nothing named does).
+    QString HolderNames(CDaoDatabase* db) const;
     // As IsReferenced, leaving out the queries on the named tables.
     virtual bool IsReferencedExcept(CDaoDatabase* db, const QStringList& tables) const;
 

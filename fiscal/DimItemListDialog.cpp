@@ -775,6 +775,26 @@ bool DimItemListDialog::EditItem(QString& code, bool isNew)
     return true;
 }
 
+QString DimItemListDialog::DeleteQuestionNote(const QStringList& codes)
+{
+    QStringList notes;
+    for (const QString& code : codes) {
+        const CCkKm item(m_configuration.Levels(), Full(code));
+        QString refusal;
+        UserMessage why;
+        if (item.CheckDelete(Database(), refusal, &why) != 2) {
+            continue;
+        }
+        const DimLevels& levels = m_configuration.Levels();
+        const QString parent = CCkKm(levels, levels.ParentCode(item.KNO)).ShownText(Database());
+        const QString holders = item.HolderNames(Database());
+        notes << QStringLiteral("“%1”是“%2”唯一的下级，已被引用%3：删除后，引用它的数据都将改记在“%2”名下。")
+                     .arg(item.ShownText(Database()), parent,
+                          holders.isEmpty() ? QString() : QStringLiteral("（%1）").arg(holders));
+    }
+    return notes.join(QLatin1Char('\n'));
+}
+
 bool DimItemListDialog::CanDelete(const QString& code)
 {
     QString message;

@@ -94,6 +94,8 @@ public:
     void AcceptSelection() override;
     bool CodeExists(const QString& code) override;
     bool IsReferenced(const QString& code) override;
+    // An only child in use takes its parent's place: the question says so.
+    QString DeleteQuestionNote(const QStringList& codes) override;
     bool IsLowestLevel(const QString& code) override;
     bool HasLowerLevel(const QString& code) override;
     QString GetParentCode(const QString& code) override;

@@ -147,7 +147,7 @@ void CFormChildFrm::RebuildMainMenu()
     bar->InsertPopup(0, formMenu->GetSubMenu(1), QStringLiteral("编辑(&E)"));
     bar->InsertPopup(0, formMenu->GetSubMenu(0), QStringLiteral("文件(&F)"));
     fw::MenuPtr view = mainMenu->GetSubMenu(2);
-    view->ModifyCommand(ID_VIEW_TOOLBAR, fw::AFX_IDW_TOOLBAR, QStringLiteral("工具栏(&G)"));
+    view->ModifyCommand(ID_VIEW_TOOLBAR, fw::AFX_IDW_TOOLBAR, QStringLiteral("工具栏(&T)"));
     view->ModifyCommand(ID_VIEW_STATUS_BAR, fw::AFX_IDW_STATUS_BAR, QStringLiteral("状态栏(&S)"));
     bar->AppendPopup(view, QStringLiteral("查看(&V)"));
     bar->AppendPopup(formMenu->GetSubMenu(2), QStringLiteral("窗口(&W)"));

@@ -230,7 +230,7 @@ void CLxTemplateList::PrepareContextMenu(fw::Menu& popup)
 {
     popup.RemoveCommand(ID_ITEM_MODIFY);
     int pos = popup.FindCommand(fw::ID_EDIT_CUT);
-    popup.InsertMenu(pos++, ID_ADD_FORM, QStringLiteral("增加文档模板(&A)"));
+    popup.InsertMenu(pos++, ID_ADD_FORM, QStringLiteral("增加文档模板(&Z)"));
     popup.InsertMenu(pos++, ID_DOC_PROPERTIES, QStringLiteral("文档属性 ..."));
     popup.InsertMenu(pos++, ID_EXPORT_STRUCTURE, QStringLiteral("卸出文档结构 ..."));
     popup.InsertMenu(pos++, ID_IMPORT_STRUCTURE, QStringLiteral("载入文档结构 ..."));

@@ -65,7 +65,7 @@ void PropertyPageList::PrepareContextMenu(fw::Menu& popup)
 {
     popup.RemoveCommand(ID_ITEM_OPEN);
     popup.RemoveCommand(fw::ID_EDIT_CUT);
-    popup.InsertMenu(1, ID_PROPS_DEFAULTS, QStringLiteral("取默认值(De&f)"));
+    popup.InsertMenu(1, ID_PROPS_DEFAULTS, QStringLiteral("取默认值(&Q)"));
 }
 
 bool PropertyPageList::CanDeleteSelected() const

@@ -25,7 +25,7 @@ public:
     QString GetDataFilePath() const override;
     int GetClipboardFormat() const override;
     void GetIconIds(QList<int>& ids) const override;
-    // No open and no cut, and "取默认值(De&f)" second.
+    // No open and no cut, and "取默认值(&Q)" second.
     void PrepareContextMenu(fw::Menu& popup) override;
     // The editor on a new record (see NewRowAt).
     void OnNew() override;
@@ -34,7 +34,7 @@ public:
     // The first selected record, when it may go.
     void OnDelete() override;
     void OnPaste() override;
-    // "取默认值(De&f)": the module's defaults for the list's part.
+    // "取默认值(&Q)": the module's defaults for the list's part.
     void OnDefaults();
 
 protected:

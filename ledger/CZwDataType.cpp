@@ -178,7 +178,8 @@ void CZwDataType::GetReferenceColumns(const QString& keyKind, KeyHolders& holder
 {
     for (const ReferenceColumn& ref : kReferenceColumns) {
         if (keyKind == QLatin1String(ref.kind)) {
-            holders.append({QString::fromLatin1(ref.table), {QString::fromLatin1(ref.column)}, {}});
+            const QString table = QString::fromLatin1(ref.table);
+            holders.append({table, {QString::fromLatin1(ref.column)}, {}, LedgerTable::HeldRowsName(table)});
         }
     }
 }

@@ -197,8 +197,10 @@ void CZwSubt::GetReferences(QList<ReferenceRows>& entries)
     if (Code().isEmpty()) {
         return;
     }
-    entries.append({table, Condition::NotEquals(QStringLiteral("OP"), QStringLiteral("0")) &&
-                               Condition::CodeOrBelow(QStringLiteral("KNO"), Code())});
+    entries.append({table,
+                    Condition::NotEquals(QStringLiteral("OP"), QStringLiteral("0")) &&
+                        Condition::CodeOrBelow(QStringLiteral("KNO"), Code()),
+                    HolderName{QStringLiteral("子目结构"), {QStringLiteral("KNO")}, {QStringLiteral("%1")}}});
     CLxData::GetReferences(entries);
 }
 

@@ -456,6 +456,10 @@ bool LedgerFetchFunctions::AccountMaskCondition(const QString& mask, Condition& 
 bool LedgerFetchFunctions::ReadPeriod(const QString& period, int mode, FetchPeriod& months)
 {
     QString text = period;
+    if (!CCaculate::IsNonBlank(text) && m_calc.m_masterTable) {
+        m_calc.SetErrorCode(CCaculateChild::kNoPeriodInMaster);
+        return false;
+    }
     if (!CCaculate::IsNonBlank(text)) {
         // The voucher month; a calculator without the ledger's variables
         // works in its own month.

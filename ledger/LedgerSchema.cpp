@@ -307,6 +307,30 @@ const TableDeclaration& Assets()
     return AssetCardTable().Declaration();
 }
 
+HolderName HeldRowsName(const QString& table)
+{
+    const QStringList monthAndNumber = {QStringLiteral("TT"), QStringLiteral("CER")};
+    // A journal row without a voucher number is an opening balance.
+    const QStringList journalPieces = {QStringLiteral("%1月"), QStringLiteral("第%1号凭证|期初余额")};
+    if (table.compare(QLatin1String("CERDIR"), Qt::CaseInsensitive) == 0) {
+        return {QStringLiteral("记账凭证"), monthAndNumber, {QStringLiteral("%1月"), QStringLiteral("第%1号")}};
+    }
+    if (table.compare(QLatin1String("P0"), Qt::CaseInsensitive) == 0) {
+        return {QStringLiteral("会计账簿"), monthAndNumber, journalPieces};
+    }
+    if (table.compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0) {
+        return {QStringLiteral("子目账簿"), monthAndNumber, journalPieces};
+    }
+    if (table.compare(QLatin1String("AST"), Qt::CaseInsensitive) == 0) {
+        return {QStringLiteral("固定资产卡片"), {QStringLiteral("KNO")}, {QStringLiteral("%1")}};
+    }
+    if (table.compare(QLatin1String("WBT"), Qt::CaseInsensitive) == 0) {
+        return {QStringLiteral("外币"), {QStringLiteral("WNO"), QStringLiteral("NA")},
+                {QStringLiteral("%1"), QStringLiteral(" %1")}};
+    }
+    return {};
+}
+
 } // namespace LedgerTable
 
 SchemaStatementObserver::~SchemaStatementObserver() = default;

@@ -4,6 +4,7 @@
 // to it. Each step is keyed by a test for a table or a column and runs as one
 // transaction, so a step that fails leaves the file as before the step and
 // is tried again at the next open; a file already up to date runs nothing.
+#include "core/KeyHolder.h"
 #include "core/SchemaStatement.h"
 #include "core/TableDeclaration.h"
 #include "core/UserMessage.h"
@@ -37,6 +38,10 @@ const TableDeclaration& Accounts();
 const TableDeclaration& Items();
 const TableDeclaration& ItemJournal();
 const TableDeclaration& Assets();
+// How refusals name a row of the ledger's tables that holds a code: the
+// vouchers CERDIR, the journals P0 and PM, the asset cards AST and the
+// currencies WBT; no kind for any other table.
+HolderName HeldRowsName(const QString& table);
 } // namespace LedgerTable
 
 // Creates a chart of accounts or items (SUBT, XM) with its two indexes.

@@ -50,6 +50,26 @@ MonthCloseCheck CheckCategoryNumbers(CDaoDatabase* db, const QString& month)
     return {};
 }
 
+// Which vouchers wait for their review: the first numbers of the month and
+// how many there are, so the user can go and review them.
+QString UnreviewedVouchersText(CDaoDatabase* db, const QString& month, int count)
+{
+    constexpr int kNumbersTold = 10;
+    LX_Dbset set(0, 0, 1, db);
+    set.m_textNames = {QStringLiteral("Number")};
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("Select TOP %1 RTrim(CER) As Number From CerDir Where TT=? And MK<>'4' Order By CER")
+                 .arg(kNumbersTold),
+             0, {month});
+    QStringList numbers;
+    while (!set.IsEOF()) {
+        numbers << QStringLiteral("第%1号").arg(set.m_texts[0]);
+        set.MoveNext();
+    }
+    return QStringLiteral("未复核的凭证：") + numbers.join(QStringLiteral("、")) +
+           (count > numbers.size() ? QStringLiteral("等") : QString()) + QStringLiteral("，共%1张。").arg(count);
+}
+
 } // namespace
 
 QString NextMonthToClose(CDaoDatabase* db)
@@ -71,8 +91,9 @@ MonthCloseCheck CheckMonthForClosing(CDaoDatabase* db, const QString& month)
         return Refusal(MonthCloseCheck::NoVouchers, QString());
     }
     const Condition unreviewed = ofMonth && Condition::NotEquals(QStringLiteral("MK"), QStringLiteral("4"));
-    if (LedgerTable::Vouchers().Count(db, unreviewed) > 0) {
-        return Refusal(MonthCloseCheck::Unreviewed, QStringLiteral("本月尚有未复核的凭证，不能结账!"));
+    if (const int count = LedgerTable::Vouchers().Count(db, unreviewed); count > 0) {
+        return Refusal(MonthCloseCheck::Unreviewed,
+                       QStringLiteral("本月尚有未复核的凭证，不能结账!\n") + UnreviewedVouchersText(db, month, count));
     }
     if (CountVoucherCategories(db) > 0) {
         const MonthCloseCheck numbers = CheckCategoryNumbers(db, month);

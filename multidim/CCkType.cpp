@@ -115,11 +115,12 @@ void CCkType::GetReferenceColumns(const QString& keyKind, KeyHolders& holders)
     CZwDataType::GetReferenceColumns(keyKind, holders);
     const QString journal = QStringLiteral("PM");
     if (keyKind == QLatin1String("OPR")) {
-        holders.append({journal, {QStringLiteral("OPNO")}, {}});
+        holders.append({journal, {QStringLiteral("OPNO")}, {}, LedgerTable::HeldRowsName(journal)});
     } else if (keyKind == QLatin1String("SUBT")) {
         holders.append({ParamRec::Table()->Name(), {QStringLiteral("CsNa")},
                         Condition::Equals(QStringLiteral("Cs"), ParamCode::DimCounterparts) &&
-                            Condition::Equals(QStringLiteral("CsN"), 0)});
+                            Condition::Equals(QStringLiteral("CsN"), 0),
+                        HolderName{QStringLiteral("多维子目的对方科目设置"), {}, {}}});
     } else if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
         holders.append({journal, {QStringLiteral("TT"), QStringLiteral("Cer")}, {}});
     } else if (keyKind == QLatin1String(kVoucherStateEvent)) {

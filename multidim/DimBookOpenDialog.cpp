@@ -87,7 +87,7 @@ DimBookOpenDialog::DimBookOpenDialog(const Configuration& configuration, CDaoDat
     months->addWidget(m_to);
     months->addWidget(m_end);
     grid->addLayout(months, 6, 1, 1, 3);
-    m_unreviewedBox = Check(IDC_UNREVIEWED, QStringLiteral("&5.包含未核凭证"), this);
+    m_unreviewedBox = Check(IDC_UNREVIEWED, QStringLiteral("&6.包含未核凭证"), this);
     m_itemPagesBox = Check(IDC_ITEM_PAGES, QStringLiteral("子目账页"), this);
     m_multiColumnBox = Check(IDC_MULTI_COLUMN, QStringLiteral("多栏账"), this);
     grid->addWidget(m_unreviewedBox, 7, 1);

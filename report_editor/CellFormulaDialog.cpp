@@ -96,6 +96,7 @@ void CellFormulaDialog::OnTest()
     QStringList cells;
     CellText::CollectCellParts(g, cells, m_doc->bSubTable ? 3 : 0);
     calc.m_defaultReport.Assign(ReportPath(), g.nRowNum, g.nColNum, cells);
+    calc.m_masterTable = !m_doc->bSubTable;
     calc.m_varSet = g.varSet;
     calc.Prepare();
     calc.m_defaultReport.m_cellColumn = g.nCurCol;

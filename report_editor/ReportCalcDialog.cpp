@@ -95,6 +95,7 @@ void ReportCalcDialog::SetUpCalculator(const CLxbbDoc* doc, CCaculateChild& calc
     QStringList cells;
     CellText::CollectCellParts(g, cells, doc->bSubTable ? 3 : 0);
     calc.m_defaultReport.Assign(ReportReference(doc), g.nRowNum, g.nColNum, cells);
+    calc.m_masterTable = !doc->bSubTable;
     calc.m_varSet = g.varSet;
     calc.SetPreprocess(true);
     calc.Prepare();

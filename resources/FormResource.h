@@ -44,7 +44,7 @@ enum : int {
     IDD_HEADER_BLOCK = 856,         // "修改栏名、栏头单元块坐标"
     IDD_PROPS_FIELDS = 857,         // "表头表尾属性"
     IDD_HEAD_TAIL_FIELD = 858,      // "表头表尾属性修改"
-    ID_PROPS_DEFAULTS = 43406,      // "取默认值(De&f)"
+    ID_PROPS_DEFAULTS = 43406,      // "取默认值(&Q)"
     IDI_PROPS_COLUMN = 626,
     IDI_PROPS_HEADER_BLOCK = 627,
     IDI_PROPS_FIELD = 628,

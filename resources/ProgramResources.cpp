@@ -185,7 +185,7 @@ MenuPtr ReportMenu()
     print->AppendMenu(fw::ID_FILE_PRINT_DIRECT, QStringLiteral("直接打印"));
     print->AppendMenu(fw::ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)"));
     print->AppendSeparator();
-    print->AppendMenu(fw::ID_FILE_PAGE_SETUP, QStringLiteral("页面设置(&L)..."));
+    print->AppendMenu(fw::ID_FILE_PAGE_SETUP, QStringLiteral("页面设置(&U)..."));
     print->AppendMenu(fw::ID_FILE_PRINT_SETUP, QStringLiteral("打印设置(&R)..."));
     print->AppendMenu(ID_SPECIAL_PRINT, QStringLiteral("特殊打印设置 ..."));
     print->AppendSeparator();
@@ -373,7 +373,7 @@ MenuPtr FormMenu()
     file->AppendMenu(fw::ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)"));
     file->AppendMenu(fw::ID_FILE_PRINT_SETUP, QStringLiteral("打印设置(&R)..."));
     file->AppendMenu(ID_SPECIAL_PRINT, QStringLiteral("特殊打印设置 ..."));
-    file->AppendMenu(fw::ID_FILE_PAGE_SETUP, QStringLiteral("页面设置(&L)..."));
+    file->AppendMenu(fw::ID_FILE_PAGE_SETUP, QStringLiteral("页面设置(&U)..."));
     file->AppendSeparator();
     file->AppendMenu(ID_DOC_PROPERTIES, QStringLiteral("文档属性(&B)..."));
     file->AppendSeparator();
@@ -499,7 +499,7 @@ MenuPtr ListContextMenu()
     list->AppendMenu(fw::ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C"));
     list->AppendMenu(fw::ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V"));
     list->AppendMenu(fw::ID_EDIT_SELECT_ALL, QStringLiteral("全选(&A)\tCtrl+A"));
-    list->AppendMenu(ID_INVERT_SELECTION, QStringLiteral("反向选择(&F)\tCtrl+R"));
+    list->AppendMenu(ID_INVERT_SELECTION, QStringLiteral("反向选择(&V)\tCtrl+R"));
     list->AppendMenu(fw::ID_EDIT_FIND, QStringLiteral("查找(&F)\tCtrl+F"));
     list->AppendMenu(fw::ID_EDIT_REPEAT, QStringLiteral("查找下一个(&E)\tF3"));
     list->AppendSeparator();

@@ -190,6 +190,9 @@ QString CCaculateChild::ReportErrorText(int code)
     case -213: return QStringLiteral("查询只能是一条SELECT语句！");
     case -214: return QStringLiteral("查询语句执行出错！");
     case -215: return QStringLiteral("变量循环引用！");
+    case kNoPeriodInMaster:
+        return QStringLiteral("数据类型不匹配！母表没有报告期：不写月份的取数取月份子表的月份，母表没有月份。"
+                              "请在月份子表中测试或计算，或在公式中写明月份（如第二个参数写 3）。");
     default: return QString();
     }
 }
@@ -210,7 +213,9 @@ bool CCaculateChild::GetErrorText(int& code, QString& message, int& position) co
         return CCaculate::GetErrorText(code, message, position);
     }
     code = GetErrorCode();
-    message = text;
+    // As the type mismatch it adds to, after the call that met it.
+    message = code == kNoPeriodInMaster && !GetErrorToken().isEmpty() ? GetErrorToken() + QStringLiteral("：") + text
+                                                                        : text;
     position = GetErrorPosition();
     return true;
 }
@@ -280,6 +285,7 @@ void CCaculateChild::CopyContextToChild(CCaculate& child) const
     // The cell texts are shared, not copied, so a child costs the same for
     // a report of any size.
     c->m_defaultReport = m_defaultReport;
+    c->m_masterTable = m_masterTable;
     c->m_currentReport = m_currentReport;
     c->m_cachedReports = m_cachedReports;
 }

@@ -68,8 +68,11 @@ public:
     bool Prepare() override;
     std::unique_ptr<CCaculate> CreateChild() const override;
 
-    // The text of a report error code (-200 ... -215); "" for other codes.
+    // The text of a report error code (-200 ... -216); "" for other codes.
     static QString ReportErrorText(int code);
+    // A fetch without a period of its own, in a master table: the period is
+    // the month sub-table's number, which a master table does not have.
+    static constexpr int kNoPeriodInMaster = -216;
     // Two paths name the same file: equal, or equal once the file system
     // resolves them.
     static bool SameFile(const QString& a, const QString& b);
@@ -126,6 +129,8 @@ public:
     int m_nMonth = 0;
     int m_nDay = 0;
     OpenedReportCache m_defaultReport;
+    // The default report is a master table, which has no period of its own.
+    bool m_masterTable = false;
     std::array<OpenedReportCache, kCachedReports> m_cachedReports;
     OpenedReportCache m_currentReport;
     int m_groupColumn = 0;      // the cell a group function is visiting

@@ -284,6 +284,10 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
             }
         }
     }
+    // The file is the one logged into from now on: should it be moved away
+    // or replaced meanwhile, a write says so and what to do.
+    m_db.SetMovedNote(QStringLiteral("数据文件“%1”已不是登录时打开的那个文件：它已被移走，或已被另一个文件替换。"
+                                     "请重新登录（文件 › 操作环境注册）。"));
     m_folder = folder;
     m_year = year;
     m_operatorNo = operatorNo;

@@ -22,6 +22,12 @@
 
 namespace {
 
+// The engine's number with its text: what the user reports and looks up.
+QString EngineError(const CDaoException& e)
+{
+    return QString::number(e.ErrorCode()) + QStringLiteral("：") + e.GetErrorMessage();
+}
+
 fw::FileDialogRequest SqlFileRequest(bool open)
 {
     fw::FileDialogRequest request;
@@ -101,7 +107,7 @@ void SqlMaintenanceDialog::OnOK()
         transaction.emplace(m_db);
     } catch (const CDaoException& e) {
         popup.reset();
-        fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
+        fw::AfxMessageBox(EngineError(e), fw::MB_ICONERROR);
         return;
     }
     try {
@@ -109,7 +115,7 @@ void SqlMaintenanceDialog::OnOK()
     } catch (const CDaoException& e) {
         transaction->Rollback();
         popup.reset();
-        fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
+        fw::AfxMessageBox(EngineError(e), fw::MB_ICONERROR);
         m_edit->setFocus();
         return;
     }
@@ -122,7 +128,7 @@ void SqlMaintenanceDialog::OnOK()
     try {
         transaction->Commit();
     } catch (const CDaoException& e) {
-        fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
+        fw::AfxMessageBox(EngineError(e), fw::MB_ICONERROR);
     }
 }
 

@@ -200,11 +200,13 @@ bool CYsBkDoc::GetSavePrompt(QString&)
 
 void CYsBkDoc::OnCardContextMenu(QWidget*, int x, int y)
 {
-    // The card shows the menu of the slip list beside it.
+    // The card shows the menu of the slip list beside it, and the list takes
+    // the focus, so that the keys the menu shows act on the list's slips.
     for (fw::View* view : Views()) {
         if (qobject_cast<CLxCardFrmView*>(view)) {
             continue;
         }
+        view->setFocus();
         const QPoint global(x, y);
         QContextMenuEvent event(QContextMenuEvent::Mouse, view->mapFromGlobal(global), global);
         QApplication::sendEvent(view, &event);

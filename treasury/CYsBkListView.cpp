@@ -15,7 +15,6 @@
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -51,7 +50,6 @@ void CYsBkListView::OnInitialUpdate()
     list.AddExtendedStyle(CLxListCtrl::LVS_EX_GRIDLINES | CLxListCtrl::LVS_EX_FULLROWSELECT);
     if (QAbstractItemView* view = list.CurrentView()) {
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->installEventFilter(this);
         if (QItemSelectionModel* selection = view->selectionModel()) {
             connect(selection, &QItemSelectionModel::selectionChanged, this, [this] {
                 if (!m_quiet) {
@@ -61,19 +59,6 @@ void CYsBkListView::OnInitialUpdate()
         }
     }
     m_quiet = false;
-}
-
-bool CYsBkListView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete &&
-            !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-            DeleteSelected();
-            return true;
-        }
-    }
-    return CLxListView::eventFilter(watched, event);
 }
 
 void CYsBkListView::contextMenuEvent(QContextMenuEvent* event)

@@ -53,9 +53,6 @@ public:
     void DeleteSelected();
 
 protected:
-    // Delete without Shift, Ctrl or Alt deletes the selected slip: the
-    // window leaves that key to the focused control.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The list's menu, also when the card beside it passes a right click on.
     void contextMenuEvent(QContextMenuEvent* event) override;
 

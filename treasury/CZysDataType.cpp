@@ -376,28 +376,35 @@ void CZysDataType::GetRights(QStringList& codes, QStringList& names)
 void CZysDataType::GetReferenceColumns(const QString& keyKind, KeyHolders& holders)
 {
     CCkType::GetReferenceColumns(keyKind, holders);
-    auto add = [&](const QString& table, const QStringList& columns, const Condition& condition = {}) {
-        holders.append({table, columns, condition});
-    };
+    auto add = [&](const QString& table, const QStringList& columns, const Condition& condition = {},
+                   const HolderName& name = {}) { holders.append({table, columns, condition, name}); };
     const QString slips = QStringLiteral("YsMoney");
+    const QString accounts = QStringLiteral("YsBank");
     const QString params = ParamRec::Table()->Name();
     const auto code = [](int cs) { return Condition::Equals(QStringLiteral("Cs"), cs); };
+    // How refusals name the rows: slips by month and number, bank accounts
+    // by code and nature, the settings by what they set.
+    const HolderName slip{QStringLiteral("拨款单据"), {QStringLiteral("TT"), QStringLiteral("DH")},
+                          {QStringLiteral("%1月"), QStringLiteral("第%1号")}};
+    const HolderName account{QStringLiteral("银行账户"), {QStringLiteral("KNO"), QStringLiteral("NA")},
+                             {QStringLiteral("%1"), QStringLiteral(" %1")}};
     const Condition slipLists = code(kSlipVoucherRegister) || code(kPoolingVoucherRegister);
     // The voucher's month and number in the slip-list rows.
     const QStringList listedVoucher = {QStringLiteral("CsNa"), QStringLiteral("CsVal")};
     if (keyKind == QLatin1String("OPR")) {
-        add(slips, {QStringLiteral("OPNO0")});
-        add(slips, {QStringLiteral("OPNO1")});
+        add(slips, {QStringLiteral("OPNO0")}, {}, slip);
+        add(slips, {QStringLiteral("OPNO1")}, {}, slip);
     } else if (keyKind == QLatin1String("PRG")) {
         for (int d = 0; d < 5; ++d) {
-            add(slips, {QStringLiteral("KNO%1").arg(d)});
+            add(slips, {QStringLiteral("KNO%1").arg(d)}, {}, slip);
         }
-        add(QStringLiteral("YsBank"), {QStringLiteral("DNO")});
-        add(params, {QStringLiteral("CsVal")}, code(TreasurySettings::kCode) && Condition::Equals(QStringLiteral("CsN"), 1));
+        add(accounts, {QStringLiteral("DNO")}, {}, account);
+        add(params, {QStringLiteral("CsVal")}, code(TreasurySettings::kCode) && Condition::Equals(QStringLiteral("CsN"), 1),
+            {QStringLiteral("本级收入承载单位设置"), {}, {}});
     } else if (keyKind == QLatin1String("SUBT")) {
-        add(QStringLiteral("YsBank"), {QStringLiteral("KKO")});
-        add(params, {QStringLiteral("CsVal")}, code(ParamCode::KeySubjectBindings));
-        add(slips, {QStringLiteral("KNO")});
+        add(accounts, {QStringLiteral("KKO")}, {}, account);
+        add(params, {QStringLiteral("CsVal")}, code(ParamCode::KeySubjectBindings), {QStringLiteral("科目角色设置"), {}, {}});
+        add(slips, {QStringLiteral("KNO")}, {}, slip);
     } else if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
         add(params, listedVoucher, slipLists);
     } else if (keyKind == QLatin1String(kVoucherNumberEvent)) {

@@ -73,7 +73,7 @@ ReportOpenDialog::ReportOpenDialog(int kind, int index, int level, int amountUni
                                                   QStringLiteral("亿元")});
     m_ownBox = new QCheckBox(QStringLiteral("&1.本账单据凭证"), this);
     fw::SetControlId(m_ownBox, IDC_OWN_DATA);
-    m_lowerBox = new QCheckBox(QStringLiteral("&1.下级单位报表"), this);
+    m_lowerBox = new QCheckBox(QStringLiteral("&2.下级单位报表"), this);
     fw::SetControlId(m_lowerBox, IDC_LOWER_DATA);
     m_unreviewedBox = new QCheckBox(QStringLiteral("&F.包含未核单据、凭证"), this);
     fw::SetControlId(m_unreviewedBox, IDC_UNREVIEWED);

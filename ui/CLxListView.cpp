@@ -62,7 +62,22 @@ public:
             event->ignore();
             return true;
         }
-        return false;
+        // The other keys the view's context menu shows do what its items do
+        // (the window's own keys have taken theirs before the list sees them).
+        bool always = false;
+        int id = SharedKeyCommand(*event, always);
+        if (id == 0 && (event->modifiers() & Qt::ControlModifier)) {
+            switch (event->key()) {
+            case Qt::Key_R: id = ID_INVERT_SELECTION; break;
+            case Qt::Key_F: id = fw::ID_EDIT_FIND; break;
+            default: break;
+            }
+        }
+        if (id == 0 || id == ID_CALCULATOR) {
+            return false;
+        }
+        RunKeyCommand(id, always);
+        return true;
     }
 
     void PrepareContextMenu(fw::Menu& popup) override

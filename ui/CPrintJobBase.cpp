@@ -59,9 +59,14 @@ void CPrintJobBase::Print(int commandId)
         info.m_bPrintToFile = true;
     }
     if (info.m_bPrintToFile && !info.m_bPreview) {
-        QString path = info.m_strOutputFile.isEmpty() ? ProposedPrintFile(title) : info.m_strOutputFile;
-        if (!AskPrintFile(path)) {
-            return;
+        // The print dialog's file field asked already (and confirmed an
+        // overwrite); only a run that chose no file there asks for one.
+        QString path = info.m_strOutputFile;
+        if (path.isEmpty()) {
+            path = ProposedPrintFile(title);
+            if (!AskPrintFile(path)) {
+                return;
+            }
         }
         SetLastPrintFolder(QFileInfo(path).absolutePath());
         info.m_strOutputFile = path;

@@ -325,7 +325,9 @@ void CodeListDialog::DeleteSelected()
         return;
     }
     const int firstIndex = GetFirstSelectedIndex(*m_list);
-    if (fw::AfxMessageBox(QStringLiteral("真的要删除吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+    const QString note = DeleteQuestionNote(codes);
+    const QString question = QStringLiteral("真的要删除吗？") + (note.isEmpty() ? QString() : QLatin1Char('\n') + note);
+    if (fw::AfxMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
         return;
     }
     const qsizetype selected = codes.size();
@@ -478,6 +480,11 @@ QString CodeListDialog::GetParentCode(const QString& code)
 bool CodeListDialog::EditItem(QString&, bool)
 {
     return false;
+}
+
+QString CodeListDialog::DeleteQuestionNote(const QStringList&)
+{
+    return QString();
 }
 
 bool CodeListDialog::CanDelete(const QString&)

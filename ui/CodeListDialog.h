@@ -104,6 +104,9 @@ public:
     // The subclass's edit dialog for a new code (the selected code or "" on
     // entry, the new code on return) or for the given one; TRUE when saved [FALSE].
     virtual bool EditItem(QString& code, bool isNew);
+    // What the question before deleting the codes adds after "真的要删除吗？"
+    // (what deleting them does besides) [""].
+    virtual QString DeleteQuestionNote(const QStringList& codes);
     // Asks and checks before one code is deleted; shows its own reason [FALSE].
     virtual bool CanDelete(const QString& code);
     virtual void DeleteItem(const QString& code);

@@ -36,6 +36,8 @@ const QString kMakeRight = QStringLiteral("16");
 constexpr int kVoucherLogCode = 5;
 // The engine's error of a file another user kept locked past the wait.
 constexpr int kLockedByOther = 3260;
+// A voucher's key in the selection texts: month, "_", four-digit number.
+constexpr int kVoucherKeyLength = 7;
 
 QChar CharAt(const QString& text, qsizetype at)
 {
@@ -129,6 +131,7 @@ void CLxzwpzDoc::InitQueryParameters()
     m_formEntry.nForm = 0;
     m_selectionIndex = 0;
     m_selection.clear();
+    m_listed.clear();
     m_nExtraCells = 3;
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTextCount) {
@@ -211,6 +214,7 @@ bool CLxzwpzDoc::AcceptArguments(QStringList arguments)
 {
     m_selectionIndex = 0;
     m_selection = arguments.value(0);
+    m_listed.clear();
     if (arguments.size() != 1) {
         return false;
     }
@@ -221,6 +225,7 @@ bool CLxzwpzDoc::AskQueryParameters(int load)
 {
     m_selectionIndex = 0;
     m_selection.clear();
+    m_listed.clear();
     if (load) {
         VoucherListDialog dialog(this, *this, 0);
         if (dialog.DoModal() != fw::IDOK) {
@@ -229,6 +234,17 @@ bool CLxzwpzDoc::AskQueryParameters(int load)
         m_selection = QueryTexts().value(8);
         if (m_selection.isEmpty()) {
             return false;
+        }
+        if (m_selection.size() == kVoucherKeyLength) {
+            // One voucher chosen: its neighbours in the list are the next ones.
+            const QString listed = dialog.ListedKeys();
+            for (qsizetype at = 0; at + kVoucherKeyLength <= listed.size(); at += kVoucherKeyLength) {
+                if (listed.mid(at, kVoucherKeyLength) == m_selection) {
+                    m_listed = listed;
+                    m_selectionIndex = int(at / kVoucherKeyLength);
+                    break;
+                }
+            }
         }
         return LoadVoucherHeader(m_selection.left(2), m_selection.mid(3, 4), m_edited, m_pDatabase) != 0;
     }
@@ -694,14 +710,15 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
 
 bool CLxzwpzDoc::FindAdjacentVoucher(VoucherRecord& header, bool forward)
 {
-    const int count = int(m_selection.size() / 7);
+    const QString& keys = StepKeys();
+    const int count = int(keys.size() / kVoucherKeyLength);
     if (count < 2) {
         return false;
     }
     int index = m_selectionIndex;
     for (int tried = 0; tried < count - 1; ++tried) {
         index = (index + (forward ? 1 : -1) + count) % count;
-        const QString key = m_selection.mid(7 * index, 7);
+        const QString key = keys.mid(kVoucherKeyLength * index, kVoucherKeyLength);
         if (!LoadVoucherHeader(key.left(2), key.mid(3, 4), header, m_pDatabase)) {
             continue;
         }

@@ -107,6 +107,12 @@ public:
     QString m_reviewerText;
     int m_selectionIndex = 0;
     QString m_selection;
+    // The vouchers the list showed when one of them alone was opened from
+    // it: stepping to the previous and next voucher goes through them.
+    QString m_listed;
+    // The keys the window steps through: the selection, or the listed
+    // vouchers around the one voucher opened from the list.
+    const QString& StepKeys() const { return m_listed.isEmpty() ? m_selection : m_listed; }
 
 private:
     void FillOperatorTexts();

@@ -499,13 +499,13 @@ void CLxzwpzView::AddContextMenuItems(fw::Menu& popup)
     int at = PositionBefore(popup, fw::ID_EDIT_CUT);
     popup.InsertMenu(at++, ID_SEQUENTIAL_VOUCHER_NUMBERS, QStringLiteral("查找连续可用凭证号(&Y)\tF2"));
     popup.InsertMenu(at++, ID_MAX_VOUCHER_NUMBER, QStringLiteral("查找最大凭证号(&M)\tCtrl+F2"));
-    popup.InsertMenu(at++, ID_ACCOUNTS, QStringLiteral("会计科目...(&S)\tF2"));
+    popup.InsertMenu(at++, ID_ACCOUNTS, QStringLiteral("会计科目...(&S)"));
     popup.InsertMenu(at++, ID_ENTRY_TEMPLATES, QStringLiteral("分录模板..."));
     popup.InsertMenu(at++, ID_SAVE_AS_TEMPLATE, QStringLiteral("保存为分录模板..."));
     popup.InsertMenu(at++, ID_OPEN_LEDGER, QStringLiteral("查分类账"));
     popup.InsertSeparator(at++);
-    popup.InsertMenu(at++, ID_GO_BACK, QStringLiteral("上一张凭证\tCtrl+PaUp"));
-    popup.InsertMenu(at++, ID_GO_FORWARD, QStringLiteral("下一张凭证\tCtrl+PaDn"));
+    popup.InsertMenu(at++, ID_GO_BACK, QStringLiteral("上一张凭证\tCtrl+PgUp"));
+    popup.InsertMenu(at++, ID_GO_FORWARD, QStringLiteral("下一张凭证\tCtrl+PgDown"));
     popup.InsertSeparator(at++);
     popup.InsertMenu(at++, ID_VOUCHER_REVIEW, QStringLiteral("复核登账\tF11"));
     popup.InsertMenu(at++, ID_VOUCHER_UNREVIEW, QStringLiteral("取消复核\tF11"));
@@ -529,7 +529,7 @@ bool CLxzwpzView::IsContextCommandEnabled(int command)
     case ID_SAVE_AS_TEMPLATE: return doc->HasLedgerRight(QStringLiteral("22"));
     case ID_OPEN_LEDGER: return Cursor().InText() && doc->HasLedgerRight(QStringLiteral("01"));
     case ID_GO_BACK:
-    case ID_GO_FORWARD: return doc->m_selection.size() > 7;
+    case ID_GO_FORWARD: return doc->StepKeys().size() > 7;
     case ID_VOUCHER_REVIEW:
         return doc->OperatorNo() != doc->m_edited.OPP && doc->m_edited.OPN.isEmpty()
             && doc->HasLedgerRight(QStringLiteral("17"));

@@ -205,6 +205,15 @@ void VoucherListCtrl::WriteSelection()
     m_doc->QueryTexts()[8] = keys;
 }
 
+QString VoucherListCtrl::ListedKeys() const
+{
+    QString keys;
+    for (int item = 0; item < GetItemCount(); ++item) {
+        keys += SelectedKeyAt(item);
+    }
+    return keys;
+}
+
 void VoucherListCtrl::SelectKeys(const QString& keys)
 {
     QStringList wanted;

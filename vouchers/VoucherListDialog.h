@@ -55,6 +55,8 @@ public:
     void WriteSelection();
     // Selects the rows whose keys the text holds, 7 characters each.
     void SelectKeys(const QString& keys);
+    // The keys of every row, in the list's order, joined.
+    QString ListedKeys() const;
 
     void DeleteVouchers();
     // Review (cancel false) or cancel review (cancel true) of the selected vouchers.
@@ -116,6 +118,8 @@ public:
     ~VoucherListDialog() override;
 
     bool OnInitDialog() override;
+    // The keys of the vouchers the list shows, in its order, joined.
+    QString ListedKeys() const { return m_list->ListedKeys(); }
     // Stays open without a message unless a row is selected.
     bool ValidateOK() override;
     void OnCancel() override;

@@ -175,6 +175,13 @@ bool CDaoDatabase::IsNamedSo() const
            quint64(file.st_dev) == m_node.device && quint64(file.st_ino) == m_node.inode;
 }
 
+void CDaoDatabase::SetMovedNote(const QString& note)
+{
+    if (m_connection) {
+        m_connection->SetMovedNote(note);
+    }
+}
+
 bool CDaoDatabase::CanUpdate() const
 {
     return m_connection && !m_connection->ReadOnly();

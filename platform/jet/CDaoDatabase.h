@@ -50,6 +50,10 @@ public:
     // Whether the open file's name still names it: false once another file
     // was moved over the name, or the file was moved away or removed.
     bool IsNamedSo() const;
+    // What an engine error on this file adds when the file at its path is
+    // no longer the one opened ("%1": the path); the layer's own note
+    // until one is set. Nothing without an open file.
+    void SetMovedNote(const QString& note);
     bool CanUpdate() const;
     bool IsExclusive() const;
 

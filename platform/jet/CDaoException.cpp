@@ -6,76 +6,69 @@ namespace {
 
 const QHash<int, const char*>& Texts()
 {
+    // The engine's texts in the users' language; the numbers stay the engine's.
     static const QHash<int, const char*> texts = {
-        {5, "Invalid procedure call or argument"},
-        {6, "Overflow"},
-        {11, "Division by zero"},
-        {13, "Type mismatch"},
-        {94, "Invalid use of Null"},
-        {3000, "Reserved error (|); there is no message for this error."},
-        {3001, "Invalid argument."},
-        {3003, "Couldn't start transaction; too many transactions already nested."},
-        {3010, "Table '|' already exists."},
-        {3021, "No current record."},
-        {3022, "The changes you requested to the table weren't successful because they would create "
-               "duplicate values in the index, primary key, or relationship."},
-        {3024, "Couldn't find file '|'."},
-        {3027, "Couldn't update; database or object is read-only."},
-        {3031, "Not a valid password."},
-        {3034, "You tried to commit or rollback a transaction without first beginning a transaction."},
-        {3035, "System resource exceeded."},
-        {3043, "Disk or network error."},
-        {3044, "'|' isn't a valid path. Make sure that the path name is spelled correctly and that you "
-               "are connected to the server on which the file resides."},
-        {3045, "Couldn't use '|'; file already in use."},
-        {3049, "Can't open database '|'. It may not be a database that your application recognizes, "
-               "or the file may be corrupt."},
-        {3051, "Couldn't open file '|'."},
-        {3061, "Too few parameters. Expected |."},
-        {3065, "Cannot execute a select query."},
-        {3073, "Operation must use an updatable query."},
-        {3075, "Syntax error (missing operator) in query expression '|'."},
-        {3078, "The database engine cannot find the input table or query '|'. Make sure it exists and "
-               "that its name is spelled correctly."},
-        {3085, "Undefined function '|' in expression."},
-        {3086, "Couldn't delete from specified tables."},
-        {3125, "'|' isn't a valid name. Make sure that it doesn't include invalid characters or "
-               "punctuation and that it isn't too long."},
-        {3127, "The INSERT INTO statement contains the following unknown field name: '|'. Make sure "
-               "you have typed the name correctly, and try the operation again."},
-        {3129, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'PROCEDURE', 'SELECT', or 'UPDATE'."},
-        {3131, "Syntax error in FROM clause."},
-        {3134, "Syntax error in INSERT INTO statement."},
-        {3138, "Syntax error in ORDER BY clause."},
-        {3141, "The SELECT statement includes a reserved word or an argument name that is misspelled "
-               "or missing, or the punctuation is incorrect."},
-        {3142, "Characters found after end of SQL statement."},
-        {3144, "Syntax error in UPDATE statement."},
-        {3145, "Syntax error in WHERE clause."},
-        {3163, "The field is too small to accept the amount of data you attempted to add. Try "
-               "inserting or pasting less data."},
-        {3204, "Database already exists."},
-        {3219, "Invalid operation."},
-        {3251, "Operation is not supported for this type of object."},
-        {3260, "Couldn't update; currently locked by user '|2' on machine '|1'."},
-        {3265, "Item not found in this collection."},
-        {3280, "Can't delete a field that is part of an index or is needed by the system."},
-        {3290, "Syntax error in CREATE TABLE statement."},
-        {3291, "Syntax error in CREATE INDEX statement."},
-        {3292, "Syntax error in field definition."},
-        {3293, "Syntax error in ALTER TABLE statement."},
-        {3294, "Syntax error in DROP TABLE or DROP INDEX statement."},
-        {3314, "Field '|' can't contain a null value."},
-        {3343, "Unrecognized database format '|'."},
-        {3346, "Number of query values and destination fields aren't the same."},
-        {3349, "Numeric field overflow."},
-        {3371, "Couldn't find table or constraint."},
-        {3375, "Table '|1' already has an index named '|2'."},
-        {3376, "Table '|' doesn't exist."},
-        {3380, "Field '|1' already exists in table '|2'."},
-        {3421, "Data type conversion error."},
-        {3464, "Data type mismatch in criteria expression."},
-        {3621, "Can't change password on a shared open database."},
+        {5, "无效的过程调用或参数"},
+        {6, "溢出"},
+        {11, "除数为零"},
+        {13, "类型不匹配"},
+        {94, "无效使用 Null"},
+        {3000, "保留错误（|）；此错误没有对应的消息。"},
+        {3001, "无效的参数。"},
+        {3003, "不能开始事务；嵌套的事务太多。"},
+        {3010, "表“|”已存在。"},
+        {3021, "没有当前记录。"},
+        {3022, "对表所作的更改没有成功，因为这些更改会在索引、主键或关系中产生重复的值。"},
+        {3024, "找不到文件“|”。"},
+        {3027, "不能更新；数据库或对象为只读。"},
+        {3031, "无效的密码。"},
+        {3034, "试图在没有开始事务时提交或回滚事务。"},
+        {3035, "系统资源不足。"},
+        {3043, "磁盘或网络错误。"},
+        {3044, "“|”不是有效的路径。请确认路径名拼写正确，并且能访问文件所在的位置。"},
+        {3045, "不能使用“|”；文件正在使用中。"},
+        {3049, "不能打开数据库“|”。它可能不是本程序能识别的数据库，或者文件已损坏。"},
+        {3051, "不能打开文件“|”。"},
+        {3061, "参数不足，需要 | 个。"},
+        {3065, "不能执行选择查询。"},
+        {3073, "操作必须使用可更新的查询。"},
+        {3075, "查询表达式“|”中有语法错误（缺少运算符）。"},
+        {3078, "数据库引擎找不到输入表或查询“|”。请确认它存在，且名称拼写正确。"},
+        {3085, "表达式中有未定义的函数“|”。"},
+        {3086, "不能从指定的表中删除。"},
+        {3125, "“|”不是有效的名称。请确认它不含无效的字符或标点，且不太长。"},
+        {3127, "INSERT INTO 语句含有未知的字段名“|”。请确认名称输入正确，然后再试一次。"},
+        {3129, "无效的 SQL 语句；应为 DELETE、INSERT、PROCEDURE、SELECT 或 UPDATE。"},
+        {3131, "FROM 子句语法错误。"},
+        {3134, "INSERT INTO 语句语法错误。"},
+        {3138, "ORDER BY 子句语法错误。"},
+        {3141, "SELECT 语句含有保留字、拼错或缺少的参数名，或者标点不正确。"},
+        {3142, "SQL 语句结束后还有字符。"},
+        {3144, "UPDATE 语句语法错误。"},
+        {3145, "WHERE 子句语法错误。"},
+        {3163, "字段太小，容不下要添加的数据。请插入或粘贴较少的数据。"},
+        {3204, "数据库已存在。"},
+        {3219, "无效的操作。"},
+        {3251, "此类对象不支持该操作。"},
+        {3260, "不能更新；当前被机器“|1”上的用户“|2”锁定。"},
+        {3265, "在集合中找不到该项。"},
+        {3280, "不能删除属于索引或系统需要的字段。"},
+        {3290, "CREATE TABLE 语句语法错误。"},
+        {3291, "CREATE INDEX 语句语法错误。"},
+        {3292, "字段定义语法错误。"},
+        {3293, "ALTER TABLE 语句语法错误。"},
+        {3294, "DROP TABLE 或 DROP INDEX 语句语法错误。"},
+        {3314, "字段“|”不能为 Null 值。"},
+        {3343, "不可识别的数据库格式“|”。"},
+        {3346, "查询值的个数与目标字段的个数不同。"},
+        {3349, "数字字段溢出。"},
+        {3371, "找不到表或约束。"},
+        {3375, "表“|1”已有名为“|2”的索引。"},
+        {3376, "表“|”不存在。"},
+        {3380, "表“|2”中已有字段“|1”。"},
+        {3421, "数据类型转换错误。"},
+        {3464, "条件表达式中数据类型不匹配。"},
+        {3621, "不能更改以共享方式打开的数据库的密码。"},
     };
     return texts;
 }
@@ -93,11 +86,11 @@ QString CDaoException::DescriptionOf(int number, const QStringList& args)
     const char* text = Texts().value(number, nullptr);
     QString out;
     if (!text) {
-        out = QString::fromLatin1(Texts().value(3000));
+        out = QString::fromUtf8(Texts().value(3000));
         out.replace(QLatin1Char('|'), QString::number(number));
         return out;
     }
-    const QString pattern = QString::fromLatin1(text);
+    const QString pattern = QString::fromUtf8(text);
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != QLatin1Char('|')) {
             out += pattern[i];
@@ -129,6 +122,13 @@ CDaoException& CDaoException::WithEngine(const QString& sql, const QString& text
     return *this;
 }
 
+CDaoException& CDaoException::WithNote(const QString& note)
+{
+    m_note = note;
+    Rebuild();
+    return *this;
+}
+
 CDaoException& CDaoException::WithFileNamed(const QString& temporary, const QString& known)
 {
     m_description.replace(temporary, known);
@@ -141,6 +141,9 @@ void CDaoException::Rebuild()
     QString what = QString::number(m_number) + QStringLiteral(": ") + m_description;
     if (!m_statement.isEmpty()) {
         what += QStringLiteral(" [") + m_statement + QLatin1Char(']');
+    }
+    if (!m_note.isEmpty()) {
+        what += QLatin1Char('\n') + m_note;
     }
     m_what = what.toStdString();
 }

@@ -23,12 +23,16 @@ public:
     QString EngineText() const { return m_engineText; }
     int EngineCode() const { return m_engineCode; }
 
-    // The description, the text a message box shows under its header.
-    QString GetErrorMessage() const { return m_description; }
+    // The description, the text a message box shows under its header, and
+    // the note on its own line after it.
+    QString GetErrorMessage() const { return m_note.isEmpty() ? m_description : m_description + QLatin1Char('\n') + m_note; }
+    // What the layer adds to the engine's text: why it happened, what to do.
+    QString Note() const { return m_note; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
     CDaoException& WithStatement(const QString& statement);
     CDaoException& WithEngine(const QString& sql, const QString& text, int code);
+    CDaoException& WithNote(const QString& note);
     // Names a file as the user knows it where the description named the
     // temporary file the work was done on.
     CDaoException& WithFileNamed(const QString& temporary, const QString& known);
@@ -42,6 +46,7 @@ private:
     int m_number;
     QString m_description;
     QString m_statement;
+    QString m_note;
     QString m_engineSql;
     QString m_engineText;
     int m_engineCode = 0;

@@ -885,7 +885,7 @@ void JetConnection::Probe()
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_OK) {
-        throw Mapped(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), m_path);
+        throw Failure(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
 }
 
@@ -1135,7 +1135,7 @@ void JetConnection::ExecRaw(const char* sql)
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
         sqlite3_free(error);
-        throw Mapped(rc, text, m_path).WithEngine(QString::fromUtf8(sql), text, rc);
+        throw Failure(rc, text).WithEngine(QString::fromUtf8(sql), text, rc);
     }
 }
 
@@ -1202,10 +1202,28 @@ QStringList JetConnection::IntegrityProblems()
     return problems;
 }
 
+CDaoException JetConnection::Failure(int rc, const QString& text) const
+{
+    CDaoException e = Mapped(rc, text, m_path);
+    if (rc == SQLITE_READONLY_DBMOVED || !FileStillHere()) {
+        const QString note = m_movedNote.isEmpty()
+                                 ? QStringLiteral("数据文件“%1”已不是打开时的那个文件：它已被移走，或已被另一个文件替换。")
+                                 : m_movedNote;
+        e.WithNote(note.arg(m_path));
+    }
+    return e;
+}
+
+bool JetConnection::FileStillHere() const
+{
+    const FileHead head = ReadFileHead(m_path);
+    return head.size > 0 && head.plaintext == m_plaintext && (m_plaintext || m_salt.isEmpty() || head.salt == m_salt);
+}
+
 void JetConnection::Raise(int rc, const QString& statement, const QByteArray& sql)
 {
     const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
-    CDaoException e = Mapped(rc, text, m_path);
+    CDaoException e = Failure(rc, text);
     e.WithStatement(statement).WithEngine(QString::fromUtf8(sql), text, rc);
     throw e;
 }

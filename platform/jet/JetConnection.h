@@ -29,6 +29,7 @@ struct JetChangeStamp {
     bool operator==(const JetChangeStamp&) const = default;
 };
 
+class CDaoException;
 class JetConnection : public JetCatalog {
 public:
     ~JetConnection() override;
@@ -60,6 +61,10 @@ public:
     // The engine's salt the handle was keyed with: it tells one encrypted
     // file from another, copies of one file alike; empty for a plain file.
     const QByteArray& Salt() const { return m_salt; }
+    // The note an error adds when the file at the path is no longer the one
+    // this connection opened (moved away, or replaced by another); "%1" is
+    // the path. A default note until one is set.
+    void SetMovedNote(const QString& note) { m_movedNote = note; }
 
     // Statements of the engine's dialect (throw CDaoException with the statement set).
     JetRows Query(const QString& statement, const JetParams& params);
@@ -234,6 +239,12 @@ private:
     sqlite3_stmt* Prepare(const QByteArray& sql, const QString& statement);
     void Bind(sqlite3_stmt* stmt, const JetParams& params, int expected, const QString& statement);
     [[noreturn]] void Raise(int rc, const QString& statement, const QByteArray& sql);
+    // The engine's error as the layer tells it, with the moved note when the
+    // file at the path is no longer the one opened.
+    CDaoException Failure(int rc, const QString& text) const;
+    // The file at the path is the one opened: there, of the same kind, with
+    // the same salt.
+    bool FileStillHere() const;
     void ExportTo(const QByteArray& newKey);
     enum SavepointStep { kBegin, kRelease, kUndo };
     void StatementSavepoint(SavepointStep step);
@@ -247,6 +258,7 @@ private:
     bool m_plaintext = false;
     QByteArray m_key;
     QByteArray m_salt;   // the engine's salt in the file's first bytes
+    QString m_movedNote;
     bool m_aside = false;
     // A read transaction begun by BeginReadTogether is open.
     bool m_readTogether = false;

@@ -10,6 +10,31 @@
 
 namespace producttest {
 
+// Voucher `number` of 2016's month and day, entered by 102 (reviewed and
+// posted by 101 when reviewed), drawing the amount from 102 银行存款 into
+// 101 现金, under the summary. True when the voucher is stored.
+inline bool StoreCashVoucher(CDaoDatabase* year, const QString& month, const QString& day, const QString& number,
+                             double amount, bool reviewed, const QString& summary = QStringLiteral("提现"))
+{
+    VoucherRecord header;
+    header.T = QStringLiteral("2016") + month + day;
+    header.TT = month;
+    header.CER = number;
+    header.OPP = QStringLiteral("102");
+    if (reviewed) {
+        header.OPN = QStringLiteral("101");
+        header.MK = QStringLiteral("4");
+    }
+    VoucherEntryArray lines(2);
+    for (int i = 0; i < 2; ++i) {
+        lines[i].summary = summary;
+        lines[i].account = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
+        lines[i].direction = i == 0 ? 1 : -1;
+        lines[i].amount = amount;
+    }
+    return InsertVoucher(header, lines, year) == 1;
+}
+
 // Replaces year's vouchers by voucher 0001 of 5 January 2016, entered by 102
 // (reviewed and posted by 101 when reviewed), over accounts 101 现金 and 102
 // 银行存款, which are added when missing. True when the voucher is stored.
@@ -23,23 +48,7 @@ inline bool StoreCashWithdrawal(CDaoDatabase* year, bool reviewed = false)
         account.Name() = QString::fromUtf8(name);
         account.Insert(year);
     }
-    VoucherRecord header;
-    header.T = QStringLiteral("20160105");
-    header.TT = QStringLiteral("01");
-    header.CER = QStringLiteral("0001");
-    header.OPP = QStringLiteral("102");
-    if (reviewed) {
-        header.OPN = QStringLiteral("101");
-        header.MK = QStringLiteral("4");
-    }
-    VoucherEntryArray lines(2);
-    for (int i = 0; i < 2; ++i) {
-        lines[i].summary = QStringLiteral("提现");
-        lines[i].account = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
-        lines[i].direction = i == 0 ? 1 : -1;
-        lines[i].amount = 50;
-    }
-    return InsertVoucher(header, lines, year) == 1;
+    return StoreCashVoucher(year, QStringLiteral("01"), QStringLiteral("05"), QStringLiteral("0001"), 50, reviewed);
 }
 
 } // namespace producttest

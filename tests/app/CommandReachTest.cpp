@@ -67,6 +67,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -114,6 +115,18 @@ const Unoffered kUnoffered[] = {
     {44407, "设置银行账户 ...", "the treasury module's settings menu", "tvd"},
     {57667, "help finder", "a help system exists (there is none: help commands do nothing)"},
     {57671, "default help", "a help system exists (there is none: help commands do nothing)"},
+};
+
+// Keys a window sends as a command of its own that does the work of the
+// item showing them, where the item is enabled.
+struct SameWork {
+    int item;
+    int sent;
+    const char* why;
+};
+const SameWork kSameWork[] = {
+    {43704, 43201, "F2 activates the voucher's current field, the number field, whose first free number it takes"},
+    {43805, 57680, "F6 is the frame's next-pane key, which moves to the other pane as 窗口切换 does"},
 };
 
 // The keys a text field, or a grid's cell under the caret, keeps for its
@@ -209,6 +222,34 @@ public:
     std::set<int> commands;
     int shown = 0;
 };
+
+// Records the items of the context menus shown, with their texts, and
+// dismisses each.
+class ContextItems : public lxtest::UiScript {
+public:
+    int TrackPopupMenu(const fw::PopupMenuRequest& request) override
+    {
+        for (const fw::PopupMenuItem& item : request.items) {
+            if (item.id != 0) {
+                items << item;
+            }
+        }
+        return 0;
+    }
+    QList<fw::PopupMenuItem> items;
+};
+
+// The one key a menu item's key text names; an empty sequence when the
+// text names none, or more than one, or a key no keyboard has.
+QKeySequence ShownKey(const QString& itemText)
+{
+    const QString keyText = itemText.section(QLatin1Char('\t'), 1);
+    const QKeySequence keys = QKeySequence::fromString(keyText, QKeySequence::PortableText);
+    if (keys.count() != 1 || keys[0].key() == Qt::Key_unknown) {
+        return {};
+    }
+    return keys;
+}
 
 // Answers every query a form asks before it opens with OK, taking what the
 // query proposes, as a user who only wants to see the form does.
@@ -656,8 +697,10 @@ TEST_P(CommandReach, EveryKeyAMenuShowsSendsItsCommand)
     QApplication::processEvents();
     QList<int> sent;
     QStringList dead;
+    QStringList unreadable;   // key texts that name no key
+    QStringList twice;        // one key shown for two commands enabled at once
     int pressed = 0;
-    QList<std::pair<QKeySequence, int>> shownKeys;   // of the window's menu bar
+    QList<std::pair<QKeySequence, int>> shownKeys;   // of the window's menu bar and context menus
     ForEachFormWindow([&](fw::ChildFrame* child, const QString& owner) {
         // The focus where the window leaves it; a window that gives none
         // has its active view focused, as a click into it does.
@@ -668,6 +711,7 @@ TEST_P(CommandReach, EveryKeyAMenuShowsSendsItsCommand)
             }
             focus = child->focusWidget() ? child->focusWidget() : child;
         }
+        std::function<void(QWidget*, const QKeySequence&, const QString&, const QString&)> press;
         std::function<void(QMenu*, const QString&)> walkMenu = [&](QMenu* menu, const QString& path) {
             Q_EMIT menu->aboutToShow();
             for (QAction* item : menu->actions()) {
@@ -682,61 +726,117 @@ TEST_P(CommandReach, EveryKeyAMenuShowsSendsItsCommand)
                 if (keyText.isEmpty() || id == 0 || !item->isEnabled()) {
                     continue;
                 }
-                const QKeySequence keys = QKeySequence::fromString(keyText, QKeySequence::PortableText);
-                ASSERT_EQ(keys.count(), 1) << keyText.toStdString();
-                const QKeyCombination key = keys[0];
-                // The editing keys stay with a focused text field, and with
-                // a grid whose cells are edited with a caret.
-                const auto* grid = qobject_cast<const CLxFormView*>(focus);
-                const bool textField = qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)
-                    || qobject_cast<QTextEdit*>(focus) || qobject_cast<QAbstractSpinBox*>(focus)
-                    || (grid && grid->bEditable);
-                const bool editing = textField
-                    && std::any_of(std::begin(kFieldKeys), std::end(kFieldKeys),
-                                   [&](QKeySequence::StandardKey k) { return QKeySequence::keyBindings(k).contains(keys); });
-                if (editing) {
-                    continue;
-                }
-                // A key two items show (F11: review, and cancel the review)
-                // toggles between them: either command will do.
-                QList<int> ids;
-                for (const auto& [shown, command] : shownKeys) {
-                    if (shown == keys) {
-                        ids << command;
-                    }
-                }
-                sent.clear();
-                app.SetCommandWatcher([&sent](int command) {
-                    sent << command;
-                    return false;
-                });
-                QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
-                QApplication::sendEvent(focus, &press);
-                QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
-                QApplication::sendEvent(focus, &release);
-                app.SetCommandWatcher(nullptr);
-                ++pressed;
-                if (!std::any_of(ids.begin(), ids.end(), [&](int command) { return sent.contains(command); })) {
-                    dead << QStringLiteral("%1 %2 %3 %4 on %5").arg(code, owner, caption, keyText,
-                                                                    QString::fromLatin1(focus->metaObject()->className()));
-                }
+                press(focus, ShownKey(item->text()), caption, keyText);
             }
         };
-        std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+        // Presses the key an enabled item shows, on the focused control.
+        press = [&](QWidget* target, const QKeySequence& keys, const QString& caption, const QString& keyText) {
+            if (keys.isEmpty()) {
+                return;   // told as unreadable
+            }
+            const QKeyCombination key = keys[0];
+            // The editing keys stay with a focused text field, and with
+            // a grid whose cells are edited with a caret.
+            const auto* grid = qobject_cast<const CLxFormView*>(target);
+            const bool textField = qobject_cast<QLineEdit*>(target) || qobject_cast<QPlainTextEdit*>(target)
+                || qobject_cast<QTextEdit*>(target) || qobject_cast<QAbstractSpinBox*>(target)
+                || (grid && grid->bEditable);
+            const bool editing = textField
+                && std::any_of(std::begin(kFieldKeys), std::end(kFieldKeys),
+                               [&](QKeySequence::StandardKey k) { return QKeySequence::keyBindings(k).contains(keys); });
+            if (editing) {
+                return;
+            }
+            // A key two items show (F11: review, and cancel the review)
+            // toggles between them: either command will do.
+            QList<int> ids;
+            for (const auto& [shown, command] : shownKeys) {
+                if (shown == keys) {
+                    ids << command;
+                    for (const SameWork& same : kSameWork) {
+                        if (same.item == command) {
+                            ids << same.sent;
+                        }
+                    }
+                }
+            }
+            sent.clear();
+            app.SetCommandWatcher([&sent](int command) {
+                sent << command;
+                return false;
+            });
+            QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+            QApplication::sendEvent(target, &release);
+            app.SetCommandWatcher(nullptr);
+            ++pressed;
+            if (!std::any_of(ids.begin(), ids.end(), [&](int command) { return sent.contains(command); })) {
+                dead << QStringLiteral("%1 %2 %3 %4 on %5").arg(code, owner, caption, keyText,
+                                                                QString::fromLatin1(target->metaObject()->className()));
+            }
+        };
+        // Every key text of the window's menus, grey items' too, names one
+        // key; two commands enabled at once never show the same key.
+        std::map<QString, std::set<int>> enabledByKey;
+        auto look = [&](const QString& itemText, int id, bool enabled, const QString& caption) {
+            const QString keyText = itemText.section(QLatin1Char('\t'), 1);
+            if (keyText.isEmpty()) {
+                return;
+            }
+            const QKeySequence keys = ShownKey(itemText);
+            if (keys.isEmpty()) {
+                unreadable << QStringLiteral("%1 %2 %3 \"%4\"").arg(code, owner, caption, keyText);
+                return;
+            }
+            shownKeys << std::pair{keys, id};
+            if (enabled && id != 0) {
+                enabledByKey[keys.toString(QKeySequence::PortableText)].insert(id);
+            }
+        };
+        std::function<void(QMenu*, const QString&)> collect = [&](QMenu* menu, const QString& path) {
             Q_EMIT menu->aboutToShow();
             for (QAction* item : menu->actions()) {
+                const QString caption = path + QLatin1Char('/') + menutest::Caption(item);
                 if (item->menu()) {
-                    collect(item->menu());
-                } else if (const QString keyText = item->text().section(QLatin1Char('\t'), 1); !keyText.isEmpty()) {
-                    shownKeys << std::pair{QKeySequence::fromString(keyText, QKeySequence::PortableText),
-                                           fw::ActionCommand(item)};
+                    collect(item->menu(), caption);
+                } else {
+                    look(item->text(), fw::ActionCommand(item), item->isEnabled(), caption);
                 }
             }
         };
         shownKeys.clear();
         for (QAction* top : frame->menuBar()->actions()) {
             if (QMenu* menu = top->menu()) {
-                collect(menu);
+                collect(menu, menutest::Caption(top));
+            }
+        }
+        // The context menu of each view, as a right click on it shows it:
+        // the click focuses the view (and the menu's owner may take the
+        // focus), and its keys are pressed where the focus is then.
+        QList<std::pair<QPointer<QWidget>, fw::PopupMenuItem>> contextItems;
+        for (fw::View* view : child->findChildren<fw::View*>()) {
+            if (!view->isVisible()) {
+                continue;
+            }
+            ContextItems menus;
+            view->setFocus();
+            RightClick(view);
+            QApplication::processEvents();
+            QWidget* target = child->focusWidget() ? child->focusWidget() : view;
+            for (const fw::PopupMenuItem& item : menus.items) {
+                look(item.text, item.id, item.enabled, QStringLiteral("context menu/") + item.text.section(QLatin1Char('\t'), 0, 0));
+                contextItems << std::pair{QPointer<QWidget>(target), item};
+            }
+        }
+        for (const auto& [key, ids] : enabledByKey) {
+            if (ids.size() > 1) {
+                QStringList commands;
+                for (int id : ids) {
+                    commands << QString::number(id);
+                }
+                const QString found = QStringLiteral("%1 %2 %3: %4").arg(code, owner, key, commands.join(QLatin1Char(' ')));
+                twice << found;
             }
         }
         for (QAction* top : frame->menuBar()->actions()) {
@@ -744,10 +844,23 @@ TEST_P(CommandReach, EveryKeyAMenuShowsSendsItsCommand)
                 walkMenu(menu, menutest::Caption(top));
             }
         }
+        // The keys a view's context menu shows, pressed where its right click
+        // left the focus.
+        for (const auto& [target, item] : contextItems) {
+            if (!target || !item.enabled || item.text.section(QLatin1Char('\t'), 1).isEmpty()) {
+                continue;
+            }
+            target->setFocus();
+            press(target, ShownKey(item.text), QStringLiteral("context menu/") + item.text.section(QLatin1Char('\t'), 0, 0),
+                  item.text.section(QLatin1Char('\t'), 1));
+        }
     });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_GT(pressed, 0);
     EXPECT_TRUE(dead.isEmpty()) << "keys shown on menus that send nothing:\n" << dead.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(unreadable.isEmpty()) << "key texts that name no key:\n" << unreadable.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(twice.isEmpty()) << "keys shown for two commands enabled at once:\n"
+                                 << twice.join(QLatin1Char('\n')).toStdString();
     producttest::CloseRunningProduct(made, frame);
 }
 

@@ -85,7 +85,7 @@ TEST_P(ConfigurationNames, TheTitleTheBoxesAndTheReportDialogsCarryItsName)
         EXPECT_EQ(d.windowTitle().toStdString(), (Name() + QStringLiteral("--页面设置")).toStdString());
         d.reject();
     });
-    ASSERT_TRUE(Choose({QStringLiteral("打印(&P)"), QStringLiteral("页面设置(&L)...")}));
+    ASSERT_TRUE(Choose({QStringLiteral("打印(&P)"), QStringLiteral("页面设置(&U)...")}));
     ui.ExpectMessage(fw::IDNO);
     ASSERT_TRUE(Choose({QStringLiteral("文件(&F)"), QStringLiteral("关闭(&C)")}));
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();

@@ -48,7 +48,7 @@ protected:
         EXPECT_TRUE(OpenOverview());
         ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
         lxtest::UiScript ui;
-        ui.ExpectPopupMenu(QStringLiteral("增加文档模板(&A)"));
+        ui.ExpectPopupMenu(QStringLiteral("增加文档模板(&Z)"));
         RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
         ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
         ui.ExpectDialog(0, [title, shown](QDialog& d) {
@@ -59,7 +59,7 @@ protected:
                 sheet.findChild<QTabWidget*>()->setCurrentWidget(page);
                 auto* list = page->findChild<CLxListCtrl*>();
                 lxtest::UiScript inner;
-                inner.ExpectPopupMenu(QStringLiteral("取默认值(De&f)"));
+                inner.ExpectPopupMenu(QStringLiteral("取默认值(&Q)"));
                 uitest::RightClick(list->CurrentView()->viewport(), QPoint(5, 5));
                 EXPECT_TRUE(inner.Done()) << inner.Messages().join(QLatin1Char('\n')).toStdString();
                 if (page != sheet.Page2()) {

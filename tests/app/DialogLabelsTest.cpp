@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -89,8 +90,6 @@ QChar MnemonicLetter(const QString& text)
 bool GivenTwice(const QStringList& texts)
 {
     static const std::set<QStringList> given = {
-        {QStringLiteral("&5.包含未核凭证"), QStringLiteral("&5.单    位：")},
-        {QStringLiteral("&1.下级单位报表"), QStringLiteral("&1.本账单据凭证")},
         {QStringLiteral("&P.属性"), QStringLiteral("&P.包含未复核凭证")},
     };
     QStringList sorted = texts;
@@ -103,6 +102,50 @@ bool GivenTwice(const QStringList& texts)
         }
     }
     return false;
+}
+
+// The letter Alt reaches an item of a menu by, as the menu underlines it
+// ("全选(&A)\tCtrl+A", "取默认值(De&f)"); 0 when none.
+QChar MenuLetter(const QString& text)
+{
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text.section(QLatin1Char('\t'), 0, 0));
+    if (mnemonic.isEmpty()) {
+        return {};
+    }
+    return QChar(mnemonic[0].key()).toUpper();
+}
+
+// The captions of one menu that share a letter, as "menu: caption / caption".
+void CheckMenuLetters(const QStringList& captions, const QString& where, QStringList& twice)
+{
+    std::map<QChar, QStringList> marks;
+    for (const QString& caption : captions) {
+        if (const QChar letter = MenuLetter(caption); !letter.isNull()) {
+            marks[letter] << caption.section(QLatin1Char('\t'), 0, 0);
+        }
+    }
+    for (const auto& [letter, texts] : marks) {
+        if (texts.size() > 1) {
+            twice << where + QStringLiteral(": ") + texts.join(QStringLiteral(" / "));
+        }
+    }
+}
+
+// Each menu of the bar and of its submenus, the bar itself included.
+void CheckMenuBarLetters(const QList<QAction*>& actions, const QString& where, QStringList& twice)
+{
+    QStringList captions;
+    for (QAction* action : actions) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        captions << action->text();
+        if (QMenu* menu = action->menu()) {
+            Q_EMIT menu->aboutToShow();
+            CheckMenuBarLetters(menu->actions(), where + QLatin1Char('/') + menutest::Caption(action), twice);
+        }
+    }
+    CheckMenuLetters(captions, where, twice);
 }
 
 // Answers every modal interaction as a user who looks everywhere: each
@@ -152,9 +195,21 @@ public:
     int TrackPopupMenu(const fw::PopupMenuRequest& request) override
     {
         menuItems.clear();
+        QStringList captions;
         for (const fw::PopupMenuItem& item : request.items) {
             if (item.id != 0 && item.enabled) {
                 menuItems << item.id;
+            }
+            if (item.id != 0) {
+                captions << item.text;
+            }
+        }
+        // The same letter twice is told once per menu, wherever it shows.
+        QStringList found;
+        CheckMenuLetters(captions, QStringLiteral("context menu"), found);
+        for (const QString& menu : found) {
+            if (!twice.contains(menu)) {
+                twice << menu;
             }
         }
         // Only the menu the walk opened chooses; what its command opens does not.
@@ -186,8 +241,9 @@ public:
             }
         }
         for (const auto& [letter, texts] : marks) {
-            if (texts.size() > 1 && !GivenTwice(texts)) {
-                twice << name + QStringLiteral(": ") + texts.join(QStringLiteral(" / "));
+            const QString found = name + QStringLiteral(": ") + texts.join(QStringLiteral(" / "));
+            if (texts.size() > 1 && !GivenTwice(texts) && !twice.contains(found)) {
+                twice << found;
             }
         }
     }
@@ -201,6 +257,36 @@ public:
     int views = 0;                // document views read
 
 private:
+    // Every page of the dialog's tab widgets, and the context menu of each
+    // list it shows (dismissed, its letters read).
+    void ReadPagesAndLists(QDialog& dialog, const QString& name)
+    {
+        QPointer<QDialog> alive(&dialog);
+        for (const QPointer<QTabWidget>& tabs : dialog.findChildren<QTabWidget*>()) {
+            for (int page = 0; alive && tabs && page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                QApplication::processEvents();
+                Read(dialog, name);
+                RightClickLists(dialog);
+            }
+            if (alive && tabs) {
+                tabs->setCurrentIndex(0);
+            }
+        }
+        if (alive) {
+            RightClickLists(dialog);
+        }
+    }
+    void RightClickLists(QDialog& dialog)
+    {
+        for (const QPointer<QAbstractItemView>& list : dialog.findChildren<QAbstractItemView*>()) {
+            if (list && list->window() == &dialog && list->isVisible()) {
+                const QPoint at(list->viewport()->width() / 2, list->viewport()->height() / 2);
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(list->viewport(), &event);
+            }
+        }
+    }
     void Close(QDialog& dialog)
     {
         if (auto* own = qobject_cast<fw::Dialog*>(&dialog); own && !own->IsInitialised()) {
@@ -213,6 +299,9 @@ private:
         const QString name = QString::fromLatin1(dialog.metaObject()->className()) + QLatin1Char(' ') + dialog.windowTitle();
         const bool first = !seen.count(name);
         Read(dialog, name);
+        if (first) {
+            ReadPagesAndLists(dialog, name);
+        }
         // A form's query, confirmed as it stands so that the form opens.
         if (accept && m_busy.size() == 1) {
             QPointer<QDialog> alive(&dialog);
@@ -275,9 +364,16 @@ void CollectPaths(const QList<QAction*>& actions, const QStringList& prefix, QLi
     }
 }
 
-// Reads every view of the open document windows.
+// Reads every view of the open document windows, and the menu bar they show.
 void ReadWindows(CLxMainFrm& frame, DialogReader& reader)
 {
+    QStringList found;
+    CheckMenuBarLetters(frame.menuBar()->actions(), QStringLiteral("menu bar"), found);
+    for (const QString& menu : found) {
+        if (!reader.twice.contains(menu)) {
+            reader.twice << menu;
+        }
+    }
     for (fw::View* view : frame.findChildren<fw::View*>()) {
         if (view->window() == &frame && view->isVisible()) {
             reader.Read(*view, QString::fromLatin1(view->metaObject()->className()));

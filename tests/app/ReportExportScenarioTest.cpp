@@ -338,7 +338,7 @@ TEST_F(ReportExportScenario, ASmallSubTablePrintsOnceThePageSetupLeavesItABody)
         lxtest::Control<QLineEdit>(d, ReportPageSetupDialog::IDC_TAIL_ROWS)->setText(QStringLiteral("0"));
         static_cast<ReportPageSetupDialog&>(d).OnCommand(fw::IDOK);
     });
-    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("打印(&P)"), QStringLiteral("页面设置(&L)...")}));
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("打印(&P)"), QStringLiteral("页面设置(&U)...")}));
     int pages = 0;
     lxtest::ExpectPreview(ui, [&](QPrintPreviewWidget& shown) { pages = shown.pageCount(); });
     ASSERT_TRUE(menutest::Choose(bar, preview));

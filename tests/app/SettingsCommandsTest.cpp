@@ -741,8 +741,8 @@ TEST_F(SettingsMenus, ARefusedCopyLeavesEverythingAsItWas)
         QString reason;   // the reason shown
         rlim_t sizeLimit;
     } cases[] = {
-        {"a folder without write rights", unwritable, QStringLiteral("Couldn't open file '%1'.").arg(unwritable), 0},
-        {"a full disk", full + QStringLiteral("/拷贝.qkd"), QStringLiteral("Disk or network error."), 48 * 1024},
+        {"a folder without write rights", unwritable, QStringLiteral("不能打开文件“%1”。").arg(unwritable), 0},
+        {"a full disk", full + QStringLiteral("/拷贝.qkd"), QStringLiteral("磁盘或网络错误。"), 48 * 1024},
         {"the open file itself", yearFile, QStringLiteral("不能拷贝到当前打开的数据文件本身。"), 0},
     };
     for (const auto& c : cases) {

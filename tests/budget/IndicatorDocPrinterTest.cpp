@@ -244,10 +244,6 @@ TEST_F(IndicatorDocPrintTest, ASkippedFirstDocumentLeavesThePrintDialogToTheNext
     const QString chosen = dir + QStringLiteral("/chosen.pdf");
     int offeredMax = 0;
     lxtest::ExpectPrintDialog(ui, {.file = chosen, .offeredMax = &offeredMax});
-    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-        r.fileName = chosen;
-        return true;
-    });
     IndicatorDocPrinter printer;
     Use(printer);
     printer.PrintDocuments({QStringLiteral("00001"), QStringLiteral("00002"), QStringLiteral("00009"),

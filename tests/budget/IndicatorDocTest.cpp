@@ -628,10 +628,6 @@ TEST_F(IndicatorDocs, FilterOpenStepReviewAndOverlayPrint)
         Select(list, {QStringLiteral("00003"), QStringLiteral("00006")});
         ui.ExpectPopupMenu(ID_INDICATOR_OVERLAY_PRINT);
         lxtest::ExpectPrintDialog(ui, {.file = chosen});
-        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-            r.fileName = chosen;
-            return true;
-        });
         list.OnContextMenu(list.mapToGlobal(QPoint(20, 20)));
         Select(list, {QStringLiteral("00003")});
         static_cast<IndicatorDocListDialog&>(d).OnCommand(fw::IDOK);

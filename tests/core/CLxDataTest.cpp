@@ -295,7 +295,7 @@ TEST_F(CodeTableTest, RefusalsAndSelectErrorsGoToTheCallerWithTheirStyle)
     };
     const Case cases[] = {
         {"101", [&](TestAccount& a) { return a.Insert(&db); }, "产生重码，不能插入！", fw::MB_OK},
-        {"101-1", [&](TestAccount& a) { return a.Delete(&db); }, "“101-1”已被引用，不能删除！", fw::MB_OK},
+        {"101-1", [&](TestAccount& a) { return a.Delete(&db); }, "“101-1 某”已被引用，不能删除！", fw::MB_OK},
         {"101-2", [&](TestAccount& a) { return a.PasteSubtree(&db, &db, TestAccount("109", "")); },
          "源对象“109”已不存在，不能粘贴！", fw::MB_OK},
     };
@@ -597,14 +597,14 @@ TEST_F(CodeTableTest, DeleteRemovesTheSubtreeOrRefusesAReferencedCode)
     // 101-1 is referenced and now an only child; give it a sibling first.
     AddCodes({{"101-3", "丙"}});
     lxtest::UiScript ui;
-    ui.ExpectMessage("“101-1”已被引用，不能删除！", fw::IDOK);
+    ui.ExpectMessage("“101-1 甲”已被引用，不能删除！", fw::IDOK);
     TestAccount referenced("101-1", "");
     EXPECT_FALSE(Shown(referenced, referenced.Delete(&db)));
     // A referenced descendant protects its ancestors too.
     TestAccount ancestor("102", "");
     QString message;
     EXPECT_EQ(ancestor.CanDelete(&db, message), 0);
-    EXPECT_EQ(message, "“102”已被引用，不能删除！");
+    EXPECT_EQ(message, "“102 银行”已被引用，不能删除！");
     EXPECT_FALSE(ancestor.Delete(&db));
     EXPECT_EQ(Table(), QStringList({"101|现金|1", "101-1|甲|2", "101-3|丙|2", "102|银行|1", "102-1|工行|2",
                                     "102-1-1|支行|3"}));
@@ -626,7 +626,7 @@ TEST_F(CodeTableTest, AReferencedOnlyChildIsFoldedIntoItsParent)
     AddCodes({{"102-1", "x"}});
     db.Execute(QStringLiteral("Delete From Subt ") + Condition::CodeOrBelow(QStringLiteral("KNO"), QStringLiteral("101")).Where());
     EXPECT_EQ(top.CanDelete(&db, message), 0);
-    EXPECT_EQ(message, "“102”已被引用，不能删除！");
+    EXPECT_EQ(message, "“102 银行”已被引用，不能删除！");
 }
 
 TEST_F(CodeTableTest, AFoldThatCannotSaveFailsAndRestoresTheParent)

@@ -70,7 +70,7 @@ TEST_F(FormWindow, TheMenuBarBecomesTheFormMenuOnce)
     EXPECT_EQ(view->FindCommand(ID_VIEW_TOOLBAR), -1);
     EXPECT_EQ(view->FindCommand(ID_VIEW_STATUS_BAR), -1);
     ASSERT_GE(view->FindCommand(fw::AFX_IDW_TOOLBAR), 0);
-    EXPECT_EQ(view->GetMenuString(view->FindCommand(fw::AFX_IDW_TOOLBAR)), QStringLiteral("工具栏(&G)"));
+    EXPECT_EQ(view->GetMenuString(view->FindCommand(fw::AFX_IDW_TOOLBAR)), QStringLiteral("工具栏(&T)"));
     EXPECT_EQ(view->GetMenuString(view->FindCommand(fw::AFX_IDW_STATUS_BAR)), QStringLiteral("状态栏(&S)"));
     EXPECT_EQ(bar->GetSubMenu(4)->GetMenuItemID(0), fw::ID_WINDOW_NEW);
 

@@ -187,7 +187,7 @@ TEST_F(AccountList, AChartIsBuiltGivenBalancesMovedCopiedAndGuardedAgainstDelete
     // An account whose subtree holds a balance is not deleted.
     lxtest::Click(*list, AccountListDialog::IDC_CLOSE);
     Select(*list, {"2"});
-    ui.ExpectMessage("真的要删除吗？", fw::IDYES).ExpectMessage("“2”已被引用，不能删除！", fw::IDOK);
+    ui.ExpectMessage("真的要删除吗？", fw::IDYES).ExpectMessage("“2 负债”已被引用，不能删除！\n引用它的有：会计账簿“01月期初余额”。", fw::IDOK);
     lxtest::Click(*list, AccountListDialog::IDC_DELETE);
     EXPECT_EQ(Shown(*list), QStringList({"1", "2"}));
     EXPECT_EQ(LedgerTable::Accounts().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("2"))), 3);

@@ -408,7 +408,7 @@ TEST_F(Maintenance, AReferencedAccountIsNotDeleted)
     AddOpeningRow("1-1", 1, 10);
     QString message;
     EXPECT_FALSE(accounts.CanDelete("1-1", message));
-    EXPECT_EQ(message, "“1-1”已被引用，不能删除！");
+    EXPECT_EQ(message, "“1-1 科目1-1”已被引用，不能删除！\n引用它的有：会计账簿“01月期初余额”。");
     EXPECT_TRUE(accounts.CanDelete("2", message));
     ASSERT_TRUE(accounts.DeleteAccount("2"));
     EXPECT_EQ(Chart().size(), 3);
@@ -426,7 +426,7 @@ TEST_F(Maintenance, RefusedDeletesMovesAndCopiesShowTheRecordsMessageOnce)
     };
     QString target;
     const Case cases[] = {
-        {[&] { return accounts.DeleteAccount("1-1"); }, "“1-1”已被引用，不能删除！"},
+        {[&] { return accounts.DeleteAccount("1-1"); }, "“1-1 科目1-1”已被引用，不能删除！\n引用它的有：会计账簿“01月期初余额”。"},
         {[&] { return accounts.PasteAccount(&db, "1-2", target = "1-3", false); }, "目标对象“1-3”已存在，不能覆盖！"},
         {[&] { return accounts.PasteAccount(&db, "1-2", target = "1-3", true); }, "目标代码“1-3”产生重码，不能修改！"},
     };

@@ -88,10 +88,14 @@ TEST_F(Accounts, DeleteIsRefusedWhileTheAccountOrOneBelowIsMultiDimensional)
         const QString code = QString::fromLatin1(c.deleted);
         const int before = Count(QStringLiteral("Select Count(*) From Subt"));
         CZwSubt account = Load(code);
+        const QString name = account.Name().trimmed();
         const bool deleted = account.Delete(&db);
         EXPECT_EQ(deleted, !c.refused);
         if (c.refused) {
-            EXPECT_EQ(account.LastMessage(), QStringLiteral("“") + code + QStringLiteral("”已被引用，不能删除！"));
+            // Named as the list shows it, and the account kept by items named as what holds it.
+            EXPECT_EQ(account.LastMessage(), QStringLiteral("“") + code + QLatin1Char(' ') + name +
+                                                 QStringLiteral("”已被引用，不能删除！\n引用它的有：子目结构“") +
+                                                 QString::fromLatin1(c.dimensional) + QStringLiteral("”。"));
             EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Subt")), before);
         } else {
             EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Subt Where KNO=%1").arg(SqlQuote(code))), 0);

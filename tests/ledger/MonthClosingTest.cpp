@@ -98,9 +98,27 @@ TEST_F(MonthClosing, TheMonthToCloseFollowsTheClosedOnes)
     EXPECT_EQ(MonthCloseDisplayText(2016, QStringLiteral("12")), QStringLiteral("2016 年 12 月"));
 }
 
+// Twelve vouchers wait for their review: the refusal names the first ten
+// by number and counts them all.
+TEST_F(MonthClosing, TheUnreviewedRefusalNamesTheVouchers)
+{
+    QStringList named;
+    for (int i = 12; i >= 1; --i) {
+        AddVoucher(QStringLiteral("03"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), 5, 5, QStringLiteral("0"));
+    }
+    AddVoucher(QStringLiteral("03"), QStringLiteral("0013"), 5, 5, QStringLiteral("4"));
+    for (int i = 1; i <= 10; ++i) {
+        named << QStringLiteral("第%1号").arg(i, 4, 10, QLatin1Char('0'));
+    }
+    const MonthCloseCheck found = CheckMonthForClosing(&db, QStringLiteral("03"));
+    EXPECT_EQ(found.outcome, MonthCloseCheck::Unreviewed);
+    EXPECT_EQ(found.message, QStringLiteral("本月尚有未复核的凭证，不能结账!\n未复核的凭证：") + named.join(QStringLiteral("、")) +
+                                 QStringLiteral("等，共12张。"));
+}
+
 TEST_F(MonthClosing, ChecksRefuseInTheirOrder)
 {
-    const QString unreviewed = QStringLiteral("本月尚有未复核的凭证，不能结账!");
+    const QString unreviewed = QStringLiteral("本月尚有未复核的凭证，不能结账!\n未复核的凭证：第1003号，共1张。");
     const QString unbalanced = QStringLiteral("本月账务未平衡，不能结账!");
     struct Voucher {
         const char* month;
@@ -394,7 +412,7 @@ TEST_F(MonthCloseDialogTest, ARefusalIsShownAsAnErrorAndClosesNothing)
     EXPECT_EQ(Run(ui, true, [&] { ui.ExpectMessage(fw::IDOK); }), fw::IDCANCEL);
     ASSERT_EQ(ui.Transcript().size(), 2);
     EXPECT_EQ(ui.Transcript().at(1).caption, QStringLiteral("Quorel软件"));
-    EXPECT_EQ(ui.Transcript().at(1).text, QStringLiteral("本月尚有未复核的凭证，不能结账!"));
+    EXPECT_EQ(ui.Transcript().at(1).text, QStringLiteral("本月尚有未复核的凭证，不能结账!\n未复核的凭证：第1002号，共1张。"));
     EXPECT_EQ(ui.Transcript().at(1).icon, unsigned(fw::MB_ICONERROR));
     EXPECT_EQ(Closed(), 2);
     EXPECT_THAT(Log(), IsEmpty());
@@ -436,7 +454,7 @@ TEST_F(MonthCloseDialogTest, AVoucherSavedWhileTheQuestionShowsIsChecked)
     });
     const int result = Run(ui, true, [&] {
         ui.ExpectMessage(finalQuestion, fw::IDYES);
-        ui.ExpectMessage(QStringLiteral("本月尚有未复核的凭证，不能结账!"), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("本月尚有未复核的凭证，不能结账!\n未复核的凭证：第1002号，共1张。"), fw::IDOK);
     });
     EXPECT_EQ(result, fw::IDCANCEL);
     EXPECT_EQ(Closed(), 2);

@@ -169,8 +169,9 @@ TEST_F(Items, DeletingFollowsWhatTheItemCarries)
     AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10201"}, -1, 10);
     lxtest::UiScript ui;
 
-    // A referenced item with children is refused.
-    ui.ExpectMessage(QStringLiteral("“101”已被引用，不能删除！"), fw::IDOK);
+    // A referenced item with children is refused: named as the list shows
+    // it (without its group digit) and with the voucher that holds its child.
+    ui.ExpectMessage(QStringLiteral("“01 甲”已被引用，不能删除！\n引用它的有：子目账簿“03月第0001号凭证”。"), fw::IDOK);
     UserMessage why;
     EXPECT_FALSE(Shown(CCkKm(Config().Levels(), QStringLiteral("101")).Remove(&db, &why), why));
 

@@ -404,9 +404,9 @@ TEST_F(Session, AFileTheEngineCannotReadSaysWhyInTheEnginesWords)
         QString words;   // what the engine said
     };
     const Case cases[] = {
-        {locked, QStringLiteral("file already in use")},
-        {rekeyed, QStringLiteral("Not a valid password")},
-        {damaged, QStringLiteral("corrupt")},
+        {locked, QStringLiteral("文件正在使用中")},
+        {rekeyed, QStringLiteral("无效的密码")},
+        {damaged, QStringLiteral("已损坏")},
     };
     for (const Case& c : cases) {
         lxtest::UiScript ui;

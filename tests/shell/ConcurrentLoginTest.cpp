@@ -185,7 +185,7 @@ TEST_F(ConcurrentLogin, ALoginRefusedAfterTheWaitIsToldTheFileIsInUse)
     const QStringList shown = ui.Messages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("无法打开此文件！"))) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("file already in use"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("文件正在使用中"))) << shown[0].toStdString();
     EXPECT_TRUE(other.Passed()) << other.Output();
 }
 
@@ -245,7 +245,7 @@ TEST_F(ConcurrentLogin, ALoginWhoseLogFileStaysInUseSaysSoAndShowsTheLoginAgain)
     EXPECT_EQ(LoginWithoutEnding(), 0);
     const QStringList shown = ui.Messages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].contains(QStringLiteral("file already in use"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("文件正在使用中"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(LogPath())) << shown[0].toStdString();
     EXPECT_FALSE(app.GetOperEnv().IsDatabaseOpen());
     EXPECT_TRUE(other.Passed()) << other.Output();
@@ -275,7 +275,7 @@ TEST_F(ConcurrentLogin, AYearFileTakenAloneAfterTheDialogIsToldAndTheLoginShownA
     const QStringList shown = ui.Messages();
     ASSERT_EQ(shown.size(), 2);
     for (const QString& text : shown) {
-        EXPECT_TRUE(text.contains(QStringLiteral("file already in use"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("文件正在使用中"))) << text.toStdString();
     }
     EXPECT_FALSE(app.GetOperEnv().IsDatabaseOpen());
     ASSERT_TRUE(other);

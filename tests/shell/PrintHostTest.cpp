@@ -190,11 +190,7 @@ TEST_F(PrintHostTest, PrintRunsOnTheDefaultPrinterAndToAPdfFile)
     // Through the print dialog, into a file of the user's choice.
     const QString chosen = root + QStringLiteral("/凭证.pdf");
     ItemJob job(QStringLiteral("到文件的凭证"));
-    lxtest::ExpectPrintDialog(ui, {.file = root + QStringLiteral("/Output.pdf")});
-    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-        r.fileName = chosen;
-        return true;
-    });
+    lxtest::ExpectPrintDialog(ui, {.file = chosen});
     job.Print(fw::ID_FILE_PRINT);
     EXPECT_TRUE(lxtest::PdfText(chosen).contains(QStringLiteral("到文件的凭证")));
     EXPECT_FALSE(QFile::exists(printers.output));
@@ -295,10 +291,6 @@ TEST_F(PrintHostTest, WithoutAnyPrinterPreviewAndPrintingToAFileUseQtsPdfOutput)
 
     const QString viaDialog = root + QStringLiteral("/对话框.pdf");
     lxtest::ExpectPrintDialog(ui, {.file = viaDialog});
-    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-        EXPECT_EQ(r.fileName, viaDialog);
-        return true;
-    });
     ItemJob dialogJob(QStringLiteral("经打印对话框"));
     dialogJob.Print(fw::ID_FILE_PRINT);
     EXPECT_TRUE(lxtest::PdfText(viaDialog).contains(QStringLiteral("经打印对话框")));

@@ -214,7 +214,7 @@ TEST_F(ListCtrl, ContextMenuHoldsTheListCommandsInOrder)
     EXPECT_EQ(ui.Transcript().at(0).text,
               QStringLiteral("新增(&N)...\tCtrl+N|打开(&O)...\tCtrl+O|修改(&S)...\tCtrl+M|删除(&R)\tDelete|"
                              "剪切(&T)\tCtrl+X|复制(&C)\tCtrl+C|粘贴(&P)\tCtrl+V|全选(&A)\tCtrl+A|"
-                             "反向选择(&F)\tCtrl+R|查找(&F)\tCtrl+F|查找下一个(&E)\tF3|帮助(&H)\tF1|"
+                             "反向选择(&V)\tCtrl+R|查找(&F)\tCtrl+F|查找下一个(&E)\tF3|帮助(&H)\tF1|"
                              "计算器(&B)\tF12|打印 ...\tCtrl+P|打印页面设置 ...|打印机设置 ...|"
                              "大图标(&G)|小图标(&M)|列表(&L)|详细资料(&D)"));
 }

@@ -41,6 +41,8 @@ public:
         AddRow({"103", "王五", "天津"});
     }
     void OnModify() override { ++modified; }
+    void OnDelete() override { ++deleted; }
+    int deleted = 0;
 };
 
 std::function<void(QDialog&)> AnswerFind(const QString& text, QString* note = nullptr)
@@ -147,7 +149,7 @@ TEST_F(ListView, ContextMenuIsShorterAndItsFindSearchesTheColumnUnderTheMouse)
     EXPECT_EQ(ui.Transcript().at(0).text,
               QStringLiteral("新增(&N)...\tCtrl+N|打开(&O)...\tCtrl+O|修改(&S)...\tCtrl+M|删除(&R)\tDelete|"
                              "剪切(&T)\tCtrl+X|复制(&C)\tCtrl+C|粘贴(&P)\tCtrl+V|全选(&A)\tCtrl+A|"
-                             "反向选择(&F)\tCtrl+R|查找(&F)\tCtrl+F|打印机设置 ...|大图标(&G)|小图标(&M)|"
+                             "反向选择(&V)\tCtrl+R|查找(&F)\tCtrl+F|打印机设置 ...|大图标(&G)|小图标(&M)|"
                              "列表(&L)|详细资料(&D)"));
 
     // Columns 80, 150 and 200 wide: x 300 lies in the third.
@@ -165,21 +167,26 @@ TEST_F(ListView, ContextMenuIsShorterAndItsFindSearchesTheColumnUnderTheMouse)
     EXPECT_TRUE(ui.Done());
 }
 
-TEST_F(ListView, KeysDoNotSearchAndACancelledFindKeepsTheSearch)
+TEST_F(ListView, KeysDoNotSearchTheMenusKeysActAndACancelledFindKeepsTheSearch)
 {
     lxtest::UiScript ui;
     SelectOnly(0);
     uitest::Type(Rows(), QStringLiteral("ls"));
     EXPECT_TRUE(view.SearchText().isEmpty());
-    // Ctrl+F is the frame's to route; the view's list has no key map.
-    PressKey(Rows(), Qt::Key_F, QString(), Qt::ControlModifier);
+    // The keys the context menu shows do what its items do: Delete, Ctrl+M
+    // and Ctrl+R on the selected row, Ctrl+F the find.
     PressKey(Rows(), Qt::Key_Delete);
-    EXPECT_EQ(view.GetListCtrl().GetItemCount(), 3);
+    EXPECT_EQ(view.deleted, 1);
+    PressKey(Rows(), Qt::Key_M, QString(), Qt::ControlModifier);
+    EXPECT_EQ(view.modified, 1);
+    PressKey(Rows(), Qt::Key_R, QString(), Qt::ControlModifier);
+    EXPECT_EQ(view.GetListCtrl().GetSelectedCount(), 2);
+    SelectOnly(0);
 
     // The first column holds the codes: the name is not found there.
     ui.ExpectDialog(IDD_LIST_FIND, AnswerFind(QStringLiteral("李四")))
         .ExpectMessage(QStringLiteral("没有查找到含 “李四”的项！"), fw::IDOK);
-    EXPECT_TRUE(fw::ExecuteCommand(&view, fw::ID_EDIT_FIND));
+    PressKey(Rows(), Qt::Key_F, QString(), Qt::ControlModifier);
     EXPECT_EQ(view.SearchColumn(), 0);
     EXPECT_EQ(GetFirstSelectedIndex(view), 0);
     EXPECT_EQ(view.SearchText(), QStringLiteral("李四"));

@@ -102,45 +102,28 @@ TEST_F(CPrintJobBaseTest, RefusedPrinterOrCancelledDialogPrintsNothing)
     EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
-TEST_F(CPrintJobBaseTest, PrintToFileAsksForTheFile)
+// The file typed into the print dialog is the run's file: no second
+// question asks for it again.
+TEST_F(CPrintJobBaseTest, PrintToFileTakesTheFileTheDialogChose)
 {
     lxtest::UiScript ui;
     CPrintJobBase job;
     job.m_items.Add(Item(1, QStringLiteral("100 100 14 400 0 0 宋体"), QStringLiteral("到文件")));
     const QString dialogFile = dir + QStringLiteral("/dialog.pdf");
-    const QString chosen = dir + QStringLiteral("/chosen.pdf");
-
-    QList<fw::FileDialogRequest> asked;
-    lxtest::ExpectPrintDialog(ui, {.file = dialogFile});
-    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-        asked.append(r);
-        return false;
-    });
-    job.Print(fw::ID_FILE_PRINT);
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_FALSE(asked[0].open);
-    EXPECT_EQ(asked[0].title, QStringLiteral("印出到文件"));
-    EXPECT_EQ(asked[0].fileName, dialogFile);
-    EXPECT_EQ(asked[0].defaultExt, QStringLiteral("pdf"));
-    EXPECT_EQ(asked[0].filter, QStringLiteral("打印机文件 (*.pdf)|*.pdf|所有文件 (*.*)|*.*||"));
-    EXPECT_TRUE(asked[0].flags & fw::OFN_OVERWRITEPROMPT);
-    EXPECT_FALSE(QFile::exists(pdf));
-    EXPECT_FALSE(QFile::exists(dialogFile));
 
     lxtest::ExpectPrintDialog(ui, {.file = dialogFile});
-    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-        r.fileName = chosen;
-        return true;
-    });
     job.Print(fw::ID_FILE_PRINT);
-    EXPECT_TRUE(lxtest::PdfText(chosen).contains(QStringLiteral("到文件")));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_TRUE(lxtest::PdfText(dialogFile).contains(QStringLiteral("到文件")));
     EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(LastPrintFolder(), dir);
 
     // The file is for that run only: the next run prints on the printer again.
     lxtest::ExpectPrintDialog(ui, {});
     job.Print(fw::ID_FILE_PRINT);
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(host.Printer()->outputFileName(), pdf);
+    SetLastPrintFolder(QString());
 }
 
 TEST_F(CPrintJobBaseTest, PrintToFileProposesTheDocumentsTitleInTheLastFolderUsed)
@@ -183,6 +166,11 @@ TEST_F(CPrintJobBaseTest, PrintToFileProposesTheDocumentsTitleInTheLastFolderUse
     };
     for (const auto& run : runs) {
         ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            EXPECT_FALSE(r.open);
+            EXPECT_EQ(r.title, QStringLiteral("印出到文件"));
+            EXPECT_EQ(r.defaultExt, QStringLiteral("pdf"));
+            EXPECT_EQ(r.filter, QStringLiteral("打印机文件 (*.pdf)|*.pdf|所有文件 (*.*)|*.*||"));
+            EXPECT_TRUE(r.flags & fw::OFN_OVERWRITEPROMPT);
             EXPECT_EQ(r.fileName, run.proposed);
             r.fileName = run.chosen;
             return true;

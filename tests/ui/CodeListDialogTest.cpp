@@ -308,7 +308,7 @@ TEST_F(CodeDialog, DeletesWhatIsNotReferencedAndGoesUpFromAnEmptyLevel)
     ui.ExpectMessage(QStringLiteral("真的要删除吗？"), fw::IDNO);
     dialog->Run(ID_ITEM_DELETE);
     ui.ExpectMessage(QStringLiteral("真的要删除吗？"), fw::IDYES)
-        .ExpectMessage(QStringLiteral("“101-1”已被引用，不能删除！"), fw::IDOK);
+        .ExpectMessage(QStringLiteral("“101-1 甲”已被引用，不能删除！"), fw::IDOK);
     PressKey(dialog->CodeList().CurrentView(), Qt::Key_Delete);
     EXPECT_EQ(dialog->Shown(), QStringList({"101-1", "101-2"}));
     EXPECT_EQ(dialog->Selected(), QStringList({"101-1"}));
@@ -320,7 +320,7 @@ TEST_F(CodeDialog, DeletesWhatIsNotReferencedAndGoesUpFromAnEmptyLevel)
     dialog->Run(ID_GO_FORWARD);
     dialog->Select({"101-1", "101-3"});
     ui.ExpectMessage(QStringLiteral("真的要删除吗？"), fw::IDYES)
-        .ExpectMessage(QStringLiteral("“101-1”已被引用，不能删除！"), fw::IDOK);
+        .ExpectMessage(QStringLiteral("“101-1 甲”已被引用，不能删除！"), fw::IDOK);
     dialog->Run(ID_ITEM_DELETE);
     EXPECT_EQ(dialog->Shown(), QStringList({"101-1", "101-2"}));
     EXPECT_EQ(dialog->Selected(), QStringList({"101-1"}));

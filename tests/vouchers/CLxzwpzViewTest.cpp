@@ -462,14 +462,29 @@ TEST_F(ViewTest, CtrlPageKeysStepThroughTheChosenVouchers)
     EXPECT_EQ(doc->m_edited.CER, QStringLiteral("0001"));
     EXPECT_EQ(view->nTextRows, 2);
 
-    // One voucher: the menu item is off, the key changes nothing.
+    // One voucher chosen of the three listed: the keys step through the
+    // listed ones; the choice itself stays the one voucher.
     doc->OnCloseDocument();
     Flush();
     doc = OpenChosen({QStringLiteral("03_0002")});
     view = View(doc);
-    EXPECT_FALSE(view->IsContextCommandEnabled(ID_GO_FORWARD));
+    EXPECT_TRUE(view->IsContextCommandEnabled(ID_GO_FORWARD));
     Key(view, Qt::Key_PageDown, Qt::ControlModifier);
-    EXPECT_EQ(doc->m_edited.CER, QStringLiteral("0002"));
+    EXPECT_EQ(doc->m_edited.CER, QStringLiteral("0003"));
+    Key(view, Qt::Key_PageUp, Qt::ControlModifier);
+    Key(view, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_edited.CER, QStringLiteral("0001"));
+    EXPECT_EQ(doc->m_selection, QStringLiteral("03_0002"));
+
+    // A new voucher has none to step to: the menu item is off, the key changes nothing.
+    doc->OnCloseDocument();
+    Flush();
+    doc = OpenNew();
+    view = View(doc);
+    EXPECT_FALSE(view->IsContextCommandEnabled(ID_GO_FORWARD));
+    const QString unsaved = doc->m_edited.CER;
+    Key(view, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_edited.CER, unsaved);
 }
 
 TEST_F(ViewTest, TheLedgerOfALineOpensWithTheYearAndTheAccountOrSaysWhatIsMissing)
@@ -625,7 +640,7 @@ TEST_F(ViewTest, TheContextMenuOffersTheVoucherCommandsBeforeCut)
             EXPECT_EQ(menu.FindCommand(order[i]), first + i) << order[i];
         }
     }
-    EXPECT_EQ(menu.Items().value(first + 7).text, QStringLiteral("上一张凭证\tCtrl+PaUp"));
+    EXPECT_EQ(menu.Items().value(first + 7).text, QStringLiteral("上一张凭证\tCtrl+PgUp"));
     // Rights decide the template commands.
     Grant({QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0121")});
     EXPECT_TRUE(view->IsContextCommandEnabled(ID_ENTRY_TEMPLATES));

@@ -1,0 +1,80 @@
+// A voucher opened from the voucher list by itself steps to the vouchers the
+// list showed around it: 上一张凭证 and 下一张凭证 are enabled in its context
+// menu with the keys they show, and Ctrl+PgDown / Ctrl+PgUp go there.
+#include "platform/fw/View.h"
+#include "tests/app/CashWithdrawal.h"
+#include "tests/app/ConfigurationDriver.h"
+#include "tests/app/FirstStepsDriver.h"
+#include "vouchers/CLxzwpzDoc.h"
+#include "vouchers/VoucherListDialog.h"
+
+#include <QComboBox>
+
+namespace {
+
+class VoucherSteps : public producttest::ConfigurationScenario {
+protected:
+    VoucherSteps() : ConfigurationScenario(QStringLiteral("翻页单位"), QStringLiteral("tvd")) {}
+
+    void SetUp() override
+    {
+        ConfigurationScenario::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(producttest::StoreCashWithdrawal(Year()));
+        for (const auto& [number, day] : {std::pair{"0002", "06"}, std::pair{"0003", "07"}}) {
+            ASSERT_TRUE(producttest::StoreCashVoucher(Year(), QStringLiteral("01"), QString::fromLatin1(day),
+                                                      QString::fromLatin1(number), 70, false, QStringLiteral("再提")));
+        }
+        GrantModule(1);
+    }
+};
+
+TEST_F(VoucherSteps, OneVoucherOpenedFromTheListStepsThroughTheListedOnes)
+{
+    lxtest::UiScript ui;
+    auto* doc = dynamic_cast<CLxzwpzDoc*>(OpenForm(100, 0, ui, [](lxtest::UiScript& asked) {
+        asked.ExpectDialog(VoucherListDialog::IDD, [](QDialog& d) {
+            auto& list = static_cast<VoucherListDialog&>(d);
+            // Every month, then the second voucher reached with the arrow keys and opened.
+            QComboBox* month = list.Combo(VoucherListDialog::IDC_MONTH);
+            month->setCurrentIndex(0);
+            list.OnComboChosen(VoucherListDialog::IDC_MONTH);
+            firststeps::GoToRow(list.List()->CurrentView(), QStringLiteral("01_0002"));
+            lxtest::Click(d, fw::IDOK);
+        });
+    }, true));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->m_edited.CER, QStringLiteral("0002"));
+
+    fw::View* view = frame->MDIGetActive()->GetActiveView();
+    ASSERT_TRUE(view);
+    view->setFocus();
+    ui.ExpectPopupMenu(0);
+    uitest::RightClick(view, QPoint(40, 40));
+    ASSERT_FALSE(ui.Transcript().isEmpty());
+    const fw::ScriptedResponder::Record& menu = ui.Transcript().last();
+    for (int id : {int(ID_GO_BACK), int(ID_GO_FORWARD)}) {
+        EXPECT_TRUE(menu.enabledCommands.contains(id)) << id;
+    }
+    EXPECT_TRUE(menu.text.contains(QStringLiteral("上一张凭证\tCtrl+PgUp"))) << menu.text.toStdString();
+    EXPECT_TRUE(menu.text.contains(QStringLiteral("下一张凭证\tCtrl+PgDown"))) << menu.text.toStdString();
+
+    QWidget* focus = frame->MDIGetActive()->focusWidget();
+    ASSERT_TRUE(focus);
+    const struct {
+        Qt::Key key;
+        const char* shown;
+    } steps[] = {{Qt::Key_PageDown, "0003"}, {Qt::Key_PageDown, "0001"}, {Qt::Key_PageUp, "0003"},
+                 {Qt::Key_PageUp, "0002"}};
+    for (const auto& step : steps) {
+        uitest::PressKey(focus, step.key, QString(), Qt::ControlModifier);
+        EXPECT_EQ(doc->m_edited.CER, QString::fromLatin1(step.shown));
+    }
+    // The list's choice stays one voucher: printing prints the one opened.
+    EXPECT_EQ(doc->m_selection, QStringLiteral("01_0002"));
+    EXPECT_TRUE(ui.Done());
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+// How refusals name the rows that hold a key: the holder's kind and the
+// first row's pieces, an empty value read as the piece says, each name once,
+// three at most, and a table the file lacks passed over.
+#include "core/DatabaseAccess.h"
+#include "core/KeyHolder.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "tests/common/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeyHolderNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString path = lxtest::MakeTempDir(QStringLiteral("holders")) + QStringLiteral("/2016.qkd");
+        ASSERT_TRUE(CreateDatabase(&db, path));
+        db.Execute(QStringLiteral("CREATE TABLE Slips(TT CHAR(2),DH CHAR(5),KNO CHAR(16))"));
+        for (const auto& [month, number, item] : {std::tuple{"05", "00012", "3201"}, {"06", "00013", "3201"},
+                                                  {"07", "", "3202"}}) {
+            db.Execute(QStringLiteral("Insert Into Slips(TT,DH,KNO) Values(?,?,?)"), dbFailOnError,
+                       {QString::fromLatin1(month), QString::fromLatin1(number), QString::fromLatin1(item)});
+        }
+    }
+    static HolderName Slip() { return {QStringLiteral("拨款单据"), {QStringLiteral("TT"), QStringLiteral("DH")}, {QStringLiteral("%1月"), QStringLiteral("第%1号|未编号")}}; }
+    static Condition Holding(const QString& item) { return Condition::Equals(QStringLiteral("KNO"), item); }
+
+    CDaoDatabase db;
+};
+
+TEST_F(KeyHolderNames, TheFirstRowIsNamedByItsPieces)
+{
+    const struct {
+        const char* item;
+        HolderName name;
+        const char* named;
+    } cases[] = {
+        {"3201", Slip(), "拨款单据“05月第00012号”"},
+        {"3202", Slip(), "拨款单据“07月未编号”"},
+        {"3203", Slip(), ""},
+        {"3201", HolderName{QStringLiteral("单据"), {}, {}}, "单据"},
+        {"3201", HolderName{}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(NameHoldingRow(&db, QStringLiteral("Slips"), Holding(QString::fromLatin1(c.item)), c.name),
+                  QString::fromUtf8(c.named));
+    }
+}
+
+TEST_F(KeyHolderNames, EachNameOnceThreeAtMostAndAMissingTablePassedOver)
+{
+    const HolderName kind{QStringLiteral("单据"), {}, {}};
+    const QList<HoldingRows> held = {
+        {QStringLiteral("Slips"), Holding(QStringLiteral("3201")), Slip()},
+        {QStringLiteral("NoSuchTable"), Holding(QStringLiteral("3201")), Slip()},
+        {QStringLiteral("Slips"), Holding(QStringLiteral("3201")), Slip()},
+        {QStringLiteral("Slips"), Holding(QStringLiteral("3209")), Slip()},
+        {QStringLiteral("Slips"), Holding(QStringLiteral("3202")), Slip()},
+    };
+    EXPECT_EQ(NameHolders(&db, held), QStringLiteral("拨款单据“05月第00012号”、拨款单据“07月未编号”"));
+    QList<HoldingRows> more = held;
+    more << HoldingRows{QStringLiteral("Slips"), Holding(QStringLiteral("3201")), kind}
+         << HoldingRows{QStringLiteral("Slips"), Condition::Equals(QStringLiteral("TT"), QStringLiteral("06")), Slip()};
+    EXPECT_EQ(NameHolders(&db, more), QStringLiteral("拨款单据“05月第00012号”、拨款单据“07月未编号”、单据等"));
+    EXPECT_EQ(NameHolders(&db, {}), QString());
+}
+
+} // namespace
