@@ -358,8 +358,8 @@ void CLxLog::WriteOwedEntries(CDaoDatabase* year)
             });
         }
         QList<qint64> tasks;
-        for (const Entry& row : entries) {
-            if (!tasks.contains(row.value(0).toLongLong())) {
+        for (const Entry& row : owed) {
+            if (row.value(0).toInt() != 0 && !tasks.contains(row.value(0).toLongLong())) {
                 tasks.append(row.value(0).toLongLong());
             }
         }
@@ -379,8 +379,27 @@ void CLxLog::WriteOwedEntries(CDaoDatabase* year)
                                     return true;
                                 });
         }
-        for (const Entry& row : entries) {
-            int& count = held[key(row)];
+        // An entry of task 0 is written under the task of the settling
+        // session: one cut off after the log's commit wrote it under its
+        // own, so the log's copy is looked for under any task.
+        QHash<QString, int> heldUnderAnyTask;
+        const auto keyWithoutTask = [&key](const QVariantList& row) { return key(row.mid(1)); };
+        QStringList untaskedTimes;
+        for (const Entry& row : owed) {
+            if (row.value(0).toInt() == 0 && !untaskedTimes.contains(row.value(2).toString())) {
+                untaskedTimes << row.value(2).toString();
+            }
+        }
+        if (!untaskedTimes.isEmpty()) {
+            LogTables()[1].Read(log, Condition::In(QStringLiteral("sT"), untaskedTimes), SortOrder(),
+                                [&](const QVariantList& row) {
+                                    ++heldUnderAnyTask[keyWithoutTask(row)];
+                                    return true;
+                                });
+        }
+        for (int i = 0; i < entries.size(); ++i) {
+            const Entry& row = entries[i];
+            int& count = owed[i].value(0).toInt() == 0 ? heldUnderAnyTask[keyWithoutTask(row)] : held[key(row)];
             if (count > 0) {
                 --count;
                 continue;
