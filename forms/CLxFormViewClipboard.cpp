@@ -373,7 +373,7 @@ void CLxFormView::OnFilePageSetup()
     }
     if (!pDatabase) {
         if (!note.isEmpty()) {
-            LogChange(16, note);
+            CLxLog(16, note);
         }
         return;
     }
@@ -382,7 +382,7 @@ void CLxFormView::OnFilePageSetup()
         RunInTransaction(pDatabase, [&] {
             printSettings.Save(pDatabase, nFlag, printSettings.m_sFieldMode);
             if (!note.isEmpty()) {
-                LogChange(16, note);
+                CLxLog(16, note);
             }
         });
     } catch (const CDaoException& e) {
