@@ -307,6 +307,12 @@ const TableDeclaration& Assets()
     return AssetCardTable().Declaration();
 }
 
+QList<TableDeclaration> Upgraded()
+{
+    return {Journal(),  VoucherCategories(), TemplateCatalogue(), TemplateLines(), Vouchers(), Currencies(),
+            CurrencyRates(), Assets(), Items(), ItemJournal(), Accounts()};
+}
+
 } // namespace LedgerTable
 
 SchemaStatementObserver::~SchemaStatementObserver() = default;

@@ -37,6 +37,9 @@ const TableDeclaration& Accounts();
 const TableDeclaration& Items();
 const TableDeclaration& ItemJournal();
 const TableDeclaration& Assets();
+// Every table the ledger's upgrade brings a year file to, the chart of
+// accounts among them: what the ledger's check mark stands for.
+QList<TableDeclaration> Upgraded();
 } // namespace LedgerTable
 
 // Creates a chart of accounts or items (SUBT, XM) with its two indexes.

@@ -43,7 +43,6 @@
 #include "shell/FormTables.h"
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
-#include "shell/SchemaCheckMark.h"
 #include "shell/SharedFiles.h"
 #include "shell/SplashDialog.h"
 #include "ui/CPrintSettings.h"
@@ -1376,7 +1375,8 @@ void CLxApp::SettleLog()
 
 void CLxApp::StampYearFile(CDaoDatabase* db, int year)
 {
-    SchemaCheckMark::NoteSessionStamp(QString(), QString());
+    COperEnv& session = GetOperEnv();
+    session.SetStampedAtStart(false);
     try {
         // What is stamped is read under one look at the file; a write below ends it.
         CDaoReadTogether reads(db);
@@ -1397,8 +1397,7 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
         // Where the file keeps the log entries its writes owe (a file made
         // before the list was kept gets it here, once).
         const bool owedList = TableExists(db, CLxLog::OwedTable().Name());
-        SchemaCheckMark::NoteSessionStamp(stamped && signed_ ? db->GetName() : QString(),
-                                          stamp.CsVal + QLatin1Char(' ') + written);
+        session.SetStampedAtStart(stamped && signed_ && session.GetDatabase() == db);
         // A login that finds the file stamped so writes nothing: a commit
         // costs a wait for the disk. The periods and the stamp go in one.
         if (!periodsWhole || !stamped || !signed_ || !owedList) {
