@@ -632,6 +632,11 @@ const QString& CLxApp::GetProductName() const
     return d->identity.productName;
 }
 
+const QStringList& CLxApp::GetTakesFilesOf() const
+{
+    return d->identity.takesFilesOf;
+}
+
 QString CLxApp::AppName() const
 {
     return d->identity.productName.isEmpty() ? fw::App::AppName() : d->identity.productName;

@@ -166,6 +166,8 @@ public:
     const QString& GetFileDescription() const;
     const QString& GetInternalName() const;
     const QString& GetProductName() const;
+    // The other configurations whose year files this one takes as its own.
+    const QStringList& GetTakesFilesOf() const;
     int GetUpdaterNumber() const;
     bool IsLogOn() const;
     // The flag alone; CLxLog::SetLogSwitch turns the log on and off.
