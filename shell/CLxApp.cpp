@@ -14,6 +14,7 @@
 #include "core/ParamRec.h"
 #include "core/PrinterPaper.h"
 #include "core/RecordTable.h"
+#include "core/SystemFolders.h"
 #include "core/TableDeclaration.h"
 #include "core/TextHelpers.h"
 #include "core/VarSet.h"
@@ -59,7 +60,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace {
@@ -327,19 +327,19 @@ CDaoDatabase* CLxApp::GetSettingsDatabase() const
 
 QString CLxApp::SettingsDatabasePath() const
 {
-    const QFileInfo program(GetExePath());
-    const QString beside = program.absoluteFilePath() + QStringLiteral(".PST");
-    if (QFileInfo(program.absolutePath()).isWritable()) {
-        return beside;
-    }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quorel");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + program.fileName() + QStringLiteral(".PST");
+    return UserDataFolder() + QLatin1Char('/') + QFileInfo(GetExePath()).fileName() + QStringLiteral(".PST");
 }
 
 bool CLxApp::OpenSettingsDatabase()
 {
     const QString path = SettingsDatabasePath();
+    // Earlier builds kept the settings beside the program: the user's start
+    // from them, and the file there is left as it is.
+    const QString earlier = QFileInfo(GetExePath()).absoluteFilePath() + QStringLiteral(".PST");
+    if (!QFileInfo::exists(path) && QFileInfo(earlier).isFile()) {
+        QFile::copy(earlier, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
     d->session.settingsDb = std::make_unique<CDaoDatabase>();
     CDaoDatabase* db = d->session.settingsDb.get();
     // The installation's settings are nothing secret: the file has no password.

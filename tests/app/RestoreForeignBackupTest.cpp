@@ -4,6 +4,7 @@
 // file with, before anything is replaced: the year file stays one the
 // running configuration opens. The department's configuration takes the
 // treasury office's backup, as it takes the office's file.
+#include "app/CLxProductApp.h"
 #include "app/Configurations.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamCodes.h"

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -170,6 +171,12 @@ inline void ExpectLogin(fw::ScriptedResponder& ui, const QString& file, const QS
         PasswordEdit(d)->setText(password);
         Click(d, fw::IDOK);
     });
+}
+
+// The settings database of the program "quorel": the user's, in his data folder.
+inline QString SettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quorel/quorel.PST");
 }
 
 // InitInstance with the login answered for the file's default operator.
