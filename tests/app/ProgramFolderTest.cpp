@@ -21,6 +21,7 @@
 #include "ui/CLxListCtrl.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
+#include "tests/app/RunningProduct.h"
 #include "tests/common/Controls.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/TestEnv.h"
@@ -64,49 +65,28 @@ protected:
     void SetUp() override
     {
         install = lxtest::MakeTempDir(QStringLiteral("install"));
-        program = install + QStringLiteral("/quorel");
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        binary = install + QStringLiteral("/quorel");
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), binary));
         yearFile = DefaultDataFolder() + QStringLiteral("/安装单位/2016.qkd");
         QFile::remove(yearFile);
         sessiontest::MakeYearFile(yearFile, 2016);
-        fw::App::SetProgramPath(program);
-        fw::App::SetCommandLineArguments(QStringList{yearFile});
+        fw::App::SetProgramPath(binary);
     }
     void TearDown() override
     {
-        Stop();
+        program.Stop();
         QFile::setPermissions(install, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         fw::App::SetProgramPath(QString());
-        fw::App::SetCommandLineArguments(std::nullopt);
     }
 
-    void Start()
-    {
-        app = MakeProductApp(QStringLiteral("qkd"));
-        ASSERT_TRUE(app);
-        lxtest::UiScript login;
-        sessiontest::ExpectLogin(login, QString(), QStringLiteral("101"));
-        ASSERT_TRUE(app->InitInstance());
-        frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
-        ASSERT_TRUE(frame);
-        frame->resize(1000, 760);
-        frame->show();
-    }
-    void Stop()
-    {
-        if (app) {
-            producttest::CloseRunningProduct(app, frame);
-        }
-        frame = nullptr;
-    }
 
     // The first module's template list, shown.
     CLxTemplateList* List()
     {
-        QTabWidget* tabs = frame->TemplateBox()->Tabs();
+        QTabWidget* tabs = program.frame->TemplateBox()->Tabs();
         tabs->setCurrentIndex(0);
-        frame->TemplateBox()->setVisible(true);
-        auto* dt = dynamic_cast<CFormDataType*>(app->DataTypes().value(0));
+        program.frame->TemplateBox()->setVisible(true);
+        auto* dt = dynamic_cast<CFormDataType*>(program.app->DataTypes().value(0));
         return dt ? dt->TemplateList() : nullptr;
     }
 
@@ -133,13 +113,13 @@ protected:
             });
             ui.ExpectPopupMenu(QStringLiteral("打印 ..."));
             lxtest::ExpectPrintDialog(ui, {});
-            ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("操作员及操作权限 ...")}));
+            ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("操作员及操作权限 ...")}));
             EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         }
         EXPECT_GT(QFileInfo(pdf).size(), 0);
 
         // The selected form's structure exported (the form as its first open stores it).
-        app->GetYearDatabase()->Execute(
+        program.app->GetYearDatabase()->Execute(
             QStringLiteral("Insert Into LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) Values(?,?,'导出的表',0,1)"),
             dbFailOnError, {list->RowTemplate(0), list->RowForm(0)});
         exported = QDir::homePath() + QStringLiteral("/结构.qkdtempl");
@@ -166,7 +146,7 @@ protected:
                 request.fileName = picture;
                 return true;
             });
-            ASSERT_TRUE(app->ExecuteCommand(ID_CHANGE_BACKGROUND));
+            ASSERT_TRUE(program.app->ExecuteCommand(ID_CHANGE_BACKGROUND));
             EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         }
 
@@ -177,18 +157,17 @@ protected:
                 lxtest::Control<QRadioButton>(d, YearFileInfoDialog::IDC_LOG_OFF)->click();
                 lxtest::Click(d, fw::IDOK);
             });
-            ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("年度文件信息 ...")}));
+            ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("年度文件信息 ...")}));
             EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         }
-        EXPECT_FALSE(app->IsLogOn());
+        EXPECT_FALSE(program.app->IsLogOn());
     }
 
     QString install;
-    QString program;
+    QString binary;
     QString yearFile;
     QString exported;
-    std::unique_ptr<CLxProductApp> app;
-    CLxMainFrm* frame = nullptr;
+    producttest::RunningProduct program;
 };
 
 TEST_F(ProgramFolder, NothingIsWrittenIntoTheProgramsFolderWhetherItMayBeWrittenOrNot)
@@ -196,14 +175,14 @@ TEST_F(ProgramFolder, NothingIsWrittenIntoTheProgramsFolderWhetherItMayBeWritten
     for (const bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly ? "read-only" : "writable");
         lxtest::UseFreshUserFolders();
-        QFile::remove(yearFile);
+        yearFile = DefaultDataFolder() + QStringLiteral("/安装单位/2016.qkd");
         sessiontest::MakeYearFile(yearFile, 2016);
         QFile::setPermissions(install, readOnly ? QFile::ReadOwner | QFile::ExeOwner
                                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Start();
+        program.Start(QStringLiteral("qkd"), yearFile, QStringLiteral("101"));
         ASSERT_FALSE(HasFatalFailure());
         Work();
-        Stop();
+        program.Stop();
         EXPECT_EQ(FilesBelow(install), QStringList{QStringLiteral("quorel")});
         // The settings are the user's, and they hold what was changed.
         ASSERT_TRUE(QFileInfo::exists(sessiontest::SettingsFile()));
@@ -220,10 +199,10 @@ TEST_F(ProgramFolder, NothingIsWrittenIntoTheProgramsFolderWhetherItMayBeWritten
         EXPECT_FALSE(bytes.contains(QFile::encodeName(QDir::tempPath())));
         EXPECT_TRUE(bytes.contains("FormTemplMDB.qkdtmp"));
         // Started again, the program reads the settings it wrote.
-        Start();
+        program.Start(QStringLiteral("qkd"), yearFile, QStringLiteral("101"));
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_FALSE(app->IsLogOn());
-        Stop();
+        EXPECT_FALSE(program.app->IsLogOn());
+        program.Stop();
     }
 }
 
@@ -231,7 +210,7 @@ TEST_F(ProgramFolder, NothingIsWrittenIntoTheProgramsFolderWhetherItMayBeWritten
 // user's settings start from it, and it stays as it was.
 TEST_F(ProgramFolder, TheSettingsAnEarlierBuildKeptBesideTheProgramAreStillRead)
 {
-    const QString beside = program + QStringLiteral(".PST");
+    const QString beside = binary + QStringLiteral(".PST");
     {
         CDaoDatabase older;
         ASSERT_TRUE(CreateUnprotectedDatabase(&older, beside));
@@ -242,11 +221,11 @@ TEST_F(ProgramFolder, TheSettingsAnEarlierBuildKeptBesideTheProgramAreStillRead)
     }
     const QByteArray before = Bytes(beside);
     QFile::setPermissions(install, QFile::ReadOwner | QFile::ExeOwner);
-    Start();
+    program.Start(QStringLiteral("qkd"), yearFile, QStringLiteral("101"));
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_FALSE(app->IsLogOn());
-    EXPECT_EQ(app->SettingsDatabasePath(), sessiontest::SettingsFile());
-    Stop();
+    EXPECT_FALSE(program.app->IsLogOn());
+    EXPECT_EQ(program.app->SettingsDatabasePath(), sessiontest::SettingsFile());
+    program.Stop();
     EXPECT_EQ(Bytes(beside), before);
     EXPECT_EQ(FilesBelow(install), (QStringList{QStringLiteral("quorel"), QStringLiteral("quorel.PST")}));
 }

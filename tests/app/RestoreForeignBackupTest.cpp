@@ -20,6 +20,7 @@
 #include "shell/COperEnv.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
+#include "tests/app/RunningProduct.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
@@ -64,31 +65,13 @@ QString RecordedConfiguration(const QString& path)
 
 class RestoreForeignBackup : public ::testing::Test {
 protected:
-    void SetUp() override { root = lxtest::MakeTempDir(QStringLiteral("restore-foreign")); }
+    void SetUp() override
+    {
+        root = DefaultDataFolder() + QStringLiteral("/恢复-") + QFileInfo(lxtest::MakeTempDir(QStringLiteral("restore"))).fileName();
+    }
 
     // The program of the code started on the file, the administrator logged in.
-    void Start(const QString& code, const QString& file)
-    {
-        fw::App::SetCommandLineArguments(QStringList{file});
-        app = MakeProductApp(code);
-        ASSERT_TRUE(app);
-        lxtest::UiScript login;
-        sessiontest::ExpectLogin(login, QString(), QStringLiteral("101"));
-        ASSERT_TRUE(app->InitInstance());
-        frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
-        ASSERT_TRUE(frame);
-        frame->resize(1000, 760);
-        frame->show();
-    }
-    void Stop()
-    {
-        if (app) {
-            producttest::CloseRunningProduct(app, frame);
-        }
-        frame = nullptr;
-        fw::App::SetCommandLineArguments(std::nullopt);
-    }
-    void TearDown() override { Stop(); }
+    void TearDown() override { program.Stop(); }
 
     // 系统 › 数据恢复: browse to the folder, the one file listed, 恢复数据;
     // then what follows.
@@ -108,8 +91,7 @@ protected:
     }
 
     QString root;
-    std::unique_ptr<CLxProductApp> app;
-    CLxMainFrm* frame = nullptr;
+    producttest::RunningProduct program;
 };
 
 TEST_F(RestoreForeignBackup, ABackupOfAnotherConfigurationIsRefusedBeforeAnythingIsReplaced)
@@ -152,7 +134,7 @@ TEST_F(RestoreForeignBackup, ABackupOfAnotherConfigurationIsRefusedBeforeAnythin
             ASSERT_TRUE(CLxMDBBak(&db, identity).SaveToFile(backup));
         }
 
-        Start(running, file);
+        program.Start(running, file, QStringLiteral("101"));
         ASSERT_FALSE(HasFatalFailure());
         {
             lxtest::UiScript ui;
@@ -165,16 +147,16 @@ TEST_F(RestoreForeignBackup, ABackupOfAnotherConfigurationIsRefusedBeforeAnythin
                                      .arg(backup, QString::fromUtf8(c.productName), running),
                                  fw::IDOK);
             }
-            ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
+            ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
             EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         }
-        Stop();
+        program.Stop();
         EXPECT_EQ(RecordedConfiguration(file), c.taken ? backedUp : running);
         // The running configuration opens its year file again.
-        Start(running, file);
+        program.Start(running, file, QStringLiteral("101"));
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(app->GetOperEnv().GetFilePath(), file);
-        Stop();
+        EXPECT_EQ(program.app->GetOperEnv().GetFilePath(), file);
+        program.Stop();
     }
 }
 

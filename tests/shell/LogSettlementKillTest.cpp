@@ -53,25 +53,10 @@ TEST(LogSettlementKillChild, DISABLED_LogsIn)
     ASSERT_TRUE(app.InitInstance());
 }
 
-class LogSettlementKill : public ::testing::Test {
+class LogSettlementKill : public ::testing::Test, protected OwnInstallation {
 protected:
-    void SetUp() override
-    {
-        const QString base = lxtest::MakeTempDir(QStringLiteral("program"));
-        programPath = base + QStringLiteral("/bin/quorel");
-        QDir().mkpath(base + QStringLiteral("/bin"));
-        fw::App::SetProgramPath(programPath);
-        RegistryStore::SetFilePath(base + QStringLiteral("/registry.reg"));
-        folder = DefaultDataFolder() + QStringLiteral("/单位S-") + QFileInfo(base).fileName();
-        file = folder + QStringLiteral("/2016.qkd");
-        MakeYearFile(file, 2016);
-    }
-    void TearDown() override
-    {
-        fw::App::SetProgramPath(QString());
-        fw::App::SetCommandLineArguments(std::nullopt);
-        RegistryStore::SetFilePath(QString());
-    }
+    void SetUp() override { Make(QStringLiteral("单位S-")); }
+    void TearDown() override { OwnInstallation::Leave(); }
 
     // Logs in to the year file as 101 and back out; with check, the log's
     // entries are handed to it while the session runs.
@@ -91,10 +76,6 @@ protected:
         app.ExitInstance();
         fw::App::SetCommandLineArguments(std::nullopt);
     }
-
-    QString programPath;
-    QString folder;
-    QString file;
 };
 
 TEST_F(LogSettlementKill, EveryKeptEntryReachesTheLogOnceWhereverTheSettlementIsKilled)
