@@ -32,6 +32,7 @@ set(LX_UNITY_GROUP1
     shell/LoginDialog.cpp
     tests/app/DialogLabelsTest.cpp
     tests/app/ProductWindowsTest.cpp
+    tests/app/ProgramFolderTest.cpp
     tests/app/ReportMenuScenarioTest.cpp
     tests/app/SettingsCommandsTest.cpp
     tests/books/BalanceTableTest.cpp

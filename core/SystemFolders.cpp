@@ -8,6 +8,27 @@ QString DefaultDataFolder()
     return QDir::homePath() + QStringLiteral("/Quorel数据");
 }
 
+namespace {
+
+QString MadeFolder(QStandardPaths::StandardLocation location)
+{
+    const QString folder = QStandardPaths::writableLocation(location) + QStringLiteral("/Quorel");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+} // namespace
+
+QString UserDataFolder()
+{
+    return MadeFolder(QStandardPaths::GenericDataLocation);
+}
+
+QString UserScratchFolder()
+{
+    return MadeFolder(QStandardPaths::GenericCacheLocation);
+}
+
 QString SpecialFolderPath(int which)
 {
     switch (which) {

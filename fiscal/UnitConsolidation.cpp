@@ -23,6 +23,7 @@
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/ModuleList.h"
+#include "ui/AskExportFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -351,12 +352,12 @@ BackupIdentity UnitIdentity(const QString& unitName, const UnitBackupAuthor& aut
 
 QString UnitBackupFileName(const QString& unitName, const QString& date, int year, const QString& edition)
 {
-    QString safe = unitName;
-    safe.remove(QStringLiteral(".."));
-    for (const QChar c : QStringLiteral("/\\:*?[]")) {
-        safe.remove(c);
+    QString name = FileNameFromTitle(unitName);
+    // A name beginning with a dot would hide the file.
+    while (name.startsWith(QLatin1Char('.'))) {
+        name.remove(0, 1);
     }
-    return safe + date + QStringLiteral("_%1_").arg(year) + edition + QStringLiteral(".bak");
+    return name + date + QStringLiteral("_%1_").arg(year) + edition + QStringLiteral(".bak");
 }
 
 bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author, UserMessage* why)
@@ -375,17 +376,33 @@ bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, const UnitBacku
 
 QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author)
 {
-    const QString& edition = author.edition;
-    const QString pattern = UnitBackupFileName(UnitNameOf(unitDb), QStringLiteral("????????"), author.year, edition);
-    const QStringList files = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+    const QString unit = UnitNameOf(unitDb);
+    // The names of the unit's backups: as they are made now, and as earlier
+    // builds made them (the unit's name without "..", path separators and
+    // wildcard characters, its other characters kept).
+    QString former = unit;
+    former.remove(QStringLiteral(".."));
+    for (const QChar c : QStringLiteral("/\\:*?[]")) {
+        former.remove(c);
+    }
+    const QString tail = QStringLiteral("_%1_").arg(author.year) + author.edition + QStringLiteral(".bak");
+    const QString current = UnitBackupFileName(unit, QString(), author.year, author.edition);
+    const QStringList prefixes{current.left(current.size() - tail.size()), former};
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     QString best;
     QString bestDate;
     for (const QString& file : files) {
-        const QString stem = QFileInfo(file).completeBaseName();
-        const QString date = stem.mid(stem.size() - 14 - edition.size(), 8);
-        if (date.size() == 8 && AllCharsInSet(date, u"0123456789") && date >= bestDate) {
-            bestDate = date;
-            best = folder + QLatin1Char('/') + file;
+        for (const QString& prefix : prefixes) {
+            if (file.size() != prefix.size() + 8 + tail.size() || !file.startsWith(prefix, Qt::CaseInsensitive) ||
+                !file.endsWith(tail, Qt::CaseInsensitive)) {
+                continue;
+            }
+            const QString date = file.mid(prefix.size(), 8);
+            if (AllCharsInSet(date, u"0123456789") && date >= bestDate) {
+                bestDate = date;
+                best = folder + QLatin1Char('/') + file;
+            }
+            break;
         }
     }
     return best;

@@ -44,9 +44,10 @@ CCkKmArray UnitsToImportUnder(const DimLevels& levels, const QString& code, CDao
 // one unit of work.
 void DeleteUnitImports(UnitDataRemoval& hooks, const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
 
-// The name of a unit's batch backup: the unit's name without path
-// separators, ".." and wildcard characters, so that the file stays in its
-// folder, then the date, the year and the edition ("东城20170405_2017_qkd.bak").
+// The name of a unit's batch backup: the unit's name as a file name holds
+// it (FileNameFromTitle, without leading dots), so that the file stays in
+// its folder and shows, then the date, the year and the edition
+// ("东城20170405_2017_qkd.bak").
 QString UnitBackupFileName(const QString& unitName, const QString& date, int year, const QString& edition);
 // Who makes a batch backup and of what: the program and operator its
 // header names, the summary account set's year and the edition its file
@@ -63,7 +64,8 @@ struct UnitBackupAuthor {
 bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author,
                     UserMessage* why = nullptr);
 // The newest batch backup of the unit in the folder (by its date, the last
-// in name order among equal dates); "" when there is none.
+// in name order among equal dates), also one named as earlier builds named
+// it; "" when there is none.
 QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author);
 // Replaces the unit's file by its newest complete batch backup; the
 // restore's questions go to ask, a failure's message (if any) to why.

@@ -7,7 +7,7 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
-#include "platform/fw/App.h"
+#include "core/SystemFolders.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -83,11 +83,7 @@ bool FormStructureFile::Tell(const UserMessage& message)
 
 QString FormStructureFile::TemporaryPath(const QString& dataFileExt)
 {
-    QString folder = QFileInfo(fw::App::ProgramPath()).absolutePath();
-    if (fw::App::ProgramPath().isEmpty() || !QFileInfo(folder).isWritable()) {
-        folder = QDir::tempPath();
-    }
-    return QStringLiteral("%1/FormTemplMDB.%2").arg(folder, dataFileExt + QStringLiteral("tmp"));
+    return QStringLiteral("%1/FormTemplMDB.%2").arg(UserScratchFolder(), dataFileExt + QStringLiteral("tmp"));
 }
 
 bool FormStructureFile::Create(const QString& path)
@@ -152,6 +148,8 @@ bool FormStructureFile::SaveArchive(const QString& path)
     m_messages.clear();
     CLxMDBBak archive(m_db.get(), ToBackupIdentity(m_identity));
     archive.m_createTables = m_createTables;
+    // The file names its scratch database, not a folder of this machine.
+    archive.m_filePath = QFileInfo(m_path).fileName();
     if (!archive.SaveToFile(path)) {
         return Tell(archive.Message());
     }

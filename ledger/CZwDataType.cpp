@@ -132,7 +132,7 @@ void CZwDataType::RegisterTemplates()
 
 void CZwDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
-    SchemaCheckMark checked(db, ParamCode::LedgerTablesChecked);
+    SchemaCheckMark checked(db, ParamCode::LedgerTablesChecked, LedgerTable::Upgraded());
     if (!checked.IsCurrent()) {
         UserMessage refusal;
         bool upgraded = false;

@@ -331,6 +331,12 @@ HolderName HeldRowsName(const QString& table)
     return {};
 }
 
+QList<TableDeclaration> Upgraded()
+{
+    return {Journal(),  VoucherCategories(), TemplateCatalogue(), TemplateLines(), Vouchers(), Currencies(),
+            CurrencyRates(), Assets(), Items(), ItemJournal(), Accounts()};
+}
+
 } // namespace LedgerTable
 
 SchemaStatementObserver::~SchemaStatementObserver() = default;
@@ -541,15 +547,16 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
     // (a file copied in part): only once the chart is of today's layout, as
     // the items' journal of the old one still awaits its own upgrade.
     if (chart) {
-        QList<const TableDeclaration*> tables = {&LedgerTable::Journal(),       &LedgerTable::VoucherCategories(),
-                                                 &LedgerTable::TemplateCatalogue(), &LedgerTable::TemplateLines(),
-                                                 &LedgerTable::Vouchers(),      &LedgerTable::Currencies(),
-                                                 &LedgerTable::CurrencyRates(), &LedgerTable::Assets()};
-        if (Exists(db, "PRG")) {
-            tables << &LedgerTable::Items() << &LedgerTable::ItemJournal();
-        }
-        for (const TableDeclaration* table : tables) {
-            table->Upgrade(db);
+        // The chart had its own upgrade above; the items' tables are made
+        // only with the step that brings items to a file.
+        const QStringList ownSteps = {LedgerTable::Accounts().Name(), LedgerTable::Items().Name(),
+                                      LedgerTable::ItemJournal().Name()};
+        const bool items = Exists(db, "PRG");
+        for (const TableDeclaration& table : LedgerTable::Upgraded()) {
+            if (table.Name() == ownSteps[0] || (!items && ownSteps.contains(table.Name()))) {
+                continue;
+            }
+            table.Upgrade(db);
         }
     }
     return chart;

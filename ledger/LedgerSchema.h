@@ -42,6 +42,9 @@ const TableDeclaration& Assets();
 // vouchers CERDIR, the journals P0 and PM, the asset cards AST and the
 // currencies WBT; no kind for any other table.
 HolderName HeldRowsName(const QString& table);
+// Every table the ledger's upgrade brings a year file to, the chart of
+// accounts among them: what the ledger's check mark stands for.
+QList<TableDeclaration> Upgraded();
 } // namespace LedgerTable
 
 // Creates a chart of accounts or items (SUBT, XM) with its two indexes.

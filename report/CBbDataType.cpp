@@ -212,7 +212,7 @@ void CBbDataType::RefreshModuleWindow()
 
 void CBbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
-    SchemaCheckMark checked(db, ParamCode::ReportTablesChecked);
+    SchemaCheckMark checked(db, ParamCode::ReportTablesChecked, CLxbbDataDatabase::Tables());
     if (checked.IsCurrent()) {
         return;
     }

@@ -70,6 +70,9 @@ BackupSession AppBackupSession(CLxApp& app)
 {
     BackupSession session;
     session.identity.productId = app.GetProductId();
+    session.identity.configuration = app.GetDataFileExt();
+    session.identity.takesFilesOf = app.GetTakesFilesOf();
+    session.identity.productName = app.GetProductName();
     session.dataFileExt = app.GetDataFileExt();
     session.settingsKey = app.EngineKeyPath();
     session.settingsDb = app.GetSettingsDatabase();

@@ -14,6 +14,7 @@
 #include "core/ParamRec.h"
 #include "core/PrinterPaper.h"
 #include "core/RecordTable.h"
+#include "core/SystemFolders.h"
 #include "core/TableDeclaration.h"
 #include "core/TextHelpers.h"
 #include "core/VarSet.h"
@@ -43,7 +44,6 @@
 #include "shell/FormTables.h"
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
-#include "shell/SchemaCheckMark.h"
 #include "shell/SharedFiles.h"
 #include "shell/SplashDialog.h"
 #include "ui/CPrintSettings.h"
@@ -60,7 +60,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QThread>
 
 namespace {
@@ -328,19 +327,19 @@ CDaoDatabase* CLxApp::GetSettingsDatabase() const
 
 QString CLxApp::SettingsDatabasePath() const
 {
-    const QFileInfo program(GetExePath());
-    const QString beside = program.absoluteFilePath() + QStringLiteral(".PST");
-    if (QFileInfo(program.absolutePath()).isWritable()) {
-        return beside;
-    }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quorel");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + program.fileName() + QStringLiteral(".PST");
+    return UserDataFolder() + QLatin1Char('/') + QFileInfo(GetExePath()).fileName() + QStringLiteral(".PST");
 }
 
 bool CLxApp::OpenSettingsDatabase()
 {
     const QString path = SettingsDatabasePath();
+    // Earlier builds kept the settings beside the program: the user's start
+    // from them, and the file there is left as it is.
+    const QString earlier = QFileInfo(GetExePath()).absoluteFilePath() + QStringLiteral(".PST");
+    if (!QFileInfo::exists(path) && QFileInfo(earlier).isFile()) {
+        QFile::copy(earlier, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
     d->session.settingsDb = std::make_unique<CDaoDatabase>();
     CDaoDatabase* db = d->session.settingsDb.get();
     // The installation's settings are nothing secret: the file has no password.
@@ -631,6 +630,11 @@ const QString& CLxApp::GetInternalName() const
 const QString& CLxApp::GetProductName() const
 {
     return d->identity.productName;
+}
+
+const QStringList& CLxApp::GetTakesFilesOf() const
+{
+    return d->identity.takesFilesOf;
 }
 
 QString CLxApp::AppName() const
@@ -1376,7 +1380,8 @@ void CLxApp::SettleLog()
 
 void CLxApp::StampYearFile(CDaoDatabase* db, int year)
 {
-    SchemaCheckMark::NoteSessionStamp(QString(), QString());
+    COperEnv& session = GetOperEnv();
+    session.SetStampedAtStart(false);
     try {
         // What is stamped is read under one look at the file; a write below ends it.
         CDaoReadTogether reads(db);
@@ -1397,8 +1402,7 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
         // Where the file keeps the log entries its writes owe (a file made
         // before the list was kept gets it here, once).
         const bool owedList = TableExists(db, CLxLog::OwedTable().Name());
-        SchemaCheckMark::NoteSessionStamp(stamped && signed_ ? db->GetName() : QString(),
-                                          stamp.CsVal + QLatin1Char(' ') + written);
+        session.SetStampedAtStart(stamped && signed_ && session.GetDatabase() == db);
         // A login that finds the file stamped so writes nothing: a commit
         // costs a wait for the disk. The periods and the stamp go in one.
         if (!periodsWhole || !stamped || !signed_ || !owedList) {

@@ -166,6 +166,8 @@ public:
     const QString& GetFileDescription() const;
     const QString& GetInternalName() const;
     const QString& GetProductName() const;
+    // The other configurations whose year files this one takes as its own.
+    const QStringList& GetTakesFilesOf() const;
     int GetUpdaterNumber() const;
     bool IsLogOn() const;
     // The flag alone; CLxLog::SetLogSwitch turns the log on and off.
@@ -195,8 +197,8 @@ public:
     void SetYearDatabase(CDaoDatabase* db);
 
     // Start-up steps that stand on their own.
-    // The settings database beside the program (its path + ".PST"), or in the
-    // user's data folder when the program's folder cannot be written.
+    // The settings database in the user's data folder (the program's file
+    // name + ".PST"): the program writes nothing into its own folder.
     QString SettingsDatabasePath() const;
     bool OpenSettingsDatabase();
     // The database engine's self-test; the registry value "DaoJet" records it.

@@ -5,9 +5,10 @@
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
 #include "core/FileHelpers.h"
-#include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/RecordRows.h"
+#include "core/RecordTable.h"
 #include "core/SortOrder.h"
 #include "core/SystemHelpers.h"
 #include "core/TableDeclaration.h"
@@ -65,49 +66,87 @@ QString EndText(const QString& operatorText)
     return QStringLiteral("操作员：") + operatorText + QStringLiteral(" 结束工作");
 }
 
-// Reads every row of a query, with its long and text columns bound by name
-// (a computed column by its alias).
-void ReadRows(CDaoDatabase* db, const QString& sql, const QStringList& longNames, const QStringList& textNames,
-              const std::function<void(LX_Dbset&)>& row, const JetParams& params = {})
+// The columns of an entry: the log's own (LxLog) and those of the year
+// file's list of the entries it owes the log.
+RecordTable<LogEntry> EntryColumns(const QString& table)
 {
-    LX_Dbset set(int(longNames.size()), 0, int(textNames.size()), db);
-    set.m_longNames = longNames;
-    set.m_textNames = textNames;
-    set.Open(dbOpenDynaset, sql, 0, params);
-    while (!set.IsEOF()) {
-        row(set);
-        set.MoveNext();
-    }
+    using Entry = RecordTable<LogEntry>;
+    return Entry(table, {Entry::Long(QStringLiteral("nTask"), &LogEntry::m_nTask),
+                         Entry::Char(QStringLiteral("sOp"), 20, &LogEntry::m_sOp),
+                         Entry::Char(QStringLiteral("sT"), 14, &LogEntry::m_sT),
+                         Entry::Long(QStringLiteral("nTaskID"), &LogEntry::m_nTaskID),
+                         Entry::Char(QStringLiteral("sNote"), 240, &LogEntry::m_sNote)});
 }
 
-// The row of the year file's owed list that holds exactly these values.
-Condition SameOwedRow(const QVariantList& row)
+const RecordTable<LogEntry>& LogRows()
 {
-    Condition same;
-    const QList<ColumnDeclaration>& columns = CLxLog::OwedTable().Columns();
-    for (int i = 0; i < columns.size(); ++i) {
-        same = same && Condition::Equals(columns[i].name, row.value(i));
-    }
-    return same;
+    static const RecordTable<LogEntry> table = EntryColumns(QStringLiteral("LxLog"));
+    return table;
 }
 
-// The names of a task's texts, as the selects below alias them.
-QStringList TaskTextNames()
+const RecordTable<LogEntry>& OwedRows()
 {
-    return {QStringLiteral("sT1"), QStringLiteral("sT2"), QStringLiteral("sComputer"), QStringLiteral("sUser")};
+    static const RecordTable<LogEntry> table = EntryColumns(QStringLiteral("LxLogOwed"));
+    return table;
+}
+
+// One row per work session.
+const RecordTable<CLxLog>& TaskRows()
+{
+    using Task = RecordTable<CLxLog>;
+    static const Task table(QStringLiteral("LxTask"), {Task::Long(QStringLiteral("nTask"), &CLxLog::m_nTask),
+                                                       Task::Long(QStringLiteral("nThreadID"), &CLxLog::m_nThreadID),
+                                                       Task::Char(QStringLiteral("sT1"), 14, &CLxLog::m_sT1),
+                                                       Task::Char(QStringLiteral("sT2"), 14, &CLxLog::m_sT2),
+                                                       Task::Char(QStringLiteral("sComputer"), 240, &CLxLog::m_sComputer),
+                                                       Task::Char(QStringLiteral("sUser"), 240, &CLxLog::m_sUser)});
+    return table;
+}
+
+// Every operator text that started work in the log, once each.
+const TableDeclaration& LogOperatorTable()
+{
+    static const TableDeclaration table(QStringLiteral("LxLogOp"),
+                                        {ColumnDeclaration{QStringLiteral("sOp"), ColumnType::Char, 20}});
+    return table;
+}
+
+// The rows of an entry's list that hold exactly this entry.
+Condition SameEntry(const LogEntry& entry)
+{
+    return Condition::Equals(QStringLiteral("nTask"), entry.m_nTask) &&
+           Condition::Equals(QStringLiteral("sOp"), entry.m_sOp) && Condition::Equals(QStringLiteral("sT"), entry.m_sT) &&
+           Condition::Equals(QStringLiteral("nTaskID"), entry.m_nTaskID) &&
+           Condition::Equals(QStringLiteral("sNote"), entry.m_sNote);
+}
+
+// The session's row of a task table.
+Condition SessionRow(const CLxLog& session)
+{
+    return Condition::Equals(QStringLiteral("nThreadID"), session.m_nThreadID) &&
+           Condition::Equals(QStringLiteral("sT1"), session.m_sT1);
 }
 
 } // namespace
 
 CLxLog::CLxLog(int code, const QString& text)
 {
-    WriteEntry(code, text);
+    try {
+        WriteEntry(code, text);
+    } catch (const CDaoException& e) {
+        // Within the caller's transaction the failure is its own: the year
+        // file did not take the entry, or the log's own write (the tasks a
+        // delete takes with its entry) is to fall with it.
+        CLxApp* app = GetApp();
+        CDaoDatabase* year = app ? app->GetYearDatabase() : nullptr;
+        if ((year && year->InTransaction()) || (app && app->GetLogDatabase().InTransaction())) {
+            throw;
+        }
+        fw::ReportException(e);
+    }
 }
 
-CLxLog::CLxLog(int module, int code, const QString& text)
-{
-    WriteEntry(module * 100 + code, text);
-}
+CLxLog::CLxLog(int module, int code, const QString& text) : CLxLog(module * 100 + code, text) {}
 
 QString CLxLog::GetLogTime()
 {
@@ -126,18 +165,7 @@ QString CLxLog::BuildLogPath()
 
 const QList<TableDeclaration>& CLxLog::LogTables()
 {
-    auto longColumn = [](const char* name) { return ColumnDeclaration{QString::fromLatin1(name), ColumnType::Long, 0}; };
-    auto charColumn = [](const char* name, int width) {
-        return ColumnDeclaration{QString::fromLatin1(name), ColumnType::Char, width};
-    };
-    static const QList<TableDeclaration> tables = {
-        TableDeclaration(QStringLiteral("LxTask"), {longColumn("nTask"), longColumn("nThreadID"), charColumn("sT1", 14),
-                                                    charColumn("sT2", 14), charColumn("sComputer", 240),
-                                                    charColumn("sUser", 240)}),
-        TableDeclaration(QStringLiteral("LxLog"), {longColumn("nTask"), charColumn("sOp", 20), charColumn("sT", 14),
-                                                   longColumn("nTaskID"), charColumn("sNote", 240)}),
-        TableDeclaration(QStringLiteral("LxLogOp"), {charColumn("sOp", 20)}),
-    };
+    static const QList<TableDeclaration> tables = {TaskRows().Declaration(), LogRows().Declaration(), LogOperatorTable()};
     return tables;
 }
 
@@ -233,25 +261,14 @@ void CLxLog::EndWork(const QString& operatorText)
         ~CloseAtEnd() { db->Close(); }
     } closeAtEnd{db};
 
-    const QString session = QStringLiteral(" Where nThreadID=? And sT1=?");
-    if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask") + session, {m_nThreadID, m_sT1}) > 0) {
-        db->Execute(QStringLiteral("Update LxTask Set sT2=?") + session, dbFailOnError, {GetLogTime(), m_nThreadID, m_sT1});
+    if (TaskRows()->Count(db, SessionRow(*this)) > 0) {
+        TaskRows().Set(db, {{QStringLiteral("sT2"), GetLogTime()}}, SessionRow(*this));
     }
     const QString text = operatorText.isEmpty() ? CurrentOperatorText() : operatorText;
     InsertLogRow(m_nTask, text, GetLogTime(), 1, EndText(text), db);
 }
 
 void CLxLog::WriteEntry(int code, const QString& text)
-{
-    Write(code, text, false);
-}
-
-void CLxLog::WriteChangeEntry(int code, const QString& text)
-{
-    Write(code, text, true);
-}
-
-void CLxLog::Write(int code, const QString& text, bool owedMayWait)
 {
     CLxApp* app = GetApp();
     if (!app) {
@@ -261,25 +278,33 @@ void CLxLog::Write(int code, const QString& text, bool owedMayWait)
     if (!LogOn() || !log->IsOpen()) {
         return;
     }
-    const int task = app->GetLog().m_nTask;
-    const QString operatorText = app->GetOperEnv().GetOperatorText();
-    const QString time = GetLogTime();
-    const QString note = NoteText(code, text);
+    const LogEntry entry = SessionEntry(app->GetLog().m_nTask, code, text);
     // Kept with the change in the year file first: the year file joins the
     // transaction before the log and so commits before it.
     CDaoDatabase* year = app->GetYearDatabase();
     const bool owed = year && year->InTransaction();
     if (owed) {
-        OwedTable().CreateIfMissing(year);
-        year->Execute(OwedTable().InsertSql(), dbFailOnError, {task, operatorText, time, code, note});
+        OwedRows()->CreateIfMissing(year);
+        OwedRows().Insert(year, entry);
     }
     try {
-        InsertNote(task, operatorText, time, code, note, log);
+        LogRows().Insert(log, entry);
     } catch (const CDaoException&) {
-        if (!owed || !owedMayWait) {
+        if (!owed) {
             throw;
         }
     }
+}
+
+LogEntry CLxLog::SessionEntry(int task, int code, const QString& text)
+{
+    LogEntry entry;
+    entry.m_nTask = task;
+    entry.m_sOp = CurrentOperatorText();
+    entry.m_sT = GetLogTime();
+    entry.m_nTaskID = code;
+    entry.m_sNote = NoteText(code, text);
+    return entry;
 }
 
 QString CLxLog::NoteText(int code, const QString& text)
@@ -297,33 +322,30 @@ void CLxLog::InsertLogRow(int task, const QString& operatorText, const QString& 
     if (!LogOn() || !db || !db->IsOpen()) {
         return;
     }
-    InsertNote(task, operatorText, time, code, NoteText(code, text), db);
-}
-
-void CLxLog::InsertNote(int task, const QString& operatorText, const QString& time, int code, const QString& note,
-                        CDaoDatabase* db)
-{
-    db->Execute(QStringLiteral("Insert Into LxLog(nTask,sOp,sT,nTaskID,sNote) Values(?,?,?,?,?)"), dbFailOnError,
-                {task, operatorText, time, code, note});
+    LogEntry entry;
+    entry.m_nTask = task;
+    entry.m_sOp = operatorText;
+    entry.m_sT = time;
+    entry.m_nTaskID = code;
+    entry.m_sNote = NoteText(code, text);
+    LogRows().Insert(db, entry);
 }
 
 const TableDeclaration& CLxLog::OwedTable()
 {
-    static const TableDeclaration table(QStringLiteral("LxLogOwed"), LogTables()[1].Columns());
-    return table;
+    return OwedRows().Declaration();
 }
 
-QVariantList CLxLog::KeepOwedEntry(CDaoDatabase* file, int code, const QString& text, bool sessionTask)
+std::optional<LogEntry> CLxLog::KeepOwedEntry(CDaoDatabase* file, int code, const QString& text, bool sessionTask)
 {
     CLxApp* app = GetApp();
     if (!app || !file || !LogOn() || !app->GetLogDatabase().IsOpen()) {
-        return {};
+        return std::nullopt;
     }
-    const QVariantList row{sessionTask ? app->GetLog().m_nTask : 0, app->GetOperEnv().GetOperatorText(), GetLogTime(),
-                           code, NoteText(code, text)};
-    OwedTable().CreateIfMissing(file);
-    file->Execute(OwedTable().InsertSql(), dbFailOnError, row);
-    return row;
+    const LogEntry entry = SessionEntry(sessionTask ? app->GetLog().m_nTask : 0, code, text);
+    OwedRows()->CreateIfMissing(file);
+    OwedRows().Insert(file, entry);
+    return entry;
 }
 
 void CLxLog::WriteOwedEntries(CDaoDatabase* year)
@@ -341,66 +363,69 @@ void CLxLog::WriteOwedEntries(CDaoDatabase* year)
     }
     // Read and written under the log's write lock: a program between its
     // year file's commit and its log's holds it, and writes its own.
-    using Entry = QVariantList;
-    QList<Entry> owed;
-    QList<Entry> entries;   // as the log is to hold them
+    QList<LogEntry> owed;
     const int ownTask = GetApp() ? GetApp()->GetLog().m_nTask : 0;
     RunInTransaction(log, [&] {
         if (listed) {
-            OwedTable().Read(year, Condition(), SortOrder(), [&](const QVariantList& row) {
-                owed.append(row);
-                Entry entry = row;
-                if (entry.value(0).toInt() == 0) {
-                    entry[0] = ownTask;
-                }
-                entries.append(entry);
-                return true;
-            });
+            owed = OwedRows().Select(year);
         }
+        // An entry of task 0 is written under the task of the settling
+        // session: one cut off after the log's commit wrote it under its
+        // own, so the log's copy is looked for under any task.
+        const auto key = [](const LogEntry& entry, bool withTask) {
+            return QStringList{withTask ? QString::number(entry.m_nTask) : QString(), entry.m_sOp, entry.m_sT,
+                               QString::number(entry.m_nTaskID), entry.m_sNote}
+                .join(QChar(0x1F));
+        };
         QList<qint64> tasks;
-        for (const Entry& row : entries) {
-            if (!tasks.contains(row.value(0).toLongLong())) {
-                tasks.append(row.value(0).toLongLong());
+        QStringList untaskedTimes;
+        for (const LogEntry& entry : owed) {
+            if (entry.m_nTask != 0 && !tasks.contains(entry.m_nTask)) {
+                tasks << entry.m_nTask;
+            }
+            if (entry.m_nTask == 0 && !untaskedTimes.contains(entry.m_sT)) {
+                untaskedTimes << entry.m_sT;
             }
         }
         // An entry the log holds as often as the year file lists it is written.
         QHash<QString, int> held;
-        const auto key = [](const QVariantList& row) {
-            QStringList parts;
-            for (const QVariant& v : row) {
-                parts << v.toString();
-            }
-            return parts.join(QChar(0x1F));
-        };
         if (!tasks.isEmpty()) {
-            LogTables()[1].Read(log, Condition::InNumbers(QStringLiteral("nTask"), tasks), SortOrder(),
-                                [&](const QVariantList& row) {
-                                    ++held[key(row)];
-                                    return true;
-                                });
+            for (const LogEntry& entry : LogRows().Select(log, Condition::InNumbers(QStringLiteral("nTask"), tasks))) {
+                ++held[key(entry, true)];
+            }
         }
-        for (const Entry& row : entries) {
-            int& count = held[key(row)];
+        QHash<QString, int> heldUnderAnyTask;
+        if (!untaskedTimes.isEmpty()) {
+            for (const LogEntry& entry : LogRows().Select(log, Condition::In(QStringLiteral("sT"), untaskedTimes))) {
+                ++heldUnderAnyTask[key(entry, false)];
+            }
+        }
+        for (const LogEntry& entry : owed) {
+            const bool untasked = entry.m_nTask == 0;
+            int& count = untasked ? heldUnderAnyTask[key(entry, false)] : held[key(entry, true)];
             if (count > 0) {
                 --count;
                 continue;
             }
-            InsertNote(row.value(0).toInt(), row.value(1).toString(), row.value(2).toString(), row.value(3).toInt(),
-                       row.value(4).toString(), log);
+            LogEntry written = entry;
+            if (untasked) {
+                written.m_nTask = ownTask;
+            }
+            LogRows().Insert(log, written);
         }
         // What a closing of an earlier build left owed: its code and text.
         if (legacyOwed) {
             const int code = legacy.CsNa.trimmed().toInt();
             const QString note = legacy.CsVal.trimmed();
-            if (SelectLong(log, QStringLiteral("Select Count(*) From LxLog Where nTaskID=? And RTrim(sNote)=?"),
-                           {code, note}) == 0) {
+            if (LogRows()->Count(log, Condition::Equals(QStringLiteral("nTaskID"), code) &&
+                                          Condition::Equals(QStringLiteral("sNote"), note)) == 0) {
                 WriteEntry(code, note);
             }
         }
     });
     RunInTransaction(year, [&] {
-        for (const Entry& row : owed) {
-            OwedTable().Delete(year, SameOwedRow(row));
+        for (const LogEntry& entry : owed) {
+            OwedRows().Delete(year, SameEntry(entry));
         }
         if (legacyOwed) {
             param.Delete(ParamCode::Switches, ParamCode::OwedLogNumber);
@@ -446,12 +471,10 @@ bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
             const int number = SelectLong(db, QStringLiteral("SELECT Count(*) FROM LxTask")) > 0
                 ? SelectLong(db, QStringLiteral("SELECT Max(nTask) FROM LxTask")) + 1
                 : 1;
-            db->Execute(QStringLiteral("Insert Into LxTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
-                                       "Values(?,?,?,?,?,?)"),
-                        dbFailOnError,
-                        {number, session.m_nThreadID, session.m_sT1, session.m_sT2, session.m_sComputer,
-                         session.m_sUser});
-            if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask Where nTask=?"), {number}) > 1) {
+            CLxLog row = session;
+            row.m_nTask = number;
+            TaskRows().Insert(db, row);
+            if (TaskRows()->Count(db, Condition::Equals(QStringLiteral("nTask"), number)) > 1) {
                 transaction.Rollback();
                 continue;
             }
@@ -475,32 +498,14 @@ void CLxLog::RegisterOperator(const QString& operatorText, CDaoDatabase* db)
 {
     // Written, then given up when another session registered the text first.
     RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Insert Into LxLogOp(sOp) Values(?)"), dbFailOnError, {operatorText});
-        return SelectLong(db, QStringLiteral("Select Count(*) From LxLogOp Where sOp=?"), {operatorText}) < 2;
+        db->Execute(LogOperatorTable().InsertSql(), dbFailOnError, {operatorText});
+        return LogOperatorTable().Count(db, Condition::Equals(QStringLiteral("sOp"), operatorText)) < 2;
     });
 }
 
 bool CLxLog::GetTask(int task, CLxLog& out, CDaoDatabase* db)
 {
-    bool found = false;
-    ReadRows(db,
-             QStringLiteral("SELECT nThreadID,RTrim(sT1) As sT1,RTrim(sT2) As sT2,RTrim(sComputer) As sComputer,"
-                            "RTrim(sUser) As sUser From LxTask "
-                            "Where nTask=?"),
-             {QStringLiteral("nThreadID")}, TaskTextNames(), [&](LX_Dbset& set) {
-                 if (found) {
-                     return;
-                 }
-                 found = true;
-                 out.m_nTask = task;
-                 out.m_nThreadID = set.m_longs[0];
-                 out.m_sT1 = set.m_texts[0];
-                 out.m_sT2 = set.m_texts[1];
-                 out.m_sComputer = set.m_texts[2];
-                 out.m_sUser = set.m_texts[3];
-             },
-             {task});
-    return found;
+    return TaskRows().SelectFirst(db, Condition::Equals(QStringLiteral("nTask"), task), out);
 }
 
 Condition CLxLog::TaskFilter(const QString& month, const QString& day, const QString& computer)
@@ -528,38 +533,29 @@ Condition CLxLog::EntryFilter(const QString& operatorText, int operation, int mo
 
 int CLxLog::ListTasks(const Condition& condition, QList<CLxLog>& out, CDaoDatabase* db)
 {
-    out.clear();
-    const QString sql = QStringLiteral(
-        "SELECT nTask,nThreadID,RTrim(sT1) As sT1,RTrim(sT2) As sT2,RTrim(sComputer) As sComputer,"
-        "RTrim(sUser) As sUser From LxTask ") +
-        condition.BoundWhere() + QStringLiteral(" Order By nTask");
-    ReadRows(db, sql, {QStringLiteral("nTask"), QStringLiteral("nThreadID")}, TaskTextNames(), [&](LX_Dbset& set) {
-        CLxLog row;
-        row.m_nTask = set.m_longs[0];
-        row.m_nThreadID = set.m_longs[1];
-        row.m_sT1 = set.m_texts[0];
-        row.m_sT2 = set.m_texts[1];
-        row.m_sComputer = set.m_texts[2];
-        row.m_sUser = set.m_texts[3];
-        out.append(row);
-    }, condition.Params());
+    out = TaskRows().Select(db, condition, SortOrder::By(QStringLiteral("nTask")));
     return static_cast<int>(out.size());
 }
 
 int CLxLog::ListOperators(QStringList& out, CDaoDatabase* db)
 {
     out.clear();
-    ReadRows(db, QStringLiteral("SELECT RTrim(sOp) As sOp From LxLogOp"), {}, {QStringLiteral("sOp")},
-             [&](LX_Dbset& set) { out.append(set.m_texts[0]); });
+    LogOperatorTable().Read(db, Condition(), SortOrder(), [&](const QVariantList& row) {
+        out.append(row.value(0).toString());
+        return true;
+    });
     return static_cast<int>(out.size());
 }
 
 int CLxLog::ListComputers(QStringList& out, CDaoDatabase* db)
 {
     out.clear();
-    ReadRows(db, QStringLiteral("SELECT distinct RTrim(sComputer) As sComputer From LxTask"), {},
-             {QStringLiteral("sComputer")},
-             [&](LX_Dbset& set) { out.append(set.m_texts[0]); });
+    DeclaredRows computers(TaskRows().Declaration(), db,
+                           QStringLiteral("SELECT distinct RTrim(sComputer) As sComputer From LxTask"));
+    const int column = TaskRows()->ColumnIndex(QStringLiteral("sComputer"));
+    while (computers.Next()) {
+        out.append(computers.Row().value(column).toString());
+    }
     return static_cast<int>(out.size());
 }
 
@@ -571,41 +567,28 @@ int CLxLog::CollectTaskNumbers(const Condition& condition, QString& out, CDaoDat
     }
     out.clear();
     int count = 0;
-    ReadRows(db, QStringLiteral("SELECT nTask From LxLog ") + condition.BoundWhere(), {QStringLiteral("nTask")}, {},
-             [&](LX_Dbset& set) {
-                 out += QStringLiteral(" %1 ").arg(set.m_longs[0]);
-                 ++count;
-             },
-             condition.Params());
+    for (const LogEntry& entry : LogRows().Select(db, condition)) {
+        out += QStringLiteral(" %1 ").arg(entry.m_nTask);
+        ++count;
+    }
     return count;
 }
 
 int CLxLog::ListEntries(int task, QList<LogEntry>& out, CDaoDatabase* db)
 {
-    out.clear();
-    ReadRows(db,
-             QStringLiteral("SELECT nTaskID,RTrim(sOp) As sOp,RTrim(sT) As sT,RTrim(sNote) As sNote From LxLog "
-                            "Where nTask=? Order By LxLog.sT,-1*nTaskID"),
-             {QStringLiteral("nTaskID")},
-             {QStringLiteral("sOp"), QStringLiteral("sT"), QStringLiteral("sNote")}, [&](LX_Dbset& set) {
-                 LogEntry entry;
-                 entry.m_nTask = task;
-                 entry.m_nTaskID = set.m_longs[0];
-                 entry.m_sOp = set.m_texts[0];
-                 entry.m_sT = set.m_texts[1];
-                 entry.m_sNote = set.m_texts[2];
-                 entry.m_sName = GetOperationName(entry.m_nTaskID);
-                 out.append(entry);
-             },
-             {task});
+    out = LogRows().Select(db, Condition::Equals(QStringLiteral("nTask"), task),
+                           SortOrder::By(QStringLiteral("sT")).ThenDescending(QStringLiteral("nTaskID")));
+    for (LogEntry& entry : out) {
+        entry.m_sName = GetOperationName(entry.m_nTaskID);
+    }
     return static_cast<int>(out.size());
 }
 
 void CLxLog::DeleteTask(int task, CDaoDatabase* db)
 {
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Delete From LxTask Where nTask=?"), dbFailOnError, {task});
-        db->Execute(QStringLiteral("Delete From LxLog Where nTask=?"), dbFailOnError, {task});
+        TaskRows().Delete(db, Condition::Equals(QStringLiteral("nTask"), task));
+        LogRows().Delete(db, Condition::Equals(QStringLiteral("nTask"), task));
     });
 }
 
@@ -671,7 +654,7 @@ bool LoopLogEntry::Run(CDaoDatabase* db, const std::function<bool(QString& part)
     CLxApp* app = GetApp();
     CDaoDatabase* year = app ? app->GetYearDatabase() : nullptr;
     QString text;
-    QVariantList kept;
+    std::optional<LogEntry> kept;
     const bool made = RunStoreWork(db, [&] {
         QString part;
         if (!change(part)) {
@@ -684,7 +667,7 @@ bool LoopLogEntry::Run(CDaoDatabase* db, const std::function<bool(QString& part)
         // The entry as it stood goes; when it has gone already, another
         // program's settlement gave it to the log, and the rest is an
         // entry of its own.
-        if (!m_kept.isEmpty() && CLxLog::OwedTable().Delete(year, SameOwedRow(m_kept)) == 0) {
+        if (m_kept && CLxLog::OwedTable().Delete(year, SameEntry(*m_kept)) == 0) {
             text = m_start + part;
         }
         kept = CLxLog::KeepOwedEntry(year, m_code, text);
@@ -703,28 +686,13 @@ void LoopLogEntry::Finish()
     if (!m_changed) {
         return;
     }
-    if (m_kept.isEmpty()) {
-        LogChange(m_code, m_text);
+    if (!m_kept) {
+        CLxLog(m_code, m_text);
         return;
     }
     try {
         CLxLog::WriteOwedEntries(GetApp() ? GetApp()->GetYearDatabase() : nullptr);
     } catch (const CDaoException&) {
         // Kept in the year file for the next settlement.
-    }
-}
-
-void LogChange(int code, const QString& text)
-{
-    try {
-        CLxLog::WriteChangeEntry(code, text);
-    } catch (const CDaoException& e) {
-        CLxApp* app = GetApp();
-        CDaoDatabase* year = app ? app->GetYearDatabase() : nullptr;
-        // Within the change's transaction the failure is the change's own.
-        if (year && year->InTransaction()) {
-            throw;
-        }
-        fw::ReportException(e);
     }
 }

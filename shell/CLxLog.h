@@ -1,10 +1,16 @@
 #pragma once
 // The operation log: a database of its own beside each year file
 // ("<year>_<extension>.slg"), one task row per work session and one entry
-// per operation. Code anywhere writes an entry with a temporary:
+// per operation. Code anywhere writes an entry with a temporary, the one
+// way to log:
 //
 //   CLxLog(2, "修改主体及主管名为：" + unit);      // a system code
 //   CLxLog(1, 7, "修改分录模板变量表");             // module 1, code 7 -> 107
+//
+// Within a write of the session's year file the entry is stored with the
+// change, and a log that cannot take it now gets it at the next
+// settlement; outside one, a log that cannot take it is reported to the
+// user. Either way the change stands and the caller goes on.
 //
 // While the log switch is off no file is opened or created and every entry
 // is dropped. The application's instance holds the current session; the
@@ -19,9 +25,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 class CDaoDatabase;
 class Condition;
@@ -46,7 +52,7 @@ public:
 class CLxLog {
 public:
     CLxLog() = default;
-    // Write one entry at once and carry nothing else.
+    // Write one entry at once and carry nothing else (see above).
     CLxLog(int code, const QString& text);
     CLxLog(int module, int code, const QString& text);
     CLxLog(const CLxLog&) = default;
@@ -78,14 +84,6 @@ public:
     // Now as 14 digits "%Y%m%d%H%M%S".
     static QString GetLogTime();
 
-    // The logged-in operator, now, the current task, into the application's
-    // log database; within a write of the session's year file, kept in the
-    // year file too.
-    static void WriteEntry(int code, const QString& text);
-    // As WriteEntry, for the entry of a change (LogChange): within a write of
-    // the year file, a log that cannot take it leaves it kept there for the
-    // next settlement rather than failing the change.
-    static void WriteChangeEntry(int code, const QString& text);
     // The year file's list of the entries its writes owe the log: the log's
     // own entry columns. An entry of task 0 was kept by the session of
     // another file (the one that made this file): it takes the task of the
@@ -95,9 +93,10 @@ public:
     // the list of a year file that is to take the place of a file whole (a
     // compacted, restored or new year file), in the caller's write of it:
     // the entry stands exactly when the file does, and its log gets it at
-    // the next settlement. Returns the row kept; none (and nothing written)
-    // while the log is off or not open.
-    static QVariantList KeepOwedEntry(CDaoDatabase* file, int code, const QString& text, bool sessionTask = true);
+    // the next settlement. Returns the entry kept; none (and nothing
+    // written) while the log is off or not open.
+    static std::optional<LogEntry> KeepOwedEntry(CDaoDatabase* file, int code, const QString& text,
+                                                 bool sessionTask = true);
     // Brings the log in line with the year file: writes every entry the year
     // file keeps that the log lacks, once, and empties the list (nothing is
     // written when it is empty). Runs under the log's write lock, so that an
@@ -150,12 +149,16 @@ public:
     QString m_sUser;
 
 private:
-    static void Write(int code, const QString& text, bool owedMayWait);
+    // The logged-in operator, now, the current task, into the application's
+    // log database; within a write of the session's year file, kept in the
+    // year file too, and then a log that cannot take it leaves it there for
+    // the next settlement. Any other failure reaches the caller.
+    static void WriteEntry(int code, const QString& text);
+    // The entry of the session as it is to be stored: the code's name for an
+    // empty text, cut after 230 bytes.
+    static LogEntry SessionEntry(int task, int code, const QString& text);
     // The text stored: the code's name for an empty one, cut after 230 bytes.
     static QString NoteText(int code, const QString& text);
-    // One LxLog row with its text as it is to be stored.
-    static void InsertNote(int task, const QString& operatorText, const QString& time, int code, const QString& note,
-                           CDaoDatabase* db);
 };
 
 // One entry for a loop of changes that each commit on their own (the
@@ -183,14 +186,8 @@ private:
     QString m_separator;
     QString m_text;      // with the part of every change made
     bool m_changed = false;
-    QVariantList m_kept; // the row the year file holds; empty while none
+    std::optional<LogEntry> m_kept; // the entry the year file holds
 };
-
-// The entry of a change: within the change's transaction it is stored with
-// the change, and a log that cannot take it now gets it at the next
-// settlement; after the change, a log that cannot take it is reported to
-// the user. Either way the change stands.
-void LogChange(int code, const QString& text);
 
 // The form framework's entries when a form window opens: "打开文档：" with
 // the form name for a loaded form, "新建文档：" for a new one.

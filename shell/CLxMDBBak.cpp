@@ -1,11 +1,13 @@
 #include "shell/CLxMDBBak.h"
 
 #include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
 #include "core/KeptTables.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
 #include "platform/Archive.h"
@@ -350,6 +352,9 @@ CLxMDBBak::CLxMDBBak(CDaoDatabase* yearDb, const BackupIdentity& identity)
     , m_db(yearDb)
     , m_expectedProductId(identity.productId)
     , m_expectedYear(identity.year)
+    , m_configuration(identity.configuration)
+    , m_takesFilesOf(identity.takesFilesOf)
+    , m_productName(identity.productName)
 {
     if (m_db && m_db->IsOpen()) {
         m_filePath = m_db->GetName();
@@ -675,6 +680,9 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     if (!m_db || !m_db->IsOpen()) {
         return false;
     }
+    if (!CheckMaker(path)) {
+        return false;
+    }
     if (!MayReplaceFile(m_db->GetName())) {
         return Fail(QStringLiteral("数据库文件“") + m_db->GetName() + QStringLiteral("”是只读的，不能恢复！"),
                           fw::MB_ICONERROR);
@@ -734,6 +742,76 @@ bool CLxMDBBak::RestoreIntoOpen(const QString& path)
         return false;
     }
     return true;
+}
+
+QString CLxMDBBak::ReadMaker(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    try {
+        Archive ar(&file, Archive::Load);
+        if (!ReadHeaderFields(ar)) {
+            return QString();
+        }
+        const qint32 tables = ar.ReadInt32();
+        // The parameter table comes second, after the unit's header table.
+        for (qint32 t = 0; t < tables; ++t) {
+            const QString header = ar.ReadString();
+            ar.ReadInt32(); // the number of columns: the three counts below say it again
+            const qint32 nInt = ar.ReadInt32();
+            const qint32 nReal = ar.ReadInt32();
+            const qint32 nText = ar.ReadInt32();
+            const qint32 nRows = ar.ReadInt32();
+            const qsizetype open = header.indexOf(QLatin1Char('('));
+            const QStringList names = header.mid(open + 1, header.size() - open - 2).split(QLatin1Char(','));
+            if (open <= 0 || !header.endsWith(QLatin1Char(')')) || nInt < 0 || nReal < 0 || nText < 0 || nRows < 0 ||
+                qint64(nInt) + nReal + nText != names.size()) {
+                return QString();
+            }
+            const bool params = header.left(open).compare(QLatin1String("SysCsTab"), Qt::CaseInsensitive) == 0;
+            const auto place = [&names](const char* column) {
+                for (qsizetype i = 0; i < names.size(); ++i) {
+                    if (names[i].compare(QLatin1String(column), Qt::CaseInsensitive) == 0) {
+                        return int(i);
+                    }
+                }
+                return -1;
+            };
+            // Codes and numbers among the integer columns, the value among the texts.
+            const int code = place("CS");
+            const int number = place("CSN");
+            const int value = place("CSVAL") - nInt - nReal;
+            const bool readable = params && code >= 0 && code < nInt && number >= 0 && number < nInt && value >= 0;
+            QString maker;
+            RowPipeline rows(ar, nInt, nReal, nText, nRows);
+            while (RowPipeline::Batch* batch = rows.Next()) {
+                for (int r = 0; readable && r < batch->rows; ++r) {
+                    const qint32* ints = batch->ints.data() + size_t(r) * size_t(nInt);
+                    if (ints[code] == ParamCode::VersionStamp && ints[number] == ParamCode::ConfigurationNumber) {
+                        maker = QString::fromUtf8(batch->texts[size_t(r) * size_t(nText) + size_t(value)]).trimmed();
+                    }
+                }
+                rows.Release(batch);
+            }
+            if (params) {
+                return maker;
+            }
+        }
+    } catch (const std::exception&) {
+        // Cut short or damaged: the restore itself tells.
+    }
+    return QString();
+}
+
+bool CLxMDBBak::CheckMaker(const QString& path)
+{
+    if (m_configuration.isEmpty() ||
+        COperEnv::TakesFileMadeBy(m_configuration, m_takesFilesOf, ReadMaker(path))) {
+        return true;
+    }
+    return Fail(COperEnv::ForeignFileText(path, m_productName, m_configuration), fw::MB_ICONSTOP);
 }
 
 bool CLxMDBBak::AgreeToIdentity()

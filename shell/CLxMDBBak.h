@@ -55,6 +55,13 @@ struct BackupIdentity {
     QString unitName;
     QString operatorName;
     QString operatorNo;
+    // The configuration whose year file a restore replaces (its code), the
+    // others whose files it takes as its own, and its program's name: a
+    // restore refuses a backup of a file that another configuration made.
+    // No code: a backup of any configuration's file restores.
+    QString configuration;
+    QStringList takesFilesOf;
+    QString productName;
 };
 
 class CLxMDBBak {
@@ -188,6 +195,13 @@ private:
     // and year (also one empty or cut short).
     bool ReadHeader(Archive& ar);
     bool ReadHeaderFields(Archive& ar);
+    // The configuration that made the backed-up file, as its parameter
+    // table records it; "" for a file that records none (or a file that
+    // cannot be read so far, whose restore fails on its own).
+    QString ReadMaker(const QString& path);
+    // False (after the refusal) when the running configuration does not
+    // take the backed-up file as its own.
+    bool CheckMaker(const QString& path);
     // The operator's Yes when the file's identification code is another.
     bool AgreeToIdentity();
     // The file's number of tables, and the operator's Yes when it is not
@@ -204,6 +218,9 @@ private:
     QHash<QString, RowSource> m_rowSources; // by the table's name in lower case
     int m_expectedProductId = 0;
     int m_expectedYear = 0;
+    QString m_configuration;
+    QStringList m_takesFilesOf;
+    QString m_productName;
     QSet<QString> m_held; // in lower case
     QByteArray m_contentRead;
 };

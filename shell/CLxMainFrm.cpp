@@ -268,8 +268,8 @@ bool CLxMainFrm::OnCreateClient()
     if (!fw::MainFrame::OnCreateClient()) {
         return false;
     }
-    const QString picture = MainFrameBackgroundFile();
-    if (!picture.isEmpty() && QFileInfo::exists(picture)) {
+    const QString picture = FindMainFrameBackground();
+    if (!picture.isEmpty()) {
         AttachMdiClient()->LoadBackground(picture);
     } else if (CLxApp* app = GetApp(); app && app->GetClientBackground() != 0) {
         AttachMdiClient()->SetBackgroundBitmap(app->GetClientBackground());

@@ -39,8 +39,8 @@ public:
     // of the window gives the defaults.
     void RestoreTemplateBoxLayout();
 
-    // Command 43022: a picture file chosen by the user becomes the
-    // background file beside the program and is shown at once.
+    // Command 43022: a picture file chosen by the user becomes the main
+    // window's background (kept in his data folder) and is shown at once.
     void OnChangeBackground();
 
     // The context menu "查看" at a screen point inside the frame.

@@ -168,6 +168,11 @@ public:
     QString GetAdjacentYearFile(bool previous) const;
 
     CDaoDatabase* GetDatabase() { return &m_db; }
+    // Whether the open file carried this build's stamps when the session
+    // began (no other build has opened it since): parts may then skip the
+    // checks whose mark says they passed on it (SchemaCheckMark).
+    bool WasStampedAtStart() const { return m_stampedAtStart; }
+    void SetStampedAtStart(bool stamped) { m_stampedAtStart = stamped; }
     const QString& GetDataRoot() const { return m_dataRoot; }
     void SetDataRoot(const QString& root) { m_dataRoot = root; }
     int GetFileDialogMode() const { return m_fileDialogMode; }
@@ -248,4 +253,5 @@ private:
     QString m_engineText;
     QList<UserMessage> m_messages;
     bool m_quietWhileHeld = false;   // OpenWhenFree: a file held alone is not refused aloud yet
+    bool m_stampedAtStart = false;
 };

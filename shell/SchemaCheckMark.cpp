@@ -3,53 +3,65 @@
 #include "core/DbTransaction.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/TableDeclaration.h"
+#include "platform/ContentDigest.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetConnection.h"
 #include "shell/CLxApp.h"
 
 namespace {
 
-QString g_stampedFile;
-QString g_build;
-
-bool SessionYearFile(CDaoDatabase* db)
+// The session whose year file db is; nullptr for any other database.
+const COperEnv* SessionOf(CDaoDatabase* db)
 {
     CLxApp* app = GetApp();
-    return app && db && db->IsOpen() && db->Connection() && app->GetOperEnv().GetDatabase() == db;
+    if (!app || !db || !db->IsOpen() || !db->Connection() || app->GetOperEnv().GetDatabase() != db) {
+        return nullptr;
+    }
+    return &app->GetOperEnv();
 }
 
 } // namespace
 
-void SchemaCheckMark::NoteSessionStamp(const QString& file, const QString& build)
+SchemaCheckMark::SchemaCheckMark(CDaoDatabase* db, int number, const QList<TableDeclaration>& tables)
+    : m_db(db), m_number(number), m_digest(Digest(tables))
 {
-    g_stampedFile = file;
-    g_build = build;
 }
 
-SchemaCheckMark::SchemaCheckMark(CDaoDatabase* db, int number) : m_db(db), m_number(number) {}
+QString SchemaCheckMark::Digest(const QList<TableDeclaration>& tables)
+{
+    ContentDigest digest;
+    for (const TableDeclaration& table : tables) {
+        const QByteArray text = (QStringList{table.CreateTableSql()} + table.CreateIndexSql() +
+                                 QStringList{table.Key().join(QLatin1Char(','))})
+                                    .join(QLatin1Char('\n'))
+                                    .toUtf8() +
+                                '\0';
+        digest.Add(text.constData(), text.size());
+    }
+    return QString::fromLatin1(digest.Result().toHex());
+}
 
 bool SchemaCheckMark::IsCurrent() const
 {
-    if (!SessionYearFile(m_db) || g_stampedFile.isEmpty() || m_db->GetName() != g_stampedFile) {
+    const COperEnv* session = SessionOf(m_db);
+    if (!session || !session->WasStampedAtStart()) {
         return false;
     }
     ParamRec mark;
     if (ParamRec(m_db).Load(ParamCode::VersionStamp, m_number, mark) != 1) {
         return false;
     }
-    return mark.CsVal == g_build.trimmed() &&
-           mark.CsNa == QString::number(m_db->Connection()->SchemaVersion());
+    return mark.CsVal == m_digest && mark.CsNa == QString::number(m_db->Connection()->SchemaVersion());
 }
 
 void SchemaCheckMark::Set()
 {
-    // The build's text is known once the session has stamped a file.
-    if (!SessionYearFile(m_db) || g_build.isEmpty()) {
+    if (!SessionOf(m_db)) {
         return;
     }
     ParamRec mark;
-    mark.Set(ParamCode::VersionStamp, m_number, QString::number(m_db->Connection()->SchemaVersion()),
-             g_build);
+    mark.Set(ParamCode::VersionStamp, m_number, QString::number(m_db->Connection()->SchemaVersion()), m_digest);
     ParamRec params(m_db);
     RunInTransaction(m_db, [&] {
         params.Delete(ParamCode::VersionStamp, m_number);

@@ -488,7 +488,8 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     CCkType::UpgradeData(db, talk);
     const TreasuryUpgradePolicy upgrade = m_configuration.Policies().upgrade;
-    SchemaCheckMark checked(db, ParamCode::TreasuryTablesChecked);
+    SchemaCheckMark checked(db, ParamCode::TreasuryTablesChecked,
+                            {BankAccountTable(), PaymentSlipTable().Declaration()});
     if (!checked.IsCurrent()) {
         if (upgrade.convertsRelease42 && TableExists(db, QStringLiteral("YsXm"))) {
             Upgrade42To46(db, talk);

@@ -1,45 +1,65 @@
 #include "ui/BackgroundPictures.h"
 
+#include "core/SystemFolders.h"
 #include "platform/fw/App.h"
 
 #include <QFileInfo>
 
 namespace {
 
-QString ProgramStem()
+// The user's picture and the installation's, by the suffix after the
+// program's name; both "" without a program.
+QString UsersFile(const QString& suffix)
 {
-    return fw::App::ProgramPath();
+    const QString program = fw::App::ProgramPath();
+    return program.isEmpty() ? QString() : UserDataFolder() + QLatin1Char('/') + QFileInfo(program).fileName() + suffix;
 }
 
-QString Named(const QString& suffix)
+QString InstalledFile(const QString& suffix)
 {
-    const QString stem = ProgramStem();
-    return stem.isEmpty() ? QString() : stem + suffix;
+    const QString program = fw::App::ProgramPath();
+    return program.isEmpty() ? QString() : program + suffix;
+}
+
+QString DialogSuffix(int dialogId)
+{
+    return QStringLiteral("_Dlg%1.bmp").arg(dialogId);
+}
+
+QString FirstExisting(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (!name.isEmpty() && QFileInfo::exists(name)) {
+            return name;
+        }
+    }
+    return QString();
 }
 
 } // namespace
 
 QString DialogBackgroundFile(int dialogId)
 {
-    return Named(QStringLiteral("_Dlg%1.bmp").arg(dialogId));
+    return UsersFile(DialogSuffix(dialogId));
 }
 
 QString SharedDialogBackgroundFile()
 {
-    return Named(QStringLiteral("_Dlg.bmp"));
+    return UsersFile(QStringLiteral("_Dlg.bmp"));
 }
 
 QString MainFrameBackgroundFile()
 {
-    return Named(QStringLiteral("_MainFrm.bmp"));
+    return UsersFile(QStringLiteral("_MainFrm.bmp"));
 }
 
 QString FindDialogBackground(int dialogId)
 {
-    for (const QString& name : {DialogBackgroundFile(dialogId), SharedDialogBackgroundFile()}) {
-        if (!name.isEmpty() && QFileInfo::exists(name)) {
-            return name;
-        }
-    }
-    return QString();
+    return FirstExisting({DialogBackgroundFile(dialogId), InstalledFile(DialogSuffix(dialogId)),
+                          SharedDialogBackgroundFile(), InstalledFile(QStringLiteral("_Dlg.bmp"))});
+}
+
+QString FindMainFrameBackground()
+{
+    return FirstExisting({MainFrameBackgroundFile(), InstalledFile(QStringLiteral("_MainFrm.bmp"))});
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The base of every dialog of the program: its icon, Enter moving from field
 // to field, OK closing only after ValidateOK accepts, an optional background
-// picture beside the program chosen per dialog, and the context menu with
-// the calculator and the change of background.
+// picture chosen per dialog (ui/BackgroundPictures.h), and the context menu
+// with the calculator and the change of background.
 #include "platform/fw/Dialog.h"
 #include "ui/CDibPicture.h"
 

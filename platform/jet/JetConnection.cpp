@@ -540,6 +540,14 @@ quint32 CounterOfHead(const QByteArray& head)
 {
     return BigEndian32(head, 24);
 }
+// The size in pages a header block gives the database.
+quint32 PagesOfBlock(const QByteArray& block)
+{
+    return BigEndian32(block, 12);
+}
+// Where a journal's header keeps the database's size in pages when its
+// commit began.
+constexpr int kJournalSavedPagesAt = 16;
 
 enum class JournalOwner { File, Another, Unknown };
 
@@ -562,12 +570,23 @@ enum class JournalOwner { File, Another, Unknown };
 // journal the old one.
 //
 // A journal without a stamp (written by an earlier build or by the engine
-// alone) is set aside only on evidence that it belongs to another file: the
-// salt in its image of page 1 is not the file's; for a plain file, whose
-// counter counts, neither the header it saved nor the one its commit was
-// writing is the file's. Without an image of page 1 it cannot be matched:
-// when it undoes pages it is left for the engine, as an interrupted commit
-// needs.
+// alone) is the file's own only on evidence that it was made from this very
+// state of the file, since every copy of a file shares its salt and key:
+// - its image of page 1 holds the file's header as it stands (change
+//   counter and size in pages): the commit had not written page 1;
+// - or the file's header is the one the commit was writing over it: for a
+//   plain file the saved counter plus one; for an encrypted one, whose
+//   counter the engine takes from page 1's stored bytes (which the image,
+//   encrypted anew, does not keep), the same format with more pages than
+//   the journal saved, which no earlier state of the file has (a file
+//   never shrinks under its salt). A commit that did not grow the file and
+//   was cut off after it wrote page 1 thus cannot be told from an older
+//   copy and is set aside: a damaged file is found by the data checks, an
+//   older copy rolled into would be lost without a word;
+// - without an image of page 1 (pages were written out before the commit
+//   took page 1 into its journal, so page 1 is still the state's): the
+//   file's size in pages is the one the journal's header saved.
+// Anything else is set aside and the file opened as it is.
 JournalOwner OwnerOfJournal(const QByteArray& journal, const QByteArray& head, const QList<QByteArray>& passwords,
                             const QByteArray& salt, bool plaintext)
 {
@@ -589,24 +608,34 @@ JournalOwner OwnerOfJournal(const QByteArray& journal, const QByteArray& head, c
     }
     quint32 firstRecords = 0;
     const QByteArray image = JournalPageOne(journal, firstRecords);
-    if (image.isEmpty()) {
-        return firstRecords != 0 ? JournalOwner::File : JournalOwner::Another;
+    if (image.isEmpty() && firstRecords == 0) {
+        return JournalOwner::Another; // it undoes nothing
     }
-    if (!plaintext) {
-        return image.left(kSaltBytes) == head.left(kSaltBytes) ? JournalOwner::File : JournalOwner::Another;
+    if (!image.isEmpty() && !plaintext && image.left(kSaltBytes) != head.left(kSaltBytes)) {
+        return JournalOwner::Another;
     }
     const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext, key);
+    if (fileBlock.isEmpty()) {
+        // A plain header this layer cannot read: the engine decides.
+        return plaintext ? JournalOwner::File : JournalOwner::Unknown;
+    }
+    if (image.isEmpty()) {
+        return PagesOfBlock(fileBlock) == BigEndian32(journal, kJournalSavedPagesAt) ? JournalOwner::File
+                                                                                      : JournalOwner::Another;
+    }
     const QByteArray saved = HeaderBlock(image, key);
     if (saved.isEmpty()) {
         return JournalOwner::Another;
     }
-    if (fileBlock.isEmpty()) {
+    if (fileBlock == saved) {
         return JournalOwner::File;
     }
-    return fileBlock == saved ||
-                   (CounterOfBlock(fileBlock) == CounterOfBlock(saved) + 1 && fileBlock.left(8) == saved.left(8))
-               ? JournalOwner::File
-               : JournalOwner::Another;
+    if (fileBlock.left(8) != saved.left(8)) {
+        return JournalOwner::Another;
+    }
+    const bool written = plaintext ? CounterOfBlock(fileBlock) == CounterOfBlock(saved) + 1
+                                   : PagesOfBlock(fileBlock) > PagesOfBlock(saved);
+    return written ? JournalOwner::File : JournalOwner::Another;
 }
 
 // A journal or write-ahead log beside a file nobody else has open is what

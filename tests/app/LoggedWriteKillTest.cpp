@@ -134,7 +134,7 @@ void DieAt(const QString& moment)
 {
     if (moment == QLatin1String("entry")) {
         SetStatementHook([](const QString& sql) {
-            if (sql.startsWith(QLatin1String("Insert Into LxLog("))) {
+            if (sql == CLxLog::LogTables()[1].InsertSql()) {
                 std::raise(SIGKILL);
             }
         });

@@ -36,15 +36,15 @@ void CloseRunningProduct(std::unique_ptr<App>& app, Frame* frame)
     app.reset();
 }
 
-// Starts a program as the bookkeeper 102 logs in to yearFile and hands back
-// its main window at the given size; nullptr, with the test failed, when the
+// Starts a program as the operator logs in to yearFile and hands back its
+// main window at the given size; nullptr, with the test failed, when the
 // program did not start.
 template <class Frame, class App>
-Frame* StartAsBookkeeper(App& app, const QString& yearFile, int width = 1000, int height = 760)
+Frame* StartAs(App& app, const QString& yearFile, const QString& opno, int width = 1000, int height = 760)
 {
     {
         lxtest::UiScript login;
-        sessiontest::ExpectLogin(login, yearFile, QStringLiteral("102"));
+        sessiontest::ExpectLogin(login, yearFile, opno);
         if (!app.InitInstance()) {
             ADD_FAILURE() << "the program did not start on " << yearFile.toStdString();
             return nullptr;
@@ -57,6 +57,13 @@ Frame* StartAsBookkeeper(App& app, const QString& yearFile, int width = 1000, in
     }
     frame->resize(width, height);
     return frame;
+}
+
+// The same for the bookkeeper 102.
+template <class Frame, class App>
+Frame* StartAsBookkeeper(App& app, const QString& yearFile, int width = 1000, int height = 760)
+{
+    return StartAs<Frame>(app, yearFile, QStringLiteral("102"), width, height);
 }
 
 class ProductFixture : public ::testing::Test {

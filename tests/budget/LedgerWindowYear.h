@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         RegisterProgramResources();
-        // The settings database beside the program: one of this test's own.
+        // A program of this test's own, its settings in the test's user folders.
         fw::App::SetProgramPath(lxtest::MakeTempDir(QStringLiteral("ledgerwindow")) + QStringLiteral("/quorel"));
         Open();
         if (HasFatalFailure()) {

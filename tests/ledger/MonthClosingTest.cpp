@@ -1,6 +1,7 @@
 // Month-end closing: the month to close, the checks in their order, the
 // closing with its log entry as one unit of work, and the dialog that asks
 // before it closes.
+#include "core/Condition.h"
 #include "core/TableDeclaration.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/LedgerSchema.h"
@@ -230,33 +231,40 @@ TEST_F(MonthClosing, AMonthClosedMeanwhileIsNotClosedAgain)
 // leaves the counter and the log as they were.
 TEST_F(MonthClosing, AnEngineErrorLeavesTheMonthOpen)
 {
-    const TableDeclaration& logTable = CLxLog::LogTables()[1];
-    const struct {
-        const char* name;
-        std::function<void()> inject;
-        std::function<void()> restore;
-    } cases[] = {
-        {"in the log", [&] { app.GetLogDatabase().Execute(QStringLiteral("DROP TABLE LxLog")); },
-         [&] { logTable.Create(&app.GetLogDatabase()); }},
-        {"in a check", [&] { Exec({QStringLiteral("DROP TABLE CerCls")}); },
-         [&] { LedgerTable::VoucherCategories().Create(&db); }},
-    };
     SetClosed(2);
     AddCategories({QStringLiteral("1")});
     AddVoucher(QStringLiteral("03"), QStringLiteral("1001"));
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.inject();
-        EXPECT_THROW(CloseMonth(&db, QStringLiteral("03")), CDaoException);
-        EXPECT_EQ(Closed(), 2);
-        // Nothing is left open: the next closing starts its own transaction.
-        EXPECT_EQ(db.m_pWorkspace->GetTransactionLevel(), 0);
-        c.restore();
-        EXPECT_THAT(Log(), IsEmpty());
-    }
+    Exec({QStringLiteral("DROP TABLE CerCls")});
+    EXPECT_THROW(CloseMonth(&db, QStringLiteral("03")), CDaoException);
+    EXPECT_EQ(Closed(), 2);
+    // Nothing is left open: the next closing starts its own transaction.
+    EXPECT_EQ(db.m_pWorkspace->GetTransactionLevel(), 0);
+    LedgerTable::VoucherCategories().Create(&db);
+    EXPECT_THAT(Log(), IsEmpty());
     AddCategories({QStringLiteral("1")});
     EXPECT_TRUE(CloseMonth(&db, QStringLiteral("03")).CanClose());
     EXPECT_EQ(Closed(), 3);
+}
+
+// A log that cannot take the closing's entry does not hold the closing up:
+// the month closes, its entry waits in the year file, and the next
+// settlement gives it to the log once.
+TEST_F(MonthClosing, ALogThatCannotTakeTheEntryLeavesItKeptForTheNextSettlement)
+{
+    const TableDeclaration& logTable = CLxLog::LogTables()[1];
+    SetClosed(2);
+    AddCategories({QStringLiteral("1")});
+    AddVoucher(QStringLiteral("03"), QStringLiteral("1001"));
+    app.GetLogDatabase().Execute(QStringLiteral("DROP TABLE LxLog"));
+    EXPECT_TRUE(CloseMonth(&db, QStringLiteral("03")).CanClose());
+    EXPECT_EQ(Closed(), 3);
+    EXPECT_EQ(CLxLog::OwedTable().Count(&db, Condition()), 1);
+    logTable.Create(&app.GetLogDatabase());
+    EXPECT_THAT(Log(), IsEmpty());
+    CLxLog::WriteOwedEntries(&db);
+    CLxLog::WriteOwedEntries(&db);
+    EXPECT_THAT(Log(), ElementsAre(QPair<int, QString>(104, QStringLiteral("03 月份结账"))));
+    EXPECT_EQ(CLxLog::OwedTable().Count(&db, Condition()), 0);
 }
 
 // ---- a closing cut off between the commits of the year file and the log --------
@@ -467,8 +475,13 @@ TEST_F(MonthCloseDialogTest, AnEngineErrorIsReportedAndTheMonthStaysOpen)
     SetClosed(2);
     AddCategories({QStringLiteral("1")});
     AddVoucher(QStringLiteral("03"), QStringLiteral("1001"));
-    app.GetLogDatabase().Execute(QStringLiteral("DROP TABLE LxLog"));
     lxtest::UiScript ui;
+    // The closing's own check fails as it writes.
+    ui.WhileMessageShows([&](const QString& text) {
+        if (text == finalQuestion) {
+            Exec({QStringLiteral("DROP TABLE CerCls")});
+        }
+    });
     const int result = Run(ui, true, [&] {
         ui.ExpectMessage(finalQuestion, fw::IDYES);
         ui.ExpectMessage(fw::IDOK);

@@ -228,7 +228,7 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     EXPECT_EQ(report, QStringLiteral("下列2个单位数据已被成功处理：\n    东城\t    西城\n"));
     const QString date = NowText(QStringLiteral("%Y%m%d"));
     EXPECT_THAT(QDir(backups).entryList(QDir::Files, QDir::Name),
-                ElementsAre(QStringLiteral("x") + date + QStringLiteral("_2017_qkd.bak"),
+                ElementsAre(QStringLiteral("_x_") + date + QStringLiteral("_2017_qkd.bak"),
                             QStringLiteral("东城") + date + QStringLiteral("_2017_qkd.bak")));
     EXPECT_EQ(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::LastFolders) &&lxtest::ParamNumber(10),
                                  [](const ParamRec& r) { return r.CsVal; }),
@@ -255,6 +255,54 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     ASSERT_TRUE(lost.Add(&db));
     EXPECT_THAT(GetLedgerDataType()->BackupOrRestoreUnitSets({QStringLiteral("03")}, backups, false, &db).toStdString(),
                 HasSubstr("下列1个单位数据无法处理：\n    南城\t"));
+}
+
+// A unit's name with a line break, a tab or a carriage return (typed or
+// pasted into its item) gives a backup whose name holds none of them, as
+// every proposed file name; a backup an earlier build named after the
+// name as it was is still found, and the newer of the two restores.
+TEST_F(Consolidation, ABatchBackupsNameHoldsNoControlCharactersAndOlderOnesAreStillFound)
+{
+    const QString backups = root + QStringLiteral("/备份控制");
+    QDir().mkpath(backups);
+    const QString date = NowText(QStringLiteral("%Y%m%d"));
+    const UnitBackupAuthor author{0, {}, {}, 2017, QStringLiteral("qkd")};
+    const struct {
+        const char* name;
+        const char* stored;  // the name in the file name
+        const char* former;  // as an earlier build wrote it
+    } cases[] = {{"东城\n区", "东城_区", "东城\n区"},
+                 {"东城\t区\r", "东城_区", "东城\t区"},
+                 {"../东[城]*", "_东[城]_", "东城"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : QDir(backups).entryList(QDir::Files | QDir::Hidden)) {
+            QFile::remove(backups + QLatin1Char('/') + file);
+        }
+        east.Execute(QStringLiteral("Update SYSTAB Set NA=?"), dbFailOnError, {QString::fromUtf8(c.name)});
+        EXPECT_EQ(GetLedgerDataType()->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups + QLatin1Char('/'), false, &db),
+                  QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
+        const QString made = QString::fromUtf8(c.stored) + date + QStringLiteral("_2017_qkd.bak");
+        EXPECT_THAT(QDir(backups).entryList(QDir::Files | QDir::Hidden), ElementsAre(made));
+        EXPECT_EQ(FindLatestUnitBackup(backups, &east, author), backups + QLatin1Char('/') + made);
+
+        // Only a backup named as an earlier build named it: found; a newer
+        // date of either naming wins.
+        const QString former = backups + QLatin1Char('/') + QString::fromUtf8(c.former) + QStringLiteral("29991231_2017_qkd.bak");
+        ASSERT_TRUE(QFile::rename(backups + QLatin1Char('/') + made, former));
+        EXPECT_EQ(FindLatestUnitBackup(backups, &east, author), former);
+        ASSERT_TRUE(QFile::copy(former, backups + QLatin1Char('/') + made));
+        EXPECT_EQ(FindLatestUnitBackup(backups, &east, author), former);
+        // Another unit's, year's or edition's backups are passed over.
+        ASSERT_TRUE(QFile::remove(former));
+        for (const QString& other : {QStringLiteral("西城29991231_2017_qkd.bak"),
+                                     QString::fromUtf8(c.stored) + QStringLiteral("29991231_2016_qkd.bak"),
+                                     QString::fromUtf8(c.stored) + QStringLiteral("29991231_2017_gkd.bak"),
+                                     QString::fromUtf8(c.stored) + QStringLiteral("2999123_2017_qkd.bak")}) {
+            ASSERT_TRUE(QFile::copy(backups + QLatin1Char('/') + made, backups + QLatin1Char('/') + other));
+        }
+        EXPECT_EQ(FindLatestUnitBackup(backups, &east, author), backups + QLatin1Char('/') + made);
+    }
 }
 
 } // namespace

@@ -9,12 +9,14 @@
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetConnection.h"
+#include "platform/jet/JetFileSystem.h"
 #include "tests/common/CommitKills.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -373,6 +375,120 @@ TEST_F(YearFileJournal, AJournalOfAKilledCommitIsNotReadIntoAnotherFileOrAnother
             EXPECT_EQ(Rows(db), t.rows);
             EXPECT_FALSE(lxtest::JournalLeftBeside(target));
         }
+    }
+}
+
+// A journal as the storage engine alone writes it (an earlier build of the
+// program, another tool): its first header holds the engine's fields and
+// then zeros up to the end of its sector.
+void LeaveOnlyTheEnginesHeader(const QString& journalPath)
+{
+    QFile journal(journalPath);
+    ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
+    QByteArray head = journal.read(512);
+    ASSERT_GE(head.size(), 28);
+    const int sector = qFromBigEndian<quint32>(head.constData() + 20);
+    ASSERT_GE(sector, 512);
+    journal.seek(28);
+    journal.write(QByteArray(sector - 28, '\0'));
+    journal.close();
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    QByteArray stamp;
+    ASSERT_FALSE(ReadJournalStamp(journal.read(sector), stamp));
+}
+
+// A journal without the program's stamp, left at any moment of a large
+// commit (with and without pages written before its end), is rolled back
+// into the file it was made from, which opens whole in its state before the
+// commit; beside an older copy of the file put back by hand it is set aside
+// and the copy stays byte for byte as it was.
+TEST_F(YearFileJournal, AJournalWithoutTheStampIsRolledBackOnlyIntoTheStateItWasMadeFrom)
+{
+    const struct {
+        const char* name;
+        const char* password;
+        int cache; // pages the commit keeps in memory; 0: the layer's own
+        int last;  // rows after the commit
+    } cases[] = {{"a file with a password", "k1", 0, 400},
+                 {"a file without password", "", 0, 400},
+                 {"a commit that writes pages before its end", "k1", 8, 3000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString password = QString::fromLatin1(c.password);
+        const QString connect = QStringLiteral(";pwd=") + password;
+        const QString made = lxtest::MakeTempDir(QStringLiteral("unstamped-made"));
+        const QString path = made + QStringLiteral("/2016.qkd");
+        Make(path, Numbers(1, 20));
+        if (!password.isEmpty()) {
+            CDaoDatabase db;
+            db.Open(path, true);
+            db.NewPassword(QString(), password);
+        }
+        const QString olderStore = lxtest::MakeTempDir(QStringLiteral("unstamped-older"));
+        const QString older = olderStore + QStringLiteral("/2016.qkd");
+        ASSERT_TRUE(QFile::copy(path, older));
+        QFile olderFile(older);
+        ASSERT_TRUE(olderFile.open(QIODevice::ReadOnly));
+        const QByteArray olderBytes = olderFile.readAll();
+        olderFile.close();
+        {
+            CDaoDatabase db;
+            db.Open(path, false, false, connect);
+            Insert(db, Numbers(21, 40));
+        }
+
+        const QString work = lxtest::MakeTempDir(QStringLiteral("unstamped-work"));
+        const QString file = work + QStringLiteral("/2016.qkd");
+        const auto commit = [&] {
+            CDaoDatabase db;
+            db.Open(file, false, false, connect);
+            if (c.cache > 0) {
+                db.Connection()->SetCacheSize(c.cache);
+            }
+            db.BeginTrans();
+            Insert(db, Numbers(41, c.last));
+            db.CommitTrans();
+        };
+        lxtest::ReplaceFolderFiles(made, work);
+        const std::vector<lxtest::KillPoint> points = lxtest::KillPointsOfLongest(lxtest::RecordCommits(file, commit));
+        ASSERT_GE(points.size(), 5u);
+        int hot = 0;
+        for (const lxtest::KillPoint& point : points) {
+            SCOPED_TRACE(point.Name());
+            lxtest::ReplaceFolderFiles(made, work);
+            if (!lxtest::RunKilledAt(file, point, commit) || !lxtest::JournalLeftBeside(file)) {
+                continue;
+            }
+            ++hot;
+            LeaveOnlyTheEnginesHeader(file + "-journal");
+            {
+                SCOPED_TRACE("beside the file it was made from");
+                const QString copy = lxtest::CopyFolder(work, QStringLiteral("unstamped-own"));
+                const QString own = copy + QStringLiteral("/2016.qkd");
+                CDaoDatabase db;
+                db.Open(own, false, false, connect);
+                EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
+                EXPECT_EQ(Rows(db), Numbers(1, 40));
+                lxtest::ExpectNoJournalBeside(own);
+            }
+            SCOPED_TRACE("beside an older copy of that file");
+            const QString beside = lxtest::MakeTempDir(QStringLiteral("unstamped-beside"));
+            const QString target = beside + QStringLiteral("/2016.qkd");
+            ASSERT_TRUE(QFile::copy(older, target));
+            ASSERT_TRUE(QFile::copy(file + "-journal", target + "-journal"));
+            {
+                CDaoDatabase db;
+                db.Open(target, false, false, connect);
+                EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
+                EXPECT_EQ(Rows(db), Numbers(1, 20));
+            }
+            QFile kept(target);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(kept.readAll() == olderBytes) << "the older copy was changed";
+            EXPECT_FALSE(lxtest::JournalLeftBeside(target));
+            EXPECT_TRUE(QFile::exists(target + "-journal-foreign"));
+        }
+        EXPECT_GE(hot, 3);
     }
 }
 

@@ -229,7 +229,7 @@ TEST_F(LogSession, EntriesOfAWriteAreKeptWithItUntilTheLogHoldsThem)
     LogDb()->Execute(QStringLiteral("DROP TABLE LxLog"));
     RunInTransaction(&yearDb, [&] {
         yearDb.Execute(QStringLiteral("UPDATE SYSTAB SET NA='乙单位'"));
-        LogChange(2, QStringLiteral("修改二"));
+        CLxLog(2, QStringLiteral("修改二"));
     });
     EXPECT_EQ(unit(), QStringLiteral("乙单位"));
     EXPECT_EQ(owed(), QStringList{QStringLiteral("修改二")});

@@ -211,7 +211,7 @@ TEST_F(MainFrame, ClosingStoresAndTheNextStartRestoresTheBoxAndTheTab)
     });
     {
         CDaoDatabase settings;
-        ASSERT_TRUE(OpenDatabase(&settings, root + QStringLiteral("/bin/quorel.PST")));
+        ASSERT_TRUE(OpenDatabase(&settings, sessiontest::SettingsFile()));
         ParamRec param(&settings);
         EXPECT_EQ(param.GetValue(1201, -1), QStringLiteral("%1 180 59421").arg(width));
         EXPECT_EQ(param.GetValueByName(1201, -2, QStringLiteral("初始模块标签索引")), QStringLiteral("1"));
@@ -322,11 +322,15 @@ TEST_F(MainFrame, TitleNamesProductUnitAndFileAndTheStatusBarTheOperator)
     });
 }
 
+// The picture an installation placed beside the program is tiled; the one
+// the user chooses is kept in his data folder, and the installation's
+// stays as it was.
 TEST_F(MainFrame, BackgroundPictureBesideTheProgramIsTiledAndCanBeChanged)
 {
-    const QString target = root + QStringLiteral("/bin/quorel_MainFrm.bmp");
+    const QString installed = root + QStringLiteral("/bin/quorel_MainFrm.bmp");
+    const QString target = UserDataFolder() + QStringLiteral("/quorel_MainFrm.bmp");
     ASSERT_EQ(MainFrameBackgroundFile(), target);
-    ASSERT_TRUE(Checkers(8, 6, Qt::red).save(target, "BMP"));
+    ASSERT_TRUE(Checkers(8, 6, Qt::red).save(installed, "BMP"));
     const QString chosen = root + QStringLiteral("/蓝色.bmp");
     ASSERT_TRUE(Checkers(5, 7, Qt::blue).save(chosen, "BMP"));
 
@@ -362,6 +366,7 @@ TEST_F(MainFrame, BackgroundPictureBesideTheProgramIsTiledAndCanBeChanged)
         EXPECT_EQ(ui.Transcript().back().icon, fw::MB_ICONERROR);
         EXPECT_EQ(client->Tile().size(), QSize(5, 7));
         EXPECT_EQ(QImage(target).size(), QSize(5, 7));
+        EXPECT_EQ(QImage(installed).size(), QSize(8, 6));
     });
 }
 

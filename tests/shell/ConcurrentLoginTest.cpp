@@ -193,7 +193,8 @@ TEST_F(ConcurrentLogin, ALoginRefusedAfterTheWaitIsToldTheFileIsInUse)
 // the settings file.
 TEST_F(ConcurrentLogin, AProgramStartingWhileAnotherMakesTheSettingsFileWaitsForIt)
 {
-    const QString settings = root + QStringLiteral("/bin/quorel.PST");
+    const QString settings = sessiontest::SettingsFile();
+    QDir().mkpath(QFileInfo(settings).absolutePath());
     lxtest::ChildTest other(QStringLiteral("ConcurrentLoginChild.DISABLED_MakeTheFileHoldingItAlone"),
                             {{kFileVar, settings}, {kKindVar, QStringLiteral("settings")}, {kHoldVar, QStringLiteral("1500")}});
     ASSERT_TRUE(other.WaitForLine("held")) << other.Output();

@@ -1,6 +1,7 @@
 // The operation log's query dialog and its task list: tasks of a month or a
 // day, narrowed by computer, operator and operation; deleting old tasks.
 #include "core/Condition.h"
+#include "core/TableDeclaration.h"
 #include "tests/shell/AdminFixture.h"
 
 #include "platform/jet/CDaoException.h"
@@ -206,7 +207,7 @@ TEST_F(LogQuery, DeletedTasksAndTheirEntryStandOrFallTogether)
     list.SetItemSelected(0, true);
     const int entries = int(Log().size());
     SetStatementHook([](const QString& sql) {
-        if (sql.startsWith(QLatin1String("Insert Into LxLog("))) {
+        if (sql == CLxLog::LogTables()[1].InsertSql()) {
             throw CDaoException(3026);
         }
     });

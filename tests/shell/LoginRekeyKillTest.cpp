@@ -52,35 +52,15 @@ TEST(LoginRekeyKillChild, DISABLED_LogsIn)
     EXPECT_EQ(app.GetOperEnv().GetFilePath(), followed.File());
 }
 
-class LoginRekeyKill : public ::testing::Test {
+class LoginRekeyKill : public ::testing::Test, protected OwnInstallation {
 protected:
-    void SetUp() override
-    {
-        const QString base = lxtest::MakeTempDir(QStringLiteral("program"));
-        programPath = base + QStringLiteral("/bin/quorel");
-        fw::App::SetProgramPath(programPath);
-        QDir().mkpath(base + QStringLiteral("/bin"));
-        fw::App::SetCommandLineArguments(QStringList());
-        RegistryStore::SetFilePath(base + QStringLiteral("/registry.reg"));
-        folder = DefaultDataFolder() + QStringLiteral("/单位R-") + QFileInfo(base).fileName();
-        file = folder + QStringLiteral("/2016.qkd");
-        MakeYearFile(file, 2016);
-    }
-    void TearDown() override
-    {
-        fw::App::SetProgramPath(QString());
-        fw::App::SetCommandLineArguments(std::nullopt);
-        RegistryStore::SetFilePath(QString());
-    }
+    void SetUp() override { Make(QStringLiteral("单位R-")); }
+    void TearDown() override { OwnInstallation::Leave(); }
 
     static QStringList BulkRows(CDaoDatabase& db)
     {
         return lxtest::Rows(&db, QStringLiteral("SELECT CStr(N),RTrim(X) FROM Kx ORDER BY N"), 2);
     }
-
-    QString programPath;
-    QString folder;
-    QString file;
 };
 
 TEST_F(LoginRekeyKill, ARekeyAtLoginKilledAtAnyMomentLeavesTheFileWithEveryRowUnderOneKey)

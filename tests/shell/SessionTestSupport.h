@@ -3,7 +3,10 @@
 // as an operator answers it: the year in the tree, himself in the list, the
 // password, OK.
 #include "core/DatabaseAccess.h"
+#include "core/SystemFolders.h"
 #include "core/ParamRec.h"
+#include "platform/RegistryStore.h"
+#include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ScriptedResponder.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -171,6 +175,40 @@ inline void ExpectLogin(fw::ScriptedResponder& ui, const QString& file, const QS
         Click(d, fw::IDOK);
     });
 }
+
+// The settings database of the program "quorel": the user's, in his data folder.
+inline QString SettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quorel/quorel.PST");
+}
+
+// An installation of the test's own: the program "quorel" in a folder of its
+// own with its registry file, and a unit's 2016 year file below the data
+// root (the unit's folder named after prefix and the program's folder).
+struct OwnInstallation {
+    QString programPath;
+    QString folder;
+    QString file;
+
+    void Make(const QString& prefix)
+    {
+        const QString base = lxtest::MakeTempDir(QStringLiteral("program"));
+        programPath = base + QStringLiteral("/bin/quorel");
+        QDir().mkpath(base + QStringLiteral("/bin"));
+        fw::App::SetProgramPath(programPath);
+        RegistryStore::SetFilePath(base + QStringLiteral("/registry.reg"));
+        folder = DefaultDataFolder() + QLatin1Char('/') + prefix + QFileInfo(base).fileName();
+        file = folder + QStringLiteral("/2016.qkd");
+        MakeYearFile(file, 2016);
+    }
+    // What Make set for the process, undone.
+    static void Leave()
+    {
+        fw::App::SetProgramPath(QString());
+        fw::App::SetCommandLineArguments(std::nullopt);
+        RegistryStore::SetFilePath(QString());
+    }
+};
 
 // InitInstance with the login answered for the file's default operator.
 inline bool StartWithLogin(CLxApp& app, const QString& file)

@@ -185,7 +185,7 @@ using lxtest::MenuTitles;
 
 TEST_F(Startup, FirstStartCreatesTheSettingsDatabaseAndTrustsTheEngine)
 {
-    const QString pst = programPath + QStringLiteral(".PST");
+    const QString pst = sessiontest::SettingsFile();
     ASSERT_FALSE(QFile::exists(pst));
     TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
@@ -212,7 +212,7 @@ TEST_F(Startup, NoKeyIsDerivedForFilesThatHoldNothingSecret)
         CDaoDatabase year;
         ASSERT_TRUE(OpenDatabase(&year, yearFile));
     }
-    const QString pst = programPath + QStringLiteral(".PST");
+    const QString pst = sessiontest::SettingsFile();
     for (bool first : {true, false}) {
         SCOPED_TRACE(first ? "first start" : "second start");
         const long long before = CDaoDatabase::KeyDerivations();
@@ -255,7 +255,7 @@ TEST_F(Startup, SettingsRowsSwitchTheLogAndSetTheUpdaterNumber)
     struct Case { const char* logValue; bool logOn; const char* updater; int number; };
     const Case cases[] = {{"0", false, "5", 5}, {"", true, "", 0}, {"1", true, "x", 0}, {nullptr, true, nullptr, 3}};
     for (const Case& c : cases) {
-        const QString pst = programPath + QStringLiteral(".PST");
+        const QString pst = sessiontest::SettingsFile();
         {
             TestApp first;   // makes the settings database
             ASSERT_TRUE(sessiontest::StartWithLogin(first, yearFile));
@@ -281,7 +281,8 @@ TEST_F(Startup, SettingsRowsSwitchTheLogAndSetTheUpdaterNumber)
 
 TEST_F(Startup, UnusableSettingsDatabaseEndsTheProgramWithItsMessage)
 {
-    QFile junk(programPath + QStringLiteral(".PST"));
+    QDir().mkpath(QFileInfo(sessiontest::SettingsFile()).absolutePath());
+    QFile junk(sessiontest::SettingsFile());
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a database at all, not even close");
     junk.close();
@@ -292,7 +293,7 @@ TEST_F(Startup, UnusableSettingsDatabaseEndsTheProgramWithItsMessage)
     EXPECT_EQ(app.GetMainWnd(), nullptr);
     ASSERT_EQ(ui.Transcript().size(), 1);
     EXPECT_EQ(ui.Transcript().at(0).icon, fw::MB_ICONSTOP);
-    EXPECT_TRUE(QFile::exists(programPath + QStringLiteral(".PST"))) << "a foreign file is left alone";
+    EXPECT_TRUE(QFile::exists(sessiontest::SettingsFile())) << "a foreign file is left alone";
 }
 
 TEST_F(Startup, EngineCheckKeepsItsRegistryValue)

@@ -1,5 +1,6 @@
 #include "ui/CLxDlg.h"
 
+#include "core/SystemFolders.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "tests/common/UiScript.h"
@@ -185,18 +186,31 @@ TEST_F(CLxDlgTest, CalculatorOpensFromTheContextMenuAndFromF12)
     EXPECT_EQ(ui.Transcript().at(2).caption, QStringLiteral("Quorel计算器"));
 }
 
+// The pictures the user chooses are his, in his data folder; those an
+// installation placed beside the program serve where he has none.
 TEST_F(CLxDlgTest, BackgroundIsTheDialogsOwnPictureElseTheSharedOne)
 {
-    EXPECT_EQ(DialogBackgroundFile(803), program + QStringLiteral("_Dlg803.bmp"));
-    EXPECT_EQ(SharedDialogBackgroundFile(), program + QStringLiteral("_Dlg.bmp"));
-    EXPECT_EQ(MainFrameBackgroundFile(), program + QStringLiteral("_MainFrm.bmp"));
+    const QString users = UserDataFolder() + QLatin1Char('/') + QFileInfo(program).fileName();
+    EXPECT_EQ(DialogBackgroundFile(803), users + QStringLiteral("_Dlg803.bmp"));
+    EXPECT_EQ(SharedDialogBackgroundFile(), users + QStringLiteral("_Dlg.bmp"));
+    EXPECT_EQ(MainFrameBackgroundFile(), users + QStringLiteral("_MainFrm.bmp"));
     EXPECT_EQ(FindDialogBackground(803), QString());
+    EXPECT_EQ(FindMainFrameBackground(), QString());
 
+    const QString installedShared = program + QStringLiteral("_Dlg.bmp");
+    ASSERT_TRUE(uitest::TwoColourPicture(20, 10).save(installedShared, "BMP"));
+    EXPECT_EQ(FindDialogBackground(803), installedShared);
     ASSERT_TRUE(uitest::TwoColourPicture(10, 10).save(SharedDialogBackgroundFile(), "BMP"));
     EXPECT_EQ(FindDialogBackground(803), SharedDialogBackgroundFile());
+    const QString installedOwn = program + QStringLiteral("_Dlg803.bmp");
+    ASSERT_TRUE(uitest::TwoColourPicture(30, 10).save(installedOwn, "BMP"));
+    EXPECT_EQ(FindDialogBackground(803), installedOwn);
     ASSERT_TRUE(uitest::TwoColourPicture(30, 10).save(DialogBackgroundFile(803), "BMP"));
     EXPECT_EQ(FindDialogBackground(803), DialogBackgroundFile(803));
     EXPECT_EQ(FindDialogBackground(804), SharedDialogBackgroundFile());
+    const QString installedFrame = program + QStringLiteral("_MainFrm.bmp");
+    ASSERT_TRUE(uitest::TwoColourPicture(10, 10).save(installedFrame, "BMP"));
+    EXPECT_EQ(FindMainFrameBackground(), installedFrame);
 
     EntryDialog dlg;
     EXPECT_FALSE(dlg.HasBackground());
