@@ -84,6 +84,21 @@ TEST(TreasuryEdition, ThePoliciesRulesFollowTheirAnswers)
     }
 }
 
+// Each row answers once which table of key-subject roles it reads; every
+// policy that reads the table reads that answer.
+TEST(TreasuryEdition, EveryPolicyReadsTheRowsOneRoleTable)
+{
+    for (const ConfigurationEntry& row : ConfigurationTable()) {
+        const EditionPolicies& p = row.policies;
+        const std::string code = row.code.toStdString();
+        EXPECT_EQ(p.roles.extraBudgetaryRoles, Edition(row.code).IsQkd()) << code;
+        EXPECT_EQ(p.treasury.roles, p.roles) << code;
+        EXPECT_EQ(p.slipQuota.roles, p.roles) << code;
+        EXPECT_EQ(p.slipVoucher.roles, p.roles) << code;
+        EXPECT_EQ(p.slipPrint.roles, p.roles) << code;
+    }
+}
+
 // The level table a configuration starts with is the standard one, and
 // copies share the one the ledger module reads in.
 TEST(TreasuryEdition, CopiesShareTheLevelTable)
