@@ -518,9 +518,10 @@ void BM_QuotaFiguresOfALine(benchmark::State& state)
     OpenDatabase(&db, g_layerFile);
     int i = 0;
     g_window.emplace();
+    const SlipQuotaPolicy quota = Configuration(QStringLiteral("tvd")).Policies().slipQuota;
     for (auto _ : state) {
         QuotaFigures f;
-        ComputeSubjectQuota(1, QStringLiteral("00001"), QStringLiteral("501"), QString::fromLatin1(BudgetSubject(i)),
+        ComputeSubjectQuota(quota, 1, QStringLiteral("00001"), QStringLiteral("501"), QString::fromLatin1(BudgetSubject(i)),
                             QString::fromLatin1(Unit(i)), f, &db);
         ++i;
         benchmark::DoNotOptimize(f);
@@ -549,8 +550,9 @@ void BM_QuotaCheck20Lines(benchmark::State& state)
     for (PaymentSlipRow& line : lines) {
         line.My = -1e12;
     }
+    const SlipQuotaPolicy quota = Configuration(QStringLiteral("tvd")).Policies().slipQuota;
     for (auto _ : state) {
-        if (!CheckSlipQuota(1, QString(), lines, &db)) {
+        if (!CheckSlipQuota(quota, 1, QString(), lines, &db)) {
             state.SkipWithError("refused");
         }
     }

@@ -445,7 +445,7 @@ TEST_F(IncomeWizards, TheRoleReadsHandAChartThatCannotBeReadBackWithoutABox)
              return account.LoadByKeySubjectRole(6, Config().Policies().roles, &db, why) ? account.KNO : QString();
          }, QString()},
         {"slip quota status", [&](UserMessage* why) {
-             return SlipQuotaStatus(8, QString(), QStringLiteral("401"), QString(), QStringLiteral("9201"), &db, why).text;
+             return SlipQuotaStatus(Config().Policies().slipQuota, 8, QString(), QStringLiteral("401"), QString(), QStringLiteral("9201"), &db, why).text;
          }, QString()},
         {"payment ledger", [&](UserMessage* why) {
              IndicatorRowArray rows;
