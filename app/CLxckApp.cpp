@@ -18,6 +18,6 @@ void CLxckApp::CreateDataTypes()
 {
     auto* ledger = new CCkType(m_configuration);
     ledger->Create();
-    auto* reports = new CBbDataType(CLxbbChildFrm::Register());
+    auto* reports = new CBbDataType(m_configuration.Code(), CLxbbChildFrm::Register());
     reports->Create();
 }

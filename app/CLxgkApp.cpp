@@ -14,7 +14,7 @@ void CreateTreasuryEditionModules(const Configuration& configuration)
     // and its indicator table shows as the treasury's statement.
     auto* budget = new CZbDataType(configuration, {CZysDataType::IndicatorTableClasses()});
     budget->Create();
-    auto* reports = new CBbDataType(CLxbbChildFrm::Register());
+    auto* reports = new CBbDataType(configuration.Code(), CLxbbChildFrm::Register());
     reports->Create();
 }
 

@@ -93,7 +93,7 @@ bool IsShortLedgerLayout(int formFlag, int mode)
 
 } // namespace
 
-CZwDataType::CZwDataType()
+CZwDataType::CZwDataType(const QString& dataFileExt) : m_dataFileExt(dataFileExt)
 {
     RegisterJournalTotals();
 }
@@ -294,18 +294,17 @@ QString CZwDataType::GetInterfaceDescription()
     return db ? LedgerInterfaceDescription(db) : QString();
 }
 
-void CZwDataType::ExportInterfaceData()
+void CZwDataType::ExportInterfaceData(const ProductIdentity& product)
 {
     CDaoDatabase* db = GetYearDatabase();
     const COperEnv* session = CurrentSession();
-    const ProductIdentity* product = CurrentProduct();
-    if (!db || !session || !product) {
+    if (!db || !session) {
         return;
     }
     const COperEnv& env = *session;
     InterfaceBookInfo info;
     info.unitName = env.GetUnitName();
-    info.fullVersion = product->fullVersion;
+    info.fullVersion = product.fullVersion;
     info.year = env.GetYear();
     ShowUserMessages(ExportLedgerInterface(QDir::currentPath(), info, db));
 }
@@ -362,7 +361,7 @@ int CZwDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
     if (!calc || !result || !type) {
         return 0;
     }
-    return LedgerFetchFunctions(*calc, GetYearDatabase()).Call(name, arguments, *result, *type);
+    return LedgerFetchFunctions(*calc, GetYearDatabase(), m_dataFileExt).Call(name, arguments, *result, *type);
 }
 
 void CZwDataType::GetSharedOperationNames(QList<int>& codes, QStringList& names)

@@ -7,6 +7,7 @@
 #include "forms/CFormDataType.h"
 
 #include <QList>
+#include <QString>
 
 // One form template of the module as it is registered: the template, its
 // classes, the accepts-user-forms flag, and its one form (number 0).
@@ -27,7 +28,8 @@ struct ChartAccess;
 
 class CZwDataType : public CFormDataType {
 public:
-    CZwDataType();
+    // dataFileExt: the configuration's code, its year files' extension.
+    explicit CZwDataType(const QString& dataFileExt);
     ~CZwDataType() override;
 
     // Module 1, menu and icon 309, tab label "复式账"; enters the module
@@ -48,8 +50,9 @@ public:
     bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
                       const UserTalk& talk) override;
     QString GetInterfaceDescription() override;
-    // The ledger's interface files, into the current directory.
-    void ExportInterfaceData() override;
+    // The ledger's interface files, into the current directory, with the
+    // program's full version.
+    void ExportInterfaceData(const ProductIdentity& product) override;
     // Refused while vouchers are dated between the old and the new start.
     bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why) override;
     // A moved period 1 moves the date of the opening-balance rows.
@@ -71,8 +74,14 @@ public:
     // The module's form templates in the order they are registered.
     static const QList<LedgerFormTemplate>& FormTemplates();
 
+    // The extension of the configuration's year files.
+    const QString& DataFileExt() const { return m_dataFileExt; }
+
     // The chart's rights of the session's operator and the author of the
     // opening balances he writes, read when a document or the application
     // opens the account list.
     static ChartAccess SessionChartAccess(int kind);
+
+private:
+    QString m_dataFileExt;
 };

@@ -33,11 +33,11 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
+#include "shell/BackupRestore.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CCaculateChild.h"
 #include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
-#include "shell/ProductIdentity.h"
 #include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 
@@ -46,6 +46,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <algorithm>
 
 CCkType* GetLedgerDataType()
@@ -53,7 +54,7 @@ CCkType* GetLedgerDataType()
     return dynamic_cast<CCkType*>(FindDataType(1));
 }
 
-CCkType::CCkType(const Configuration& configuration) : m_configuration(configuration)
+CCkType::CCkType(const Configuration& configuration) : CZwDataType(configuration.Code()), m_configuration(configuration)
 {
     m_configuration.SetLedgerModule(this, this);
     ResetLevelLengths();
@@ -389,13 +390,12 @@ bool CCkType::DeleteUnitImports(const QStringList& codes, const QString& month, 
 QString CCkType::BackupOrRestoreUnitSets(const QStringList& codes, const QString& folder, bool restore,
                                          CDaoDatabase* summaryDb)
 {
+    // The units' backups carry the session's backup identity, as its own do.
     UnitBackupAuthor author;
-    if (const ProductIdentity* product = CurrentProduct()) {
-        author.productId = product->productId;
-    }
-    if (const COperEnv* session = CurrentSession()) {
-        author.operatorName = session->GetOperatorName();
-        author.operatorNo = session->GetOperatorNo();
+    if (const std::optional<BackupSession> session = CurrentBackupSession()) {
+        author.productId = session->identity.productId;
+        author.operatorName = session->identity.operatorName;
+        author.operatorNo = session->identity.operatorNo;
     }
     // The year the summary's file holds, as the backups have always named.
     author.year = SelectLong(summaryDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));

@@ -15,6 +15,7 @@ class CDaoDatabase;
 class CPrintSettings;
 class QWidget;
 class VarSet;
+struct ProductIdentity;
 
 namespace fw {
 class DocTemplate;
@@ -73,7 +74,9 @@ public:
                                    UserMessage* why);
     virtual void DefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db);
     virtual QString GetInterfaceDescription();
-    virtual void ExportInterfaceData();
+    // The module's interface files into the current directory; they name
+    // the program as the application hands it in.
+    virtual void ExportInterfaceData(const ProductIdentity& product);
     virtual void RegisterVariables(VarSet& set);
     // The settings popup the template box shows as "设置(&S)"; none by default.
     virtual fw::MenuPtr GetModuleMenu();
