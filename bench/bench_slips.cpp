@@ -13,6 +13,7 @@
 //    the store.
 // The files are made by a child process, so that the growth of the
 // resident set during a run is the run's own.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -623,7 +624,7 @@ BENCHMARK(BM_RawVoucherRowsSaveWithoutUnitIndex)->Iterations(kInserts)->Unit(ben
 // The slip form as the template opens it, on the layer file.
 std::unique_ptr<CBkDoc> OpenSlipForm(int form, CDaoDatabase* db)
 {
-    auto doc = std::make_unique<CBkDoc>(GetLedgerDataType()->GetConfiguration());
+    auto doc = std::make_unique<CBkDoc>(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
     doc->m_pDatabase = db;
     doc->m_nFlag = CBkDoc::kTemplate;
     doc->m_formEntry.nForm = form;

@@ -122,15 +122,4 @@ const EditionPolicies& EditionAnswers(EditionKind kind)
     return FirstOfEdition(kind).policies;
 }
 
-Configuration::Configuration(const QString& code)
-    : m_edition(code)
-    , m_entry(&EntryOf(code))
-    , m_shared(std::make_shared<Shared>())
-{
-}
-
-void Configuration::SetLedgerModule(DimItemModule* items, TreasuryTableMaker* tables)
-{
-    m_shared->items = items;
-    m_shared->tables = tables;
-}
+Configuration::Configuration(const QString& code) : m_edition(code), m_entry(&EntryOf(code)) {}

@@ -3,6 +3,7 @@
 #include "core/DbTransaction.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
+#include "forms/CFormDataType.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxFormView.h"
 #include "forms/CLxPublicSheet.h"
@@ -497,6 +498,11 @@ void CLxDoc::SaveQueryTexts()
         param.DeleteTextList(kQueryTextCode, m_nFlag, form, settings);
         param.SaveTextList(kQueryTextCode, m_nFlag, form, m_queryTexts, settings);
     });
+}
+
+CFormDataType* CLxDoc::FormModule() const
+{
+    return dynamic_cast<CFormDataType*>(FindDataType(m_nModule));
 }
 
 void CLxDoc::OnCloseDocument()

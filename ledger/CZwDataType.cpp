@@ -6,6 +6,7 @@
 #include "core/FileToolText.h"
 #include "core/ParamCodes.h"
 #include "core/VarSet.h"
+#include "forms/CLxDoc.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/AccountMaintenance.h"
 #include "ledger/CZwSubtPrnDoc.h"
@@ -385,13 +386,49 @@ void CZwDataType::CopyVoucherRows(const QString&, const QString&, const QString&
 {
 }
 
-ChartAccess CZwDataType::SessionChartAccess(int kind)
+CZwDataType* LedgerModuleOf(const CLxDoc& doc)
+{
+    return dynamic_cast<CZwDataType*>(doc.FormModule());
+}
+
+namespace {
+
+// The session's rights on the chart and the author of its opening balances.
+ChartAccess SessionAccess(int kind, bool generalLedger)
 {
     ChartAccess access;
-    access.mayMaintain = HasRightCode(AccountMaintenance::ChartRightCode(kind, FindDataType(1) != nullptr));
+    access.generalLedger = generalLedger;
+    access.mayMaintain = HasRightCode(AccountMaintenance::ChartRightCode(kind, generalLedger));
     if (COperEnv* session = CurrentSession()) {
         access.author.operatorNo = session->GetOperatorNo();
         access.author.carriedOver = !session->GetAdjacentYearFile(true).isEmpty();
     }
     return access;
+}
+
+} // namespace
+
+ChartAccess CZwDataType::SessionChartAccess(int kind) const
+{
+    ChartAccess access = SessionAccess(kind, true);
+    access.holders = Modules();
+    return access;
+}
+
+ChartAccessFor CZwDataType::SessionChartAccessFor() const
+{
+    return [this](int kind) { return SessionChartAccess(kind); };
+}
+
+ChartAccess CZwDataType::DocumentChartAccess(const CLxDoc& doc, int kind)
+{
+    if (const CZwDataType* ledger = LedgerModuleOf(doc)) {
+        return ledger->SessionChartAccess(kind);
+    }
+    return SessionAccess(kind, false);
+}
+
+ChartAccessFor CZwDataType::DocumentChartAccessFor(const CLxDoc& doc)
+{
+    return [&doc](int kind) { return DocumentChartAccess(doc, kind); };
 }

@@ -5,6 +5,7 @@
 // default print settings, formula variables, table groups for new year
 // files and the checks when business periods move.
 #include "forms/CFormDataType.h"
+#include "ledger/ChartAccess.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,7 @@ struct LedgerFormTemplate {
     int icon;
 };
 
-struct ChartAccess;
+class CLxDoc;
 
 class CZwDataType : public CFormDataType {
 public:
@@ -77,11 +78,27 @@ public:
     // The extension of the configuration's year files.
     const QString& DataFileExt() const { return m_dataFileExt; }
 
-    // The chart's rights of the session's operator and the author of the
-    // opening balances he writes, read when a document or the application
-    // opens the account list.
-    static ChartAccess SessionChartAccess(int kind);
+    // The chart's rights of the session's operator, the author of the
+    // opening balances he writes and the modules whose tables hold the
+    // chart's codes (the module list this module joined), read when a
+    // document or the application opens the account list: in a program with
+    // this module, the general ledger.
+    ChartAccess SessionChartAccess(int kind) const;
+    // The same as an opener hands it to a window, asked each time the list opens.
+    ChartAccessFor SessionChartAccessFor() const;
+    // What a document answers for the chart: the answer of the ledger module
+    // it belongs to; without one the session's rights of a program without
+    // the general ledger (right 0702 for accounts), no module holding the
+    // codes.
+    static ChartAccess DocumentChartAccess(const CLxDoc& doc, int kind);
+    // The same as the document hands it to a window it opens.
+    static ChartAccessFor DocumentChartAccessFor(const CLxDoc& doc);
 
 private:
     QString m_dataFileExt;
 };
+
+// The ledger module a document belongs to: the descriptor of its template's
+// module when that is the ledger's, nullptr otherwise (a document no ledger
+// module registered).
+CZwDataType* LedgerModuleOf(const CLxDoc& doc);

@@ -12,6 +12,7 @@
 
 class CCaculate;
 class CDaoDatabase;
+class ModuleHost;
 class CPrintSettings;
 class QWidget;
 class VarSet;
@@ -94,6 +95,11 @@ public:
     // Stores the tab label for this user; failures are ignored.
     void SaveTabLabel();
 
+    // The program's module list the descriptor joined (AddDocTemplate),
+    // which answers where keys of a kind are held; nullptr before it joined
+    // one. Records that need their codes' holders are handed it.
+    ModuleHost* Modules() const { return m_modules; }
+
     int GetModuleNumber() const { return m_moduleNumber; }
     int GetResourceId() const { return m_resourceId; }
     const QString& GetTabLabel() const { return m_tabLabel; }
@@ -105,4 +111,9 @@ protected:
     int m_moduleNumber = -1;
     int m_resourceId = 0;     // menus and the tab icon
     QString m_tabLabel;
+
+private:
+    // The application sets it when the descriptor joins its list.
+    friend class CLxApp;
+    ModuleHost* m_modules = nullptr;
 };

@@ -97,7 +97,7 @@ protected:
     int Run(const QString& month, const QList<std::pair<QString, int>>& messages,
             const QString& number = QStringLiteral("0012"))
     {
-        PoolingVoucherWizard wizard(&db, month, lxtest::SessionVoucherMaker(), Config());
+        PoolingVoucherWizard wizard(&db, month, lxtest::SessionVoucherMaker(), Config(), LedgerItems());
         lxtest::UiScript ui;
         ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) { Fill(d, month, number); });
         for (const auto& [text, answer] : messages) {
