@@ -1,11 +1,11 @@
 #include "core/CLxDataArray.h"
 #include "core/DatabaseAccess.h"
-#include "core/ModuleHost.h"
 #include "core/ParamCodes.h"
 #include "ledger/CZwSubt.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "tests/common/ParamRows.h"
+#include "tests/common/StrangerHost.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "ui/UserMessageBox.h"
@@ -115,25 +115,13 @@ TEST_F(Accounts, JournalRowsOfTheSubtreeHoldAnAccount)
     EXPECT_TRUE(neighbour.Delete(&db));
 }
 
-// Core code's process-wide module host, with a holder of account codes of
-// its own that no module of the ledger's program reports.
-class StrangerHost : public ModuleHost {
-public:
-    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
-    {
-        if (kind == QLatin1String("SUBT")) {
-            holders.append({QStringLiteral("Stranger"), {QStringLiteral("KNO")}, {}});
-        }
-    }
-};
-
 // An account asks the modules its opener handed it (the module list the
 // ledger module joined) where its codes are held, whatever core code has
 // installed for the process; a record handed none knows only its chart.
 TEST_F(Accounts, TheHoldersAreThoseTheRecordWasHanded)
 {
     AddJournalRow("P0", QStringLiteral("101-2"));
-    StrangerHost stranger;
+    lxtest::StrangerHost stranger(QStringLiteral("SUBT"), QStringLiteral("KNO"));
     ModuleHost* installed = SetModuleHost(&stranger);
     const auto tables = [](CZwSubt account) {
         QList<ReferenceRows> entries;

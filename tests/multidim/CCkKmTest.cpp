@@ -2,7 +2,6 @@
 // adding, renaming and deleting items with what their codes carry into the
 // journal and the other modules' columns, and refused input.
 #include "core/Condition.h"
-#include "core/ModuleHost.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "fiscal/DimLevels.h"
@@ -12,6 +11,7 @@
 #include "report/ReportTables.h"
 #include "tests/common/NarrowedTables.h"
 #include "tests/common/ParamRows.h"
+#include "tests/common/StrangerHost.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/UserMessageBox.h"
 
@@ -128,18 +128,6 @@ TEST_F(Items, TheFirstChildTakesItsParentsPostingsTheSecondNone)
     EXPECT_THAT(PmItems(), ElementsAre(QStringLiteral("201|10101")));
 }
 
-// Core code's process-wide module host, with a holder of its own that the
-// ledger module does not know.
-class StrangerHost : public ModuleHost {
-public:
-    void GetReferenceColumns(const QString& kind, KeyHolders& holders) override
-    {
-        if (kind == QLatin1String("PRG")) {
-            holders.append({QStringLiteral("Stranger"), {QStringLiteral("XM")}, {}});
-        }
-    }
-};
-
 // An item asks the ledger module it was handed which tables hold its codes,
 // whatever core code has installed for the process; an item read by a level
 // table alone knows no module's table.
@@ -147,7 +135,7 @@ TEST_F(Items, TheHoldersAreThoseOfTheLedgerModuleTheItemWasHanded)
 {
     AddItem(QStringLiteral("101"), QStringLiteral("甲"));
     Exec(QStringLiteral("Insert Into Holder(XM,Kind) Values('101',1)"));
-    StrangerHost stranger;
+    lxtest::StrangerHost stranger(QStringLiteral("PRG"), QStringLiteral("XM"));
     ModuleHost* installed = SetModuleHost(&stranger);
     const auto tables = [](const CCkKm& item) {
         QList<ItemReference> queries;
