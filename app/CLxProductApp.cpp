@@ -84,6 +84,19 @@ void CLxProductApp::SetIdentity()
     Identity().takesFilesOf = m_configuration.OpensFilesOf();
 }
 
+ItemLedger CLxProductApp::Items() const
+{
+    return m_ledger ? m_ledger->GetItemLedger() : ItemLedger();
+}
+
+ChartAccessFor CLxProductApp::SessionChartAccess() const
+{
+    if (m_ledger) {
+        return m_ledger->SessionChartAccessFor();
+    }
+    return [](int) { return ChartAccess(); };
+}
+
 int CLxProductApp::GetBuildNumber() const
 {
     return CLxApp::GetBuildNumber() + 30;
@@ -103,14 +116,14 @@ bool CLxProductApp::OpenDataFileSession(const QString& path)
 void CLxProductApp::OnAccounts()
 {
     AccountListDialog dialog(GetYearDatabase(), AccountListOptions{},
-                             CZwDataType::SessionChartAccess(AccountListOptions{}.kind));
+                             SessionChartAccess()(AccountListOptions{}.kind));
     dialog.DoModal();
 }
 
 void CLxProductApp::OnOpeningBalances()
 {
     const AccountListOptions setup{.openingMode = true};
-    AccountListDialog dialog(GetYearDatabase(), setup, CZwDataType::SessionChartAccess(setup.kind));
+    AccountListDialog dialog(GetYearDatabase(), setup, SessionChartAccess()(setup.kind));
     dialog.DoModal();
 }
 
@@ -127,7 +140,7 @@ void CLxProductApp::OnEntryTemplates()
     if (CDaoDatabase* db = GetYearDatabase()) {
         EntryTemplateDialog dialog(db, false,
                                    ::HasRightCode(QString::fromLatin1(EntryTemplateDialog::kMaintainRight)),
-                                   &CZwDataType::SessionChartAccess);
+                                   SessionChartAccess());
         dialog.DoModal();
     }
 }
@@ -174,7 +187,7 @@ void CLxProductApp::OnDepreciation()
 void CLxProductApp::OnDimItems()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimItemListDialog dialog(m_configuration, db, 0, QStringLiteral("0"), true, false);
+        DimItemListDialog dialog(Items(), db, 0, QStringLiteral("0"), true, false);
         dialog.DoModal();
     }
 }
@@ -182,8 +195,8 @@ void CLxProductApp::OnDimItems()
 void CLxProductApp::OnDimStructure()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimStructListDialog dialog(m_configuration, DimStructListDialog::kMaintain, QString(), db,
-                                   &CZwDataType::SessionChartAccess);
+        DimStructListDialog dialog(Items(), DimStructListDialog::kMaintain, QString(), db,
+                                   SessionChartAccess());
         dialog.DoModal();
     }
 }
@@ -196,10 +209,10 @@ void CLxProductApp::OnDimOpeningBalances()
     }
     // One opening-balance dialog runs again after each item list, so the
     // account and items chosen stay as the user left them.
-    DimOpeningBalanceDialog balances(m_configuration, 0, db, &CZwDataType::SessionChartAccess);
+    DimOpeningBalanceDialog balances(Items(), 0, db, SessionChartAccess());
     while (balances.DoModal() == fw::IDOK) {
         const int position = balances.m_position;
-        DimItemListDialog items(m_configuration, db, 0, balances.m_account.DimGroup(position).trimmed(), false, false);
+        DimItemListDialog items(Items(), db, 0, balances.m_account.DimGroup(position).trimmed(), false, false);
         items.m_account = balances.m_accountCode;
         items.m_positionCodes = balances.m_itemCodes;
         items.m_position = position;
@@ -209,22 +222,22 @@ void CLxProductApp::OnDimOpeningBalances()
 
 void CLxProductApp::OnDimConvert()
 {
-    if (CDaoDatabase* db = GetYearDatabase()) {
-        CCkType::RunDimConversion(m_configuration, false, db);
+    if (CDaoDatabase* db = GetYearDatabase(); db && m_ledger) {
+        m_ledger->RunDimConversion(false, db);
     }
 }
 
 void CLxProductApp::OnDimUndo()
 {
-    if (CDaoDatabase* db = GetYearDatabase()) {
-        CCkType::RunDimConversion(m_configuration, true, db);
+    if (CDaoDatabase* db = GetYearDatabase(); db && m_ledger) {
+        m_ledger->RunDimConversion(true, db);
     }
 }
 
 void CLxProductApp::OnExportReportData()
 {
     CDaoDatabase* db = GetYearDatabase();
-    CCkType* ledger = GetLedgerDataType();
+    CCkType* ledger = m_ledger;
     if (!db || !ledger) {
         return;
     }
@@ -239,7 +252,7 @@ void CLxProductApp::OnExportReportData()
 void CLxProductApp::OnLoadReportData()
 {
     CDaoDatabase* db = GetYearDatabase();
-    CCkType* ledger = GetLedgerDataType();
+    CCkType* ledger = m_ledger;
     if (!db || !ledger) {
         return;
     }
@@ -249,7 +262,7 @@ void CLxProductApp::OnLoadReportData()
 void CLxProductApp::OnDataSummation()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        DimItemListDialog dialog(m_configuration, db, 0, QStringLiteral("9"), false, true);
+        DimItemListDialog dialog(Items(), db, 0, QStringLiteral("9"), false, true);
         dialog.DoModal();
     }
 }
@@ -265,8 +278,8 @@ void CLxProductApp::OnAccountKinds()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
         const bool maySetAccounts = ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
-        AccountKindListDialog dialog(0, QString(), m_configuration, maySetAccounts, db,
-                                     &CZwDataType::SessionChartAccess);
+        AccountKindListDialog dialog(0, QString(), m_configuration, Items(), maySetAccounts, db,
+                                     SessionChartAccess());
         dialog.DoModal();
     }
 }
@@ -275,8 +288,8 @@ void CLxProductApp::OnBankAccounts()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
         const bool maySetAccounts = ::HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts));
-        BankAccountListDialog dialog(m_configuration, 0, QString(), QString(), -1, GetOperEnv().GetYear(), maySetAccounts, db,
-                                     &CZwDataType::SessionChartAccess);
+        BankAccountListDialog dialog(Items(), 0, QString(), QString(), -1, GetOperEnv().GetYear(), maySetAccounts, db,
+                                     SessionChartAccess());
         dialog.DoModal();
     }
 }

@@ -4,7 +4,11 @@
 // object (app/Configurations.h) sets its identity and creates its modules,
 // handing each the configuration of its code (fiscal/Configuration.h).
 #include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
+#include "ledger/ChartAccess.h"
 #include "shell/CLxApp.h"
+
+class CCkType;
 
 class CLxProductApp : public CLxApp {
 public:
@@ -13,6 +17,9 @@ public:
 
     // The configuration the application object builds once and hands down.
     const Configuration& GetConfiguration() const { return m_configuration; }
+    // The ledger module it created, which the modules beside it and the
+    // settings commands are handed; nullptr before the modules are made.
+    CCkType* LedgerModule() const { return m_ledger; }
     // The identity's extension is the configuration's code, and the files it
     // opens as its own are its entry's.
     void SetIdentity() override;
@@ -70,5 +77,13 @@ public:
     void OnCopyDataFile();
 
 protected:
+    // The ledger module beside the configuration, as the settings dialogs
+    // are handed it (none: the standard level table).
+    ItemLedger Items() const;
+    // The chart's rights of the session, as the ledger module answers them.
+    ChartAccessFor SessionChartAccess() const;
+
     Configuration m_configuration;
+    // Set by CreateDataTypes.
+    CCkType* m_ledger = nullptr;
 };

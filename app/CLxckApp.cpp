@@ -18,6 +18,7 @@ void CLxckApp::CreateDataTypes()
 {
     auto* ledger = new CCkType(m_configuration);
     ledger->Create();
-    auto* reports = new CBbDataType(CLxbbChildFrm::Register());
+    m_ledger = ledger;
+    auto* reports = new CBbDataType(m_configuration.Code(), CLxbbChildFrm::Register());
     reports->Create();
 }

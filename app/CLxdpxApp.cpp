@@ -1,6 +1,7 @@
 #include "app/CLxdpxApp.h"
 
 #include "app/CLxgkApp.h"
+#include "treasury/CZysDataType.h"
 
 CLxdpxApp::CLxdpxApp() : CLxProductApp(QStringLiteral("dpx")) {}
 
@@ -16,5 +17,5 @@ void CLxdpxApp::SetIdentity()
 
 void CLxdpxApp::CreateDataTypes()
 {
-    CreateTreasuryEditionModules(m_configuration);
+    m_ledger = CreateTreasuryEditionModules(m_configuration);
 }

@@ -5,17 +5,19 @@
 #include "report_editor/CLxbbChildFrm.h"
 #include "treasury/CZysDataType.h"
 
-void CreateTreasuryEditionModules(const Configuration& configuration)
+CZysDataType* CreateTreasuryEditionModules(const Configuration& configuration)
 {
     auto* treasury = new CZysDataType(configuration);
     treasury->Create();
-    // The budget module follows the treasury module, whose records and
-    // ledgers it shares; it creates the budget tables in every year file,
-    // and its indicator table shows as the treasury's statement.
-    auto* budget = new CZbDataType(configuration, {CZysDataType::IndicatorTableClasses()});
+    // The budget module follows the treasury module, whose records,
+    // ledgers, items and tables it shares; it creates the budget tables in
+    // every year file, and its indicator table shows as the treasury's
+    // statement.
+    auto* budget = new CZbDataType(configuration, treasury->GetItemLedger(), {CZysDataType::IndicatorTableClasses()});
     budget->Create();
-    auto* reports = new CBbDataType(CLxbbChildFrm::Register());
+    auto* reports = new CBbDataType(configuration.Code(), CLxbbChildFrm::Register());
     reports->Create();
+    return treasury;
 }
 
 CLxgkApp::CLxgkApp() : CLxProductApp(QStringLiteral("gkd")) {}
@@ -32,5 +34,5 @@ void CLxgkApp::SetIdentity()
 
 void CLxgkApp::CreateDataTypes()
 {
-    CreateTreasuryEditionModules(m_configuration);
+    m_ledger = CreateTreasuryEditionModules(m_configuration);
 }

@@ -4,6 +4,8 @@
 // the reports.
 #include "app/CLxProductApp.h"
 
+class CZysDataType;
+
 class CLxgkApp : public CLxProductApp {
 public:
     CLxgkApp();
@@ -12,6 +14,7 @@ public:
 };
 
 // The modules of the treasury and department-budget editions, in tab order:
-// treasury and accounting, budget indicators, reports. The configuration
-// decides what each registers.
-void CreateTreasuryEditionModules(const Configuration& configuration);
+// treasury and accounting, budget indicators, reports; the first is the
+// ledger module, which the budget module is handed beside the
+// configuration. The configuration decides what each registers.
+CZysDataType* CreateTreasuryEditionModules(const Configuration& configuration);

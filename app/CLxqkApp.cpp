@@ -21,6 +21,7 @@ void CLxqkApp::CreateDataTypes()
     // The order of creation is the tab order and the order of every broadcast.
     auto* treasury = new CZysDataType(m_configuration);
     treasury->Create();
-    auto* reports = new CBbDataType(CLxbbChildFrm::Register());
+    m_ledger = treasury;
+    auto* reports = new CBbDataType(m_configuration.Code(), CLxbbChildFrm::Register());
     reports->Create();
 }

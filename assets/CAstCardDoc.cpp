@@ -102,7 +102,7 @@ bool CAstCardDoc::IsReadOnly()
 
 ChartAccess CAstCardDoc::ChartRights(int kind) const
 {
-    return CZwDataType::SessionChartAccess(kind);
+    return CZwDataType::DocumentChartAccess(*this, kind);
 }
 
 bool CAstCardDoc::AskQueryParameters(int)

@@ -22,7 +22,7 @@ public:
     {
         auto* ledger = new CCkType(Configuration(QStringLiteral("zbd")));
         ledger->Create();
-        budget = new CZbDataType(ledger->GetConfiguration());
+        budget = new CZbDataType(ledger->GetConfiguration(), ledger->GetItemLedger());
         budget->Create();
     }
     CZbDataType* budget = nullptr;

@@ -130,7 +130,7 @@ void BM_ConvertLegacyFile(benchmark::State& state)
         g_app->SetYearDatabase(&db);
         const bench::MemoryWindow window; // the peak from here on
         state.ResumeTiming();
-        ConvertLegacyBudgetData(&db, g_app->budget->GetConfiguration().TableMaker(), [](const UserMessage&) { return true; });
+        ConvertLegacyBudgetData(&db, g_app->budget->GetItemLedger().TableMaker(), [](const UserMessage&) { return true; });
         state.PauseTiming();
         g_convertPeakKiB = std::max(g_convertPeakKiB, PeakMemoryKiB());
         if (TableExists(&db, QStringLiteral("YsXm"))) {

@@ -12,6 +12,7 @@
 //    present along the index and read each through it).
 // The files are encrypted and made by a child process, so that the growth
 // of the resident set during each run is the run's own.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BudgetBenchApp.h"
@@ -137,7 +138,7 @@ std::vector<std::pair<QByteArray, QByteArray>> Items()
 void DefineTables()
 {
     for (int t = 1; t <= kTables; ++t) {
-        CBmYsDoc doc(GetLedgerDataType()->GetConfiguration());
+        CBmYsDoc doc(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
         doc.m_nFlag = CBmYsDoc::kTemplate;
         doc.m_nModule = CZbDataType::kModuleNumber;
         doc.m_formEntry.nForm = t;
@@ -419,7 +420,7 @@ private:
 // Table t opened for every unit (read-only), its definition built.
 std::unique_ptr<CBmYsDoc> OpenTable(int table)
 {
-    auto doc = std::make_unique<CBmYsDoc>(GetLedgerDataType()->GetConfiguration());
+    auto doc = std::make_unique<CBmYsDoc>(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
     doc->m_nFlag = CBmYsDoc::kTemplate;
     doc->m_nModule = CZbDataType::kModuleNumber;
     doc->m_formEntry.nForm = table;

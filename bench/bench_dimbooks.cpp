@@ -5,6 +5,7 @@
 // balance table of all levels of group 1 for the busiest account; each
 // warm and on a fresh connection, against hand-written SQLite on a plain
 // twin with the same indexes in the same run.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "books/ComputeBalanceTable.h"
@@ -241,7 +242,7 @@ int Ledger(CDaoDatabase* db, const QStringList& items)
 int Balances(CDaoDatabase* db)
 {
     CCkKmArray items;
-    CCkKm(GetLedgerDataType()->GetConfiguration().Levels(), QStringLiteral("1")).LoadSubtreeUpTo(db, items, 5);
+    CCkKm(bench::RegisteredLedger()->GetItemLedger(), QStringLiteral("1")).LoadSubtreeUpTo(db, items, 5);
     QStringList listed, names;
     for (const CCkKm& item : items) {
         listed << item.KNO;

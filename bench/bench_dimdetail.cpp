@@ -8,6 +8,7 @@
 // hash table (as the product sums them), the same grouped query on a kept
 // statement, and for the rows that query by leaf item rolled up over the
 // sorted item codes.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "core/DatabaseAccess.h"
@@ -217,7 +218,7 @@ void RunPeriodSums(benchmark::State& state, bool fresh)
             bench::EvictFromOsCache(LayerFile().toStdString());
             OpenDatabase(&once, LayerFile());
         }
-        CCkRptDoc doc(GetLedgerDataType()->GetConfiguration());
+        CCkRptDoc doc(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
         Configure(doc, fresh ? &once : &warm);
         state.ResumeTiming();
         DetailQueryResult result;
@@ -240,7 +241,7 @@ void RunLoadRows(benchmark::State& state, bool fresh)
     g_app->SetYearDatabase(&warm);
     {
         // The form's layout is stored at its first open.
-        CCkRptDoc first(GetLedgerDataType()->GetConfiguration());
+        CCkRptDoc first(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
         Configure(first, &warm);
         first.BuildDefinition();
     }
@@ -253,7 +254,7 @@ void RunLoadRows(benchmark::State& state, bool fresh)
             bench::EvictFromOsCache(LayerFile().toStdString());
             OpenDatabase(&once, LayerFile());
         }
-        CCkRptDoc doc(GetLedgerDataType()->GetConfiguration());
+        CCkRptDoc doc(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
         Configure(doc, fresh ? &once : &warm);
         doc.BuildDefinition();
         state.ResumeTiming();

@@ -184,7 +184,7 @@ int BuildFiles()
 
 double LayerOpen(CDaoDatabase* db)
 {
-    DimItemListDialog list(Configuration(QStringLiteral("qkd")), db, 0, QStringLiteral("1"), true, false);
+    DimItemListDialog list(ItemLedger(), db, 0, QStringLiteral("1"), true, false);
     list.m_account = QStringLiteral("121");
     list.m_positionCodes = QStringList(5, QString());
     list.m_position = 0;

@@ -5,6 +5,7 @@
 // plain twin of the same rows with the same indexes, warm and on a new
 // connection, in the same run. Memory is read over each expansion alone:
 // the growth of the resident set from the run's start to its peak.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -217,7 +218,7 @@ void BM_ExpandPostedCombinations(benchmark::State& state)
     Year& year = TheYear();
     const TemplateEntryRecord line = PostedLine();
     // Warm: the connection has read the rows once.
-    DimTemplateGenerateDialog(GetLedgerDataType()->GetConfiguration(), year.db.get(), QStringLiteral("1"), 2017, 3, 15)
+    DimTemplateGenerateDialog(bench::RegisteredLedger()->GetItemLedger(), year.db.get(), QStringLiteral("1"), 2017, 3, 15)
         .ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
     int made = 0;
     for (auto _ : state) {
@@ -225,7 +226,7 @@ void BM_ExpandPostedCombinations(benchmark::State& state)
         // making it is not timed.
         state.PauseTiming();
         const bench::MemoryWindow window;
-        auto dialog = std::make_unique<DimTemplateGenerateDialog>(GetLedgerDataType()->GetConfiguration(),
+        auto dialog = std::make_unique<DimTemplateGenerateDialog>(bench::RegisteredLedger()->GetItemLedger(),
                                                                   year.db.get(), QStringLiteral("1"), 2017, 3, 15);
         state.ResumeTiming();
         made = dialog->ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
@@ -297,7 +298,7 @@ void BM_ExpandPostedCombinationsFresh(benchmark::State& state)
         }
         year.app.SetYearDatabase(db.get());
         {
-            DimTemplateGenerateDialog dialog(GetLedgerDataType()->GetConfiguration(), db.get(), QStringLiteral("1"),
+            DimTemplateGenerateDialog dialog(bench::RegisteredLedger()->GetItemLedger(), db.get(), QStringLiteral("1"),
                                              2017, 3, 15);
             made = dialog.ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
             state.PauseTiming();

@@ -5,6 +5,7 @@
 // the same deletes and inserts by hand on kept statements over a plain twin
 // with the same rows and indexes, warm and on a new connection, in the
 // same run.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BigYear.h"
@@ -158,7 +159,7 @@ Year& TheYear()
 bool Save(CDaoDatabase* db, bool replace)
 {
     Year& year = TheYear();
-    CCkDoc doc(GetLedgerDataType()->GetConfiguration());
+    CCkDoc doc(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
     doc.m_pDatabase = db;
     doc.ApplyPmRows(year.voucher.rows);
     const VoucherRecord& header = year.voucher.header;

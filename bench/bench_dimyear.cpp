@@ -413,7 +413,7 @@ void BM_GrowLevelLength(benchmark::State& state)
 {
     LevelFile& file = Level();
     for (auto _ : state) {
-        if (!CCkKm::ChangeLevelLength(&file.year.db, DimLevels(), 1, 0, file.length, file.length + 1, QString())) {
+        if (!CCkKm::ChangeLevelLength(&file.year.db, ItemLedger(), 1, 0, file.length, file.length + 1, QString())) {
             state.SkipWithError("level change refused");
             break;
         }
@@ -480,7 +480,7 @@ void BM_GrowLevelLengthFresh(benchmark::State& state)
             state.SkipWithError(error.text.toStdString().c_str());
             break;
         }
-        if (!CCkKm::ChangeLevelLength(&db, DimLevels(), 1, 0, file.length, file.length + 1, QString())) {
+        if (!CCkKm::ChangeLevelLength(&db, ItemLedger(), 1, 0, file.length, file.length + 1, QString())) {
             state.SkipWithError("level change refused");
             break;
         }

@@ -16,6 +16,7 @@
 //    store's transaction), against the same checks and writes by hand.
 // The files are encrypted and made by a child process, so that the growth
 // of the resident set during each kind of run is the run's own.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BudgetBenchApp.h"
@@ -417,7 +418,7 @@ Session* g_session = nullptr;
 // The distributions' open dialog, as the document makes it.
 int FillDialog(CDaoDatabase* db)
 {
-    IndicatorDocFilterDialog dialog(GetLedgerDataType()->GetConfiguration(), db, QStringLiteral("支出指标明细表"), 0, {}, false, false, QString(), QString(),
+    IndicatorDocFilterDialog dialog(bench::RegisteredLedger()->GetItemLedger(), db, QStringLiteral("支出指标明细表"), 0, {}, false, false, QString(), QString(),
                                     QString(), QStringLiteral("?0"), true);
     dialog.List()->m_deleteRight = QStringLiteral("54");
     dialog.List()->m_showOverlayPrint = true;

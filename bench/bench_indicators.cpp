@@ -56,7 +56,7 @@ public:
         CLxApp::SetIdentity();
         Identity().dataFileExt = QStringLiteral("qkd");
     }
-    void CreateDataTypes() override { (new CZwDataType)->Create(); }
+    void CreateDataTypes() override { (new CZwDataType(QStringLiteral("qkd")))->Create(); }
 };
 
 QString g_folder;

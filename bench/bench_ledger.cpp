@@ -51,7 +51,7 @@ public:
     }
     void CreateDataTypes() override
     {
-        ledger = new CZwDataType;
+        ledger = new CZwDataType(QStringLiteral("qkd"));
         ledger->Create();
     }
     CZwDataType* ledger = nullptr;

@@ -7,6 +7,7 @@
 // data set of the revenue and expenditure statement for a month over this
 // year's file and last year's (a copy, 1,000,000 journal rows each) against
 // the same grouped queries written by hand.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -368,7 +369,7 @@ private:
 // The list as the window builds it: definition, query and rows.
 qsizetype OpenList(CDaoDatabase* db)
 {
-    CBkSheetDoc doc(GetLedgerDataType()->GetConfiguration());
+    CBkSheetDoc doc(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
     doc.m_pDatabase = db;
     doc.QueryTexts() = QStringList{QStringLiteral("20170101"), QStringLiteral("20171231"), QStringLiteral("-1"),
                                    QString(), QStringLiteral("9"), QString(), QString(), QString()};
@@ -654,7 +655,7 @@ void RunStatementOpen(benchmark::State& state, bool fresh)
     g_app->SetYearDatabase(&warm);
     {
         // The form's layout is stored at its first open.
-        CZbRptDoc first(GetLedgerDataType()->GetConfiguration());
+        CZbRptDoc first(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
         ConfigureStatement(first, &warm);
         first.BuildDefinition();
     }
@@ -668,7 +669,7 @@ void RunStatementOpen(benchmark::State& state, bool fresh)
             bench::EvictFromOsCache(PreviousLayerFile().toStdString());
             OpenDatabase(&once, g_layerFile);
         }
-        CZbRptDoc doc(GetLedgerDataType()->GetConfiguration());
+        CZbRptDoc doc(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
         ConfigureStatement(doc, fresh ? &once : &warm);
         doc.BuildDefinition();
         state.ResumeTiming();

@@ -5,6 +5,7 @@
 // applied and rounded per row) with the same indexes, in the same run, warm
 // and on a fresh connection. The files are made by a child process, so that
 // the growth of the resident set during a run is the run's own.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -273,7 +274,8 @@ private:
 
 int WizardLines(CDaoDatabase* db)
 {
-    PoolingVoucherWizard wizard(db, QStringLiteral("03"), SessionMaker(), GetLedgerDataType()->GetConfiguration());
+    PoolingVoucherWizard wizard(db, QStringLiteral("03"), SessionMaker(), bench::RegisteredLedger()->GetConfiguration(),
+                                bench::RegisteredLedger()->GetItemLedger());
     if (!wizard.MakeLines()) {
         return 0;
     }

@@ -133,7 +133,7 @@ int main(int argc, char** argv)
     g_yearPath = dir.path() + QStringLiteral("/2026.qkd");
     CLxApp app;
     app.GetOperEnv().SetDataRoot(dir.path());
-    g_module = new CBbDataType;
+    g_module = new CBbDataType(QStringLiteral("tvd"));
     g_module->Create();
     if (!BuildYearFile(app)) {
         std::fprintf(stderr, "building the year file failed\n");

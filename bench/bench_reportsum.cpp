@@ -68,7 +68,7 @@ public:
     }
     void CreateDataTypes() override
     {
-        auto* ledger = new CZwDataType;
+        auto* ledger = new CZwDataType(QStringLiteral("qkd"));
         ledger->Create();
     }
 };

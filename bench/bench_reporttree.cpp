@@ -229,7 +229,7 @@ void RawChildren(const QList<RawEntry>& rows, const QString& prefix, QTreeWidget
 void BM_FillReportTree(benchmark::State& state)
 {
     Files& f = Files::Get();
-    const CBbDataType module;
+    const CBbDataType module{QStringLiteral("tvd")};
     CLxbbTree tree(module);
     tree.Create(nullptr, &f.layer);
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 //    the store.
 // The files are made by a child process, so that the growth of the
 // resident set during a run is the run's own.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -518,9 +519,10 @@ void BM_QuotaFiguresOfALine(benchmark::State& state)
     OpenDatabase(&db, g_layerFile);
     int i = 0;
     g_window.emplace();
+    const SlipQuotaPolicy quota = Configuration(QStringLiteral("tvd")).Policies().slipQuota;
     for (auto _ : state) {
         QuotaFigures f;
-        ComputeSubjectQuota(1, QStringLiteral("00001"), QStringLiteral("501"), QString::fromLatin1(BudgetSubject(i)),
+        ComputeSubjectQuota(quota, 1, QStringLiteral("00001"), QStringLiteral("501"), QString::fromLatin1(BudgetSubject(i)),
                             QString::fromLatin1(Unit(i)), f, &db);
         ++i;
         benchmark::DoNotOptimize(f);
@@ -549,8 +551,9 @@ void BM_QuotaCheck20Lines(benchmark::State& state)
     for (PaymentSlipRow& line : lines) {
         line.My = -1e12;
     }
+    const SlipQuotaPolicy quota = Configuration(QStringLiteral("tvd")).Policies().slipQuota;
     for (auto _ : state) {
-        if (!CheckSlipQuota(1, QString(), lines, &db)) {
+        if (!CheckSlipQuota(quota, 1, QString(), lines, &db)) {
             state.SkipWithError("refused");
         }
     }
@@ -621,7 +624,7 @@ BENCHMARK(BM_RawVoucherRowsSaveWithoutUnitIndex)->Iterations(kInserts)->Unit(ben
 // The slip form as the template opens it, on the layer file.
 std::unique_ptr<CBkDoc> OpenSlipForm(int form, CDaoDatabase* db)
 {
-    auto doc = std::make_unique<CBkDoc>(GetLedgerDataType()->GetConfiguration());
+    auto doc = std::make_unique<CBkDoc>(bench::RegisteredLedger()->GetConfiguration(), bench::RegisteredLedger()->GetItemLedger());
     doc->m_pDatabase = db;
     doc->m_nFlag = CBkDoc::kTemplate;
     doc->m_formEntry.nForm = form;

@@ -8,6 +8,7 @@
 // unit's twin (or of the new exchange file), one DELETE and one INSERT ...
 // SELECT ... GROUP BY reading the attached journal straight through, each
 // statement prepared once per connection.
+#include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -81,7 +82,7 @@ void Chart(CDaoDatabase* db)
         codes << ItemCode(i);
     }
     for (const QString& code : codes) {
-        CCkKm item(GetLedgerDataType()->GetConfiguration().Levels(), code);
+        CCkKm item(bench::RegisteredLedger()->GetItemLedger(), code);
         item.NA = QStringLiteral("项目");
         item.Add(db);
     }
@@ -162,7 +163,7 @@ bool Build(LedgerApp& app, const QString& root)
             QFile::copy(rawFirst, raw);
             g_rawUnits << raw;
         }
-        CCkKm item(GetLedgerDataType()->GetConfiguration().Levels(), UnitCode(u));
+        CCkKm item(bench::RegisteredLedger()->GetItemLedger(), UnitCode(u));
         item.NA = QStringLiteral("单位%1").arg(u + 1);
         item.Path = folder;
         item.Add(g_summary);
@@ -181,7 +182,7 @@ void BM_ImportUnits(benchmark::State& state)
     for (auto _ : state) {
         bench::MemoryWindow window;
         for (int u = 0; u < kUnits; ++u) {
-            const QString refused = ImportUnitTotals(*GetLedgerDataType(), g_units[u], g_summary);
+            const QString refused = ImportUnitTotals(*bench::RegisteredLedger(), g_units[u], g_summary);
             if (!refused.isEmpty()) {
                 state.SkipWithError(refused.toStdString().c_str());
                 return;
@@ -298,7 +299,7 @@ void BM_ImportUnitsFresh(benchmark::State& state)
         }
         g_app->SetYearDatabase(&summary);
         for (int u = 0; u < kUnits; ++u) {
-            const QString refused = ImportUnitTotals(*GetLedgerDataType(), g_units[u], &summary);
+            const QString refused = ImportUnitTotals(*bench::RegisteredLedger(), g_units[u], &summary);
             if (!refused.isEmpty()) {
                 state.SkipWithError(refused.toStdString().c_str());
                 break;
@@ -369,7 +370,7 @@ void ExportBy(benchmark::State& state, bool fresh)
             state.SkipWithError("open failed");
             break;
         }
-        if (!ExportUnitData(*GetLedgerDataType(), target, QStringLiteral("12"), true, true, fresh ? &db : g_exportDb)) {
+        if (!ExportUnitData(*bench::RegisteredLedger(), target, QStringLiteral("12"), true, true, fresh ? &db : g_exportDb)) {
             state.SkipWithError("export refused");
             break;
         }
@@ -533,7 +534,7 @@ int main(int argc, char** argv)
         return 1;
     }
     app.SetYearDatabase(&summary);
-    GetLedgerDataType()->LoadLevelLengths(&summary);
+    bench::RegisteredLedger()->LoadLevelLengths(&summary);
     g_summary = &summary;
     g_app = &app;
     g_summaryPath = made.path;

@@ -57,7 +57,7 @@ public:
         Identity().dataFileExt = QStringLiteral("qkd");
         Identity().internalName = QStringLiteral("Lxqk");
     }
-    void CreateDataTypes() override { (new CZwDataType)->Create(); }
+    void CreateDataTypes() override { (new CZwDataType(QStringLiteral("qkd")))->Create(); }
 };
 
 QString LineSummary(int i)

@@ -177,7 +177,7 @@ bool CLxxmDoc3::AskQueryParameters(int)
 {
     InterestQueryDialog dialog(m_nModule == 1, m_pDatabase, m_accountCode, m_startDate, m_endDate, m_rateKind,
                                m_dailyRate, m_debitDirection, m_equalMonth, m_allSubLevels, m_include, m_ownRecords,
-                               m_dropZero, &CZwDataType::SessionChartAccess);
+                               m_dropZero, CZwDataType::DocumentChartAccessFor(*this));
     if (!dialog.Run(m_accountCode, m_startDate, m_endDate, m_debitDirection, m_equalMonth, m_dailyRate, m_rateKind)) {
         return false;
     }

@@ -17,7 +17,6 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/ModuleList.h"
 #include "ui/UserMessageBox.h"
 
 #include <algorithm>
@@ -293,7 +292,7 @@ void CLxxmView3::OnLedger()
     if (code.isEmpty()) {
         return;
     }
-    if (auto* module = dynamic_cast<CFormDataType*>(FindDataType(doc->m_nModule))) {
+    if (CFormDataType* module = doc->FormModule()) {
         module->OpenForm(doc->m_nModule == 1 ? kLedgerTemplate : kItemLedgerTemplate, 0,
                          {QStringLiteral("01"), QStringLiteral("12"), code});
     }

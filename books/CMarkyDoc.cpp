@@ -174,7 +174,7 @@ bool CMarkyDoc::IsReadOnly()
 
 bool CMarkyDoc::AskQueryParameters(int)
 {
-    LedgerSearchDialog dialog(this, SearchesAccounts(), m_pDatabase, &CZwDataType::SessionChartAccess);
+    LedgerSearchDialog dialog(this, SearchesAccounts(), m_pDatabase, CZwDataType::DocumentChartAccessFor(*this));
     QString caption;
     LedgerSearchQuery search;
     if (!dialog.DescribeSearchCondition(caption, search)) {

@@ -3,16 +3,14 @@
 #include "books/CMarkyDoc.h"
 #include "books/VoucherDrillDown.h"
 #include "forms/FormNote.h"
+#include "ledger/CZwDataType.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/BookViewIds.h"
-#include "shell/ModuleList.h"
 #include "ui/PrintDC.h"
 
 namespace {
-
-constexpr int kLedgerModule = 1;
 
 const QString kText = QStringLiteral("TEXT");
 
@@ -76,7 +74,7 @@ bool CMarkyView::IsContextCommandEnabled(int command)
 bool CMarkyView::CanViewVoucher() const
 {
     const CMarkyDoc* doc = GetSearchDocument();
-    return doc && FindDataType(kLedgerModule) && Cursor().InText() && doc->FindShownColumn(CMarkyDoc::kVoucher) >= 0 &&
+    return doc && LedgerModuleOf(*doc) && Cursor().InText() && doc->FindShownColumn(CMarkyDoc::kVoucher) >= 0 &&
            !doc->RowCell(Cursor().nCurRow(), CMarkyDoc::kVoucher).isEmpty();
 }
 
@@ -95,7 +93,7 @@ void CMarkyView::OnViewVoucher()
     if (!CanViewVoucher()) {
         return;
     }
-    OpenVoucherForm(VoucherKey(Cursor().nCurRow()));
+    OpenVoucherForm(LedgerModuleOf(*GetSearchDocument()), VoucherKey(Cursor().nCurRow()));
 }
 
 void CMarkyView::OnRefresh()

@@ -141,7 +141,7 @@ bool CZwFaShengEDoc::AskQueryParameters(int)
 {
     BalanceQueryDialog dlg(m_nModule == 1 ? 1 : 0, m_pDatabase, YearText(), m_startDate, m_endDate, m_accountCode,
                            m_scope, m_includeUnreviewed, m_secondState, m_dropBalanced, m_dropZeroMovement,
-                           m_withMovements ? 0 : 1, &CZwDataType::SessionChartAccess, BalanceQueryDialog::IDD);
+                           m_withMovements ? 0 : 1, CZwDataType::DocumentChartAccessFor(*this), BalanceQueryDialog::IDD);
     if (dlg.DoModal() != fw::IDOK) {
         return false;
     }

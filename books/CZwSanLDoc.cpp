@@ -194,7 +194,7 @@ bool CZwSanLDoc::AskQueryParameters(int)
                                                              .dateOnContinuation = m_repeatDateSummary != 0,
                                                              .firstPageColumns = m_firstPageSetting,
                                                              .withSubBooks = m_withSubAccountPages != 0},
-                             CZwDataType::SessionChartAccess(AccountKind()));
+                             CZwDataType::DocumentChartAccess(*this, AccountKind()));
     // Several accounts may be picked at once, and only then may their
     // sub-account pages come along.
     dialog.m_openMode = true;

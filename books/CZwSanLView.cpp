@@ -4,13 +4,13 @@
 #include "books/VoucherDrillDown.h"
 #include "core/NumberFormat.h"
 #include "forms/FormNote.h"
+#include "ledger/CZwDataType.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/BookViewIds.h"
 #include "resources/FormResource.h"
-#include "shell/ModuleList.h"
 #include "ui/CPrintInfo.h"
 #include "ui/PrintDC.h"
 
@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kLedgerModule = 1;
 const QString kText = QStringLiteral("TEXT");
 const QString kCarryOut = QStringLiteral("  过  次  页");
 const QString kCarryIn = QStringLiteral("  承  前  页");
@@ -264,7 +263,7 @@ void CZwSanLView::AddContextMenuItems(fw::Menu& popup)
         popup.InsertMenu(at++, ID_OUTPUT_DETAIL, QStringLiteral("输出明细记录"));
         popup.InsertMenu(at++, ID_OUTPUT_SUMMARY, QStringLiteral("输出汇总记录"));
     }
-    if (FindDataType(kLedgerModule)) {
+    if (LedgerModuleOf(*doc)) {
         popup.InsertMenu(at++, ID_VIEW_VOUCHER, QStringLiteral("查凭证"));
     }
     popup.InsertSeparator(at++);
@@ -328,7 +327,7 @@ bool CZwSanLView::IsContextCommandEnabled(int command)
 bool CZwSanLView::CanViewVoucher() const
 {
     const CZwSanLDoc* doc = GetLedgerDocument();
-    if (!doc || !FindDataType(kLedgerModule) || !doc->MayViewVouchers() || !Cursor().InText()) {
+    if (!doc || !LedgerModuleOf(*doc) || !doc->MayViewVouchers() || !Cursor().InText()) {
         return false;
     }
     // Posted interest carries the voucher number '0': no voucher stands behind it.
@@ -349,7 +348,7 @@ void CZwSanLView::OnViewVoucher()
     // The right is checked here as well: a key or a script reaches the
     // handler without the menu's enabling.
     if (CanViewVoucher()) {
-        OpenVoucherForm(VoucherKey(Cursor().nCurRow()));
+        OpenVoucherForm(LedgerModuleOf(*GetLedgerDocument()), VoucherKey(Cursor().nCurRow()));
     }
 }
 

@@ -2,11 +2,9 @@
 
 #include "forms/CFormDataType.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/ModuleList.h"
 
 namespace {
 
-constexpr int kLedgerModule = 1;
 constexpr int kVoucherTemplate = 100;
 
 } // namespace
@@ -20,8 +18,7 @@ QString VoucherOpenKey(const QString& date, const QString& voucher, CDaoDatabase
     return QString::asprintf(period < 10 ? "0%d_" : "%d_", period) + voucher;
 }
 
-bool OpenVoucherForm(const QString& key)
+bool OpenVoucherForm(CFormDataType* ledger, const QString& key)
 {
-    auto* module = dynamic_cast<CFormDataType*>(FindDataType(kLedgerModule));
-    return module && !key.isEmpty() && module->OpenForm(kVoucherTemplate, 0, {key}) != nullptr;
+    return ledger && !key.isEmpty() && ledger->OpenForm(kVoucherTemplate, 0, {key}) != nullptr;
 }

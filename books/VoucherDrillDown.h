@@ -4,11 +4,13 @@
 #include <QString>
 
 class CDaoDatabase;
+class CFormDataType;
 
 // The business period of the date as two digits, "_", the voucher number
 // ("03_0012"); "" without a voucher number.
 QString VoucherOpenKey(const QString& date, const QString& voucher, CDaoDatabase* db);
 
-// Opens the voucher form of the accounting module with the key; false when
-// the module or its form is missing or the form did not open.
-bool OpenVoucherForm(const QString& key);
+// Opens the voucher form of the accounting module (the ledger module the
+// book's document belongs to) with the key; false when there is no module,
+// its form is missing or the form did not open.
+bool OpenVoucherForm(CFormDataType* ledger, const QString& key);

@@ -14,8 +14,8 @@ class CDaoDatabase;
 // module are reset); a No, or no asker, leaves the file as it is. The whole conversion is one
 // transaction: an engine error leaves the file as it was and reaches the
 // caller, and the next open converts again. The ledger's upgrade on the way
-// tells its notices through tell. Only the sub-account ledger (the
-// configuration's table maker) builds the tables the layout needs: without
-// it the file stays as it is.
+// tells its notices through tell. Only the sub-account ledger (the table
+// maker the ledger module handed beside the configuration) builds the tables
+// the layout needs: without it the file stays as it is.
 void ConvertLegacyBudgetData(CDaoDatabase* db, TreasuryTableMaker* ledger, const UserQuestion& ask = {},
                              const UserNotice& tell = {});

@@ -59,7 +59,7 @@ bool IsLeafCode(const DimLevels& levels, const QString& code, CDaoDatabase* db)
 
 } // namespace
 
-CBmYsDoc::CBmYsDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CBmYsDoc::CBmYsDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 CBmYsDoc::~CBmYsDoc() = default;
 
@@ -155,7 +155,7 @@ void CBmYsDoc::MakeDefaultNotes(FormDefinition& def)
 bool CBmYsDoc::HasSubUnits() const
 {
     UserMessage why;
-    const bool below = CCkKm(m_configuration.Levels(), m_unit.KNO).Select(m_pDatabase, CCkKm::kSubtree, &why) > 1;
+    const bool below = CCkKm(m_itemLedger, m_unit.KNO).Select(m_pDatabase, CCkKm::kSubtree, &why) > 1;
     ShowUserMessage(why);
     return below;
 }
@@ -176,7 +176,7 @@ bool CBmYsDoc::AskQueryParameters(int)
     if (m_formEntry.nForm == 0) {
         return true;
     }
-    OpenDeptBudgetDialog dialog(m_configuration, m_pDatabase, m_unit.KNO, m_nOpenReadOnly);
+    OpenDeptBudgetDialog dialog(m_itemLedger, m_pDatabase, m_unit.KNO, m_nOpenReadOnly);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
@@ -209,7 +209,7 @@ void CBmYsDoc::LoadOverview()
     const int pairs = store.ListFormsAndUnits(pairUnits, pairForms, m_pDatabase);
     CCkKmArray units;
     UserMessage why;
-    CCkKm(m_configuration.Levels(), QStringLiteral("9")).LoadArray(m_pDatabase, units, CCkKm::kSubtree, &why);
+    CCkKm(m_itemLedger, QStringLiteral("9")).LoadArray(m_pDatabase, units, CCkKm::kSubtree, &why);
     ShowUserMessage(why);
     bool checks = true;
     if (pairs > 100 &&
@@ -271,7 +271,7 @@ void CBmYsDoc::LoadTable(bool summed)
     DeptBudgetRowArray stored;
     DeptBudgetRow store;
     UserMessage told;
-    store.LoadTable(m_configuration.Levels(), sum, decimals, kTemplate, m_formEntry.nForm, m_unit.KNO, stored,
+    store.LoadTable(m_itemLedger.Levels(), sum, decimals, kTemplate, m_formEntry.nForm, m_unit.KNO, stored,
                     m_pDatabase, &told);
     ShowUserMessage(told);
     for (const DeptBudgetRow& s : stored) {
@@ -286,7 +286,7 @@ void CBmYsDoc::LoadTable(bool summed)
             if (!sum) {
                 row[codeColumn] = key.mid(1);
             } else if (plain) {
-                const QString parent = m_configuration.Levels().ParentCode(key);
+                const QString parent = m_itemLedger.Levels().ParentCode(key);
                 const QString last = key.mid(parent.size());
                 row[codeColumn] = QString(parent.size(), QLatin1Char(' ')) + last;
             }
@@ -564,13 +564,13 @@ bool CBmYsDoc::MakeStoreRow(int row, DeptBudgetRow& out, QString& reason)
             return false;
         }
         UserMessage why;
-        const int found = CCkKm(m_configuration.Levels(), key).Select(m_pDatabase, CCkKm::kExact, &why);
+        const int found = CCkKm(m_itemLedger, key).Select(m_pDatabase, CCkKm::kExact, &why);
         ShowUserMessage(why);
         if (found != 1) {
             reason = QStringLiteral("科目代码不存在");
             return false;
         }
-        if (!IsLeafCode(m_configuration.Levels(), key, m_pDatabase)) {
+        if (!IsLeafCode(m_itemLedger.Levels(), key, m_pDatabase)) {
             reason = QStringLiteral("不是末级科目");
             return false;
         }
@@ -659,7 +659,7 @@ bool CBmYsDoc::GetSavePrompt(QString& text)
 
 QString CBmYsDoc::CheckTableRelations(int table, const QString& unit)
 {
-    CBmYsDoc check(m_configuration);
+    CBmYsDoc check(m_configuration, m_itemLedger);
     check.m_pDatabase = m_pDatabase;
     check.m_nModule = m_nModule;
     check.m_nFlag = kTemplate;

@@ -24,7 +24,7 @@ public:
     // The relation operators of a check part.
     enum Relation { kEqual = 0, kNotLess = 1, kNotGreater = 2, kNotEqual = 3, kGreater = 4, kLess = 5 };
 
-    explicit CBmYsDoc(const Configuration& configuration);
+    CBmYsDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CBmYsDoc() override;
 
     void InitQueryParameters() override;
@@ -116,7 +116,7 @@ public:
     // failure, and nothing deleted, when the engine refuses.
     bool DeleteUnitTables(const QList<UnitTable>& tables, QString& failure);
 
-    CCkKm m_unit{m_configuration.Levels()};   // KNO with the group digit 9
+    CCkKm m_unit{m_itemLedger};   // KNO with the group digit 9
     int m_nOpenReadOnly = 0;
     int m_nCheckMode = 0;
     QString m_checkMessage;

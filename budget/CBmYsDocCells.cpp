@@ -53,7 +53,7 @@ CBmYsDoc::SubjectChange CBmYsDoc::EnterSubjectCode(const QString& typed, int row
     const int group = key.isEmpty() ? 3 : key[0].digitValue();
     key = QString::number(group) + text;
     SetRowKey(row, key);
-    CCkKm item(m_configuration.Levels(), key);
+    CCkKm item(m_itemLedger, key);
     QString name;
     QChar flag = u'0';
     UserMessage why;
@@ -81,8 +81,8 @@ bool CBmYsDoc::IsLeafSubject(int row) const
 {
     const QString& key = RowKey(row);
     UserMessage why;
-    const bool leaf = key.size() > 1 && CCkKm(m_configuration.Levels(), key).Select(m_pDatabase, CCkKm::kExact, &why) == 1 &&
-                      CCkKm(m_configuration.Levels(), key).Select(m_pDatabase, CCkKm::kSubtree, &why) == 1;
+    const bool leaf = key.size() > 1 && CCkKm(m_itemLedger, key).Select(m_pDatabase, CCkKm::kExact, &why) == 1 &&
+                      CCkKm(m_itemLedger, key).Select(m_pDatabase, CCkKm::kSubtree, &why) == 1;
     ShowUserMessage(why);
     return leaf;
 }

@@ -163,7 +163,7 @@ void CBmYsView::PickSubject()
 {
     CBmYsDoc* doc = GetBudgetDocument();
     const QString start = doc->SubjectPickerStart(Cursor().nCurRow(), Cursor().nCurCol());
-    DimItemListDialog picker(doc->GetConfiguration(), doc->m_pDatabase, 1, start, true, false, this);
+    DimItemListDialog picker(doc->GetItemLedger(), doc->m_pDatabase, 1, start, true, false, this);
     if (picker.DoModal() != fw::IDOK) {
         return;
     }

@@ -219,7 +219,7 @@ void CYsZbDoc::ToggleAbbreviated()
     }
 }
 
-CYsZbDoc::CYsZbDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CYsZbDoc::CYsZbDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 CYsZbDoc::~CYsZbDoc() = default;
 
@@ -579,7 +579,7 @@ bool CYsZbDoc::HasSingleDepartment()
     if (!m_pDatabase) {
         return false;
     }
-    CCkKm item(m_configuration.Levels());
+    CCkKm item(m_itemLedger);
     UserMessage why;
     const bool one = item.FindOnlyLeafOfGroup(m_pDatabase, kDepartmentGroup, &why) == 1;
     ShowUserMessage(why);

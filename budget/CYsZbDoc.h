@@ -54,7 +54,7 @@ public:
     static constexpr int kCategoryGroup = 6;
     static constexpr int kUnitGroup = 9;
 
-    explicit CYsZbDoc(const Configuration& configuration);
+    CYsZbDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CYsZbDoc() override;
 
     // The kind of a template and form: (220, any) 0; (221, 0) 1; (221, other)

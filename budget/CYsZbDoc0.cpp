@@ -4,7 +4,7 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "platform/fw/ModalSeam.h"
 
-CYsZbDoc0::CYsZbDoc0(const Configuration& configuration) : CYsZbDoc(configuration) {}
+CYsZbDoc0::CYsZbDoc0(const Configuration& configuration, const ItemLedger& itemLedger) : CYsZbDoc(configuration, itemLedger) {}
 
 CYsZbDoc0::~CYsZbDoc0() = default;
 
@@ -36,7 +36,7 @@ bool CYsZbDoc0::AskQueryParameters(int load)
     if (!load) {
         return MayCreate(QStringLiteral("您无收入预算编制权！"));
     }
-    IndicatorDocListDialog dialog(m_configuration.Levels(), m_pDatabase, IndicatorDocListDialog::IDD,
+    IndicatorDocListDialog dialog(m_itemLedger.Levels(), m_pDatabase, IndicatorDocListDialog::IDD,
                                   QStringLiteral("收入预算表"), listCategory,
                                   docNumbers, listUnreviewed != 0, listReviewed != 0);
     dialog.List()->m_deleteRight = rightNumber;

@@ -8,7 +8,7 @@ class CYsZbDoc0 : public CYsZbDoc {
 public:
     static constexpr int kTemplate = 220;
 
-    explicit CYsZbDoc0(const Configuration& configuration);
+    CYsZbDoc0(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CYsZbDoc0() override;
 
     void MakeDefaultFormHeader(FormDefinition& def) override;

@@ -6,7 +6,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "ui/UserMessageBox.h"
 
-CYsZbDoc1::CYsZbDoc1(const Configuration& configuration) : CYsZbDoc(configuration) {}
+CYsZbDoc1::CYsZbDoc1(const Configuration& configuration, const ItemLedger& itemLedger) : CYsZbDoc(configuration, itemLedger) {}
 
 CYsZbDoc1::~CYsZbDoc1() = default;
 
@@ -52,7 +52,7 @@ bool CYsZbDoc1::AskQueryParameters(int load)
         ShowUserMessage(FixLegacyKindCode(m_pDatabase));
     }
     const QString classCode = QStringLiteral("%1%2").arg(header.LB / 10).arg(header.LB % 10);
-    IndicatorDocFilterDialog dialog(m_configuration, m_pDatabase, m_formEntry.sName, listCategory, docNumbers, listUnreviewed != 0,
+    IndicatorDocFilterDialog dialog(m_itemLedger, m_pDatabase, m_formEntry.sName, listCategory, docNumbers, listUnreviewed != 0,
                                     listReviewed != 0, listDepartment, listNumberWord, listMonth, classCode, false);
     dialog.List()->m_deleteRight = rightNumber;
     dialog.List()->m_operator = OperatorNo();

@@ -8,7 +8,7 @@ class CYsZbDoc1 : public CYsZbDoc {
 public:
     static constexpr int kTemplate = 221;
 
-    explicit CYsZbDoc1(const Configuration& configuration);
+    CYsZbDoc1(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CYsZbDoc1() override;
 
     void MakeDefaultFormHeader(FormDefinition& def) override;

@@ -4,7 +4,7 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "platform/fw/ModalSeam.h"
 
-CYsZbDoc2::CYsZbDoc2(const Configuration& configuration) : CYsZbDoc(configuration) {}
+CYsZbDoc2::CYsZbDoc2(const Configuration& configuration, const ItemLedger& itemLedger) : CYsZbDoc(configuration, itemLedger) {}
 
 CYsZbDoc2::~CYsZbDoc2() = default;
 
@@ -40,7 +40,7 @@ bool CYsZbDoc2::AskQueryParameters(int load)
             return false;
         }
     } else {
-        IndicatorDocFilterDialog dialog(m_configuration, m_pDatabase, m_formEntry.sName, listCategory, docNumbers,
+        IndicatorDocFilterDialog dialog(m_itemLedger, m_pDatabase, m_formEntry.sName, listCategory, docNumbers,
                                         listUnreviewed != 0, listReviewed != 0, listDepartment, listNumberWord,
                                         listMonth, QStringLiteral("?0"), true);
         dialog.List()->m_deleteRight = rightNumber;

@@ -9,7 +9,7 @@ class CYsZbDoc2 : public CYsZbDoc {
 public:
     static constexpr int kTemplate = 222;
 
-    explicit CYsZbDoc2(const Configuration& configuration);
+    CYsZbDoc2(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CYsZbDoc2() override;
 
     void MakeDefaultFormHeader(FormDefinition& def) override;

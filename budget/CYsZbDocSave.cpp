@@ -145,7 +145,7 @@ QString CYsZbDoc::ValidateRows(IndicatorRowArray& rows)
         ShowUserMessage(chart);
     }
     if (kind >= 1 && m_pDatabase) {
-        CCkKm only(m_configuration.Levels());
+        CCkKm only(m_itemLedger);
         UserMessage why;
         const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, kDepartmentGroup, &why);
         ShowUserMessage(why);
@@ -271,7 +271,7 @@ bool CYsZbDoc::SaveData(int)
         // An amended document keeps its totals: it cannot be emptied either.
         if (kind == 4 && header.LB % 10 == 0) {
             UserMessage told;
-            if (!CheckAmendedDocument(m_configuration.Levels(), header, rows, m_pDatabase, &told)) {
+            if (!CheckAmendedDocument(m_itemLedger.Levels(), header, rows, m_pDatabase, &told)) {
                 ShowUserMessage(told);
                 return false;
             }
@@ -297,7 +297,7 @@ bool CYsZbDoc::SaveData(int)
     UserMessage told;
     // What the rows may take is checked by the store, inside the transaction that writes them.
     const bool saved =
-        header.SaveCheckedIndicatorDocument(m_pDatabase, m_configuration, kind, m_stored,
+        header.SaveCheckedIndicatorDocument(m_pDatabase, m_configuration.Policies().roles, m_itemLedger.Levels(), kind, m_stored,
                                             loadedHeader.DH, rows, AskUser, &told);
     ShowUserMessage(told);
     if (!saved) {

@@ -37,7 +37,7 @@ void CYsZbDoc::GenerateBody()
     ValidateRows(rows);
     const IndicatorRow copy = header;
     QList<UserMessage> told;
-    header.TXT = GbkLeft(ComposeIndicatorNotice(m_configuration.Levels(), copy, rows, Issuer(), m_pDatabase, &told),
+    header.TXT = GbkLeft(ComposeIndicatorNotice(m_itemLedger.Levels(), copy, rows, Issuer(), m_pDatabase, &told),
                          kBodyLimit);
     ShowUserMessages(told);
     generatedTexts[1] = header.TXT;

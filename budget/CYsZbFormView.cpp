@@ -591,7 +591,7 @@ void CYsZbFormView::OnChooseSource()
     if (!MayDiscardRows()) {
         return;
     }
-    IndicatorDocFilterDialog dialog(doc->GetConfiguration(), doc->m_pDatabase, QStringLiteral("上级指标文书"), -1, {doc->header.DM}, false,
+    IndicatorDocFilterDialog dialog(doc->GetItemLedger(), doc->m_pDatabase, QStringLiteral("上级指标文书"), -1, {doc->header.DM}, false,
                                     false, QString(), QString(), QString(), QStringLiteral("11"), false);
     dialog.List()->m_deleteRight = QStringLiteral("52");
     dialog.List()->m_operator = doc->OperatorNo();

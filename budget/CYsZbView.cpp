@@ -251,7 +251,7 @@ void CYsZbView::ActivateCell()
     QString code = doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()];
     const int group = GroupOfCell(Cursor().nCurRow(), id, code);
     const bool readOnly = doc->IsReadOnly();
-    DimItemListDialog picker(doc->GetConfiguration(), doc->m_pDatabase, readOnly ? 0 : 1, QString::number(group) + code,
+    DimItemListDialog picker(doc->GetItemLedger(), doc->m_pDatabase, readOnly ? 0 : 1, QString::number(group) + code,
                              CYsZbDoc::IsSubjectColumn(id), false, this);
     if (picker.DoModal() != fw::IDOK || readOnly) {
         return;
@@ -437,7 +437,7 @@ void CYsZbView::OnFromDeptBudgets()
     if (!IsContextCommandEnabled(ID_FROM_DEPT_BUDGETS)) {
         return;
     }
-    DeptBudgetFetchDialog dialog(doc->GetConfiguration(), doc->m_pDatabase, this);
+    DeptBudgetFetchDialog dialog(doc->GetItemLedger(), doc->m_pDatabase, this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }
@@ -459,7 +459,7 @@ void CYsZbView::OnFromDeptBudgets()
             for (const QString& category : categories) {
                 CCkKmArray items;
                 UserMessage why;
-                CCkKm::LoadLeaves(doc->GetConfiguration().Levels(), category, items, doc->m_pDatabase, &why);
+                CCkKm::LoadLeaves(doc->GetItemLedger().Levels(), category, items, doc->m_pDatabase, &why);
                 ShowUserMessage(why);
                 for (const CCkKm& item : items) {
                     IndicatorRow work;

@@ -34,7 +34,7 @@ QString Number(int value)
 
 } // namespace
 
-CZbBookDoc::CZbBookDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CZbBookDoc::CZbBookDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 CZbBookDoc::~CZbBookDoc() = default;
 
@@ -125,7 +125,7 @@ bool CZbBookDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    IndicatorLedgerQueryDialog dialog(nKind, m_configuration, m_pDatabase, nGroup, sSubject, sDepartment, nOption);
+    IndicatorLedgerQueryDialog dialog(nKind, m_itemLedger, m_pDatabase, nGroup, sSubject, sDepartment, nOption);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
@@ -160,7 +160,7 @@ void CZbBookDoc::LoadRows()
         query.subject = sSubject;
         query.department = sDepartment;
         query.withAllocations = nOption != 0;
-        work.LoadIndicatorLedgerRows(m_configuration.Levels(), query, rows, m_pDatabase);
+        work.LoadIndicatorLedgerRows(m_itemLedger.Levels(), query, rows, m_pDatabase);
     }
     FillLedgerRows(map, rows);
 }
@@ -172,7 +172,7 @@ void CZbBookDoc::FormatNumberColumns()
 
 QString CZbBookDoc::ItemName(const QString& code) const
 {
-    CCkKm item(m_configuration.Levels(), code);
+    CCkKm item(m_itemLedger, code);
     UserMessage why;
     const bool found = m_pDatabase && item.Select(m_pDatabase, CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);
@@ -209,7 +209,7 @@ void CZbBookDoc::FillLedgerRows(const QList<int>& map, const IndicatorRowArray& 
         const QString code = fromUnit ? r.KNO4 : r.KNO0;
         if (!fromUnit && code.size() >= 2) {
             // A code of no level (a stray row) is shown at the first.
-            level = qMax(m_configuration.Levels().CodeLevel(code), 0);
+            level = qMax(m_itemLedger.Levels().CodeLevel(code), 0);
             put(4, QString(level, QLatin1Char(' ')) + code.mid(1));
         }
         if (code.size() >= 2) {

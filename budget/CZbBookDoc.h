@@ -21,7 +21,7 @@ public:
     static constexpr int kFirstTemplate = 223;
     static constexpr int kQueryTextCount = 10;
 
-    explicit CZbBookDoc(const Configuration& configuration);
+    CZbBookDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CZbBookDoc() override;
 
     // The ledger's name by kind; "" outside 0 to 6.

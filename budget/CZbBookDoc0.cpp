@@ -1,6 +1,6 @@
 #include "budget/CZbBookDoc0.h"
 
-CZbBookDoc0::CZbBookDoc0(const Configuration& configuration) : CZbBookDoc(configuration) {}
+CZbBookDoc0::CZbBookDoc0(const Configuration& configuration, const ItemLedger& itemLedger) : CZbBookDoc(configuration, itemLedger) {}
 
 CZbBookDoc0::~CZbBookDoc0() = default;
 

@@ -7,7 +7,7 @@
 class CZbBookDoc0 : public CZbBookDoc {
     Q_OBJECT
 public:
-    explicit CZbBookDoc0(const Configuration& configuration);
+    CZbBookDoc0(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CZbBookDoc0() override;
 
     void InitQueryParameters() override;

@@ -9,7 +9,7 @@
 
 #include <QRegularExpression>
 
-CZbBookDoc3::CZbBookDoc3(const Configuration& configuration) : CZbBookDoc(configuration) {}
+CZbBookDoc3::CZbBookDoc3(const Configuration& configuration, const ItemLedger& itemLedger) : CZbBookDoc(configuration, itemLedger) {}
 
 CZbBookDoc3::~CZbBookDoc3() = default;
 
@@ -32,7 +32,7 @@ void CZbBookDoc3::MakeDefaultColumns(FormDefinition& def)
     CCkKmArray items;
     if (m_pDatabase) {
         UserMessage why;
-        CCkKm(m_configuration.Levels(), QStringLiteral("6")).LoadArray(m_pDatabase, items, CCkKm::kSubtree, &why);
+        CCkKm(m_itemLedger, QStringLiteral("6")).LoadArray(m_pDatabase, items, CCkKm::kSubtree, &why);
         ShowUserMessage(why);
     }
     for (const CCkKm& item : items) {
@@ -51,7 +51,7 @@ bool CZbBookDoc3::AskQueryParameters(int load)
         return false;
     }
     QString code = QStringLiteral("9") + sUnit.mid(1);
-    if (!PickDimItem(m_configuration, m_pDatabase, 9, 1, code, nullptr)) {
+    if (!PickDimItem(m_itemLedger, m_pDatabase, 9, 1, code, nullptr)) {
         return false;
     }
     sUnit = QStringLiteral("9") + code.mid(1);
@@ -88,7 +88,7 @@ void CZbBookDoc3::LoadRows()
     IndicatorRowArray rows;
     if (m_pDatabase) {
         IndicatorRow work;
-        work.LoadUnitLedgerRows(m_configuration.Levels(), sUnit, lists, rows, m_pDatabase);
+        work.LoadUnitLedgerRows(m_itemLedger.Levels(), sUnit, lists, rows, m_pDatabase);
     }
     FillLedgerRows(map, rows);
 }

@@ -8,7 +8,7 @@
 class CZbBookDoc3 : public CZbBookDoc {
     Q_OBJECT
 public:
-    explicit CZbBookDoc3(const Configuration& configuration);
+    CZbBookDoc3(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CZbBookDoc3() override;
 
     void MakeDefaultColumns(FormDefinition& def) override;

@@ -8,14 +8,14 @@
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
-CZbBookDoc4::CZbBookDoc4(const Configuration& configuration) : CZbBookDoc3(configuration) {}
+CZbBookDoc4::CZbBookDoc4(const Configuration& configuration, const ItemLedger& itemLedger) : CZbBookDoc3(configuration, itemLedger) {}
 
 CZbBookDoc4::~CZbBookDoc4() = default;
 
-CLxDocTemplate* CZbBookDoc4::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CZbBookDoc4::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_BUDGET, [configuration] { return new CZbBookDoc4(configuration); }, [] { return new CFormChildFrm; }, [] { return new CZbBookView; },
+        IDR_BUDGET, [configuration, itemLedger] { return new CZbBookDoc4(configuration, itemLedger); }, [] { return new CFormChildFrm; }, [] { return new CZbBookView; },
         kTemplate, 1);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("单位指标支出账"), QString(), 1, QStringLiteral("0101"), 664, 0);
@@ -43,7 +43,7 @@ void CZbBookDoc4::LoadRows()
         query.unit = sUnit;
         query.withSlips = nSourceFlags[0] != 0;
         query.withVouchers = nSourceFlags[1] != 0;
-        work.LoadUnitExpenditureRows(m_configuration.Levels(), query, rows, m_configuration.Policies().roles, m_pDatabase,
+        work.LoadUnitExpenditureRows(m_itemLedger.Levels(), query, rows, m_configuration.Policies().roles, m_pDatabase,
                                      &why);
         ShowUserMessage(why);
     }

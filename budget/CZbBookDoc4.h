@@ -4,6 +4,7 @@
 #include "budget/CZbBookDoc3.h"
 
 class Configuration;
+class ItemLedger;
 class CLxDocTemplate;
 
 class CZbBookDoc4 : public CZbBookDoc3 {
@@ -11,11 +12,11 @@ class CZbBookDoc4 : public CZbBookDoc3 {
 public:
     static constexpr int kTemplate = 227;
 
-    explicit CZbBookDoc4(const Configuration& configuration);
+    CZbBookDoc4(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CZbBookDoc4() override;
 
     // The template the ledger module of the other editions registers.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     void MakeDefaultColumns(FormDefinition& def) override;
     void LoadRows() override;

@@ -7,7 +7,7 @@
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
-CZbBookDoc5::CZbBookDoc5(const Configuration& configuration) : CZbBookDoc3(configuration) {}
+CZbBookDoc5::CZbBookDoc5(const Configuration& configuration, const ItemLedger& itemLedger) : CZbBookDoc3(configuration, itemLedger) {}
 
 CZbBookDoc5::~CZbBookDoc5() = default;
 
@@ -27,7 +27,7 @@ void CZbBookDoc5::LoadRows()
     if (!m_pDatabase || sUnit.isEmpty()) {
         return;
     }
-    CCkKm unit(m_configuration.Levels(), sUnit);
+    CCkKm unit(m_itemLedger, sUnit);
     UserMessage unread;
     const int found = unit.Select(m_pDatabase, CCkKm::kExact, &unread);
     ShowUserMessage(unread);
@@ -45,7 +45,7 @@ void CZbBookDoc5::LoadRows()
     }
     IndicatorRowArray rows;
     IndicatorRow work;
-    work.LoadReconciliationRows(m_configuration.Levels(), nOption, sUnit, rows, m_pDatabase, &unitDb);
+    work.LoadReconciliationRows(m_itemLedger.Levels(), nOption, sUnit, rows, m_pDatabase, &unitDb);
     unitDb.Close();
     FillLedgerRows(map, rows);
 }

@@ -7,7 +7,7 @@
 class CZbBookDoc5 : public CZbBookDoc3 {
     Q_OBJECT
 public:
-    explicit CZbBookDoc5(const Configuration& configuration);
+    CZbBookDoc5(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CZbBookDoc5() override;
 
     void MakeDefaultColumns(FormDefinition& def) override;

@@ -96,27 +96,28 @@ const QList<BudgetTemplate>& BudgetTemplates()
 CLxDocTemplate::FormDocumentFactory DocumentFactory(int number, const CZbDataType& module)
 {
     const Configuration& configuration = module.GetConfiguration();
+    const ItemLedger& itemLedger = module.GetItemLedger();
     switch (number) {
     case CBmYsDoc::kTemplate:
-        return [configuration] { return new CBmYsDoc(configuration); };
+        return [configuration, itemLedger] { return new CBmYsDoc(configuration, itemLedger); };
     case CYsZbDoc0::kTemplate:
-        return [configuration] { return new CYsZbDoc0(configuration); };
+        return [configuration, itemLedger] { return new CYsZbDoc0(configuration, itemLedger); };
     case CYsZbDoc1::kTemplate:
-        return [configuration] { return new CYsZbDoc1(configuration); };
+        return [configuration, itemLedger] { return new CYsZbDoc1(configuration, itemLedger); };
     case CYsZbDoc2::kTemplate:
-        return [configuration] { return new CYsZbDoc2(configuration); };
+        return [configuration, itemLedger] { return new CYsZbDoc2(configuration, itemLedger); };
     // The indicator ledgers.
     case 223:
-        return [configuration] { return new CZbBookDoc0(configuration); };
+        return [configuration, itemLedger] { return new CZbBookDoc0(configuration, itemLedger); };
     case 224:
     case 225:
-        return [configuration] { return new CZbBookDoc(configuration); };
+        return [configuration, itemLedger] { return new CZbBookDoc(configuration, itemLedger); };
     case 226:
-        return [configuration] { return new CZbBookDoc3(configuration); };
+        return [configuration, itemLedger] { return new CZbBookDoc3(configuration, itemLedger); };
     case 228:
-        return [configuration] { return new CZbBookDoc5(configuration); };
+        return [configuration, itemLedger] { return new CZbBookDoc5(configuration, itemLedger); };
     case 229:
-        return [configuration] { return new CZbTcBookDoc(configuration); };
+        return [configuration, itemLedger] { return new CZbTcBookDoc(configuration, itemLedger); };
     default:
         return [number, &module] { return module.MakeTemplateDocument(number); };
     }
@@ -347,8 +348,10 @@ void FillOperationClasses(CDaoDatabase* db)
 
 } // namespace
 
-CZbDataType::CZbDataType(const Configuration& configuration, QList<BudgetTemplateClasses> provided)
+CZbDataType::CZbDataType(const Configuration& configuration, const ItemLedger& itemLedger,
+                         QList<BudgetTemplateClasses> provided)
     : m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_provided(std::move(provided))
 {
 }
@@ -359,7 +362,7 @@ CLxDoc* CZbDataType::MakeTemplateDocument(int templateNumber) const
 {
     for (const BudgetTemplateClasses& classes : m_provided) {
         if (classes.templateNumber == templateNumber && classes.makeDocument) {
-            return classes.makeDocument(m_configuration);
+            return classes.makeDocument(m_configuration, m_itemLedger);
         }
     }
     return nullptr;
@@ -399,7 +402,7 @@ void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
         return;
     }
     if (Exists(db, "YsXm")) {
-        ConvertLegacyBudgetData(db, m_configuration.TableMaker(), talk.ask, talk.tell);
+        ConvertLegacyBudgetData(db, m_itemLedger.TableMaker(), talk.ask, talk.tell);
         return;
     }
     RunInTransaction(db, [&] {
@@ -420,7 +423,7 @@ void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     if (!Exists(db, "YsZbFile0")) {
         Inform(talk, QStringLiteral("数据升级：扩充指标文书功能"));
         const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
-        RunInTransaction(db, [&] { SplitDocumentTexts(db, m_configuration.TableMaker()); });
+        RunInTransaction(db, [&] { SplitDocumentTexts(db, m_itemLedger.TableMaker()); });
     }
     // The operation classes are set in the same unit of work that adds OP,
     // after the allocation subjects of that open, so that no failure in
@@ -606,11 +609,6 @@ bool CZbDataType::MayChangeDefinition(int templateNumber, int formNumber, QStrin
         return false;
     }
     return true;
-}
-
-CZbDataType* GetBudgetDataType()
-{
-    return dynamic_cast<CZbDataType*>(FindDataType(CZbDataType::kModuleNumber));
 }
 
 void CZbDataType::EditDocNumberWords(CDaoDatabase* db)

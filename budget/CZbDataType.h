@@ -8,6 +8,7 @@
 #include "budget/BudgetRights.h"
 #include "budget/BudgetTables.h"
 #include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "forms/CFormDataType.h"
 
 #include <QList>
@@ -26,7 +27,7 @@ class View;
 // expenditure statement); the application object hands them in.
 struct BudgetTemplateClasses {
     int templateNumber = 0;
-    std::function<CLxDoc*(const Configuration&)> makeDocument;
+    std::function<CLxDoc*(const Configuration&, const ItemLedger&)> makeDocument;
     std::function<fw::View*()> makeView;
 };
 
@@ -39,11 +40,16 @@ public:
     // The width of the document-number word WNZ in every table built here.
     static constexpr int kWordWidth = BudgetTables::kWordWidth;
 
-    // A template whose classes are not provided lists its forms and opens none.
-    explicit CZbDataType(const Configuration& configuration, QList<BudgetTemplateClasses> provided = {});
+    // The configuration and, beside it, the ledger module that keeps the
+    // items and the treasury's tables, as the application object hands
+    // them in. A template whose classes are not provided lists its forms
+    // and opens none.
+    CZbDataType(const Configuration& configuration, const ItemLedger& itemLedger,
+                QList<BudgetTemplateClasses> provided = {});
     ~CZbDataType() override;
 
     const Configuration& GetConfiguration() const { return m_configuration; }
+    const ItemLedger& GetItemLedger() const { return m_itemLedger; }
     // A new document and view of a provided template, nullptr without its classes.
     CLxDoc* MakeTemplateDocument(int templateNumber) const;
     fw::View* MakeTemplateView(int templateNumber) const;
@@ -99,9 +105,6 @@ public:
 
 private:
     Configuration m_configuration;
+    ItemLedger m_itemLedger;
     QList<BudgetTemplateClasses> m_provided;
 };
-
-// The registered budget module descriptor; nullptr when the application
-// object does not register the module.
-CZbDataType* GetBudgetDataType();

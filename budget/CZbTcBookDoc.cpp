@@ -20,7 +20,7 @@ const TcColumn kColumns[] = {
 
 } // namespace
 
-CZbTcBookDoc::CZbTcBookDoc(const Configuration& configuration) : CZbBookDoc(configuration) {}
+CZbTcBookDoc::CZbTcBookDoc(const Configuration& configuration, const ItemLedger& itemLedger) : CZbBookDoc(configuration, itemLedger) {}
 
 CZbTcBookDoc::~CZbTcBookDoc() = default;
 
@@ -45,7 +45,7 @@ bool CZbTcBookDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    ThreeColumnLedgerQueryDialog dialog(m_configuration, m_pDatabase, nGroup, sSubject, sUnit, nKindFlags[0], nKindFlags[1], nKindFlags[2]);
+    ThreeColumnLedgerQueryDialog dialog(m_itemLedger, m_pDatabase, nGroup, sSubject, sUnit, nKindFlags[0], nKindFlags[1], nKindFlags[2]);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

@@ -7,7 +7,7 @@
 class CZbTcBookDoc : public CZbBookDoc {
     Q_OBJECT
 public:
-    explicit CZbTcBookDoc(const Configuration& configuration);
+    CZbTcBookDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CZbTcBookDoc() override;
 
     void InitQueryParameters() override;

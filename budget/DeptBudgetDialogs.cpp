@@ -38,13 +38,13 @@ void AddButtons(QPushButton* ok, QPushButton* cancel, QBoxLayout* layout)
 
 } // namespace
 
-OpenDeptBudgetDialog::OpenDeptBudgetDialog(const Configuration& configuration, CDaoDatabase* db,
+OpenDeptBudgetDialog::OpenDeptBudgetDialog(const ItemLedger& itemLedger, CDaoDatabase* db,
                                            const QString& unitCode, int readOnly, QWidget* parent)
     : CLxDlg(IDD, parent)
-    , m_unit(configuration.Levels())
+    , m_unit(itemLedger.Levels())
     , m_code(unitCode.mid(1))
     , m_readOnly(readOnly)
-    , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_db(db)
 {
     setWindowTitle(QStringLiteral("打开部门预算表"));
@@ -83,7 +83,7 @@ void OpenDeptBudgetDialog::OnCodeChanged()
 {
     m_name.clear();
     const QString code = m_codeEdit->text();
-    CCkKm unit(m_configuration.Levels(), QString::number(kUnitGroup) + code);
+    CCkKm unit(m_itemLedger, QString::number(kUnitGroup) + code);
     UserMessage why;
     const bool found = !code.isEmpty() && unit.Select(m_db, CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);
@@ -95,7 +95,7 @@ void OpenDeptBudgetDialog::OnCodeChanged()
 
 void OpenDeptBudgetDialog::OnPick()
 {
-    DimItemListDialog picker(m_configuration, m_db, 2, QString::number(kUnitGroup) + m_codeEdit->text(), false, false, this);
+    DimItemListDialog picker(m_itemLedger, m_db, 2, QString::number(kUnitGroup) + m_codeEdit->text(), false, false, this);
     if (picker.DoModal() == fw::IDOK) {
         m_codeEdit->setText(picker.CurrentLevel());
         OnCodeChanged();
@@ -121,7 +121,7 @@ bool OpenDeptBudgetDialog::ValidateOK()
         m_name.clear();
         return true;
     }
-    CCkKm unit(m_configuration.Levels(), QString::number(kUnitGroup) + m_code);
+    CCkKm unit(m_itemLedger, QString::number(kUnitGroup) + m_code);
     UserMessage why;
     const int found = unit.Select(m_db, CCkKm::kExact, &why);
     ShowUserMessage(why);
@@ -135,8 +135,8 @@ bool OpenDeptBudgetDialog::ValidateOK()
     return true;
 }
 
-DeptBudgetFetchDialog::DeptBudgetFetchDialog(const Configuration& configuration, CDaoDatabase* db, QWidget* parent)
-    : CLxDlg(IDD, parent), m_configuration(configuration), m_db(db)
+DeptBudgetFetchDialog::DeptBudgetFetchDialog(const ItemLedger& itemLedger, CDaoDatabase* db, QWidget* parent)
+    : CLxDlg(IDD, parent), m_itemLedger(itemLedger), m_db(db)
 {
     setWindowTitle(QStringLiteral("从部门预算数中生成指标文书"));
     m_unitsEdit = new CFilterEdit(this);
@@ -161,7 +161,7 @@ DeptBudgetFetchDialog::~DeptBudgetFetchDialog() = default;
 
 void DeptBudgetFetchDialog::Pick(CFilterEdit* edit, int group)
 {
-    DimItemListDialog picker(m_configuration, m_db, 2, QString::number(group) + edit->text(), false, false, this);
+    DimItemListDialog picker(m_itemLedger, m_db, 2, QString::number(group) + edit->text(), false, false, this);
     picker.m_multiSelect = true;
     if (picker.DoModal() == fw::IDOK && !picker.m_selectedCodes.isEmpty()) {
         QString text = edit->text();

@@ -3,7 +3,7 @@
 // caller's stack with the current choices; after OK the members hold the
 // new ones.
 #include "fiscal/CCkKm.h"
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -21,8 +21,8 @@ public:
     enum : int { IDD = 936, IDC_CODE = 1061, IDC_PICK = 1062, IDC_NAME = 1063, IDC_READ_ONLY = 1064 };
 
     // unitCode: with its group digit "9" (or empty); the units are the
-    // configuration's items.
-    OpenDeptBudgetDialog(const Configuration& configuration, CDaoDatabase* db, const QString& unitCode, int readOnly,
+    // ledger module's items.
+    OpenDeptBudgetDialog(const ItemLedger& itemLedger, CDaoDatabase* db, const QString& unitCode, int readOnly,
                          QWidget* parent = nullptr);
     ~OpenDeptBudgetDialog() override;
 
@@ -39,7 +39,7 @@ private:
     void OnCodeChanged();
     void OnPick();
 
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     CFilterEdit* m_codeEdit = nullptr;
     QLabel* m_nameLabel = nullptr;
@@ -54,7 +54,7 @@ class DeptBudgetFetchDialog : public CLxDlg {
 public:
     enum : int { IDD = 937, IDC_CLASSES = 1063, IDC_PICK_CLASSES = 1065, IDC_UNITS = 1066, IDC_PICK_UNITS = 1067 };
 
-    DeptBudgetFetchDialog(const Configuration& configuration, CDaoDatabase* db, QWidget* parent = nullptr);
+    DeptBudgetFetchDialog(const ItemLedger& itemLedger, CDaoDatabase* db, QWidget* parent = nullptr);
     ~DeptBudgetFetchDialog() override;
 
     bool OnCommand(int id) override;
@@ -67,7 +67,7 @@ private:
     // The picker of the group, several items at once, appended to the edit.
     void Pick(CFilterEdit* edit, int group);
 
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     CFilterEdit* m_unitsEdit = nullptr;
     CFilterEdit* m_classesEdit = nullptr;

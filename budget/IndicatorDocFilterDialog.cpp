@@ -43,15 +43,15 @@ int EntryBeginningWith(const QComboBox* box, const QString& prefix)
 
 } // namespace
 
-IndicatorDocFilterDialog::IndicatorDocFilterDialog(const Configuration& configuration, CDaoDatabase* db,
+IndicatorDocFilterDialog::IndicatorDocFilterDialog(const ItemLedger& itemLedger, CDaoDatabase* db,
                                                    const QString& typeName, int classIndex,
                                                    const QStringList& numbers, bool unreviewed, bool reviewed,
                                                    const QString& department, const QString& numberWord,
                                                    const QString& month, const QString& classCode, bool twoMakers,
                                                    QWidget* parent)
-    : IndicatorDocListDialog(configuration.Levels(), db, IDD, typeName, classIndex, numbers, unreviewed, reviewed,
+    : IndicatorDocListDialog(itemLedger.Levels(), db, IDD, typeName, classIndex, numbers, unreviewed, reviewed,
                              parent)
-    , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_classCode(classCode)
 {
     m_department = department;
@@ -91,7 +91,7 @@ void IndicatorDocFilterDialog::FillFilters()
     m_class->setCurrentIndex(m_classIndex >= 0 && m_classIndex < m_class->count() ? m_classIndex : 0);
 
     SetExtendedUI(m_departmentBox);
-    FillClassItemCombo(m_departmentBox, m_configuration.Levels(), m_db);
+    FillClassItemCombo(m_departmentBox, m_itemLedger.Levels(), m_db);
     m_departmentBox->insertItem(0, QString());
     const int department = EntryBeginningWith(m_departmentBox, m_department.mid(1));
     m_departmentBox->setCurrentIndex(department);
@@ -129,7 +129,7 @@ void IndicatorDocFilterDialog::TakeFilters()
     const QString department = m_departmentBox->currentText();
     if (m_departmentBox->currentIndex() > 0 && !department.isEmpty()) {
         const int group = ClassificationGroup(2);
-        m_department = QString::number(group) + department.left(m_configuration.Levels().Length(group, 0));
+        m_department = QString::number(group) + department.left(m_itemLedger.Levels().Length(group, 0));
     } else {
         m_department.clear();
     }

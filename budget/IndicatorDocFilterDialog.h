@@ -4,7 +4,7 @@
 // business department, document-number word, month and review state. The
 // list always shows the document number.
 #include "budget/IndicatorDocListDialog.h"
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 
 class IndicatorDocFilterDialog : public IndicatorDocListDialog {
     Q_OBJECT
@@ -17,8 +17,8 @@ public:
     };
 
     // department: a code with its group digit (its first level's length of
-    // the configuration's level table); month "01" … "12" or "".
-    IndicatorDocFilterDialog(const Configuration& configuration, CDaoDatabase* db, const QString& typeName, int classIndex, const QStringList& numbers,
+    // the ledger module's level table); month "01" … "12" or "".
+    IndicatorDocFilterDialog(const ItemLedger& itemLedger, CDaoDatabase* db, const QString& typeName, int classIndex, const QStringList& numbers,
                              bool unreviewed, bool reviewed, const QString& department, const QString& numberWord,
                              const QString& month, const QString& classCode, bool twoMakers,
                              QWidget* parent = nullptr);
@@ -33,7 +33,7 @@ protected:
     void TakeFilters() override;
 
 private:
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     QString m_classCode;
     QComboBox* m_departmentBox = nullptr;
     QComboBox* m_wordBox = nullptr;

@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-IndicatorLedgerDialog::IndicatorLedgerDialog(int dialogId, const Configuration& configuration, CDaoDatabase* db,
+IndicatorLedgerDialog::IndicatorLedgerDialog(int dialogId, const ItemLedger& itemLedger, CDaoDatabase* db,
                                              int classDigit, const QString& subject, QWidget* parent)
     : CLxDlg(dialogId, parent)
-    , configuration(configuration)
+    , itemLedger(itemLedger)
     , database(db)
     , classDigit(classDigit)
     , subjectCode(subject.mid(1))
@@ -92,7 +92,7 @@ void IndicatorLedgerDialog::OnPickSubject()
         return;
     }
     QString code = QString::number(classDigit) + subjectEdit->text().trimmed();
-    if (PickDimItem(configuration, database, classDigit, 2, code, this)) {
+    if (PickDimItem(itemLedger, database, classDigit, 2, code, this)) {
         subjectEdit->setText(code.mid(1));
         subjectEdit->setFocus();
     }

@@ -4,7 +4,7 @@
 // ledgers the business department and 含分配业务. The caller passes and
 // receives codes with their group digit; the fields show them without it.
 // The dialogs only fill in the query; they write nothing.
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -36,9 +36,9 @@ public:
     // The subject picker: the item list from the class and the typed subject.
     void OnPickSubject();
 
-    // The configuration whose items the picker lists and whose levels cut
+    // The ledger module whose items the picker lists and whose levels cut
     // the department codes.
-    Configuration configuration;
+    ItemLedger itemLedger;
     CDaoDatabase* database;
     int classDigit;
     int classIndex = -1;
@@ -47,7 +47,7 @@ public:
     int includeDistribution = 0;
 
 protected:
-    IndicatorLedgerDialog(int dialogId, const Configuration& configuration, CDaoDatabase* db, int classDigit,
+    IndicatorLedgerDialog(int dialogId, const ItemLedger& itemLedger, CDaoDatabase* db, int classDigit,
                           const QString& subject, QWidget* parent);
 
     // Without a class there is no subject: it is emptied and its controls disabled.

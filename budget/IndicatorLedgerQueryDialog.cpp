@@ -36,11 +36,11 @@ int DepartmentGroup()
 
 } // namespace
 
-IndicatorLedgerQueryDialog::IndicatorLedgerQueryDialog(int kind, const Configuration& configuration, CDaoDatabase* db,
+IndicatorLedgerQueryDialog::IndicatorLedgerQueryDialog(int kind, const ItemLedger& itemLedger, CDaoDatabase* db,
                                                        int classDigit, const QString& subject,
                                                        const QString& department, int includeDistribution,
                                                        QWidget* parent)
-    : IndicatorLedgerDialog(IDD, configuration, db, classDigit, subject, parent), ledgerKind(kind)
+    : IndicatorLedgerDialog(IDD, itemLedger, db, classDigit, subject, parent), ledgerKind(kind)
 {
     deptCode = department.mid(1);
     this->includeDistribution = includeDistribution;
@@ -83,10 +83,10 @@ bool IndicatorLedgerQueryDialog::OnInitDialog()
     includeCheck->setEnabled(ledgerKind != 0);
     classCombo->setCurrentIndex(IndexOfClass(classDigit));
 
-    FillClassItemCombo(deptCombo, configuration.Levels(), database);
+    FillClassItemCombo(deptCombo, itemLedger.Levels(), database);
     deptCombo->insertItem(0, QString());
     // A deeper department given by the caller stands for its first level.
-    const QString first = deptCode.left(configuration.Levels().Length(DepartmentGroup(), 0));
+    const QString first = deptCode.left(itemLedger.Levels().Length(DepartmentGroup(), 0));
     int chosen = 0;
     for (int i = 1; !first.isEmpty() && i < deptCombo->count(); ++i) {
         if (deptCombo->itemText(i).startsWith(first)) {
@@ -111,7 +111,7 @@ bool IndicatorLedgerQueryDialog::ValidateOK()
     subjectCode = classDigit < 0 || subject.isEmpty() ? QString() : QString::number(classDigit) + subject;
     const int group = DepartmentGroup();
     deptCode = deptCombo->currentIndex() > 0
-                   ? QString::number(group) + deptCombo->currentText().left(configuration.Levels().Length(group, 0)).trimmed()
+                   ? QString::number(group) + deptCombo->currentText().left(itemLedger.Levels().Length(group, 0)).trimmed()
                    : QString();
     includeDistribution = includeCheck->isChecked() ? 1 : 0;
     return true;

@@ -9,7 +9,7 @@ public:
     enum : int { IDD = 926 };
 
     // subject and department with their group digits, or empty.
-    IndicatorLedgerQueryDialog(int kind, const Configuration& configuration, CDaoDatabase* db, int classDigit,
+    IndicatorLedgerQueryDialog(int kind, const ItemLedger& itemLedger, CDaoDatabase* db, int classDigit,
                                const QString& subject, const QString& department, int includeDistribution,
                                QWidget* parent = nullptr);
     ~IndicatorLedgerQueryDialog() override;

@@ -10,7 +10,6 @@
 #include <QString>
 
 class CDaoDatabase;
-class Configuration;
 class DimLevels;
 class Condition;
 class SortOrder;
@@ -106,9 +105,10 @@ public:
     // saved only when ask, told every shortage, says so; the question waits
     // outside the transaction and the save checks again. A document of
     // class 4 that does not keep the totals it had (its units compared down
-    // to their second level of the configuration's level table) is refused
-    // with told.
-    bool SaveCheckedIndicatorDocument(CDaoDatabase* db, const Configuration& configuration, int docClass,
+    // to their second level of the ledger module's level table) is refused
+    // with told. The roles and the levels are the configuration's and the
+    // ledger module's the document was handed.
+    bool SaveCheckedIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy& roles, const DimLevels& levels, int docClass,
                                       bool isUpdate, const QString& oldNumber, const IndicatorRowArray& rows,
                                       const UserQuestion& ask, UserMessage* told = nullptr);
     // Appends the headers (rows) the condition selects in the order of the

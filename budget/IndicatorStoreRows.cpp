@@ -5,7 +5,7 @@
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorStore.h"
 #include "budget/IndicatorText.h"
-#include "fiscal/Configuration.h"
+#include "fiscal/TreasuryEdition.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -145,13 +145,12 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy
     return SaveIndicatorDocument(db, &edition, docClass, isUpdate, oldNumber, &rows, nullptr, ask, told);
 }
 
-bool IndicatorRow::SaveCheckedIndicatorDocument(CDaoDatabase* db, const Configuration& configuration, int docClass,
-                                                bool isUpdate, const QString& oldNumber,
+bool IndicatorRow::SaveCheckedIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy& roles, const DimLevels& levels,
+                                                int docClass, bool isUpdate, const QString& oldNumber,
                                                 const IndicatorRowArray& rows, const UserQuestion& ask,
                                                 UserMessage* told)
 {
-    return SaveIndicatorDocument(db, &configuration.Policies().roles, docClass, isUpdate, oldNumber, &rows,
-                                 &configuration.Levels(), ask, told);
+    return SaveIndicatorDocument(db, &roles, docClass, isUpdate, oldNumber, &rows, &levels, ask, told);
 }
 
 bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, const RoleTablePolicy* edition, int docClass,

@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ThreeColumnLedgerQueryDialog::ThreeColumnLedgerQueryDialog(const Configuration& configuration, CDaoDatabase* db,
+ThreeColumnLedgerQueryDialog::ThreeColumnLedgerQueryDialog(const ItemLedger& itemLedger, CDaoDatabase* db,
                                                            int classDigit, const QString& subject, const QString& unit,
                                                            int distributed, int superiorUndistributed,
                                                            int ownUndistributed, QWidget* parent)
-    : IndicatorLedgerDialog(IDD, configuration, db, classDigit, subject, parent), unitCode(unit.mid(1)), distributed(distributed),
+    : IndicatorLedgerDialog(IDD, itemLedger, db, classDigit, subject, parent), unitCode(unit.mid(1)), distributed(distributed),
       superiorUndistributed(superiorUndistributed), ownUndistributed(ownUndistributed)
 {
     BuildClassAndSubject({QStringLiteral("一般预算支出"), QStringLiteral("基金预算支出"), QStringLiteral("其他项目")});
@@ -89,7 +89,7 @@ void ThreeColumnLedgerQueryDialog::ApplyUnitRule()
 void ThreeColumnLedgerQueryDialog::OnPickUnit()
 {
     QString code = QStringLiteral("9") + unitEdit->text().trimmed();
-    if (PickDimItem(configuration, database, 9, 2, code, this)) {
+    if (PickDimItem(itemLedger, database, 9, 2, code, this)) {
         unitEdit->setText(code.mid(1));
         ApplyUnitRule();
         unitEdit->setFocus();

@@ -16,7 +16,7 @@ public:
     };
 
     // subject and unit with their group digits, or empty.
-    ThreeColumnLedgerQueryDialog(const Configuration& configuration, CDaoDatabase* db, int classDigit,
+    ThreeColumnLedgerQueryDialog(const ItemLedger& itemLedger, CDaoDatabase* db, int classDigit,
                                  const QString& subject, const QString& unit, int distributed,
                                  int superiorUndistributed, int ownUndistributed, QWidget* parent = nullptr);
     ~ThreeColumnLedgerQueryDialog() override;

@@ -121,11 +121,11 @@ int SplitCodeAncestors(QStringList& out, const QString& code, QChar separator)
     return int(out.size());
 }
 
-QList<KeyHolder> CollectReferenceColumns(const QString& keyKind)
+QList<KeyHolder> CollectReferenceColumns(ModuleHost* modules, const QString& keyKind)
 {
     KeyHolders holders;
-    if (ModuleHost* host = GetModuleHost()) {
-        host->GetReferenceColumns(keyKind, holders);
+    if (modules) {
+        modules->GetReferenceColumns(keyKind, holders);
     }
     holders.removeIf([](const KeyHolder& h) { return h.table.isEmpty() || h.Column().isEmpty(); });
     return holders;
@@ -136,7 +136,11 @@ QList<KeyHolder> CollectReferenceColumns(const QString& keyKind)
 CLxData::CLxData() = default;
 
 CLxData::CLxData(const CLxData& other)
-    : m_longs(other.m_longs), m_doubles(other.m_doubles), m_texts(other.m_texts), m_pointers(other.m_pointers)
+    : m_longs(other.m_longs)
+    , m_doubles(other.m_doubles)
+    , m_texts(other.m_texts)
+    , m_pointers(other.m_pointers)
+    , m_holders(other.m_holders)
 {
 }
 
@@ -145,12 +149,14 @@ CLxData::CLxData(CLxData&& other) noexcept
     , m_doubles(std::move(other.m_doubles))
     , m_texts(std::move(other.m_texts))
     , m_pointers(std::move(other.m_pointers))
+    , m_holders(other.m_holders)
 {
 }
 
 CLxData& CLxData::operator=(const CLxData& other)
 {
     Assign(other);
+    m_holders = other.m_holders;
     return *this;
 }
 
@@ -160,6 +166,7 @@ CLxData& CLxData::operator=(CLxData&& other) noexcept
     m_doubles = std::move(other.m_doubles);
     m_texts = std::move(other.m_texts);
     m_pointers = std::move(other.m_pointers);
+    m_holders = other.m_holders;
     return *this;
 }
 
@@ -171,6 +178,13 @@ std::unique_ptr<CLxData> CLxData::CreateObject() const
     // without its table.
     Q_ASSERT(typeid(*this) == typeid(CLxData));
     return std::make_unique<CLxData>();
+}
+
+std::unique_ptr<CLxData> CLxData::Scratch() const
+{
+    std::unique_ptr<CLxData> scratch = CreateObject();
+    scratch->m_holders = m_holders;
+    return scratch;
 }
 
 void CLxData::Assign(const CLxData& other)
@@ -474,7 +488,7 @@ void CLxData::GetReferences(QList<ReferenceRows>& entries)
     if (!layout.HasCode() || code.isEmpty()) {
         return;
     }
-    for (const KeyHolder& h : CollectReferenceColumns(GetReferenceKind(layout))) {
+    for (const KeyHolder& h : CollectReferenceColumns(m_holders, GetReferenceKind(layout))) {
         entries.append({h.table, h.Rows(Condition::CodeOrBelow(h.Column(), code, layout.separator)), h.name});
     }
 }
@@ -488,7 +502,7 @@ void CLxData::GetCodeUpdates(CDaoDatabase* db, const CLxData& old)
     if (!layout.HasCode() || newCode.isEmpty() || oldCode.isEmpty() || newCode == oldCode) {
         return;
     }
-    for (const KeyHolder& h : CollectReferenceColumns(GetReferenceKind(layout))) {
+    for (const KeyHolder& h : CollectReferenceColumns(m_holders, GetReferenceKind(layout))) {
         const QString column = h.Column();
         db->Execute(QStringLiteral("Update ") + h.table + QStringLiteral(" Set ") + column + QStringLiteral("='") +
                         SqlEscape(newCode) + QStringLiteral("'+") +
@@ -698,7 +712,7 @@ bool CLxData::InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout)
     const QString parent = ParentOf(layout, CodeOf(layout));
     if (!parent.isEmpty()) {
         // The first child of a parent takes over what referred to the parent.
-        std::unique_ptr<CLxData> scratch = CreateObject();
+        std::unique_ptr<CLxData> scratch = Scratch();
         scratch->Assign(*this);
         scratch->SetCode(layout, parent);
         if (scratch->SelectFirst(db, kChildren, false) == 1) {
@@ -758,7 +772,7 @@ int CLxData::CanDelete(CDaoDatabase* db, QString& message)
     }
     const QString code = CodeOf(layout);
     const QString parent = ParentOf(layout, code);
-    std::unique_ptr<CLxData> scratch = CreateObject();
+    std::unique_ptr<CLxData> scratch = Scratch();
     scratch->Assign(*this);
     scratch->SetCode(layout, parent);
     const int siblings = scratch->SelectFirst(db, kChildren, false);
@@ -805,9 +819,9 @@ bool CLxData::Delete(CDaoDatabase* db)
             Refuse(Quoted(code) + QStringLiteral("已不存在！"));
             return false;
         }
-        std::unique_ptr<CLxData> child = CreateObject();
+        std::unique_ptr<CLxData> child = Scratch();
         child->Assign(*this);
-        std::unique_ptr<CLxData> parentRecord = CreateObject();
+        std::unique_ptr<CLxData> parentRecord = Scratch();
         parentRecord->Assign(*this);
         parentRecord->SetCode(layout, ParentOf(layout, code));
         if (parentRecord->SelectFirst(db, kSelf) == 0) {
@@ -815,7 +829,7 @@ bool CLxData::Delete(CDaoDatabase* db)
             return false;
         }
         parentRecord->DeleteRows(dbDenyWrite, kSelf, db);
-        std::unique_ptr<CLxData> folded = CreateObject();
+        std::unique_ptr<CLxData> folded = Scratch();
         folded->Assign(*child);
         folded->SetCode(layout, parentRecord->CodeOf(layout));
         if (layout.nameIndex >= 0) {
@@ -858,7 +872,7 @@ bool CLxData::ChangeCode(CDaoDatabase* db, const CLxData& old)
 
     const QString oldCode = old.CodeOf(layout);
     const QString newCode = CodeOf(layout);
-    std::unique_ptr<CLxData> stored = CreateObject();
+    std::unique_ptr<CLxData> stored = Scratch();
     stored->Assign(old);
     if (stored->SelectFirst(db, kSelf) == 0) {
         Refuse(QStringLiteral("源对象") + Quoted(oldCode) + QStringLiteral("已不存在，不能修改！"));
@@ -878,10 +892,10 @@ bool CLxData::ChangeCode(CDaoDatabase* db, const CLxData& old)
 bool CLxData::ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, const FieldLayout& layout)
 {
     const QString duplicate = QStringLiteral("目标代码") + Quoted(CodeOf(layout)) + QStringLiteral("产生重码，不能修改！");
-    std::unique_ptr<CLxData> oldRow = CreateObject();
+    std::unique_ptr<CLxData> oldRow = Scratch();
     oldRow->Assign(stored);
     oldRow->DeleteRows(dbDenyWrite, kSelf, db);
-    std::unique_ptr<CLxData> probe = CreateObject();
+    std::unique_ptr<CLxData> probe = Scratch();
     probe->Assign(*this);
     if (probe->SelectFirst(db, kSelf, false) > 0) {
         Refuse(duplicate);
@@ -891,7 +905,7 @@ bool CLxData::ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, c
     if (moved) {
         // The descendants move before the new row exists, so that a code moved
         // below itself never rewrites its own new row.
-        std::unique_ptr<CLxData> mover = CreateObject();
+        std::unique_ptr<CLxData> mover = Scratch();
         mover->Assign(*this);
         mover->Update(db, *oldRow, kSubtree);
     }
@@ -969,7 +983,7 @@ bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxDa
     ClearMessage();
     FieldLayout layout;
     GetFieldList(layout);
-    std::unique_ptr<CLxData> sourceRecord = CreateObject();
+    std::unique_ptr<CLxData> sourceRecord = Scratch();
     sourceRecord->Assign(source);
     const QString sourceCode = sourceRecord->CodeOf(layout);
     const QString missing = QStringLiteral("源对象") + Quoted(sourceCode) + QStringLiteral("已不存在，不能粘贴！");
@@ -977,11 +991,11 @@ bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxDa
     CLxDataArray rows;
     int rootIndex = -1;
     if (!layout.HasCode() || !sourceCode.isEmpty()) {
-        std::unique_ptr<CLxData> reader = CreateObject();
+        std::unique_ptr<CLxData> reader = Scratch();
         reader->Assign(source);
         reader->SelectAll(sourceDb, rows, kSubtree);
         for (int i = 0; i < rows.GetSize() && rootIndex < 0; ++i) {
-            std::unique_ptr<CLxData> row = CreateObject();
+            std::unique_ptr<CLxData> row = Scratch();
             row->Assign(rows[i]);
             if (row->Compare(*sourceRecord)) {
                 rootIndex = i;
@@ -995,7 +1009,7 @@ bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxDa
     const CLxData root = rows[rootIndex];
 
     const QString targetCode = CodeOf(layout);
-    std::unique_ptr<CLxData> probe = CreateObject();
+    std::unique_ptr<CLxData> probe = Scratch();
     probe->Assign(*this);
     const bool occupied = probe->SelectFirst(db, kSelf, false) > 0;
     CopyFieldsOfRole(root, layout.keyFlags, 0);
@@ -1006,7 +1020,7 @@ bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxDa
             return false;
         }
         // A record pasted onto itself is copied beside it.
-        std::unique_ptr<CLxData> parent = CreateObject();
+        std::unique_ptr<CLxData> parent = Scratch();
         parent->Assign(*this);
         parent->SetCode(layout, ParentOf(layout, targetCode));
         SetCode(layout, parent->NextFreeCode(db));
@@ -1028,7 +1042,7 @@ bool CLxData::PasteInTransaction(CDaoDatabase* db, const CLxDataArray& rows, int
         if (i == rootIndex) {
             continue;
         }
-        std::unique_ptr<CLxData> row = CreateObject();
+        std::unique_ptr<CLxData> row = Scratch();
         row->Assign(*this);
         row->CopyFieldsOfRole(rows[i], layout.keyFlags, 0);
         row->SetCode(layout, newRoot + rows[i].CodeOf(layout).mid(sourceCode.size()));
@@ -1350,7 +1364,7 @@ void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLa
     if (columns) {
         SelectSubtreeColumns(db, layout, *columns, rows);
     } else {
-        std::unique_ptr<CLxData> scratch = CreateObject();
+        std::unique_ptr<CLxData> scratch = Scratch();
         scratch->Assign(*this);
         scratch->SelectAll(db, rows, kSubtree);
         m_message = scratch->Message();
@@ -1576,7 +1590,7 @@ void CLxData::ListTree(CDaoDatabase* db, QList<CodeListEntry>& out, const QStrin
     GetFieldList(layout);
     if (!layout.HasCode() || layout.separator.isEmpty()) {
         CLxDataArray rows;
-        std::unique_ptr<CLxData> scratch = CreateObject();
+        std::unique_ptr<CLxData> scratch = Scratch();
         scratch->Assign(*this);
         QStringList columns{layout.NameColumn()};
         if (!flagColumn.isEmpty()) {
@@ -1651,7 +1665,7 @@ int CLxData::ListChildren(CDaoDatabase* db, QList<CodeListEntry>& out, const QSt
 
 void CLxData::LoadTreeStepwise(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent)
 {
-    std::unique_ptr<CLxData> scratch = CreateObject();
+    std::unique_ptr<CLxData> scratch = Scratch();
     scratch->Assign(*this);
     CLxDataArray children;
     scratch->SelectAll(db, children, kChildren);
@@ -1685,7 +1699,7 @@ int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& code
     }
     const QString code = CodeOf(layout);
     SplitCodeAncestors(codes, code, QLatin1Char('-'));
-    std::unique_ptr<CLxData> own = CreateObject();
+    std::unique_ptr<CLxData> own = Scratch();
     own->Assign(*this);
     const int count = own->SelectFirst(db, kSubtree, true);
     KeepFirstMessage(own->Message());
@@ -1713,7 +1727,7 @@ int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& code
         }
         const Condition where = keys && Condition::AnyOf(alternatives);
         CLxDataArray ancestors;
-        std::unique_ptr<CLxData> scratch = CreateObject();
+        std::unique_ptr<CLxData> scratch = Scratch();
         scratch->Assign(*this);
         scratch->SelectAll(db, ancestors, kSelf, where, SortOrder::By(layout.CodeColumn()));
         KeepFirstMessage(scratch->Message());
@@ -1730,7 +1744,7 @@ int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& code
 int CLxData::ReloadSelection(CDaoDatabase* db, CLxDataArray& selection)
 {
     for (int i = selection.GetSize() - 1; i >= 0; --i) {
-        std::unique_ptr<CLxData> stored = CreateObject();
+        std::unique_ptr<CLxData> stored = Scratch();
         stored->Assign(selection[i]);
         const int found = stored->SelectFirst(db, kSelf, false);
         KeepFirstMessage(stored->Message());
@@ -1781,13 +1795,13 @@ bool CLxData::UpdateSelected(CDaoDatabase* db, const CLxData& flags, const CLxDa
     ReloadSelection(db, selection);
     return RunInTransactionIf(db, [&] {
         for (int i = 0; i < selection.GetSize(); ++i) {
-            std::unique_ptr<CLxData> stored = CreateObject();
+            std::unique_ptr<CLxData> stored = Scratch();
             stored->Assign(selection[i]);
-            std::unique_ptr<CLxData> offered = CreateObject();
+            std::unique_ptr<CLxData> offered = Scratch();
             offered->Assign(flags);
             stored->IsChanged(db, *offered, values);
             KeepFirstMessage(stored->Message());
-            std::unique_ptr<CLxData> record = CreateObject();
+            std::unique_ptr<CLxData> record = Scratch();
             record->Assign(*stored);
             for (int f = 0; f < record->m_longs.size(); ++f) {
                 if (offered->m_longs.value(f) == 1) {

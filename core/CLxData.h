@@ -37,6 +37,7 @@
 class CDaoDatabase;
 class CLxDataArray;
 class LX_Dbset;
+class ModuleHost;
 
 // The layout every operation starts from, derived from the descriptors.
 struct FieldLayout {
@@ -96,6 +97,13 @@ public:
     // Copies the four arrays.
     void Assign(const CLxData& other);
 
+    // The modules whose tables hold this record's codes, as the record's
+    // opener hands them (the program's module list, through the descriptor
+    // or document that opens it); none: no module's column refers to its
+    // codes. Copies and the scratch records of every operation keep them.
+    void SetKeyHolders(ModuleHost* modules) { m_holders = modules; }
+    ModuleHost* KeyHolders() const { return m_holders; }
+
     // ---- hooks --------------------------------------------------------------
     // Longs and doubles 0, texts empty; the pointer slots stay.
     virtual void ClearValues();
@@ -104,7 +112,7 @@ public:
     // subclass's constructor calls it, and every operation again).
     virtual void BindFields();
     // Where-used entries: a table and its rows that hold this record's code.
-    // The base reports every column the modules name for the key kind of
+    // The base reports every column its key holders name for the key kind of
     // this record's table (CollectReferenceColumns), matching the code and
     // the codes below it.
     virtual void GetReferences(QList<ReferenceRows>& entries);
@@ -113,7 +121,7 @@ public:
     virtual QString GetReferenceKind(const FieldLayout& layout) const;
     // Moves what other tables hold from the other record's code to this
     // record's code (after a code change, and when a first child is added).
-    // The base rewrites the modules' reference columns, the subtree with it.
+    // The base rewrites its key holders' columns, the subtree with it.
     virtual void GetCodeUpdates(CDaoDatabase* db, const CLxData& old);
     virtual void GetFieldRules(QList<FieldRule>& rules);
     // Called on a stored record before a multiple edit takes the flagged
@@ -246,6 +254,9 @@ protected:
     void KeepFirstMessage(const UserMessage& scratch);
 
 private:
+    // A new empty record of the same class with this record's key holders:
+    // the scratch record of an operation.
+    std::unique_ptr<CLxData> Scratch() const;
     QString KeyText(const FieldLayout& layout) const;
     // The select of SelectAll: every field of the rows of the condition (the
     // mode's when empty) in the order (the mode's when empty).
@@ -280,6 +291,7 @@ private:
     int ReloadSelection(CDaoDatabase* db, CLxDataArray& selection);
 
     UserMessage m_message;
+    ModuleHost* m_holders = nullptr;
 };
 
 // The names joined by ",".
@@ -290,6 +302,6 @@ QString JoinFieldNames(const QStringList& names);
 int SplitCodeAncestors(QStringList& out, const QString& code, QChar separator);
 
 // Where other tables keep keys of a kind: for a key kind (the owning table's
-// name), one holder per column, as the installed module host
-// (core/ModuleHost.h) gives them; without one no column refers to anything.
-QList<KeyHolder> CollectReferenceColumns(const QString& keyKind);
+// name), one holder per column, as the modules given (core/ModuleHost.h)
+// name them; without modules no column refers to anything.
+QList<KeyHolder> CollectReferenceColumns(ModuleHost* modules, const QString& keyKind);

@@ -1,8 +1,10 @@
 #pragma once
 // What core code needs of the modules: their built-in formula variables and
 // the columns of their tables that hold codes of a code table. The
-// application installs its host at start; without one no module adds
-// anything and no column refers to a code.
+// application's module list is one: a descriptor hands it (the list it
+// joined) to the records it opens, which ask it where their codes are held
+// (CLxData::SetKeyHolders). The application also installs it for the
+// formula variables core code lists; without it no module adds any.
 #include "core/KeyHolder.h"
 
 #include <QStringList>

@@ -57,16 +57,23 @@ QString ItemsSelect(const Condition& where, const SortOrder& order)
     return order.IsEmpty() ? select + QLatin1Char(' ') : select + DimensionItemTable()->OrderBySql(order);
 }
 
-KeyHolders ItemHolders()
+} // namespace
+
+CCkKm CCkKm::Item(const QString& code) const
+{
+    CCkKm item(m_levels, code);
+    item.m_holders = m_holders;
+    return item;
+}
+
+KeyHolders CCkKm::ReferenceHolders() const
 {
     KeyHolders holders;
-    if (ModuleHost* host = GetModuleHost()) {
-        host->GetReferenceColumns(QStringLiteral("PRG"), holders);
+    if (m_holders) {
+        m_holders->GetReferenceColumns(QStringLiteral("PRG"), holders);
     }
     return holders;
 }
-
-} // namespace
 
 CCkKm::~CCkKm() = default;
 
@@ -83,7 +90,7 @@ void CCkKm::GetReferenceQueries(QList<ItemReference>& queries) const
     }
     queries << ItemReference{QStringLiteral("PM"), Condition::AnyOf(journal),
                              LedgerTable::HeldRowsName(QStringLiteral("PM"))};
-    for (const KeyHolder& h : ItemHolders()) {
+    for (const KeyHolder& h : ReferenceHolders()) {
         queries << ItemReference{h.table, h.Rows(Condition::BeginsWith(h.Column(), KNO)), h.name};
     }
 }
@@ -97,7 +104,7 @@ void CCkKm::RenameInReferences(CDaoDatabase* db, const CCkKm& old) const
         db->Execute(FormatString("Update PM Set %s=?+Mid(%s,%d) ", column, column, n) + held.BoundWhere(),
                     dbFailOnError, JetParams{KNO} + held.Params());
     }
-    for (const KeyHolder& h : ItemHolders()) {
+    for (const KeyHolder& h : ReferenceHolders()) {
         const QString column = h.Column();
         const Condition held = h.Rows(Condition::BeginsWith(column, old.KNO));
         db->Execute(FormatString("Update %s Set %s=?+Mid(%s,%d) ", h.table, column, column, n) + held.BoundWhere(),
@@ -141,7 +148,7 @@ int CCkKm::CheckDelete(CDaoDatabase* db, QString& message, UserMessage* why) con
     if (parent.size() <= 1) {
         return 0;
     }
-    CCkKm parentItem(m_levels, parent);
+    CCkKm parentItem = Item(parent);
     return parentItem.Select(db, kChildren, why) < 2 ? 2 : 0;
 }
 
@@ -262,7 +269,7 @@ int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const Condit
         ItemsSelect(where.IsEmpty() ? WhereClause(mode) : where, order.IsEmpty() ? OrderClause() : order);
     try {
         RecordRows<DimensionItemRow> rows(DimensionItemTable(), db, sql, {});
-        CCkKm item(m_levels);
+        CCkKm item = Item();
         while (rows.Next(item)) {
             items << item;
         }
@@ -284,7 +291,7 @@ int CCkKm::Insert(int options, CDaoDatabase* db, UserMessage* why) const
     } catch (const CDaoException&) {
         // Refused by the engine (a value too wide): no row carries it.
     }
-    CCkKm copy(m_levels, KNO);
+    CCkKm copy = Item(KNO);
     return copy.Select(db, kExact, why);
 }
 
@@ -346,8 +353,8 @@ bool CCkKm::Add(CDaoDatabase* db, UserMessage* why)
         // Postings stay on lowest-level items: a parent's first child takes them.
         const QString parentCode = m_levels.ParentCode(KNO);
         if (!parentCode.isEmpty()) {
-            CCkKm parent(m_levels, parentCode);
-            if (CCkKm(m_levels, parentCode).Select(db, kChildren, &refusal) == 1 && parent.Select(db, kExact, &refusal) > 0) {
+            CCkKm parent = Item(parentCode);
+            if (Item(parentCode).Select(db, kChildren, &refusal) == 1 && parent.Select(db, kExact, &refusal) > 0) {
                 RenameInReferences(db, parent);
             }
         }
@@ -369,7 +376,7 @@ bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why)
     if (!Validate(why)) {
         return false;
     }
-    CCkKm stored(m_levels, old.KNO);
+    CCkKm stored = Item(old.KNO);
     UserMessage failure;
     if (stored.Select(db, kExact, &failure) < 1) {
         if (!failure.IsEmpty()) {
@@ -391,7 +398,7 @@ bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why)
     QString message;
     const bool renamed = RunInTransactionIf(db, [&] {
         stored.Delete(dbDenyWrite, kExact, db);
-        CCkKm probe(m_levels, KNO);
+        CCkKm probe = Item(KNO);
         if (probe.Select(db, kExact, &failure) > 0) {
             message = duplicate;
             return false;
@@ -444,8 +451,8 @@ bool CCkKm::Remove(CDaoDatabase* db, UserMessage* why)
     }
     // A referenced only child takes its parent's place; should the rename
     // fail, the parent's row comes back with everything else.
-    CCkKm child(m_levels, KNO);
-    CCkKm parent(m_levels, m_levels.ParentCode(KNO));
+    CCkKm child = Item(KNO);
+    CCkKm parent = Item(m_levels.ParentCode(KNO));
     child.Select(db, kExact, &failure);
     if (failure.IsEmpty()) {
         parent.Select(db, kExact, &failure);
@@ -496,7 +503,7 @@ void CCkKm::AddUnitSubTables(int report, const QString& prefix, const QString& c
             continue;
         }
         ReportCatalogTable().Insert(db, ReportCatalogEntry{report, subNo, child.NA, QString()});
-        CCkKm(m_levels).AddUnitSubTables(report, subNo, child.KNO, db, why);
+        Item().AddUnitSubTables(report, subNo, child.KNO, db, why);
     }
 }
 
@@ -588,9 +595,10 @@ bool IsDigits(const QString& text)
 
 } // namespace
 
-bool CCkKm::ChangeLevelLength(CDaoDatabase* db, const DimLevels& levels, int group, int level, int oldLength,
+bool CCkKm::ChangeLevelLength(CDaoDatabase* db, const ItemLedger& items, int group, int level, int oldLength,
                               int newLength, const QString& prefix, UserMessage* why)
 {
+    const DimLevels& levels = items.Levels();
     const auto refuse = [&](const QString& text) {
         if (why) {
             *why = {text, fw::MB_ICONERROR};
@@ -632,7 +640,7 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, const DimLevels& levels, int gro
                                  p, QString(newLength - oldLength, QLatin1Char('0')), p + 1, inGroup, p, filter);
     }
     const QString journal = ReplaceAll(statement, QStringLiteral("PRG"), QStringLiteral("PM"));
-    const KeyHolders holders = ItemHolders();
+    const KeyHolders holders = CCkKm(items).ReferenceHolders();
     // PRG, the journal and every holder change together or not at all; as
     // one unit, since each statement may rewrite much of the year.
     const CDaoCacheLimit cache(db, kRewriteCacheKiB);
@@ -651,9 +659,10 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, const DimLevels& levels, int gro
     return true;
 }
 
-bool CCkKm::PasteSubtree(const DimLevels& levels, bool move, CDaoDatabase* target, CDaoDatabase* source,
+bool CCkKm::PasteSubtree(const ItemLedger& items, bool move, CDaoDatabase* target, CDaoDatabase* source,
                          QString& s, const QString& t, QString* failedCode, UserMessage* why)
 {
+    const DimLevels& levels = items.Levels();
     // Codes may come from outside (the clipboard): digits of a level only.
     if (!IsDigits(s) || levels.CodeLevel(s) < 0 || !IsDigits(t) || levels.CodeLevel(t) < -1) {
         return false;
@@ -676,7 +685,7 @@ bool CCkKm::PasteSubtree(const DimLevels& levels, bool move, CDaoDatabase* targe
     if (!ZeroPadText(segment, levels.Length(targetGroup, d), true)) {
         return false;
     }
-    CCkKm item(levels, s);
+    CCkKm item(items, s);
     if (item.Select(source, kExact, why) < 1) {
         return false;
     }
@@ -695,7 +704,7 @@ bool CCkKm::PasteSubtree(const DimLevels& levels, bool move, CDaoDatabase* targe
                                 QFileInfo(source->GetName()).absoluteFilePath(), Qt::CaseInsensitive) == 0;
     CCkKm pasted(item);
     pasted.KNO = t + segment;
-    CCkKm found(levels, pasted.KNO);
+    CCkKm found = item.Item(pasted.KNO);
     const int taken = found.Select(target, kExact, &failed);
     if (!failed.IsEmpty()) {
         return stop();
@@ -704,12 +713,12 @@ bool CCkKm::PasteSubtree(const DimLevels& levels, bool move, CDaoDatabase* targe
         if (!sameFile) {
             return false;
         }
-        pasted.KNO = CCkKm(levels, t).NextChildCode(target);
+        pasted.KNO = item.Item(t).NextChildCode(target);
         pasted.UN = found.UN;
         pasted.Path = found.Path;
         const QString copyMark = QStringLiteral("复件：");
         pasted.NA = item.NA.startsWith(copyMark) ? found.NA : copyMark + item.NA;
-        if (CCkKm(levels, pasted.KNO).Select(target, kExact, &failed) > 0 || !failed.IsEmpty()) {
+        if (item.Item(pasted.KNO).Select(target, kExact, &failed) > 0 || !failed.IsEmpty()) {
             return stop();
         }
     }
@@ -721,7 +730,7 @@ bool CCkKm::PasteSubtree(const DimLevels& levels, bool move, CDaoDatabase* targe
             for (int i = 5; i > sourceLevel; --i) {
                 const int targetLevel = i + d - sourceLevel;
                 if (targetLevel < 6 &&
-                    !ChangeLevelLength(target, levels, sourceGroup, i, levels.Length(sourceGroup, i),
+                    !ChangeLevelLength(target, items, sourceGroup, i, levels.Length(sourceGroup, i),
                                        levels.Length(newGroup, targetLevel), s, why)) {
                     return false;
                 }
@@ -742,7 +751,7 @@ bool CCkKm::PasteSubtree(const DimLevels& levels, bool move, CDaoDatabase* targe
         }
         if (m > 0) {
             CCkKmArray children;
-            CCkKm(levels, s).LoadArray(source, children, kExact,
+            item.Item(s).LoadArray(source, children, kExact,
                                Condition::BeginsWith(QStringLiteral("KNO"), s) &&
                                    Condition::Equals(QStringLiteral("Len(Rtrim(KNO))"), m),
                                SortOrder(), &failed);
@@ -751,7 +760,7 @@ bool CCkKm::PasteSubtree(const DimLevels& levels, bool move, CDaoDatabase* targe
             }
             for (const CCkKm& child : children) {
                 QString code = child.KNO;
-                if (!PasteSubtree(levels, false, target, source, code, pasted.KNO, &failure, why)) {
+                if (!PasteSubtree(items, false, target, source, code, pasted.KNO, &failure, why)) {
                     if (failure.isEmpty()) {
                         failure = child.KNO;
                     }
@@ -953,9 +962,10 @@ QString CCkKm::ItemName(const QString& code, CDaoDatabase* db)
     return SelectText(db, QStringLiteral("Select Rtrim(NA) From PRG Where KNO=?"), {code});
 }
 
-bool StoreDimLevelLength(CDaoDatabase* db, const DimLevels& levels, int group, int level, int newLength,
+bool StoreDimLevelLength(CDaoDatabase* db, const ItemLedger& items, int group, int level, int newLength,
                          const QString& defaultLength, UserMessage* why)
 {
+    const DimLevels& levels = items.Levels();
     if (newLength < 0 || newLength > 9 || group < 0 || group > 9 || level < 0 || level > 5) {
         if (why) {
             *why = {QStringLiteral("级长应在0到9之间！"), fw::MB_ICONERROR};
@@ -964,7 +974,7 @@ bool StoreDimLevelLength(CDaoDatabase* db, const DimLevels& levels, int group, i
     }
     const int key = group * 6 + level;
     return RunInTransactionIf(db, [&] {
-        if (!CCkKm::ChangeLevelLength(db, levels, group, level, levels.Length(group, level), newLength, QString(), why)) {
+        if (!CCkKm::ChangeLevelLength(db, items, group, level, levels.Length(group, level), newLength, QString(), why)) {
             return false;
         }
         ParamRec rows;

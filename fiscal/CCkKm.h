@@ -2,14 +2,15 @@
 // One dimension item of PRG: its code (group digit and level segments),
 // name, unit of quantity and path, with the code-table operations: select,
 // validate, add, rename, delete, the reference checks and the carrying of a
-// code change into the sub-account journal PM and every column a module
-// reports for items ("PRG").
+// code change into the sub-account journal PM and every column the modules
+// it is handed report for items ("PRG").
 #include "core/Condition.h"
 #include "core/FieldRule.h"
 #include "core/KeyHolder.h"
 #include "core/SortOrder.h"
 #include "core/UserMessage.h"
 #include "fiscal/DimLevels.h"
+#include "fiscal/ItemLedger.h"
 #include "ledger/DimensionItemRow.h"
 
 #include <QList>
@@ -18,6 +19,8 @@
 
 class CDaoDatabase;
 class CCkKm;
+class ModuleHost;
+struct KeyHolder;
 
 // One use of an item's codes: the rows of a table that hold the item or an
 // item below it, and how a user knows them.
@@ -30,13 +33,22 @@ struct ItemReference {
 using CCkKmArray = QList<CCkKm>;
 
 // The fields KNO, NA, UN and Path are the stored row's (ledger/DimensionItemRow.h).
-// An item knows the level table its codes are cut by: the one of the
-// configuration its maker was handed; the items it loads keep it.
+// An item knows the level table its codes are cut by and the modules whose
+// tables hold its codes: those of the ledger module its maker was handed;
+// the items it loads and makes keep them.
 class CCkKm : public DimensionItemRow {
 public:
     // Condition modes.
     enum { kExact = 0, kSubtree = 1, kChildren = 2 };
 
+    // An item of the ledger module's year file: its level table as it is
+    // now, and its holders.
+    explicit CCkKm(const ItemLedger& items, const QString& code = QString())
+        : DimensionItemRow{code, {}, {}, {}}, m_levels(items.Levels()), m_holders(items.Holders())
+    {
+    }
+    // An item read by a level table alone: no module's column holds it, so
+    // its changes reach PRG and the journal only.
     explicit CCkKm(const DimLevels& levels, const QString& code = QString())
         : DimensionItemRow{code, {}, {}, {}}, m_levels(levels)
     {
@@ -46,10 +58,12 @@ public:
     virtual ~CCkKm();
 
     const DimLevels& Levels() const { return m_levels; }
+    // The modules whose tables hold item codes; nullptr: none.
+    ModuleHost* Holders() const { return m_holders; }
 
     virtual void Clear();
-    // The item's uses: the journal's five item columns, then every column a
-    // module reports.
+    // The item's uses: the journal's five item columns, then every column
+    // its holders report.
     virtual void GetReferenceQueries(QList<ItemReference>& queries) const;
     // Rewrites every holder of the old item's subtree to this item's code.
     // Engine errors reach the caller.
@@ -116,11 +130,11 @@ public:
 
     // Rewrites every code of the group (or of the prefix's subtree) that
     // reaches the level from the old segment length to the new one, in PRG,
-    // the journal's five item columns and every module's item columns, as
-    // one unit. TRUE also when nothing had to change; FALSE (why says
-    // which) when a code would grow past 16 characters or a segment in use
-    // would not fit.
-    static bool ChangeLevelLength(CDaoDatabase* db, const DimLevels& levels, int group, int level, int oldLength,
+    // the journal's five item columns and the item columns of the ledger
+    // module's holders, as one unit; codes are cut by its level table. TRUE
+    // also when nothing had to change; FALSE (why says which) when a code
+    // would grow past 16 characters or a segment in use would not fit.
+    static bool ChangeLevelLength(CDaoDatabase* db, const ItemLedger& items, int group, int level, int oldLength,
                                   int newLength, const QString& prefix, UserMessage* why = nullptr);
     // Copies (or moves) the source item s with its subtree under the target
     // parent t; on success s holds the new code without its group digit. A
@@ -128,7 +142,7 @@ public:
     // pasted. Codes must be digits of a level; a code taken in another file
     // is refused. A move's refused recoding, or a failed query, leaves its
     // message in why.
-    static bool PasteSubtree(const DimLevels& levels, bool move, CDaoDatabase* target, CDaoDatabase* source,
+    static bool PasteSubtree(const ItemLedger& items, bool move, CDaoDatabase* target, CDaoDatabase* source,
                              QString& s, const QString& t, QString* failedCode = nullptr, UserMessage* why = nullptr);
     // The code proposed for a new child of this record's code.
     QString NextChildCode(CDaoDatabase* db) const;
@@ -178,7 +192,13 @@ public:
                                  QList<double>& quantities, bool& flag, UserMessage* why = nullptr) const;
 
 private:
+    // Another item of the same file: this one's level table and holders.
+    CCkKm Item(const QString& code = QString()) const;
+    // The columns the holders report for item codes.
+    QList<KeyHolder> ReferenceHolders() const;
+
     DimLevels m_levels;
+    ModuleHost* m_holders = nullptr;
 };
 
 // The group's stored definition: quantity flag and name ("单位" for an
@@ -186,10 +206,11 @@ private:
 void LoadDimGroupDefinition(int group, int& quantityFlag, QString& name, CDaoDatabase* db);
 // Replaces the definition, one unit.
 void SaveDimGroupDefinition(CDaoDatabase* db, int group, int quantityFlag, const QString& name);
-// Gives the group's level a new length: the codes are rewritten and the
-// stored length (a 9150 row only when not the module's default) written as
-// one unit. FALSE (why says which) for a length outside 0 to 9 or a change
-// the codes do not allow; the codes are cut by the levels given. The caller
-// reads the level table again.
-bool StoreDimLevelLength(CDaoDatabase* db, const DimLevels& levels, int group, int level, int newLength,
+// Gives the group's level a new length: the codes are rewritten (in the
+// ledger module's holders too) and the stored length (a 9150 row only when
+// not the module's default) written as one unit. FALSE (why says which) for
+// a length outside 0 to 9 or a change the codes do not allow; the codes are
+// cut by the ledger module's level table. The caller reads the level table
+// again.
+bool StoreDimLevelLength(CDaoDatabase* db, const ItemLedger& items, int group, int level, int newLength,
                          const QString& defaultLength, UserMessage* why = nullptr);

@@ -6,24 +6,70 @@
 
 namespace {
 
+// A row's answers, its one answer on the key-subject roles handed to every
+// policy that reads the role table.
+EditionPolicies WithRoles(EditionPolicies answers)
+{
+    answers.treasury.roles = answers.roles;
+    answers.slipQuota.roles = answers.roles;
+    answers.slipVoucher.roles = answers.roles;
+    answers.slipPrint.roles = answers.roles;
+    return answers;
+}
+
 // The treasury edition's answers; the department-budget configuration
 // differs in its rights and its budget module alone.
 EditionPolicies TreasuryAnswers(bool departmentBudget)
 {
-    return {
-        .roles = {false},
-        .treasury = {QStringLiteral("国库"), IDR_TREASURY, false, true, false, QStringLiteral("特定子目结构 ..."), {false}},
-        .statement = {QStringLiteral("总预算会计报表"), false},
-        .rights = {departmentBudget},
-        .exchange = {QStringLiteral("指标与总会计报表数据"), QStringLiteral("zbb"), true},
-        .groups = {false},
-        .budget = {!departmentBudget, departmentBudget, departmentBudget},
-        .slipForm = {false, true, true},
-        .slipQuota = {false, 12, {false}},
-        .slipVoucher = {false, false, -1, {false}},
-        .slipPrint = {QStringLiteral("预算"), QStringLiteral("#skhna"), {false}},
-        .upgrade = {false, true},
-    };
+    return WithRoles({
+        .roles = {.extraBudgetaryRoles = false},
+        .treasury = {.tabLabel = QStringLiteral("国库"),
+                     .settingsMenu = IDR_TREASURY,
+                     .paymentLedger = false,
+                     .incomeData = true,
+                     .pooling = false,
+                     .roleBindingCommand = QStringLiteral("特定子目结构 ...")},
+        .statement = {.title = QStringLiteral("总预算会计报表"), .extraBudgetary = false},
+        .rights = {.keepOnlyAccountQuery = departmentBudget},
+        .exchange = {.description = QStringLiteral("指标与总会计报表数据"),
+                     .extension = QStringLiteral("zbb"),
+                     .carriesIndicators = true},
+        .groups = {.extraBudgetaryGroups = false},
+        .budget = {.indicatorDocuments = !departmentBudget,
+                   .reducedMenu = departmentBudget,
+                   .fixedTableDesign = departmentBudget},
+        .slipForm = {.payerOnHead = false, .upperLevelAccounts = true, .budgetGroupOfAccount = true},
+        .slipQuota = {.againstBalance = false, .unpaidQuotaRole = 12},
+        .slipVoucher = {.extraBudgetaryAccounts = false, .departmentOnUnitAccounts = false, .singleQuotaRole = -1},
+        .slipPrint = {.budgetFund = QStringLiteral("预算"), .quotaNoticeBank = QStringLiteral("#skhna")},
+        .upgrade = {.convertsRelease42 = false, .repairsIncomeUnits = true},
+    });
+}
+
+// The extra-budgetary edition's answers.
+EditionPolicies ExtraBudgetaryAnswers()
+{
+    return WithRoles({
+        .roles = {.extraBudgetaryRoles = true},
+        .treasury = {.tabLabel = QStringLiteral("账务"),
+                     .settingsMenu = IDR_TREASURY_QKD,
+                     .paymentLedger = true,
+                     .incomeData = false,
+                     .pooling = true,
+                     .roleBindingCommand = QStringLiteral("设置子目结构 ...")},
+        .statement = {.title = QStringLiteral("预算外报表"), .extraBudgetary = true},
+        .rights = {.keepOnlyAccountQuery = false},
+        .exchange = {.description = QStringLiteral("预算外报表数据"),
+                     .extension = QStringLiteral("ybb"),
+                     .carriesIndicators = false},
+        .groups = {.extraBudgetaryGroups = true},
+        .budget = {.indicatorDocuments = true, .reducedMenu = false, .fixedTableDesign = false},
+        .slipForm = {.payerOnHead = true, .upperLevelAccounts = false, .budgetGroupOfAccount = false},
+        .slipQuota = {.againstBalance = true, .unpaidQuotaRole = 6},
+        .slipVoucher = {.extraBudgetaryAccounts = true, .departmentOnUnitAccounts = true, .singleQuotaRole = 6},
+        .slipPrint = {.budgetFund = QStringLiteral("预算外"), .quotaNoticeBank = QStringLiteral("#fkhna")},
+        .upgrade = {.convertsRelease42 = true, .repairsIncomeUnits = false},
+    });
 }
 
 } // namespace
@@ -31,27 +77,22 @@ EditionPolicies TreasuryAnswers(bool departmentBudget)
 const QList<ConfigurationEntry>& ConfigurationTable()
 {
     static const QList<ConfigurationEntry> table = {
-        {QStringLiteral("qkd"), QStringLiteral("预算外资金管理（账务、报表）"),
-         {
-             .roles = {true},
-             .treasury = {QStringLiteral("账务"), IDR_TREASURY_QKD, true, false, true, QStringLiteral("设置子目结构 ..."),
-                          {true}},
-             .statement = {QStringLiteral("预算外报表"), true},
-             .rights = {false},
-             .exchange = {QStringLiteral("预算外报表数据"), QStringLiteral("ybb"), false},
-             .groups = {true},
-             .budget = {true, false, false},
-             .slipForm = {true, false, false},
-             .slipQuota = {true, 6, {true}},
-             .slipVoucher = {true, true, 6, {true}},
-             .slipPrint = {QStringLiteral("预算外"), QStringLiteral("#fkhna"), {true}},
-             .upgrade = {true, false},
-         },
-         {}},
-        {QStringLiteral("gkd"), QStringLiteral("国库集中支付（国库、预算指标、报表）"), TreasuryAnswers(false), {}},
-        {QStringLiteral("dpx"), QStringLiteral("部门预算（部门预算表、报表）"), TreasuryAnswers(true),
-         {QStringLiteral("gkd")}},
-        {QStringLiteral("tvd"), QStringLiteral("多维子目财务（复式账、报表）"), TreasuryAnswers(false), {}},
+        {.code = QStringLiteral("qkd"),
+         .name = QStringLiteral("预算外资金管理（账务、报表）"),
+         .policies = ExtraBudgetaryAnswers(),
+         .opensFilesOf = {}},
+        {.code = QStringLiteral("gkd"),
+         .name = QStringLiteral("国库集中支付（国库、预算指标、报表）"),
+         .policies = TreasuryAnswers(false),
+         .opensFilesOf = {}},
+        {.code = QStringLiteral("dpx"),
+         .name = QStringLiteral("部门预算（部门预算表、报表）"),
+         .policies = TreasuryAnswers(true),
+         .opensFilesOf = {QStringLiteral("gkd")}},
+        {.code = QStringLiteral("tvd"),
+         .name = QStringLiteral("多维子目财务（复式账、报表）"),
+         .policies = TreasuryAnswers(false),
+         .opensFilesOf = {}},
     };
     return table;
 }
@@ -81,15 +122,4 @@ const EditionPolicies& EditionAnswers(EditionKind kind)
     return FirstOfEdition(kind).policies;
 }
 
-Configuration::Configuration(const QString& code)
-    : m_edition(code)
-    , m_entry(&EntryOf(code))
-    , m_shared(std::make_shared<Shared>())
-{
-}
-
-void Configuration::SetLedgerModule(DimItemModule* items, TreasuryTableMaker* tables)
-{
-    m_shared->items = items;
-    m_shared->tables = tables;
-}
+Configuration::Configuration(const QString& code) : m_edition(code), m_entry(&EntryOf(code)) {}

@@ -44,10 +44,10 @@ QLabel* ItemEditLabel(QWidget* parent, int id, const QString& text)
 
 } // namespace
 
-DimItemEditDialog::DimItemEditDialog(const Configuration& configuration, CDaoDatabase* db, int group,
+DimItemEditDialog::DimItemEditDialog(const ItemLedger& itemLedger, CDaoDatabase* db, int group,
                                      const QString& parentCode, const QString& code, bool add, QWidget* parent)
     : PlacementDialog(IDD, parent)
-    , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_db(db)
     , m_group(group)
     , m_add(add)
@@ -56,8 +56,8 @@ DimItemEditDialog::DimItemEditDialog(const Configuration& configuration, CDaoDat
     if (!add) {
         m_item.KNO = QString::number(group) + code;
         // A modify edits the item's last segment under its own parent.
-        const int level = m_configuration.Levels().CodeLevel(m_item.KNO);
-        m_parentCode = level > 0 ? code.left(m_configuration.Levels().CodeLength(group, level - 1)) : QString();
+        const int level = m_itemLedger.Levels().CodeLevel(m_item.KNO);
+        m_parentCode = level > 0 ? code.left(m_itemLedger.Levels().CodeLength(group, level - 1)) : QString();
     }
 
     auto* grid = new QGridLayout;
@@ -130,7 +130,7 @@ QString DimItemEditDialog::ShowNumber(double value, int decimals)
 
 QString DimItemEditDialog::YearFolder() const
 {
-    if (DimItemModule* module = m_configuration.ItemModule()) {
+    if (DimItemModule* module = m_itemLedger.Module()) {
         if (const QString folder = module->YearFolder(); !folder.isEmpty()) {
             return folder;
         }
@@ -145,7 +145,7 @@ bool DimItemEditDialog::OnInitDialog()
     QString inputType;
     m_hasPath = m_group == 9;
     if (!m_hasPath) {
-        if (DimItemModule* type = m_configuration.ItemModule()) {
+        if (DimItemModule* type = m_itemLedger.Module()) {
             const QString before = caption;
             m_hasPath = type->GetItemPathField(m_group, m_parentCode, caption, inputType);
             m_pathCaptionReplaced = m_hasPath && caption != before;
@@ -157,15 +157,15 @@ bool DimItemEditDialog::OnInitDialog()
     const QString groupDigit = QString::number(m_group);
     int count = 0;
     if (m_add) {
-        const int parentLevel = m_configuration.Levels().CodeLevel(groupDigit + m_parentCode);
-        m_levelLength = m_configuration.Levels().Length(m_group, parentLevel < 0 ? 0 : parentLevel + 1);
-        const QString next = CCkKm(m_configuration.Levels(), groupDigit + m_parentCode).NextChildCode(m_db);
+        const int parentLevel = m_itemLedger.Levels().CodeLevel(groupDigit + m_parentCode);
+        m_levelLength = m_itemLedger.Levels().Length(m_group, parentLevel < 0 ? 0 : parentLevel + 1);
+        const QString next = CCkKm(m_itemLedger, groupDigit + m_parentCode).NextChildCode(m_db);
         m_item.Clear();
         m_item.KNO = next;
     } else {
         const QString full = m_item.KNO;
         UserMessage why;
-        count = CCkKm(m_configuration.Levels(), full).Select(m_db, CCkKm::kSubtree, &why);
+        count = CCkKm(m_itemLedger, full).Select(m_db, CCkKm::kSubtree, &why);
         ShowUserMessage(why);
         why = {};
         m_item.Select(m_db, CCkKm::kExact, &why);
@@ -173,8 +173,8 @@ bool DimItemEditDialog::OnInitDialog()
         m_item.KNO = full;
         m_old = m_item;
         m_lowest = count == 1;
-        const int level = m_configuration.Levels().CodeLevel(full);
-        m_levelLength = level >= 0 ? m_configuration.Levels().Length(m_group, level) : 0;
+        const int level = m_itemLedger.Levels().CodeLevel(full);
+        m_levelLength = level >= 0 ? m_itemLedger.Levels().Length(m_group, level) : 0;
     }
     m_openingMode = m_position >= 0 && (m_add || m_lowest);
 
@@ -333,7 +333,7 @@ void DimItemEditDialog::OnBrowse()
 bool DimItemEditDialog::ValidateOK()
 {
     UserMessage changed;
-    if (DimItemModule* type = m_configuration.ItemModule(); type && !type->CheckLevelLengthsUnchanged(nullptr, &changed)) {
+    if (DimItemModule* type = m_itemLedger.Module(); type && !type->CheckLevelLengthsUnchanged(nullptr, &changed)) {
         ShowUserMessage(changed);
         // The list's level table is stale: the list closes with the dialog.
         m_levelsChanged = true;
@@ -419,9 +419,9 @@ bool DimItemEditDialog::ValidateOK()
             row.F = m_direction->currentIndex() == 1 ? -1 : 1;
             row.MY = TextToDouble(m_amount->text());
             row.NU = m_quantityFlag ? TextToDouble(m_quantity->text()) : 0;
-            DimItemModule* module = m_configuration.ItemModule();
+            DimItemModule* module = m_itemLedger.Module();
             const OpeningEntryAuthor author = module ? module->OpeningAuthor() : OpeningEntryAuthor{};
-            if (!row.SaveOpeningBalance(m_configuration.Levels(), m_db, module ? &author : nullptr, &why)) {
+            if (!row.SaveOpeningBalance(m_itemLedger.Levels(), m_db, module ? &author : nullptr, &why)) {
                 ShowUserMessage(why);
                 m_amount->setFocus();
                 return false;

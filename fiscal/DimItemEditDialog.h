@@ -6,7 +6,7 @@
 //
 // After IDOK ParentCode() holds the saved item's code without the group digit.
 #include "fiscal/CCkKm.h"
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ui/PlacementDialog.h"
 
 #include <QString>
@@ -37,9 +37,9 @@ public:
     };
 
     // parentCode and code without the group digit; code is ignored for an
-    // add. The code is cut by the configuration's level table and saved as
-    // its dimension module allows.
-    DimItemEditDialog(const Configuration& configuration, CDaoDatabase* db, int group, const QString& parentCode,
+    // add. The code is cut by the ledger module's level table and saved as
+    // the module allows, its holders following a change.
+    DimItemEditDialog(const ItemLedger& itemLedger, CDaoDatabase* db, int group, const QString& parentCode,
                       const QString& code, bool add, QWidget* parent = nullptr);
     ~DimItemEditDialog() override;
 
@@ -73,13 +73,13 @@ private:
     // The folder of the open year file, "" without one.
     QString YearFolder() const;
 
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     int m_group;
     bool m_add;
     QString m_parentCode;
-    CCkKm m_item{m_configuration.Levels()};
-    CCkKm m_old{m_configuration.Levels()};
+    CCkKm m_item{m_itemLedger};
+    CCkKm m_old{m_itemLedger};
     int m_levelLength = 0;
     int m_quantityFlag = 0;
     bool m_hasPath = false;

@@ -67,23 +67,22 @@ bool IsCodeDigits(const QString& text)
     return !text.isEmpty() && IsAllDigits(text);
 }
 
-// The operator's right of the configuration's dimension module; none
-// without a module.
-bool HasItemRight(const Configuration& configuration, const QString& right)
+// The operator's right of the ledger module; none without a module.
+bool HasItemRight(const ItemLedger& itemLedger, const QString& right)
 {
-    DimItemModule* module = configuration.ItemModule();
+    DimItemModule* module = itemLedger.Module();
     return module && module->HasItemRight(right);
 }
 
 } // namespace
 
-DimItemListDialog::DimItemListDialog(const Configuration& configuration, CDaoDatabase* db, int mode,
+DimItemListDialog::DimItemListDialog(const ItemLedger& itemLedger, CDaoDatabase* db, int mode,
                                      const QString& initialCode, bool groupSelectable, bool unitMode, QWidget* parent)
     : CodeListDialog(IDD, IDC_LIST, db, mode, parent)
-    , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_groupSelectable(groupSelectable)
     , m_unitMode(unitMode)
-    , m_editRight(HasItemRight(configuration, QStringLiteral("11")))
+    , m_editRight(HasItemRight(itemLedger, QStringLiteral("11")))
 {
     const QString start = initialCode.trimmed().isEmpty() ? QStringLiteral("0") : initialCode.trimmed();
     m_group = start.at(0).isDigit() ? start.at(0).digitValue() : -1;
@@ -182,7 +181,7 @@ void DimItemListDialog::BeforeInit()
         m_pathCaption = QStringLiteral("账套路径");
     }
     // A start code outside the group's levels opens the first level.
-    if (m_group >= 0 && m_configuration.Levels().CodeLevel(Full(CurrentLevel())) < 0) {
+    if (m_group >= 0 && m_itemLedger.Levels().CodeLevel(Full(CurrentLevel())) < 0) {
         SetCurrentLevel(QString());
     }
 }
@@ -200,7 +199,7 @@ void DimItemListDialog::AfterInit()
 
 int DimItemListDialog::ChildLevel() const
 {
-    const int level = m_configuration.Levels().CodeLevel(Full(CurrentLevel()));
+    const int level = m_itemLedger.Levels().CodeLevel(Full(CurrentLevel()));
     return level < 0 ? 0 : level + 1;
 }
 
@@ -211,8 +210,8 @@ QStringList DimItemListDialog::OfferedLengths() const
     if (level > 5 || m_group < 0) {
         return lengths;
     }
-    const int longest = m_configuration.Levels().CodeLength(m_group, 5);
-    const int most = kLongestItemCode - longest + m_configuration.Levels().Length(m_group, level);
+    const int longest = m_itemLedger.Levels().CodeLength(m_group, 5);
+    const int most = kLongestItemCode - longest + m_itemLedger.Levels().Length(m_group, level);
     for (int n = 0; n <= most && n <= 9; ++n) {
         lengths << QString::number(n);
     }
@@ -224,7 +223,7 @@ void DimItemListDialog::FillLevelBox()
     m_levelBox->clear();
     m_levelBox->addItems(OfferedLengths());
     const int level = ChildLevel();
-    m_shownLength = level <= 5 ? m_configuration.Levels().Length(m_group, level) : -1;
+    m_shownLength = level <= 5 ? m_itemLedger.Levels().Length(m_group, level) : -1;
     m_levelBox->setCurrentIndex(m_levelBox->findText(QString::number(m_shownLength)));
 }
 
@@ -234,7 +233,7 @@ void DimItemListDialog::LoadLevel()
 {
     CDaoDatabase* db = Database();
     const QString current = CurrentLevel();
-    CCkKm parent(m_configuration.Levels(), Full(current));
+    CCkKm parent(m_itemLedger, Full(current));
     UserMessage parentWhy;
     const bool parentFound = !current.isEmpty() && parent.Select(db, CCkKm::kExact, &parentWhy) > 0;
     ShowUserMessage(parentWhy);
@@ -257,11 +256,11 @@ void DimItemListDialog::LoadLevel()
         UserMessage why;
         if (balances) {
             bool flag = false;
-            CCkKm(m_configuration.Levels(), Full(current))
+            CCkKm(m_itemLedger, Full(current))
                 .LoadChildOpeningBalances(m_account, m_positionCodes, m_position, db, items, amounts,
                                                           quantityList, flag, &why);
         } else {
-            CCkKm(m_configuration.Levels(), Full(current)).LoadArray(db, items, CCkKm::kChildren, &why);
+            CCkKm(m_itemLedger, Full(current)).LoadArray(db, items, CCkKm::kChildren, &why);
         }
         ShowUserMessage(why);
     } catch (const CDaoException& e) {
@@ -275,14 +274,14 @@ void DimItemListDialog::LoadLevel()
             codes << items[i].KNO.trimmed();
             marks[i] = PmRow::HasTakenInRows(m_month, codes.last(), db);
         }
-        if (DimItemModule* type = m_configuration.ItemModule()) {
+        if (DimItemModule* type = m_itemLedger.Module()) {
             type->ListLoadedUnits(db, m_month, codes, marks);
         }
     }
     if (!m_pathColumn) {
         QString caption = QStringLiteral("账套路径");
         QString inputType;
-        DimItemModule* type = m_configuration.ItemModule();
+        DimItemModule* type = m_itemLedger.Module();
         if (type && type->GetItemPathField(m_group, current, caption, inputType)) {
             m_pathCaption = caption;
         } else {
@@ -465,7 +464,7 @@ void DimItemListDialog::OnLevelLengthChosen()
         restore();
         return;
     }
-    DimItemModule* type = m_configuration.ItemModule();
+    DimItemModule* type = m_itemLedger.Module();
     if (type && !type->CanEditItem(4, QStringLiteral("%1%2").arg(m_group).arg(level), Database())) {
         restore();
         return;
@@ -477,7 +476,7 @@ void DimItemListDialog::OnLevelLengthChosen()
     }
     // The codes and the stored length change together or not at all.
     UserMessage why;
-    if (!ChangeDimLevelLength(m_configuration, Database(), m_group, level, chosen, &why)) {
+    if (!ChangeDimLevelLength(m_itemLedger, Database(), m_group, level, chosen, &why)) {
         ShowUserMessage(why);
         if (type) {
             type->LoadLevelLengths(Database());
@@ -495,20 +494,20 @@ void DimItemListDialog::OnLevelLengthChosen()
 
 bool DimItemListDialog::PrepareLevel(const QString& code)
 {
-    const int level = m_configuration.Levels().CodeLevel(Full(code)) + 1;
-    if (level < 1 || level > 5 || m_configuration.Levels().Length(m_group, level) > 0) {
+    const int level = m_itemLedger.Levels().CodeLevel(Full(code)) + 1;
+    if (level < 1 || level > 5 || m_itemLedger.Levels().Length(m_group, level) > 0) {
         return true;
     }
     // A new level gets its first length only from an operator who may set
     // lengths; pickers and other operators write nothing.
-    DimItemModule* type = m_configuration.ItemModule();
+    DimItemModule* type = m_itemLedger.Module();
     if (SelectionModeValue() != Browse || !m_editRight ||
         (type && !type->CanEditItem(4, QStringLiteral("%1%2").arg(m_group).arg(level), Database()))) {
         fw::AfxMessageBox(QStringLiteral("下一级子目的级长为0，不能进入！"), fw::MB_ICONINFORMATION);
         return false;
     }
     UserMessage why;
-    const bool changed = ChangeDimLevelLength(m_configuration, Database(), m_group, level, 1, &why);
+    const bool changed = ChangeDimLevelLength(m_itemLedger, Database(), m_group, level, 1, &why);
     ShowUserMessage(why);
     return changed;
 }
@@ -568,7 +567,7 @@ bool DimItemListDialog::AllowCommand(int id)
         id == fw::ID_EDIT_CUT || id == fw::ID_EDIT_COPY || id == fw::ID_EDIT_SELECT_ALL || id == fw::ID_EDIT_FIND) {
         return true;
     }
-    DimItemModule* type = m_configuration.ItemModule();
+    DimItemModule* type = m_itemLedger.Module();
     return !type || type->OnUnitCommand(UnitState(), id);
 }
 
@@ -581,7 +580,7 @@ bool DimItemListDialog::EnableCommand(int id)
     case ID_UNIT_IMPORT:
     case ID_UNIT_BACKUP:
     case ID_UNIT_RESTORE:
-        return m_unitMode && !m_month.isEmpty() && HasItemRight(m_configuration, QStringLiteral("41")) && selected > 0;
+        return m_unitMode && !m_month.isEmpty() && HasItemRight(m_itemLedger, QStringLiteral("41")) && selected > 0;
     case ID_ITEM_NEW:
     case fw::ID_EDIT_PASTE:
         return m_editRight;
@@ -599,7 +598,7 @@ bool DimItemListDialog::EnableCommand(int id)
     case fw::ID_EDIT_FIND:
         return true;
     default: {
-        DimItemModule* type = m_configuration.ItemModule();
+        DimItemModule* type = m_itemLedger.Module();
         return !type || type->IsUnitCommandEnabled(UnitState(), id);
     }
     }
@@ -620,7 +619,7 @@ void DimItemListDialog::PrepareContextMenu(fw::Menu& popup)
         popup.InsertMenu(at++, ID_UNIT_RESTORE, QStringLiteral("从备件中恢复单位账套数据"));
         popup.InsertSeparator(at++);
     }
-    if (DimItemModule* type = m_configuration.ItemModule()) {
+    if (DimItemModule* type = m_itemLedger.Module()) {
         UnitMenuEntries entries;
         type->AddUnitMenuItems(UnitState(), entries);
         for (const UnitMenuEntry& entry : entries) {
@@ -651,7 +650,7 @@ bool DimItemListDialog::RunUnitCommand(int id)
         return false;
     }
     const QStringList codes = SelectedCodes();
-    DimItemModule* module = m_configuration.ItemModule();
+    DimItemModule* module = m_itemLedger.Module();
     if (!module) {
         return false;
     }
@@ -704,7 +703,7 @@ int DimItemListDialog::GetClipboardFormat() const
 void DimItemListDialog::AcceptSelection()
 {
     m_selectedCodes = SelectedCodes();
-    if (DimItemModule* type = m_configuration.ItemModule(); type && !type->CheckUnitOperation(UnitState())) {
+    if (DimItemModule* type = m_itemLedger.Module(); type && !type->CheckUnitOperation(UnitState())) {
         return;
     }
     if (m_withChoices) {
@@ -718,34 +717,34 @@ void DimItemListDialog::AcceptSelection()
 bool DimItemListDialog::CodeExists(const QString& code)
 {
     UserMessage why;
-    const bool exists = CCkKm(m_configuration.Levels(), Full(code)).Select(Database(), CCkKm::kExact, &why) > 0;
+    const bool exists = CCkKm(m_itemLedger, Full(code)).Select(Database(), CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);
     return exists;
 }
 
 bool DimItemListDialog::IsReferenced(const QString& code)
 {
-    return CCkKm(m_configuration.Levels(), Full(code)).IsReferenced(Database());
+    return CCkKm(m_itemLedger, Full(code)).IsReferenced(Database());
 }
 
 bool DimItemListDialog::IsLowestLevel(const QString& code)
 {
     UserMessage why;
-    const bool lowest = CCkKm(m_configuration.Levels(), Full(code)).Select(Database(), CCkKm::kSubtree, &why) == 1;
+    const bool lowest = CCkKm(m_itemLedger, Full(code)).Select(Database(), CCkKm::kSubtree, &why) == 1;
     ShowUserMessage(why);
     return lowest;
 }
 
 bool DimItemListDialog::HasLowerLevel(const QString& code)
 {
-    const int level = m_configuration.Levels().CodeLevel(Full(code));
+    const int level = m_itemLedger.Levels().CodeLevel(Full(code));
     return level >= 0 && level <= 4 && code.size() <= kLongestItemCode;
 }
 
 QString DimItemListDialog::GetParentCode(const QString& code)
 {
-    const int level = m_configuration.Levels().CodeLevel(Full(code));
-    return level > 0 ? code.left(m_configuration.Levels().CodeLength(m_group, level - 1)) : QString();
+    const int level = m_itemLedger.Levels().CodeLevel(Full(code));
+    return level > 0 ? code.left(m_itemLedger.Levels().CodeLength(m_group, level - 1)) : QString();
 }
 
 // ---- editing -------------------------------------------------------------------------
@@ -755,11 +754,11 @@ bool DimItemListDialog::EditItem(QString& code, bool isNew)
     if (!m_editRight) {
         return false;
     }
-    DimItemModule* type = m_configuration.ItemModule();
+    DimItemModule* type = m_itemLedger.Module();
     if (type && !type->CanEditItem(isNew ? 1 : 2, Full(isNew ? CurrentLevel() : code), Database())) {
         return false;
     }
-    DimItemEditDialog edit(m_configuration, Database(), m_group, CurrentLevel(), code, isNew, this);
+    DimItemEditDialog edit(m_itemLedger, Database(), m_group, CurrentLevel(), code, isNew, this);
     edit.m_account = m_account;
     edit.m_positionCodes = m_positionCodes;
     edit.m_position = m_position;
@@ -779,14 +778,13 @@ QString DimItemListDialog::DeleteQuestionNote(const QStringList& codes)
 {
     QStringList notes;
     for (const QString& code : codes) {
-        const CCkKm item(m_configuration.Levels(), Full(code));
+        const CCkKm item(m_itemLedger, Full(code));
         QString refusal;
         UserMessage why;
         if (item.CheckDelete(Database(), refusal, &why) != 2) {
             continue;
         }
-        const DimLevels& levels = m_configuration.Levels();
-        const QString parent = CCkKm(levels, levels.ParentCode(item.KNO)).ShownText(Database());
+        const QString parent = CCkKm(m_itemLedger, m_itemLedger.Levels().ParentCode(item.KNO)).ShownText(Database());
         const QString holders = item.HolderNames(Database());
         notes << QStringLiteral("“%1”是“%2”唯一的下级，已被引用%3：删除后，引用它的数据都将改记在“%2”名下。")
                      .arg(item.ShownText(Database()), parent,
@@ -799,7 +797,7 @@ bool DimItemListDialog::CanDelete(const QString& code)
 {
     QString message;
     UserMessage why;
-    const int verdict = CCkKm(m_configuration.Levels(), Full(code)).CheckDelete(Database(), message, &why);
+    const int verdict = CCkKm(m_itemLedger, Full(code)).CheckDelete(Database(), message, &why);
     ShowUserMessage(why);
     if (verdict == 0) {
         fw::AfxMessageBox(message);
@@ -810,12 +808,12 @@ bool DimItemListDialog::CanDelete(const QString& code)
 
 void DimItemListDialog::DeleteItem(const QString& code)
 {
-    DimItemModule* type = m_configuration.ItemModule();
+    DimItemModule* type = m_itemLedger.Module();
     if (type && !type->CanEditItem(3, Full(code), Database())) {
         return;
     }
     UserMessage why;
-    if (!CCkKm(m_configuration.Levels(), Full(code)).Remove(Database(), &why)) {
+    if (!CCkKm(m_itemLedger, Full(code)).Remove(Database(), &why)) {
         ShowUserMessage(why);
     }
 }
@@ -854,7 +852,7 @@ void DimItemListDialog::PasteFromClipboard()
     const bool otherFile = sourcePath != ownPath;
     // The clipboard is anyone's: only item codes of a level of one group.
     for (const QString& row : rows) {
-        if (!IsCodeDigits(row) || m_configuration.Levels().CodeLevel(row) < 0 || row.at(0) != rows.first().at(0)) {
+        if (!IsCodeDigits(row) || m_itemLedger.Levels().CodeLevel(row) < 0 || row.at(0) != rows.first().at(0)) {
             fw::AfxMessageBox(QStringLiteral("剪贴板中的子目代码不合适，不能粘贴！"), fw::MB_ICONERROR);
             return;
         }
@@ -883,7 +881,7 @@ void DimItemListDialog::PasteFromClipboard()
         }
         source = opened.get();
     }
-    DimItemModule* type = m_configuration.ItemModule();
+    DimItemModule* type = m_itemLedger.Module();
     ProgressDialog progress;
     progress.Create(int(rows.size()), this);
     progress.Show();
@@ -895,7 +893,7 @@ void DimItemListDialog::PasteFromClipboard()
         }
         QString code = row;
         UserMessage why;
-        if (CCkKm::PasteSubtree(m_configuration.Levels(), cut, db, source, code, Full(current), nullptr, &why)) {
+        if (CCkKm::PasteSubtree(m_itemLedger, cut, db, source, code, Full(current), nullptr, &why)) {
             pasted << code;
         }
         ShowUserMessage(why);

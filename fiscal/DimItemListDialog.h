@@ -8,7 +8,7 @@
 // A picker builds it with mode 1 (a lowest-level item) or 2 (any item) and
 // the current item's full code, runs it, and after IDOK forms the chosen
 // item's full code as Group() followed by CurrentLevel().
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "fiscal/UnitListState.h"
 #include "ui/CodeListDialog.h"
 
@@ -52,9 +52,9 @@ public:
     };
 
     // initialCode: the full code with its group digit ("" is "0"); the items'
-    // codes are cut by the configuration's level table and edited as its
-    // dimension module allows.
-    DimItemListDialog(const Configuration& configuration, CDaoDatabase* db, int mode, const QString& initialCode,
+    // codes are cut by the ledger module's level table and edited as the
+    // module allows, its holders following every change.
+    DimItemListDialog(const ItemLedger& itemLedger, CDaoDatabase* db, int mode, const QString& initialCode,
                       bool groupSelectable, bool unitMode, QWidget* parent = nullptr);
     ~DimItemListDialog() override;
 
@@ -127,7 +127,7 @@ private:
     bool RunUnitCommand(int id);
     QStringList SelectedCodes() const;
 
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     int m_group = 0;
     bool m_groupSelectable;
     bool m_unitMode;

@@ -1,14 +1,14 @@
 #include "fiscal/DimItemModule.h"
 
 #include "fiscal/CCkKm.h"
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 
-bool ChangeDimLevelLength(const Configuration& configuration, CDaoDatabase* db, int group, int level, int newLength,
+bool ChangeDimLevelLength(const ItemLedger& items, CDaoDatabase* db, int group, int level, int newLength,
                           UserMessage* why)
 {
-    DimItemModule* module = configuration.ItemModule();
+    DimItemModule* module = items.Module();
     const QString defaultLength = module ? module->DefaultLevelLength(group * kDimLevels + level) : QString();
-    const bool changed = StoreDimLevelLength(db, configuration.Levels(), group, level, newLength, defaultLength, why);
+    const bool changed = StoreDimLevelLength(db, items, group, level, newLength, defaultLength, why);
     if (module) {
         module->LoadLevelLengths(db);
     }

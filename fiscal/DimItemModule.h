@@ -1,10 +1,11 @@
 #pragma once
 // What the item list (dialog 955) and the item edit dialog ask of the
-// dimension module: its checks on item edits, its level table, its unit
-// list entries and the consolidation commands. The module registers itself
-// in its configuration (fiscal/Configuration.h), which the dialogs are
-// handed; without one the dialogs run with the standard behaviour (every
-// edit allowed, no unit extras) but grant no right, as without a session.
+// dimension module: its checks on item edits, its level table and the
+// modules that hold item codes, its unit list entries and the consolidation
+// commands. The dialogs are handed it as the ledger module beside their
+// configuration (fiscal/ItemLedger.h); without one they run with the
+// standard behaviour (every edit allowed, no unit extras) but grant no
+// right, as without a session.
 #include "core/ParamRec.h"
 #include "core/UserMessage.h"
 #include "fiscal/UnitListState.h"
@@ -14,7 +15,9 @@
 #include <QStringList>
 
 class CDaoDatabase;
-class Configuration;
+class DimLevels;
+class ItemLedger;
+class ModuleHost;
 struct OpeningEntryAuthor;
 
 class DimItemModule {
@@ -35,11 +38,16 @@ public:
     virtual bool IsUnitCommandEnabled(const UnitListState& list, int command) = 0;
     virtual bool OnUnitCommand(const UnitListState& list, int command) = 0;
 
-    // The level table: read again from a file, compared with the saved one,
-    // and a level's default length.
+    // The level table: the one of the open year file as the module read it,
+    // read again from a file, compared with the saved one, and a level's
+    // default length.
+    virtual const DimLevels& ItemLevels() const = 0;
     virtual void LoadLevelLengths(CDaoDatabase* db) = 0;
     virtual bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr, UserMessage* why = nullptr) = 0;
     virtual QString DefaultLevelLength(int key) = 0;
+    // The modules whose tables hold item codes: the program's module list
+    // the module joined; nullptr before it joined one.
+    virtual ModuleHost* ItemHolders() const = 0;
 
     // What the dialogs take from the session the module runs in: the
     // operator's right of the module ("11" items, "41" unit data), the
@@ -56,8 +64,8 @@ public:
                                             CDaoDatabase* summaryDb) = 0;
 };
 
-// Gives the group's level a new length (StoreDimLevelLength with the
-// configuration's module's default, over its level table), then the module
-// reads the configuration's table again.
-bool ChangeDimLevelLength(const Configuration& configuration, CDaoDatabase* db, int group, int level, int newLength,
+// Gives the group's level a new length (StoreDimLevelLength with the ledger
+// module's default, over its level table and holders), then the module
+// reads its table again.
+bool ChangeDimLevelLength(const ItemLedger& items, CDaoDatabase* db, int group, int level, int newLength,
                           UserMessage* why = nullptr);

@@ -3,12 +3,12 @@
 #include "fiscal/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 
-bool PickDimItem(const Configuration& configuration, CDaoDatabase* db, int group, int mode, QString& code,
+bool PickDimItem(const ItemLedger& itemLedger, CDaoDatabase* db, int group, int mode, QString& code,
                  QWidget* parent)
 {
     // The item list dialog in its picker mode, started at the shown item.
     const QString start = code.isEmpty() ? QString::number(group) : code;
-    DimItemListDialog list(configuration, db, mode, start, false, false, parent);
+    DimItemListDialog list(itemLedger, db, mode, start, false, false, parent);
     if (list.DoModal() != fw::IDOK) {
         return false;
     }

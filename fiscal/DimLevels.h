@@ -2,9 +2,9 @@
 // The item-code level table as lengths and levels. An item code is its
 // group digit followed by one segment per level; the table gives each
 // segment's digits. The year file keeps the lengths that differ from the
-// ledger module's defaults; the module reads them into the configuration
-// (fiscal/Configuration.h), and records and dialogs cut codes by the table
-// they are handed.
+// ledger module's defaults; the module reads them into its own table, which
+// it hands down beside the configuration (fiscal/ItemLedger.h), and records
+// and dialogs cut codes by the table they are handed.
 #include "core/ParamRec.h"
 
 #include <QList>

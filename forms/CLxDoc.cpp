@@ -548,6 +548,11 @@ void CLxDoc::SaveQueryTexts()
     });
 }
 
+CFormDataType* CLxDoc::FormModule() const
+{
+    return dynamic_cast<CFormDataType*>(FindDataType(m_nModule));
+}
+
 void CLxDoc::OnCloseDocument()
 {
     // The close goes on whatever the settings database answers; the user

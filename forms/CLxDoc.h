@@ -29,6 +29,7 @@ class CCaculate;
 class CCaculateChild;
 class CDaoDatabase;
 class CLxDocTemplate;
+class CFormDataType;
 
 class CLxDoc : public fw::Document {
     Q_OBJECT
@@ -172,6 +173,12 @@ public:
     bool DoFileSave() override;
 
     // ---- services for views and modules --------------------------------------
+    // The descriptor of the module whose template the document belongs to,
+    // as the form framework finds a template's descriptor: what the
+    // document's views open of their module (its other forms) they ask it
+    // here. nullptr when no module of that number is registered or it is
+    // not a form module.
+    CFormDataType* FormModule() const;
     bool UpdateReadOnlyFlag();
     // A form view of the document holds edits and the document may be written.
     bool HasUnsavedEdits() const;

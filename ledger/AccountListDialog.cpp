@@ -468,8 +468,7 @@ bool AccountListDialog::CodeExists(const QString& code)
 
 bool AccountListDialog::IsReferenced(const QString& code)
 {
-    CZwSubt account(Kind());
-    account.Code() = code;
+    CZwSubt account = m_accounts.Record(code);
     return !code.isEmpty() && account.IsReferencedAnywhere(Database());
 }
 

@@ -79,13 +79,14 @@ int AccountMaintenance::LogModule() const
 CZwSubt AccountMaintenance::Record(const QString& code) const
 {
     CZwSubt record(m_kind);
+    record.SetKeyHolders(m_access.holders);
     record.Code() = code;
     return record;
 }
 
 bool AccountMaintenance::AttributesOffered() const
 {
-    return HasMaintenanceRight() && (m_kind != CZwSubt::kAccounts || FindDataType(1) != nullptr);
+    return HasMaintenanceRight() && (m_kind != CZwSubt::kAccounts || m_access.generalLedger);
 }
 
 bool AccountMaintenance::CodeExists(const QString& code) const
@@ -507,7 +508,7 @@ AccountMaintenance::AttributeResult AccountMaintenance::SaveAttributes(const QSt
     for (const CZwSubt& r : records) {
         selection.Add(r);
     }
-    CZwSubt editor(m_kind);
+    CZwSubt editor = Record();
     QString text = QStringLiteral("修改科目：") + codes.first();
     if (codes.size() > 1) {
         text += QStringLiteral("、") + codes[1] + QStringLiteral("等");
@@ -554,8 +555,7 @@ bool AccountMaintenance::DeleteAccount(const QString& code) const
 
 bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& code, QString& target, bool cut) const
 {
-    CZwSubt source(m_kind);
-    source.Code() = code;
+    CZwSubt source = Record(code);
     source.SelectFirst(sourceDb, CLxData::kSelf, false);
     ShowUserMessage(source.Message());
     bool done = false;

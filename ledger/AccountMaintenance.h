@@ -97,6 +97,10 @@ public:
     // "0702" without it.
     static QString ChartRightCode(int kind, bool hasLedgerModule);
 
+    // A record of the chart (an empty code: none yet) that knows the
+    // modules holding its codes.
+    CZwSubt Record(const QString& code = QString()) const;
+
     int Kind() const { return m_kind; }
     CDaoDatabase* Database() const { return m_db; }
     // "Subt" / "XM", "P0" / "PX", the log's module 1 / 2.
@@ -164,7 +168,6 @@ public:
     static bool CheckQueryMonths(QString& first, QString& last, QString& message, int& wrongField);
 
 private:
-    CZwSubt Record(const QString& code = QString()) const;
     // How many accounts the code and its sub-accounts are.
     int SubtreeSize(const QString& code) const;
 

@@ -6,6 +6,7 @@
 #include "core/FileToolText.h"
 #include "core/ParamCodes.h"
 #include "core/VarSet.h"
+#include "forms/CLxDoc.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/AccountMaintenance.h"
 #include "ledger/CZwSubtPrnDoc.h"
@@ -93,7 +94,7 @@ bool IsShortLedgerLayout(int formFlag, int mode)
 
 } // namespace
 
-CZwDataType::CZwDataType()
+CZwDataType::CZwDataType(const QString& dataFileExt) : m_dataFileExt(dataFileExt)
 {
     RegisterJournalTotals();
 }
@@ -295,18 +296,17 @@ QString CZwDataType::GetInterfaceDescription()
     return db ? LedgerInterfaceDescription(db) : QString();
 }
 
-void CZwDataType::ExportInterfaceData()
+void CZwDataType::ExportInterfaceData(const ProductIdentity& product)
 {
     CDaoDatabase* db = GetYearDatabase();
     const COperEnv* session = CurrentSession();
-    const ProductIdentity* product = CurrentProduct();
-    if (!db || !session || !product) {
+    if (!db || !session) {
         return;
     }
     const COperEnv& env = *session;
     InterfaceBookInfo info;
     info.unitName = env.GetUnitName();
-    info.fullVersion = product->fullVersion;
+    info.fullVersion = product.fullVersion;
     info.year = env.GetYear();
     ShowUserMessages(ExportLedgerInterface(QDir::currentPath(), info, db));
 }
@@ -363,7 +363,7 @@ int CZwDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
     if (!calc || !result || !type) {
         return 0;
     }
-    return LedgerFetchFunctions(*calc, GetYearDatabase()).Call(name, arguments, *result, *type);
+    return LedgerFetchFunctions(*calc, GetYearDatabase(), m_dataFileExt).Call(name, arguments, *result, *type);
 }
 
 void CZwDataType::GetSharedOperationNames(QList<int>& codes, QStringList& names)
@@ -387,13 +387,49 @@ void CZwDataType::CopyVoucherRows(const QString&, const QString&, const QString&
 {
 }
 
-ChartAccess CZwDataType::SessionChartAccess(int kind)
+CZwDataType* LedgerModuleOf(const CLxDoc& doc)
+{
+    return dynamic_cast<CZwDataType*>(doc.FormModule());
+}
+
+namespace {
+
+// The session's rights on the chart and the author of its opening balances.
+ChartAccess SessionAccess(int kind, bool generalLedger)
 {
     ChartAccess access;
-    access.mayMaintain = HasRightCode(AccountMaintenance::ChartRightCode(kind, FindDataType(1) != nullptr));
+    access.generalLedger = generalLedger;
+    access.mayMaintain = HasRightCode(AccountMaintenance::ChartRightCode(kind, generalLedger));
     if (COperEnv* session = CurrentSession()) {
         access.author.operatorNo = session->GetOperatorNo();
         access.author.carriedOver = !session->GetAdjacentYearFile(true).isEmpty();
     }
     return access;
+}
+
+} // namespace
+
+ChartAccess CZwDataType::SessionChartAccess(int kind) const
+{
+    ChartAccess access = SessionAccess(kind, true);
+    access.holders = Modules();
+    return access;
+}
+
+ChartAccessFor CZwDataType::SessionChartAccessFor() const
+{
+    return [this](int kind) { return SessionChartAccess(kind); };
+}
+
+ChartAccess CZwDataType::DocumentChartAccess(const CLxDoc& doc, int kind)
+{
+    if (const CZwDataType* ledger = LedgerModuleOf(doc)) {
+        return ledger->SessionChartAccess(kind);
+    }
+    return SessionAccess(kind, false);
+}
+
+ChartAccessFor CZwDataType::DocumentChartAccessFor(const CLxDoc& doc)
+{
+    return [&doc](int kind) { return DocumentChartAccess(doc, kind); };
 }

@@ -5,8 +5,10 @@
 // default print settings, formula variables, table groups for new year
 // files and the checks when business periods move.
 #include "forms/CFormDataType.h"
+#include "ledger/ChartAccess.h"
 
 #include <QList>
+#include <QString>
 
 // One form template of the module as it is registered: the template, its
 // classes, the accepts-user-forms flag, and its one form (number 0).
@@ -23,11 +25,12 @@ struct LedgerFormTemplate {
     int icon;
 };
 
-struct ChartAccess;
+class CLxDoc;
 
 class CZwDataType : public CFormDataType {
 public:
-    CZwDataType();
+    // dataFileExt: the configuration's code, its year files' extension.
+    explicit CZwDataType(const QString& dataFileExt);
     ~CZwDataType() override;
 
     // Module 1, menu and icon 309, tab label "复式账"; enters the module
@@ -48,8 +51,9 @@ public:
     bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
                       const UserTalk& talk) override;
     QString GetInterfaceDescription() override;
-    // The ledger's interface files, into the current directory.
-    void ExportInterfaceData() override;
+    // The ledger's interface files, into the current directory, with the
+    // program's full version.
+    void ExportInterfaceData(const ProductIdentity& product) override;
     // Refused while vouchers are dated between the old and the new start.
     bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why) override;
     // A moved period 1 moves the date of the opening-balance rows.
@@ -71,8 +75,30 @@ public:
     // The module's form templates in the order they are registered.
     static const QList<LedgerFormTemplate>& FormTemplates();
 
-    // The chart's rights of the session's operator and the author of the
-    // opening balances he writes, read when a document or the application
-    // opens the account list.
-    static ChartAccess SessionChartAccess(int kind);
+    // The extension of the configuration's year files.
+    const QString& DataFileExt() const { return m_dataFileExt; }
+
+    // The chart's rights of the session's operator, the author of the
+    // opening balances he writes and the modules whose tables hold the
+    // chart's codes (the module list this module joined), read when a
+    // document or the application opens the account list: in a program with
+    // this module, the general ledger.
+    ChartAccess SessionChartAccess(int kind) const;
+    // The same as an opener hands it to a window, asked each time the list opens.
+    ChartAccessFor SessionChartAccessFor() const;
+    // What a document answers for the chart: the answer of the ledger module
+    // it belongs to; without one the session's rights of a program without
+    // the general ledger (right 0702 for accounts), no module holding the
+    // codes.
+    static ChartAccess DocumentChartAccess(const CLxDoc& doc, int kind);
+    // The same as the document hands it to a window it opens.
+    static ChartAccessFor DocumentChartAccessFor(const CLxDoc& doc);
+
+private:
+    QString m_dataFileExt;
 };
+
+// The ledger module a document belongs to: the descriptor of its template's
+// module when that is the ledger's, nullptr otherwise (a document no ledger
+// module registered).
+CZwDataType* LedgerModuleOf(const CLxDoc& doc);

@@ -75,6 +75,7 @@ CZwSubt::CZwSubt(const CZwSubt& other) : CLxData(other), m_kind(other.m_kind) {}
 CZwSubt& CZwSubt::operator=(const CZwSubt& other)
 {
     Assign(other);
+    SetKeyHolders(other.KeyHolders());
     m_kind = other.m_kind;
     return *this;
 }

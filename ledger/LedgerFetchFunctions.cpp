@@ -14,7 +14,6 @@
 #include "platform/jet/JetConnection.h"
 #include "shell/CCaculateChild.h"
 #include "shell/FetchConditions.h"
-#include "shell/ProductIdentity.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -509,8 +508,7 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
     if (!yearOpen || !CCaculateChild::SameFile(path, year->GetName())) {
         // Formulas travel between units: another file is read only when it
         // is a year file ("<year>.<extension>") in the open file's account set.
-        const ProductIdentity* product = CurrentProduct();
-        const QString extension = product ? product->dataFileExt : QString();
+        const QString& extension = m_dataFileExt;
         // The year file as its folder names it: the extension in any letter case.
         if (IsDataFileExtension(QFileInfo(path).suffix(), extension) && !QFileInfo::exists(path)) {
             path = DataFileInFolder(QFileInfo(path).path(), QFileInfo(path).completeBaseName(), extension);

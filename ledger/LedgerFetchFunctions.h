@@ -13,8 +13,13 @@ struct FetchPeriod;
 class LedgerFetchFunctions {
 public:
     // yearDb: the session's open year file (nullptr: none), which account
-    // names come from and which the fetches read by default.
-    LedgerFetchFunctions(CCaculateChild& calc, CDaoDatabase* yearDb) : m_calc(calc), m_yearDb(yearDb) {}
+    // names come from and which the fetches read by default; dataFileExt:
+    // the extension of the configuration's year files, the only other files
+    // a fetch may read.
+    LedgerFetchFunctions(CCaculateChild& calc, CDaoDatabase* yearDb, const QString& dataFileExt)
+        : m_calc(calc), m_yearDb(yearDb), m_dataFileExt(dataFileExt)
+    {
+    }
 
     // 1 evaluated (result and type set), 0 the name is not the ledger's, -1
     // failed with the calculator's error code set.
@@ -55,4 +60,5 @@ private:
 
     CCaculateChild& m_calc;
     CDaoDatabase* m_yearDb;
+    QString m_dataFileExt;
 };

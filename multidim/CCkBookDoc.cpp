@@ -30,7 +30,7 @@ QStringList DefaultBookTexts()
 
 } // namespace
 
-CCkBookDoc::CCkBookDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CCkBookDoc::CCkBookDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 CCkBookDoc::~CCkBookDoc() = default;
 
@@ -158,8 +158,8 @@ bool CCkBookDoc::AcceptArguments(QStringList arguments)
 
 bool CCkBookDoc::AskQueryParameters(int)
 {
-    DimPeriodDialog dlg(m_configuration, m_account, m_itemCodes, m_includeUnreviewed, m_startMonth, m_endMonth, m_withSubAccountPages,
-                        m_pDatabase, &CZwDataType::SessionChartAccess);
+    DimPeriodDialog dlg(m_itemLedger, m_account, m_itemCodes, m_includeUnreviewed, m_startMonth, m_endMonth, m_withSubAccountPages,
+                        m_pDatabase, CZwDataType::DocumentChartAccessFor(*this));
     dlg.m_position = m_columnDimension;
     dlg.m_multiColumn = m_multiColumnOption;
     dlg.m_hideEmpty = m_hideEmptyColumns;
@@ -201,7 +201,7 @@ bool CCkBookDoc::AskQueryParameters(int)
         list.clear();
     }
     if (m_withSubAccountPages) {
-        PmRow::ListItemCombinations(m_configuration.Levels(), m_account, ItemBookQuery(), m_multiColumnOption != 0,
+        PmRow::ListItemCombinations(m_itemLedger.Levels(), m_account, ItemBookQuery(), m_multiColumnOption != 0,
                                     m_columnDimension, m_combinations, m_pDatabase);
     } else {
         for (int i = 0; i < 5; ++i) {
@@ -271,10 +271,10 @@ void CCkBookDoc::SetLedgerTitle(int)
         int quantityFlag = 0;
         QString groupName;
         LoadDimGroupDefinition(TextToInt(group), quantityFlag, groupName, m_pDatabase);
-        CCkKm item(m_configuration.Levels(), code);
+        CCkKm item(m_itemLedger, code);
         UserMessage why;
         const bool found = chosen && item.Select(m_pDatabase, CCkKm::kExact, &why) == 1;
-        const bool leaf = found && CCkKm(m_configuration.Levels(), code).Select(m_pDatabase, CCkKm::kSubtree, &why) == 1;
+        const bool leaf = found && CCkKm(m_itemLedger, code).Select(m_pDatabase, CCkKm::kSubtree, &why) == 1;
         ShowUserMessage(why);
         m_itemNames[i] = found ? item.NA : QString();
         if (!leaf) {
@@ -376,11 +376,11 @@ int CCkBookDoc::BuildMultiColumnRows(QList<MultiColumnLedgerRow>& rows)
         under = m_account.DimGroup(v).trimmed();
     }
     UserMessage why;
-    m_columnCount = PmRow::LoadChildItemColumns(m_configuration.Levels(), under, m_columnCodes, m_columnNames,
+    m_columnCount = PmRow::LoadChildItemColumns(m_itemLedger.Levels(), under, m_columnCodes, m_columnNames,
                                                 m_columnWidths, m_pDatabase, &why);
     ShowUserMessage(why);
     m_debitColumnCount = m_account.ColumnDirection() < 0 ? 0 : m_columnCount;
-    PmRow::ComputeMultiColumnLedger(m_configuration.Levels(), m_account, ItemBookQuery(), v, m_columnCodes,
+    PmRow::ComputeMultiColumnLedger(m_itemLedger.Levels(), m_account, ItemBookQuery(), v, m_columnCodes,
                                     m_detailMode == 0, rows, m_pDatabase);
     if (m_hideEmptyColumns) {
         m_columnCount = RemoveEmptyColumns(m_columnCodes, m_columnNames, m_columnWidths, m_debitColumnCount, rows);

@@ -21,7 +21,7 @@ public:
     static constexpr int kTemplate = 260;
     static constexpr int kBookQueryTextCount = 19;
 
-    explicit CCkBookDoc(const Configuration& configuration);
+    CCkBookDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CCkBookDoc() override;
 
     // Reads (or resets) the 19 query texts.

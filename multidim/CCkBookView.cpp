@@ -10,10 +10,10 @@ CCkBookView::CCkBookView() = default;
 
 CCkBookView::~CCkBookView() = default;
 
-CLxDocTemplate* CCkBookView::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CCkBookView::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CCkBookDoc(configuration); }, [] { return new CFormChildFrm; }, [] { return new CCkBookView; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CCkBookDoc(configuration, itemLedger); }, [] { return new CFormChildFrm; }, [] { return new CCkBookView; },
         CCkBookDoc::kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("多维子目明细账"), QString(), 1, QStringLiteral("0101"), 633, 0);

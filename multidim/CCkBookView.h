@@ -4,6 +4,7 @@
 #include "books/CZwSanLView.h"
 
 class Configuration;
+class ItemLedger;
 class CLxDocTemplate;
 
 class CCkBookView : public CZwSanLView {
@@ -14,7 +15,7 @@ public:
 
     // Template 260 (the sub-account detail ledger) with its one form: the document, the form frame and
     // this view, for the ledger module to register.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     void FillNoteText(FormNote& note) override;
 };

@@ -57,7 +57,7 @@ bool IsMultiDimensional(const QString& account, CDaoDatabase* db)
 
 } // namespace
 
-CCkDoc::CCkDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CCkDoc::CCkDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 bool CCkDoc::MayOpenLedger() const
 {
@@ -85,9 +85,9 @@ void CCkDoc::InitQueryParameters()
     for (int i = 0; i < 3; ++i) {
         m_switches[i] = TextToInt(texts.value(kFirstSwitchText + i), 0) == 10000 ? 0 : 1;
     }
-    if (DimItemModule* module = m_configuration.ItemModule()) {
+    if (DimItemModule* module = m_itemLedger.Module()) {
         module->LoadLevelLengths(m_pDatabase ? m_pDatabase : GetYearDatabase());
-        m_levelSnapshot = m_configuration.Levels().Rows();
+        m_levelSnapshot = m_itemLedger.Levels().Rows();
     }
 }
 
@@ -125,7 +125,7 @@ void CCkDoc::LoadPmPart()
 
 bool CCkDoc::SaveData(int argument)
 {
-    DimItemModule* module = m_configuration.ItemModule();
+    DimItemModule* module = m_itemLedger.Module();
     UserMessage changed;
     if (module && !module->CheckLevelLengthsUnchanged(&m_levelSnapshot, &changed)) {
         ShowUserMessage(changed);
@@ -229,7 +229,7 @@ QString CCkDoc::LeftOutReason(int row)
             if (group.isEmpty()) {
                 continue;
             }
-            CCkKm item(m_configuration.Levels());
+            CCkKm item(m_itemLedger);
             UserMessage why;
             if (item.FindOnlyLeafOfGroup(db, group.toInt(), &why) == 0) {
                 int kind = 0;
@@ -294,7 +294,7 @@ void CCkDoc::RefreshTexts(int index)
     const PmRow& row = m_pmRows[index];
     for (int d = 0; d < kDimensions; ++d) {
         const QString& code = row.Item(d);
-        CCkKm item(m_configuration.Levels(), code);
+        CCkKm item(m_itemLedger, code);
         UserMessage why;
         const bool found = !code.isEmpty() && m_pDatabase && item.Select(m_pDatabase, CCkKm::kExact, &why) == 1;
         ShowUserMessage(why);
@@ -398,7 +398,7 @@ int CCkDoc::SelectLine(int row, const QString& area)
             continue;
         }
         const int g = group.toInt();
-        CCkKm only(m_configuration.Levels());
+        CCkKm only(m_itemLedger);
         UserMessage why;
         m_dimColumns[d] = only.FindOnlyLeafOfGroup(m_pDatabase, g, &why) == 1 ? 0 : 1;
         ShowUserMessage(why);
@@ -496,7 +496,7 @@ bool CCkDoc::GetAttachedCell(int row, int column, const QString& area, QString& 
     if (d >= 0) {
         text = m_pmRows[index].Item(d).mid(1);
         inputType = QStringLiteral("STRING DIGIT");
-        width = m_configuration.Levels().CodeLength(m_lineAccount.DimGroup(d).toInt(), 5);
+        width = m_itemLedger.Levels().CodeLength(m_lineAccount.DimGroup(d).toInt(), 5);
         decimals = 0;
         return true;
     }
@@ -651,7 +651,7 @@ void CCkDoc::CollectPmRows(const VoucherRecord& header, VoucherEntryArray& lines
             if (groups[d].isEmpty()) {
                 continue;
             }
-            CCkKm item(m_configuration.Levels());
+            CCkKm item(m_itemLedger);
             UserMessage why;
             only[d] = item.FindOnlyLeafOfGroup(db, groups[d].toInt(), &why);
             ShowUserMessage(why);
@@ -675,7 +675,7 @@ void CCkDoc::CollectPmRows(const VoucherRecord& header, VoucherEntryArray& lines
                 } else {
                     // A chosen item must be an item of the position's group.
                     UserMessage why;
-                    accepted = code.left(1) == groups[d] && CCkKm(m_configuration.Levels(), code).Select(db, CCkKm::kExact, &why) == 1;
+                    accepted = code.left(1) == groups[d] && CCkKm(m_itemLedger, code).Select(db, CCkKm::kExact, &why) == 1;
                     ShowUserMessage(why);
                 }
             }

@@ -20,7 +20,7 @@ public:
     enum { kSummarySwitch = 0, kCodeSwitch = 1, kPrintSwitch = 2 };
     static constexpr int kDimensions = 5;
 
-    explicit CCkDoc(const Configuration& configuration);
+    CCkDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CCkDoc() override;
 
     // The switches ("20000" on, "10000" off) go into the query texts first.

@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-CCkFseDoc::CCkFseDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CCkFseDoc::CCkFseDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 CCkFseDoc::~CCkFseDoc() = default;
 
@@ -74,10 +74,10 @@ void CCkFseDoc::InitQueryParameters()
 bool CCkFseDoc::AskQueryParameters(int)
 {
     COperEnv* session = CurrentSession();
-    DimBalanceQueryDialog dlg(m_configuration, m_pDatabase, session ? QString::number(session->GetYear()) : QString(),
+    DimBalanceQueryDialog dlg(m_itemLedger, m_pDatabase, session ? QString::number(session->GetYear()) : QString(),
                               m_startDate, m_endDate, m_account.Code(), m_itemCodes, m_outputPosition, m_scope,
                               m_includeUnreviewed, m_dropBalanced, m_dropZeroMovement, m_withMovements ? 0 : 1,
-                              &CZwDataType::SessionChartAccess);
+                              CZwDataType::DocumentChartAccessFor(*this));
     if (dlg.DoModal() != fw::IDOK) {
         return false;
     }
@@ -184,7 +184,7 @@ void CCkFseDoc::UpdateHeading()
             }
             continue;
         }
-        CCkKm found(m_configuration.Levels(), item);
+        CCkKm found(m_itemLedger, item);
         UserMessage why;
         const bool named = found.Select(m_pDatabase, CCkKm::kExact, &why) > 0;
         ShowUserMessage(why);
@@ -194,7 +194,7 @@ void CCkFseDoc::UpdateHeading()
             m_headingLines << FormatString("%s：%s", name, item);
         }
         UserMessage subtreeWhy;
-        if (i != m_outputPosition && CCkKm(m_configuration.Levels(), item).Select(m_pDatabase, CCkKm::kSubtree, &subtreeWhy) != 1) {
+        if (i != m_outputPosition && CCkKm(m_itemLedger, item).Select(m_pDatabase, CCkKm::kSubtree, &subtreeWhy) != 1) {
             flags[i] = false;
         }
         ShowUserMessage(subtreeWhy);
@@ -267,9 +267,9 @@ void CCkFseDoc::Compute(QStringList& codes, QStringList& names, BalanceArrays& v
     UserMessage why;
     // The third position lists the next level only.
     if (m_scope == u"0" && p != 2) {
-        CCkKm(m_configuration.Levels(), under).LoadSubtreeUpTo(m_pDatabase, items, 5, &why);
+        CCkKm(m_itemLedger, under).LoadSubtreeUpTo(m_pDatabase, items, 5, &why);
     } else {
-        CCkKm(m_configuration.Levels(), under).LoadArray(m_pDatabase, items, CCkKm::kChildren, &why);
+        CCkKm(m_itemLedger, under).LoadArray(m_pDatabase, items, CCkKm::kChildren, &why);
     }
     ShowUserMessage(why);
     QStringList listed;
@@ -318,7 +318,7 @@ bool CCkFseDoc::GoToParentAccount(QString& out, bool move)
         return false;
     }
     if (move) {
-        m_itemCodes[m_outputPosition] = m_configuration.Levels().ParentCode(code);
+        m_itemCodes[m_outputPosition] = m_itemLedger.Levels().ParentCode(code);
     }
     return true;
 }
@@ -333,7 +333,7 @@ bool CCkFseDoc::DrillDownAccount(const QString& code, bool apply)
     }
     const QString item = ItemCodeOf(code);
     UserMessage why;
-    const int rows = CCkKm(m_configuration.Levels(), item).Select(m_pDatabase, CCkKm::kSubtree, &why);
+    const int rows = CCkKm(m_itemLedger, item).Select(m_pDatabase, CCkKm::kSubtree, &why);
     ShowUserMessage(why);
     if (rows <= 1) {
         return false;

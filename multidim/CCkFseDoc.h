@@ -19,7 +19,7 @@ public:
     static constexpr int kTemplate = 106;
     static constexpr int kQueryTextCount = 16;
 
-    explicit CCkFseDoc(const Configuration& configuration);
+    CCkFseDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CCkFseDoc() override;
 
     // Reads (or resets) the 16 query texts, dates rebased to the open year.

@@ -15,10 +15,10 @@ CCkFseView::CCkFseView() = default;
 
 CCkFseView::~CCkFseView() = default;
 
-CLxDocTemplate* CCkFseView::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CCkFseView::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CCkFseDoc(configuration); }, [] { return new CFormChildFrm; }, [] { return new CCkFseView; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CCkFseDoc(configuration, itemLedger); }, [] { return new CFormChildFrm; }, [] { return new CCkFseView; },
         CCkFseDoc::kTemplate, 1);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("余额及发生额表"), QString(), 1, QStringLiteral("0106"), 608, 0);

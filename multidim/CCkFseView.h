@@ -6,6 +6,7 @@
 #include "books/CZwFaShengEView.h"
 
 class Configuration;
+class ItemLedger;
 class CCkFseDoc;
 
 class CLxDocTemplate;
@@ -18,7 +19,7 @@ public:
 
     // Template 106 (the balance and turnover table) with its one form: the document, the form frame and
     // this view, for the ledger module to register.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     CCkFseDoc* GetDimBalanceDocument() const;
 

@@ -16,7 +16,6 @@
 #include "platform/jet/CDaoException.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "shell/ModuleList.h"
 #include "ui/PrintDC.h"
 #include "ui/UserMessageBox.h"
 #include "vouchers/CLxzwpzChild.h"
@@ -617,7 +616,7 @@ bool CCkKjView::OnEnterKey()
     }
     const int index = doc->LineRowIndex(Cursor().nCurRow());
     const QString code = index < doc->PmRows().size() ? doc->PmRows()[index].Item(kind) : QString();
-    CCkKm item(doc->GetConfiguration().Levels(), code);
+    CCkKm item(doc->GetItemLedger(), code);
     UserMessage why;
     const bool found = code.size() > 1 && item.Select(doc->m_pDatabase, CCkKm::kExact, &why) == 1;
     ShowUserMessage(why);
@@ -658,7 +657,7 @@ void CCkKjView::OnPickItem()
     if (code.isEmpty()) {
         code = group;
     }
-    if (!PickDimItem(doc->GetConfiguration(), doc->m_pDatabase, group.toInt(), 1, code, this)) {
+    if (!PickDimItem(doc->GetItemLedger(), doc->m_pDatabase, group.toInt(), 1, code, this)) {
         return;
     }
     const QString text = code.mid(1);
@@ -684,7 +683,7 @@ void CCkKjView::OnOpenDetailLedger()
         if (doc->DimensionColumn(d) && index < doc->PmRows().size()) {
             item = doc->PmRows()[index].Item(d);
         } else if (!group.isEmpty()) {
-            CCkKm only(doc->GetConfiguration().Levels());
+            CCkKm only(doc->GetItemLedger());
             UserMessage why;
             const int leaves = only.FindOnlyLeafOfGroup(doc->m_pDatabase, group.toInt(), &why);
             ShowUserMessage(why);
@@ -694,7 +693,7 @@ void CCkKjView::OnOpenDetailLedger()
         }
         arguments << item;
     }
-    if (auto* module = dynamic_cast<CFormDataType*>(FindDataType(doc->m_nModule))) {
+    if (CFormDataType* module = doc->FormModule()) {
         module->OpenForm(kDetailLedgerTemplate, 0, arguments);
     }
 }

@@ -53,7 +53,7 @@ int KeyColumn(int rowKind)
 
 } // namespace
 
-CCkRptDoc::CCkRptDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CCkRptDoc::CCkRptDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 int CCkRptDoc::ReportYear() const
 {
@@ -173,7 +173,7 @@ void CCkRptDoc::WriteQueryTexts()
 
 bool CCkRptDoc::AskQueryParameters(int)
 {
-    DimDetailOpenDialog dlg(m_configuration, m_pDatabase, &CZwDataType::SessionChartAccess);
+    DimDetailOpenDialog dlg(m_itemLedger, m_pDatabase, CZwDataType::DocumentChartAccessFor(*this));
     dlg.m_reportMonth = m_reportMonth;
     dlg.m_account = m_accountFilter;
     for (int f = 0; f < 5; ++f) {
@@ -363,7 +363,7 @@ void CCkRptDoc::BuildHeadTexts()
         if (m_pDatabase) {
             LoadDimGroupDefinition(group, quantity, groupName, m_pDatabase);
         }
-        CCkKm item(m_configuration.Levels(), QString::number(group) + code);
+        CCkKm item(m_itemLedger, QString::number(group) + code);
         UserMessage why;
         const bool found = m_pDatabase && item.Select(m_pDatabase, CCkKm::kExact, &why) > 0;
         ShowUserMessage(why);
@@ -642,7 +642,7 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
     if (group >= 0) {
         load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From PRG ") +
              (Condition::BeginsWith(QStringLiteral("KNO"), QString::number(group)) &&
-              Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), m_configuration.Levels().CodeLength(group, bottom) + 1))
+              Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), m_itemLedger.Levels().CodeLength(group, bottom) + 1))
                  .Where() +
              QStringLiteral(" Order By KNO"));
         return;
@@ -650,12 +650,12 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
     QList<Condition> groups;
     for (int g = 0; g < 10; ++g) {
         groups << (Condition::BeginsWith(QStringLiteral("KNO"), QString::number(g)) &&
-                   Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), m_configuration.Levels().CodeLength(g, bottom) + 1));
+                   Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), m_itemLedger.Levels().CodeLength(g, bottom) + 1));
     }
     load(QStringLiteral("Select Rtrim(KNO) As Code,Rtrim(NA) As Name From PRG ") + Condition::AnyOf(groups).Where() +
          QStringLiteral(" Order By KNO"));
     items.erase(std::remove_if(items.begin(), items.end(),
-                               [bottom, &levels = m_configuration.Levels()](const LevelItem& item) {
+                               [bottom, &levels = m_itemLedger.Levels()](const LevelItem& item) {
                                    const int group = TextToInt(item.code.left(1));
                                    return item.code.size() > levels.CodeLength(group, bottom) + 1;
                                }),
@@ -732,7 +732,7 @@ void CCkRptDoc::BuildLevel(int depth, int nameColumn, QStringList& pathCodes, st
     for (int i = 0; i < list.size(); ++i) {
         const QString& code = list[i].code;
         pathCodes[depth] = code;
-        pathLevels[size_t(depth)] = account || code == u"--" ? 0 : std::max(m_configuration.Levels().CodeLevel(code), 0);
+        pathLevels[size_t(depth)] = account || code == u"--" ? 0 : std::max(m_itemLedger.Levels().CodeLevel(code), 0);
         const auto first = std::lower_bound(sorted.begin(), sorted.end(), code, below);
         const auto last =
             std::lower_bound(first, sorted.end(), account ? code + QChar(0) : code + QChar(0xFFFF), below);
@@ -811,7 +811,7 @@ void CCkRptDoc::FormatRowCaptions()
         const int group = TextToInt(code.left(1));
         int level = -1;
         for (int l = 0; l < 6 && level < 0; ++l) {
-            if (m_configuration.Levels().CodeLength(group, l) == length) {
+            if (m_itemLedger.Levels().CodeLength(group, l) == length) {
                 level = l;
             }
         }
@@ -822,7 +822,7 @@ void CCkRptDoc::FormatRowCaptions()
             row[groupColumn] = QStringLiteral("%1").arg(code.mid(1), length + level);
         }
         if (levels[size_t(level)] >= 0) {
-            row[levels[size_t(level)]] = level == 0 ? code.mid(1) : code.mid(1 + m_configuration.Levels().CodeLength(group, level - 1));
+            row[levels[size_t(level)]] = level == 0 ? code.mid(1) : code.mid(1 + m_itemLedger.Levels().CodeLength(group, level - 1));
         }
     }
 }

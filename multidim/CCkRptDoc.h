@@ -37,7 +37,7 @@ public:
     };
     using LevelItems = QList<LevelItem>;
 
-    explicit CCkRptDoc(const Configuration& configuration);
+    CCkRptDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CCkRptDoc() override;
 
     // The session's accounting year, which the report period names.

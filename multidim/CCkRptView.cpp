@@ -19,10 +19,10 @@ CCkRptView::CCkRptView()
 
 CCkRptView::~CCkRptView() = default;
 
-CLxDocTemplate* CCkRptView::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CCkRptView::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CCkRptDoc(configuration); }, [] { return new CFormChildFrm; }, [] { return new CCkRptView; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CCkRptDoc(configuration, itemLedger); }, [] { return new CFormChildFrm; }, [] { return new CCkRptView; },
         CCkRptDoc::kTemplate, 1);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("多维子目明细表"), QString(), 1, QStringLiteral("0106"), 669, 0);

@@ -5,6 +5,7 @@
 #include "forms/CForthView.h"
 
 class Configuration;
+class ItemLedger;
 class CCkRptDoc;
 
 class CLxDocTemplate;
@@ -17,7 +18,7 @@ public:
 
     // Template 261 (the sub-account detail table) with its one form: the document, the form frame and
     // this view, for the ledger module to register.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     CCkRptDoc* GetDetailDocument() const;
 

@@ -13,18 +13,19 @@
 #include "vouchers/CLxzwpzAllDoc.h"
 
 
-QList<CLxDocTemplate*> CreateLedgerTemplates(int moduleNumber, const Configuration& configuration)
+QList<CLxDocTemplate*> CreateLedgerTemplates(int moduleNumber, const Configuration& configuration,
+                                             const ItemLedger& itemLedger)
 {
     return {
-        CCkView::CreateTemplate(moduleNumber, configuration),     // 100
-        CLxzwpzAllDoc::CreateTemplate(moduleNumber),              // 101
-        CZwSanLDoc::CreateTemplate(moduleNumber),                 // 102
-        CCkBookView::CreateTemplate(moduleNumber, configuration), // 260
-        CMarkyDoc::CreateTemplate(moduleNumber),                  // 107
-        CCkFseView::CreateTemplate(moduleNumber, configuration),  // 106
-        CLxxmDoc3::CreateTemplate(moduleNumber),                  // 108
-        CZwSubtPrnDoc::CreateTemplate(moduleNumber),              // 109
-        CAstCardDoc::CreateTemplate(moduleNumber),                // 111
-        CCkRptView::CreateTemplate(moduleNumber, configuration),  // 261
+        CCkView::CreateTemplate(moduleNumber, configuration, itemLedger),     // 100
+        CLxzwpzAllDoc::CreateTemplate(moduleNumber),                          // 101
+        CZwSanLDoc::CreateTemplate(moduleNumber),                             // 102
+        CCkBookView::CreateTemplate(moduleNumber, configuration, itemLedger), // 260
+        CMarkyDoc::CreateTemplate(moduleNumber),                              // 107
+        CCkFseView::CreateTemplate(moduleNumber, configuration, itemLedger),  // 106
+        CLxxmDoc3::CreateTemplate(moduleNumber),                              // 108
+        CZwSubtPrnDoc::CreateTemplate(moduleNumber),                          // 109
+        CAstCardDoc::CreateTemplate(moduleNumber),                            // 111
+        CCkRptView::CreateTemplate(moduleNumber, configuration, itemLedger),  // 261
     };
 }

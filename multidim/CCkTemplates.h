@@ -6,7 +6,9 @@
 
 class CLxDocTemplate;
 class Configuration;
+class ItemLedger;
 
 // Fresh templates carrying the module number, their documents made in the
-// configuration, in registration order.
-QList<CLxDocTemplate*> CreateLedgerTemplates(int moduleNumber, const Configuration& configuration);
+// configuration with the ledger module beside it, in registration order.
+QList<CLxDocTemplate*> CreateLedgerTemplates(int moduleNumber, const Configuration& configuration,
+                                             const ItemLedger& itemLedger);

@@ -33,11 +33,11 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
+#include "shell/BackupRestore.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CCaculateChild.h"
 #include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
-#include "shell/ProductIdentity.h"
 #include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 
@@ -46,24 +46,24 @@
 
 #include <cmath>
 #include <iterator>
+#include <optional>
 #include <algorithm>
 
-CCkType* GetLedgerDataType()
+CCkType::CCkType(const Configuration& configuration) : CZwDataType(configuration.Code()), m_configuration(configuration)
 {
-    return dynamic_cast<CCkType*>(FindDataType(1));
-}
-
-CCkType::CCkType(const Configuration& configuration) : m_configuration(configuration)
-{
-    m_configuration.SetLedgerModule(this, this);
     ResetLevelLengths();
 }
 
-CCkType::~CCkType()
+CCkType::~CCkType() = default;
+
+ItemLedger CCkType::GetItemLedger()
 {
-    if (m_configuration.ItemModule() == this) {
-        m_configuration.SetLedgerModule(nullptr, nullptr);
-    }
+    return ItemLedger(this, this);
+}
+
+ModuleHost* CCkType::ItemHolders() const
+{
+    return Modules();
 }
 
 void CCkType::RegisterTemplates()
@@ -75,7 +75,7 @@ void CCkType::RegisterTemplates()
     // list takes the place of the ledger's.
     AddDocTemplate(nullptr);
     if (fw::App* app = fw::App::Instance()) {
-        for (CLxDocTemplate* t : CreateLedgerTemplates(m_moduleNumber, m_configuration)) {
+        for (CLxDocTemplate* t : CreateLedgerTemplates(m_moduleNumber, m_configuration, GetItemLedger())) {
             app->AddDocTemplate(t);
         }
     }
@@ -148,7 +148,7 @@ bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabas
         LoadLevelLengths(yearDb);
         if (same) {
             LoadLevelLengths(destination);
-            CopyItemsToNewYear(m_configuration.Levels(), source, destination, progress, talk);
+            CopyItemsToNewYear(GetItemLedger(), source, destination, progress, talk);
             LoadLevelLengths(yearDb);
             return true;
         }
@@ -184,7 +184,7 @@ int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString ar
         if (!calculator->CheckArgCount(arguments, 1) || !calculator->EvaluateArg(arguments, 0, code)) {
             return -1;
         }
-        CCkKm item(m_configuration.Levels(), code.trimmed());
+        CCkKm item(m_levels, code.trimmed());
         UserMessage why;
         *result = item.Select(GetYearDatabase(), CCkKm::kExact, &why) > 0 ? item.NA : QString();
         calculator->Tell(why);
@@ -216,7 +216,7 @@ int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString ar
             code = QString::number(group);
             continue;
         }
-        if (value <= 0 || !ZeroPadText(part, m_configuration.Levels().Length(group, j - 1), false)) {
+        if (value <= 0 || !ZeroPadText(part, m_levels.Length(group, j - 1), false)) {
             return -1;
         }
         code += part;
@@ -244,7 +244,7 @@ void CCkType::OnAppNotify(int kind, const QString& text)
     }
     // A notice has no way back to its sender: a failed query is shown here.
     UserMessage why;
-    CCkKm(m_configuration.Levels())
+    CCkKm(GetItemLedger())
         .AddUnitSubTables(TextToInt(text.left(blank)), text.mid(blank + 1), QStringLiteral("9"), db, &why);
     ShowUserMessage(why);
 }
@@ -279,7 +279,7 @@ QList<ParamRec> CCkType::DefaultLevelLengths() const
 
 void CCkType::ResetLevelLengths()
 {
-    m_configuration.SetLevels(DimLevels(DefaultLevelLengths()));
+    m_levels = DimLevels(DefaultLevelLengths());
 }
 
 QString CCkType::DefaultLevelLength(int key)
@@ -300,7 +300,7 @@ void CCkType::LoadLevelLengths(CDaoDatabase* db)
             }
         }
     }
-    m_configuration.SetLevels(DimLevels(table));
+    m_levels = DimLevels(table);
 }
 
 bool CCkType::SameLevelLengths(CDaoDatabase* a, CDaoDatabase* b)
@@ -379,7 +379,7 @@ bool CCkType::OnUnitCommand(const UnitListState&, int)
 
 bool CCkType::ImportUnits(const QStringList& codes, CDaoDatabase* summaryDb)
 {
-    return ImportSelectedUnits(*this, m_configuration.Levels(), codes, summaryDb);
+    return ImportSelectedUnits(*this, m_levels, codes, summaryDb);
 }
 
 bool CCkType::DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
@@ -390,18 +390,17 @@ bool CCkType::DeleteUnitImports(const QStringList& codes, const QString& month, 
 QString CCkType::BackupOrRestoreUnitSets(const QStringList& codes, const QString& folder, bool restore,
                                          CDaoDatabase* summaryDb)
 {
+    // The units' backups carry the session's backup identity, as its own do.
     UnitBackupAuthor author;
-    if (const ProductIdentity* product = CurrentProduct()) {
-        author.productId = product->productId;
-    }
-    if (const COperEnv* session = CurrentSession()) {
-        author.operatorName = session->GetOperatorName();
-        author.operatorNo = session->GetOperatorNo();
+    if (const std::optional<BackupSession> session = CurrentBackupSession()) {
+        author.productId = session->identity.productId;
+        author.operatorName = session->identity.operatorName;
+        author.operatorNo = session->identity.operatorNo;
     }
     // The year the summary's file holds, as the backups have always named.
     author.year = SelectLong(summaryDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));
     author.edition = m_configuration.Code();
-    return BackupOrRestoreUnits(*this, m_configuration.Levels(), author, codes, folder, restore, summaryDb);
+    return BackupOrRestoreUnits(*this, m_levels, author, codes, folder, restore, summaryDb);
 }
 
 bool CCkType::HasItemRight(const QString& right)
@@ -543,7 +542,7 @@ bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* 
 {
     const Condition where = GetConsolidationFilter(yearDb, month);
     // The file comes from outside: one value of a wrong shape refuses it all.
-    if (!CheckExchangeRows(m_configuration.Levels(), exchangeDb, told)) {
+    if (!CheckExchangeRows(m_levels, exchangeDb, told)) {
         return false;
     }
     PmRowArray rows;
@@ -612,10 +611,10 @@ void CCkType::CreateYsMoneyTable(const QString& name, CDaoDatabase* db)
     PaymentSlipTableNamed(name).Create(db);
 }
 
-void CCkType::RunDimConversion(const Configuration& configuration, bool undo, CDaoDatabase* db)
+void CCkType::RunDimConversion(bool undo, CDaoDatabase* db)
 {
-    DimConvertDialog dialog(configuration, undo ? DimConvertDialog::kCancel : DimConvertDialog::kConvert, db,
-                            &CZwDataType::SessionChartAccess);
+    DimConvertDialog dialog(GetItemLedger(), undo ? DimConvertDialog::kCancel : DimConvertDialog::kConvert, db,
+                            SessionChartAccessFor());
     dialog.DoModal();
 }
 

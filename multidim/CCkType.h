@@ -9,6 +9,7 @@
 #include "fiscal/Configuration.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/DimItemModule.h"
+#include "fiscal/ItemLedger.h"
 #include "fiscal/PmRow.h"
 #include "fiscal/TreasuryTableMaker.h"
 #include "fiscal/UnitListState.h"
@@ -22,17 +23,14 @@
 #include <functional>
 
 class CCkKm;
-class CCkType;
-
-// The registered descriptor of module 1 when it is a CCkType; nullptr when
-// none is (a program without the ledger module).
-CCkType* GetLedgerDataType();
 
 // It is also the dimension module the item list asks (DimItemModule) and the
 // maker of the treasury groups and tables the modules' conversions ask for:
-// it registers itself as the ledger module of the configuration it is
-// given, whose level table it reads from the year file. It hands itself as
-// the hooks of the unit data exchange and consolidation it runs.
+// it keeps the level table of the open year file, read from the file, and
+// hands itself as the ledger module beside the configuration to its
+// documents (GetItemLedger), and, through the application object, to the
+// modules beside it. It hands itself as the hooks of the unit data exchange
+// and consolidation it runs.
 class CCkType : public CZwDataType,
                 public DimItemModule,
                 public TreasuryTableMaker,
@@ -47,9 +45,11 @@ public:
     explicit CCkType(const Configuration& configuration);
     ~CCkType() override;
 
-    // The configuration the module runs in, with its level table and itself
-    // as the ledger module, as its documents and dialogs are handed it.
+    // The configuration the module runs in, as its documents and dialogs are
+    // handed it, and the module as the ledger beside it: its level table,
+    // its item checks, the modules that hold item codes, its tables.
     const Configuration& GetConfiguration() const { return m_configuration; }
+    ItemLedger GetItemLedger();
 
     // ---- Overrides of the ledger module ----
 
@@ -82,8 +82,8 @@ public:
     // ---- The module's dialogs the application's menu opens ----
 
     // Converts the accounts into sub-accounts, or undoes the conversion,
-    // the items' codes cut by the configuration's level table.
-    static void RunDimConversion(const Configuration& configuration, bool undo, CDaoDatabase* db);
+    // the items' codes cut by the module's level table.
+    void RunDimConversion(bool undo, CDaoDatabase* db);
     // Exports this unit's report data to the named file (asked first
     // whether the unit's code is its own), or loads a unit's file.
     void ExportReportData(const QString& fileName, const std::function<bool()>& confirmOwnUnit, CDaoDatabase* db);
@@ -106,12 +106,14 @@ public:
     // holding "多维子目的级长发生了变化，操作无效！" for the caller to show.
     // An empty saved table is a change.
     bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr, UserMessage* why = nullptr) override;
-    const QList<ParamRec>& LevelLengths() const { return m_configuration.Levels().Rows(); }
-    const DimLevels& ItemLevels() const override { return m_configuration.Levels(); }
+    const QList<ParamRec>& LevelLengths() const { return m_levels.Rows(); }
+    const DimLevels& ItemLevels() const override { return m_levels; }
     // The default length of a level (its entry of DefaultLevelLengths).
     QString DefaultLevelLength(int key) override;
-    // The configuration's table back to the defaults.
+    // The table back to the defaults.
     void ResetLevelLengths();
+    // The module list the module joined.
+    ModuleHost* ItemHolders() const override;
 
     // ---- Hooks a subclass adapts (base behaviour given) ----
 
@@ -193,6 +195,10 @@ public:
 
 protected:
     Configuration m_configuration;
+
+private:
+    // The item-code level table of the open year file.
+    DimLevels m_levels;
 
 public:
     // ---- treasury groups and tables ----------------------------------------

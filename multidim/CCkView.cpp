@@ -47,10 +47,10 @@ CCkView::CCkView()
 
 CCkView::~CCkView() = default;
 
-CLxDocTemplate* CCkView::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CCkView::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CCkDoc(configuration); }, [] { return new CCkpzChild; }, [] { return new CCkView; }, kTemplate,
+        IDR_LEDGER, [configuration, itemLedger] { return new CCkDoc(configuration, itemLedger); }, [] { return new CCkpzChild; }, [] { return new CCkView; }, kTemplate,
         0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), 0, QStringLiteral("0114"), 636, 0);
@@ -212,7 +212,7 @@ void CCkView::OnEntryTemplate()
         return;
     }
     const QString& date = doc->m_edited.T;
-    DimTemplateGenerateDialog generate(doc->GetConfiguration(), doc->m_pDatabase, number, date.mid(0, 4).toInt(),
+    DimTemplateGenerateDialog generate(doc->GetItemLedger(), doc->m_pDatabase, number, date.mid(0, 4).toInt(),
                                        date.mid(4, 2).toInt(), date.mid(6, 2).toInt(), this);
     if (generate.DoModal() != fw::IDOK) {
         return;

@@ -8,6 +8,7 @@
 #include "vouchers/CLxzwpzView.h"
 
 class Configuration;
+class ItemLedger;
 class CCkDoc;
 class CCkKjView;
 class CLxDocTemplate;
@@ -21,7 +22,7 @@ public:
     ~CCkView() override;
 
     // Template 100 ("记账凭证") with this window, for the module to register.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     CCkDoc* GetCkDocument() const;
     CCkKjView* AttachedView() const;

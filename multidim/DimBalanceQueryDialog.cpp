@@ -23,7 +23,7 @@ int DimBalanceQueryDialog::CaptionId(int position)
     return ids[qBound(0, position, 4)];
 }
 
-DimBalanceQueryDialog::DimBalanceQueryDialog(const Configuration& configuration, CDaoDatabase* db,
+DimBalanceQueryDialog::DimBalanceQueryDialog(const ItemLedger& itemLedger, CDaoDatabase* db,
                                              const QString& yearText, const QString& startDate, const QString& endDate,
                                              const QString& accountCode, const QStringList& itemCodes, int outputPosition,
                                              const QString& scope, int includeUnreviewed, int dropBalanced,
@@ -34,7 +34,7 @@ DimBalanceQueryDialog::DimBalanceQueryDialog(const Configuration& configuration,
     , m_dimAccountCode(accountCode)
     , m_itemCodes(itemCodes)
     , m_outputPosition(outputPosition)
-    , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
 {
     while (m_itemCodes.size() < 5) {
         m_itemCodes << QString();
@@ -158,7 +158,7 @@ void DimBalanceQueryDialog::PickItem(int position)
         return;
     }
     QString code = group + m_itemEdits[position]->text().trimmed();
-    if (PickDimItem(m_configuration, m_db, TextToInt(group), 2, code, this)) {
+    if (PickDimItem(m_itemLedger, m_db, TextToInt(group), 2, code, this)) {
         m_itemEdits[position]->setText(code.mid(1));
     }
 }

@@ -4,7 +4,7 @@
 // items, the item fixed in each of its positions and the position whose
 // items are listed. A plain account with sub-accounts is accepted too.
 #include "books/BalanceQueryDialog.h"
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ledger/CZwSubt.h"
 
 #include <QStringList>
@@ -26,7 +26,7 @@ public:
         IDC_DIM_ITEM0 = 1181,          // to 1185
     };
     // itemCodes carry their group digit; yearText is the open year as shown.
-    DimBalanceQueryDialog(const Configuration& configuration, CDaoDatabase* db, const QString& yearText,
+    DimBalanceQueryDialog(const ItemLedger& itemLedger, CDaoDatabase* db, const QString& yearText,
                           const QString& startDate, const QString& endDate,
                           const QString& accountCode, const QStringList& itemCodes, int outputPosition,
                           const QString& scope, int includeUnreviewed, int dropBalanced, int dropZeroMovement,
@@ -50,7 +50,7 @@ public:
 private:
     void PickItem(int position);
 
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
 
     CZwSubt m_account{CZwSubt::kAccounts};
     QStringList m_shownCodes;  // without group digits

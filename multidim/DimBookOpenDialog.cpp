@@ -39,8 +39,8 @@ int DimBookOpenDialog::BrowseId(int position) { return kBrowseIds[qBound(0, posi
 int DimBookOpenDialog::NameId(int position) { return kNameIds[qBound(0, position, 4)]; }
 int DimBookOpenDialog::CaptionId(int position) { return kCaptionIds[qBound(0, position, 4)]; }
 
-DimBookOpenDialog::DimBookOpenDialog(const Configuration& configuration, CDaoDatabase* db, int mode, const ChartAccessFor& chartAccess, QWidget* parent)
-    : CLxDlg(IDD, parent), m_configuration(configuration), m_db(db), m_mode(mode)
+DimBookOpenDialog::DimBookOpenDialog(const ItemLedger& itemLedger, CDaoDatabase* db, int mode, const ChartAccessFor& chartAccess, QWidget* parent)
+    : CLxDlg(IDD, parent), m_itemLedger(itemLedger), m_db(db), m_mode(mode)
 {
     m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("打开"));
@@ -248,7 +248,7 @@ void DimBookOpenDialog::RefreshItem(int position)
     m_shownCodes[position] = m_codeEdits[position]->text().trimmed();
     const QString group = m_account.DimGroup(position).trimmed();
     m_itemCodes[position] = group.isEmpty() ? QString() : group + m_shownCodes[position];
-    CCkKm item(m_configuration.Levels(), m_itemCodes[position]);
+    CCkKm item(m_itemLedger, m_itemCodes[position]);
     UserMessage why;
     const bool found = !m_itemCodes[position].isEmpty() && item.Select(m_db, CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);
@@ -307,7 +307,7 @@ bool DimBookOpenDialog::OnCommand(int id)
             const QString group = m_account.DimGroup(i).trimmed();
             QString code = group + m_codeEdits[i]->text().trimmed();
             if (!group.isEmpty() &&
-                PickDimItem(m_configuration, m_db, TextToInt(group), m_mode == 0 ? 1 : 2, code, this)) {
+                PickDimItem(m_itemLedger, m_db, TextToInt(group), m_mode == 0 ? 1 : 2, code, this)) {
                 m_codeEdits[i]->setText(code.mid(1));
                 RefreshItem(i);
             }
@@ -342,11 +342,11 @@ bool DimBookOpenDialog::ValidateOK()
     return true;
 }
 
-DimPeriodDialog::DimPeriodDialog(const Configuration& configuration, const CZwSubt& account,
+DimPeriodDialog::DimPeriodDialog(const ItemLedger& itemLedger, const CZwSubt& account,
                                  const QStringList& itemCodes, int includeUnreviewed, const QString& startMonth,
                                  const QString& endMonth, int itemPages, CDaoDatabase* db,
                                  const ChartAccessFor& chartAccess, QWidget* parent)
-    : DimBookOpenDialog(configuration, db, 1, chartAccess, parent)
+    : DimBookOpenDialog(itemLedger, db, 1, chartAccess, parent)
 {
     m_account = account;
     m_accountCode = account.Code();
@@ -389,9 +389,9 @@ bool DimPeriodDialog::ValidateOK()
     return true;
 }
 
-DimOpeningBalanceDialog::DimOpeningBalanceDialog(const Configuration& configuration, int position, CDaoDatabase* db,
+DimOpeningBalanceDialog::DimOpeningBalanceDialog(const ItemLedger& itemLedger, int position, CDaoDatabase* db,
                                                  const ChartAccessFor& chartAccess, QWidget* parent)
-    : DimBookOpenDialog(configuration, db, 0, chartAccess, parent)
+    : DimBookOpenDialog(itemLedger, db, 0, chartAccess, parent)
 {
     m_position = position;
 }
@@ -422,8 +422,8 @@ bool DimOpeningBalanceDialog::ValidateOK()
         }
         UserMessage why;
         const bool leaf =
-            CCkKm(m_configuration.Levels(), code).Select(m_db, CCkKm::kExact, &why) == 1 &&
-            CCkKm(m_configuration.Levels(), code).Select(m_db, CCkKm::kSubtree, &why) == 1;
+            CCkKm(m_itemLedger, code).Select(m_db, CCkKm::kExact, &why) == 1 &&
+            CCkKm(m_itemLedger, code).Select(m_db, CCkKm::kSubtree, &why) == 1;
         ShowUserMessage(why);
         if (!leaf) {
             return Refuse(FormatString("第%d子目的科目应为某一最低级科目!", i + 1), CodeId(i));

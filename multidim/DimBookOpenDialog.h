@@ -3,7 +3,7 @@
 // then either the month range and options of the detail ledger by item
 // (period mode, DimPeriodDialog) or the position whose items receive
 // opening balances (entry mode, DimOpeningBalanceDialog).
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
@@ -47,7 +47,7 @@ public:
     static int CaptionId(int position);
 
     // mode 0 entry, 1 period.
-    DimBookOpenDialog(const Configuration& configuration, CDaoDatabase* db, int mode, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
+    DimBookOpenDialog(const ItemLedger& itemLedger, CDaoDatabase* db, int mode, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimBookOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -65,7 +65,7 @@ public:
     // The position list closed up: the chosen position read.
     void OnPositionChosen();
 
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     int m_mode;
     CZwSubt m_account{CZwSubt::kAccounts};
@@ -113,7 +113,7 @@ protected:
 class DimPeriodDialog : public DimBookOpenDialog {
     Q_OBJECT
 public:
-    DimPeriodDialog(const Configuration& configuration, const CZwSubt& account, const QStringList& itemCodes,
+    DimPeriodDialog(const ItemLedger& itemLedger, const CZwSubt& account, const QStringList& itemCodes,
                     int includeUnreviewed, const QString& startMonth, const QString& endMonth, int itemPages,
                     CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     bool ValidateOK() override;
@@ -123,7 +123,7 @@ public:
 class DimOpeningBalanceDialog : public DimBookOpenDialog {
     Q_OBJECT
 public:
-    DimOpeningBalanceDialog(const Configuration& configuration, int position, CDaoDatabase* db,
+    DimOpeningBalanceDialog(const ItemLedger& itemLedger, int position, CDaoDatabase* db,
                             const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     bool ValidateOK() override;
     bool CanEditItem(int position) override;

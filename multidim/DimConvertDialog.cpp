@@ -33,8 +33,8 @@ void RefuseRun(const QString& message, QWidget* focus)
 
 } // namespace
 
-DimConvertDialog::DimConvertDialog(const Configuration& configuration, int mode, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
-    : PlacementDialog(IDD, parent), m_mode(mode), m_configuration(configuration), m_db(db)
+DimConvertDialog::DimConvertDialog(const ItemLedger& itemLedger, int mode, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
+    : PlacementDialog(IDD, parent), m_mode(mode), m_itemLedger(itemLedger), m_db(db)
 {
     m_chartAccess = chartAccess;
     m_codeEdit = new CFilterEdit(this);
@@ -149,7 +149,7 @@ void DimConvertDialog::OnChoose()
 {
     const QString current = m_codeEdit->text().trimmed();
     if (m_mode == kCancel) {
-        DimStructListDialog chooser(m_configuration, DimStructListDialog::kChoose, current, m_db, m_chartAccess, this);
+        DimStructListDialog chooser(m_itemLedger, DimStructListDialog::kChoose, current, m_db, m_chartAccess, this);
         if (chooser.DoModal() == fw::IDOK) {
             m_codeEdit->setText(chooser.ChosenCode());
         }
@@ -193,9 +193,9 @@ bool DimConvertDialog::ValidateOK()
     try {
         const auto wait = WaitPopup::ShowOnScreen();
         if (m_mode == kCancel) {
-            PmRow::CancelMultiDimAccounting(m_configuration.Levels(), m_code, position, m_db, &told);
+            PmRow::CancelMultiDimAccounting(m_itemLedger.Levels(), m_code, position, m_db, &told);
         } else {
-            PmRow::ConvertSubItemsToDimension(m_configuration.Levels(), m_code, position, group, m_db, &told);
+            PmRow::ConvertSubItemsToDimension(m_itemLedger.Levels(), m_code, position, group, m_db, &told);
         }
     } catch (const CDaoException& e) {
         fw::ReportException(e);

@@ -2,7 +2,7 @@
 // Dialog 961: turns an account's sub-accounts into the items of a
 // dimension (mode 0), or the items of one of its dimensions back into
 // sub-accounts (mode 1). It stays open for further accounts.
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/ChartAccess.h"
 #include "ui/PlacementDialog.h"
@@ -28,7 +28,7 @@ public:
     };
     enum { kConvert = 0, kCancel = 1 };
 
-    DimConvertDialog(const Configuration& configuration, int mode, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
+    DimConvertDialog(const ItemLedger& itemLedger, int mode, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimConvertDialog() override;
 
     bool OnInitDialog() override;
@@ -44,7 +44,7 @@ private:
     void OnPositionClicked(int position);
 
     int m_mode;
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     QString m_code;
     CZwSubt m_account{CZwSubt::kAccounts};

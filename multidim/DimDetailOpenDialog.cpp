@@ -43,8 +43,8 @@ int DimDetailOpenDialog::OrderId(int rowKind) { return kOrderIds[qBound(0, rowKi
 int DimDetailOpenDialog::BottomId(int row) { return kBottomIds[qBound(0, row, 4)]; }
 int DimDetailOpenDialog::DropId(int rowKind) { return kDropIds[qBound(0, rowKind, 5)]; }
 
-DimDetailOpenDialog::DimDetailOpenDialog(const Configuration& configuration, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
-    : CLxDlg(IDD, parent), m_configuration(configuration), m_db(db)
+DimDetailOpenDialog::DimDetailOpenDialog(const ItemLedger& itemLedger, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
+    : CLxDlg(IDD, parent), m_itemLedger(itemLedger), m_db(db)
 {
     m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("打开报表"));
@@ -255,7 +255,7 @@ bool DimDetailOpenDialog::OnCommand(int id)
 void DimDetailOpenDialog::OnPickAccount()
 {
     UpdateData(true);
-    DimStructListDialog chooser(m_configuration, DimStructListDialog::kChoose, m_account, m_db, m_chartAccess, this);
+    DimStructListDialog chooser(m_itemLedger, DimStructListDialog::kChoose, m_account, m_db, m_chartAccess, this);
     if (chooser.DoModal() == fw::IDOK) {
         m_account = chooser.ChosenCode();
         m_accountEdit->setText(m_account);
@@ -271,7 +271,7 @@ void DimDetailOpenDialog::PickItem(int row)
         return;
     }
     QString code = FormatString("%d%s", group, m_itemCodes[size_t(row)]);
-    if (PickDimItem(m_configuration, m_db, group, 2, code, this)) {
+    if (PickDimItem(m_itemLedger, m_db, group, 2, code, this)) {
         m_itemCodes[size_t(row)] = code.mid(1);
         m_itemEdits[row]->setText(m_itemCodes[size_t(row)]);
     }

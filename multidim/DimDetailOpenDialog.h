@@ -6,7 +6,7 @@
 // which journal rows are summed (own books, reported-in units). It offers
 // only what the sub-account journal uses: positions without rows are
 // disabled.
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
@@ -42,7 +42,7 @@ public:
     static int BottomId(int row);
     static int DropId(int rowKind);
 
-    DimDetailOpenDialog(const Configuration& configuration, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
+    DimDetailOpenDialog(const ItemLedger& itemLedger, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimDetailOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -81,7 +81,7 @@ private:
     void EnableRow(int rowKind);
     QString Usage(int rowKind) const;
 
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     QComboBox* m_month = nullptr;
     QComboBox* m_unit = nullptr;

@@ -1,6 +1,6 @@
 #include "multidim/DimStructListDialog.h"
 
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ledger/CZwSubt.h"
 #include "multidim/DimStructList.h"
 #include "platform/fw/CmdTarget.h"
@@ -13,13 +13,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DimStructListDialog::DimStructListDialog(const Configuration& configuration, int mode, const QString& code,
+DimStructListDialog::DimStructListDialog(const ItemLedger& itemLedger, int mode, const QString& code,
                                          CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent), m_mode(mode), m_db(db), m_code(code)
 {
     m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("设置子目结构"));
-    m_list = new DimStructList(mode == kChoose, configuration.ItemModule(), db, chartAccess, this);
+    m_list = new DimStructList(mode == kChoose, itemLedger.Module(), db, chartAccess, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(500, 260);
     connect(m_list, &DimStructList::OpenRequested, this, [this] { OnOK(); });

@@ -6,7 +6,7 @@
 #include "ui/CLxDlg.h"
 
 class CDaoDatabase;
-class Configuration;
+class ItemLedger;
 class DimStructList;
 
 class DimStructListDialog : public CLxDlg {
@@ -15,9 +15,8 @@ public:
     enum : int { IDD = 952, IDC_LIST = 1002 };
     enum { kMaintain = 0, kChoose = 1 };
 
-    // The structures are edited with the right of the configuration's
-    // dimension module.
-    DimStructListDialog(const Configuration& configuration, int mode, const QString& code, CDaoDatabase* db,
+    // The structures are edited with the right of the ledger module.
+    DimStructListDialog(const ItemLedger& itemLedger, int mode, const QString& code, CDaoDatabase* db,
                         const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~DimStructListDialog() override;
 

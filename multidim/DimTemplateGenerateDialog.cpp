@@ -28,10 +28,10 @@ bool IsBlank(const QString& text)
 
 } // namespace
 
-DimTemplateGenerateDialog::DimTemplateGenerateDialog(const Configuration& configuration, CDaoDatabase* db,
+DimTemplateGenerateDialog::DimTemplateGenerateDialog(const ItemLedger& itemLedger, CDaoDatabase* db,
                                                      const QString& templateNumber, int year, int month, int day,
                                                      QWidget* parent)
-    : TemplateGenerateDialog(db, templateNumber, year, month, day, parent), m_configuration(configuration)
+    : TemplateGenerateDialog(db, templateNumber, year, month, day, parent), m_itemLedger(itemLedger)
 {
 }
 
@@ -184,7 +184,7 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
         }
         CCkKmArray leaves;
         UserMessage why;
-        CCkKm::LoadLeavesMeeting(m_configuration.Levels(), groups[d], condition, leaves, db, &why);
+        CCkKm::LoadLeavesMeeting(m_itemLedger.Levels(), groups[d], condition, leaves, db, &why);
         ShowUserMessage(why);
         for (const CCkKm& leaf : leaves) {
             items[size_t(d)] << leaf.KNO;

@@ -7,7 +7,7 @@
 // (posted combinations or items of the item table, per dimension). Each
 // combination is evaluated as one item row; the account's line is the sum
 // of its rows.
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "fiscal/PmRow.h"
 #include "vouchers/TemplateGenerateDialog.h"
 
@@ -17,8 +17,8 @@
 class DimTemplateGenerateDialog : public TemplateGenerateDialog {
     Q_OBJECT
 public:
-    // The items of the lines are those of the configuration's level table.
-    DimTemplateGenerateDialog(const Configuration& configuration, CDaoDatabase* db, const QString& templateNumber,
+    // The items of the lines are those of the ledger module's level table.
+    DimTemplateGenerateDialog(const ItemLedger& itemLedger, CDaoDatabase* db, const QString& templateNumber,
                               int year, int month, int day, QWidget* parent = nullptr);
     ~DimTemplateGenerateDialog() override;
 
@@ -53,7 +53,7 @@ private:
     // The line belongs to a later pass.
     int SkipToNextPass();
 
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     TemplateEntryArray m_combinations;
     QList<QPair<int, int>> m_ranges;
     PmRowArray m_pmRows;

@@ -49,17 +49,17 @@ bool IsLeafItem(const QString& code, CDaoDatabase* db)
 
 } // namespace
 
-void CopyItemsToNewYear(const DimLevels& levels, CDaoDatabase* source, CDaoDatabase* target, QWidget* progress,
+void CopyItemsToNewYear(const ItemLedger& items, CDaoDatabase* source, CDaoDatabase* target, QWidget* progress,
                         const UserTalk& talk)
 {
     if (LedgerTable::ItemJournal().Count(target, Condition()) > 0) {
         for (int group = 0; group <= 9; ++group) {
             // A failed query is told as the copy goes on, as it arises.
-            CCkKmArray items;
+            CCkKmArray loaded;
             UserMessage unread;
-            CCkKm(levels, QString::number(group)).LoadArray(source, items, CCkKm::kSubtree, &unread);
+            CCkKm(items, QString::number(group)).LoadArray(source, loaded, CCkKm::kSubtree, &unread);
             talk.Tell(unread);
-            for (CCkKm& item : items) {
+            for (CCkKm& item : loaded) {
                 ShowStep(progress, item.KNO);
                 // An item the target has already stays as it is.
                 UserMessage refused;

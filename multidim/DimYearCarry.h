@@ -9,7 +9,7 @@
 #include <QStringList>
 
 class CDaoDatabase;
-class DimLevels;
+class ItemLedger;
 class QWidget;
 
 // A combination whose balance could not be carried: the new year lacks its
@@ -23,11 +23,11 @@ struct UncarriedDimBalance {
 
 // Copies the items of PRG into the target: whole when the target's journal
 // is empty, else one by one (existing codes stay, a former leaf's postings
-// move to its first new child). The caller puts the target's level table in
-// force first (the items are cut by it) and copies only between files of the
-// same table. Engine errors reach the caller; an item query that fails is
+// move to its first new child, in the ledger module's holders too). The
+// caller puts the target's level table in force in the ledger module first
+// (the items are cut by it) and copies only between files of the same table. Engine errors reach the caller; an item query that fails is
 // told through the talk as the copy goes on.
-void CopyItemsToNewYear(const DimLevels& levels, CDaoDatabase* source, CDaoDatabase* target, QWidget* progress,
+void CopyItemsToNewYear(const ItemLedger& items, CDaoDatabase* source, CDaoDatabase* target, QWidget* progress,
                         const UserTalk& talk);
 
 // The reviewed own balances of the source year per account and combination

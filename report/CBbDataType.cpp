@@ -138,7 +138,10 @@ VarItem Var(const char* name, const char* expression, int type, const char* note
 
 } // namespace
 
-CBbDataType::CBbDataType(ReportWindows windows) : m_windows(std::move(windows)) {}
+CBbDataType::CBbDataType(const QString& dataFileExt, ReportWindows windows)
+    : m_dataFileExt(dataFileExt), m_windows(std::move(windows))
+{
+}
 
 bool CBbDataType::ReadFormulaReport(const QString& reference, int& rows, int& columns, QStringList& cells,
                                     UserMessage* why)

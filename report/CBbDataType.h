@@ -13,9 +13,10 @@ class CLxbbDoc;
 
 class CBbDataType : public CLxDataType {
 public:
-    // The report documents open in the windows given: the editor's, which
-    // the application object hands in (none: the template opens no window).
-    explicit CBbDataType(ReportWindows windows = {});
+    // dataFileExt: the configuration's code, its year files' extension. The
+    // report documents open in the windows given: the editor's, which the
+    // application object hands in (none: the template opens no window).
+    explicit CBbDataType(const QString& dataFileExt, ReportWindows windows = {});
     ~CBbDataType() override;
 
     void RegisterTemplates() override;
@@ -63,6 +64,9 @@ public:
     bool HasReportRight(const QString& right) const;
     bool MayExportDocuments() const;
     QString UnitName() const;
+    // The extension of the configuration's year files, which the summation
+    // of units reads.
+    const QString& DataFileExt() const { return m_dataFileExt; }
 
     // The last range of cells copied from a report, with its format codes:
     // a paste takes it instead of the clipboard's plain text while the
@@ -70,5 +74,6 @@ public:
     static QString& CopyBuffer();
 
 private:
+    QString m_dataFileExt;
     ReportWindows m_windows;
 };

@@ -14,7 +14,6 @@
 #include "resources/Resource.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
-#include "shell/ModuleList.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -256,9 +255,9 @@ namespace {
 
 // The report tree lists what the year file holds; a report saved there shows
 // at once, not only after the next refresh.
-void ShowInReportTree()
+void ShowInReportTree(CBbDataType* reports)
 {
-    if (CLxDataType* reports = FindDataType(kReportModuleNumber)) {
+    if (reports) {
         reports->RefreshModuleWindow();
     }
 }
@@ -298,7 +297,7 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
             const bool saved = SaveWithShapeChanges();
             if (saved) {
                 CopyToStored();
-                ShowInReportTree();
+                ShowInReportTree(m_module);
             } else {
                 nNo = oldNo;
             }
@@ -323,7 +322,7 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
         AfterDatabaseSave();
         CopyToStored();
         bCompareStored = 1;
-        ShowInReportTree();
+        ShowInReportTree(m_module);
         return true;
     }
     if (!path.isEmpty() && !arrShapeChange.isEmpty()) {

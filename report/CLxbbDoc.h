@@ -77,10 +77,11 @@ public:
     // which the module answers).
     void SetDatabase(CDaoDatabase* db) { m_db = db; }
     CDaoDatabase* Database() const;
-    // The report module the document asks what it takes of the session:
-    // the year file, the rights; nullptr gives none.
-    void SetModule(const CBbDataType* module) { m_module = module; }
-    const CBbDataType* Module() const { return m_module; }
+    // The report module the document asks what it takes of the session
+    // (the year file, the rights) and whose report tree shows what it
+    // saves; nullptr gives none.
+    void SetModule(CBbDataType* module) { m_module = module; }
+    CBbDataType* Module() const { return m_module; }
 
     void ResetForNew();
     void ClearChangeState();
@@ -259,7 +260,7 @@ private:
     QString ReportLabel() const;
 
     CDaoDatabase* m_db = nullptr;
-    const CBbDataType* m_module = nullptr;
+    CBbDataType* m_module = nullptr;
 
     // ---- in CLxbbDocStorage.cpp ----------------------------------------
     struct ReshapedSubTable {

@@ -29,7 +29,7 @@ struct WaitCursor {
 
 } // namespace
 
-CLxbbDocTemplate::CLxbbDocTemplate(int resourceId, const ReportWindows& windows, const CBbDataType* module)
+CLxbbDocTemplate::CLxbbDocTemplate(int resourceId, const ReportWindows& windows, CBbDataType* module)
     : fw::DocTemplate(
           resourceId,
           [module] {

@@ -23,7 +23,7 @@ class CLxbbDocTemplate : public fw::DocTemplate {
 public:
     // Reports open in the windows given; each document asks the module
     // what it takes of the session.
-    CLxbbDocTemplate(int resourceId, const ReportWindows& windows, const CBbDataType* module = nullptr);
+    CLxbbDocTemplate(int resourceId, const ReportWindows& windows, CBbDataType* module = nullptr);
     ~CLxbbDocTemplate() override;
 
     // Opens the report (inDatabase: number and sub-table number in the year

@@ -4,11 +4,11 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "report/CBbDataType.h"
 #include "report/CLxbbDoc.h"
 #include "report/CellText.h"
 #include "resources/ReportSumIds.h"
 #include "shell/CCaculateChild.h"
-#include "shell/ProductIdentity.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -175,8 +175,9 @@ ReportSumProgram::Target ReportSumDialog::ProgramTarget() const
     const CDaoDatabase* db = m_doc->Database();
     target.yearFile = db ? db->GetName() : QString();
     target.yearDb = m_doc->Database();
-    const ProductIdentity* product = CurrentProduct();
-    target.extension = product && !product->dataFileExt.isEmpty() ? product->dataFileExt : QStringLiteral("qkd");
+    // The year files of the configuration the report module was handed.
+    const CBbDataType* module = m_doc->Module();
+    target.extension = module && !module->DataFileExt().isEmpty() ? module->DataFileExt() : QStringLiteral("qkd");
     target.nNo = m_doc->nNo;
     target.sSubNo = m_doc->sSubNo;
     return target;

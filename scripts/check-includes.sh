@@ -104,7 +104,7 @@ find "${search[@]}" \( -name '*.h' -o -name '*.cpp' \) -print0 | xargs -0 awk -v
   }
   END {
     if (bad) {
-      print "Include a lower folder only, and no sibling module beyond the allow-list: move the code down (shared records to fiscal/), or let the higher folder install an interface at start-up." > "/dev/stderr"
+      print "Include a lower folder only, and no sibling module beyond the allow-list: move the code down (shared records to fiscal/), or have what a higher folder knows handed down: the application object (app/) builds it and hands it through the descriptors and documents to the code that needs it." > "/dev/stderr"
       exit 1
     }
   }' || exit 1

@@ -1,10 +1,27 @@
-"""The product's folders, and the arguments the folder checks share:
-[--root DIR] [folder...]. Imported by the check scripts beside it."""
+"""The product's folders as the build lists them, and the arguments the
+folder checks share: [--root DIR] [folder...]. Imported by the check scripts
+beside it."""
 import os
+import re
 import sys
 
-PRODUCT = ['core', 'ui', 'shell', 'forms', 'ledger', 'vouchers', 'books', 'report', 'report_editor', 'fiscal',
-           'multidim', 'assets', 'budget', 'treasury', 'app', 'platform', 'resources']
+
+def build_folders():
+    """The folders of the build, lowest first: LX_FOLDERS of the root
+    CMakeLists.txt (read from the current directory), then app."""
+    with open('CMakeLists.txt', encoding='utf-8') as f:
+        text = f.read()
+    listed = re.search(r'set\(LX_FOLDERS\s+([^)]*)\)', text)
+    if not listed:
+        sys.exit('CMakeLists.txt: no set(LX_FOLDERS ...)')
+    return listed.group(1).split() + ['app']
+
+
+def module_folders():
+    """The module folders: those the build lists above the form framework
+    (forms), the ledger and the modules beside it, app left out."""
+    folders = build_folders()
+    return [f for f in folders[folders.index('forms') + 1:] if f != 'app']
 
 
 def open_root():
@@ -15,4 +32,4 @@ def open_root():
     if args[:1] == ['--root']:
         root, args = args[1], args[2:]
     os.chdir(root)
-    return [f for f in PRODUCT if os.path.isdir(f)], args
+    return [f for f in build_folders() if os.path.isdir(f)], args

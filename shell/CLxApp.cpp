@@ -743,6 +743,7 @@ const QList<CLxDataType*>& CLxApp::DataTypes() const
 void CLxApp::AddDataType(CLxDataType* dataType, fw::DocTemplate* docTemplate)
 {
     d->modules.Add(dataType);
+    dataType->m_modules = &d->modules;
     if (docTemplate) {
         AddDocTemplate(docTemplate);
     }

@@ -264,7 +264,7 @@ void CLxApp::OnExportInterface()
     const bool written = file.WriteText(description + QLatin1Char('\n'));
     for (CLxDataType* dt : DataTypes()) {
         QDir::setCurrent(folder);
-        dt->ExportInterfaceData();
+        dt->ExportInterfaceData(Identity());
     }
     // A description that did not reach the disk is no description file.
     if (!file.Close() || !written) {

@@ -80,7 +80,7 @@ QString CLxDataType::GetInterfaceDescription()
     return QString();
 }
 
-void CLxDataType::ExportInterfaceData() {}
+void CLxDataType::ExportInterfaceData(const ProductIdentity&) {}
 void CLxDataType::RegisterVariables(VarSet&) {}
 
 fw::MenuPtr CLxDataType::GetModuleMenu()

@@ -12,9 +12,11 @@
 
 class CCaculate;
 class CDaoDatabase;
+class ModuleHost;
 class CPrintSettings;
 class QWidget;
 class VarSet;
+struct ProductIdentity;
 
 namespace fw {
 class DocTemplate;
@@ -73,7 +75,9 @@ public:
                                    UserMessage* why);
     virtual void DefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db);
     virtual QString GetInterfaceDescription();
-    virtual void ExportInterfaceData();
+    // The module's interface files into the current directory; they name
+    // the program as the application hands it in.
+    virtual void ExportInterfaceData(const ProductIdentity& product);
     virtual void RegisterVariables(VarSet& set);
     // The settings popup the template box shows as "设置(&S)"; none by default.
     virtual fw::MenuPtr GetModuleMenu();
@@ -94,6 +98,11 @@ public:
     // Stores the tab label for this user; failures are ignored.
     void SaveTabLabel();
 
+    // The program's module list the descriptor joined (AddDocTemplate),
+    // which answers where keys of a kind are held; nullptr before it joined
+    // one. Records that need their codes' holders are handed it.
+    ModuleHost* Modules() const { return m_modules; }
+
     int GetModuleNumber() const { return m_moduleNumber; }
     int GetResourceId() const { return m_resourceId; }
     const QString& GetTabLabel() const { return m_tabLabel; }
@@ -105,4 +114,9 @@ protected:
     int m_moduleNumber = -1;
     int m_resourceId = 0;     // menus and the tab icon
     QString m_tabLabel;
+
+private:
+    // The application sets it when the descriptor joins its list.
+    friend class CLxApp;
+    ModuleHost* m_modules = nullptr;
 };

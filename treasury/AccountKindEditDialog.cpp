@@ -36,7 +36,8 @@ QString GroupText(int group)
 } // namespace
 
 AccountKindEditDialog::AccountKindEditDialog(bool isNew, int settingsRows, int builtInRows, int row, const QString& code,
-                                             const QString& name, const Configuration& configuration, CDaoDatabase* db,
+                                             const QString& name, const Configuration& configuration,
+                                             const ItemLedger& itemLedger, CDaoDatabase* db,
                                              const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_isNew(isNew)
@@ -47,6 +48,7 @@ AccountKindEditDialog::AccountKindEditDialog(bool isNew, int settingsRows, int b
     , m_name(name)
     , m_openedCode(code)
     , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_db(db)
 {
     m_chartAccess = chartAccess;
@@ -106,7 +108,12 @@ bool AccountKindEditDialog::AccountReferenced() const
 {
     CZwSubt account(CZwSubt::kAccounts);
     account.Code() = m_role.m_subject.Code();
-    return !account.Code().isEmpty() && account.IsReferenced(m_db, {ParamRec::Table()->Name(), QStringLiteral("Subt")});
+    if (account.Code().isEmpty()) {
+        return false;
+    }
+    // The modules that hold the chart's codes, as the opener hands them.
+    account.SetKeyHolders(m_chartAccess ? m_chartAccess(CZwSubt::kAccounts).holders : nullptr);
+    return account.IsReferenced(m_db, {ParamRec::Table()->Name(), QStringLiteral("Subt")});
 }
 
 bool AccountKindEditDialog::OnInitDialog()
@@ -275,7 +282,7 @@ bool AccountKindEditDialog::SaveSetting()
             return false;
         }
         UserMessage why;
-        const int found = CCkKm(m_configuration.Levels(), value).Select(m_db, CCkKm::kExact, &why);
+        const int found = CCkKm(m_itemLedger, value).Select(m_db, CCkKm::kExact, &why);
         ShowUserMessage(why);
         if (found != 1) {
             Refuse(QStringLiteral("该单位不存在！"), m_codeEdit);
@@ -285,7 +292,7 @@ bool AccountKindEditDialog::SaveSetting()
             Refuse(QStringLiteral("该单位不是末级单位！"), m_codeEdit);
             return false;
         }
-        if (IsDimItemReferencedExcept(value, {ParamRec::Table()->Name()}, m_db)) {
+        if (IsDimItemReferencedExcept(m_itemLedger.Holders(), value, {ParamRec::Table()->Name()}, m_db)) {
             Refuse(QStringLiteral("该单位已在使用！"), m_codeEdit);
             return false;
         }

@@ -7,6 +7,7 @@
 // dialog open with what was typed.
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
@@ -31,9 +32,11 @@ public:
     };
 
     // The list's figures: its settings rows, its built-in role rows and the
-    // row worked on (its code and name); the edition's role table.
+    // row worked on (its code and name); the edition's role table and the
+    // ledger module, whose items and holders the units are checked by.
     AccountKindEditDialog(bool isNew, int settingsRows, int builtInRows, int row, const QString& code,
-                          const QString& name, const Configuration& configuration, CDaoDatabase* db,
+                          const QString& name, const Configuration& configuration, const ItemLedger& itemLedger,
+                          CDaoDatabase* db,
                           const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~AccountKindEditDialog() override;
 
@@ -67,6 +70,7 @@ private:
     QString m_name;
     QString m_openedCode;
     Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     KeySubjectRole m_role;
     bool m_referenced = false;

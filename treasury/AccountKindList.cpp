@@ -22,12 +22,14 @@ constexpr int kRoleIcon = 623;
 
 } // namespace
 
-AccountKindList::AccountKindList(int mode, const Configuration& configuration, bool maySetAccounts, CDaoDatabase* db,
+AccountKindList::AccountKindList(int mode, const Configuration& configuration, const ItemLedger& itemLedger,
+                                 bool maySetAccounts, CDaoDatabase* db,
                                  const ChartAccessFor& chartAccess, QWidget* parent)
     : RecordListCtrl(db, 512, {{120, QStringLiteral("会计科目")}, {320, QStringLiteral("名称")}}, parent)
     , m_mode(mode)
     , m_maySetAccounts(maySetAccounts)
     , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
 {
     m_chartAccess = chartAccess;
 }
@@ -113,7 +115,7 @@ void AccountKindList::OnNew()
     const int item = GetFirstSelectedIndex(*this);
     QString code = item >= 0 ? GetItemText(item, 0) : QString();
     for (;;) {
-        AccountKindEditDialog dialog(true, m_settingsRows, m_builtInRows, item, code, QString(), m_configuration, Database(),
+        AccountKindEditDialog dialog(true, m_settingsRows, m_builtInRows, item, code, QString(), m_configuration, m_itemLedger, Database(),
                                      m_chartAccess, this);
         if (dialog.DoModal() != fw::IDOK) {
             break;
@@ -140,7 +142,8 @@ void AccountKindList::OnModify()
     }
     m_current = item;
     AccountKindEditDialog dialog(false, m_settingsRows, m_builtInRows, item, GetItemText(item, 0),
-                                 GetItemText(item, 1), m_configuration, Database(), m_chartAccess, this);
+                                 GetItemText(item, 1), m_configuration, m_itemLedger, Database(), m_chartAccess,
+                                 this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }
@@ -171,7 +174,7 @@ int AccountKindList::DeleteRows(const QList<int>&)
             if (code.isEmpty()) {
                 return item;
             }
-            if (IsDimItemReferencedExcept(QStringLiteral("9") + code, {ParamRec::Table()->Name()}, Database())) {
+            if (IsDimItemReferencedExcept(m_itemLedger.Holders(), QStringLiteral("9") + code, {ParamRec::Table()->Name()}, Database())) {
                 fw::AfxMessageBox(QStringLiteral("该单位已在使用！"), fw::MB_ICONERROR);
                 return item;
             }

@@ -4,6 +4,7 @@
 // bound account; the user roles last. New adds user roles one after another,
 // modify edits a row (dialog 930), delete clears a setting or a binding.
 #include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ledger/ChartAccess.h"
 #include "ui/RecordListCtrl.h"
 
@@ -18,7 +19,8 @@ public:
     // roles: the edition's role table, which decides the carrier unit's row
     // and what the editor offers; maySetAccounts: the operator's right to
     // change the rows.
-    AccountKindList(int mode, const Configuration& configuration, bool maySetAccounts, CDaoDatabase* db,
+    AccountKindList(int mode, const Configuration& configuration, const ItemLedger& itemLedger, bool maySetAccounts,
+                    CDaoDatabase* db,
                     const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~AccountKindList() override;
 
@@ -56,6 +58,7 @@ private:
     int m_mode;
     bool m_maySetAccounts;
     Configuration m_configuration;
+    ItemLedger m_itemLedger;
     int m_settingsRows = 0;
     int m_builtInRows = 0;
     int m_current = -1;

@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 
 AccountKindListDialog::AccountKindListDialog(int mode, const QString& initialCode, const Configuration& configuration,
-                                             bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
+                                             const ItemLedger& itemLedger, bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_mode(mode)
     , m_resultCode(initialCode)
     , m_db(db)
 {
     m_chartAccess = chartAccess;
-    m_list = new AccountKindList(mode, configuration, maySetAccounts, db, chartAccess, this);
+    m_list = new AccountKindList(mode, configuration, itemLedger, maySetAccounts, db, chartAccess, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(460, 300);
     auto* layout = new QVBoxLayout(this);

@@ -17,10 +17,11 @@ public:
     static constexpr Mode Management = AccountKindList::Management;
     static constexpr Mode Picker = AccountKindList::Picker;
 
-    // roles: the edition's role table; maySetAccounts: the operator's right
-    // to change the rows.
+    // roles: the edition's role table; the ledger module's items and
+    // holders check the units; maySetAccounts: the operator's right to
+    // change the rows.
     AccountKindListDialog(int mode, const QString& initialCode, const Configuration& configuration,
-                          bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
+                          const ItemLedger& itemLedger, bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~AccountKindListDialog() override;
 
     bool OnInitDialog() override;

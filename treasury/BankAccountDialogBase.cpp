@@ -19,10 +19,10 @@ namespace {
 constexpr int kWordNumber = 1;
 } // namespace
 
-BankAccountDialogBase::BankAccountDialogBase(int dialogId, const Configuration& configuration, CDaoDatabase* db,
+BankAccountDialogBase::BankAccountDialogBase(int dialogId, const ItemLedger& itemLedger, CDaoDatabase* db,
                                              QWidget* parent)
     : CLxDlg(dialogId, parent)
-    , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_db(db)
 {
     m_kind = new QComboBox(this);
@@ -117,7 +117,7 @@ void BankAccountDialogBase::OnPickUnit()
 {
     UpdateData(true);
     QString code = QLatin1Char('9') + m_unitCode;
-    if (PickDimItem(m_configuration, m_db, 9, 1, code, this)) {
+    if (PickDimItem(m_itemLedger, m_db, 9, 1, code, this)) {
         m_unitCode = code.mid(1);
         UpdateData(false);
     }

@@ -2,7 +2,7 @@
 // The fields of an account shared by the account editor (928) and the
 // account filter (929): kind, unit with its name, nature of funds, bank,
 // opening and closing dates, receipt method.
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "treasury/BankAccountRow.h"
 #include "ui/CLxDlg.h"
 
@@ -29,8 +29,8 @@ public:
         IDC_KIND = 1026,
     };
 
-    // The unit picker lists the configuration's items.
-    BankAccountDialogBase(int dialogId, const Configuration& configuration, CDaoDatabase* db,
+    // The unit picker lists the ledger module's items.
+    BankAccountDialogBase(int dialogId, const ItemLedger& itemLedger, CDaoDatabase* db,
                           QWidget* parent = nullptr);
     ~BankAccountDialogBase() override;
 
@@ -51,7 +51,7 @@ protected:
     void ApplyKindRules();
     QFormLayout* Form() const { return m_form; }
 
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     BankAccountRow m_account;
     QString m_unitCode;

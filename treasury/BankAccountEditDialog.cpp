@@ -24,9 +24,9 @@ namespace {
 constexpr int kPickSubject = 3;
 } // namespace
 
-BankAccountEditDialog::BankAccountEditDialog(const Configuration& configuration, bool isNew, const QString& code,
+BankAccountEditDialog::BankAccountEditDialog(const ItemLedger& itemLedger, bool isNew, const QString& code,
                                              int year, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
-    : BankAccountDialogBase(IDD, configuration, db, parent)
+    : BankAccountDialogBase(IDD, itemLedger, db, parent)
     , m_isNew(isNew)
     , m_oldCode(code)
     , m_year(year)

@@ -20,7 +20,7 @@ public:
 
     // year: the open file's accounting year; an account opened in a later
     // year is refused (0: not checked).
-    BankAccountEditDialog(const Configuration& configuration, bool isNew, const QString& code, int year,
+    BankAccountEditDialog(const ItemLedger& itemLedger, bool isNew, const QString& code, int year,
                           CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~BankAccountEditDialog() override;
 

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-BankAccountFilterDialog::BankAccountFilterDialog(const Configuration& configuration, CDaoDatabase* db, QWidget* parent)
-    : BankAccountDialogBase(IDD, configuration, db, parent)
+BankAccountFilterDialog::BankAccountFilterDialog(const ItemLedger& itemLedger, CDaoDatabase* db, QWidget* parent)
+    : BankAccountDialogBase(IDD, itemLedger, db, parent)
 {
     setWindowTitle(QStringLiteral("打开银行账户表"));
     m_kindOffset = 1;

@@ -11,7 +11,7 @@ class BankAccountFilterDialog : public BankAccountDialogBase {
 public:
     enum : int { IDD = 929, IDC_IN_USE = 1018, IDC_CLOSED_ONLY = 1019 };
 
-    BankAccountFilterDialog(const Configuration& configuration, CDaoDatabase* db, QWidget* parent = nullptr);
+    BankAccountFilterDialog(const ItemLedger& itemLedger, CDaoDatabase* db, QWidget* parent = nullptr);
     ~BankAccountFilterDialog() override;
 
     bool OnInitDialog() override;

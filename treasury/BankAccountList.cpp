@@ -14,7 +14,7 @@ constexpr int kAccountIcon = 644;
 
 } // namespace
 
-BankAccountList::BankAccountList(const Configuration& configuration, int mode, const QString& unit, int kinds, int year,
+BankAccountList::BankAccountList(const ItemLedger& itemLedger, int mode, const QString& unit, int kinds, int year,
                                  bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : RecordListCtrl(db, 512,
                      {{60, QStringLiteral("代码")},
@@ -33,7 +33,7 @@ BankAccountList::BankAccountList(const Configuration& configuration, int mode, c
     , m_mode(mode)
     , m_unit(unit)
     , m_kinds(kinds)
-    , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_year(year)
     , m_maySetAccounts(maySetAccounts)
 {
@@ -116,7 +116,7 @@ void BankAccountList::OnNew()
     BankAccountRow last;
     bool started = false;
     for (;;) {
-        BankAccountEditDialog dialog(m_configuration, true, QString(), m_year, Database(), m_chartAccess, this);
+        BankAccountEditDialog dialog(m_itemLedger, true, QString(), m_year, Database(), m_chartAccess, this);
         if (started) {
             dialog.StartFrom(last);
         }
@@ -144,7 +144,7 @@ void BankAccountList::OnModify()
         return;
     }
     const int item = GetFirstSelectedIndex(*this);
-    BankAccountEditDialog dialog(m_configuration, false, GetItemText(item, 0), m_year, Database(), m_chartAccess, this);
+    BankAccountEditDialog dialog(m_itemLedger, false, GetItemText(item, 0), m_year, Database(), m_chartAccess, this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }

@@ -3,7 +3,7 @@
 // list order, grouped under their unit or kind. New adds accounts one after
 // another, modify edits one (dialog 928), delete asks, then deletes one that
 // no slip names.
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ledger/ChartAccess.h"
 #include "ui/RecordListCtrl.h"
 
@@ -16,8 +16,8 @@ public:
     enum Mode { Maintain = 0, Pick = 1 };
 
     // year: the open file's accounting year, for the account editor, which
-    // picks the configuration's units.
-    BankAccountList(const Configuration& configuration, int mode, const QString& unit, int kinds, int year,
+    // picks the ledger module's units.
+    BankAccountList(const ItemLedger& itemLedger, int mode, const QString& unit, int kinds, int year,
                     bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~BankAccountList() override;
 
@@ -47,7 +47,7 @@ private:
     int m_mode;
     QString m_unit;
     int m_kinds;
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     int m_year;
     bool m_maySetAccounts;
 

@@ -8,7 +8,7 @@
 #include <QAbstractItemView>
 #include <QVBoxLayout>
 
-BankAccountListDialog::BankAccountListDialog(const Configuration& configuration, int mode, const QString& initialCode,
+BankAccountListDialog::BankAccountListDialog(const ItemLedger& itemLedger, int mode, const QString& initialCode,
                                              const QString& unit, int kinds, int year, bool maySetAccounts,
                                              CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent)
     : CLxDlg(IDD, parent)
@@ -18,7 +18,7 @@ BankAccountListDialog::BankAccountListDialog(const Configuration& configuration,
 {
     m_chartAccess = chartAccess;
     setWindowTitle(QStringLiteral("银行账户"));
-    m_list = new BankAccountList(configuration, mode, unit, kinds, year, maySetAccounts, db, chartAccess, this);
+    m_list = new BankAccountList(itemLedger, mode, unit, kinds, year, maySetAccounts, db, chartAccess, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(720, 320);
     auto* layout = new QVBoxLayout(this);

@@ -20,7 +20,7 @@ public:
     // digits of the kinds shown, -1 all; year: the open file's accounting
     // year, for the account editor; maySetAccounts: the operator's right to
     // change the accounts.
-    BankAccountListDialog(const Configuration& configuration, int mode, const QString& initialCode,
+    BankAccountListDialog(const ItemLedger& itemLedger, int mode, const QString& initialCode,
                           const QString& unit, int kinds, int year, bool maySetAccounts, CDaoDatabase* db,
                           const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
     ~BankAccountListDialog() override;

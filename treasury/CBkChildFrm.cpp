@@ -24,10 +24,10 @@ CBkChildFrm::CBkChildFrm()
 
 CBkChildFrm::~CBkChildFrm() = default;
 
-CLxDocTemplate* CBkChildFrm::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CBkChildFrm::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CBkDoc(configuration); }, [] { return new CBkChildFrm; }, [] { return new CBkListView; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CBkDoc(configuration, itemLedger); }, [] { return new CBkChildFrm; }, [] { return new CBkListView; },
         CBkDoc::kTemplate, 0);
     t->m_nModule = moduleNumber;
     CBkDoc::AddForms(*t);

@@ -6,6 +6,7 @@
 #include "treasury/SlipWindow.h"
 
 class Configuration;
+class ItemLedger;
 class CBkListView;
 class CBkView;
 class CLxDocTemplate;
@@ -22,7 +23,7 @@ public:
     ~CBkChildFrm() override;
 
     // The template with its five forms; the window shows the slip list above the form.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     // The month combo placed after the bar's context-help button; nullptr
     // (and nothing placed) on a bar without one.

@@ -57,7 +57,7 @@ QString FormTitle(int form)
 
 int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name) const
 {
-    CCkKm item(m_configuration.Levels(), code);
+    CCkKm item(m_itemLedger, code);
     UserMessage why;
     const bool found = code.size() > 1 && item.Select(db, CCkKm::kExact, &why) == 1;
     ShowUserMessage(why);
@@ -67,7 +67,7 @@ int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name) cons
     if (name) {
         *name = item.NA;
     }
-    CCkKm subtree(m_configuration.Levels(), code);
+    CCkKm subtree(m_itemLedger, code);
     const bool leaf = subtree.Select(db, CCkKm::kSubtree, &why) == 1;
     ShowUserMessage(why);
     return leaf ? 2 : 1;
@@ -89,7 +89,7 @@ QString OperatorText(const QString& number, CDaoDatabase* db)
 
 } // namespace
 
-CBkDoc::CBkDoc(const Configuration& configuration) : ConfiguredDocument(configuration)
+CBkDoc::CBkDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger)
 {
     MapUpdate(ID_GO_BACK, [this](fw::CmdUI& ui) { ui.Enable(units.size() >= 2 && unitIndex > 0); });
     MapUpdate(ID_GO_FORWARD,
@@ -200,7 +200,7 @@ int CBkDoc::GetColumnVisibility(const FormDefinition& def, int column)
         if (formNumber == 1) {
             return 0;
         }
-        CCkKm only(m_configuration.Levels());
+        CCkKm only(m_itemLedger);
         UserMessage why;
         const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, ClassificationGroup(2), &why);
         ShowUserMessage(why);
@@ -669,7 +669,7 @@ bool CBkDoc::PrepareRowCheck(ColumnIndex& columns, QList<KeySubjectRole>& roles)
         fw::AfxMessageBox(QStringLiteral("无支出类别栏！"), fw::MB_ICONERROR);
         return false;
     }
-    CCkKm only(m_configuration.Levels());
+    CCkKm only(m_itemLedger);
     UserMessage why;
     const bool oneDepartment = only.FindOnlyLeafOfGroup(m_pDatabase, ClassificationGroup(2), &why) == 1;
     ShowUserMessage(why);
@@ -745,7 +745,7 @@ QString CBkDoc::ValidateSlipRow(int r, const ColumnIndex& columns, const QList<K
             continue;
         }
         if (d.kind == kDepartment) {
-            CCkKm only(m_configuration.Levels());
+            CCkKm only(m_itemLedger);
             UserMessage why;
             const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, d.group, &why);
             ShowUserMessage(why);
@@ -919,5 +919,5 @@ QString CBkDoc::VoucherNoteText() const
 
 ChartAccess CBkDoc::ChartRights(int kind) const
 {
-    return CZwDataType::SessionChartAccess(kind);
+    return CZwDataType::DocumentChartAccess(*this, kind);
 }

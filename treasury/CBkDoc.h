@@ -64,7 +64,7 @@ public:
     // The shown column of each kind 10 to 19, -1 when none.
     using ColumnIndex = std::array<int, 10>;
 
-    explicit CBkDoc(const Configuration& configuration);
+    CBkDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CBkDoc() override;
 
     // What the slips take from the session; the views ask here.

@@ -384,11 +384,8 @@ UserMessage CBkDoc::LineQuotaStatus(int row)
     const QString stored = IsExistingSlip() ? savedHeader.DH : QString();
     const QString subject = HiddenText(row, kAccountCode);
     UserMessage why;
-    const bool againstBalance = m_configuration.Policies().slipQuota.againstBalance;
-    const UserMessage status =
-        againstBalance ? QkdSlipQuotaStatus(FormKind(), stored, subject, unit, m_pDatabase, &why)
-                       : SlipQuotaStatus(FormKind(), stored, subject, HiddenText(row, kBudgetCode), unit, m_pDatabase,
-                                         &why);
+    const UserMessage status = SlipQuotaStatus(m_configuration.Policies().slipQuota, FormKind(), stored, subject,
+                                               HiddenText(row, kBudgetCode), unit, m_pDatabase, &why);
     ShowUserMessage(why);
     return status;
 }

@@ -101,7 +101,7 @@ private:
 
 } // namespace
 
-CBkSheetDoc::CBkSheetDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CBkSheetDoc::CBkSheetDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 CBkSheetDoc::~CBkSheetDoc() = default;
 
@@ -192,9 +192,9 @@ bool CBkSheetDoc::AskQueryParameters(int load)
         return false;
     }
     const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
-    PaymentListOpenDialog dialog(m_configuration, m_kind, m_bank, m_unit, m_payer, m_payee, m_department, m_from, m_to, year,
+    PaymentListOpenDialog dialog(m_itemLedger, m_kind, m_bank, m_unit, m_payer, m_payee, m_department, m_from, m_to, year,
                                  HasModuleRight(TreasuryRights::kLedgerModule, QString::fromLatin1(TreasuryRights::kSetAccounts)),
-                                 m_pDatabase, &CZwDataType::SessionChartAccess);
+                                 m_pDatabase, CZwDataType::DocumentChartAccessFor(*this));
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
@@ -243,7 +243,7 @@ void CBkSheetDoc::LoadRows()
                            m_pDatabase);
     QStringList methods;
     ListReceiptMethods(methods);
-    SheetNameCache names(m_configuration.Levels(), m_pDatabase);
+    SheetNameCache names(m_itemLedger.Levels(), m_pDatabase);
     for (const PaymentSlipRow& line : lines) {
         QStringList row;
         QString mark;

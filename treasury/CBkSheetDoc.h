@@ -13,7 +13,7 @@ class CBkSheetDoc : public CLxDoc, public ConfiguredDocument {
 public:
     static constexpr int kTemplate = 236;
 
-    explicit CBkSheetDoc(const Configuration& configuration);
+    CBkSheetDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CBkSheetDoc() override;
 
     void InitQueryParameters() override;

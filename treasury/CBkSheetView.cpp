@@ -11,10 +11,10 @@ CBkSheetView::CBkSheetView() = default;
 
 CBkSheetView::~CBkSheetView() = default;
 
-CLxDocTemplate* CBkSheetView::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CBkSheetView::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CBkSheetDoc(configuration); }, [] { return new CFormChildFrm; }, [] { return new CBkSheetView; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CBkSheetDoc(configuration, itemLedger); }, [] { return new CFormChildFrm; }, [] { return new CBkSheetView; },
         CBkSheetDoc::kTemplate, 1);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("财政支付业务清单"), QString(), 1, QStringLiteral("0101"), 632, 0);

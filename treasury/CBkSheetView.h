@@ -4,6 +4,7 @@
 #include "forms/CForthView.h"
 
 class Configuration;
+class ItemLedger;
 class CLxDocTemplate;
 
 class CBkSheetView : public CForthView {
@@ -12,7 +13,7 @@ public:
     CBkSheetView();
     ~CBkSheetView() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     void FillNoteText(FormNote& note) override;
 };

@@ -335,7 +335,7 @@ void CBkView::ActivateCell()
             Commit(number);
         } else if (name == u"单位" || name == u"部门") {
             const bool unit = name == u"单位";
-            DimItemListDialog picker(doc->GetConfiguration(), db, 1, doc->HeadItem(unit), false, false, this);
+            DimItemListDialog picker(doc->GetItemLedger(), db, 1, doc->HeadItem(unit), false, false, this);
             if (picker.DoModal() != fw::IDOK) {
                 return;
             }
@@ -344,7 +344,7 @@ void CBkView::ActivateCell()
             Commit(chosen.mid(1));
         } else if (name == u"付款" || name == u"收款") {
             const bool payer = name == u"付款";
-            BankAccountListDialog picker(doc->GetConfiguration(), BankAccountListDialog::Pick, doc->HeadAccount(payer), QString(),
+            BankAccountListDialog picker(doc->GetItemLedger(), BankAccountListDialog::Pick, doc->HeadAccount(payer), QString(),
                                          payer ? 2 : 4310, doc->Session().year, doc->Session().maySetAccounts, db,
                                          [doc](int kind) { return doc->ChartRights(kind); }, this);
             if (picker.DoModal() != fw::IDOK) {
@@ -363,7 +363,7 @@ void CBkView::ActivateCell()
         FillFromNeighbourCell();
     } else if (kind == CBkDoc::kAccount) {
         AccountKindListDialog picker(AccountKindListDialog::Picker, doc->m_rows.value(row).value(col),
-                                     doc->GetConfiguration(), doc->Session().maySetAccounts, db,
+                                     doc->GetConfiguration(), doc->GetItemLedger(), doc->Session().maySetAccounts, db,
                                      [doc](int kind) { return doc->ChartRights(kind); }, this);
         if (picker.DoModal() == fw::IDOK && editable) {
             doc->SetHiddenText(row, CBkDoc::kAccountCode, picker.ResultCode());
@@ -372,7 +372,7 @@ void CBkView::ActivateCell()
     } else if (IsCodeKind(kind)) {
         QString code;
         const int group = doc->AssistGroup(kind, row, col, code);
-        DimItemListDialog picker(doc->GetConfiguration(), db, 1, QString::number(group) + code, kind == CBkDoc::kBudgetSubject, false, this);
+        DimItemListDialog picker(doc->GetItemLedger(), db, 1, QString::number(group) + code, kind == CBkDoc::kBudgetSubject, false, this);
         if (picker.DoModal() != fw::IDOK || !editable) {
             return;
         }

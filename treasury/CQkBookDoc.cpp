@@ -28,7 +28,7 @@ QString LedgerAmountText(double value)
 
 } // namespace
 
-CQkBookDoc::CQkBookDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CQkBookDoc::CQkBookDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 CQkBookDoc::~CQkBookDoc() = default;
 
@@ -110,7 +110,7 @@ bool CQkBookDoc::AskQueryParameters(int load)
     }
     m_unit = QStringLiteral("9") + m_unit.mid(1);
     // Opened to choose an item: a unit is picked with OK, as in every picker.
-    DimItemListDialog dialog(m_configuration, m_pDatabase, 2, m_unit, false, false);
+    DimItemListDialog dialog(m_itemLedger, m_pDatabase, 2, m_unit, false, false);
     dialog.m_withChoices = true;
     dialog.m_choices = LedgerSubjectEntries(m_configuration.Policies().roles, m_pDatabase);
     // The box starts at the current subject's entry.
@@ -144,7 +144,7 @@ void CQkBookDoc::BuildHeadTexts()
             m_headTexts[0] = QStringLiteral("科目：%1").arg(subject.Name());
         }
     }
-    CCkKm unit(m_configuration.Levels(), m_unit);
+    CCkKm unit(m_itemLedger, m_unit);
     UserMessage why;
     const bool found = m_unit.size() > 1 && unit.Select(m_pDatabase, CCkKm::kExact, &why) > 0;
     ShowUserMessage(why);

@@ -14,7 +14,7 @@ class CQkBookDoc : public CLxDoc, public ConfiguredDocument {
 public:
     static constexpr int kTemplate = 227;
 
-    explicit CQkBookDoc(const Configuration& configuration);
+    CQkBookDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CQkBookDoc() override;
 
     void InitQueryParameters() override;

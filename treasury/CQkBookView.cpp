@@ -10,10 +10,10 @@ CQkBookView::CQkBookView() = default;
 
 CQkBookView::~CQkBookView() = default;
 
-CLxDocTemplate* CQkBookView::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CQkBookView::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CQkBookDoc(configuration); }, [] { return new CFormChildFrm; }, [] { return new CQkBookView; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CQkBookDoc(configuration, itemLedger); }, [] { return new CFormChildFrm; }, [] { return new CQkBookView; },
         CQkBookDoc::kTemplate, 1);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("支付业务明细账"), QString(), 1, QStringLiteral("0101"), 664, 0);

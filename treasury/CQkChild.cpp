@@ -23,11 +23,11 @@ CQkChild::CQkChild(bool poolingBox)
 
 CQkChild::~CQkChild() = default;
 
-CLxDocTemplate* CQkChild::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CQkChild::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     const bool poolingBox = configuration.Policies().treasury.pooling;
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CCkDoc(configuration); }, [poolingBox] { return new CQkChild(poolingBox); },
+        IDR_LEDGER, [configuration, itemLedger] { return new CCkDoc(configuration, itemLedger); }, [poolingBox] { return new CQkChild(poolingBox); },
         [] { return new CQkView; }, CQkView::kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), 0, QStringLiteral("0114"), 636, 0);

@@ -8,6 +8,7 @@
 
 class CLxDocTemplate;
 class Configuration;
+class ItemLedger;
 class QCheckBox;
 
 class CQkChild : public CCkpzChild {
@@ -21,7 +22,7 @@ public:
 
     // Template 100 "记账凭证" on the voucher with item rows, in this window,
     // with the box where the configuration pools income.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     // nullptr outside qkd or when the toolbar has no fetch flag.
     QCheckBox* PoolingBox() const { return m_pooling; }

@@ -11,15 +11,15 @@
 #include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
 
-CQkTcDoc::CQkTcDoc(const Configuration& configuration) : CCkDoc(configuration) {}
+CQkTcDoc::CQkTcDoc(const Configuration& configuration, const ItemLedger& itemLedger) : CCkDoc(configuration, itemLedger) {}
 
 CQkTcDoc::~CQkTcDoc() = default;
 
-CLxDocTemplate* CQkTcDoc::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CQkTcDoc::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     const bool pooling = configuration.Policies().treasury.pooling;
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CQkTcDoc(configuration); }, [pooling] { return new CQkChild(pooling); }, [] { return new CQkView; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CQkTcDoc(configuration, itemLedger); }, [pooling] { return new CQkChild(pooling); }, [] { return new CQkView; },
         kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("计提统筹"), QStringLiteral("计提统筹"), 1, QStringLiteral("0114"), 656, 0);
@@ -35,7 +35,8 @@ bool CQkTcDoc::AskQueryParameters(int load)
     }
     const COperEnv* session = CurrentSession();
     const VoucherMaker maker = session ? VoucherMaker{session->GetOperatorNo(), session->GetYear()} : VoucherMaker{};
-    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase), maker, m_configuration);
+    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase), maker, m_configuration,
+                                m_itemLedger);
     if (wizard.DoModal() != fw::IDOK) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include "multidim/CCkDoc.h"
 
 class Configuration;
+class ItemLedger;
 class CLxDocTemplate;
 
 class CQkTcDoc : public CCkDoc {
@@ -12,10 +13,10 @@ class CQkTcDoc : public CCkDoc {
 public:
     static constexpr int kTemplate = 238;
 
-    explicit CQkTcDoc(const Configuration& configuration);
+    CQkTcDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CQkTcDoc() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     // load 0: no voucher (there is no new pooling voucher to type); load 1:
     // the wizard from the highest pooled month; TRUE when it made a voucher

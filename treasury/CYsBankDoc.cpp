@@ -18,7 +18,7 @@ constexpr int kQueryTexts = 10;
 
 } // namespace
 
-CYsBankDoc::CYsBankDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CYsBankDoc::CYsBankDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 CYsBankDoc::~CYsBankDoc() = default;
 
@@ -103,7 +103,7 @@ bool CYsBankDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    BankAccountFilterDialog dialog(m_configuration, m_pDatabase);
+    BankAccountFilterDialog dialog(m_itemLedger, m_pDatabase);
     dialog.Account() = m_filter;
     dialog.m_inUse = m_inUse;
     dialog.m_closedOnly = m_closedOnly;
@@ -178,5 +178,5 @@ bool CYsBankDoc::MaySetAccounts() const
 
 ChartAccess CYsBankDoc::ChartRights(int kind) const
 {
-    return CZwDataType::SessionChartAccess(kind);
+    return CZwDataType::DocumentChartAccess(*this, kind);
 }

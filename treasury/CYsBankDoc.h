@@ -18,7 +18,7 @@ public:
     static constexpr int kCodeColumn = 1;
     static constexpr int kNumberColumn = 5;
 
-    explicit CYsBankDoc(const Configuration& configuration);
+    CYsBankDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CYsBankDoc() override;
 
     void InitQueryParameters() override;

@@ -26,10 +26,10 @@ CYsBankView::CYsBankView()
 
 CYsBankView::~CYsBankView() = default;
 
-CLxDocTemplate* CYsBankView::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CYsBankView::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CYsBankDoc(configuration); }, [] { return new CFormChildFrm; }, [] { return new CYsBankView; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CYsBankDoc(configuration, itemLedger); }, [] { return new CFormChildFrm; }, [] { return new CYsBankView; },
         CYsBankDoc::kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("银行账户"), QStringLiteral("银行账户"), 1, QStringLiteral("0109"), 644, 0);
@@ -94,7 +94,7 @@ void CYsBankView::OnNewAccount()
     BankAccountRow last;
     bool started = false;
     for (;;) {
-        BankAccountEditDialog dialog(doc->GetConfiguration(), true, QString(), doc->SessionYear(), doc->m_pDatabase,
+        BankAccountEditDialog dialog(doc->GetItemLedger(), true, QString(), doc->SessionYear(), doc->m_pDatabase,
                                      [doc](int kind) { return doc->ChartRights(kind); }, this);
         if (started) {
             dialog.StartFrom(last);
@@ -114,7 +114,7 @@ void CYsBankView::OnModifyAccount()
     if (!doc || !IsContextCommandEnabled(ID_ITEM_MODIFY)) {
         return;
     }
-    BankAccountEditDialog dialog(doc->GetConfiguration(), false, doc->RowCode(Cursor().nCurRow()), doc->SessionYear(), doc->m_pDatabase,
+    BankAccountEditDialog dialog(doc->GetItemLedger(), false, doc->RowCode(Cursor().nCurRow()), doc->SessionYear(), doc->m_pDatabase,
                                  [doc](int kind) { return doc->ChartRights(kind); }, this);
     if (dialog.DoModal() == fw::IDOK) {
         ReloadKeepingRow();

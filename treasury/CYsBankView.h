@@ -4,6 +4,7 @@
 #include "forms/CForthView.h"
 
 class Configuration;
+class ItemLedger;
 class CLxDocTemplate;
 
 class CYsBankDoc;
@@ -17,7 +18,7 @@ public:
     CYsBankView();
     ~CYsBankView() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     CYsBankDoc* GetBankDocument() const;
 

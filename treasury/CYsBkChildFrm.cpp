@@ -17,10 +17,10 @@ CYsBkChildFrm::CYsBkChildFrm() = default;
 
 CYsBkChildFrm::~CYsBkChildFrm() = default;
 
-CLxDocTemplate* CYsBkChildFrm::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CYsBkChildFrm::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CYsBkDoc(configuration); }, [] { return new CYsBkChildFrm; }, [] { return new CYsBkListView; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CYsBkDoc(configuration, itemLedger); }, [] { return new CYsBkChildFrm; }, [] { return new CYsBkListView; },
         CYsBkDoc::kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("拨款单"), QString(), 1, QStringLiteral("0160"), 635, 0);

@@ -5,6 +5,7 @@
 #include "forms/CFormChildFrm.h"
 
 class Configuration;
+class ItemLedger;
 class CLxDocTemplate;
 class QSplitter;
 class CYsBkFrmView;
@@ -17,7 +18,7 @@ public:
     ~CYsBkChildFrm() override;
 
     // The template with its one form "拨款单"; the window shows the card.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     QSplitter* Splitter() const { return m_splitter; }
     CYsBkListView* ListView() const { return m_list; }

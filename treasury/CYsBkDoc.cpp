@@ -56,7 +56,7 @@ QString Utf(const char* text)
 
 } // namespace
 
-CYsBkDoc::CYsBkDoc(const Configuration& configuration) : ConfiguredDocument(configuration)
+CYsBkDoc::CYsBkDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger)
 {
     MapCommand(ID_SAVE_OVERLAY_PRINT, [this] { ToggleSaveOverlayPrint(); });
     MapUpdate(ID_SAVE_OVERLAY_PRINT, [this](fw::CmdUI& ui) { ui.SetCheck(printOnSave ? 1 : 0); });
@@ -503,7 +503,7 @@ QStringList CYsBkDoc::DepartmentEntries()
 {
     CCkKmArray depts;
     UserMessage why;
-    CCkKm(m_configuration.Levels(), QString::number(ClassificationGroup(2))).LoadArray(m_pDatabase, depts, CCkKm::kSubtree, &why);
+    CCkKm(m_itemLedger, QString::number(ClassificationGroup(2))).LoadArray(m_pDatabase, depts, CCkKm::kSubtree, &why);
     ShowUserMessage(why);
     QStringList entries;
     for (const CCkKm& d : depts) {
@@ -533,15 +533,15 @@ QString ItemNameOf(const DimLevels& levels, const QString& code, CDaoDatabase* d
 
 QString CYsBkDoc::ShownUnitName()
 {
-    return ItemNameOf(m_configuration.Levels(), slip.KNO4, m_pDatabase);
+    return ItemNameOf(m_itemLedger.Levels(), slip.KNO4, m_pDatabase);
 }
 
 QString CYsBkDoc::ShownCategoryName()
 {
-    return ItemNameOf(m_configuration.Levels(), slip.KNO2, m_pDatabase);
+    return ItemNameOf(m_itemLedger.Levels(), slip.KNO2, m_pDatabase);
 }
 
 ChartAccess CYsBkDoc::ChartRights(int kind) const
 {
-    return CZwDataType::SessionChartAccess(kind);
+    return CZwDataType::DocumentChartAccess(*this, kind);
 }

@@ -36,7 +36,7 @@ public:
     static constexpr int kCellsA = 28;
     static constexpr int kCellsB = 32;
 
-    explicit CYsBkDoc(const Configuration& configuration);
+    CYsBkDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CYsBkDoc() override;
 
     // What the slips take from the session; the views ask here.
@@ -157,8 +157,8 @@ public:
     QString unitFilter;
     PaymentSlipRow slip;
     PaymentSlipRow loadedSlip;
-    CCkKm budgetItem{m_configuration.Levels()};
-    CCkKm payeeUnitItem{m_configuration.Levels()};
+    CCkKm budgetItem{m_itemLedger};
+    CCkKm payeeUnitItem{m_itemLedger};
     BankAccountRow payerAccount;
     BankAccountRow payeeAccount;
     SlipMaker maker;

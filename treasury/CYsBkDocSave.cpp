@@ -15,14 +15,14 @@
 
 bool CYsBkDoc::IsLeafItem(const QString& code, CDaoDatabase* db) const
 {
-    CCkKm item(m_configuration.Levels(), code);
+    CCkKm item(m_itemLedger, code);
     UserMessage why;
     const bool found = item.Select(db, CCkKm::kExact, &why) == 1;
     ShowUserMessage(why);
     if (!found) {
         return false;
     }
-    CCkKm below(m_configuration.Levels(), code);
+    CCkKm below(m_itemLedger, code);
     const bool leaf = below.Select(db, CCkKm::kSubtree, &why) == 1;
     ShowUserMessage(why);
     return leaf;

@@ -522,7 +522,7 @@ bool CYsBkFrmView::PickItem(int mode, const QString& at, QString& code, int& gro
     if (!doc) {
         return false;
     }
-    DimItemListDialog picker(doc->GetConfiguration(), doc->m_pDatabase, mode, at, false, false, this);
+    DimItemListDialog picker(doc->GetItemLedger(), doc->m_pDatabase, mode, at, false, false, this);
     if (picker.DoModal() != fw::IDOK) {
         return false;
     }
@@ -620,7 +620,7 @@ void CYsBkFrmView::OnTemporaryAccount()
         return;
     }
     ExchangeSlip(1);
-    BankAccountEditDialog dialog(doc->GetConfiguration(), true, QString(), doc->Session().year, doc->m_pDatabase,
+    BankAccountEditDialog dialog(doc->GetItemLedger(), true, QString(), doc->Session().year, doc->m_pDatabase,
                                  [doc](int kind) { return doc->ChartRights(kind); }, this);
     BankAccountRow preset;
     preset.Clear();

@@ -34,7 +34,7 @@ QString IncomeItemName(const QString& code, CDaoDatabase* db)
 
 } // namespace
 
-CZbRptDataDoc::CZbRptDataDoc(const Configuration& configuration) : ConfiguredDocument(configuration) {}
+CZbRptDataDoc::CZbRptDataDoc(const Configuration& configuration, const ItemLedger& itemLedger) : ConfiguredDocument(configuration, itemLedger) {}
 
 CZbRptDataDoc::~CZbRptDataDoc() = default;
 
@@ -113,7 +113,7 @@ bool CZbRptDataDoc::AskQueryParameters(int load)
     }
     const COperEnv* session = CurrentSession();
     const VoucherMaker maker = session ? VoucherMaker{session->GetOperatorNo(), session->GetYear()} : VoucherMaker{};
-    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, maker, m_configuration, m_pDatabase);
+    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, maker, m_configuration, m_itemLedger, m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

@@ -18,7 +18,7 @@ public:
     static constexpr int kTemplate = 232;
     enum { kCodeColumn = 1, kNameColumn = 2, kAmountColumn = 3 };
 
-    explicit CZbRptDataDoc(const Configuration& configuration);
+    CZbRptDataDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CZbRptDataDoc() override;
 
     void InitQueryParameters() override;

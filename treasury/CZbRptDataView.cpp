@@ -12,10 +12,10 @@ CZbRptDataView::CZbRptDataView() = default;
 
 CZbRptDataView::~CZbRptDataView() = default;
 
-CLxDocTemplate* CZbRptDataView::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CZbRptDataView::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CZbRptDataDoc(configuration); }, [] { return new CFormChildFrm; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CZbRptDataDoc(configuration, itemLedger); }, [] { return new CFormChildFrm; },
         [] { return new CZbRptDataView; }, CZbRptDataDoc::kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("收入数据"), QStringLiteral("收入数据"), 1, QStringLiteral("0114"), 605, 0);
@@ -96,7 +96,7 @@ void CZbRptDataView::ActivateCell()
     if (!CanEditCell(row, Cursor().nCurCol(), Cursor().szCurArea())) {
         return;
     }
-    DimItemListDialog picker(doc->GetConfiguration(), doc->m_pDatabase, 1, doc->PickerStart(row), doc->m_kind == 1, false, this);
+    DimItemListDialog picker(doc->GetItemLedger(), doc->m_pDatabase, 1, doc->PickerStart(row), doc->m_kind == 1, false, this);
     if (picker.DoModal() != fw::IDOK) {
         return;
     }

@@ -5,6 +5,7 @@
 #include "forms/CForthView.h"
 
 class Configuration;
+class ItemLedger;
 class CLxDocTemplate;
 
 class CZbRptDataDoc;
@@ -15,7 +16,7 @@ public:
     CZbRptDataView();
     ~CZbRptDataView() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     CZbRptDataDoc* GetIncomeDocument() const;
 

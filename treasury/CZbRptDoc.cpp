@@ -67,7 +67,7 @@ private:
 
 } // namespace
 
-CZbRptDoc::CZbRptDoc(const Configuration& configuration) : CCkRptDoc(configuration) {}
+CZbRptDoc::CZbRptDoc(const Configuration& configuration, const ItemLedger& itemLedger) : CCkRptDoc(configuration, itemLedger) {}
 
 CZbRptDoc::~CZbRptDoc() = default;
 
@@ -256,7 +256,7 @@ bool CZbRptDoc::IsReadOnly()
 bool CZbRptDoc::AskQueryParameters(int)
 {
     ReportOpenDialog dialog(m_itemKind, m_index, m_level, m_amountUnit, (m_own ? 1 : 0) + (m_lower ? 2 : 0),
-                            m_unreviewed ? 1 : 0, m_month, m_department, m_subject, m_unit, m_configuration,
+                            m_unreviewed ? 1 : 0, m_month, m_department, m_subject, m_unit, m_configuration, m_itemLedger,
                             m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
@@ -324,7 +324,7 @@ void CZbRptDoc::SetReportCaptions()
     COperEnv* session = CurrentSession();
     QString unitName = session ? session->GetUnitName() : QString();
     if (m_pDatabase) {
-        CCkKm item(m_configuration.Levels());
+        CCkKm item(m_itemLedger);
         UserMessage why;
         if (m_unit.size() > 1) {
             item.KNO = QStringLiteral("9") + m_unit;
@@ -357,7 +357,7 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
     Condition where;
     const bool filtered = q.dimensions[d].group >= 0;
     const auto upToLevel = [&](int group) {
-        return Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), m_configuration.Levels().CodeLength(group, m_level) + 1);
+        return Condition::Between(QStringLiteral("Len(Rtrim(KNO))"), QVariant(), m_itemLedger.Levels().CodeLength(group, m_level) + 1);
     };
     if (filtered) {
         where = Condition::BeginsWith(QStringLiteral("Rtrim(KNO)"), QString::number(q.dimensions[d].group) + q.dimensions[d].code);
@@ -390,10 +390,10 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
     }
     UserMessage why;
     // An empty condition and no code: the subtree of "" is every item.
-    CCkKm(m_configuration.Levels()).LoadArray(m_pDatabase, items, CCkKm::kSubtree, where, SortOrder::By(QStringLiteral("KNO")), &why);
+    CCkKm(m_itemLedger).LoadArray(m_pDatabase, items, CCkKm::kSubtree, where, SortOrder::By(QStringLiteral("KNO")), &why);
     ShowUserMessage(why);
     if (!filtered && SelectLong(m_pDatabase, QStringLiteral("Select Count(*) From PM Where KNO%1=''").arg(d)) > 0) {
-        CCkKm none(m_configuration.Levels(), QStringLiteral("--"));
+        CCkKm none(m_itemLedger, QStringLiteral("--"));
         none.NA = QStringLiteral("*** *** ***");
         items.insert(0, none);
     }

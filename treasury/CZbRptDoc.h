@@ -18,7 +18,7 @@ public:
     static constexpr int kTemplate = 233;
     static constexpr int kBudgetTemplate = 234;
 
-    explicit CZbRptDoc(const Configuration& configuration);
+    CZbRptDoc(const Configuration& configuration, const ItemLedger& itemLedger);
     ~CZbRptDoc() override;
 
     void InitQueryParameters() override;

@@ -9,10 +9,10 @@ CZbRptView::CZbRptView() = default;
 
 CZbRptView::~CZbRptView() = default;
 
-CLxDocTemplate* CZbRptView::CreateTemplate(int moduleNumber, const Configuration& configuration)
+CLxDocTemplate* CZbRptView::CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [configuration] { return new CZbRptDoc(configuration); }, [] { return new CFormChildFrm; }, [] { return new CZbRptView; },
+        IDR_LEDGER, [configuration, itemLedger] { return new CZbRptDoc(configuration, itemLedger); }, [] { return new CFormChildFrm; }, [] { return new CZbRptView; },
         CZbRptDoc::kTemplate, 1);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("收支明细表"), QString(), 1, QStringLiteral("0163"), 669, 0);

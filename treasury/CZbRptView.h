@@ -6,6 +6,7 @@
 #include "multidim/CCkRptView.h"
 
 class Configuration;
+class ItemLedger;
 class CLxDocTemplate;
 
 class CZbRptView : public CCkRptView {
@@ -14,7 +15,7 @@ public:
     CZbRptView();
     ~CZbRptView() override;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration);
+    static CLxDocTemplate* CreateTemplate(int moduleNumber, const Configuration& configuration, const ItemLedger& itemLedger);
 
     void RefreshFromDocument() override;
 };

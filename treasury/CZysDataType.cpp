@@ -57,13 +57,14 @@
 namespace {
 
 // The registrations of the module's templates, each made in the module's
-// configuration; template 100 is the multi-dimensional voucher window with
-// the pooling flag.
-using TemplateMaker = std::function<CLxDocTemplate*(int module, const Configuration& configuration)>;
+// configuration with the module as the ledger beside it; template 100 is
+// the multi-dimensional voucher window with the pooling flag.
+using TemplateMaker =
+    std::function<CLxDocTemplate*(int module, const Configuration& configuration, const ItemLedger& itemLedger)>;
 
 TemplateMaker Plain(CLxDocTemplate* (*make)(int))
 {
-    return [make](int module, const Configuration&) { return make(module); };
+    return [make](int module, const Configuration&, const ItemLedger&) { return make(module); };
 }
 
 const std::map<int, TemplateMaker>& BuiltTemplates()
@@ -75,9 +76,10 @@ const std::map<int, TemplateMaker>& BuiltTemplates()
         {106, &CCkFseView::CreateTemplate},
         {107, Plain(&CMarkyDoc::CreateTemplate)},
         // The extra-budgetary edition's payment ledger; elsewhere the unit expenditure ledger.
-        {227, [](int module, const Configuration& configuration) {
-             return configuration.Policies().treasury.paymentLedger ? CQkBookView::CreateTemplate(module, configuration)
-                                                                    : CZbBookDoc4::CreateTemplate(module, configuration);
+        {227, [](int module, const Configuration& configuration, const ItemLedger& itemLedger) {
+             return configuration.Policies().treasury.paymentLedger
+                        ? CQkBookView::CreateTemplate(module, configuration, itemLedger)
+                        : CZbBookDoc4::CreateTemplate(module, configuration, itemLedger);
          }},
         {230, &CYsBankView::CreateTemplate},
         {231, &CBkChildFrm::CreateTemplate},
@@ -330,7 +332,7 @@ void CZysDataType::RegisterTemplates()
             const auto built = BuiltTemplates().find(t.templateNumber);
             if (built != BuiltTemplates().end()) {
                 // A number may stand for another document in this edition.
-                if (CLxDocTemplate* made = built->second(m_moduleNumber, m_configuration)) {
+                if (CLxDocTemplate* made = built->second(m_moduleNumber, m_configuration, GetItemLedger())) {
                     app->AddDocTemplate(made);
                 }
             }
@@ -341,7 +343,9 @@ void CZysDataType::RegisterTemplates()
 
 BudgetTemplateClasses CZysDataType::IndicatorTableClasses()
 {
-    return {CZbRptDoc::kBudgetTemplate, [](const Configuration& configuration) { return new CZbRptDoc(configuration); },
+    return {CZbRptDoc::kBudgetTemplate, [](const Configuration& configuration, const ItemLedger& itemLedger) {
+                return new CZbRptDoc(configuration, itemLedger);
+            },
             [] { return new CZbRptView; }};
 }
 
@@ -675,7 +679,7 @@ QList<ParamRec> CZysDataType::DefaultLevelLengths() const
 
 bool CZysDataType::CanEditItem(int operation, const QString& code, CDaoDatabase*)
 {
-    const QString refusal = TreasuryItemEditRefusal(operation, code, m_configuration.Levels().CodeLevel(code));
+    const QString refusal = TreasuryItemEditRefusal(operation, code, ItemLevels().CodeLevel(code));
     if (refusal.isEmpty()) {
         return true;
     }
@@ -768,7 +772,7 @@ bool CZysDataType::OnUnitCommand(const UnitListState& list, int command)
     StoreLowerUnitIncomeFolder(db, chooser.GetFolder());
     QStringList codes = list.selectedCodes;
     ShowUserMessages(
-        ExportLowerUnitsIncome(m_configuration.Levels(), list.month, LowerUnitIncomeFolder(db), codes, db));
+        ExportLowerUnitsIncome(ItemLevels(), list.month, LowerUnitIncomeFolder(db), codes, db));
     return false;
 }
 
@@ -834,7 +838,7 @@ QString CZysDataType::RefuseUnitExtras(CDaoDatabase* unitDb)
 void CZysDataType::ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb)
 {
     if (CarriesIndicators(m_configuration.Policies().exchange, summaryDb)) {
-        ImportUnitIndicatorTotals(m_configuration.Levels(), unitCode, unitDb, summaryDb);
+        ImportUnitIndicatorTotals(ItemLevels(), unitCode, unitDb, summaryDb);
     }
 }
 

@@ -5,9 +5,10 @@
 #include "core/DatabaseAccess.h"
 #include "core/KeyHolder.h"
 
-bool IsDimItemReferencedExcept(const QString& itemCode, const QStringList& excludedTables, CDaoDatabase* db)
+bool IsDimItemReferencedExcept(ModuleHost* holders, const QString& itemCode, const QStringList& excludedTables,
+                               CDaoDatabase* db)
 {
-    for (const KeyHolder& h : CollectReferenceColumns(QStringLiteral("PRG"))) {
+    for (const KeyHolder& h : CollectReferenceColumns(holders, QStringLiteral("PRG"))) {
         if (excludedTables.contains(h.table, Qt::CaseInsensitive) || !TableExists(db, h.table)) {
             continue;
         }

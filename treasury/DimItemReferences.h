@@ -1,9 +1,12 @@
 #pragma once
 // Whether a dimension item or an item below it is named by any table the
-// modules list for item codes (key kind "PRG"), leaving out some tables.
+// given modules list for item codes (key kind "PRG", the ledger module's
+// holders), leaving out some tables.
 #include <QString>
 #include <QStringList>
 
 class CDaoDatabase;
+class ModuleHost;
 
-bool IsDimItemReferencedExcept(const QString& itemCode, const QStringList& excludedTables, CDaoDatabase* db);
+bool IsDimItemReferencedExcept(ModuleHost* holders, const QString& itemCode, const QStringList& excludedTables,
+                               CDaoDatabase* db);

@@ -20,13 +20,14 @@
 
 IncomeDataOpenDialog::IncomeDataOpenDialog(int kind, const QString& month, const QString& unit,
                                            const VoucherMaker& maker, const Configuration& configuration,
-                                           CDaoDatabase* db, QWidget* parent)
+                                           const ItemLedger& itemLedger, CDaoDatabase* db, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_kind(kind)
     , m_month(month)
     , m_unit(unit)
     , m_maker(maker)
     , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_db(db)
 {
     setWindowTitle(QStringLiteral("打开报表数据"));
@@ -121,7 +122,7 @@ void IncomeDataOpenDialog::Refresh()
 
 void IncomeDataOpenDialog::OnPickUnit()
 {
-    DimItemListDialog picker(m_configuration, m_db, 1, QStringLiteral("9") + m_unitEdit->text(), false, false, this);
+    DimItemListDialog picker(m_itemLedger, m_db, 1, QStringLiteral("9") + m_unitEdit->text(), false, false, this);
     if (picker.DoModal() != fw::IDOK) {
         return;
     }
@@ -155,7 +156,7 @@ bool IncomeDataOpenDialog::ValidateOK()
     const QString code = m_unitEdit->text().trimmed();
     UserMessage why;
     const bool lowerUnit = kind == 1 && !code.isEmpty() && !code.startsWith(QLatin1Char('1')) &&
-                           CCkKm::IsLeafUnitItem(m_configuration.Levels(), QStringLiteral("9") + code, m_db, &why);
+                           CCkKm::IsLeafUnitItem(m_itemLedger.Levels(), QStringLiteral("9") + code, m_db, &why);
     ShowUserMessage(why);
     if (kind == 1 && !lowerUnit) {
         fw::AfxMessageBox(QStringLiteral("应录入一个下级单位！"), fw::MB_ICONERROR);

@@ -2,6 +2,7 @@
 // Dialog 933 "打开报表数据": which income table to open (this level's
 // upward-remitted income or a lower unit's), the month and the lower unit;
 // it shows the month's lower-unit income voucher and makes it ("制作").
+#include "fiscal/ItemLedger.h"
 #include "fiscal/TreasuryEdition.h"
 #include "ui/CLxDlg.h"
 #include "vouchers/VoucherDialog.h"
@@ -31,7 +32,8 @@ public:
     // maker: who makes the lower units' income voucher it opens; roles: the
     // edition's role table that voucher reads.
     IncomeDataOpenDialog(int kind, const QString& month, const QString& unit, const VoucherMaker& maker,
-                         const Configuration& configuration, CDaoDatabase* db, QWidget* parent = nullptr);
+                         const Configuration& configuration, const ItemLedger& itemLedger, CDaoDatabase* db,
+                         QWidget* parent = nullptr);
     ~IncomeDataOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -53,6 +55,7 @@ private:
 
     VoucherMaker m_maker;
     Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     QRadioButton* m_upward = nullptr;
     QRadioButton* m_lower = nullptr;

@@ -44,7 +44,7 @@ CFilterEdit* DigitEdit(QWidget* parent, int id, int limit)
 
 } // namespace
 
-PaymentListOpenDialog::PaymentListOpenDialog(const Configuration& configuration, int kind, const QString& bank,
+PaymentListOpenDialog::PaymentListOpenDialog(const ItemLedger& itemLedger, int kind, const QString& bank,
                                              const QString& unit, const QString& payer,
                                              const QString& payee, const QString& department, const QString& from,
                                              const QString& to, int year, bool maySetAccounts, CDaoDatabase* db,
@@ -60,7 +60,7 @@ PaymentListOpenDialog::PaymentListOpenDialog(const Configuration& configuration,
     , m_to(to)
     , m_year(year)
     , m_maySetAccounts(maySetAccounts)
-    , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_db(db)
 {
     m_chartAccess = chartAccess;
@@ -142,11 +142,11 @@ bool PaymentListOpenDialog::OnInitDialog()
     m_kindBox->addItems(KindEntries());
     m_kindBox->setCurrentIndex(KindToIndex(m_kind));
 
-    FillClassItemCombo(m_departmentBox, m_configuration.Levels(), m_db);
+    FillClassItemCombo(m_departmentBox, m_itemLedger.Levels(), m_db);
     m_departmentBox->insertItem(0, QString());
     m_departmentBox->setCurrentIndex(0);
     const QString department = m_department.mid(1);
-    const int codeLength = m_configuration.Levels().Length(ClassificationGroup(2), 0);
+    const int codeLength = m_itemLedger.Levels().Length(ClassificationGroup(2), 0);
     if (!department.isEmpty()) {
         for (int i = 1; i < m_departmentBox->count(); ++i) {
             if (m_departmentBox->itemText(i).left(codeLength).trimmed() == department) {
@@ -233,7 +233,7 @@ bool PaymentListOpenDialog::ValidateOK()
         m_department.clear();
     } else {
         m_department = QStringLiteral("%1%2").arg(group).arg(
-            m_departmentBox->currentText().left(m_configuration.Levels().Length(group, 0)).trimmed());
+            m_departmentBox->currentText().left(m_itemLedger.Levels().Length(group, 0)).trimmed());
     }
     m_bank = m_bankBox->currentIndex() <= 0 ? QString() : m_bankBox->currentText();
     m_unit = QStringLiteral("9") + m_unitCode;
@@ -262,7 +262,7 @@ void PaymentListOpenDialog::PickUnit()
 {
     UpdateData(true);
     QString code = QStringLiteral("9") + m_unitCode;
-    if (PickDimItem(m_configuration, m_db, 9, 2, code, this)) {
+    if (PickDimItem(m_itemLedger, m_db, 9, 2, code, this)) {
         m_unitCode = code.mid(1);
         UpdateData(false);
         GetDlgItem(IDC_UNIT)->setFocus();
@@ -275,7 +275,7 @@ void PaymentListOpenDialog::PickAccount(bool payer)
     QString& code = payer ? m_payer : m_payee;
     // The payer pays from a fiscal account; the payee receives on a public,
     // temporary or unit account of the chosen unit.
-    BankAccountListDialog list(m_configuration, BankAccountListDialog::Pick, code, payer ? QString() : QStringLiteral("9") + m_unitCode,
+    BankAccountListDialog list(m_itemLedger, BankAccountListDialog::Pick, code, payer ? QString() : QStringLiteral("9") + m_unitCode,
                                payer ? 2 : 4310, m_year, m_maySetAccounts, m_db, m_chartAccess, this);
     if (list.DoModal() != fw::IDOK) {
         return;

@@ -3,7 +3,7 @@
 // kind, department, payee bank, payee unit, payer and payee accounts and the
 // date range; OK refuses dates outside their month or the accounting year
 // and a range that runs backwards, with the focus on the field at fault.
-#include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ledger/ChartAccess.h"
 #include "ui/CLxDlg.h"
 
@@ -38,7 +38,7 @@ public:
     // unit: the item code with its group digit "9"; dates eight digits;
     // year: the open file's accounting year, for the account editor;
     // maySetAccounts: the operator's right to change accounts in the pickers.
-    PaymentListOpenDialog(const Configuration& configuration, int kind, const QString& bank, const QString& unit,
+    PaymentListOpenDialog(const ItemLedger& itemLedger, int kind, const QString& bank, const QString& unit,
                           const QString& payer,
                           const QString& payee, const QString& department, const QString& from, const QString& to,
                           int year, bool maySetAccounts, CDaoDatabase* db, const ChartAccessFor& chartAccess, QWidget* parent = nullptr);
@@ -74,7 +74,7 @@ private:
 
     int m_year;
     bool m_maySetAccounts;
-    Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     QString m_unitCode;     // without the group digit
     QString m_fromYear, m_fromMonth, m_fromDay;

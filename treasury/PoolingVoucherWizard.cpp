@@ -14,9 +14,11 @@
 #include <cmath>
 
 PoolingVoucherWizard::PoolingVoucherWizard(CDaoDatabase* db, const QString& month, const VoucherMaker& maker,
-                                           const Configuration& configuration, QWidget* parent)
+                                           const Configuration& configuration, const ItemLedger& itemLedger,
+                                           QWidget* parent)
     : VoucherDialog(db, month, QString(), maker, parent)
     , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
 {
     SetExplanation(QStringLiteral("　　此处生成计提某月统筹收入的记账凭证：\r\n") + QStringLiteral("　　借：单位预算外收入\r\n")
                    + QStringLiteral("　　    贷：统筹收入\r\n")
@@ -133,7 +135,7 @@ int PoolingVoucherWizard::MakeLines()
     credit.account = fund;
     credit.direction = -1;
 
-    const QHash<QString, CCkKm> units = LoadUnits(m_configuration.Levels(), loaded, db);
+    const QHash<QString, CCkKm> units = LoadUnits(m_itemLedger.Levels(), loaded, db);
     QString problems;
     for (PmRow& row : loaded) {
         if (std::fabs(row.MY) < 0.000001) {

@@ -8,6 +8,7 @@
 #include "core/ParamCodes.h"
 #include "fiscal/PmRow.h"
 #include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "vouchers/VoucherDialog.h"
 
 class PoolingVoucherWizard : public VoucherDialog {
@@ -15,11 +16,10 @@ class PoolingVoucherWizard : public VoucherDialog {
 public:
     static constexpr int kPooledMonths = ParamCode::PooledMonths;
 
-    // The configuration's role table names the two subjects; its level table
-    // cuts the units' codes.
+    // The configuration's role table names the two subjects; the ledger
+    // module's level table cuts the units' codes.
     PoolingVoucherWizard(CDaoDatabase* db, const QString& month, const VoucherMaker& maker,
-                         const Configuration& configuration,
-                         QWidget* parent = nullptr);
+                         const Configuration& configuration, const ItemLedger& itemLedger, QWidget* parent = nullptr);
     ~PoolingVoucherWizard() override;
 
     // The lines and the item rows of the header's month; 0 (told) when the
@@ -42,5 +42,6 @@ public:
 
 private:
     Configuration m_configuration;
+    ItemLedger m_itemLedger;
     PmRowArray m_rows;
 };

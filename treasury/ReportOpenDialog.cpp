@@ -36,7 +36,8 @@ CFilterEdit* PatternEdit(QWidget* parent, int id)
 
 ReportOpenDialog::ReportOpenDialog(int kind, int index, int level, int amountUnit, int dataFlags, int unreviewed,
                                    const QString& month, const QString& department, const QString& subject,
-                                   const QString& unit, const Configuration& configuration, CDaoDatabase* db,
+                                   const QString& unit, const Configuration& configuration,
+                                   const ItemLedger& itemLedger, CDaoDatabase* db,
                                    QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_kind(kind)
@@ -52,6 +53,7 @@ ReportOpenDialog::ReportOpenDialog(int kind, int index, int level, int amountUni
     , m_unit(unit)
     , m_qkd(configuration.Policies().statement.extraBudgetary)
     , m_configuration(configuration)
+    , m_itemLedger(itemLedger)
     , m_db(db)
 {
     setWindowTitle(QStringLiteral("打开报表"));
@@ -117,7 +119,7 @@ ReportOpenDialog::~ReportOpenDialog() = default;
 
 bool ReportOpenDialog::OnInitDialog()
 {
-    FillClassItemCombo(m_departmentBox, m_configuration.Levels(), m_db);
+    FillClassItemCombo(m_departmentBox, m_itemLedger.Levels(), m_db);
     m_departmentBox->insertItem(0, QString());
     m_departmentBox->setCurrentIndex(0);
     for (int i = 1; i < m_departmentBox->count() && !m_department.isEmpty(); ++i) {
@@ -220,7 +222,7 @@ void ReportOpenDialog::Pick(bool unit)
     }
     const int group = unit ? 9 : kind - 4;
     QString code = QString::number(group) + edit->text();
-    if (PickDimItem(m_configuration, m_db, group, 2, code, this)) {
+    if (PickDimItem(m_itemLedger, m_db, group, 2, code, this)) {
         edit->setText(code.mid(1));
         edit->setFocus();
     }

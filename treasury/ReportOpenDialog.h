@@ -3,6 +3,7 @@
 // month, item kind, department, unit and subject patterns, index column,
 // the two data boxes, subject level, amount unit and unreviewed entries.
 #include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -34,7 +35,8 @@ public:
     // dataFlags: own + 2 × lower.
     ReportOpenDialog(int kind, int index, int level, int amountUnit, int dataFlags, int unreviewed, const QString& month,
                      const QString& department, const QString& subject, const QString& unit,
-                     const Configuration& configuration, CDaoDatabase* db, QWidget* parent = nullptr);
+                     const Configuration& configuration, const ItemLedger& itemLedger, CDaoDatabase* db,
+                     QWidget* parent = nullptr);
     ~ReportOpenDialog() override;
 
     bool OnInitDialog() override;
@@ -61,6 +63,7 @@ private:
 
     bool m_qkd;
     Configuration m_configuration;
+    ItemLedger m_itemLedger;
     CDaoDatabase* m_db;
     QComboBox* m_monthBox = nullptr;
     QComboBox* m_kindBox = nullptr;

@@ -6,7 +6,6 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "fiscal/KeySubjectRole.h"
-#include "fiscal/Configuration.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/PaymentSlipStore.h"
 
@@ -189,14 +188,13 @@ bool IsOver(double amount, double limit)
 
 } // namespace
 
-void ComputeSubjectQuota(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
-                         const QString& unit, QuotaFigures& f, CDaoDatabase* db)
+void ComputeSubjectQuota(const SlipQuotaPolicy& quota, int kind, const QString& number, const QString& subject,
+                         const QString& budgetSubject, const QString& unit, QuotaFigures& f, CDaoDatabase* db)
 {
     f.fill(0.0);
     const Condition x = LeaveOut(kind, number);
     KeySubjectRole balance;
-    const RoleTablePolicy treasury = EditionAnswers(EditionKind::Treasury).slipQuota.roles;
-    const bool byUnit = !RoleSubject(4, treasury, db, &balance).isEmpty() && balance.m_subject.DimGroup(4) == QLatin1String("9");
+    const bool byUnit = !RoleSubject(4, quota.roles, db, &balance).isEmpty() && balance.m_subject.DimGroup(4) == QLatin1String("9");
     const Condition notSuperior = Eq("Jc", QStringLiteral("1")) && Condition::NotEquals(QStringLiteral("LB"), QStringLiteral("11"));
     const Condition given = byUnit ? Posted() || notSuperior : Posted();
     if (TableExists(db, QStringLiteral("YsZb"))) {
@@ -233,13 +231,12 @@ void ComputeUnitQuota(const SlipQuotaPolicy& quota, int kind, const QString& num
     f[6] = f[3] - f[4] - f[5];
 }
 
-void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& subject, const QString& unit,
-                             BalanceQuotaFigures& f, CDaoDatabase* db)
+void ComputeUnitBalanceQuota(const SlipQuotaPolicy& quota, int kind, const QString& number, const QString& subject,
+                             const QString& unit, BalanceQuotaFigures& f, CDaoDatabase* db)
 {
     f.fill(0.0);
-    const RoleTablePolicy qkd = EditionAnswers(EditionKind::ExtraBudgetary).slipQuota.roles;
-    const QString income = RoleSubject(0, qkd, db);
-    const QString balance = RoleSubject(4, qkd, db);
+    const QString income = RoleSubject(0, quota.roles, db);
+    const QString balance = RoleSubject(4, quota.roles, db);
     if (income.isEmpty() || balance.isEmpty()
         || SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {unit}) == 0) {
         return;
@@ -253,7 +250,7 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
     f[3] = RoundTo(TextToDouble(ratio.trimmed()) * f[2] * 0.01, 2);
     f[4] = f[0] + f[1] + f[2] - f[3];
     QuotaFigures unitFigures;
-    ComputeUnitQuota(EditionAnswers(EditionKind::ExtraBudgetary).slipQuota, kind, number, subject, unit, unitFigures, db);
+    ComputeUnitQuota(quota, kind, number, subject, unit, unitFigures, db);
     const Condition x = LeaveOut(kind, number);
     f[5] = unitFigures[0];
     f[6] = SlipSum(DirectPayments() && Eq("KNO", subject) && Eq("KNO4", unit), x, db);
@@ -263,42 +260,28 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
     f[10] = f[5] - f[9];
 }
 
-UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
-                            const QString& unit, CDaoDatabase* db, UserMessage* why)
+UserMessage SlipQuotaStatus(const SlipQuotaPolicy& quota, int kind, const QString& number, const QString& subject,
+                            const QString& budgetSubject, const QString& unit, CDaoDatabase* db, UserMessage* why)
 {
     // The figures' own role reads read the same chart: a failure is told once, here.
-    const SlipQuotaPolicy quota = EditionAnswers(EditionKind::Treasury).slipQuota;
     KeySubjectRole role;
     if (!role.LoadBySubject(subject, quota.roles, db, why) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
         unit.size() <= 2) {
         return {};
     }
-    QuotaFigures f;
-    if (role.m_role == 2 || role.m_role == 3) {
-        ComputeSubjectQuota(kind, number, subject, budgetSubject, unit, f, db);
-        return Figures("本单位本科目状况为：\n\n", kSubjectLabels, f.data(), int(f.size()));
-    }
-    ComputeUnitQuota(quota, kind, number, subject, unit, f, db);
-    return Figures("本单位状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
-}
-
-UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
-                               CDaoDatabase* db, UserMessage* why)
-{
-    const SlipQuotaPolicy quota = EditionAnswers(EditionKind::ExtraBudgetary).slipQuota;
-    KeySubjectRole role;
-    if (!role.LoadBySubject(subject, quota.roles, db, why) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
-        unit.size() <= 2) {
-        return {};
-    }
-    if (role.m_role == 2) {
+    if (quota.againstBalance && role.m_role == 2) {
         BalanceQuotaFigures f;
-        ComputeUnitBalanceQuota(kind, number, subject, unit, f, db);
+        ComputeUnitBalanceQuota(quota, kind, number, subject, unit, f, db);
         return Figures("本单位本科目状况为：\n\n", kBalanceLabels, f.data(), int(f.size()));
     }
     QuotaFigures f;
+    if (!quota.againstBalance && (role.m_role == 2 || role.m_role == 3)) {
+        ComputeSubjectQuota(quota, kind, number, subject, budgetSubject, unit, f, db);
+        return Figures("本单位本科目状况为：\n\n", kSubjectLabels, f.data(), int(f.size()));
+    }
     ComputeUnitQuota(quota, kind, number, subject, unit, f, db);
-    return Figures("本单位本科目状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
+    return Figures(quota.againstBalance ? "本单位本科目状况为：\n\n" : "本单位状况为：\n\n", kUnitLabels, f.data(),
+                   int(f.size()));
 }
 
 QuotaOverruns FindSlipQuotaOverruns(const SlipQuotaPolicy& quota, int kind, const QString& number,
@@ -310,11 +293,11 @@ QuotaOverruns FindSlipQuotaOverruns(const SlipQuotaPolicy& quota, int kind, cons
         QString code = group.subject;
         if (quota.againstBalance && group.role == 2) {
             BalanceQuotaFigures f;
-            ComputeUnitBalanceQuota(kind, number, group.subject, group.unit, f, db);
+            ComputeUnitBalanceQuota(quota, kind, number, group.subject, group.unit, f, db);
             limit = kind == 9 ? f[10] : f[8];
         } else if (!quota.againstBalance && (group.role == 2 || group.role == 3)) {
             QuotaFigures f;
-            ComputeSubjectQuota(kind, number, group.subject, group.budgetSubject, group.unit, f, db);
+            ComputeSubjectQuota(quota, kind, number, group.subject, group.budgetSubject, group.unit, f, db);
             limit = kind == 9 ? f[6] : f[4];
             code = group.budgetSubject.mid(1);
         } else {
@@ -343,17 +326,9 @@ bool QuotaOverruns::SameAs(const QuotaOverruns& other) const
     return true;
 }
 
-bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
-                    const UserQuestion& ask)
+bool CheckSlipQuota(const SlipQuotaPolicy& quota, int kind, const QString& number, const QList<PaymentSlipRow>& lines,
+                    CDaoDatabase* db, const UserQuestion& ask)
 {
-    const SlipQuotaPolicy quota = EditionAnswers(EditionKind::Treasury).slipQuota;
-    return AskOverLimit(FindSlipQuotaOverruns(quota, kind, number, lines, db).list, ask);
-}
-
-bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
-                       const UserQuestion& ask)
-{
-    const SlipQuotaPolicy quota = EditionAnswers(EditionKind::ExtraBudgetary).slipQuota;
     return AskOverLimit(FindSlipQuotaOverruns(quota, kind, number, lines, db).list, ask);
 }
 

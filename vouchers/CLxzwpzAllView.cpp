@@ -9,7 +9,6 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
-#include "shell/ModuleList.h"
 #include "ui/PrintDC.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 #include "vouchers/VoucherTotals.h"
@@ -176,7 +175,7 @@ void CLxzwpzAllView::OnOpenLedger()
     if (code.isEmpty()) {
         return;
     }
-    if (auto* module = dynamic_cast<CFormDataType*>(FindDataType(doc->m_nModule))) {
+    if (CFormDataType* module = doc->FormModule()) {
         module->OpenForm(kLedgerTemplate, 0, {QStringLiteral("01"), QStringLiteral("12"), code});
     }
 }

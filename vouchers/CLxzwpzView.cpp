@@ -19,7 +19,6 @@
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/CLxLog.h"
-#include "shell/ModuleList.h"
 #include "ui/PrintDC.h"
 #include "ui/UserMessageBox.h"
 #include "vouchers/CLxzwpzChild.h"
@@ -854,7 +853,7 @@ void CLxzwpzView::OnOpenLedger()
     if (code.isEmpty()) {
         return;
     }
-    auto* module = dynamic_cast<CFormDataType*>(FindDataType(doc->m_nModule));
+    CFormDataType* module = doc->FormModule();
     FormEntry entry;
     if (!module || !module->FindForm(entry, kLedgerTemplate, 0)) {
         fw::AfxMessageBox(QStringLiteral("系统中没有分类账（文档模板%1），无法查看科目“%2”的分类账！")

@@ -4,6 +4,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "forms/CLxDoc.h"
+#include "ledger/CZwDataType.h"
 #include "ledger/CodeNamePair.h"
 #include "ledger/VoucherCategory.h"
 #include "platform/fw/FrameworkIds.h"
@@ -406,6 +407,8 @@ void VoucherListCtrl::CopyVouchersFromFile()
     }
     QStringList copied;
     QStringList closedMonths;
+    // The ledger module the list's document belongs to brings its own rows along.
+    CZwDataType* ledger = LedgerModuleOf(*m_doc);
     LoopLogEntry entry(kLedgerModule * 100 + kVoucherLogCode, QStringLiteral("粘贴凭证："), QStringLiteral(" "));
     {
         LoopProgress progress(int(keys.size()), this, m_lastProgress);
@@ -419,7 +422,7 @@ void VoucherListCtrl::CopyVouchersFromFile()
             VoucherCopyResult result = VoucherCopyResult::Refused;
             entry.Run(db, [&](QString& part) {
                 key = original;
-                result = CopyVoucherFromFile(source, sameFile, m_filter.TT, key, db, m_operator.OperatorNo());
+                result = CopyVoucherFromFile(source, sameFile, m_filter.TT, key, db, m_operator.OperatorNo(), ledger);
                 part = key;
                 return result == VoucherCopyResult::Copied;
             });

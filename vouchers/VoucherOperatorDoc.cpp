@@ -35,5 +35,5 @@ bool VoucherOperatorDoc::HasOperatorRight(const QString& code) const
 
 ChartAccess VoucherOperatorDoc::ChartRights(int kind) const
 {
-    return CZwDataType::SessionChartAccess(kind);
+    return CZwDataType::DocumentChartAccess(*this, kind);
 }

@@ -5,18 +5,11 @@
 #include "ledger/VoucherCategory.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/ModuleList.h"
 #include "vouchers/VoucherSave.h"
 #include "vouchers/VoucherStore.h"
 
-namespace {
-
-constexpr int kLedgerModule = 1;
-
-} // namespace
-
 VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const QString& monthFilter, QString& key,
-                                      CDaoDatabase* db, const QString& operatorNo)
+                                      CDaoDatabase* db, const QString& operatorNo, CZwDataType* ledger)
 {
     const QString sourceMonth = key.left(2);
     const QString sourceNumber = key.mid(3, 4);
@@ -50,7 +43,6 @@ VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const
         // A header without a line is no voucher.
         return VoucherCopyResult::Refused;
     }
-    auto* ledger = dynamic_cast<CZwDataType*>(FindDataType(kLedgerModule));
     const VoucherStoreResult stored = StoreVoucher(
         header, nullptr, operatorNo, lines, {}, db,
         [&](const VoucherRecord& h, const VoucherEntryArray&, CDaoDatabase* target) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class CZwDataType;
 
 enum class VoucherCopyResult {
     Copied,
@@ -16,8 +17,9 @@ enum class VoucherCopyResult {
 // source: into its own month when the source is this file, else into the
 // month filter or the latest month holding vouchers; dated at that month's
 // end when it moves or is later; renumbered when its number is taken; made
-// by the operator and unreviewed. The header, its lines and the
-// ledger module's own rows are one unit. The key becomes the copy's.
+// by the operator and unreviewed. The header, its lines and the own rows
+// of the ledger module the caller hands in (none: the voucher alone) are
+// one unit. The key becomes the copy's.
 VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const QString& monthFilter, QString& key,
-                                      CDaoDatabase* db, const QString& operatorNo);
+                                      CDaoDatabase* db, const QString& operatorNo, CZwDataType* ledger);
 

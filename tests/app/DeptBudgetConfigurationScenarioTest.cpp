@@ -53,7 +53,7 @@ protected:
         for (const auto& [number, length] : {std::pair{18, 2}, {19, 2}, {20, 2}}) {
             lxtest::PutParam(Year(), ParamCode::ItemLevelLengths, number, QString(), QString::number(length));
         }
-        GetLedgerDataType()->LoadLevelLengths(Year());
+        app->LedgerModule()->LoadLevelLengths(Year());
         GrantModule(12);
         producttest::DesignDeptBudgetTable(Year(), 1, QStringLiteral("基本支出表"), {5, 6, 7});
     }
@@ -81,7 +81,7 @@ protected:
     // Table 1's design as the upper unit changes it in the treasury edition, stored.
     void Design(const std::function<void(FormDefinition&)>& change)
     {
-        CBmYsDoc design(Configuration(QStringLiteral("gkd")));
+        CBmYsDoc design(Configuration(QStringLiteral("gkd")), ItemLedger());
         design.m_nFlag = CBmYsDoc::kTemplate;
         design.m_nModule = 12;
         design.m_formEntry.nForm = 1;

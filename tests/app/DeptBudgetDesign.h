@@ -14,7 +14,7 @@ namespace producttest {
 inline void DesignDeptBudgetTable(CDaoDatabase* year, int form, const QString& title, const QList<int>& shownColumns)
 {
     // The office's table, designed in the treasury edition.
-    CBmYsDoc design(Configuration(QStringLiteral("gkd")));
+    CBmYsDoc design(Configuration(QStringLiteral("gkd")), ItemLedger());
     design.m_nFlag = CBmYsDoc::kTemplate;
     design.m_nModule = 12;
     design.m_formEntry.nForm = form;

@@ -122,7 +122,7 @@ protected:
         // and an account kept by both, as the item and account dialogs leave them.
         for (auto [code, name] : {std::pair{"1001", "甲"}, {"100101", "甲一"}, {"100102", "甲二"}, {"3001", "北区"},
                                   {"300101", "北一"}}) {
-            CCkKm item(app->GetConfiguration().Levels(), QString::fromUtf8(code));
+            CCkKm item(app->LedgerModule()->ItemLevels(), QString::fromUtf8(code));
             item.NA = QString::fromUtf8(name);
             ASSERT_TRUE(item.Add(Year())) << code;
         }

@@ -69,6 +69,7 @@ public:
     CDaoDatabase* Db() { return &db; }
     QString OperatorNo() { return app.GetOperEnv().GetOperatorNo(); }
     const Configuration& Configured() const { return Config(); }
+    ItemLedger ItemsHanded() const { return LedgerItems(); }
     QString incomeFile;
 
     // Pooling: units with their ratios, the income and pooled-income
@@ -142,7 +143,7 @@ public:
 
 const GeneratorCase kGenerators[] = {
     {"Pooling", "qkd", 3, "28", [](GeneratedVoucherYear& y) { y.PoolingData(); },
-     [](GeneratedVoucherYear& y) { PoolingVoucherWizard(y.Db(), QStringLiteral("03"), lxtest::SessionVoucherMaker(), y.Configured()).DoModal(); },
+     [](GeneratedVoucherYear& y) { PoolingVoucherWizard(y.Db(), QStringLiteral("03"), lxtest::SessionVoucherMaker(), y.Configured(), y.ItemsHanded()).DoModal(); },
      [](CDaoDatabase* db) { return lxtest::ParamCount(db, lxtest::ParamsOf(ParamCode::PooledMonths)); }},
     {"SlipVoucher", "qkd", 3, "5", [](GeneratedVoucherYear& y) { y.SlipData(); },
      [](GeneratedVoucherYear& y) {

@@ -9,6 +9,7 @@
 #include "forms/CLxTemplateList.h"
 #include "forms/FormEntry.h"
 #include "multidim/CCkDoc.h"
+#include "multidim/CCkType.h"
 #include "multidim/CCkKjView.h"
 #include "fiscal/CCkKm.h"
 #include "multidim/CCkView.h"
@@ -67,7 +68,7 @@ protected:
         const QList<std::tuple<int, int, const char*>> items{
             {0, 1, "服务收费"}, {0, 2, "培训收费"}, {8, 1, "财务科"}, {9, 1, "本级"}, {9, 2, "分院"}};
         for (const auto& [group, n, name] : items) {
-            CCkKm item(app->GetConfiguration().Levels(), QString::number(group) + Typed(group, n));
+            CCkKm item(app->LedgerModule()->ItemLevels(), QString::number(group) + Typed(group, n));
             item.NA = QString::fromUtf8(name);
             UserMessage refused;
             ASSERT_TRUE(item.Add(Year(), &refused)) << refused.text.toStdString();
@@ -87,7 +88,7 @@ protected:
     // The n-th first-level item of a group as typed (without its group digit).
     QString Typed(int group, int n) const
     {
-        return QString::number(n).rightJustified(app->GetConfiguration().Levels().CodeLength(group, 0), QLatin1Char('0'));
+        return QString::number(n).rightJustified(app->LedgerModule()->ItemLevels().CodeLength(group, 0), QLatin1Char('0'));
     }
     void Exec(const QString& sql) { Year()->Execute(sql); }
     int Count(const QString& sql) { return SelectLong(Year(), sql); }

@@ -16,6 +16,7 @@
 #include "fiscal/DimLevels.h"
 #include "ledger/AccountEditDialog.h"
 #include "ledger/AccountListDialog.h"
+#include "multidim/CCkType.h"
 #include "platform/fw/Dialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
@@ -101,7 +102,7 @@ protected:
                             {QString::fromLatin1(code), QString::fromUtf8(name)});
         }
         // An item of group 0, where 设置 › 子目 opens, and a bank account.
-        const int firstLength = app->GetConfiguration().Levels().Length(0, 0);
+        const int firstLength = app->LedgerModule()->ItemLevels().Length(0, 0);
         const QString first = QStringLiteral("0") + QStringLiteral("1").rightJustified(firstLength, QLatin1Char('0'));
         Year()->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,'办公室','','')"), dbFailOnError, {first});
         if (TableExists(Year(), QStringLiteral("YsBank"))) {

@@ -16,6 +16,7 @@
 #include "platform/fw/Dialog.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
+#include "report/CBbDataType.h"
 #include "report/CLxbbDoc.h"
 #include "report/CLxbbTree.h"
 #include "resources/FormResource.h"
@@ -24,6 +25,7 @@
 #include "shell/COperEnv.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxTemplateBox.h"
+#include "shell/ModuleList.h"
 #include "tests/app/CashWithdrawal.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/TestEnv.h"
@@ -301,7 +303,10 @@ TEST_F(ProductWindows, AReportSavedIntoTheYearFileShowsInTheReportTreeAtOnce)
     };
     const QStringList before = labels();
 
+    // A report of the report module, as its template makes it.
     CLxbbDoc doc;
+    doc.SetModule(dynamic_cast<CBbDataType*>(FindDataType(kReportModuleNumber)));
+    ASSERT_TRUE(doc.Module());
     doc.SetDatabase(app.GetYearDatabase());
     ASSERT_TRUE(doc.OnNewDocument());
     doc.bInDatabase = 1;

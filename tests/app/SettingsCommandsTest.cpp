@@ -377,8 +377,8 @@ TEST_F(SettingsMenus, TheSubAccountDataCommandsOpenTheirDialogs)
     // A load starts with no file named.
     {
         lxtest::UiScript ui;
-        ui.ExpectDialog(CCkDataFileDlg::IDD, [](QDialog& d) {
-            EXPECT_EQ(d.windowTitle(), GetLedgerDataType()->GetExchangeTitle(true));
+        ui.ExpectDialog(CCkDataFileDlg::IDD, [this](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), app->LedgerModule()->GetExchangeTitle(true));
             EXPECT_TRUE(lxtest::Control<QLineEdit>(d, CCkDataFileDlg::IDC_FILE)->text().isEmpty());
             d.reject();
         });
@@ -395,13 +395,13 @@ TEST_F(SettingsMenus, TheSubAccountDataCommandsOpenTheirDialogs)
     {
         QString description;
         QString extension;
-        GetLedgerDataType()->GetExchangeFileType(description, extension);
+        app->LedgerModule()->GetExchangeFileType(description, extension);
         const QString name = ExchangeFileDefaultName(app->GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")),
                                                      extension);
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDYES);
         ui.ExpectDialog(CCkDataFileDlg::IDD, [&](QDialog& d) {
-            EXPECT_EQ(d.windowTitle(), GetLedgerDataType()->GetExchangeTitle(false));
+            EXPECT_EQ(d.windowTitle(), app->LedgerModule()->GetExchangeTitle(false));
             EXPECT_TRUE(lxtest::Control<QLineEdit>(d, CCkDataFileDlg::IDC_FILE)->text().endsWith(name));
             d.reject();
         });
@@ -488,7 +488,7 @@ TEST_F(SettingsMenus, AFileNamedAfterTheUnitKeepsNoPathOfItsName)
     app->GetOperEnv().GetUnitName(true);
     QString description;
     QString extension;
-    GetLedgerDataType()->GetExchangeFileType(description, extension);
+    app->LedgerModule()->GetExchangeFileType(description, extension);
     {
         lxtest::UiScript ui;
         ui.ExpectDialog(CCkDataFileDlg::IDD, [&](QDialog& d) {

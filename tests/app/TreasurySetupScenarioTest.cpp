@@ -3,6 +3,7 @@
 // the order the README gives, up to a saved and reviewed appropriation slip
 // and the voucher made of it.
 #include "app/CLxqkApp.h"
+#include "multidim/CCkType.h"
 #include "core/DatabaseAccess.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemEditDialog.h"
@@ -251,7 +252,7 @@ TEST_F(TreasurySetupScenario, ANewAccountTypedOverWhatTheAccountBoxProposes)
 TEST_F(TreasurySetupScenario, EnterFollowsTheBankAccountFieldsAndALongNumberIsRefused)
 {
     using E = BankAccountEditDialog;
-    CCkKm unit(app->GetConfiguration().Levels(), QStringLiteral("9101"));
+    CCkKm unit(app->LedgerModule()->ItemLevels(), QStringLiteral("9101"));
     unit.NA = QStringLiteral("一单位");
     ASSERT_TRUE(unit.Add(Year()));
     lxtest::UiScript ui;
@@ -372,7 +373,7 @@ TEST_F(TreasurySetupScenario, TheReadmesUnitIsAddedBelowItsLevelAndALongerCodeIs
 
 TEST_F(TreasurySetupScenario, TheFirstBankAccountTypedAndConfirmedIsStored)
 {
-    CCkKm unit(app->GetConfiguration().Levels(), QStringLiteral("9101"));
+    CCkKm unit(app->LedgerModule()->ItemLevels(), QStringLiteral("9101"));
     unit.NA = QStringLiteral("一单位");
     ASSERT_TRUE(unit.Add(Year()));
 
@@ -449,7 +450,7 @@ TEST_F(TreasurySetupScenario, TheReadmesOrderTakesAFreshYearFileToAReviewedSlipA
     // 2. The items, as the item dialog (设置 › 子目) leaves them: a budget
     // subject, a department and a unit of this level.
     for (auto [code, name] : {std::pair{"3201", "一般公共服务"}, {"801", "办公室"}, {"9101", "一单位"}}) {
-        CCkKm item(app->GetConfiguration().Levels(), QString::fromUtf8(code));
+        CCkKm item(app->LedgerModule()->ItemLevels(), QString::fromUtf8(code));
         item.NA = QString::fromUtf8(name);
         ASSERT_TRUE(item.Add(Year())) << code;
     }

@@ -64,7 +64,7 @@ protected:
         QFile::remove(lowerPath);
         sessiontest::MakeYearFile(*app, lowerPath, 2016);
         ASSERT_TRUE(OpenDatabase(&lower, lowerPath));
-        GetLedgerDataType()->UpgradeData(&lower, {});
+        app->LedgerModule()->UpgradeData(&lower, {});
         Chart(&lower);
         for (const auto& [month, number, amount] : {std::tuple{"01", "", 40.0}, {"02", "0001", 10.0}, {"03", "0001", 5.0}}) {
             lower.Execute(QStringLiteral("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,"
@@ -131,11 +131,11 @@ TEST_F(UnitDataMenuScenario, DamagedFilesAndBadAmountsAreRefusedThroughTheMenus)
     // 东城 reports its March.
     QString description;
     QString extension;
-    GetLedgerDataType()->GetExchangeFileType(description, extension);
+    app->LedgerModule()->GetExchangeFileType(description, extension);
     const QString sound = root + QStringLiteral("/东城_03.") + extension;
     {
         QList<UserMessage> told;
-        ASSERT_TRUE(ExportUnitData(*GetLedgerDataType(), sound, QStringLiteral("03"), true, false, &lower, &told));
+        ASSERT_TRUE(ExportUnitData(*app->LedgerModule(), sound, QStringLiteral("03"), true, false, &lower, &told));
     }
     const QString nullAmount = root + QStringLiteral("/空值.") + extension;
     const QString huge = root + QStringLiteral("/过大.") + extension;

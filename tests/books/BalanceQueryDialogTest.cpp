@@ -59,7 +59,7 @@ protected:
 
 TEST_F(BalanceQuery, StartsFromTheCallersQueryAndReturnsTheCheckedOne)
 {
-    D dlg(1, &db, "2017", "20170301", "20170331", "", "0", 1, 1, 1, 0, 0, &CZwDataType::SessionChartAccess);
+    D dlg(1, &db, "2017", "20170301", "20170331", "", "0", 1, 1, 1, 0, 0, app.ledger->SessionChartAccessFor());
     EXPECT_EQ(Run(dlg,
                   [](D& d) {
                       EXPECT_EQ(lxtest::Control<QLabel>(d, D::IDC_YEAR)->text(), "2017");
@@ -94,7 +94,7 @@ TEST_F(BalanceQuery, StartsFromTheCallersQueryAndReturnsTheCheckedOne)
 
 TEST_F(BalanceQuery, BalanceOnlyTakesTheEndDateAsStartAndClearsTheZeroMovementOption)
 {
-    D dlg(1, &db, "2017", "20170301", "20170331", "", "1", 0, 0, 0, 1, 0, &CZwDataType::SessionChartAccess);
+    D dlg(1, &db, "2017", "20170301", "20170331", "", "1", 0, 0, 0, 1, 0, app.ledger->SessionChartAccessFor());
     EXPECT_EQ(Run(dlg,
                   [](D& d) {
                       EXPECT_TRUE(Check(d, D::IDC_DROP_ZERO_MOVEMENT)->isChecked());
@@ -149,7 +149,7 @@ TEST_F(BalanceQuery, RefusalsComeInOrderAndLeaveTheFocusOnTheField)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.toStdString() + " " + c.start + " " + c.end);
-        D dlg(1, &db, "2017", "20170101", "20170131", "", "1", 0, 0, 0, 0, 0, &CZwDataType::SessionChartAccess);
+        D dlg(1, &db, "2017", "20170101", "20170131", "", "1", 0, 0, 0, 0, 0, app.ledger->SessionChartAccessFor());
         ui.ExpectDialog(D::IDD, [&](QDialog& q) {
             D& d = static_cast<D&>(q);
             SetDate(d, D::IDC_START_YEAR, QString::fromUtf8(c.start));
@@ -185,7 +185,7 @@ TEST_F(BalanceQuery, TheTwentyNinthOfFebruaryPassesInALeapYear)
     ASSERT_TRUE(OpenDatabase(&db2016, leap));
     ledgertest::ExecAll(&db2016, {"INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) VALUES('101','现金',1,'0','0','','0',1,0)"});
     app.GetOperEnv().SetYear(2016);
-    D dlg(1, &db2016, "2016", "20160101", "20160131", "", "1", 0, 0, 0, 0, 0, &CZwDataType::SessionChartAccess);
+    D dlg(1, &db2016, "2016", "20160101", "20160131", "", "1", 0, 0, 0, 0, 0, app.ledger->SessionChartAccessFor());
     EXPECT_EQ(Run(dlg,
                   [](D& d) {
                       SetDate(d, D::IDC_START_YEAR, "20160229");
@@ -201,7 +201,7 @@ TEST_F(BalanceQuery, TheTwentyNinthOfFebruaryPassesInALeapYear)
 TEST_F(BalanceQuery, AYearWithoutAccountsEndsTheDialogCancelled)
 {
     Exec({"DELETE FROM Subt"});
-    D dlg(1, &db, "2017", "20170101", "20170131", "", "1", 0, 0, 0, 0, 0, &CZwDataType::SessionChartAccess);
+    D dlg(1, &db, "2017", "20170101", "20170131", "", "1", 0, 0, 0, 0, 0, app.ledger->SessionChartAccessFor());
     ui.ExpectDialog(D::IDD, [](QDialog& d) {
         QCoreApplication::sendPostedEvents();
         EXPECT_FALSE(d.isVisible());
@@ -215,7 +215,7 @@ TEST_F(BalanceQuery, ItemsReturnTheOtherAccountBoxAsIncludeUnreviewed)
 {
     ASSERT_TRUE(CZwSubt::CreateOrUpgradeTable(QStringLiteral("XM"), &db));
     Exec({"INSERT INTO XM(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) VALUES('01','项目',1,'0','0','','0',1,0)"});
-    D dlg(0, &db, "2017", "20170101", "20170131", "", "1", 0, 1, 0, 0, 0, &CZwDataType::SessionChartAccess);
+    D dlg(0, &db, "2017", "20170101", "20170131", "", "1", 0, 1, 0, 0, 0, app.ledger->SessionChartAccessFor());
     EXPECT_EQ(Run(dlg,
                   [](D& d) {
                       EXPECT_TRUE(Check(d, D::IDC_UNREVIEWED)->isHidden());

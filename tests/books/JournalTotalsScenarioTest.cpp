@@ -25,6 +25,7 @@
 #include "vouchers/VoucherReview.h"
 #include "vouchers/VoucherSave.h"
 #include "vouchers/VoucherStore.h"
+#include "tests/ledger/ChartRecord.h"
 
 #include <functional>
 #include <random>
@@ -211,7 +212,7 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
     // Pasting vouchers of this file.
     for (const char* key : {"03_3160", "07_3170", "11_3180"}) {
         QString k = QString::fromLatin1(key);
-        EXPECT_EQ(CopyVoucherFromFile(&db, true, QString(), k, &db, lxtest::SessionOperatorNo()),
+        EXPECT_EQ(CopyVoucherFromFile(&db, true, QString(), k, &db, lxtest::SessionOperatorNo(), nullptr),
                   VoucherCopyResult::Copied) << key;
     }
     ExpectKept("paste");
@@ -228,7 +229,7 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
 
     // Recoding an account moves its lines; deleting a leaf folds them into its parent.
     {
-        CZwSubt old(CZwSubt::kAccounts);
+        CZwSubt old = ledgertest::ChartRecord(*app.ledger);
         old.Code() = QStringLiteral("5001-02");
         ASSERT_GT(old.SelectFirst(&db, CLxData::kSelf, false), 0);
         CZwSubt recoded = old;
@@ -237,7 +238,7 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
     }
     ExpectKept("account recoding");
     {
-        CZwSubt leaf(CZwSubt::kAccounts);
+        CZwSubt leaf = ledgertest::ChartRecord(*app.ledger);
         leaf.Code() = QStringLiteral("1122-02");
         ASSERT_GT(leaf.SelectFirst(&db, CLxData::kSelf, false), 0);
         leaf.Delete(&db);
@@ -289,7 +290,7 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
 // One way of changing stored rows, taken on its own from the same year.
 struct TotalsPath {
     const char* name;
-    std::function<void(CDaoDatabase*)> run;
+    std::function<void(CDaoDatabase*, const CZwDataType&)> run;
 };
 
 void PrintTo(const TotalsPath& path, std::ostream* out)
@@ -331,9 +332,9 @@ QString Number(int serial)
     return QStringLiteral("1%1").arg(serial, 3, 10, QLatin1Char('0'));
 }
 
-bool Recode(CDaoDatabase* db, const char* from, const char* to)
+bool Recode(CDaoDatabase* db, const CZwDataType& ledger, const char* from, const char* to)
 {
-    CZwSubt old(CZwSubt::kAccounts);
+    CZwSubt old = ledgertest::ChartRecord(ledger);
     old.Code() = QString::fromLatin1(from);
     if (old.SelectFirst(db, CLxData::kSelf, false) == 0) {
         return false;
@@ -346,22 +347,26 @@ bool Recode(CDaoDatabase* db, const char* from, const char* to)
 const TotalsPath kPaths[] = {
     // Entries taken away one by one, each holding its group's first date,
     // then each holding the last.
-    {"first dates removed one by one", [](CDaoDatabase* db) { DeleteLines(db, LinesByDate(db, "1001", false)); }},
-    {"last dates removed one by one", [](CDaoDatabase* db) { DeleteLines(db, LinesByDate(db, "1002-01", true)); }},
+    {"first dates removed one by one",
+     [](CDaoDatabase* db, const CZwDataType&) { DeleteLines(db, LinesByDate(db, "1001", false)); }},
+    {"last dates removed one by one",
+     [](CDaoDatabase* db, const CZwDataType&) { DeleteLines(db, LinesByDate(db, "1002-01", true)); }},
     {"dates moved within their months",
-     [](CDaoDatabase* db) {
+     [](CDaoDatabase* db, const CZwDataType&) {
          db->Execute(QStringLiteral("Update P0 Set T=Left(T,6)+'28' Where TT='02' And CER<'1015'"), dbFailOnError);
          db->Execute(QStringLiteral("Update P0 Set T=Left(T,6)+'01' Where TT='03' And CER>'1015'"), dbFailOnError);
      }},
     {"undated entries removed",
-     [](CDaoDatabase* db) { db->Execute(QStringLiteral("Delete From P0 Where T Is Null"), dbFailOnError); }},
+     [](CDaoDatabase* db, const CZwDataType&) {
+         db->Execute(QStringLiteral("Delete From P0 Where T Is Null"), dbFailOnError);
+     }},
     {"undated entries dated one by one",
-     [](CDaoDatabase* db) {
+     [](CDaoDatabase* db, const CZwDataType&) {
          db->Execute(QStringLiteral("Update P0 Set T='20170310' Where T Is Null And RN=1"), dbFailOnError);
          db->Execute(QStringLiteral("Update P0 Set T='20170311' Where T Is Null"), dbFailOnError);
      }},
     {"review and its undo",
-     [](CDaoDatabase* db) {
+     [](CDaoDatabase* db, const CZwDataType&) {
          GetApp()->GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
          for (int serial = 1; serial <= 30; ++serial) {
              QString message;
@@ -376,7 +381,7 @@ const TotalsPath kPaths[] = {
          GetApp()->GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
      }},
     {"vouchers replaced",
-     [](CDaoDatabase* db) {
+     [](CDaoDatabase* db, const CZwDataType&) {
          for (int serial = 1; serial <= 30; serial += 3) {
              VoucherRecord old;
              ASSERT_EQ(LoadVoucherHeader(Month(5), Number(serial), old, db), 1);
@@ -390,16 +395,18 @@ const TotalsPath kPaths[] = {
          }
      }},
     {"vouchers deleted",
-     [](CDaoDatabase* db) {
+     [](CDaoDatabase* db, const CZwDataType&) {
          for (int serial = 1; serial <= 30; ++serial) {
              ASSERT_EQ(DeleteVoucher(Month(4), Number(serial), db, true, lxtest::SessionOperatorNo()), 1);
          }
      }},
-    {"account subtree recoded", [](CDaoDatabase* db) { ASSERT_TRUE(Recode(db, "1002", "1012")); }},
-    {"account moved below another", [](CDaoDatabase* db) { ASSERT_TRUE(Recode(db, "5001-02", "2202-1")); }},
+    {"account subtree recoded",
+     [](CDaoDatabase* db, const CZwDataType& ledger) { ASSERT_TRUE(Recode(db, ledger, "1002", "1012")); }},
+    {"account moved below another",
+     [](CDaoDatabase* db, const CZwDataType& ledger) { ASSERT_TRUE(Recode(db, ledger, "5001-02", "2202-1")); }},
     {"first sub-account takes its parent's entries",
-     [](CDaoDatabase* db) {
-         CZwSubt child(CZwSubt::kAccounts);
+     [](CDaoDatabase* db, const CZwDataType& ledger) {
+         CZwSubt child = ledgertest::ChartRecord(ledger);
          child.Code() = QStringLiteral("6001-1");
          child.Name() = QStringLiteral("明细");
          child.Level() = 2;
@@ -410,9 +417,9 @@ const TotalsPath kPaths[] = {
     // An account moved below one with entries of its own, then deleted as
     // the only sub-account: its entries join those of the parent.
     {"account merged into its parent",
-     [](CDaoDatabase* db) {
-         ASSERT_TRUE(Recode(db, "5001-02", "6001-1"));
-         CZwSubt leaf(CZwSubt::kAccounts);
+     [](CDaoDatabase* db, const CZwDataType& ledger) {
+         ASSERT_TRUE(Recode(db, ledger, "5001-02", "6001-1"));
+         CZwSubt leaf = ledgertest::ChartRecord(ledger);
          leaf.Code() = QStringLiteral("6001-1");
          ASSERT_GT(leaf.SelectFirst(db, CLxData::kSelf, false), 0);
          ASSERT_TRUE(leaf.Delete(db)) << leaf.LastMessage().toStdString();
@@ -454,7 +461,7 @@ TEST_P(JournalTotalsPaths, TotalsEqualAFreshSumOfTheJournalAfterThePath)
 {
     lxtest::UiScript ui;
     const QStringList before = Rows(&db, kGroupedUndated);
-    GetParam().run(&db);
+    GetParam().run(&db, *app.ledger);
     if (HasFatalFailure()) {
         return;
     }

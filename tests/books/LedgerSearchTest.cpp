@@ -76,7 +76,7 @@ protected:
         dialogDoc = std::make_unique<CLxDoc>();
         dialogDoc->m_pDatabase = &db;
         dialogDoc->QueryTexts() = texts.isEmpty() ? CMarkyDoc::DefaultQueryTexts(QStringLiteral("2017")) : texts;
-        dialog = std::make_unique<LedgerSearchDialog>(dialogDoc.get(), true, &db, &CZwDataType::SessionChartAccess);
+        dialog = std::make_unique<LedgerSearchDialog>(dialogDoc.get(), true, &db, app.ledger->SessionChartAccessFor());
         dialog->Create();
         return *dialog;
     }

@@ -20,6 +20,7 @@
 #include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "ui/UserMessageBox.h"
+#include "shell/ModuleList.h"
 
 #include <QHash>
 #include <QWidget>
@@ -403,7 +404,7 @@ TEST_F(BudgetModule, RightsReferencesAndTemplatesOfTheFullEdition)
         numbers << t->m_nFlag;
     }
     EXPECT_EQ(numbers, (QList<int>{235, 220, 221, 222, 223, 224, 225, 226, 229, 228, 234}));
-    EXPECT_EQ(GetBudgetDataType(), app.budget);
+    EXPECT_EQ(FindDataType(CZbDataType::kModuleNumber), app.budget);
     fw::MenuPtr menu = app.budget->GetModuleMenu();
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->GetMenuItemCount(), 8);

@@ -45,7 +45,7 @@ public:
         configuration = Configuration(edition);
         ledger = new CCkType(configuration);
         ledger->Create();
-        budget = new CZbDataType(configuration);
+        budget = new CZbDataType(configuration, ledger->GetItemLedger());
         budget->Create();
     }
     QString edition = QStringLiteral("zbd");
@@ -194,6 +194,8 @@ protected:
     int m_dpxFiles = 0;
     // The configuration the ledger module runs in, as its documents get it.
     const Configuration& Config() const { return app.configuration; }
+    // The ledger module beside it, as the budget module and its documents get it.
+    ItemLedger LedgerItems() const { return app.ledger->GetItemLedger(); }
 
     BudgetModuleApp app;
     CDaoDatabase db;

@@ -137,7 +137,7 @@ TEST_F(BudgetScenario, ImportedBudgetsFeedIndicatorRowsAcrossARenameAndAReimport
     // The fetched rows agree with the summed table of the unit.
     DeptBudgetRow table;
     DeptBudgetRowArray summed;
-    table.LoadTable(Config().Levels(), true, 2, 235, 3, QStringLiteral("9101"), summed, &db);
+    table.LoadTable(LedgerItems().Levels(), true, 2, 235, 3, QStringLiteral("9101"), summed, &db);
     double total = 0;
     for (const DeptBudgetRow& r : summed) {
         if (!r.m_texts[1].isEmpty()) {

@@ -3,6 +3,7 @@
 #include "budget/CZbDataType.h"
 #include "tests/budget/OldBudgetTables.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "shell/ModuleList.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST_F(BudgetSchema, HeaderTableThatCannotBeMadeWholeLeavesNothingBehind)
 
 TEST_F(BudgetSchema, WithoutTheModuleRegisteredThereIsNoBudgetDescriptor)
 {
-    EXPECT_EQ(GetBudgetDataType(), nullptr);
+    EXPECT_EQ(FindDataType(CZbDataType::kModuleNumber), nullptr);
 }
 
 } // namespace

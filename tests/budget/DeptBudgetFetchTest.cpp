@@ -39,7 +39,7 @@ protected:
             return;
         }
         // Units of three digits on the first level and two on the second.
-        ASSERT_TRUE(ChangeDimLevelLength(Config(), &db, 9, 0, 3));
+        ASSERT_TRUE(ChangeDimLevelLength(LedgerItems(), &db, 9, 0, 3));
         // 机关 (9101) with 一科 and 二科; indicator categories whose fetch
         // formulas sum columns of table 1, and two that are no formulas.
         Exec({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9101','机关','','')",

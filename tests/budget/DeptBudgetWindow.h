@@ -39,7 +39,7 @@ protected:
     // from the first two by the formula given.
     CBmYsDoc* Table(const QString& unit, const QString& formula = QStringLiteral("#c3+#c4"))
     {
-        auto* doc = new CBmYsDoc(Config());
+        auto* doc = new CBmYsDoc(Config(), LedgerItems());
         made.append(doc);
         doc->m_nFlag = CBmYsDoc::kTemplate;
         doc->m_nModule = 12;

@@ -169,7 +169,7 @@ TEST_F(IndicatorBalances, RemaindersFollowAllocationReviewAndDeletion)
     EXPECT_EQ(Remainders(reviewed), QStringList());
 
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
-    ASSERT_TRUE(ReviewIndicatorDocument(Config().Levels(), QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db));
+    ASSERT_TRUE(ReviewIndicatorDocument(LedgerItems().Levels(), QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db));
     EXPECT_EQ(Remainders(unreviewed), QStringList{"00002=600"});
     EXPECT_EQ(Remainders(reviewed), QStringList{"00003=300"});
     {
@@ -205,7 +205,7 @@ protected:
     bool Check(const IndicatorRow& edited, const IndicatorRowArray& rows)
     {
         UserMessage told;
-        const bool kept = CheckAmendedDocument(Config().Levels(), edited, rows, &db, &told);
+        const bool kept = CheckAmendedDocument(LedgerItems().Levels(), edited, rows, &db, &told);
         ShowUserMessage(told);
         return kept;
     }
@@ -218,7 +218,7 @@ TEST_F(AmendedDocument, AmountsMayMoveOnlyBelowTheSameSecondLevelUnit)
                                              {Row(QStringLiteral("9200101"), 100), Row(QStringLiteral("9200102"), 50),
                                               Row(QStringLiteral("9200201"), 30)}));
     // Within 92001 the rows may be shared out anew.
-    EXPECT_TRUE(CheckAmendedDocument(Config().Levels(), header,
+    EXPECT_TRUE(CheckAmendedDocument(LedgerItems().Levels(), header,
                                      {Row(QStringLiteral("9200101"), 90), Row(QStringLiteral("9200102"), 60),
                                       Row(QStringLiteral("9200201"), 30)},
                                      &db));
@@ -278,7 +278,7 @@ TEST_F(AmendedDocument, TheChecksHandTheirQuestionAndRefusalToTheCaller)
     EXPECT_TRUE(CheckReserveAllocation(QString(), {wanted}, &db, yes));
     EXPECT_EQ(asked, QStringList{QStringLiteral("科目：01的指标余额不足！\n继续吗？")});
     UserMessage told;
-    EXPECT_FALSE(CheckAmendedDocument(Config().Levels(), header, {Row(QStringLiteral("9200101"), 90)}, &db, &told));
+    EXPECT_FALSE(CheckAmendedDocument(LedgerItems().Levels(), header, {Row(QStringLiteral("9200101"), 90)}, &db, &told));
     EXPECT_EQ(told.text, QStringLiteral("原指标文书(单位,科目,类别)=(200101,200102,01)与新的不相符！"));
     EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
     EXPECT_TRUE(ui.Messages().isEmpty());
@@ -341,7 +341,7 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
         answer = c.answer;
         IndicatorRow edited = header;
         UserMessage told;
-        EXPECT_EQ(edited.SaveCheckedIndicatorDocument(&db, Config(), IndicatorClass::AmendedExpenditure, true, header.DH, c.rows,
+        EXPECT_EQ(edited.SaveCheckedIndicatorDocument(&db, Config().Policies().roles, LedgerItems().Levels(), IndicatorClass::AmendedExpenditure, true, header.DH, c.rows,
                                                       ask, &told),
                   c.saved);
         EXPECT_EQ(asked, c.asked);
@@ -353,7 +353,7 @@ TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
     next.WNO = 6;
     asked.clear();
     answer = true;
-    EXPECT_TRUE(next.SaveCheckedIndicatorDocument(&db, Config(), IndicatorClass::Expenditure, false, QString(),
+    EXPECT_TRUE(next.SaveCheckedIndicatorDocument(&db, Config().Policies().roles, LedgerItems().Levels(), IndicatorClass::Expenditure, false, QString(),
                                                   {MakeRow(next, QStringLiteral("3200102"), QStringLiteral("9200201"), 150)},
                                                   ask));
     EXPECT_EQ(asked, QStringList{shortage});

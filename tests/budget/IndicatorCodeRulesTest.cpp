@@ -34,7 +34,7 @@ protected:
         if (!t) {
             return nullptr;
         }
-        auto doc = std::make_unique<CYsZbDoc2>(Config());
+        auto doc = std::make_unique<CYsZbDoc2>(Config(), LedgerItems());
         doc->m_nModule = t->m_nModule;
         doc->m_nFlag = 222;
         for (const FormEntry& f : t->m_forms) {

@@ -465,7 +465,7 @@ TEST_F(IndicatorDocs, TheFilterDialogClearsUnknownFiltersAndQuotesWhatItIsGiven)
     Store(QStringLiteral("00003"), 22, {{"3201", "801", "", 100}});
     {
         // An unregistered department and word are cleared when it opens.
-        IndicatorDocFilterDialog dialog(Config(), &db, QStringLiteral("上级指标文书"), 0, {}, false, false,
+        IndicatorDocFilterDialog dialog(LedgerItems(), &db, QStringLiteral("上级指标文书"), 0, {}, false, false,
                                         QStringLiteral("899"), QStringLiteral("财政"), QStringLiteral("03"),
                                         QStringLiteral("11"), false);
         dialog.Create();
@@ -478,7 +478,7 @@ TEST_F(IndicatorDocs, TheFilterDialogClearsUnknownFiltersAndQuotesWhatItIsGiven)
     }
     {
         // A word holding "'" finds its documents literally; a department filters by its rows.
-        IndicatorDocFilterDialog dialog(Config(), &db, QStringLiteral("上级指标文书"), 0, {}, false, false,
+        IndicatorDocFilterDialog dialog(LedgerItems(), &db, QStringLiteral("上级指标文书"), 0, {}, false, false,
                                         QStringLiteral("801"), QStringLiteral("财'建"), QString(),
                                         QStringLiteral("11"), false);
         dialog.Create();
@@ -508,8 +508,8 @@ TEST_F(IndicatorDocs, DeletingSeveralRunsEachThroughTheStoreAndKeepsTheRefusedSe
     Store(QStringLiteral("00001"), 11, {{"3201", "801", "", 100}});
     Store(QStringLiteral("00002"), 11, {{"3201", "801", "", 100}}, QStringLiteral("103"));
     Store(QStringLiteral("00003"), 11, {{"3201", "801", "", 100}});
-    ASSERT_TRUE(ReviewIndicatorDocument(Config().Levels(), QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db));
-    IndicatorDocFilterDialog dialog(Config(), &db, QStringLiteral("上级指标文书"), 0, {}, false, false, QString(), QString(),
+    ASSERT_TRUE(ReviewIndicatorDocument(LedgerItems().Levels(), QStringLiteral("00003"), app.GetOperEnv().GetOperatorNo(), &db));
+    IndicatorDocFilterDialog dialog(LedgerItems(), &db, QStringLiteral("上级指标文书"), 0, {}, false, false, QString(), QString(),
                                     QString(), QStringLiteral("11"), false);
     dialog.List()->m_deleteRight = QStringLiteral("52");
     dialog.List()->m_operator = app.GetOperEnv().GetOperatorNo();
@@ -555,7 +555,7 @@ TEST_F(IndicatorDocs, TheListsDeleteAndReviewFollowTheRightsTestItsOpenerHandsIn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        IndicatorDocFilterDialog dialog(Config(), &db, QStringLiteral("上级指标文书"), 0, {}, false, false, QString(), QString(),
+        IndicatorDocFilterDialog dialog(LedgerItems(), &db, QStringLiteral("上级指标文书"), 0, {}, false, false, QString(), QString(),
                                         QString(), QStringLiteral("11"), false);
         dialog.List()->m_deleteRight = QStringLiteral("52");
         dialog.List()->m_operator = app.GetOperEnv().GetOperatorNo();
@@ -574,7 +574,7 @@ TEST_F(IndicatorDocs, ASourceChoiceWithItsRemainderOpensExactlyOneDocument)
     Store(QStringLiteral("00002"), 11, {{"3201", "801", "", 500}}, QStringLiteral("102"), QStringLiteral("财预"), 2);
     Store(QStringLiteral("00003"), 10, {{"320101", "801", "9101", 400, "3201"}}, QStringLiteral("102"),
           QStringLiteral("财预"), 3, QStringLiteral("00001"));
-    IndicatorDocFilterDialog dialog(Config(), &db, QStringLiteral("上级指标文书"), 0, {}, false, false, QString(), QString(),
+    IndicatorDocFilterDialog dialog(LedgerItems(), &db, QStringLiteral("上级指标文书"), 0, {}, false, false, QString(), QString(),
                                     QString(), QStringLiteral("11"), false);
     dialog.List()->m_showBalance = true;
     dialog.Create();

@@ -8,6 +8,7 @@
 #include "core/ParamCodes.h"
 #include "core/SortOrder.h"
 #include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 #include "tests/common/ParamRows.h"
 #include "tests/ledger/LedgerFixture.h"
 
@@ -34,8 +35,10 @@ protected:
         lxtest::PutParam(&db, ParamCode::TreasurySettings, 1, QStringLiteral("本级收入承载单位"), unit);
     }
     void SetClosedMonth(int month) { Exec({QStringLiteral("Update SYSTAB Set MM=%1").arg(month)}); }
-    // The configuration of the ledger's year file, with the standard level table.
+    // The configuration of the ledger's year file, and no ledger module of
+    // items beside it: the standard level table.
     const Configuration& Config() const { return configuration; }
+    ItemLedger LedgerItems() const { return ItemLedger(); }
     const Configuration configuration{QStringLiteral("qkd")};
 
     static void CreateBudgetTables(CDaoDatabase* target)

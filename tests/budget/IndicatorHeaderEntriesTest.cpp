@@ -9,7 +9,7 @@ namespace {
 
 TEST(IndicatorHeaderEntries, TheNoticeTextsAreCutToTheirWidthsTheSummaryAndTitleTakenWhole)
 {
-    CYsZbDoc2 doc{Configuration(QStringLiteral("gkd"))};
+    CYsZbDoc2 doc{Configuration(QStringLiteral("gkd")), ItemLedger()};
     doc.header.TXT = QStringLiteral("原正文");
     doc.header.TP = QStringLiteral("原标题");
     doc.header.NT = QStringLiteral("原抄送");
@@ -55,7 +55,7 @@ TEST(IndicatorHeaderEntries, TheIssueDateReadsBlanksAsZeros)
         {"17", "1", "1", "17000101"},
     };
     for (const auto& c : cases) {
-        CYsZbDoc2 doc{Configuration(QStringLiteral("gkd"))};
+        CYsZbDoc2 doc{Configuration(QStringLiteral("gkd")), ItemLedger()};
         doc.TakeIssueDate(QString::fromUtf8(c.year), QString::fromUtf8(c.month), QString::fromUtf8(c.day));
         EXPECT_EQ(doc.header.T, QString::fromUtf8(c.date)) << c.year << "/" << c.month << "/" << c.day;
     }
@@ -63,7 +63,7 @@ TEST(IndicatorHeaderEntries, TheIssueDateReadsBlanksAsZeros)
 
 TEST(IndicatorHeaderEntries, TheNumberTheWordAndTheSignerAreTakenAsChosen)
 {
-    CYsZbDoc2 doc{Configuration(QStringLiteral("gkd"))};
+    CYsZbDoc2 doc{Configuration(QStringLiteral("gkd")), ItemLedger()};
     doc.numberText = QStringLiteral("12");
     doc.TakeDocumentNumber(QStringLiteral("财预"));
     EXPECT_EQ(doc.header.WNO, 12);
@@ -111,7 +111,7 @@ TEST(IndicatorHeaderEntries, TheOperationClassSetsTheKindAndTheOperation)
         {"an adjustment of kind 2", 2, false, false, false, unchanged, 1},
     };
     for (const auto& c : cases) {
-        CYsZbDoc2 doc{Configuration(QStringLiteral("gkd"))};
+        CYsZbDoc2 doc{Configuration(QStringLiteral("gkd")), ItemLedger()};
         doc.kind = c.kind;
         doc.header.LB = unchanged;
         doc.header.OP = -1;

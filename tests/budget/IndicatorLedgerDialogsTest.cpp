@@ -89,7 +89,7 @@ TEST_F(IndicatorLedgerDialogs, TheDepartmentDialogHasItsControlsAndItsCaptionPer
         bool includeEnabled;
     };
     for (const Case c : {Case{0, "打开指标总账", false}, Case{1, "打开上级指标账", true}, Case{2, "打开本级待分指标账", true}}) {
-        D dialog(c.kind, Config(), &db, 3, QString(), QString(), 1);
+        D dialog(c.kind, LedgerItems(), &db, 3, QString(), QString(), 1);
         EXPECT_EQ(Run<D>(dialog,
                          [&](D& d) {
                              EXPECT_EQ(d.windowTitle(), QString::fromUtf8(c.caption));
@@ -115,7 +115,7 @@ TEST_F(IndicatorLedgerDialogs, TheDepartmentDialogHasItsControlsAndItsCaptionPer
 TEST_F(IndicatorLedgerDialogs, TheDepartmentDialogReturnsClassSubjectAndDepartment)
 {
     using D = IndicatorLedgerQueryDialog;
-    D dialog(1, Config(), &db, 4, QStringLiteral("420"), QStringLiteral("802"), 1);
+    D dialog(1, LedgerItems(), &db, 4, QStringLiteral("420"), QStringLiteral("802"), 1);
     EXPECT_EQ(Run<D>(dialog,
                      [](D& d) {
                          auto* classes = Get<QComboBox>(d, D::IDC_CLASS);
@@ -137,7 +137,7 @@ TEST_F(IndicatorLedgerDialogs, TheDepartmentDialogReturnsClassSubjectAndDepartme
     EXPECT_EQ(dialog.includeDistribution, 0);
 
     // A class without subject, the empty department.
-    D empty(2, Config(), &db, 5, QString(), QString(), 0);
+    D empty(2, LedgerItems(), &db, 5, QString(), QString(), 0);
     EXPECT_EQ(Run<D>(empty, [](D& d) { d.OnCommand(fw::IDOK); }), fw::IDOK);
     EXPECT_EQ(empty.classDigit, 5);
     EXPECT_EQ(empty.subjectCode, QString());
@@ -148,7 +148,7 @@ TEST_F(IndicatorLedgerDialogs, TheEmptyClassEmptiesAndDisablesTheSubject)
 {
     using D = IndicatorLedgerQueryDialog;
     // A class the dialog does not offer stands for none.
-    D unknown(0, Config(), &db, 2, QStringLiteral("320"), QString(), 0);
+    D unknown(0, LedgerItems(), &db, 2, QStringLiteral("320"), QString(), 0);
     EXPECT_EQ(Run<D>(unknown,
                      [](D& d) {
                          EXPECT_EQ(Get<QComboBox>(d, D::IDC_CLASS)->currentIndex(), 0);
@@ -162,7 +162,7 @@ TEST_F(IndicatorLedgerDialogs, TheEmptyClassEmptiesAndDisablesTheSubject)
     EXPECT_EQ(unknown.subjectCode, QString());
 
     // Choosing the empty class after a subject was typed.
-    D dialog(1, Config(), &db, 3, QStringLiteral("301"), QString(), 0);
+    D dialog(1, LedgerItems(), &db, 3, QStringLiteral("301"), QString(), 0);
     EXPECT_EQ(Run<D>(dialog,
                      [](D& d) {
                          auto* subject = Get<QLineEdit>(d, D::IDC_SUBJECT);
@@ -187,7 +187,7 @@ TEST_F(IndicatorLedgerDialogs, ADepartmentIsReturnedAsItsFirstLevelCodeWithTheGr
 {
     using D = IndicatorLedgerQueryDialog;
     // A deeper department given by the ledger stands for its first level.
-    D dialog(0, Config(), &db, 3, QString(), QStringLiteral("80101"), 0);
+    D dialog(0, LedgerItems(), &db, 3, QString(), QStringLiteral("80101"), 0);
     EXPECT_EQ(Run<D>(dialog,
                      [](D& d) {
                          auto* departments = Get<QComboBox>(d, D::IDC_DEPARTMENT);
@@ -198,7 +198,7 @@ TEST_F(IndicatorLedgerDialogs, ADepartmentIsReturnedAsItsFirstLevelCodeWithTheGr
               fw::IDOK);
     EXPECT_EQ(dialog.deptCode, QStringLiteral("801"));
     // A name holding a quote is only text; the code is what returns.
-    D quoted(1, Config(), &db, 3, QString(), QString(), 0);
+    D quoted(1, LedgerItems(), &db, 3, QString(), QString(), 0);
     EXPECT_EQ(Run<D>(quoted,
                      [](D& d) {
                          EXPECT_EQ(Get<QComboBox>(d, D::IDC_DEPARTMENT)->currentIndex(), 0);
@@ -212,7 +212,7 @@ TEST_F(IndicatorLedgerDialogs, ADepartmentIsReturnedAsItsFirstLevelCodeWithTheGr
 TEST_F(IndicatorLedgerDialogs, TheSubjectPickerFillsTheSubjectAndACancelledOneChangesNothing)
 {
     using D = IndicatorLedgerQueryDialog;
-    D dialog(1, Config(), &db, 3, QString(), QString(), 0);
+    D dialog(1, LedgerItems(), &db, 3, QString(), QString(), 0);
     EXPECT_EQ(Run<D>(dialog,
                      [this](D& d) {
                          auto* subject = Get<QLineEdit>(d, D::IDC_SUBJECT);
@@ -233,7 +233,7 @@ TEST_F(IndicatorLedgerDialogs, TheSubjectPickerFillsTheSubjectAndACancelledOneCh
     EXPECT_EQ(dialog.subjectCode, QString());
 
     using U = ThreeColumnLedgerQueryDialog;
-    U unit(Config(), &db, 3, QString(), QString(), 1, 0, 0);
+    U unit(LedgerItems(), &db, 3, QString(), QString(), 1, 0, 0);
     EXPECT_EQ(Run<U>(unit,
                      [this](U& d) {
                          AnswerPicker(QStringLiteral("01"));
@@ -247,7 +247,7 @@ TEST_F(IndicatorLedgerDialogs, TheSubjectPickerFillsTheSubjectAndACancelledOneCh
 TEST_F(IndicatorLedgerDialogs, TheUnitDialogHasItsControls)
 {
     using D = ThreeColumnLedgerQueryDialog;
-    D dialog(Config(), &db, 0, QString(), QString(), 1, 0, 0);
+    D dialog(LedgerItems(), &db, 0, QString(), QString(), 1, 0, 0);
     EXPECT_EQ(Run<D>(dialog,
                      [](D& d) {
                          EXPECT_EQ(d.windowTitle(), QStringLiteral("打开指标账"));
@@ -276,7 +276,7 @@ TEST_F(IndicatorLedgerDialogs, TheUnitDialogHasItsControls)
 TEST_F(IndicatorLedgerDialogs, TheUnitDialogRefusesWithoutClassOrKind)
 {
     using D = ThreeColumnLedgerQueryDialog;
-    D dialog(Config(), &db, 4, QString(), QString(), 0, 0, 0);
+    D dialog(LedgerItems(), &db, 4, QString(), QString(), 0, 0, 0);
     EXPECT_EQ(Run<D>(dialog,
                      [this](D& d) {
                          Get<QComboBox>(d, D::IDC_CLASS)->setCurrentIndex(-1);
@@ -309,7 +309,7 @@ TEST_F(IndicatorLedgerDialogs, TheUnitDialogRefusesWithoutClassOrKind)
 TEST_F(IndicatorLedgerDialogs, AUnitClearsAndDisablesTheUndistributedKindsUntilItIsDeleted)
 {
     using D = ThreeColumnLedgerQueryDialog;
-    D dialog(Config(), &db, 3, QString(), QString(), 0, 1, 1);
+    D dialog(LedgerItems(), &db, 3, QString(), QString(), 0, 1, 1);
     EXPECT_EQ(Run<D>(dialog,
                      [](D& d) {
                          auto* superior = Get<QCheckBox>(d, D::IDC_SUPERIOR_UNDISTRIBUTED);
@@ -333,7 +333,7 @@ TEST_F(IndicatorLedgerDialogs, AUnitClearsAndDisablesTheUndistributedKindsUntilI
     EXPECT_EQ(dialog.ownUndistributed, 1);
 
     // A unit given by the ledger applies the rule at once.
-    D withUnit(Config(), &db, 3, QString(), QStringLiteral("901"), 1, 1, 1);
+    D withUnit(LedgerItems(), &db, 3, QString(), QStringLiteral("901"), 1, 1, 1);
     EXPECT_EQ(Run<D>(withUnit,
                      [](D& d) {
                          EXPECT_EQ(Get<QLineEdit>(d, D::IDC_UNIT)->text(), QStringLiteral("01"));
@@ -349,7 +349,7 @@ TEST_F(IndicatorLedgerDialogs, AUnitClearsAndDisablesTheUndistributedKindsUntilI
 TEST_F(IndicatorLedgerDialogs, TheUnitPickerFillsTheUnitAppliesTheRuleAndACancelledOneChangesNothing)
 {
     using D = ThreeColumnLedgerQueryDialog;
-    D dialog(Config(), &db, 3, QString(), QString(), 0, 1, 0);
+    D dialog(LedgerItems(), &db, 3, QString(), QString(), 0, 1, 0);
     EXPECT_EQ(Run<D>(dialog,
                      [this](D& d) {
                          AnswerPicker(QString());

@@ -65,7 +65,7 @@ TEST_F(IndicatorLedgerDocs, TheGeneralLedgerOpensFromTheListWithIndentedRowsAndP
 
 TEST_F(IndicatorLedgerDocs, OneShownAllocatedColumnGetsAPlainTwoRowBlock)
 {
-    CZbBookDoc0 doc(Config());
+    CZbBookDoc0 doc(Config(), LedgerItems());
     doc.m_nFlag = 223;
     doc.InitQueryParameters();
     FormDefinition def;
@@ -94,7 +94,7 @@ TEST_F(IndicatorLedgerDocs, QueryTextsOfTheWrongLengthGiveTheDefaultsAndAMissing
 {
     for (int count : {9, 11}) {
         SCOPED_TRACE(count);
-        CZbBookDoc doc(Config());
+        CZbBookDoc doc(Config(), LedgerItems());
         doc.m_nFlag = 224;
         doc.QueryTexts() = QStringList(count, QStringLiteral("7"));
         doc.InitQueryParameters();
@@ -105,7 +105,7 @@ TEST_F(IndicatorLedgerDocs, QueryTextsOfTheWrongLengthGiveTheDefaultsAndAMissing
         EXPECT_EQ(doc.nKindFlags[0], 1);
         EXPECT_EQ(doc.nSourceFlags[1], 1);
     }
-    CZbBookDoc doc(Config());
+    CZbBookDoc doc(Config(), LedgerItems());
     doc.m_nFlag = 225;
     doc.QueryTexts() = QStringList{"4", "801", "420", "", "9201", "", "1", "x", "0", ""};
     doc.InitQueryParameters();
@@ -139,7 +139,7 @@ TEST_F(IndicatorLedgerDocs, HeadTextsFollowGroupSubjectAndDepartment)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.subjectHead);
-        CZbBookDoc doc(Config());
+        CZbBookDoc doc(Config(), LedgerItems());
         doc.m_pDatabase = &db;
         doc.nGroup = c.group;
         doc.sSubject = QString::fromUtf8(c.subject);
@@ -161,7 +161,7 @@ TEST_F(IndicatorLedgerDocs, UnknownCodesOrAGroupOutsideTheBudgetGiveTheYearTotal
     } cases[] = {{0, 3, "3999", ""}, {1, 3, "", "899"}, {2, 7, "", ""}, {0, 9, "'", "8'*"}};
     std::vector<std::unique_ptr<CZbBookDoc>> docs;
     for (const auto& c : cases) {
-        docs.emplace_back(c.kind == 0 ? new CZbBookDoc0(Config()) : new CZbBookDoc(Config()));
+        docs.emplace_back(c.kind == 0 ? new CZbBookDoc0(Config(), LedgerItems()) : new CZbBookDoc(Config(), LedgerItems()));
         CZbBookDoc* doc = docs.back().get();
         doc->m_pDatabase = &db;
         doc->m_nFlag = 223 + c.kind;

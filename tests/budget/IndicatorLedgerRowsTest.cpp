@@ -37,7 +37,7 @@ protected:
     {
         IndicatorRow work;
         IndicatorRowArray rows;
-        const int count = work.LoadIndicatorLedgerRows(Config().Levels(), {group, kind, subject, department, flag != 0}, rows, &db);
+        const int count = work.LoadIndicatorLedgerRows(LedgerItems().Levels(), {group, kind, subject, department, flag != 0}, rows, &db);
         EXPECT_EQ(count, rows.size());
         return Show(rows);
     }

@@ -106,29 +106,29 @@ protected:
 
 TEST_F(IndicatorNoticeText, SubjectLevelsCarryTheirSegmentWordAndName)
 {
-    EXPECT_EQ(SubjectLevelsText(Config().Levels(), QStringLiteral("3200102"), &db),
+    EXPECT_EQ(SubjectLevelsText(LedgerItems().Levels(), QStringLiteral("3200102"), &db),
               QStringLiteral("（20类）一般公共服务、（01款）人大事务、（02项）行政运行"));
-    EXPECT_EQ(SubjectLevelsText(Config().Levels(), QStringLiteral("320"), &db), QStringLiteral("（20类）一般公共服务"));
-    EXPECT_EQ(SubjectLevelsText(Config().Levels(), QString(), &db), QString());
-    EXPECT_EQ(SubjectLevelsText(Config().Levels(), QStringLiteral("3201"), &db), QString());
+    EXPECT_EQ(SubjectLevelsText(LedgerItems().Levels(), QStringLiteral("320"), &db), QStringLiteral("（20类）一般公共服务"));
+    EXPECT_EQ(SubjectLevelsText(LedgerItems().Levels(), QString(), &db), QString());
+    EXPECT_EQ(SubjectLevelsText(LedgerItems().Levels(), QStringLiteral("3201"), &db), QString());
 }
 
 TEST_F(IndicatorNoticeText, AddresseesAreTheFirstUnitAndOthers)
 {
     IndicatorRow h = Allocation();
-    EXPECT_EQ(IndicatorUnitsText(Config().Levels(), {}, &db), QString());
-    EXPECT_EQ(IndicatorUnitsText(Config().Levels(), {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 1)}, &db), QStringLiteral("第一小学"));
-    EXPECT_EQ(IndicatorUnitsText(Config().Levels(), {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 1),
+    EXPECT_EQ(IndicatorUnitsText(LedgerItems().Levels(), {}, &db), QString());
+    EXPECT_EQ(IndicatorUnitsText(LedgerItems().Levels(), {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 1)}, &db), QStringLiteral("第一小学"));
+    EXPECT_EQ(IndicatorUnitsText(LedgerItems().Levels(), {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 1),
                                   MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9202"), 1)},
                                  &db),
               QStringLiteral("第一小学等单位"));
-    EXPECT_EQ(IndicatorUnitsText(Config().Levels(), {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9299"), 1)}, &db), QString());
+    EXPECT_EQ(IndicatorUnitsText(LedgerItems().Levels(), {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9299"), 1)}, &db), QString());
 }
 
 TEST_F(IndicatorNoticeText, OneUnitAndOneSubjectGiveAFiveLineBody)
 {
     IndicatorRow h = Allocation();
-    const QString body = ComposeIndicatorNotice(Config().Levels(), 
+    const QString body = ComposeIndicatorNotice(LedgerItems().Levels(), 
         h, {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 12000000)}, CYsZbDoc::Issuer(), &db);
     EXPECT_EQ(body, QStringLiteral("第一小学：\r\n") +
                         Line(QStringLiteral("现下达指标1,200万元，此款列入：（20类）一般公共服务、（01款）人大事务、（02项）行政运行。\r\n")) +
@@ -146,7 +146,7 @@ TEST_F(IndicatorNoticeText, AnAllocationNamesItsSourceAndListsUnitsOrSubjects)
     IndicatorRow h = Allocation(QStringLiteral("分配经费"));
     h.LB = IndicatorKind::SuperiorAllocation;
     h.DM = QStringLiteral("00001");
-    const QString twoUnits = ComposeIndicatorNotice(Config().Levels(), h,
+    const QString twoUnits = ComposeIndicatorNotice(LedgerItems().Levels(), h,
                                                     {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 1234567.8),
                                                      MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9202"), 10000),
                                                      MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9299"), 0.0000005)},
@@ -159,7 +159,7 @@ TEST_F(IndicatorNoticeText, AnAllocationNamesItsSourceAndListsUnitsOrSubjects)
                   Line(QStringLiteral("二○一六年十二月十日")));
 
     IndicatorRow r = Allocation(QStringLiteral("安排"));
-    const QString twoSubjects = ComposeIndicatorNotice(Config().Levels(), r,
+    const QString twoSubjects = ComposeIndicatorNotice(LedgerItems().Levels(), r,
                                                        {MakeRow(r, QStringLiteral("3200102"), QStringLiteral("9201"), 30000),
                                                         MakeRow(r, QStringLiteral("3200103"), QStringLiteral("9201"), -30000)},
                                                        CYsZbDoc::Issuer(), &db);
@@ -170,7 +170,7 @@ TEST_F(IndicatorNoticeText, AnAllocationNamesItsSourceAndListsUnitsOrSubjects)
                   Line(QStringLiteral("此款请专款专用，特此通知\r\n")) + Line(QStringLiteral("某某县财政局\r\n")) +
                   Line(QStringLiteral("二○一六年十二月十日")));
 
-    const QString unknownUnit = ComposeIndicatorNotice(Config().Levels(), r,
+    const QString unknownUnit = ComposeIndicatorNotice(LedgerItems().Levels(), r,
                                                        {MakeRow(r, QStringLiteral("3200102"), QStringLiteral("9201"), 10000),
                                                         MakeRow(r, QStringLiteral("3200103"), QStringLiteral("9288"), 20000)},
                                                        CYsZbDoc::Issuer(), &db);
@@ -188,7 +188,7 @@ TEST_F(IndicatorNoticeText, FailedItemQueriesAreHandedBackInOrder)
     IndicatorRow h = Allocation();
     QList<UserMessage> told;
     const QString body =
-        ComposeIndicatorNotice(Config().Levels(), h, {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 10000)},
+        ComposeIndicatorNotice(LedgerItems().Levels(), h, {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 10000)},
                                CYsZbDoc::Issuer(), &db, &told);
     EXPECT_TRUE(body.startsWith(QStringLiteral("：\r\n"))) << body.toStdString();
     ASSERT_EQ(told.size(), 2);

@@ -62,7 +62,7 @@ TEST_F(IndicatorTwoPrograms, ChecksSeeWhatAnotherProgramCommittedWhileThisOneWai
         Exec({QStringLiteral("Delete From YsZbDir"), QStringLiteral("Delete From YsZb"), QStringLiteral("Update SYSTAB Set MM=0")});
         StoreDocument();
         if (*c.reviewedBy) {
-            ASSERT_TRUE(ReviewIndicatorDocument(Config().Levels(), QStringLiteral("00001"), QString::fromUtf8(c.reviewedBy), &db));
+            ASSERT_TRUE(ReviewIndicatorDocument(LedgerItems().Levels(), QStringLiteral("00001"), QString::fromUtf8(c.reviewedBy), &db));
         }
         OtherProgram other(path);
         other.Hold({QString::fromUtf8(c.meanwhile)});
@@ -74,7 +74,7 @@ TEST_F(IndicatorTwoPrograms, ChecksSeeWhatAnotherProgramCommittedWhileThisOneWai
             done = DeleteIndicatorDocument(false, QStringLiteral("00001"), self, &db, {}, &told);
             break;
         case kReview:
-            done = ReviewIndicatorDocument(Config().Levels(), QStringLiteral("00001"), self, &db, &told);
+            done = ReviewIndicatorDocument(LedgerItems().Levels(), QStringLiteral("00001"), self, &db, &told);
             break;
         case kUnreview:
             done = UnreviewIndicatorDocument(QStringLiteral("00001"), self, &db);

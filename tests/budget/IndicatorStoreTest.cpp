@@ -62,7 +62,7 @@ protected:
     bool Review(const QString& number)
     {
         UserMessage told;
-        const bool reviewed = ReviewIndicatorDocument(Config().Levels(), number, app.GetOperEnv().GetOperatorNo(), &db, &told);
+        const bool reviewed = ReviewIndicatorDocument(LedgerItems().Levels(), number, app.GetOperEnv().GetOperatorNo(), &db, &told);
         ShowUserMessage(told);
         return reviewed;
     }
@@ -497,7 +497,7 @@ TEST_F(IndicatorStore, DeleteReviewAndCorrectionHandWhatTheyFoundToTheCaller)
         return false;
     }));
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_FALSE(ReviewIndicatorDocument(Config().Levels(), QStringLiteral("00002"), app.GetOperEnv().GetOperatorNo(), &db, &told));
+    EXPECT_FALSE(ReviewIndicatorDocument(LedgerItems().Levels(), QStringLiteral("00002"), app.GetOperEnv().GetOperatorNo(), &db, &told));
     EXPECT_EQ(told.text, QStringLiteral("单位“2001”还有下级单位，不能复核！请将指标分配到它的下级单位。"));
     EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("出纳"));

@@ -109,7 +109,7 @@ protected:
     {
         IndicatorRow work;
         IndicatorRowArray rows;
-        const int count = work.LoadUnitExpenditureRows(Config().Levels(), {unit, slips != 0, vouchers != 0}, rows, Config().Policies().roles, &db);
+        const int count = work.LoadUnitExpenditureRows(LedgerItems().Levels(), {unit, slips != 0, vouchers != 0}, rows, Config().Policies().roles, &db);
         EXPECT_EQ(count, rows.size());
         return Show(rows);
     }
@@ -194,7 +194,7 @@ TEST_F(UnitLedgerRows, CategoryColumnsGatherTheirPrefixesAndOneDocumentOfASubjec
     Put("00004", 10, "3200103", "9202", 1000, "20160307", 4, "60105");
     IndicatorRow work;
     IndicatorRowArray rows;
-    work.LoadUnitLedgerRows(Config().Levels(), QStringLiteral("9201"), {QStringLiteral("01;03"), QStringLiteral("0101"), QStringLiteral("02")},
+    work.LoadUnitLedgerRows(LedgerItems().Levels(), QStringLiteral("9201"), {QStringLiteral("01;03"), QStringLiteral("0101"), QStringLiteral("02")},
                             rows, &db);
     QStringList shown;
     for (const IndicatorRow& r : rows) {
@@ -214,7 +214,7 @@ TEST_F(UnitLedgerRows, AUnitWithoutRowsHasTheYearTotalOnlyAndTheOtherLedgersNoth
     Put("00001", 10, "3200102", "9202", 100);
     IndicatorRow work;
     IndicatorRowArray rows;
-    work.LoadUnitLedgerRows(Config().Levels(), QStringLiteral("9201"), {QStringLiteral("01")}, rows, &db);
+    work.LoadUnitLedgerRows(LedgerItems().Levels(), QStringLiteral("9201"), {QStringLiteral("01")}, rows, &db);
     EXPECT_THAT(Show(rows), ElementsAre("|||本年合计|0/0"));
     EXPECT_TRUE(Expenditure(1, 1).isEmpty());
     EXPECT_TRUE(ThreeColumn(1, 1, 1, QStringLiteral("9201")).isEmpty());
@@ -254,7 +254,7 @@ TEST_F(UnitLedgerRows, AUnitCodeSelectsOnlyItsOwnRowsWhateverItHolds)
         }
         IndicatorRow work;
         IndicatorRowArray rows;
-        work.LoadUnitLedgerRows(Config().Levels(), code, {QStringLiteral("01")}, rows, &db);
+        work.LoadUnitLedgerRows(LedgerItems().Levels(), code, {QStringLiteral("01")}, rows, &db);
         EXPECT_EQ(Documents(rows), own);
         IndicatorRowArray three; // the allocations, kind 10 among them
         IndicatorRow().LoadThreeColumnRows({3, QString(), code, true, false, false}, three, &db);
@@ -285,13 +285,13 @@ TEST_F(UnitLedgerRows, TheLedgersOfOneUnitReadItsRowsAloneWhateverItsCodeHolds)
         const QString code = QString::fromLatin1(unit);
         SCOPED_TRACE(unit);
         IndicatorRowArray rows;
-        IndicatorRow().LoadUnitExpenditureRows(Config().Levels(), {code, true, true}, rows, Config().Policies().roles, &db);
+        IndicatorRow().LoadUnitExpenditureRows(LedgerItems().Levels(), {code, true, true}, rows, Config().Policies().roles, &db);
         QStringList found = Documents(rows);
         found.sort();
         EXPECT_EQ(found, (QStringList{QStringLiteral("0") + number, QStringLiteral("S") + number,
                                       QStringLiteral("V") + number.right(3)}));
         IndicatorRowArray reconciled;
-        IndicatorRow().LoadReconciliationRows(Config().Levels(), 0, code, reconciled, &db, nullptr);
+        IndicatorRow().LoadReconciliationRows(LedgerItems().Levels(), 0, code, reconciled, &db, nullptr);
         EXPECT_EQ(Documents(reconciled), QStringList{QStringLiteral("0") + number});
     }
 }
@@ -346,7 +346,7 @@ TEST_F(UnitLedgerRows, ReconciliationPairsDocumentsAndHidesTheMatched)
     const auto statement = [&](int hide) {
         IndicatorRow work;
         IndicatorRowArray rows;
-        work.LoadReconciliationRows(Config().Levels(), hide, QStringLiteral("9201"), rows, &db, &unit);
+        work.LoadReconciliationRows(LedgerItems().Levels(), hide, QStringLiteral("9201"), rows, &db, &unit);
         QStringList shown;
         for (const IndicatorRow& r : rows) {
             shown << QStringLiteral("%1|%2|%3/%4/%5")

@@ -35,7 +35,7 @@ protected:
         }
         // The expenditure ledger is the ledger module's template in the
         // editions that register it; here the budget module lists it.
-        app.AddDocTemplate(CZbBookDoc4::CreateTemplate(CZbDataType::kModuleNumber, Config()));
+        app.AddDocTemplate(CZbBookDoc4::CreateTemplate(CZbDataType::kModuleNumber, Config(), LedgerItems()));
         if (!TableExists(&db, QStringLiteral("YsMoney"))) {
             app.ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), &db);
         }
@@ -266,14 +266,14 @@ TEST(UnitLedgerSources, OneSourceAlwaysStaysOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toggled);
-        CZbBookDoc4 doc{Configuration(QStringLiteral("gkd"))};
+        CZbBookDoc4 doc{Configuration(QStringLiteral("gkd")), ItemLedger()};
         doc.nSourceFlags[0] = c.start[0];
         doc.nSourceFlags[1] = c.start[1];
         doc.ToggleSource(c.toggled);
         EXPECT_EQ(doc.nSourceFlags[0], c.result[0]);
         EXPECT_EQ(doc.nSourceFlags[1], c.result[1]);
     }
-    CZbBookDoc4 doc{Configuration(QStringLiteral("gkd"))};
+    CZbBookDoc4 doc{Configuration(QStringLiteral("gkd")), ItemLedger()};
     doc.ToggleHideMatched();
     EXPECT_EQ(doc.nOption, 1);
     doc.ToggleHideMatched();

@@ -22,10 +22,15 @@ namespace lxtest {
 
 class TestAccount : public CLxData {
 public:
-    TestAccount() { BindFields(); }
+    TestAccount()
+    {
+        BindFields();
+        SetKeyHolders(FixtureHolders());
+    }
     TestAccount(const QString& code, const QString& name)
     {
         BindFields();
+        SetKeyHolders(FixtureHolders());
         m_texts[0] = code;
         m_texts[1] = name;
     }
@@ -50,6 +55,15 @@ public:
     QString Code() const { return m_texts[0]; }
     QString Name() const { return m_texts[1]; }
     void Recode(const QString& code) { m_texts[0] = code; }
+
+    // The modules the code-table fixture hands every record a test makes, as
+    // a descriptor hands its records the module list it joined; none
+    // outside the fixture.
+    static ModuleHost*& FixtureHolders()
+    {
+        static ModuleHost* holders = nullptr;
+        return holders;
+    }
 
     // Codes that the record's own check refuses, so that tests can make a save fail.
     static QSet<QString>& RefusedCodes()
@@ -86,13 +100,13 @@ protected:
     void SetUp() override
     {
         TestAccount::RefusedCodes().clear();
-        m_previousHost = SetModuleHost(&references);
+        TestAccount::FixtureHolders() = &references;
         ASSERT_TRUE(CreateDatabase(&db, MakeTempDir(QStringLiteral("codes")) + QStringLiteral("/codes.qkd")));
         CreateTables(db);
     }
     void TearDown() override
     {
-        SetModuleHost(m_previousHost);
+        TestAccount::FixtureHolders() = nullptr;
         TestAccount::RefusedCodes().clear();
     }
 
@@ -144,9 +158,6 @@ protected:
 
     CDaoDatabase db;
     SubtReferences references;
-
-private:
-    ModuleHost* m_previousHost = nullptr;
 };
 
 } // namespace lxtest

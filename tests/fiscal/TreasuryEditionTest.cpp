@@ -2,6 +2,7 @@
 // the answers of its row of the table, every other code the treasury
 // edition's, and the policies' own rules hold for every row.
 #include "fiscal/Configuration.h"
+#include "fiscal/ItemLedger.h"
 
 #include <gtest/gtest.h>
 
@@ -84,21 +85,44 @@ TEST(TreasuryEdition, ThePoliciesRulesFollowTheirAnswers)
     }
 }
 
-// The level table a configuration starts with is the standard one, and
-// copies share the one the ledger module reads in.
-TEST(TreasuryEdition, CopiesShareTheLevelTable)
+// Each row answers once which table of key-subject roles it reads; every
+// policy that reads the table reads that answer.
+TEST(TreasuryEdition, EveryPolicyReadsTheRowsOneRoleTable)
 {
-    Configuration made(QStringLiteral("gkd"));
-    const Configuration copy = made;
-    EXPECT_EQ(copy.Levels().Length(3, 0), 2);
+    for (const ConfigurationEntry& row : ConfigurationTable()) {
+        const EditionPolicies& p = row.policies;
+        const std::string code = row.code.toStdString();
+        EXPECT_EQ(p.roles.extraBudgetaryRoles, Edition(row.code).IsQkd()) << code;
+        EXPECT_EQ(p.treasury.roles, p.roles) << code;
+        EXPECT_EQ(p.slipQuota.roles, p.roles) << code;
+        EXPECT_EQ(p.slipVoucher.roles, p.roles) << code;
+        EXPECT_EQ(p.slipPrint.roles, p.roles) << code;
+    }
+}
+
+// A configuration is made whole once and is a value nothing changes: no
+// copy offers a setter of the level table or the ledger module, which
+// travel beside it. Without a ledger module the table beside it is the
+// standard one, or the one given.
+template <class C>
+concept SetsLevels = requires(C c) { c.SetLevels(DimLevels()); };
+template <class C>
+concept SetsLedgerModule = requires(C c) { c.SetLedgerModule(nullptr, nullptr); };
+
+TEST(TreasuryEdition, AConfigurationIsAValueNothingChanges)
+{
+    static_assert(!SetsLevels<Configuration>);
+    static_assert(!SetsLedgerModule<Configuration>);
+    EXPECT_EQ(ItemLedger().Levels().Length(3, 0), 2);
     QList<ParamRec> rows = StandardDimLevelLengths();
     rows[3 * kDimLevels].CsVal = QStringLiteral("3");
-    made.SetLevels(DimLevels(rows));
-    EXPECT_EQ(copy.Levels().Length(3, 0), 3);
-    EXPECT_EQ(copy.Levels().CodeLevel(QStringLiteral("312")), -3);
-    EXPECT_EQ(copy.Levels().CodeLevel(QStringLiteral("3101")), 0);
-    EXPECT_EQ(copy.Levels().CodeLevel(QStringLiteral("310101")), 1);
-    EXPECT_EQ(Configuration(QStringLiteral("gkd")).Levels().Length(3, 0), 2);
+    const ItemLedger given(DimLevels{rows});
+    EXPECT_EQ(given.Levels().Length(3, 0), 3);
+    EXPECT_EQ(given.Levels().CodeLevel(QStringLiteral("312")), -3);
+    EXPECT_EQ(given.Levels().CodeLevel(QStringLiteral("3101")), 0);
+    EXPECT_EQ(given.Levels().CodeLevel(QStringLiteral("310101")), 1);
+    EXPECT_EQ(given.Module(), nullptr);
+    EXPECT_EQ(given.Holders(), nullptr);
 }
 
 } // namespace

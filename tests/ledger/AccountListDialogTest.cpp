@@ -76,7 +76,7 @@ protected:
     {
         auto dialog = std::make_unique<AccountListDialog>(
             &db, AccountListOptions{.pickPolicy = policy, .initialCode = start, .openingMode = opening},
-            CZwDataType::SessionChartAccess(CZwSubt::kAccounts));
+            app.ledger->SessionChartAccess(CZwSubt::kAccounts));
         dialog->Create();
         return dialog;
     }
@@ -290,7 +290,7 @@ TEST_F(AccountList, TheQueryModeChecksItsMonthsBeforeClosing)
     AddChart({"1", "1-1", "2"});
     AccountListDialog pick(
         &db, AccountListOptions{.pickPolicy = 2, .initialCode = "1-", .queryMode = true, .openingMode = true},
-        CZwDataType::SessionChartAccess(CZwSubt::kAccounts));
+        app.ledger->SessionChartAccess(CZwSubt::kAccounts));
     pick.m_periodText = "20170112";
     pick.Create();
     EXPECT_EQ(pick.windowTitle(), "查询选取账户");
@@ -330,7 +330,7 @@ TEST_F(AccountList, TheQueryDialogKeepsItsSizeAndItsButtonsWhileAccountsAreChose
 {
     AddChart({"1", "1-1", "2"});
     AccountListDialog pick(&db, AccountListOptions{.pickPolicy = 2, .queryMode = true, .openingMode = true},
-                           CZwDataType::SessionChartAccess(CZwSubt::kAccounts));
+                           app.ledger->SessionChartAccess(CZwSubt::kAccounts));
     pick.m_periodText = "20170112";
     pick.Create();
     pick.show();
@@ -363,7 +363,7 @@ TEST_F(AccountList, PickingLowestLevelAccountsEntersTheOthers)
 {
     AddChart({"1", "1-1", "1-2", "2"});
     AccountListDialog pick(&db, AccountListOptions{.pickPolicy = 1, .initialCode = "1"},
-                           CZwDataType::SessionChartAccess(CZwSubt::kAccounts));
+                           app.ledger->SessionChartAccess(CZwSubt::kAccounts));
     pick.Create();
     ASSERT_EQ(pick.CurrentLevel(), "1");
     Select(pick, {"1-2"});

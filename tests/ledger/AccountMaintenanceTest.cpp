@@ -21,13 +21,22 @@ using ::testing::ElementsAre;
 
 class Maintenance : public AccountYear {
 protected:
-    AccountMaintenance accounts{CZwSubt::kAccounts, &db, {true, {QStringLiteral("101"), false}}};
+    // The chart's maintenance as the account list makes it for operator 101
+    // of the ledger module's session.
+    AccountMaintenance Accounts()
+    {
+        return AccountMaintenance(CZwSubt::kAccounts, &db,
+                                  {.mayMaintain = true,
+                                   .author = {QStringLiteral("101"), false},
+                                   .generalLedger = true,
+                                   .holders = app.ledger->Modules()});
+    }
 
     QStringList LevelTexts(const QString& level, bool opening, OpeningTotals* totals = nullptr)
     {
         QList<AccountRow> rows;
         OpeningTotals sums;
-        accounts.LoadLevel(level, opening, rows, sums);
+        Accounts().LoadLevel(level, opening, rows, sums);
         if (totals) {
             *totals = sums;
         }
@@ -93,13 +102,13 @@ TEST(QueryMonths, AreCheckedAndWrittenWithTwoDigits)
 TEST_F(Maintenance, SuggestsTheNextSiblingNumberOrNines)
 {
     AddChart({"1", "1-1", "1-2", "1-9", "1-2-1", "5"});
-    EXPECT_EQ(accounts.SuggestCode("1-", accounts.MaxOwnLength("1-", QString())), "10");
-    EXPECT_EQ(accounts.SuggestCode("1-", 1), "9");
-    EXPECT_EQ(accounts.SuggestCode("", 23), "6");
-    EXPECT_EQ(accounts.SuggestCode("5-", 23), "1");
-    EXPECT_EQ(accounts.MaxOwnLength("1-", QString()), 23);
+    EXPECT_EQ(Accounts().SuggestCode("1-", Accounts().MaxOwnLength("1-", QString())), "10");
+    EXPECT_EQ(Accounts().SuggestCode("1-", 1), "9");
+    EXPECT_EQ(Accounts().SuggestCode("", 23), "6");
+    EXPECT_EQ(Accounts().SuggestCode("5-", 23), "1");
+    EXPECT_EQ(Accounts().MaxOwnLength("1-", QString()), 23);
     // A change keeps room for the deepest code below the account.
-    EXPECT_EQ(accounts.MaxOwnLength("1-", "1-2"), 23 - 2);
+    EXPECT_EQ(Accounts().MaxOwnLength("1-", "1-2"), 23 - 2);
 }
 
 // A sibling too large to count exactly on leaves the run of nines, never a
@@ -107,10 +116,10 @@ TEST_F(Maintenance, SuggestsTheNextSiblingNumberOrNines)
 TEST_F(Maintenance, ASiblingOfTwentyDigitsLeavesTheRunOfNines)
 {
     AddChart({"5", "12345678901234567890", "8-1000000000000000", "9-999999999999998"});
-    EXPECT_EQ(accounts.SuggestCode("", 25), QString(25, QLatin1Char('9')));
-    EXPECT_EQ(accounts.SuggestCode("8-", 23), QString(23, QLatin1Char('9')));
+    EXPECT_EQ(Accounts().SuggestCode("", 25), QString(25, QLatin1Char('9')));
+    EXPECT_EQ(Accounts().SuggestCode("8-", 23), QString(23, QLatin1Char('9')));
     // Fifteen digits still count exactly.
-    EXPECT_EQ(accounts.SuggestCode("9-", 23), QStringLiteral("999999999999999"));
+    EXPECT_EQ(Accounts().SuggestCode("9-", 23), QStringLiteral("999999999999999"));
     QString typed = QStringLiteral("000123456789012345678901234567890");
     EXPECT_TRUE(AccountMaintenance::NormaliseCodeText(typed));
     EXPECT_EQ(typed, QStringLiteral("123456789012345678901234567890"));
@@ -131,7 +140,7 @@ TEST_F(Maintenance, GoingBelowAnAccountNeedsAPlainAccountOrSubAccounts)
     } cases[] = {{"1", true}, {"1-1", true}, {"2", false}, {"3", false}, {"4", false},
                  {longCode, true}, {longCode + "3", false}, {"9", false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(accounts.CanEnter(c.code), c.enter) << c.code.toStdString();
+        EXPECT_EQ(Accounts().CanEnter(c.code), c.enter) << c.code.toStdString();
     }
 }
 
@@ -177,7 +186,7 @@ TEST_F(Maintenance, ANewAccountIsSavedWithItsOpeningBalanceAndLogged)
     entry.amount = 1234.567;
     entry.amountText = "1234.567";
     QString code;
-    ASSERT_EQ(accounts.SaveAccount(entry, code), AccountMaintenance::SaveResult::Saved);
+    ASSERT_EQ(Accounts().SaveAccount(entry, code), AccountMaintenance::SaveResult::Saved);
     EXPECT_EQ(code, "1-7");
     EXPECT_EQ(entry.codeText, "7");
     EXPECT_THAT(Chart(), ElementsAre("1|科目1|0||0|1|0|0", "1-7|现金|0||0|0|0|0"));
@@ -195,7 +204,7 @@ TEST_F(Maintenance, BadCodesAndDuplicatesAreRefused)
         entry.codeText = typed;
         entry.name = "某";
         QString code;
-        EXPECT_EQ(accounts.SaveAccount(entry, code), AccountMaintenance::SaveResult::BadCode) << typed;
+        EXPECT_EQ(Accounts().SaveAccount(entry, code), AccountMaintenance::SaveResult::BadCode) << typed;
     }
     lxtest::UiScript ui;
     ui.ExpectMessage("产生重码，不能插入！", fw::IDOK);
@@ -204,7 +213,7 @@ TEST_F(Maintenance, BadCodesAndDuplicatesAreRefused)
     entry.codeText = "1";
     entry.name = "重";
     QString code;
-    EXPECT_EQ(accounts.SaveAccount(entry, code), AccountMaintenance::SaveResult::Refused);
+    EXPECT_EQ(Accounts().SaveAccount(entry, code), AccountMaintenance::SaveResult::Refused);
     EXPECT_EQ(Chart().size(), 2);
     EXPECT_TRUE(LogEntries().isEmpty());
 }
@@ -222,7 +231,7 @@ TEST_F(Maintenance, AChangedAccountTakesItsSubtreeAndOpeningRowAlong)
     entry.name = "改名";
     entry.isNew = false;
     QString code;
-    ASSERT_EQ(accounts.SaveAccount(entry, code), AccountMaintenance::SaveResult::Saved);
+    ASSERT_EQ(Accounts().SaveAccount(entry, code), AccountMaintenance::SaveResult::Saved);
     EXPECT_EQ(code, "1-5");
     EXPECT_THAT(OpeningRows(), ElementsAre("1-5-1|1|10.00|0.0000"));
 
@@ -240,7 +249,7 @@ TEST_F(Maintenance, AChangedAccountTakesItsSubtreeAndOpeningRowAlong)
     entry.quantity = 1.2346;
     entry.amount = 50;
     entry.amountText = "50";
-    ASSERT_EQ(accounts.SaveAccount(entry, code), AccountMaintenance::SaveResult::Saved);
+    ASSERT_EQ(Accounts().SaveAccount(entry, code), AccountMaintenance::SaveResult::Saved);
     EXPECT_THAT(OpeningRows(), ElementsAre("1-3|1|50.00|1.2346", "1-5-1|1|10.00|0.0000"));
     EXPECT_THAT(LogEntries(), ElementsAre("100|修改科目：科目1-2(1-2)成改名(1-5)", "100|修改科目：库存(1-3)成库存(1-3)",
                                           "101|将(1-3)的期初余额修改成：50"));
@@ -255,7 +264,7 @@ TEST_F(Maintenance, WithoutABusinessPeriodTheAccountIsSavedButNotItsBalance)
     entry.writeOpening = true;
     entry.amount = 5;
     QString code;
-    EXPECT_EQ(accounts.SaveAccount(entry, code), AccountMaintenance::SaveResult::SavedWithoutOpening);
+    EXPECT_EQ(Accounts().SaveAccount(entry, code), AccountMaintenance::SaveResult::SavedWithoutOpening);
     EXPECT_THAT(Chart(), ElementsAre("8|新|0||0|0|0|0"));
     EXPECT_TRUE(OpeningRows().isEmpty());
 }
@@ -275,40 +284,40 @@ TEST_F(Maintenance, OpeningFieldsFollowTheAccountsAuxiliaryAccountingAndKind)
     } cases[] = {{"1-1-1", true, true, true, 1}, {"1-1", true, false, false, 0}, {"2", true, true, true, 2},
                  {"3", true, true, false, 1},    {"2", false, true, false, 0},  {"4", true, true, false, 1}};
     for (const auto& c : cases) {
-        const OpeningLayout layout = accounts.OpeningFields("", c.code, false, c.opening);
+        const OpeningLayout layout = Accounts().OpeningFields("", c.code, false, c.opening);
         EXPECT_EQ(layout.offered, c.offered) << c.code;
         EXPECT_EQ(layout.usable, c.usable) << c.code;
         EXPECT_EQ(layout.layout, c.layout) << c.code;
     }
     // OP "1" may take a balance while the two year parameters differ.
     lxtest::PutParam(&db, 1, 2, QString(), QStringLiteral("0"));
-    EXPECT_TRUE(accounts.OpeningFields("", "4", false, true).usable);
-    EXPECT_EQ(accounts.OpeningFields("", "2", false, true).unitText, "吨");
+    EXPECT_TRUE(Accounts().OpeningFields("", "4", false, true).usable);
+    EXPECT_EQ(Accounts().OpeningFields("", "2", false, true).unitText, "吨");
 }
 
 TEST_F(Maintenance, AttributesOfOneAccountKeepItsColumnSettings)
 {
     AddChart({"1"});
     AddAccount("1-1", "材料", "0", "", "0", 1, 6);
-    const AttributeStart start = accounts.LoadAttributes("1", {"1-1"});
+    const AttributeStart start = Accounts().LoadAttributes("1", {"1-1"});
     EXPECT_TRUE(start.single);
     EXPECT_TRUE(start.leaf);
     EXPECT_FALSE(start.columnSettings);
 
     AttributeChoice choice;
     choice.quantity = true;
-    EXPECT_EQ(accounts.SaveAttributes("1", {"1-1"}, start, choice), AccountMaintenance::AttributeResult::MissingUnit);
+    EXPECT_EQ(Accounts().SaveAttributes("1", {"1-1"}, start, choice), AccountMaintenance::AttributeResult::MissingUnit);
     choice.unit = "吨";
-    EXPECT_EQ(accounts.SaveAttributes("1", {"1-1"}, start, choice), AccountMaintenance::AttributeResult::Saved);
+    EXPECT_EQ(Accounts().SaveAttributes("1", {"1-1"}, start, choice), AccountMaintenance::AttributeResult::Saved);
     // The level is no multi-column account: direction and width stay as they were.
     EXPECT_THAT(Chart(), ElementsAre("1|科目1|0||0|1|0|0", "1-1|材料|1|吨|0|1|6|0"));
     EXPECT_THAT(LogEntries(), ElementsAre("100|修改科目：1-1的属性。"));
 
     choice = AttributeChoice();
     choice.currency = true;
-    EXPECT_EQ(accounts.SaveAttributes("1", {"1-1"}, start, choice),
+    EXPECT_EQ(Accounts().SaveAttributes("1", {"1-1"}, start, choice),
               AccountMaintenance::AttributeResult::MissingCurrency);
-    EXPECT_EQ(accounts.SaveAttributes("1", {"1-9"}, start, choice), AccountMaintenance::AttributeResult::Deleted);
+    EXPECT_EQ(Accounts().SaveAttributes("1", {"1-9"}, start, choice), AccountMaintenance::AttributeResult::Deleted);
 }
 
 TEST_F(Maintenance, AttributesOfSeveralAccountsWriteOnlyWhatTheyShareOrWereGiven)
@@ -318,7 +327,7 @@ TEST_F(Maintenance, AttributesOfSeveralAccountsWriteOnlyWhatTheyShareOrWereGiven
     AddAccount("1-2", "乙", "0", "", "0", -1, 4);
     AddAccount("1-3", "丙", "1", "件", "0", 1, 4);
     const QStringList codes = {"1-1", "1-2", "1-3"};
-    const AttributeStart start = accounts.LoadAttributes("1", codes);
+    const AttributeStart start = Accounts().LoadAttributes("1", codes);
     EXPECT_FALSE(start.single);
     EXPECT_TRUE(start.columnSettings);
     EXPECT_FALSE(start.sameFz);
@@ -331,7 +340,7 @@ TEST_F(Maintenance, AttributesOfSeveralAccountsWriteOnlyWhatTheyShareOrWereGiven
     choice.multiColumn = 2;
     choice.columnDirection = 2;
     choice.width = 0;
-    ASSERT_EQ(accounts.SaveAttributes("1", codes, start, choice), AccountMaintenance::AttributeResult::Saved);
+    ASSERT_EQ(Accounts().SaveAttributes("1", codes, start, choice), AccountMaintenance::AttributeResult::Saved);
     EXPECT_THAT(Chart(), ElementsAre("1|费用|0||1|1|0|0", "1-1|甲|0||1|1|4|0", "1-2|乙|0||0|-1|4|0",
                                      "1-3|丙|1|件|0|1|4|0"));
     EXPECT_THAT(LogEntries(), ElementsAre("100|修改科目：1-1、1-2等的属性。"));
@@ -340,7 +349,7 @@ TEST_F(Maintenance, AttributesOfSeveralAccountsWriteOnlyWhatTheyShareOrWereGiven
     choice.multiColumn = 0;
     choice.columnDirection = 0;
     choice.width = 9;
-    ASSERT_EQ(accounts.SaveAttributes("1", codes, start, choice), AccountMaintenance::AttributeResult::Saved);
+    ASSERT_EQ(Accounts().SaveAttributes("1", codes, start, choice), AccountMaintenance::AttributeResult::Saved);
     EXPECT_THAT(Chart(), ElementsAre("1|费用|0||1|1|0|0", "1-1|甲|0||0|-1|9|0", "1-2|乙|0||0|-1|9|0",
                                      "1-3|丙|1|件|0|-1|9|0"));
 }
@@ -351,7 +360,7 @@ TEST_F(Maintenance, TheReloadBeforeAMultipleEditShowsAChartThatCannotBeRead)
     AddAccount("1-1", "甲", "0", "", "1", 1, 4);
     AddAccount("1-2", "乙", "0", "", "0", -1, 4);
     const QStringList codes = {"1-1", "1-2"};
-    const AttributeStart start = accounts.LoadAttributes("1", codes);
+    const AttributeStart start = Accounts().LoadAttributes("1", codes);
     AttributeChoice choice;
     choice.multiColumn = 2;
     choice.columnDirection = 2;
@@ -366,9 +375,9 @@ TEST_F(Maintenance, TheReloadBeforeAMultipleEditShowsAChartThatCannotBeRead)
     // The level's account, then the selection read again (the first
     // account that cannot be read tells it); the edit reads its first account.
     const Case cases[] = {
-        {"the common attributes", [&] { accounts.LoadAttributes("1", codes); },
+        {"the common attributes", [&] { Accounts().LoadAttributes("1", codes); },
          {select + QStringLiteral("KNO='1' "), select + QStringLiteral("KNO='1-2' ")}},
-        {"the edit", [&] { accounts.SaveAttributes("1", codes, start, choice); }, {select + QStringLiteral("KNO='1-1' ")}},
+        {"the edit", [&] { Accounts().SaveAttributes("1", codes, start, choice); }, {select + QStringLiteral("KNO='1-1' ")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -391,13 +400,13 @@ TEST_F(Maintenance, ACopyLosesItsDimensionsAndAMoveTakesItsReferences)
     AddVoucherRow("1-2-1");
 
     QString target = "1-5";
-    ASSERT_TRUE(accounts.PasteAccount(&db, "1-2", target, false));
+    ASSERT_TRUE(Accounts().PasteAccount(&db, "1-2", target, false));
     EXPECT_EQ(target, "1-5");
     EXPECT_THAT(Texts("Select RTrim(KNO),RTrim(OP),RTrim(K0) From Subt Order By KNO", 3),
                 ElementsAre("1|0|", "1-2|a|3", "1-2-1|a|3", "1-5|0|", "1-5-1|0|", "1-50|0|3"));
 
     target = "1-7";
-    ASSERT_TRUE(accounts.PasteAccount(&db, "1-5", target, true));
+    ASSERT_TRUE(Accounts().PasteAccount(&db, "1-5", target, true));
     EXPECT_EQ(LedgerTable::Accounts().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("1-7"))), 2);
     EXPECT_THAT(LogEntries(), ElementsAre("100|复制：科目：1-2->1-5", "100|移动：科目：1-5->1-7"));
 }
@@ -407,10 +416,10 @@ TEST_F(Maintenance, AReferencedAccountIsNotDeleted)
     AddChart({"1", "1-1", "1-2", "2"});
     AddOpeningRow("1-1", 1, 10);
     QString message;
-    EXPECT_FALSE(accounts.CanDelete("1-1", message));
+    EXPECT_FALSE(Accounts().CanDelete("1-1", message));
     EXPECT_EQ(message, "“1-1 科目1-1”已被引用，不能删除！\n引用它的有：会计账簿“01月期初余额”。");
-    EXPECT_TRUE(accounts.CanDelete("2", message));
-    ASSERT_TRUE(accounts.DeleteAccount("2"));
+    EXPECT_TRUE(Accounts().CanDelete("2", message));
+    ASSERT_TRUE(Accounts().DeleteAccount("2"));
     EXPECT_EQ(Chart().size(), 3);
     EXPECT_THAT(LogEntries(), ElementsAre("100|删除科目：2"));
 }
@@ -426,9 +435,9 @@ TEST_F(Maintenance, RefusedDeletesMovesAndCopiesShowTheRecordsMessageOnce)
     };
     QString target;
     const Case cases[] = {
-        {[&] { return accounts.DeleteAccount("1-1"); }, "“1-1 科目1-1”已被引用，不能删除！\n引用它的有：会计账簿“01月期初余额”。"},
-        {[&] { return accounts.PasteAccount(&db, "1-2", target = "1-3", false); }, "目标对象“1-3”已存在，不能覆盖！"},
-        {[&] { return accounts.PasteAccount(&db, "1-2", target = "1-3", true); }, "目标代码“1-3”产生重码，不能修改！"},
+        {[&] { return Accounts().DeleteAccount("1-1"); }, "“1-1 科目1-1”已被引用，不能删除！\n引用它的有：会计账簿“01月期初余额”。"},
+        {[&] { return Accounts().PasteAccount(&db, "1-2", target = "1-3", false); }, "目标对象“1-3”已存在，不能覆盖！"},
+        {[&] { return Accounts().PasteAccount(&db, "1-2", target = "1-3", true); }, "目标代码“1-3”产生重码，不能修改！"},
     };
     for (const Case& c : cases) {
         lxtest::UiScript ui;

@@ -60,7 +60,8 @@ TEST_F(AccountRecodeKill, ARecodeKilledAtAnyMomentLeavesEveryEntryUnderOneCode)
         entry.name = QStringLiteral("科目5-3");
         entry.isNew = false;
         QString code;
-        ASSERT_EQ(AccountMaintenance(CZwSubt::kAccounts, &session, ChartAccess{}).SaveAccount(entry, code),
+        const ChartAccess access{.holders = app.ledger->Modules()};
+        ASSERT_EQ(AccountMaintenance(CZwSubt::kAccounts, &session, access).SaveAccount(entry, code),
                   AccountMaintenance::SaveResult::Saved);
         EXPECT_EQ(code, QStringLiteral("5-3"));
     };

@@ -5,9 +5,11 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "tests/common/ParamRows.h"
+#include "tests/common/StrangerHost.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "ui/UserMessageBox.h"
+#include "tests/ledger/ChartRecord.h"
 
 #include <gmock/gmock.h>
 
@@ -28,7 +30,7 @@ protected:
 
     void Add(const QString& code, const QString& name)
     {
-        CZwSubt account(CZwSubt::kAccounts);
+        CZwSubt account = ledgertest::ChartRecord(*app.ledger);
         account.Code() = code;
         account.Name() = name;
         account.AccountKind() = QStringLiteral("0");
@@ -40,7 +42,7 @@ protected:
 
     CZwSubt Load(const QString& code)
     {
-        CZwSubt account(CZwSubt::kAccounts);
+        CZwSubt account = ledgertest::ChartRecord(*app.ledger);
         account.Code() = code;
         EXPECT_EQ(account.SelectFirst(&db, CLxData::kSelf), 1) << code.toStdString();
         return account;
@@ -117,6 +119,38 @@ TEST_F(Accounts, JournalRowsOfTheSubtreeHoldAnAccount)
     EXPECT_TRUE(neighbour.Delete(&db));
 }
 
+// An account asks the modules its opener handed it (the module list the
+// ledger module joined) where its codes are held, whatever core code has
+// installed for the process; a record handed none knows only its chart.
+TEST_F(Accounts, TheHoldersAreThoseTheRecordWasHanded)
+{
+    AddJournalRow("P0", QStringLiteral("101-2"));
+    lxtest::StrangerHost stranger(QStringLiteral("SUBT"), QStringLiteral("KNO"));
+    ModuleHost* installed = SetModuleHost(&stranger);
+    const auto tables = [](CZwSubt account) {
+        QList<ReferenceRows> entries;
+        account.GetReferences(entries);
+        QStringList out;
+        for (const ReferenceRows& entry : entries) {
+            out << entry.table;
+        }
+        out.removeDuplicates();
+        return out;
+    };
+    CZwSubt handed = Load(QStringLiteral("101"));
+    const QStringList held = tables(handed);
+    CZwSubt bare(CZwSubt::kAccounts);
+    bare.Code() = QStringLiteral("101");
+    const QStringList chartOnly = tables(bare);
+    const bool deleted = handed.Delete(&db);
+    SetModuleHost(installed);
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(held.contains(QStringLiteral("P0")));
+    EXPECT_TRUE(held.contains(QStringLiteral("Narrow")));
+    EXPECT_FALSE(held.contains(QStringLiteral("Stranger")));
+    EXPECT_EQ(chartOnly, QStringList{QStringLiteral("Subt")});
+}
+
 TEST_F(Accounts, RecodingRewritesTheSubtreeInEveryHolderButNotCodesSharingDigits)
 {
     AddJournalRow("P0", QStringLiteral("101"));
@@ -150,19 +184,19 @@ TEST_F(Accounts, RecodingRefusedByTheEngineChangesNothing)
 
 TEST_F(Accounts, QuantityAccountingIsOnlySetOnAccountsWithoutSubAccounts)
 {
-    CZwSubt flags(CZwSubt::kAccounts);
+    CZwSubt flags = ledgertest::ChartRecord(*app.ledger);
     for (QString& text : flags.m_texts) {
         text = QStringLiteral("0");
     }
     flags.Auxiliary() = QStringLiteral("1");
     flags.UnitOrCurrency() = QStringLiteral("1");
-    CZwSubt values(CZwSubt::kAccounts);
+    CZwSubt values = ledgertest::ChartRecord(*app.ledger);
     values.Auxiliary() = QStringLiteral("1");
     values.UnitOrCurrency() = QStringLiteral("吨");
     CLxDataArray selection;
     selection.Add(Load(QStringLiteral("101")));
     selection.Add(Load(QStringLiteral("102")));
-    CZwSubt editor(CZwSubt::kAccounts);
+    CZwSubt editor = ledgertest::ChartRecord(*app.ledger);
     ASSERT_TRUE(editor.UpdateSelected(&db, flags, values, selection)) << editor.LastMessage().toStdString();
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(FZ),RTrim(FZN) From Subt Where KNO In ('101','102') Order By KNO"), 3),
                 ElementsAre("101|0|吨", "102|1|吨"));
@@ -183,7 +217,7 @@ TEST_F(Accounts, NamesAndCodesAreCheckedByTheirRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refusal);
-        CZwSubt account(CZwSubt::kAccounts);
+        CZwSubt account = ledgertest::ChartRecord(*app.ledger);
         account.Code() = QString::fromUtf8(c.code);
         account.Name() = QString::fromUtf8(c.name);
         EXPECT_FALSE(account.Insert(&db));
@@ -213,7 +247,7 @@ TEST_F(Accounts, DimensionChecksAnswerInTheirOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        CZwSubt account(CZwSubt::kAccounts);
+        CZwSubt account = ledgertest::ChartRecord(*app.ledger);
         account.Code() = QString::fromLatin1(c.code);
         QString message;
         EXPECT_EQ(account.CheckDimAccount(message, &db), c.result);
@@ -240,14 +274,14 @@ TEST_F(Accounts, CodesHoldingPatternCharactersAreCheckedAndRecodedByTheirOwnRows
     AddJournalRow("P0", QStringLiteral("21-01"));
     for (const QString& code : codes) {
         SCOPED_TRACE(code.toStdString());
-        CZwSubt account(CZwSubt::kAccounts);
+        CZwSubt account = ledgertest::ChartRecord(*app.ledger);
         account.Code() = code;
         QString message;
         EXPECT_EQ(account.CheckDimAccount(message, &db), 1);
         EXPECT_EQ(message, QString());
         EXPECT_EQ(CountChartAccounts(&db, CZwSubt::kAccounts, code), 1);
     }
-    CZwSubt parent(CZwSubt::kAccounts);
+    CZwSubt parent = ledgertest::ChartRecord(*app.ledger);
     parent.Code() = QStringLiteral("21");
     QString message;
     EXPECT_EQ(parent.CheckDimAccount(message, &db), 0);
@@ -352,7 +386,7 @@ TEST_F(Accounts, DimensionalAccountsComeWithFullNamesAndTheirGroups)
 {
     Exec({"UPDATE Subt SET OP='a',K0='1',K4='9' WHERE KNO='101-2'", "UPDATE Subt SET OP='A',K0='3',K1='1' WHERE KNO='103'",
           "UPDATE Subt SET K0='5' WHERE KNO='102'"}); // groups of an ordinary account do not count
-    CZwSubt reader(CZwSubt::kAccounts);
+    CZwSubt reader = ledgertest::ChartRecord(*app.ledger);
     QList<CZwSubt> accounts;
     EXPECT_EQ(reader.LoadDimAccounts(&db, accounts), 2);
     ASSERT_EQ(accounts.size(), 2);
@@ -362,14 +396,14 @@ TEST_F(Accounts, DimensionalAccountsComeWithFullNamesAndTheirGroups)
     std::array<bool, 10> used{};
     reader.UsedDimGroups(&db, used);
     EXPECT_EQ(used, (std::array<bool, 10>{false, true, false, true, false, false, false, false, false, true}));
-    CZwSubt single(CZwSubt::kAccounts);
+    CZwSubt single = ledgertest::ChartRecord(*app.ledger);
     EXPECT_FALSE(single.LoadDimAccount(QStringLiteral("102"), &db));
     EXPECT_FALSE(single.LoadDimAccount(QStringLiteral("999"), &db));
 }
 
 TEST_F(Accounts, JournalTellsWhichAccountAndGroupsItUses)
 {
-    CZwSubt collected(CZwSubt::kAccounts);
+    CZwSubt collected = ledgertest::ChartRecord(*app.ledger);
     collected.CollectDimCodes(&db);
     EXPECT_EQ(collected.Code(), QString());
     EXPECT_EQ(collected.DimGroup(0), QString());
@@ -481,13 +515,13 @@ TEST_F(Accounts, FigureTreeShowsEveryChangeOfTheChartWhereverItWasMade)
     EXPECT_FALSE(FigureTree(&db).contains(QStringLiteral("105 暂时")));
 
     // The listing of a subtree is kept apart from the whole chart's.
-    CZwSubt below(CZwSubt::kAccounts);
+    CZwSubt below = ledgertest::ChartRecord(*app.ledger);
     below.Code() = QStringLiteral("101");
     CLxDataArray rows;
     below.LoadFigureTree(&db, rows, true);
     ASSERT_EQ(rows.GetSize(), 2); // the accounts below it
     EXPECT_EQ(below.Code(), QStringLiteral("101-2")); // the record ends as the last one listed
-    CZwSubt again(CZwSubt::kAccounts);
+    CZwSubt again = ledgertest::ChartRecord(*app.ledger);
     again.Code() = QStringLiteral("101");
     CLxDataArray kept;
     again.LoadFigureTree(&db, kept, true);

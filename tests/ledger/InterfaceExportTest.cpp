@@ -412,7 +412,7 @@ TEST_F(InterfaceExport, ModuleExportsIntoTheCurrentDirectoryWithTheSessionsUnit)
     app.GetOperEnv().SetUnitName(QStringLiteral("会话单位"));
     const QString previous = QDir::currentPath();
     QDir::setCurrent(out);
-    app.ledger->ExportInterfaceData();
+    app.ledger->ExportInterfaceData(*CurrentProduct());
     QDir::setCurrent(previous);
     const QStringList book = Lines(QStringLiteral("DZZB.txt"));
     ASSERT_EQ(book.size(), 1);
@@ -432,7 +432,7 @@ TEST_F(InterfaceExport, ModuleExportShowsTheFilesThatFailed)
     const QString previous = QDir::currentPath();
     QDir::setCurrent(out);
     MessageLog log;
-    app.ledger->ExportInterfaceData();
+    app.ledger->ExportInterfaceData(*CurrentProduct());
     QDir::setCurrent(previous);
     EXPECT_THAT(log.texts, ElementsAre(QStringLiteral("创建电子账簿文件失败！"), QStringLiteral("创建科目余额表文件失败！")));
     EXPECT_THAT(log.icons, ElementsAre(unsigned(fw::MB_ICONERROR), unsigned(fw::MB_ICONERROR)));

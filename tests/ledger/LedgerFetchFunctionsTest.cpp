@@ -233,7 +233,7 @@ TEST_F(LedgerFetchTest, NameOutsideTheLedgerIsLeftToTheCalculator)
 {
     QString result;
     int type = 0;
-    LedgerFetchFunctions functions(calc, &db);
+    LedgerFetchFunctions functions(calc, &db, QStringLiteral("qkd"));
     for (const char* name : {"p1", "fa", "day", "kjkmx", "tlx", "fj1a", "q"}) {
         EXPECT_EQ(functions.Call(QString::fromLatin1(name), QStringLiteral("1001,1"), result, type), 0) << name;
     }
@@ -281,6 +281,29 @@ TEST_F(LedgerFetchTest, DataFileArgumentOpensOnlyYearFilesOfTheAccountSet)
     }
     // The other year file is only read.
     EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,\"%1\")").arg(other)), "=12.5");
+}
+
+// The year files a fetch may read carry the code of the configuration the
+// ledger module was handed: a module of another configuration than the
+// program's identity names takes none of this program's year files.
+TEST_F(LedgerFetchTest, TheOtherYearFilesAreThoseOfTheModulesConfiguration)
+{
+    const QString other = MakeYear(QStringLiteral("2016"));
+    {
+        CDaoDatabase previous;
+        ASSERT_TRUE(OpenDatabase(&previous, other));
+        InsertRows(&previous, {{"01", "0001", "1001-01", 1, 12.5, 0, "4", "0"}});
+    }
+    CZwDataType gkd(QStringLiteral("gkd"));
+    const auto fetch = [&](CZwDataType& module, const QString& file) {
+        QString result;
+        int type = 0;
+        const int called = module.CallFormulaFunction(&calc, QStringLiteral("fj"),
+                                                      QStringLiteral("1001,1,\"%1\"").arg(file), &result, &type);
+        return called == 1 ? "=" + result.toStdString() : "error " + std::to_string(calc.GetErrorCode());
+    };
+    EXPECT_EQ(fetch(*app.ledger, other), "=12.5");
+    EXPECT_EQ(fetch(gkd, other), "error -206");
 }
 
 // A report's calculation reads each file once for all its cells, yet no

@@ -76,7 +76,7 @@ public:
     }
     void CreateDataTypes() override
     {
-        ledger = new CZwDataType;
+        ledger = new CZwDataType(QStringLiteral("qkd"));
         ledger->Create();
         holder = new NarrowHolderModule;
         holder->Create();

@@ -39,32 +39,32 @@ protected:
     struct Kind {
         const char* name;
         int idd;
-        std::function<std::unique_ptr<fw::Dialog>(const Configuration&, CDaoDatabase*)> make;
+        std::function<std::unique_ptr<fw::Dialog>(const ItemLedger&, CDaoDatabase*, const ChartAccessFor&)> make;
         int account;
     };
     static std::vector<Kind> Kinds()
     {
         return {
             {"detail ledger", DimBookOpenDialog::IDD,
-             [](const Configuration& configuration, CDaoDatabase* db) {
-                 return std::make_unique<DimPeriodDialog>(configuration, CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
-                                                          QStringLiteral("01"), QStringLiteral("12"), 0, db, &CZwDataType::SessionChartAccess);
+             [](const ItemLedger& items, CDaoDatabase* db, const ChartAccessFor& chart) {
+                 return std::make_unique<DimPeriodDialog>(items, CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
+                                                          QStringLiteral("01"), QStringLiteral("12"), 0, db, chart);
              },
              DimBookOpenDialog::IDC_ACCOUNT},
             {"detail ledger, multi-column",
              DimBookOpenDialog::IDD,
-             [](const Configuration& configuration, CDaoDatabase* db) {
-                 auto d = std::make_unique<DimPeriodDialog>(configuration, CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
-                                                            QStringLiteral("01"), QStringLiteral("12"), 0, db, &CZwDataType::SessionChartAccess);
+             [](const ItemLedger& items, CDaoDatabase* db, const ChartAccessFor& chart) {
+                 auto d = std::make_unique<DimPeriodDialog>(items, CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
+                                                            QStringLiteral("01"), QStringLiteral("12"), 0, db, chart);
                  d->m_multiColumn = 1;
                  return d;
              },
              DimBookOpenDialog::IDC_ACCOUNT},
             {"opening balances", DimBookOpenDialog::IDD,
-             [](const Configuration& configuration, CDaoDatabase* db) { return std::make_unique<DimOpeningBalanceDialog>(configuration, 0, db, &CZwDataType::SessionChartAccess); },
+             [](const ItemLedger& items, CDaoDatabase* db, const ChartAccessFor& chart) { return std::make_unique<DimOpeningBalanceDialog>(items, 0, db, chart); },
              DimBookOpenDialog::IDC_ACCOUNT},
             {"detail table", DimDetailOpenDialog::IDD,
-             [](const Configuration& configuration, CDaoDatabase* db) { return std::make_unique<DimDetailOpenDialog>(configuration, db, &CZwDataType::SessionChartAccess); },
+             [](const ItemLedger& items, CDaoDatabase* db, const ChartAccessFor& chart) { return std::make_unique<DimDetailOpenDialog>(items, db, chart); },
              DimDetailOpenDialog::IDC_ACCOUNT},
         };
     }
@@ -75,7 +75,7 @@ TEST_F(BookOpenDialogs, EachClosesWithEscapeAndWithItsCloseButton)
     for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
         for (const bool escape : {true, false}) {
-            auto dialog = kind.make(Config(), &db);
+            auto dialog = kind.make(LedgerItems(), &db, app.ledger->SessionChartAccessFor());
             lxtest::UiScript ui;
             ui.ExpectDialog(kind.idd, [&](QDialog& d) {
                 QWidget* account = lxtest::Control<QWidget>(d, kind.account);
@@ -100,7 +100,7 @@ TEST_F(BookOpenDialogs, TypingAnAccountKeepsTheButtonsAndTheSize)
 {
     for (const Kind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
-        auto dialog = kind.make(Config(), &db);
+        auto dialog = kind.make(LedgerItems(), &db, app.ledger->SessionChartAccessFor());
         lxtest::UiScript ui;
         ui.ExpectDialog(kind.idd, [&](QDialog& d) {
             QApplication::processEvents();
@@ -124,8 +124,8 @@ TEST_F(BookOpenDialogs, TypingAnAccountKeepsTheButtonsAndTheSize)
         EXPECT_EQ(dialog->DoModal(), fw::IDCANCEL);
     }
     // The account came in: its name shows.
-    DimPeriodDialog period(Config(), CZwSubt(CZwSubt::kAccounts), QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0,
-                           &db, &CZwDataType::SessionChartAccess);
+    DimPeriodDialog period(LedgerItems(), CZwSubt(CZwSubt::kAccounts), QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0,
+                           &db, app.ledger->SessionChartAccessFor());
     lxtest::UiScript ui;
     ui.ExpectDialog(DimBookOpenDialog::IDD, [&](QDialog& d) {
         auto* account = lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT);
@@ -142,7 +142,7 @@ TEST_F(BookOpenDialogs, TheAccountTypedReplacesTheLastOne)
 {
     CZwSubt last(CZwSubt::kAccounts);
     last.Code() = QStringLiteral("501");
-    DimPeriodDialog period(Config(), last, QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0, &db, &CZwDataType::SessionChartAccess);
+    DimPeriodDialog period(LedgerItems(), last, QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0, &db, app.ledger->SessionChartAccessFor());
     lxtest::UiScript ui;
     ui.ExpectDialog(DimBookOpenDialog::IDD, [&](QDialog& d) {
         auto* account = lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT);

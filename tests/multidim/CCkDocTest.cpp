@@ -65,7 +65,7 @@ protected:
         app.SetMainWnd(frame);
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
         voucher = new CLxDocTemplate(
-            IDR_LEDGER, [this] { return new CCkDoc(Config()); }, [] { return new CLxChildFrm; }, [] { return new EntryView; }, 100,
+            IDR_LEDGER, [this] { return new CCkDoc(Config(), LedgerItems()); }, [] { return new CLxChildFrm; }, [] { return new EntryView; }, 100,
             0);
         voucher->m_nModule = 1;
         app.AddDocTemplate(voucher);
@@ -345,9 +345,9 @@ TEST_F(VoucherDoc, RecodedItemsReachTheVoucherAndItsRows)
     ASSERT_TRUE(d->SaveData(0));
     d->OnCloseDocument();
     Flush();
-    ASSERT_TRUE(ChangeDimLevelLength(Config(), &db, 1, 0, 3));
+    ASSERT_TRUE(ChangeDimLevelLength(LedgerItems(), &db, 1, 0, 3));
     QString s = QStringLiteral("100102");
-    ASSERT_TRUE(CCkKm::PasteSubtree(Config().Levels(), true, &db, &db, s, QStringLiteral("1002")));
+    ASSERT_TRUE(CCkKm::PasteSubtree(LedgerItems(), true, &db, &db, s, QStringLiteral("1002")));
     EXPECT_EQ(s, QStringLiteral("00202"));
     CCkDoc* loaded = OpenStored(QStringLiteral("03_1001"));
     ASSERT_TRUE(loaded);

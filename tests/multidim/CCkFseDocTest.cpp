@@ -17,6 +17,7 @@ protected:
     void SetUp() override
     {
         MultidimYear::SetUp();
+        doc.emplace(app.configuration, app.ledger->GetItemLedger());
         for (auto [code, name] : {std::pair{"101", "甲"}, {"10101", "甲一"}, {"10102", "甲二"}, {"102", "乙"},
                                   {"201", "办公室"}, {"20101", "文书"}, {"202", "财务科"}, {"301", "北区"},
                                   {"30101", "北一"}, {"30102", "北二"}, {"302", "南区"}}) {
@@ -26,18 +27,18 @@ protected:
         AddPmRow("01", "", "503", {"10101", "20101", "30101"}, 1, 100);
         AddPmRow("02", "0001", "503", {"10102", "202", "30102"}, 1, 30);
         AddPmRow("03", "0002", "503", {"10101", "20101", "302"}, -1, 20);
-        doc.m_pDatabase = &db;
-        doc.m_account.Code() = QStringLiteral("503");
-        doc.m_accountCode = QStringLiteral("503");
-        doc.m_itemCodes = QStringList{"1", "2", "3", "", ""};
-        doc.m_startDate = QStringLiteral("20170101");
-        doc.m_endDate = QStringLiteral("20171231");
+        doc->m_pDatabase = &db;
+        doc->m_account.Code() = QStringLiteral("503");
+        doc->m_accountCode = QStringLiteral("503");
+        doc->m_itemCodes = QStringList{"1", "2", "3", "", ""};
+        doc->m_startDate = QStringLiteral("20170101");
+        doc->m_endDate = QStringLiteral("20171231");
     }
     QStringList Listed(QStringList* names = nullptr)
     {
         QStringList codes, listedNames;
         BalanceArrays values;
-        doc.Compute(codes, listedNames, values);
+        doc->Compute(codes, listedNames, values);
         if (names) {
             *names = listedNames;
         }
@@ -47,7 +48,8 @@ protected:
         }
         return out;
     }
-    CCkFseDoc doc{app.configuration};
+    // Made once the ledger module is there, as its template makes it.
+    std::optional<CCkFseDoc> doc;
 };
 
 TEST_F(DimBalance, DrillDownAndBackAtEveryPosition)
@@ -65,28 +67,28 @@ TEST_F(DimBalance, DrillDownAndBackAtEveryPosition)
         {2, {"301=130", "302=-20"}, "301", {"30101=100", "30102=30"}},
     };
     for (const Case& c : cases) {
-        doc.m_outputPosition = c.position;
-        doc.m_itemCodes = QStringList{"1", "2", "3", "", ""};
+        doc->m_outputPosition = c.position;
+        doc->m_itemCodes = QStringList{"1", "2", "3", "", ""};
         EXPECT_EQ(Listed(), c.top) << c.position;
-        EXPECT_TRUE(doc.DrillDownAccount(c.row, true)) << c.position;
+        EXPECT_TRUE(doc->DrillDownAccount(c.row, true)) << c.position;
         EXPECT_EQ(Listed(), c.below) << c.position;
         QString out;
-        ASSERT_TRUE(doc.GoToParentAccount(out, true)) << c.position;
+        ASSERT_TRUE(doc->GoToParentAccount(out, true)) << c.position;
         EXPECT_EQ(out, c.row);
         EXPECT_EQ(Listed(), c.top) << c.position;
         // At the group level there is no parent, and a leaf has nothing below.
-        EXPECT_FALSE(doc.GoToParentAccount(out, true));
-        EXPECT_FALSE(doc.DrillDownAccount(c.below.first().section('=', 0, 0), true));
+        EXPECT_FALSE(doc->GoToParentAccount(out, true));
+        EXPECT_FALSE(doc->DrillDownAccount(c.below.first().section('=', 0, 0), true));
     }
 }
 
 TEST_F(DimBalance, AllLevelsIndentNamesAndTheThirdPositionListsTheNextLevel)
 {
-    doc.m_scope = QStringLiteral("0");
+    doc->m_scope = QStringLiteral("0");
     QStringList names;
     EXPECT_THAT(Listed(&names), ElementsAre("01=110", "0101=80", "0102=30", "02=0"));
     EXPECT_THAT(names, ElementsAre("甲", "  甲一", "  甲二", "乙"));
-    doc.m_outputPosition = 2;
+    doc->m_outputPosition = 2;
     EXPECT_THAT(Listed(), ElementsAre("301=130", "302=-20"));
 }
 
@@ -97,31 +99,31 @@ TEST_F(DimBalance, QuantitiesFollowTheQuantityGroupRule)
     QStringList codes, names;
     BalanceArrays values;
     // A lowest-level item of the quantity group fixed elsewhere: every listed item carries quantities.
-    doc.m_itemCodes = QStringList{"10101", "2", "3", "", ""};
-    doc.m_outputPosition = 1;
-    doc.Compute(codes, names, values);
-    EXPECT_EQ(doc.m_quantityPosition, 0);
-    EXPECT_TRUE(doc.m_quantity);
-    EXPECT_TRUE(doc.m_quantityTotals);
-    EXPECT_EQ(doc.m_quantityKind, 1);
+    doc->m_itemCodes = QStringList{"10101", "2", "3", "", ""};
+    doc->m_outputPosition = 1;
+    doc->Compute(codes, names, values);
+    EXPECT_EQ(doc->m_quantityPosition, 0);
+    EXPECT_TRUE(doc->m_quantity);
+    EXPECT_TRUE(doc->m_quantityTotals);
+    EXPECT_EQ(doc->m_quantityKind, 1);
     EXPECT_THAT(codes, ElementsAre("01", "02"));
     EXPECT_DOUBLE_EQ(values[kClosingQuantity][0], 8);
     // An upper-level item fixed there: no quantities.
-    doc.m_itemCodes = QStringList{"101", "2", "3", "", ""};
+    doc->m_itemCodes = QStringList{"101", "2", "3", "", ""};
     codes.clear();
     names.clear();
-    doc.Compute(codes, names, values);
-    EXPECT_FALSE(doc.m_quantity);
-    EXPECT_EQ(doc.m_quantityKind, 0);
+    doc->Compute(codes, names, values);
+    EXPECT_FALSE(doc->m_quantity);
+    EXPECT_EQ(doc->m_quantityKind, 0);
     // The quantity group listed: only lowest-level items carry quantities, the footer totals amounts only.
-    doc.m_itemCodes = QStringList{"1", "2", "3", "", ""};
-    doc.m_outputPosition = 0;
-    doc.m_scope = QStringLiteral("0");
+    doc->m_itemCodes = QStringList{"1", "2", "3", "", ""};
+    doc->m_outputPosition = 0;
+    doc->m_scope = QStringLiteral("0");
     codes.clear();
     names.clear();
-    doc.Compute(codes, names, values);
-    EXPECT_TRUE(doc.m_quantity);
-    EXPECT_FALSE(doc.m_quantityTotals);
+    doc->Compute(codes, names, values);
+    EXPECT_TRUE(doc->m_quantity);
+    EXPECT_FALSE(doc->m_quantityTotals);
     EXPECT_THAT(codes, ElementsAre("01", "0101", "0102", "02"));
     EXPECT_DOUBLE_EQ(values[kClosingQuantity][0], 0);
     EXPECT_DOUBLE_EQ(values[kClosingQuantity][1], 8);
@@ -183,7 +185,7 @@ protected:
         env.LoadRights();
         env.Close();
         app.GetOperEnv().SetYear(2017);
-        app.AddDocTemplate(CCkFseView::CreateTemplate(1, Config()));
+        app.AddDocTemplate(CCkFseView::CreateTemplate(1, Config(), LedgerItems()));
         // A plain account with two sub-accounts.
         db.Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values('601','收入',1,'','0','','0',1,0)"));
         db.Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values('601-1','甲',2,'','0','','0',1,0)"));
@@ -300,7 +302,7 @@ TEST_F(DimBalanceForm, TheDialogRefusesWhatCannotBeListed)
 TEST_F(DimBalanceForm, DetailLedgerOpenedFromAVoucherLine)
 {
     SaveDimGroupDefinition(&db, 3, 1, QStringLiteral("地区"));
-    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config()));
+    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config(), LedgerItems()));
     // An unreviewed voucher line: opened with arguments it is included.
     AddPmRow("04", "0003", "503", {"10101", "20101", "30101"}, 1, 7, QStringLiteral("1"));
     struct Case {
@@ -349,7 +351,7 @@ TEST_F(DimBalanceForm, DetailLedgerOpenedFromAVoucherLine)
 TEST_F(DimBalanceForm, DetailLedgerThroughItsQueryDialog)
 {
     using P = DimBookOpenDialog;
-    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config()));
+    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config(), LedgerItems()));
     // Refusals, each leaving the dialog open.
     struct Refusal {
         QString account;
@@ -437,7 +439,7 @@ TEST_F(DimBalanceForm, OpeningBalanceEntryNeedsLowestLevelItemsOutsideTheEntryPo
         {2, {"0101", "0101", "", "", ""}, ""},
     };
     for (const Case& c : cases) {
-        O dlg(Config(), c.position, &db, &CZwDataType::SessionChartAccess);
+        O dlg(LedgerItems(), c.position, &db, app.ledger->SessionChartAccessFor());
         ui.ExpectDialog(O::IDD, [&](QDialog& q) {
             auto& d = static_cast<O&>(q);
             lxtest::Edit(d, O::IDC_ACCOUNT)->setText("503");
@@ -468,7 +470,7 @@ TEST_F(DimBalanceForm, OpeningBalanceEntryNeedsLowestLevelItemsOutsideTheEntryPo
 TEST_F(DimBalanceForm, MultiColumnBookAndItsFallBackForALowestLevelColumnItem)
 {
     using P = DimBookOpenDialog;
-    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config()));
+    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config(), LedgerItems()));
     // Only an opening row for 102: its column stays although empty afterwards.
     AddItem(QStringLiteral("10201"), QStringLiteral("乙一"));
     AddPmRow("01", "", "503", {"10201", "20101", "30101"}, 1, 5);
@@ -533,7 +535,7 @@ private:
 TEST_F(DimBalanceForm, EveryCombinationPrintedClosesAtItsBalanceTableRow)
 {
     using P = DimBookOpenDialog;
-    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config()));
+    app.AddDocTemplate(CCkBookView::CreateTemplate(1, Config(), LedgerItems()));
     // A second month of vouchers.
     AddPmRow("04", "0003", "503", {"10101", "20101", "30101"}, 1, 12.5);
     AddPmRow("04", "0004", "503", {"10102", "202", "30102"}, -1, 4);
@@ -571,7 +573,7 @@ TEST_F(DimBalanceForm, EveryCombinationPrintedClosesAtItsBalanceTableRow)
         // The combination's items head its pages.
         EXPECT_TRUE(printed.contains(items[2].mid(1))) << printed.toStdString();
         // Its row in the balance table: the other positions fixed, the third listed.
-        CCkFseDoc table(Config());
+        CCkFseDoc table(Config(), LedgerItems());
         table.m_pDatabase = &db;
         table.m_account.Code() = QStringLiteral("503");
         table.m_accountCode = QStringLiteral("503");

@@ -39,7 +39,7 @@ protected:
     QStringList Listed(const SortOrder& order, UserMessage& why)
     {
         CCkKmArray items;
-        CCkKm(Config().Levels(), QStringLiteral("1")).LoadArray(&db, items, CCkKm::kSubtree, Condition(), order, &why);
+        CCkKm(LedgerItems(), QStringLiteral("1")).LoadArray(&db, items, CCkKm::kSubtree, Condition(), order, &why);
         return OrderedItemCodes(items);
     }
 };
@@ -84,7 +84,7 @@ TEST_F(ItemOrder, AnOrderOverANameTheItemsDoNotDeclareIsRefusedBeforeAnythingRun
         CCkKmArray items;
         UserMessage why;
         try {
-            CCkKm(Config().Levels(), QStringLiteral("1")).LoadArray(&db, items, CCkKm::kSubtree, Condition(), c.order, &why);
+            CCkKm(LedgerItems(), QStringLiteral("1")).LoadArray(&db, items, CCkKm::kSubtree, Condition(), c.order, &why);
             ADD_FAILURE() << "the order was not refused";
         } catch (const CDaoException& e) {
             EXPECT_EQ(e.ErrorCode(), 3265);

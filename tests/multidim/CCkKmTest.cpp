@@ -11,6 +11,7 @@
 #include "report/ReportTables.h"
 #include "tests/common/NarrowedTables.h"
 #include "tests/common/ParamRows.h"
+#include "tests/common/StrangerHost.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/UserMessageBox.h"
 
@@ -67,10 +68,10 @@ TEST(DimLevels, CodeLevelsFollowTheDefaultLengths)
 TEST_F(Items, LevelsFollowTheStoredTableOfTheFile)
 {
     lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 6, QString(), QStringLiteral("3"));
-    GetLedgerDataType()->LoadLevelLengths(&db);
-    EXPECT_EQ(Config().Levels().CodeLevel(QStringLiteral("1001")), 0);
-    EXPECT_EQ(Config().Levels().CodeLevel(QStringLiteral("101")), -3);
-    EXPECT_EQ(Config().Levels().CodeLevel(QStringLiteral("201")), 0);
+    app.ledger->LoadLevelLengths(&db);
+    EXPECT_EQ(LedgerItems().Levels().CodeLevel(QStringLiteral("1001")), 0);
+    EXPECT_EQ(LedgerItems().Levels().CodeLevel(QStringLiteral("101")), -3);
+    EXPECT_EQ(LedgerItems().Levels().CodeLevel(QStringLiteral("201")), 0);
 }
 
 TEST_F(Items, WhereClausesAndParents)
@@ -92,12 +93,12 @@ TEST_F(Items, WhereClausesAndParents)
         {"1'", CCkKm::kExact, "Where KNO='1'''"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CCkKm(Config().Levels(), QString::fromLatin1(c.code)).WhereClause(c.mode).Where(), QString::fromLatin1(c.where)) << c.code;
+        EXPECT_EQ(CCkKm(LedgerItems(), QString::fromLatin1(c.code)).WhereClause(c.mode).Where(), QString::fromLatin1(c.where)) << c.code;
     }
-    EXPECT_EQ(Config().Levels().ParentCode(QStringLiteral("10101")), QStringLiteral("101"));
-    EXPECT_EQ(Config().Levels().ParentCode(QStringLiteral("101")), QStringLiteral("1"));
-    EXPECT_EQ(Config().Levels().ParentCode(QStringLiteral("1")), QString());
-    EXPECT_EQ(Config().Levels().ParentCode(QStringLiteral("1001")), QString());
+    EXPECT_EQ(LedgerItems().Levels().ParentCode(QStringLiteral("10101")), QStringLiteral("101"));
+    EXPECT_EQ(LedgerItems().Levels().ParentCode(QStringLiteral("101")), QStringLiteral("1"));
+    EXPECT_EQ(LedgerItems().Levels().ParentCode(QStringLiteral("1")), QString());
+    EXPECT_EQ(LedgerItems().Levels().ParentCode(QStringLiteral("1001")), QString());
 }
 
 TEST_F(Items, ChildrenOfAGroupAreItsFirstLevel)
@@ -106,7 +107,7 @@ TEST_F(Items, ChildrenOfAGroupAreItsFirstLevel)
     AddItem(QStringLiteral("102"), QStringLiteral("乙"));
     AddItem(QStringLiteral("10101"), QStringLiteral("甲一"));
     CCkKmArray items;
-    CCkKm(Config().Levels(), QStringLiteral("1")).LoadArray(&db, items, CCkKm::kChildren);
+    CCkKm(LedgerItems(), QStringLiteral("1")).LoadArray(&db, items, CCkKm::kChildren);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].KNO, QStringLiteral("101"));
     EXPECT_EQ(items[1].NA, QStringLiteral("乙"));
@@ -127,6 +128,36 @@ TEST_F(Items, TheFirstChildTakesItsParentsPostingsTheSecondNone)
     EXPECT_THAT(PmItems(), ElementsAre(QStringLiteral("201|10101")));
 }
 
+// An item asks the ledger module it was handed which tables hold its codes,
+// whatever core code has installed for the process; an item read by a level
+// table alone knows no module's table.
+TEST_F(Items, TheHoldersAreThoseOfTheLedgerModuleTheItemWasHanded)
+{
+    AddItem(QStringLiteral("101"), QStringLiteral("甲"));
+    Exec(QStringLiteral("Insert Into Holder(XM,Kind) Values('101',1)"));
+    lxtest::StrangerHost stranger(QStringLiteral("PRG"), QStringLiteral("XM"));
+    ModuleHost* installed = SetModuleHost(&stranger);
+    const auto tables = [](const CCkKm& item) {
+        QList<ItemReference> queries;
+        item.GetReferenceQueries(queries);
+        QStringList out;
+        for (const ItemReference& q : queries) {
+            out << q.table;
+        }
+        return out;
+    };
+    const CCkKm handed(LedgerItems(), QStringLiteral("101"));
+    EXPECT_THAT(tables(handed), ElementsAre(QStringLiteral("PM"), QStringLiteral("Holder")));
+    EXPECT_TRUE(handed.IsReferenced(&db));
+    EXPECT_THAT(tables(CCkKm(LedgerItems().Levels(), QStringLiteral("101"))), ElementsAre(QStringLiteral("PM")));
+    CCkKm renamed(LedgerItems(), QStringLiteral("102"));
+    renamed.NA = QStringLiteral("乙");
+    const bool done = renamed.Rename(&db, handed);
+    SetModuleHost(installed);
+    ASSERT_TRUE(done);
+    EXPECT_THAT(Holders(), ElementsAre(QStringLiteral("102")));
+}
+
 TEST_F(Items, RenamingCarriesTheSubtreeAndEveryHolder)
 {
     AddItem(QStringLiteral("101"), QStringLiteral("甲"));
@@ -134,9 +165,9 @@ TEST_F(Items, RenamingCarriesTheSubtreeAndEveryHolder)
     AddItem(QStringLiteral("10102"), QStringLiteral("甲二"));
     AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "10102"}, 1, 10);
     Exec(QStringLiteral("Insert Into Holder(XM,Kind) Values('10102',1)"));
-    CCkKm renamed(Config().Levels(), QStringLiteral("102"));
+    CCkKm renamed(LedgerItems(), QStringLiteral("102"));
     renamed.NA = QStringLiteral("乙");
-    ASSERT_TRUE(renamed.Rename(&db, CCkKm(Config().Levels(), QStringLiteral("101"))));
+    ASSERT_TRUE(renamed.Rename(&db, CCkKm(LedgerItems(), QStringLiteral("101"))));
     EXPECT_THAT(Codes(), ElementsAre(QStringLiteral("102"), QStringLiteral("10201"), QStringLiteral("10202")));
     EXPECT_THAT(PmItems(), ElementsAre(QStringLiteral("10201|10202")));
     EXPECT_THAT(Holders(), ElementsAre(QStringLiteral("10202")));
@@ -148,10 +179,10 @@ TEST_F(Items, ARenameOntoAnExistingCodeIsRefusedAndTheOldItemStays)
     AddItem(QStringLiteral("102"), QStringLiteral("乙"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("目标代码“102”产生重码，不能修改！"), fw::IDOK);
-    CCkKm renamed(Config().Levels(), QStringLiteral("102"));
+    CCkKm renamed(LedgerItems(), QStringLiteral("102"));
     renamed.NA = QStringLiteral("丙");
     UserMessage why;
-    EXPECT_FALSE(Shown(renamed.Rename(&db, CCkKm(Config().Levels(), QStringLiteral("101")), &why), why));
+    EXPECT_FALSE(Shown(renamed.Rename(&db, CCkKm(LedgerItems(), QStringLiteral("101")), &why), why));
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From PRG Order By KNO"), 2),
                 ElementsAre(QStringLiteral("101|甲"), QStringLiteral("102|乙")));
 }
@@ -173,11 +204,11 @@ TEST_F(Items, DeletingFollowsWhatTheItemCarries)
     // it (without its group digit) and with the voucher that holds its child.
     ui.ExpectMessage(QStringLiteral("“01 甲”已被引用，不能删除！\n引用它的有：子目账簿“03月第0001号凭证”。"), fw::IDOK);
     UserMessage why;
-    EXPECT_FALSE(Shown(CCkKm(Config().Levels(), QStringLiteral("101")).Remove(&db, &why), why));
+    EXPECT_FALSE(Shown(CCkKm(LedgerItems(), QStringLiteral("101")).Remove(&db, &why), why));
 
     // A referenced only child takes its parent's code and name.
     why = {};
-    EXPECT_TRUE(Shown(CCkKm(Config().Levels(), QStringLiteral("10201")).Remove(&db, &why), why));
+    EXPECT_TRUE(Shown(CCkKm(LedgerItems(), QStringLiteral("10201")).Remove(&db, &why), why));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(NA) From PRG Where KNO='102'")), QStringList{QStringLiteral("乙")});
     EXPECT_EQ(LedgerTable::Items().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("102"))), 1);
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO0) From PM Order By KNO0")),
@@ -185,7 +216,7 @@ TEST_F(Items, DeletingFollowsWhatTheItemCarries)
 
     // An item nothing refers to goes with its subtree.
     why = {};
-    EXPECT_TRUE(Shown(CCkKm(Config().Levels(), QStringLiteral("103")).Remove(&db, &why), why));
+    EXPECT_TRUE(Shown(CCkKm(LedgerItems(), QStringLiteral("103")).Remove(&db, &why), why));
     EXPECT_EQ(LedgerTable::Items().Count(&db, Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("103"))), 0);
 }
 
@@ -214,7 +245,7 @@ TEST_F(Items, AnItemIsInUseWhereItsCodesAreHeld)
         {"1", {QStringLiteral("PM"), QStringLiteral("holder")}, false},
     };
     for (const auto& c : cases) {
-        const CCkKm item(Config().Levels(), QString::fromLatin1(c.code));
+        const CCkKm item(LedgerItems(), QString::fromLatin1(c.code));
         EXPECT_EQ(item.IsReferencedExcept(&db, c.except), c.used) << c.code << " " << c.except.join(u',').toStdString();
         if (c.except.isEmpty()) {
             EXPECT_EQ(item.IsReferenced(&db), c.used) << c.code;
@@ -235,7 +266,7 @@ TEST_F(Items, ADeleteWhoseRenameFailsLeavesEverythingAsItWas)
             throw CDaoException(3022);
         }
     });
-    EXPECT_THROW(CCkKm(Config().Levels(), QStringLiteral("10201")).Remove(&db), CDaoException);
+    EXPECT_THROW(CCkKm(LedgerItems(), QStringLiteral("10201")).Remove(&db), CDaoException);
     SetStatementHook({});
     EXPECT_EQ(Codes(), codes);
     EXPECT_EQ(PmItems(), pm);
@@ -253,9 +284,9 @@ TEST_F(Items, ARenameThatTheEngineRefusesHalfWayChangesNothing)
             throw CDaoException(3022);
         }
     });
-    CCkKm renamed(Config().Levels(), QStringLiteral("102"));
+    CCkKm renamed(LedgerItems(), QStringLiteral("102"));
     renamed.NA = QStringLiteral("乙");
-    EXPECT_THROW(renamed.Rename(&db, CCkKm(Config().Levels(), QStringLiteral("101"))), CDaoException);
+    EXPECT_THROW(renamed.Rename(&db, CCkKm(LedgerItems(), QStringLiteral("101"))), CDaoException);
     SetStatementHook({});
     EXPECT_THAT(Codes(), ElementsAre(QStringLiteral("101"), QStringLiteral("10101")));
     EXPECT_THAT(PmItems(), ElementsAre(QStringLiteral("10101|")));
@@ -284,17 +315,17 @@ TEST_F(Items, BadInputIsRefusedWithTheFieldsMessage)
             c.message ? QString::fromUtf8(c.message)
                       : QStringLiteral("科目名称 ：“") + name + QStringLiteral("”不合适！最多40个字节（一个汉字占两个），现在有42个。");
         ui.ExpectMessage(expected, fw::IDOK);
-        CCkKm item(Config().Levels(), QString::fromLatin1(c.code));
+        CCkKm item(LedgerItems(), QString::fromLatin1(c.code));
         item.NA = name;
         UserMessage why;
         EXPECT_FALSE(Shown(item.Add(&db, &why), why)) << c.code;
     }
     // Forty bytes are twenty Chinese characters: the longest name.
-    CCkKm longest(Config().Levels(), QStringLiteral("103"));
+    CCkKm longest(LedgerItems(), QStringLiteral("103"));
     longest.NA = QString(20, QChar(0x4E59));
     EXPECT_TRUE(longest.Add(&db));
     EXPECT_THAT(Codes(), ElementsAre(QStringLiteral("101"), QStringLiteral("103")));
-    CCkKm quoted(Config().Levels(), QStringLiteral("1'1"));
+    CCkKm quoted(LedgerItems(), QStringLiteral("1'1"));
     EXPECT_EQ(quoted.Select(&db, CCkKm::kExact), 0);
 }
 
@@ -322,7 +353,7 @@ TEST_F(Items, ACodeHoldingAWildcardListsOnlyItsOwnSubtree)
         for (const auto& [mode, expected] : {std::pair{int(CCkKm::kSubtree), subtree},
                                              std::pair{int(CCkKm::kChildren), QStringList{subtree[1]}}}) {
             CCkKmArray items;
-            CCkKm(Config().Levels(), code).LoadArray(&db, items, mode);
+            CCkKm(LedgerItems(), code).LoadArray(&db, items, mode);
             QStringList found;
             for (const CCkKm& item : items) {
                 found << item.KNO.trimmed();
@@ -341,14 +372,14 @@ TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
     lxtest::UiScript ui;
 
     UserMessage untouched;
-    CCkKm found(Config().Levels(), QStringLiteral("101"));
+    CCkKm found(LedgerItems(), QStringLiteral("101"));
     EXPECT_EQ(found.Select(&db, CCkKm::kExact, &untouched), 1);
     EXPECT_TRUE(untouched.IsEmpty());
 
     // A condition the engine cannot read.
     CCkKmArray items;
     UserMessage why;
-    EXPECT_EQ(CCkKm(Config().Levels(), QStringLiteral("1")).LoadArray(&db, items, CCkKm::kExact, Condition::Fixed(QStringLiteral("NoSuchColumn='1'")),
+    EXPECT_EQ(CCkKm(LedgerItems(), QStringLiteral("1")).LoadArray(&db, items, CCkKm::kExact, Condition::Fixed(QStringLiteral("NoSuchColumn='1'")),
                                                   SortOrder(), &why),
               0);
     EXPECT_EQ(why.text, lead + QStringLiteral("Select KNO,NA,UN,Path From PRG Where NoSuchColumn='1' Order By KNO"));
@@ -364,51 +395,51 @@ TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
         const char* statement;
     } cases[] = {
         {"Select",
-         [&](UserMessage* w) { return CCkKm(Config().Levels(), QStringLiteral("101")).Select(&db, CCkKm::kExact, w); },
+         [&](UserMessage* w) { return CCkKm(LedgerItems(), QStringLiteral("101")).Select(&db, CCkKm::kExact, w); },
          "Select KNO,NA,UN,Path From PRG Where KNO='101' Order By KNO"},
         {"LoadArray",
          [&](UserMessage* w) {
              CCkKmArray rows;
-             return CCkKm(Config().Levels(), QStringLiteral("1")).LoadArray(&db, rows, CCkKm::kChildren, w);
+             return CCkKm(LedgerItems(), QStringLiteral("1")).LoadArray(&db, rows, CCkKm::kChildren, w);
          },
          "Select KNO,NA,UN,Path From PRG Where KNO LIKE '1*' And KNO<>'1' And Len(Rtrim(KNO))=3 Order By KNO"},
         {"LoadLeaves",
          [&](UserMessage* w) {
              CCkKmArray rows;
-             return CCkKm::LoadLeaves(Config().Levels(), QStringLiteral("101"), rows, &db, w);
+             return CCkKm::LoadLeaves(LedgerItems().Levels(), QStringLiteral("101"), rows, &db, w);
          },
          "Select KNO,NA,UN,Path From PRG Where KNO LIKE '101*' Order By KNO"},
         {"LoadLeavesMeeting",
          [&](UserMessage* w) {
              CCkKmArray rows;
-             return CCkKm::LoadLeavesMeeting(Config().Levels(), QStringLiteral("101"), Condition::Fixed(QStringLiteral("KNO<>''")), rows, &db, w);
+             return CCkKm::LoadLeavesMeeting(LedgerItems().Levels(), QStringLiteral("101"), Condition::Fixed(QStringLiteral("KNO<>''")), rows, &db, w);
          },
          "Select KNO,NA,UN,Path From PRG Where KNO LIKE '101*' Order By KNO"},
         {"LoadSubtreeUpTo",
          [&](UserMessage* w) {
              CCkKmArray rows;
-             return CCkKm(Config().Levels(), QStringLiteral("101")).LoadSubtreeUpTo(&db, rows, 1, w);
+             return CCkKm(LedgerItems(), QStringLiteral("101")).LoadSubtreeUpTo(&db, rows, 1, w);
          },
          "Select KNO,NA,UN,Path From PRG Where KNO LIKE '101*' And Len(RTrim(KNO))<=5 Order By KNO"},
         {"LoadByCodes",
          [&](UserMessage* w) {
              CCkKmArray rows;
-             return CCkKm::LoadByCodes(Config().Levels(), {QStringLiteral("101")}, rows, &db, w);
+             return CCkKm::LoadByCodes(LedgerItems().Levels(), {QStringLiteral("101")}, rows, &db, w);
          },
          "Select KNO,NA,UN,Path From PRG Where KNO In ('101') Order By KNO"},
         {"FindOnlyLeafOfGroup",
-         [&](UserMessage* w) { return CCkKm(Config().Levels()).FindOnlyLeafOfGroup(&db, 1, w); },
+         [&](UserMessage* w) { return CCkKm(LedgerItems()).FindOnlyLeafOfGroup(&db, 1, w); },
          "Select KNO,NA,UN,Path From PRG Where KNO LIKE '1*' Order By KNO"},
         {"LevelNames",
          [&](UserMessage* w) {
              QString text;
              QStringList codes;
              QStringList names;
-             return CCkKm(Config().Levels(), QStringLiteral("10101")).LevelNames(&db, text, codes, names, w);
+             return CCkKm(LedgerItems(), QStringLiteral("10101")).LevelNames(&db, text, codes, names, w);
          },
          "Select KNO,NA,UN,Path From PRG Where KNO LIKE '10101*' Order By KNO"},
         {"IsLeafUnitItem",
-         [&](UserMessage* w) { return int(CCkKm::IsLeafUnitItem(Config().Levels(), QStringLiteral("901"), &db, w)); },
+         [&](UserMessage* w) { return int(CCkKm::IsLeafUnitItem(LedgerItems().Levels(), QStringLiteral("901"), &db, w)); },
          "Select KNO,NA,UN,Path From PRG Where KNO='901' Order By KNO"},
     };
     for (const auto& c : cases) {
@@ -426,7 +457,7 @@ TEST_F(Items, AnAddThatCannotReadTheItemsStopsWithTheQueryError)
 {
     Exec(QStringLiteral("Drop Table PRG"));
     lxtest::UiScript ui;
-    CCkKm added(Config().Levels(), QStringLiteral("102"));
+    CCkKm added(LedgerItems(), QStringLiteral("102"));
     added.NA = QStringLiteral("乙");
     UserMessage refused;
     EXPECT_FALSE(added.Add(&db, &refused));

@@ -174,7 +174,7 @@ protected:
 
 TEST(DetailTableTexts, ANewFormAndTheLevelList)
 {
-    CCkRptDoc doc{Configuration(QStringLiteral("tvd"))};
+    CCkRptDoc doc{Configuration(QStringLiteral("tvd")), ItemLedger()};
     doc.InitQueryParameters();
     const QStringList& t = doc.QueryTexts();
     ASSERT_EQ(t.size(), 33);
@@ -205,7 +205,7 @@ TEST_F(DetailTableForm, TheDialogOffersWhatTheJournalUses)
     // One account, one group in the first position.
     Exec(QStringLiteral("Delete From PM Where KNO<>'503'"));
     Exec(QStringLiteral("Update PM Set KNO1=''"));
-    D dlg(Config(), &db, &CZwDataType::SessionChartAccess);
+    D dlg(LedgerItems(), &db, app.ledger->SessionChartAccessFor());
     dlg.m_order = {0, -1, -1, -1, -1, -1};
     ui.ExpectDialog(D::IDD, [](QDialog& dialog) {
         D& d = static_cast<D&>(dialog);
@@ -254,7 +254,7 @@ TEST_F(DetailTableForm, TheDialogRefusesWhatCannotBeOutput)
          "应至少选择一个输出栏！", D::OrderId(0)},
     };
     for (const Case& c : cases) {
-        D dlg(Config(), &db, &CZwDataType::SessionChartAccess);
+        D dlg(LedgerItems(), &db, app.ledger->SessionChartAccessFor());
         dlg.m_order = {0, -1, -1, -1, -1, -1};
         QWidget* focused = nullptr;
         ui.ExpectDialog(D::IDD, [&](QDialog& dialog) {
@@ -269,7 +269,7 @@ TEST_F(DetailTableForm, TheDialogRefusesWhatCannotBeOutput)
         EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
     }
     // A changed group clears the item; no group with an order passes.
-    D dlg(Config(), &db, &CZwDataType::SessionChartAccess);
+    D dlg(LedgerItems(), &db, app.ledger->SessionChartAccessFor());
     dlg.m_order = {0, -1, -1, -1, -1, -1};
     dlg.m_groups = {1, -1, -1, -1, -1};
     dlg.m_itemCodes[0] = QStringLiteral("01");
@@ -600,7 +600,7 @@ TEST_F(DetailTableForm, ScenarioAQuarterOnTwoPositionsWithAUnitTakenIn)
     const double total = Totals(doc)[2];
 
     // The balance table by item for the same quarter.
-    CCkFseDoc table(Config());
+    CCkFseDoc table(Config(), LedgerItems());
     table.m_pDatabase = &db;
     table.m_account.Code() = QStringLiteral("503");
     table.m_accountCode = QStringLiteral("503");
@@ -761,7 +761,7 @@ TEST_F(DetailTableSums, TheStreamedSumsAreTheGroupedQuerysInItsOrder)
              Condition::CodeOrBelow(QStringLiteral("KNO"), QStringLiteral("121"))},
     };
     for (const Case& c : cases) {
-        CCkRptDoc doc(Config());
+        CCkRptDoc doc(Config(), LedgerItems());
         doc.m_pDatabase = &db;
         doc.m_reportMonth = QStringLiteral("03");
         doc.m_levelOrder = {5, -1, -1, -1, -1, -1};   // no item position output: empty items stay empty
@@ -805,7 +805,7 @@ TEST_F(DetailTableSums, TheAccountFilterReadsTheCodeAndItsSubtreeOnly)
     }
     for (const QString code : {"1_1", "1%1", "1*", "1[2", "1?", "1#", "1'", "101", "12"}) {
         SCOPED_TRACE(code.toStdString());
-        CCkRptDoc doc(Config());
+        CCkRptDoc doc(Config(), LedgerItems());
         doc.m_pDatabase = &db;
         doc.m_reportMonth = QStringLiteral("03");
         doc.m_levelOrder = {5, -1, -1, -1, -1, -1};

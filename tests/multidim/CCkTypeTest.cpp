@@ -15,6 +15,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CCaculateChild.h"
+#include "shell/ModuleList.h"
 #include "shell/YearEndTransfer.h"
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
@@ -41,7 +42,7 @@ protected:
     QStringList Rules(const char* kind)
     {
         KeyHolders holders;
-        GetLedgerDataType()->GetReferenceColumns(QString::fromLatin1(kind), holders);
+        app.ledger->GetReferenceColumns(QString::fromLatin1(kind), holders);
         QStringList out;
         for (const KeyHolder& h : holders) {
             if (h.table == QLatin1String("PM") || h.table == ParamRec::Table()->Name()) {
@@ -54,7 +55,7 @@ protected:
     {
         CCaculateChild calc;
         int type = 0;
-        const int r = GetLedgerDataType()->CallFormulaFunction(&calc, name, args, &result, &type);
+        const int r = app.ledger->CallFormulaFunction(&calc, name, args, &result, &type);
         if (r == 1) {
             EXPECT_EQ(type, 5);
         }
@@ -65,7 +66,7 @@ protected:
 TEST_F(Descriptor, RightsAndReportedColumns)
 {
     QStringList codes, names;
-    GetLedgerDataType()->GetRights(codes, names);
+    app.ledger->GetRights(codes, names);
     ASSERT_GE(codes.size(), 2);
     EXPECT_EQ(codes.mid(codes.size() - 2), (QStringList{"40", "41"}));
     EXPECT_EQ(names.mid(names.size() - 2), (QStringList{"数据转换", "数据报出载入"}));
@@ -87,7 +88,7 @@ TEST_F(Descriptor, AnAccountMappedForTheSummaryIsInUse)
 TEST_F(Descriptor, TheSettingsMenuOffersTheSubAccountCommands)
 {
     RegisterProgramResources();
-    fw::MenuPtr menu = GetLedgerDataType()->GetModuleMenu();
+    fw::MenuPtr menu = app.ledger->GetModuleMenu();
     ASSERT_TRUE(menu);
     fw::MenuPtr dims;
     for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
@@ -105,10 +106,14 @@ TEST_F(Descriptor, TheSettingsMenuOffersTheSubAccountCommands)
 
 TEST_F(Descriptor, TheLevelTableComesWithTheFileAndAChangeIsCaught)
 {
-    EXPECT_EQ(GetLedgerDataType(), app.ledger);
+    EXPECT_EQ(FindDataType(1), app.ledger);
+    // What the module handed its documents before the login cuts codes by
+    // the table the file has now.
+    const ItemLedger handed = LedgerItems();
     lxtest::PutParam(&db, ParamCode::ItemLevelLengths, 7, QString(), QStringLiteral("3"));
     app.ledger->UpgradeData(&db, TalkInMessageBoxes());
-    EXPECT_EQ(Config().Levels().Length(1, 1), 3);
+    EXPECT_EQ(handed.Levels().Length(1, 1), 3);
+    EXPECT_EQ(LedgerItems().Levels().Length(1, 1), 3);
     const QList<ParamRec> opened = app.ledger->LevelLengths();
     EXPECT_TRUE(app.ledger->CheckLevelLengthsUnchanged(&opened));
     ParamRec(&db).SetValue(ParamCode::ItemLevelLengths, 7, QStringLiteral("4"));
@@ -155,7 +160,7 @@ TEST_F(Descriptor, AfterTheUpgradeTheLevelLengthsAreTheFilesAsItNowStands)
         ASSERT_TRUE(OpenDatabase(&file, MakeYear(QString::number(year++))));
         // The login before: the file's lengths in use.
         app.ledger->UpgradeData(&file, TalkInMessageBoxes());
-        const int was = Config().Levels().Length(c.group, c.level);
+        const int was = LedgerItems().Levels().Length(c.group, c.level);
         {
             // Written as another program writes.
             CDaoDatabase other;
@@ -165,7 +170,7 @@ TEST_F(Descriptor, AfterTheUpgradeTheLevelLengthsAreTheFilesAsItNowStands)
         ledgertest::MessageLog messages;
         app.ledger->UpgradeData(&file, TalkInMessageBoxes());
         EXPECT_NE(was, c.expected);
-        EXPECT_EQ(Config().Levels().Length(c.group, c.level), c.expected);
+        EXPECT_EQ(LedgerItems().Levels().Length(c.group, c.level), c.expected);
         EXPECT_TRUE(TableExists(&file, QStringLiteral("SUBT")));
     }
     app.ledger->LoadLevelLengths(&db);
@@ -392,7 +397,7 @@ TEST_F(YearEnd, ItemsOfAnotherLevelTableAreNotCopied)
     ui.ExpectMessage(fw::IDNO);
     EXPECT_EQ(Run({1000}).size(), 1);
     EXPECT_TRUE(Codes(&next).isEmpty());
-    EXPECT_EQ(Config().Levels().Length(1, 0), 2);
+    EXPECT_EQ(LedgerItems().Levels().Length(1, 0), 2);
 }
 
 } // namespace

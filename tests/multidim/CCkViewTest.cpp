@@ -112,7 +112,7 @@ protected:
         app.SetMainWnd(frame);
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
         frame->resize(1100, 1300);
-        voucher = CCkView::CreateTemplate(1, Config());
+        voucher = CCkView::CreateTemplate(1, Config(), LedgerItems());
         app.AddDocTemplate(voucher);
     }
     void TearDown() override
@@ -895,7 +895,7 @@ protected:
                  {"001", "服务收费"}, {"002", "培训收费"}, {"801", "财务科"}, {"901", "本级"}, {"902", "分院"}}) {
             AddItem(QString::fromUtf8(code), QString::fromUtf8(name));
         }
-        GetLedgerDataType()->LoadLevelLengths(&db);
+        app.ledger->LoadLevelLengths(&db);
     }
     // Tab through the voucher row until the caret stands in the column.
     static void TabTo(CCkView* pane, int columnId)

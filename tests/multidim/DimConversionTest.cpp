@@ -21,14 +21,14 @@ protected:
     bool Convert(const QString& account, int position, int group, CDaoDatabase* file)
     {
         UserMessage told;
-        const bool converted = PmRow::ConvertSubItemsToDimension(Config().Levels(), account, position, group, file, &told);
+        const bool converted = PmRow::ConvertSubItemsToDimension(LedgerItems().Levels(), account, position, group, file, &told);
         ShowUserMessage(told);
         return converted;
     }
     bool Cancel(const QString& account, int position, CDaoDatabase* file)
     {
         UserMessage told;
-        const bool cancelled = PmRow::CancelMultiDimAccounting(Config().Levels(), account, position, file, &told);
+        const bool cancelled = PmRow::CancelMultiDimAccounting(LedgerItems().Levels(), account, position, file, &told);
         ShowUserMessage(told);
         return cancelled;
     }
@@ -37,7 +37,7 @@ protected:
         const int key = group * 6 + level;
         ParamRec(&db).Delete(ParamCode::ItemLevelLengths, key);
         lxtest::PutParam(&db, ParamCode::ItemLevelLengths, key, QString(), QString::number(length));
-        GetLedgerDataType()->LoadLevelLengths(&db);
+        app.ledger->LoadLevelLengths(&db);
     }
     void AddAccount(const QString& code, const QString& op = QStringLiteral("0"), const QStringList& groups = {})
     {
@@ -154,16 +154,16 @@ TEST_F(DimConversion, TheOutcomeGoesToTheCallerNotToTheScreen)
     MakePlainSubAccounts();
     lxtest::UiScript ui;
     UserMessage told;
-    EXPECT_FALSE(PmRow::ConvertSubItemsToDimension(Config().Levels(), QStringLiteral("501-1"), 0, 3, &db, &told));
+    EXPECT_FALSE(PmRow::ConvertSubItemsToDimension(LedgerItems().Levels(), QStringLiteral("501-1"), 0, 3, &db, &told));
     EXPECT_EQ(told.text, QStringLiteral("该会计科目无子目！"));
     EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
-    EXPECT_TRUE(PmRow::ConvertSubItemsToDimension(Config().Levels(), QStringLiteral("501"), 0, 3, &db, &told));
+    EXPECT_TRUE(PmRow::ConvertSubItemsToDimension(LedgerItems().Levels(), QStringLiteral("501"), 0, 3, &db, &told));
     EXPECT_EQ(told.text, QStringLiteral("数据转换完毕！"));
     EXPECT_EQ(told.style, unsigned(fw::MB_ICONINFORMATION));
-    EXPECT_FALSE(PmRow::CancelMultiDimAccounting(Config().Levels(), QStringLiteral("501"), 1, &db, &told));
+    EXPECT_FALSE(PmRow::CancelMultiDimAccounting(LedgerItems().Levels(), QStringLiteral("501"), 1, &db, &told));
     EXPECT_EQ(told.text, QStringLiteral("该科目并没有按第2子目核算！"));
     // Without a place for the outcome nothing is shown either.
-    EXPECT_TRUE(PmRow::CancelMultiDimAccounting(Config().Levels(), QStringLiteral("501"), 0, &db));
+    EXPECT_TRUE(PmRow::CancelMultiDimAccounting(LedgerItems().Levels(), QStringLiteral("501"), 0, &db));
     EXPECT_TRUE(ui.Messages().isEmpty());
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(OP) From Subt Order By KNO"), 2),
               (QStringList{"501|0", "501-1|0", "501-12|0"}));

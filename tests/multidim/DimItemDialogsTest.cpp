@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<List> Open(int mode, const QString& start, bool unitMode = false, int position = -1,
                                const QString& account = QString())
     {
-        auto list = std::make_unique<List>(Config(), &db, mode, start, true, unitMode);
+        auto list = std::make_unique<List>(LedgerItems(), &db, mode, start, true, unitMode);
         list->m_position = position;
         list->m_account = account;
         list->m_positionCodes = QStringList(5, QString());
@@ -236,7 +236,7 @@ TEST_F(DimItemDialogs, APickerStartsAtTheItemsLevelAndClosesByItsMode)
 
 TEST_F(DimItemDialogs, TheEditDialogRefusesBadCodesNamesAndUnitFolders)
 {
-    ASSERT_TRUE(ChangeDimLevelLength(Config(), &db, 0, 0, 3));
+    ASSERT_TRUE(ChangeDimLevelLength(LedgerItems(), &db, 0, 0, 3));
     struct Case {
         const char* code;
         const char* name;
@@ -249,7 +249,7 @@ TEST_F(DimItemDialogs, TheEditDialogRefusesBadCodesNamesAndUnitFolders)
         {"7", "甲", "", 0},
     };
     for (const Case& c : cases) {
-        Edit edit(Config(), &db, 0, QString(), QString(), true);
+        Edit edit(LedgerItems(), &db, 0, QString(), QString(), true);
         edit.Create();
         lxtest::UiScript ui;
         if (*c.message) {
@@ -271,7 +271,7 @@ TEST_F(DimItemDialogs, TheEditDialogRefusesBadCodesNamesAndUnitFolders)
     EXPECT_EQ(Codes().filter(QRegularExpression("^0")), QStringList({"0007"}));
 
     // A unit's folder must exist beside (or at) the year file's folder.
-    Edit unit(Config(), &db, 9, QString(), QString(), true);
+    Edit unit(LedgerItems(), &db, 9, QString(), QString(), true);
     unit.Create();
     EXPECT_TRUE(lxtest::Edit(unit, Edit::IDC_PATH)->isVisibleTo(&unit));
     lxtest::Edit(unit, Edit::IDC_CODE)->setText("3");
@@ -303,7 +303,7 @@ TEST_F(DimItemDialogs, TheEditDialogRefusesBadCodesNamesAndUnitFolders)
 
 TEST_F(DimItemDialogs, AnOverLongNameIsRefusedByItsBytes)
 {
-    Edit edit(Config(), &db, 0, QString(), QString(), true);
+    Edit edit(LedgerItems(), &db, 0, QString(), QString(), true);
     edit.Create();
     // 31 characters of two bytes each: 62 bytes for a column of 60. The
     // field takes them as they come and the item's check refuses them with
@@ -377,11 +377,11 @@ protected:
         row.F = f;
         row.MY = amount;
         row.NU = quantity;
-        ASSERT_TRUE(row.SaveOpeningBalance(Config().Levels(), &db, Author()));
+        ASSERT_TRUE(row.SaveOpeningBalance(LedgerItems().Levels(), &db, Author()));
     }
     std::unique_ptr<Edit> OpenEdit(const QString& code)
     {
-        auto edit = std::make_unique<Edit>(Config(), &db, 1, QString(), code, code.isEmpty());
+        auto edit = std::make_unique<Edit>(LedgerItems(), &db, 1, QString(), code, code.isEmpty());
         edit->m_account = QStringLiteral("121");
         edit->m_positionCodes = QStringList(5, QString());
         edit->m_position = 0;
@@ -437,7 +437,7 @@ TEST_F(DimBalances, TheEditDialogShowsAndComputesTheOpeningBalance)
 
 TEST_F(DimBalances, AFailedBalanceLeavesTheNewItemUnsaved)
 {
-    auto edit = std::make_unique<Edit>(Config(), &db, 1, QString(), QString(), true);
+    auto edit = std::make_unique<Edit>(LedgerItems(), &db, 1, QString(), QString(), true);
     edit->m_account = QStringLiteral("999");   // no such account
     edit->m_positionCodes = QStringList(5, QString());
     edit->m_position = 0;
@@ -485,7 +485,7 @@ TEST_F(DimItemDialogs, TheLevelLengthBoxChangesCodesAndStaysWithinFifteenDigits)
     box->setCurrentIndex(box->findText("0"));
     Q_EMIT box->activated(box->currentIndex());
     EXPECT_EQ(box->currentText(), "3");
-    EXPECT_EQ(Config().Levels().Length(0, 1), 3);
+    EXPECT_EQ(LedgerItems().Levels().Length(0, 1), 3);
     EXPECT_EQ(Codes().filter(QRegularExpression("^0")), QStringList({"001", "001001"}));
     // Length 0 on an empty level leaves it for its parent's level.
     Select(*list, {"01001"});
@@ -496,11 +496,11 @@ TEST_F(DimItemDialogs, TheLevelLengthBoxChangesCodesAndStaysWithinFifteenDigits)
     Q_EMIT box->activated(box->currentIndex());
     EXPECT_EQ(list->CurrentLevel(), "01");
     EXPECT_EQ(Shown(*list), QStringList({"01001"}));
-    EXPECT_EQ(Config().Levels().Length(0, 2), 0);
+    EXPECT_EQ(LedgerItems().Levels().Length(0, 2), 0);
     EXPECT_TRUE(ui.Done());
 
     // Deep codes leave little room.
-    ASSERT_TRUE(ChangeDimLevelLength(Config(), &db, 2, 0, 9));
+    ASSERT_TRUE(ChangeDimLevelLength(LedgerItems(), &db, 2, 0, 9));
     Items({"2123456789"});
     auto deep = Open(0, QStringLiteral("2"));
     EXPECT_EQ(deep->OfferedLengths().last(), "9");   // 15 - 13 + 9
@@ -530,7 +530,7 @@ TEST_F(DimItemDialogs, ALevelWithoutLengthOpensOnlyForTheKeeper)
         lxtest::UiScript ui;
         ui.ExpectMessage("下一级子目的级长为0，不能进入！", fw::IDOK);
         Run(*browse, ID_GO_FORWARD);
-        EXPECT_EQ(Config().Levels().Length(0, 3), 0);
+        EXPECT_EQ(LedgerItems().Levels().Length(0, 3), 0);
         Grant({"0111"});
     }
     {
@@ -538,7 +538,7 @@ TEST_F(DimItemDialogs, ALevelWithoutLengthOpensOnlyForTheKeeper)
         Select(*keep, {"010101"});
         Run(*keep, ID_GO_FORWARD);
         EXPECT_EQ(keep->CurrentLevel(), "010101");
-        EXPECT_EQ(Config().Levels().Length(0, 3), 1);
+        EXPECT_EQ(LedgerItems().Levels().Length(0, 3), 1);
     }
 }
 

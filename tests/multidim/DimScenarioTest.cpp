@@ -109,9 +109,9 @@ TEST_F(Scenario, ItemsVouchersRenamesAndDeletesKeepTheJournalsInStep)
     ExpectConsistent();
 
     // A renamed item takes its postings along.
-    CCkKm renamed(Config().Levels(), QStringLiteral("10105"));
+    CCkKm renamed(LedgerItems(), QStringLiteral("10105"));
     renamed.NA = QStringLiteral("西环路");
-    ASSERT_TRUE(renamed.Rename(&db, CCkKm(Config().Levels(), QStringLiteral("10102"))));
+    ASSERT_TRUE(renamed.Rename(&db, CCkKm(LedgerItems(), QStringLiteral("10102"))));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where KNO0='10105'")), 2);
     ExpectConsistent();
 

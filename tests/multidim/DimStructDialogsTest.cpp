@@ -92,7 +92,7 @@ TEST_F(DimStructDialogs, EditDialogRefusesBadInputWithThePartsMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DimStructEditDialog dialog(DimStructEditDialog::kAssign, QString(), &db, &CZwDataType::SessionChartAccess);
+        DimStructEditDialog dialog(DimStructEditDialog::kAssign, QString(), &db, app.ledger->SessionChartAccessFor());
         dialog.Create();
         lxtest::Edit(dialog, DimStructEditDialog::IDC_ACCOUNT)->setText(c.code);
         for (int r = 0; r < c.groupIndexes.size(); ++r) {
@@ -109,7 +109,7 @@ TEST_F(DimStructDialogs, EditDialogRefusesBadInputWithThePartsMessages)
 // "位置 科目组" reaches the positions, not the counterpart account.
 TEST_F(DimStructDialogs, EachMnemonicOfTheEditDialogIsItsOwn)
 {
-    DimStructEditDialog dialog(DimStructEditDialog::kAssign, QString(), &db, &CZwDataType::SessionChartAccess);
+    DimStructEditDialog dialog(DimStructEditDialog::kAssign, QString(), &db, app.ledger->SessionChartAccessFor());
     dialog.Create();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("将某一会计科目指定成多维子目核算..."));
     QMap<QChar, QStringList> marks;
@@ -130,7 +130,7 @@ TEST_F(DimStructDialogs, ListAssignsChangesAndClearsStructures)
     AddPlainAccount(QStringLiteral("601"));
     AddDimAccount(QStringLiteral("501"), QStringLiteral("费用"), {"1", "", "3", "", "9"});
     SaveDimGroupDefinition(&db, 1, 0, QStringLiteral("部门"));
-    DimStructListDialog dialog(Config(), DimStructListDialog::kMaintain, QStringLiteral("501"), &db, &CZwDataType::SessionChartAccess);
+    DimStructListDialog dialog(LedgerItems(), DimStructListDialog::kMaintain, QStringLiteral("501"), &db, app.ledger->SessionChartAccessFor());
     dialog.Create();
     DimStructList& list = *dialog.List();
     EXPECT_EQ(Rows(list), (QStringList{"501|1部门\\\\3\\\\9单位|借"}));
@@ -182,7 +182,7 @@ TEST_F(DimStructDialogs, PositionsOfAnAccountWithBookingsAreCheckedAndReordered)
     AddDimAccount(QStringLiteral("501"), QStringLiteral("费用"), {"1", "2"});
     AddPmRow(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("501"), {"101", "201"}, 1, 5);
     const auto openWith = [&](const QList<int>& positions) {
-        auto dialog = std::make_unique<DimStructEditDialog>(DimStructEditDialog::kChange, QStringLiteral("501"), &db, &CZwDataType::SessionChartAccess);
+        auto dialog = std::make_unique<DimStructEditDialog>(DimStructEditDialog::kChange, QStringLiteral("501"), &db, app.ledger->SessionChartAccessFor());
         dialog->Create();
         for (int r = 0; r < 5; ++r) {
             lxtest::Edit(*dialog, DimStructEditDialog::IDC_POSITION1 + r)->setText(QString::number(positions[r]));
@@ -232,20 +232,20 @@ TEST_F(DimStructDialogs, AChartThatCannotBeReadIsShownWhereTheDialogsReadIt)
     const Case cases[] = {
         {"structure list",
          [&] {
-             DimStructListDialog dialog(Config(), DimStructListDialog::kMaintain, QStringLiteral("501"), &db, &CZwDataType::SessionChartAccess);
+             DimStructListDialog dialog(LedgerItems(), DimStructListDialog::kMaintain, QStringLiteral("501"), &db, app.ledger->SessionChartAccessFor());
              dialog.Create();
          },
          "错误2：\nSelect "},
         {"conversion",
          [&] {
-             DimConvertDialog dialog(Config(), DimConvertDialog::kConvert, &db, &CZwDataType::SessionChartAccess);
+             DimConvertDialog dialog(LedgerItems(), DimConvertDialog::kConvert, &db, app.ledger->SessionChartAccessFor());
              dialog.Create();
              lxtest::Edit(dialog, DimConvertDialog::IDC_ACCOUNT)->setText(QStringLiteral("501"));
          },
          "错误1：\nSelect "},
         {"book query",
          [&] {
-             DimBookOpenDialog dialog(Config(), &db, 0, &CZwDataType::SessionChartAccess);
+             DimBookOpenDialog dialog(LedgerItems(), &db, 0, app.ledger->SessionChartAccessFor());
              dialog.Create();
              lxtest::Edit(dialog, DimBookOpenDialog::IDC_ACCOUNT)->setText(QStringLiteral("501"));
              dialog.LoadAccount();
@@ -278,10 +278,10 @@ TEST_F(DimStructDialogs, TheAccountReadsOfDataCodeHandAChartThatCannotBeReadBack
          [&](UserMessage& why) {
              PmRow row;
              row.KNO = QStringLiteral("501");
-             return row.SaveOpeningBalance(Config().Levels(), &db, Author(), &why);
+             return row.SaveOpeningBalance(LedgerItems().Levels(), &db, Author(), &why);
          }},
         {"cancelled dimension",
-         [&](UserMessage& why) { return PmRow::CancelMultiDimAccounting(Config().Levels(), QStringLiteral("501"), 0, &db, &why); }},
+         [&](UserMessage& why) { return PmRow::CancelMultiDimAccounting(LedgerItems().Levels(), QStringLiteral("501"), 0, &db, &why); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read);
@@ -297,7 +297,7 @@ TEST_F(DimStructDialogs, ChooserTakesOnlyAMultiDimensionalAccount)
 {
     AddDimAccount(QStringLiteral("501"), QStringLiteral("费用"), {"1"});
     AddDimAccount(QStringLiteral("502"), QStringLiteral("其他"), {"2"});
-    DimStructListDialog dialog(Config(), DimStructListDialog::kChoose, QStringLiteral("502"), &db, &CZwDataType::SessionChartAccess);
+    DimStructListDialog dialog(LedgerItems(), DimStructListDialog::kChoose, QStringLiteral("502"), &db, app.ledger->SessionChartAccessFor());
     dialog.Create();
     EXPECT_EQ(dialog.List()->SelectedCode(), QStringLiteral("502"));
     dialog.List()->SelectKey(QStringLiteral("501"));
@@ -311,7 +311,7 @@ TEST_F(DimStructDialogs, ConvertDialogConvertsAndCancelsAPosition)
     AddPlainAccount(QStringLiteral("501-1"));
     AddPlainAccount(QStringLiteral("501-2"));
     {
-        DimConvertDialog dialog(Config(), DimConvertDialog::kConvert, &db, &CZwDataType::SessionChartAccess);
+        DimConvertDialog dialog(LedgerItems(), DimConvertDialog::kConvert, &db, app.ledger->SessionChartAccessFor());
         dialog.Create();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("将会计科目的子目多维子目化"));
         lxtest::Edit(dialog, DimConvertDialog::IDC_ACCOUNT)->setText(QStringLiteral("501"));
@@ -333,7 +333,7 @@ TEST_F(DimStructDialogs, ConvertDialogConvertsAndCancelsAPosition)
     }
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(OP),Rtrim(K1) From Subt"), 3), (QStringList{"501|a|3"}));
     {
-        DimConvertDialog dialog(Config(), DimConvertDialog::kCancel, &db, &CZwDataType::SessionChartAccess);
+        DimConvertDialog dialog(LedgerItems(), DimConvertDialog::kCancel, &db, app.ledger->SessionChartAccessFor());
         dialog.Create();
         lxtest::Edit(dialog, DimConvertDialog::IDC_ACCOUNT)->setText(QStringLiteral("501"));
         EXPECT_FALSE(Check(dialog, DimConvertDialog::IDC_POSITION1)->isEnabled());

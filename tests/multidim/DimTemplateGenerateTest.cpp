@@ -69,7 +69,7 @@ protected:
     // Runs the dialog through its buttons: start, then confirm.
     int Run(lxtest::UiScript& ui, const QStringList& messages = {})
     {
-        DimTemplateGenerateDialog dialog(Config(), &db, QStringLiteral("8"), 2017, 3, 15);
+        DimTemplateGenerateDialog dialog(LedgerItems(), &db, QStringLiteral("8"), 2017, 3, 15);
         ui.ExpectDialog(TemplateGenerateDialog::IDD, [&](QDialog& d) {
             lxtest::Click(d, fw::IDOK);
             if (d.isVisible()) {

@@ -105,6 +105,8 @@ protected:
     QString path;
     // The configuration the ledger module runs in, as its documents get it.
     const Configuration& Config() const { return app.configuration; }
+    // The ledger module beside it, as its documents get it.
+    ItemLedger LedgerItems() const { return app.ledger->GetItemLedger(); }
 
     EditionApp app;
     CDaoDatabase db;

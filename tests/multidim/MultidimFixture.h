@@ -76,7 +76,6 @@ public:
         holder = new ItemHolderModule;
         holder->Create();
     }
-    // Documents made before the ledger module share the table it reads in.
     Configuration configuration{QStringLiteral("qkd")};
     CCkType* ledger = nullptr;
     ItemHolderModule* holder = nullptr;
@@ -98,7 +97,7 @@ protected:
         ASSERT_TRUE(OpenDatabase(&db, path));
         app.SetYearDatabase(&db);
         app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
-        GetLedgerDataType()->LoadLevelLengths(&db);
+        app.ledger->LoadLevelLengths(&db);
     }
     void TearDown() override
     {
@@ -149,7 +148,7 @@ protected:
 
     void AddItem(const QString& code, const QString& name, CDaoDatabase* in = nullptr)
     {
-        CCkKm item(Config().Levels(), code);
+        CCkKm item(LedgerItems(), code);
         item.NA = name;
         ASSERT_TRUE(item.Add(in ? in : &db)) << code.toStdString();
     }
@@ -189,6 +188,8 @@ protected:
     QString path;
     // The configuration the ledger module runs in, as its documents get it.
     const Configuration& Config() const { return app.configuration; }
+    // The ledger module beside it, as its documents get it.
+    ItemLedger LedgerItems() const { return app.ledger->GetItemLedger(); }
 
     MultidimApp app;
     CDaoDatabase db;

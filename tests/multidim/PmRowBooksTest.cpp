@@ -237,7 +237,7 @@ TEST_F(Books, ItemCodesHoldingWildcardsSelectOnlyTheirOwnRows)
         ASSERT_GT(PmRow::ComputeQuantityLedger(query, quantities, &db), 0);
         EXPECT_DOUBLE_EQ(quantities.last().balanceQuantity, expected);
         std::array<QStringList, 5> combinations;
-        PmRow::ListItemCombinations(Config().Levels(), Account(QStringLiteral("501")), query, false, 0, combinations, &db);
+        PmRow::ListItemCombinations(LedgerItems().Levels(), Account(QStringLiteral("501")), query, false, 0, combinations, &db);
         EXPECT_EQ(combinations[0], own);
     }
 }
@@ -252,11 +252,11 @@ TEST_F(Books, NoRowsAndReversedMonths)
               0);
     QList<MultiColumnLedgerRow> columns;
     CZwSubt account = Account("501");
-    EXPECT_EQ(PmRow::ComputeMultiColumnLedger(Config().Levels(), 
+    EXPECT_EQ(PmRow::ComputeMultiColumnLedger(LedgerItems().Levels(), 
                   account, LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0,
                   {"101", "102"}, false, columns, &db),
               0);
-    EXPECT_EQ(PmRow::ComputeMultiColumnLedger(Config().Levels(), 
+    EXPECT_EQ(PmRow::ComputeMultiColumnLedger(LedgerItems().Levels(), 
                   account, LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0,
                   {"101", "102"}, true, columns, &db),
               0);
@@ -317,7 +317,7 @@ TEST_F(Books, MultiColumnLedgerOneColumnPerFirstLevelItem)
 {
     QStringList codes, names;
     QList<int> widths;
-    EXPECT_EQ(PmRow::LoadChildItemColumns(Config().Levels(), "1", codes, names, widths, &db), 2);
+    EXPECT_EQ(PmRow::LoadChildItemColumns(LedgerItems().Levels(), "1", codes, names, widths, &db), 2);
     EXPECT_THAT(codes, ElementsAre("101", "102"));
     EXPECT_THAT(names, ElementsAre("甲", "乙"));
     EXPECT_THAT(widths, ElementsAre(10, 10));
@@ -331,7 +331,7 @@ TEST_F(Books, MultiColumnLedgerOneColumnPerFirstLevelItem)
         db.Execute(QStringLiteral("Update Subt Set DLF=? Where KNO='501'"), dbFailOnError, {direction});
         CZwSubt account = Account("501");
         QList<MultiColumnLedgerRow> rows;
-        PmRow::ComputeMultiColumnLedger(Config().Levels(), 
+        PmRow::ComputeMultiColumnLedger(LedgerItems().Levels(), 
             account, LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0, codes, false,
             rows, &db);
         QStringList summaries;
@@ -348,7 +348,7 @@ TEST_F(Books, MultiColumnLedgerOneColumnPerFirstLevelItem)
         EXPECT_DOUBLE_EQ(rows.last().balance, 113);
 
         rows.clear();
-        PmRow::ComputeMultiColumnLedger(Config().Levels(), 
+        PmRow::ComputeMultiColumnLedger(LedgerItems().Levels(), 
             account, LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0, codes, true,
             rows, &db);
         ASSERT_EQ(rows.size(), 5);
@@ -362,7 +362,7 @@ TEST_F(Books, MultiColumnLedgerOneColumnPerFirstLevelItem)
     db.Execute(QStringLiteral("Update Subt Set DLF=1 Where KNO='501'"));
     CZwSubt account = Account("501");
     QList<MultiColumnLedgerRow> rows;
-    PmRow::ComputeMultiColumnLedger(Config().Levels(), account,
+    PmRow::ComputeMultiColumnLedger(LedgerItems().Levels(), account,
                                     LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0,
                                     {"101"}, false, rows, &db);
     EXPECT_DOUBLE_EQ(rows[0].balance, 100);
@@ -371,9 +371,9 @@ TEST_F(Books, MultiColumnLedgerOneColumnPerFirstLevelItem)
     codes.clear();
     names.clear();
     widths.clear();
-    EXPECT_EQ(PmRow::LoadChildItemColumns(Config().Levels(), "101", codes, names, widths, &db), 2);
+    EXPECT_EQ(PmRow::LoadChildItemColumns(LedgerItems().Levels(), "101", codes, names, widths, &db), 2);
     rows.clear();
-    PmRow::ComputeMultiColumnLedger(Config().Levels(), account,
+    PmRow::ComputeMultiColumnLedger(LedgerItems().Levels(), account,
                                     LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"101", ""}},
                                     0, codes, true, rows, &db);
     EXPECT_DOUBLE_EQ(rows[1].columns[0], 10);
@@ -388,7 +388,7 @@ TEST_F(Books, MultiColumnLinesOfOneDayKeepTheirOwnVoucherAndDate)
     Row("02", "06", "0009", "501", "10101", "201", -1, 1);
     CZwSubt account = Account("501");
     QList<MultiColumnLedgerRow> rows;
-    ASSERT_EQ(PmRow::ComputeMultiColumnLedger(Config().Levels(), 
+    ASSERT_EQ(PmRow::ComputeMultiColumnLedger(LedgerItems().Levels(), 
                   account, LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0,
                   {"101", "102"}, false, rows, &db),
               5);
@@ -491,13 +491,13 @@ TEST_F(Books, CombinationsListedOnceInOrderAlsoCut)
     Row("02", "01", "0005", "501", "10201", "201", 1, 1);
     CZwSubt account = Account("501");
     std::array<QStringList, 5> codes;
-    EXPECT_EQ(PmRow::ListItemCombinations(Config().Levels(), account, LedgerQuery{}, false, 0, codes, &db), 4);
+    EXPECT_EQ(PmRow::ListItemCombinations(LedgerItems().Levels(), account, LedgerQuery{}, false, 0, codes, &db), 4);
     EXPECT_THAT(codes[0], ElementsAre("10101", "10101", "10102", "10201"));
     EXPECT_THAT(codes[1], ElementsAre("201", "202", "202", "201"));
-    EXPECT_EQ(PmRow::ListItemCombinations(Config().Levels(), account, LedgerQuery{}, true, 0, codes, &db), 3);
+    EXPECT_EQ(PmRow::ListItemCombinations(LedgerItems().Levels(), account, LedgerQuery{}, true, 0, codes, &db), 3);
     EXPECT_THAT(codes[0], ElementsAre("101", "101", "102"));
     EXPECT_THAT(codes[1], ElementsAre("201", "202", "201"));
-    EXPECT_EQ(PmRow::ListItemCombinations(Config().Levels(), account, LedgerQuery{}, true, 1, codes, &db), 3);
+    EXPECT_EQ(PmRow::ListItemCombinations(LedgerItems().Levels(), account, LedgerQuery{}, true, 1, codes, &db), 3);
     EXPECT_THAT(codes[0], ElementsAre("10101", "10102", "10201"));
     EXPECT_THAT(codes[1], ElementsAre("2", "2", "2"));
 }

@@ -97,7 +97,7 @@ TEST_F(Journal, TheOpeningRowNamesTheAuthorItsCallerHandsIn)
         SCOPED_TRACE(c.name);
         PmRow row = Opening(QStringLiteral("10101"), QStringLiteral("201"), 100);
         row.Opno = QStringLiteral("007");
-        ASSERT_TRUE(row.SaveOpeningBalance(Config().Levels(), &db, c.author));
+        ASSERT_TRUE(row.SaveOpeningBalance(LedgerItems().Levels(), &db, c.author));
         EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(Mry),Rtrim(Opno) From PM Where KNO0='10101'"), 2),
                     ElementsAre(QString::fromUtf8(c.stored)));
     }
@@ -112,9 +112,9 @@ TEST_F(Journal, OpeningsOfCombinationsMakeTheAccountsOpening)
 {
     lxtest::UiScript ui;
     PmRow a = Opening(QStringLiteral("10101"), QStringLiteral("201"), 100);
-    ASSERT_TRUE(a.SaveOpeningBalance(Config().Levels(), &db, Author()));
+    ASSERT_TRUE(a.SaveOpeningBalance(LedgerItems().Levels(), &db, Author()));
     PmRow b = Opening(QStringLiteral("10102"), QStringLiteral("201"), 30);
-    ASSERT_TRUE(b.SaveOpeningBalance(Config().Levels(), &db, Author()));
+    ASSERT_TRUE(b.SaveOpeningBalance(LedgerItems().Levels(), &db, Author()));
     EXPECT_DOUBLE_EQ(P0Opening(), 130);
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(Mry),Rtrim(TT),Rtrim(Mk),Rtrim(Opno) From PM Where KNO0='10101'"), 4),
                 ElementsAre(QStringLiteral("期 初 余 额|01|4|102")));
@@ -124,13 +124,13 @@ TEST_F(Journal, OpeningsOfCombinationsMakeTheAccountsOpening)
 
     // A zero entry removes the combination's row; the account keeps the rest.
     PmRow zero = Opening(QStringLiteral("10101"), QStringLiteral("201"), 0);
-    ASSERT_TRUE(zero.SaveOpeningBalance(Config().Levels(), &db, Author()));
+    ASSERT_TRUE(zero.SaveOpeningBalance(LedgerItems().Levels(), &db, Author()));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where KNO0='10101'")), 0);
     EXPECT_DOUBLE_EQ(P0Opening(), 30);
 
     // A credit balance is the account's credit opening.
     PmRow credit = Opening(QStringLiteral("10101"), QStringLiteral("201"), -50);
-    ASSERT_TRUE(credit.SaveOpeningBalance(Config().Levels(), &db, Author()));
+    ASSERT_TRUE(credit.SaveOpeningBalance(LedgerItems().Levels(), &db, Author()));
     EXPECT_DOUBLE_EQ(P0Opening(), -20);
 }
 
@@ -153,7 +153,7 @@ TEST_F(Journal, BadOpeningsAreRefusedAndWriteNothing)
         PmRow row = Opening(c.item0, c.item1, 10);
         row.KNO = c.account;
         UserMessage why;
-        EXPECT_FALSE(row.SaveOpeningBalance(Config().Levels(), &db, Author(), &why)) << c.message;
+        EXPECT_FALSE(row.SaveOpeningBalance(LedgerItems().Levels(), &db, Author(), &why)) << c.message;
         ShowUserMessage(why);
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 0);
@@ -165,12 +165,12 @@ TEST_F(Journal, ARefusedOpeningIsHandedToTheCallerNotShown)
     lxtest::UiScript ui;
     PmRow row = Opening(QStringLiteral("10103"), QString(), 10);
     UserMessage why;
-    EXPECT_FALSE(row.SaveOpeningBalance(Config().Levels(), &db, Author(), &why));
+    EXPECT_FALSE(row.SaveOpeningBalance(LedgerItems().Levels(), &db, Author(), &why));
     EXPECT_EQ(why.text, QStringLiteral("第1个子目不存在或非最代级！"));
     EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
     // Without a place for the reason the refusal is still silent.
     row.KNO = QStringLiteral("502");
-    EXPECT_FALSE(row.SaveOpeningBalance(Config().Levels(), &db, Author()));
+    EXPECT_FALSE(row.SaveOpeningBalance(LedgerItems().Levels(), &db, Author()));
     EXPECT_TRUE(ui.Messages().isEmpty());
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 0);
 }
@@ -178,14 +178,14 @@ TEST_F(Journal, ARefusedOpeningIsHandedToTheCallerNotShown)
 TEST_F(Journal, AnOpeningWhoseAccountOpeningFailsChangesNothing)
 {
     PmRow first = Opening(QStringLiteral("10101"), QStringLiteral("201"), 100);
-    ASSERT_TRUE(first.SaveOpeningBalance(Config().Levels(), &db, Author()));
+    ASSERT_TRUE(first.SaveOpeningBalance(LedgerItems().Levels(), &db, Author()));
     SetStatementHook([](const QString& sql) {
         if (sql.contains(QLatin1String("Insert Into P0"), Qt::CaseInsensitive)) {
             throw CDaoException(3022);
         }
     });
     PmRow second = Opening(QStringLiteral("10102"), QStringLiteral("201"), 30);
-    EXPECT_THROW(second.SaveOpeningBalance(Config().Levels(), &db, Author()), CDaoException);
+    EXPECT_THROW(second.SaveOpeningBalance(LedgerItems().Levels(), &db, Author()), CDaoException);
     SetStatementHook({});
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 1);
     EXPECT_DOUBLE_EQ(P0Opening(), 100);
@@ -199,13 +199,13 @@ TEST_F(Journal, ChildOpeningBalancesSumTheirSubtrees)
     CCkKmArray items;
     QList<double> amounts, quantities;
     bool flag = true;
-    EXPECT_EQ(CCkKm(Config().Levels(), QStringLiteral("1")).LoadChildOpeningBalances(QStringLiteral("501"), {"", "201", "", "", ""}, 0, &db,
+    EXPECT_EQ(CCkKm(LedgerItems(), QStringLiteral("1")).LoadChildOpeningBalances(QStringLiteral("501"), {"", "201", "", "", ""}, 0, &db,
                                                                   items, amounts, quantities, flag),
               1);
     EXPECT_DOUBLE_EQ(amounts.value(0), 25);
     EXPECT_FALSE(flag);
     items.clear();
-    EXPECT_EQ(CCkKm(Config().Levels(), QStringLiteral("101")).LoadChildOpeningBalances(QStringLiteral("501"), {"", "201", "", "", ""}, 0,
+    EXPECT_EQ(CCkKm(LedgerItems(), QStringLiteral("101")).LoadChildOpeningBalances(QStringLiteral("501"), {"", "201", "", "", ""}, 0,
                                                                     &db, items, amounts, quantities, flag),
               2);
     EXPECT_THAT(amounts, ElementsAre(40.0, -15.0));
@@ -342,7 +342,7 @@ TEST_F(Journal, LoadedUnitRowsGoByMonthOrYear)
     AddPmRow(QStringLiteral("03"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "", "", "", "902"}, 1, 10,
              QStringLiteral("4"), QStringLiteral("1"));
     AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "", "", "", "901"}, 1, 10);
-    GetLedgerDataType()->DeleteUnitData(&db, QStringLiteral("03"), {"01"});
+    app.ledger->DeleteUnitData(&db, QStringLiteral("03"), {"01"});
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(TT),Rtrim(KNO4),Rtrim(JC) From PM Order By TT,KNO4,JC"), 3),
                 ElementsAre(QStringLiteral("02|901|1"), QStringLiteral("03|901|0"), QStringLiteral("03|902|1")));
     DeleteLoadedUnitData(&db, QString(), {"01", "02"}, Condition());

@@ -59,7 +59,7 @@ protected:
                  QStringLiteral("4"), QStringLiteral("0"), file);
         AddPmRow(QStringLiteral("03"), QStringLiteral("0002"), QStringLiteral("501"), {"10101", "201"}, 1, 1000,
                  QStringLiteral("0"), QStringLiteral("0"), file);
-        CCkKm item(Config().Levels(), code);
+        CCkKm item(LedgerItems(), code);
         item.NA = name;
         item.Path = code + QLatin1Char('/');
         ASSERT_TRUE(item.Add(&db));
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(Consolidation, UnitFilesAreFoundByPathBesideTheYearFile)
 {
-    CCkKm unit(Config().Levels(), QStringLiteral("903"));
+    CCkKm unit(LedgerItems(), QStringLiteral("903"));
     unit.NA = QStringLiteral("南城");
     unit.Path = QStringLiteral("/u/A/");
     EXPECT_EQ(UnitYearFilePath(unit, &db), QStringLiteral("/u/A/2017.qkd"));
@@ -104,7 +104,7 @@ TEST_F(Consolidation, UnitsComeInWithTheirReviewedTotalsAndGoByMonthOrYear)
 {
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
-    ASSERT_TRUE(ImportSelectedUnits(*GetLedgerDataType(), Config().Levels(), {QStringLiteral("01"), QStringLiteral("02")}, &db));
+    ASSERT_TRUE(ImportSelectedUnits(*app.ledger, LedgerItems().Levels(), {QStringLiteral("01"), QStringLiteral("02")}, &db));
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 45);
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("902")), 8);
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(TT)+' '+Rtrim(Cer)+' '+Rtrim(T) From PM Where KNO4='901' Order By TT")),
@@ -112,23 +112,23 @@ TEST_F(Consolidation, UnitsComeInWithTheirReviewedTotalsAndGoByMonthOrYear)
                             QStringLiteral("03 0000 20170331")));
     // A second import leaves one set of rows.
     ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
-    ASSERT_TRUE(ImportSelectedUnits(*GetLedgerDataType(), Config().Levels(), {QStringLiteral("01")}, &db));
+    ASSERT_TRUE(ImportSelectedUnits(*app.ledger, LedgerItems().Levels(), {QStringLiteral("01")}, &db));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where KNO4='901'")), 3);
 
     ui.ExpectMessage(QStringLiteral("真的要删除被选择单位03月的报入数据吗？"), fw::IDYES);
     ui.ExpectMessage(QStringLiteral("数据删除完毕！"), fw::IDOK);
-    ASSERT_TRUE(DeleteSelectedUnitData(*GetLedgerDataType(), {QStringLiteral("01")}, QStringLiteral("03"), &db));
+    ASSERT_TRUE(DeleteSelectedUnitData(*app.ledger, {QStringLiteral("01")}, QStringLiteral("03"), &db));
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 50);
     ui.ExpectMessage(QStringLiteral("真的要删除被选择单位全年的报入数据吗？"), fw::IDYES);
     ui.ExpectMessage(QStringLiteral("数据删除完毕！"), fw::IDOK);
-    ASSERT_TRUE(DeleteSelectedUnitData(*GetLedgerDataType(), {QStringLiteral("01")}, QString(), &db));
+    ASSERT_TRUE(DeleteSelectedUnitData(*app.ledger, {QStringLiteral("01")}, QString(), &db));
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 0);
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("902")), 8);
 }
 
 TEST_F(Consolidation, SkippedUnitsAreNamedWithTheirReasonsInsteadOfSuccess)
 {
-    CCkKm lost(Config().Levels(), QStringLiteral("903"));
+    CCkKm lost(LedgerItems(), QStringLiteral("903"));
     lost.NA = QStringLiteral("南城");
     ASSERT_TRUE(lost.Add(&db));
     // The west unit keeps an item the summary splits.
@@ -137,7 +137,7 @@ TEST_F(Consolidation, SkippedUnitsAreNamedWithTheirReasonsInsteadOfSuccess)
     for (int i = 0; i < 4; ++i) {
         ui.ExpectMessage(fw::IDOK);
     }
-    EXPECT_FALSE(ImportSelectedUnits(*GetLedgerDataType(), Config().Levels(), {QStringLiteral("0")}, &db));
+    EXPECT_FALSE(ImportSelectedUnits(*app.ledger, LedgerItems().Levels(), {QStringLiteral("0")}, &db));
     const QStringList messages = ui.Messages();
     ASSERT_EQ(messages.size(), 4);
     EXPECT_THAT(messages[0].toStdString(), HasSubstr("下列多维子目在汇总账中未被定义或非末级：\n  东城(0101)东路"));
@@ -181,7 +181,7 @@ TEST_F(Consolidation, AUnitWhoseItemsCannotBeReadIsRefusedWithTheQueryError)
     env.Close();
     east.Execute(QStringLiteral("Drop Table PRG"));
 
-    DimItemListDialog list(Config(), &db, 0, QStringLiteral("9"), true, true);
+    DimItemListDialog list(LedgerItems(), &db, 0, QStringLiteral("9"), true, true);
     list.Create();
     list.CodeList().SelectItemsByText({QStringLiteral("01")});
     lxtest::UiScript ui;
@@ -224,7 +224,7 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     west.Execute(QStringLiteral("Update SYSTAB Set NA='../x*'"));
     const QString backups = root + QStringLiteral("/备份");
     QDir().mkpath(backups);
-    const QString report = GetLedgerDataType()->BackupOrRestoreUnitSets({QStringLiteral("01"), QStringLiteral("02")}, backups + QLatin1Char('/'), false, &db);
+    const QString report = app.ledger->BackupOrRestoreUnitSets({QStringLiteral("01"), QStringLiteral("02")}, backups + QLatin1Char('/'), false, &db);
     EXPECT_EQ(report, QStringLiteral("下列2个单位数据已被成功处理：\n    东城\t    西城\n"));
     const QString date = NowText(QStringLiteral("%Y%m%d"));
     EXPECT_THAT(QDir(backups).entryList(QDir::Files, QDir::Name),
@@ -244,16 +244,16 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     const int rows = SelectLong(&east, QStringLiteral("Select Count(*) From PM"));
     // Nobody else holds the unit's file while it is replaced.
     east.Close();
-    const QString restored = GetLedgerDataType()->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups, true, &db);
+    const QString restored = app.ledger->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups, true, &db);
     EXPECT_EQ(restored, QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
     ASSERT_TRUE(OpenDatabase(&east, folder + QStringLiteral("901/2017.qkd")));
     EXPECT_EQ(SelectLong(&east, QStringLiteral("Select Count(*) From PM")), rows - 1);
 
     // A unit without a folder fails and is named.
-    CCkKm lost(Config().Levels(), QStringLiteral("903"));
+    CCkKm lost(LedgerItems(), QStringLiteral("903"));
     lost.NA = QStringLiteral("南城");
     ASSERT_TRUE(lost.Add(&db));
-    EXPECT_THAT(GetLedgerDataType()->BackupOrRestoreUnitSets({QStringLiteral("03")}, backups, false, &db).toStdString(),
+    EXPECT_THAT(app.ledger->BackupOrRestoreUnitSets({QStringLiteral("03")}, backups, false, &db).toStdString(),
                 HasSubstr("下列1个单位数据无法处理：\n    南城\t"));
 }
 
@@ -280,7 +280,7 @@ TEST_F(Consolidation, ABatchBackupsNameHoldsNoControlCharactersAndOlderOnesAreSt
             QFile::remove(backups + QLatin1Char('/') + file);
         }
         east.Execute(QStringLiteral("Update SYSTAB Set NA=?"), dbFailOnError, {QString::fromUtf8(c.name)});
-        EXPECT_EQ(GetLedgerDataType()->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups + QLatin1Char('/'), false, &db),
+        EXPECT_EQ(app.ledger->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups + QLatin1Char('/'), false, &db),
                   QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
         const QString made = QString::fromUtf8(c.stored) + date + QStringLiteral("_2017_qkd.bak");
         EXPECT_THAT(QDir(backups).entryList(QDir::Files | QDir::Hidden), ElementsAre(made));
@@ -316,11 +316,11 @@ TEST_F(Consolidation, OneUnitByItsFileAndOneByExchangeFileAddUpByUnit)
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
     const QString file = root + QStringLiteral("/西城_12.ckbb");
-    ASSERT_TRUE(multidimtest::ExportUnitDataShown(file, QStringLiteral("12"), true, false, &west));
+    ASSERT_TRUE(multidimtest::ExportUnitDataShown(*app.ledger, file, QStringLiteral("12"), true, false, &west));
     ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-    ASSERT_TRUE(multidimtest::LoadUnitDataShown(file, QStringLiteral("02"), &db));
+    ASSERT_TRUE(multidimtest::LoadUnitDataShown(*app.ledger, file, QStringLiteral("02"), &db));
     ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
-    ASSERT_TRUE(ImportSelectedUnits(*GetLedgerDataType(), Config().Levels(), {QStringLiteral("01")}, &db));
+    ASSERT_TRUE(ImportSelectedUnits(*app.ledger, LedgerItems().Levels(), {QStringLiteral("01")}, &db));
     // Each unit's balance is its reviewed total, by month as well.
     for (const auto& [unit, file2] : {std::pair<QString, CDaoDatabase*>{QStringLiteral("901"), &east},
                                       std::pair<QString, CDaoDatabase*>{QStringLiteral("902"), &west}}) {
@@ -335,7 +335,7 @@ TEST_F(Consolidation, OneUnitByItsFileAndOneByExchangeFileAddUpByUnit)
     }
     ui.ExpectMessage(QStringLiteral("真的要删除被选择单位全年的报入数据吗？"), fw::IDYES);
     ui.ExpectMessage(QStringLiteral("数据删除完毕！"), fw::IDOK);
-    ASSERT_TRUE(DeleteSelectedUnitData(*GetLedgerDataType(), {QStringLiteral("02")}, QString(), &db));
+    ASSERT_TRUE(DeleteSelectedUnitData(*app.ledger, {QStringLiteral("02")}, QString(), &db));
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("902")), 0);
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 45);
 }
@@ -346,7 +346,7 @@ namespace {
 
 TEST_F(Consolidation, AUnitsFindingsAndQuestionGoToTheCallerNotToTheScreen)
 {
-    CCkKm unit(Config().Levels(), QStringLiteral("901"));
+    CCkKm unit(LedgerItems(), QStringLiteral("901"));
     ASSERT_EQ(unit.Select(&db, CCkKm::kExact), 1);
     lxtest::UiScript ui;
     // An account the summary does not know: asked, and No refuses the unit.
@@ -358,16 +358,16 @@ TEST_F(Consolidation, AUnitsFindingsAndQuestionGoToTheCallerNotToTheScreen)
         return false;
     };
     UserMessage told;
-    EXPECT_EQ(ImportUnitTotals(*GetLedgerDataType(), unit, &db, no, &told), QStringLiteral("会计科目的多维子目结构不符"));
+    EXPECT_EQ(ImportUnitTotals(*app.ledger, unit, &db, no, &told), QStringLiteral("会计科目的多维子目结构不符"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_THAT(asked[0].toStdString(), HasSubstr("在汇总账中未被定义多维子目核算的会计科目：\n  (502)基本支出\n"));
     EXPECT_TRUE(told.IsEmpty());
     // Without an asker the answer is No.
-    EXPECT_EQ(ImportUnitTotals(*GetLedgerDataType(), unit, &db), QStringLiteral("会计科目的多维子目结构不符"));
+    EXPECT_EQ(ImportUnitTotals(*app.ledger, unit, &db), QStringLiteral("会计科目的多维子目结构不符"));
     // Yes goes on to the items: one the summary splits refuses the unit
     // with the list for the caller.
     AddItem(QStringLiteral("1010101"), QStringLiteral("东路一段"));
-    EXPECT_EQ(ImportUnitTotals(*GetLedgerDataType(), unit, &db, [](const UserMessage&) { return true; }, &told),
+    EXPECT_EQ(ImportUnitTotals(*app.ledger, unit, &db, [](const UserMessage&) { return true; }, &told),
               QStringLiteral("多维子目在汇总账中未被定义或非末级"));
     EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
     EXPECT_THAT(told.text.toStdString(), HasSubstr("下列多维子目在汇总账中未被定义或非末级：\n  东城(0101)东路"));
@@ -384,9 +384,9 @@ namespace {
 // its earlier import stays as it was.
 TEST_F(Consolidation, UnitAmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTheUnit)
 {
-    CCkKm unit(Config().Levels(), QStringLiteral("901"));
+    CCkKm unit(LedgerItems(), QStringLiteral("901"));
     ASSERT_EQ(unit.Select(&db, CCkKm::kExact), 1);
-    ASSERT_EQ(ImportUnitTotals(*GetLedgerDataType(), unit, &db), QString());
+    ASSERT_EQ(ImportUnitTotals(*app.ledger, unit, &db), QString());
     const QStringList before =
         Texts(QStringLiteral("Select Rtrim(TT)+' '+Rtrim(Cer)+' '+CStr(F*MY) From PM Where JC='1' Order By TT,Cer"));
     ASSERT_EQ(before.size(), 3);
@@ -416,7 +416,7 @@ TEST_F(Consolidation, UnitAmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTh
             east.Execute(statement);
         }
         UserMessage told;
-        EXPECT_FALSE(ImportUnitTotals(*GetLedgerDataType(), unit, &db, {}, &told).isEmpty());
+        EXPECT_FALSE(ImportUnitTotals(*app.ledger, unit, &db, {}, &told).isEmpty());
         EXPECT_TRUE(told.text.contains(QStringLiteral("“") + file + QString::fromUtf8(c.named))) << told.text.toStdString();
         EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
         EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(TT)+' '+Rtrim(Cer)+' '+CStr(F*MY) From PM Where JC='1' Order By TT,Cer")),
@@ -450,7 +450,7 @@ TEST_F(Consolidation, AUnitPathOfTheSummaryItselfOrOutsideTheDataRootIsRefused)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        CCkKm unit(Config().Levels(), QStringLiteral("95%1").arg(++n));
+        CCkKm unit(LedgerItems(), QStringLiteral("95%1").arg(++n));
         unit.NA = QStringLiteral("自身%1").arg(n);
         unit.Path = *c.path ? QString::fromUtf8(c.path) : outside;
         ASSERT_TRUE(unit.Add(&db));
@@ -460,12 +460,12 @@ TEST_F(Consolidation, AUnitPathOfTheSummaryItselfOrOutsideTheDataRootIsRefused)
         EXPECT_TRUE(why.text.startsWith(unit.NA)) << why.text.toStdString();
         EXPECT_TRUE(why.text.contains(QString::fromUtf8(c.message))) << why.text.toStdString();
         UserMessage told;
-        EXPECT_FALSE(ImportUnitTotals(*GetLedgerDataType(), unit, &db, [](const UserMessage&) { return true; }, &told).isEmpty());
+        EXPECT_FALSE(ImportUnitTotals(*app.ledger, unit, &db, [](const UserMessage&) { return true; }, &told).isEmpty());
         EXPECT_EQ(told.text, why.text);
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0);
     }
     // The unit's own folder still opens, also through a link inside the root.
-    CCkKm east901(Config().Levels(), QStringLiteral("901"));
+    CCkKm east901(LedgerItems(), QStringLiteral("901"));
     ASSERT_EQ(east901.Select(&db, CCkKm::kExact), 1);
     east901.Path = QStringLiteral("../link/901");
     CDaoDatabase file;

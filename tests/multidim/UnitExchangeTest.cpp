@@ -69,7 +69,7 @@ protected:
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
-        return multidimtest::ExportUnitDataShown(exchangePath, month, true, false, &lower);
+        return multidimtest::ExportUnitDataShown(*app.ledger, exchangePath, month, true, false, &lower);
     }
     QStringList Loaded()
     {
@@ -171,7 +171,7 @@ TEST_F(Exchange, AnExportWithUnreviewedVouchersUpToTheMonthIsRefused)
              QStringLiteral("0"), QStringLiteral("0"), &lower);
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"), fw::IDOK);
-    EXPECT_FALSE(multidimtest::ExportUnitDataShown(exchangePath, QStringLiteral("03"), true, false, &lower));
+    EXPECT_FALSE(multidimtest::ExportUnitDataShown(*app.ledger, exchangePath, QStringLiteral("03"), true, false, &lower));
     EXPECT_FALSE(QFile::exists(exchangePath));
 }
 
@@ -183,7 +183,7 @@ TEST_F(Exchange, ALoadReplacesTheUnitsRowsAndAsksBeforeOverwriting)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-        ASSERT_TRUE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
+        ASSERT_TRUE(multidimtest::LoadUnitDataShown(*app.ledger, exchangePath, QStringLiteral("01"), &db));
     }
     const QStringList loaded = Loaded();
     EXPECT_EQ(loaded.size(), 5);
@@ -191,13 +191,13 @@ TEST_F(Exchange, ALoadReplacesTheUnitsRowsAndAsksBeforeOverwriting)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？"), fw::IDNO);
-        EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(*app.ledger, exchangePath, QStringLiteral("01"), &db));
     }
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？"), fw::IDYES);
         ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-        ASSERT_TRUE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
+        ASSERT_TRUE(multidimtest::LoadUnitDataShown(*app.ledger, exchangePath, QStringLiteral("01"), &db));
     }
     EXPECT_EQ(Loaded(), loaded);
 }
@@ -236,13 +236,13 @@ TEST_F(Exchange, LoadChecksComeInOrderAndChangeNothing)
     for (const auto& c : cases) {
         lxtest::UiScript ui;
         ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
-        EXPECT_FALSE(multidimtest::LoadUnitDataShown(c.path, c.unit, &db)) << c.message;
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(*app.ledger, c.path, c.unit, &db)) << c.message;
     }
     // Codes the summary does not define, or not as leaves.
     AddItem(QStringLiteral("1010101"), QStringLiteral("东路一段"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("待载入数据中下列代码为：\n1-0101\t\n的多维子目在本账套中未被定义或非最低级！"), fw::IDOK);
-    EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
+    EXPECT_FALSE(multidimtest::LoadUnitDataShown(*app.ledger, exchangePath, QStringLiteral("01"), &db));
     EXPECT_TRUE(Loaded().isEmpty());
 }
 
@@ -272,7 +272,7 @@ TEST_F(Exchange, CraftedValuesAreRefusedWholeAndNeverReachStatements)
         Craft(original, change);
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
-        EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db)) << craft.toStdString();
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(*app.ledger, exchangePath, QStringLiteral("01"), &db)) << craft.toStdString();
         EXPECT_EQ(Loaded(), before) << craft.toStdString();
     }
 }
@@ -300,7 +300,7 @@ TEST_F(Exchange, TheDialogExportsAndLoadsAndRemembersItsFolder)
             lxtest::Click(dialog, fw::IDOK);
         });
         ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
-        CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, &lower, *GetLedgerDataType());
+        CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, &lower, *app.ledger);
         EXPECT_EQ(dialog.DoModal(), fw::IDOK);
     }
     EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + name));
@@ -322,7 +322,7 @@ TEST_F(Exchange, TheDialogExportsAndLoadsAndRemembersItsFolder)
             lxtest::Click(dialog, fw::IDCANCEL);
         });
         ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-        CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db, *GetLedgerDataType());
+        CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db, *app.ledger);
         EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
     }
     EXPECT_EQ(Loaded().size(), 5);
@@ -336,18 +336,18 @@ TEST_F(Exchange, TheExchangeHandsWhatItFindsToTheCallerAndShowsNothing)
     AddPmRow(QStringLiteral("02"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1,
              QStringLiteral("0"), QStringLiteral("0"), &lower);
     QList<UserMessage> told;
-    EXPECT_FALSE(ExportUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("03"), true, false, &lower, &told));
+    EXPECT_FALSE(ExportUnitData(*app.ledger, exchangePath, QStringLiteral("03"), true, false, &lower, &told));
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0].text, QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"));
     EXPECT_EQ(told[0].style, unsigned(fw::MB_ICONERROR));
     lower.Execute(QStringLiteral("Update PM Set Mk='4'"));
     told.clear();
-    ASSERT_TRUE(ExportUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("03"), true, false, &lower, &told));
+    ASSERT_TRUE(ExportUnitData(*app.ledger, exchangePath, QStringLiteral("03"), true, false, &lower, &told));
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0].text, QStringLiteral("已成功地卸出数据！"));
     EXPECT_EQ(told[0].style, unsigned(fw::MB_ICONINFORMATION));
     told.clear();
-    ASSERT_TRUE(LoadUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("01"), &db, {}, &told));
+    ASSERT_TRUE(LoadUnitData(*app.ledger, exchangePath, QStringLiteral("01"), &db, {}, &told));
     const QStringList loaded = Loaded();
     // The question goes to the asker; without one the unit's data stays.
     QStringList asked;
@@ -357,17 +357,17 @@ TEST_F(Exchange, TheExchangeHandsWhatItFindsToTheCallerAndShowsNothing)
         return false;
     };
     told.clear();
-    EXPECT_FALSE(LoadUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("01"), &db, no, &told));
+    EXPECT_FALSE(LoadUnitData(*app.ledger, exchangePath, QStringLiteral("01"), &db, no, &told));
     EXPECT_EQ(asked, QStringList{QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？")});
     EXPECT_TRUE(told.isEmpty());
-    EXPECT_FALSE(LoadUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("01"), &db));
+    EXPECT_FALSE(LoadUnitData(*app.ledger, exchangePath, QStringLiteral("01"), &db));
     EXPECT_EQ(Loaded(), loaded);
     // An account and an item the summary lacks: both lists, in order.
     Exec(QStringLiteral("Delete From Subt Where KNO='501'"));
     AddDimAccount(QStringLiteral("502"), QStringLiteral("基本支出"), {"1"});
     AddItem(QStringLiteral("1010101"), QStringLiteral("东路一段"));
     told.clear();
-    EXPECT_FALSE(LoadUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("02"), &db, no, &told));
+    EXPECT_FALSE(LoadUnitData(*app.ledger, exchangePath, QStringLiteral("02"), &db, no, &told));
     ASSERT_EQ(told.size(), 2);
     EXPECT_THAT(told[0].text.toStdString(), ::testing::HasSubstr("的会计科目在本账套中未被定义或非最低级！"));
     EXPECT_THAT(told[1].text.toStdString(), ::testing::HasSubstr("的多维子目在本账套中未被定义或非最低级！"));
@@ -403,7 +403,7 @@ TEST_F(Exchange, AmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTheFile)
         Craft(original, QString::fromUtf8(c.craft).split(QLatin1Char(';')));
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
-        EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(*app.ledger, exchangePath, QStringLiteral("01"), &db));
         const QString told = ui.Messages().value(0);
         EXPECT_TRUE(told.contains(QStringLiteral("“%1”第%2行的金额").arg(exchangePath).arg(c.row)))
             << told.toStdString();
@@ -414,7 +414,7 @@ TEST_F(Exchange, AmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTheFile)
     Craft(original, {QStringLiteral("Update PM Set MY=70368744177663.99 Where RN=2")});
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-    ASSERT_TRUE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
+    ASSERT_TRUE(multidimtest::LoadUnitDataShown(*app.ledger, exchangePath, QStringLiteral("01"), &db));
     EXPECT_DOUBLE_EQ(Sum(QStringLiteral("Select Max(MY) From PM Where JC='1'")), 70368744177663.99);
 }
 
@@ -453,7 +453,7 @@ TEST_F(Exchange, DamagedFilesAreRefusedAndLeaveTheYearFileAsItWas)
         bool loaded = false;
         if (page % 2 == 0) {
             ui.ExpectMessage(fw::IDOK);
-            loaded = multidimtest::LoadUnitDataShown(damaged, QStringLiteral("01"), &db);
+            loaded = multidimtest::LoadUnitDataShown(*app.ledger, damaged, QStringLiteral("01"), &db);
         } else {
             // As the user does it: the file named in the dialog and OK.
             ui.ExpectDialog(CCkDataFileDlg::IDD, [&](QDialog& d) {
@@ -463,7 +463,7 @@ TEST_F(Exchange, DamagedFilesAreRefusedAndLeaveTheYearFileAsItWas)
                 lxtest::Click(d, fw::IDCANCEL);
             });
             ui.ExpectMessage(fw::IDOK);
-            CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db, *GetLedgerDataType());
+            CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db, *app.ledger);
             EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
             loaded = ui.Messages().value(0).endsWith(QStringLiteral("已成功地载入数据！"));
         }
@@ -480,7 +480,7 @@ TEST_F(Exchange, DamagedFilesAreRefusedAndLeaveTheYearFileAsItWas)
         Exec(QStringLiteral("Delete From PM Where JC='1'"));
         lxtest::UiScript again;
         again.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-        ASSERT_TRUE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
+        ASSERT_TRUE(multidimtest::LoadUnitDataShown(*app.ledger, exchangePath, QStringLiteral("01"), &db));
         EXPECT_EQ(Loaded(), flipped);
     }
 }

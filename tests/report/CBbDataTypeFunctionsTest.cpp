@@ -27,6 +27,7 @@ int g_reads = 0;
 // what the calculator cached.
 class CountingReports : public CBbDataType {
 public:
+    CountingReports() : CBbDataType(QStringLiteral("qkd")) {}
     bool ReadFormulaReport(const QString& reference, int& rows, int& columns, QStringList& cells,
                            UserMessage* why) override
     {

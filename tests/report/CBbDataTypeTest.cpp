@@ -75,7 +75,7 @@ protected:
 
     QString root;
     CDaoDatabase db;
-    CBbDataType module;
+    CBbDataType module{QStringLiteral("tvd")};
 };
 
 TEST_F(ReportModule, ANewYearFileGetsTheEightTablesWithoutAQuestion)

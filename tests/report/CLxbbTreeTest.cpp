@@ -157,7 +157,7 @@ protected:
 
     QString root;
     std::unique_ptr<CLxApp> app;
-    CBbDataType module;
+    CBbDataType module{QStringLiteral("tvd")};
     std::unique_ptr<CLxbbTree> tree;
 };
 

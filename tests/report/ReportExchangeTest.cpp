@@ -89,7 +89,7 @@ bool Loaded(ReportExchange& exchange, const QList<ExchangeRow>& rows, const QStr
 
 class ExchangeApp : public CLxApp {
 public:
-    void CreateDataTypes() override { (new CBbDataType)->Create(); }
+    void CreateDataTypes() override { (new CBbDataType(QStringLiteral("tvd")))->Create(); }
 };
 
 // Points the temporary folder at one of the test's own, so that what an
@@ -221,7 +221,7 @@ protected:
 
     QString root;
     std::unique_ptr<ExchangeApp> app;
-    CBbDataType module;
+    CBbDataType module{QStringLiteral("tvd")};
     CDaoDatabase other;
     std::unique_ptr<TempFolder> temp;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/RegistryStore.h"
 #include "platform/fw/ModalSeam.h"
+#include "report/CBbDataType.h"
 #include "report/CLxbbDoc.h"
 #include "resources/ReportSumIds.h"
 #include "shell/CLxApp.h"
@@ -167,6 +168,18 @@ TEST_F(SumDialogTest, SourcesThatCannotBeAddedAreQuestions)
     for (int i = 0; i < files.size(); ++i) {
         EXPECT_EQ(lxtest::ReadFile(files[i]), before[i]) << files[i].toStdString();
     }
+}
+
+// The program the dialog proposes sums the year files of the configuration
+// the report module was handed.
+TEST_F(SumDialogTest, TheProposedProgramSumsTheFilesOfTheModulesConfiguration)
+{
+    CBbDataType module(QStringLiteral("gkd"));
+    doc.SetModule(&module);
+    ReportSumDialog dialog(&doc);
+    dialog.Create();
+    EXPECT_EQ(dialog.EditText(), ReportSumProgram::DefaultProgram(QStringLiteral("gkd")));
+    doc.SetModule(nullptr);
 }
 
 TEST_F(SumDialogTest, RunningTheProgramFillsTheSourceList)

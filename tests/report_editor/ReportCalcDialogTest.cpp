@@ -45,7 +45,7 @@ protected:
     {
         root = lxtest::MakeTempDir(QStringLiteral("reportcalc"));
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
-        (new CBbDataType)->Create();
+        (new CBbDataType(QStringLiteral("tvd")))->Create();
     }
 
     CLxbbDoc& Doc(const CLxbbData& grid)

@@ -31,7 +31,7 @@ class FileDialogApp : public CLxApp {
 public:
     void CreateDataTypes() override
     {
-        (new CBbDataType(CLxbbChildFrm::Register()))->Create();
+        (new CBbDataType(QStringLiteral("tvd"), CLxbbChildFrm::Register()))->Create();
     }
 };
 

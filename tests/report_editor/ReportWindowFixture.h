@@ -60,7 +60,7 @@ protected:
     }
 
     CLxApp app;
-    CBbDataType module;
+    CBbDataType module{QStringLiteral("tvd")};
     fw::MainFrame* main = nullptr;
     CLxbbDocTemplate* docTemplate = nullptr;
     CLxbbChildFrm* frame = nullptr;

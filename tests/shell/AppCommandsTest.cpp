@@ -46,7 +46,7 @@ public:
         m_tabLabel = QStringLiteral("模块%1").arg(number);
     }
     QString GetInterfaceDescription() override { return m_description; }
-    void ExportInterfaceData() override
+    void ExportInterfaceData(const ProductIdentity&) override
     {
         exportFolders.append(QDir::currentPath());
         if (!m_exportFile.isEmpty()) {

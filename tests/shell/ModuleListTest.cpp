@@ -252,10 +252,12 @@ TEST(ModuleHostOfTheApplication, CoreCodeReachesTheModulesWhileTheApplicationLiv
     QStringList conditions;
     {
         CLxApp app;
-        (new FakeModule(1))->Create();
+        auto* first = new FakeModule(1);
+        first->Create();
         (new FakeModule(3))->Create();
         reports.LoadDefaults();
-        for (const KeyHolder& h : CollectReferenceColumns(QStringLiteral("Subt"))) {
+        // A descriptor hands its records the module list it joined.
+        for (const KeyHolder& h : CollectReferenceColumns(first->Modules(), QStringLiteral("Subt"))) {
             tables << h.table;
             conditions << h.condition.Sql();
         }
@@ -269,7 +271,7 @@ TEST(ModuleHostOfTheApplication, CoreCodeReachesTheModulesWhileTheApplicationLiv
     EXPECT_EQ(GetModuleHost(), nullptr);
     reports.LoadDefaults();
     EXPECT_EQ(reports.GetSize(), 1);
-    EXPECT_TRUE(CollectReferenceColumns(QStringLiteral("Subt")).isEmpty());
+    EXPECT_TRUE(CollectReferenceColumns(nullptr, QStringLiteral("Subt")).isEmpty());
     SetModuleHost(before);
 }
 

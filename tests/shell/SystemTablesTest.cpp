@@ -259,7 +259,8 @@ TEST_F(YearFile, KeysHoldingPatternCharactersAreCountedAndRenamedAlone)
 
 TEST_F(YearFile, CodeTablesFindTheirCodesInEveryModule)
 {
-    (new KeyModule)->Create();
+    auto* keys = new KeyModule;
+    keys->Create();
     (new JournalModule)->Create();
     CDaoDatabase db;
     ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/codes.qkd")));
@@ -268,10 +269,16 @@ TEST_F(YearFile, CodeTablesFindTheirCodesInEveryModule)
     lxtest::CodeTableTest::AddCodes(db, {{"101", "现金"}, {"101-1", "甲"}, {"102", "银行"}});
     db.Execute(QStringLiteral("INSERT INTO P0(KNO) VALUES('101-1')"));
 
-    EXPECT_TRUE(lxtest::TestAccount(QStringLiteral("101"), QString()).IsReferencedAnywhere(&db));
-    EXPECT_FALSE(lxtest::TestAccount(QStringLiteral("102"), QString()).IsReferencedAnywhere(&db));
-    lxtest::TestAccount moved(QStringLiteral("103"), QStringLiteral("现金"));
-    ASSERT_TRUE(moved.ChangeCode(&db, lxtest::TestAccount(QStringLiteral("101"), QString())));
+    // A record as a descriptor hands it: with the module list it joined.
+    const auto handed = [&](const char* code, const QString& name) {
+        lxtest::TestAccount account(QString::fromLatin1(code), name);
+        account.SetKeyHolders(keys->Modules());
+        return account;
+    };
+    EXPECT_TRUE(handed("101", QString()).IsReferencedAnywhere(&db));
+    EXPECT_FALSE(handed("102", QString()).IsReferencedAnywhere(&db));
+    lxtest::TestAccount moved = handed("103", QStringLiteral("现金"));
+    ASSERT_TRUE(moved.ChangeCode(&db, handed("101", QString())));
     EXPECT_EQ(SelectText(&db, QStringLiteral("SELECT Max(RTrim(KNO)) FROM P0")), QStringLiteral("103-1"));
 }
 

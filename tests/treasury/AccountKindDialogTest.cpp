@@ -18,6 +18,7 @@
 #include "vouchers/VoucherStore.h"
 #include "shell/Session.h"
 #include "fiscal/TreasuryEdition.h"
+#include "tests/ledger/ChartRecord.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,8 +59,8 @@ protected:
     }
     AccountKindListDialog& List(int mode = AccountKindListDialog::Management, const QString& code = QString())
     {
-        dialog = std::make_unique<AccountKindListDialog>(mode, code, Config(),
-                                                         HasModuleRight(1, QStringLiteral("11")), &db, &CZwDataType::SessionChartAccess);
+        dialog = std::make_unique<AccountKindListDialog>(mode, code, Config(), LedgerItems(),
+                                                         HasModuleRight(1, QStringLiteral("11")), &db, Module().SessionChartAccessFor());
         dialog->OnInitDialog();
         return *dialog;
     }
@@ -395,10 +396,11 @@ TEST_F(AccountKinds, ABoundAccountIsInUse)
     Account(QStringLiteral("501"));
     Account(QStringLiteral("502"));
     lxtest::PutParam(&db, 9136, 2, "", "501");
-    CZwSubt bound(CZwSubt::kAccounts);
+    // The records as the treasury module's windows make them.
+    CZwSubt bound = ledgertest::ChartRecord(Module());
     bound.Code() = QStringLiteral("501");
     EXPECT_TRUE(bound.IsReferencedAnywhere(&db));
-    CZwSubt free(CZwSubt::kAccounts);
+    CZwSubt free = ledgertest::ChartRecord(Module());
     free.Code() = QStringLiteral("502");
     EXPECT_FALSE(free.IsReferencedAnywhere(&db));
     Exec(QStringLiteral("INSERT INTO YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "

@@ -56,7 +56,8 @@ protected:
         return texts;
     }
 
-    CYsBkDoc doc{app.configuration};
+    // Made before the treasury module: the standard level table.
+    CYsBkDoc doc{app.configuration, ItemLedger()};
 };
 
 struct ShapeCase {

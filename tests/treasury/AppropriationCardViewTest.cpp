@@ -56,7 +56,7 @@ protected:
         app.SetYearDatabase(&db);
         Indicator(QStringLiteral("332001"), QStringLiteral("9201"), 100000);
 
-        doc = new CYsBkDoc(Config());
+        doc = new CYsBkDoc(Config(), LedgerItems());
         doc->m_pDatabase = &db;
         doc->InitQueryParameters();
         doc->slip.Clear();

@@ -46,8 +46,8 @@ protected:
     }
     BankAccountListDialog& List(int mode = BankAccountListDialog::Maintain)
     {
-        list = std::make_unique<BankAccountListDialog>(Config(), mode, QString(), QString(), -1, app.GetOperEnv().GetYear(),
-                                                       HasModuleRight(1, QStringLiteral("11")), &db, &CZwDataType::SessionChartAccess);
+        list = std::make_unique<BankAccountListDialog>(LedgerItems(), mode, QString(), QString(), -1, app.GetOperEnv().GetYear(),
+                                                       HasModuleRight(1, QStringLiteral("11")), &db, Module().SessionChartAccessFor());
         list->OnInitDialog();
         return *list;
     }
@@ -124,7 +124,7 @@ TEST_F(BankDialogs, TheNewLoopStartsEachAccountFromTheOneJustSaved)
 
 TEST_F(BankDialogs, TheEditorChecksInOrderAndKeepsWhatWasTyped)
 {
-    BankAccountEditDialog editor(Config(), true, QString(), app.GetOperEnv().GetYear(), &db, &CZwDataType::SessionChartAccess);
+    BankAccountEditDialog editor(LedgerItems(), true, QString(), app.GetOperEnv().GetYear(), &db, Module().SessionChartAccessFor());
     editor.OnInitDialog();
     const struct {
         std::function<void(QDialog&)> change;
@@ -171,7 +171,7 @@ TEST_F(BankDialogs, TheEditorChecksInOrderAndKeepsWhatWasTyped)
 
 TEST_F(BankDialogs, AFiscalAccountHasNoUnitAndReceivesByAppropriation)
 {
-    BankAccountEditDialog editor(Config(), true, QString(), app.GetOperEnv().GetYear(), &db, &CZwDataType::SessionChartAccess);
+    BankAccountEditDialog editor(LedgerItems(), true, QString(), app.GetOperEnv().GetYear(), &db, Module().SessionChartAccessFor());
     editor.OnInitDialog();
     Fill(editor, QStringLiteral("0001"), 0, 3);
     Choose(editor, BankAccountEditDialog::IDC_KIND, 2);
@@ -225,7 +225,7 @@ TEST_F(BankDialogs, ThePickerClosesOnlyOnAnAccount)
 
 TEST_F(BankDialogs, TheFilterTakesAnyKindAndExclusiveFlags)
 {
-    BankAccountFilterDialog filter(Config(), &db);
+    BankAccountFilterDialog filter(LedgerItems(), &db);
     filter.Account().jb = -1;
     filter.Account().Fs = -1;
     filter.Account().DNO = QStringLiteral("9101");

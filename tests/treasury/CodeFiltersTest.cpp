@@ -103,7 +103,7 @@ TEST_F(CodeFilters, EveryStatementFilterSelectsOnlyTheCodesOwnRows)
         EXPECT_EQ(Column(unit, 5), Below(QStringLiteral("9"), code));
 
         // The statement's unit rows.
-        CZbRptDoc doc(Config());
+        CZbRptDoc doc(Config(), LedgerItems());
         doc.m_pDatabase = &db;
         doc.m_unit = code;
         CCkKmArray items;

@@ -150,7 +150,7 @@ protected:
 TEST_F(IncomeForm, TheOpenDialogProposesRefusesAndShowsTheMonthsVoucher)
 {
     lxtest::PutParam(&db, 9137, 5, "05", "0020");
-    IncomeDataOpenDialog dialog(0, QStringLiteral("04"), QStringLiteral("92"), lxtest::SessionVoucherMaker(), Config(), &db);
+    IncomeDataOpenDialog dialog(0, QStringLiteral("04"), QStringLiteral("92"), lxtest::SessionVoucherMaker(), Config(), LedgerItems(), &db);
     lxtest::UiScript ui;
     ui.ExpectDialog(IncomeDataOpenDialog::IDD, [](QDialog& d) {
         auto* months = lxtest::Control<QComboBox>(d, IncomeDataOpenDialog::IDC_MONTH);
@@ -400,7 +400,7 @@ TEST_F(IncomeForm, TheUnitListExportsTheLowerUnitsIncomeToTheChosenFolder)
     EXPECT_EQ(QStringLiteral("And ") + Module().GetConsolidationFilter(&db, QStringLiteral("05")).Sql(), QStringLiteral("And Left(KNO0,1)>='3'"));
     const QString out = root + QStringLiteral("/导出");
     QDir().mkpath(out);
-    DimItemListDialog list(Config(), &db, 0, QStringLiteral("9"), true, true);
+    DimItemListDialog list(LedgerItems(), &db, 0, QStringLiteral("9"), true, true);
     list.Create();
     auto* month = lxtest::Control<QComboBox>(list, DimItemListDialog::IDC_MONTH);
     month->setCurrentIndex(4);

@@ -80,7 +80,7 @@ protected:
     }
     CCkKm Unit(const QString& code, const QString& name) const
     {
-        CCkKm unit(Config().Levels(), code);
+        CCkKm unit(LedgerItems(), code);
         unit.NA = name;
         return unit;
     }
@@ -94,7 +94,7 @@ protected:
         ShowUserMessage(told);
         return written;
     }
-    void Export(QStringList& codes) { ShowUserMessages(ExportLowerUnitsIncome(Config().Levels(), QStringLiteral("05"), out, codes, &db)); }
+    void Export(QStringList& codes) { ShowUserMessages(ExportLowerUnitsIncome(LedgerItems().Levels(), QStringLiteral("05"), out, codes, &db)); }
     int Read(const QString& file, PmRowArray& rows)
     {
         UserMessage told;
@@ -162,7 +162,7 @@ TEST_F(IncomeFiles, UnitNamesAreMadeSafeAndNothingIsWrittenOutsideTheFolder)
         EXPECT_EQ(IncomeFileName(QStringLiteral("05"), Unit(QStringLiteral("9201"), QString::fromUtf8(c.name))),
                   QString::fromUtf8(c.file));
     }
-    CCkKm dotted(Config().Levels(), QStringLiteral("9201"));
+    CCkKm dotted(LedgerItems(), QStringLiteral("9201"));
     dotted.NA = QStringLiteral("x");
     EXPECT_FALSE(IncomeFileName(QString(), dotted).startsWith(QLatin1Char('.')));
     Lower(QStringLiteral("9201"), QStringLiteral("00101"), -1, 1);
@@ -277,7 +277,7 @@ TEST_F(IncomeFiles, TheExportAndTheReadHandTheirFailuresToTheCaller)
     });
     lxtest::UiScript ui;
     QStringList codes = {QStringLiteral("2")};
-    const QList<UserMessage> told = ExportLowerUnitsIncome(Config().Levels(), QStringLiteral("05"), out, codes, &db);
+    const QList<UserMessage> told = ExportLowerUnitsIncome(LedgerItems().Levels(), QStringLiteral("05"), out, codes, &db);
     SetStatementHook({});
     ASSERT_EQ(told.size(), 2);
     EXPECT_EQ(told[0].text, QStringLiteral("创建数据文件“%1”失败！").arg(out + QStringLiteral("/05_202_乙单位.xjsr")));

@@ -122,7 +122,7 @@ protected:
     // through its query dialog with the unreviewed vouchers included.
     QStringList StatementFigures()
     {
-        CZbRptDoc doc(Config());
+        CZbRptDoc doc(Config(), LedgerItems());
         doc.m_pDatabase = &db;
         doc.m_nFlag = CZbRptDoc::kTemplate;
         doc.InitQueryParameters();
@@ -307,7 +307,7 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已成功卸出2个单位的数据！\n"), fw::IDOK);
         QStringList codes = {QStringLiteral("2")};
-        ShowUserMessages(ExportLowerUnitsIncome(Config().Levels(), QStringLiteral("05"), out, codes, &db));
+        ShowUserMessages(ExportLowerUnitsIncome(LedgerItems().Levels(), QStringLiteral("05"), out, codes, &db));
     }
     const QString file = out + QStringLiteral("/05_201_甲单位.xjsr");
     ASSERT_TRUE(QFileInfo::exists(file));
@@ -384,7 +384,7 @@ TEST_F(IncomeWizards, AChartThatCannotBeReadIsShownOnceByEachCommandThatReadsThe
         int boxes;
         std::function<void()> run;
     };
-    CZbRptDoc statement(Config());
+    CZbRptDoc statement(Config(), LedgerItems());
     statement.m_pDatabase = &db;
     statement.m_nFlag = CZbRptDoc::kTemplate;
     statement.InitQueryParameters();
@@ -445,7 +445,7 @@ TEST_F(IncomeWizards, TheRoleReadsHandAChartThatCannotBeReadBackWithoutABox)
              return account.LoadByKeySubjectRole(6, Config().Policies().roles, &db, why) ? account.KNO : QString();
          }, QString()},
         {"slip quota status", [&](UserMessage* why) {
-             return SlipQuotaStatus(8, QString(), QStringLiteral("401"), QString(), QStringLiteral("9201"), &db, why).text;
+             return SlipQuotaStatus(Config().Policies().slipQuota, 8, QString(), QStringLiteral("401"), QString(), QStringLiteral("9201"), &db, why).text;
          }, QString()},
         {"payment ledger", [&](UserMessage* why) {
              IndicatorRowArray rows;

@@ -53,7 +53,7 @@ protected:
     }
     void AddItem(const QString& code, const QString& name, const QString& itemPath, CDaoDatabase* in)
     {
-        CCkKm item(Config().Levels(), code);
+        CCkKm item(LedgerItems(), code);
         item.NA = name;
         item.Path = itemPath;
         item.Insert(dbFailOnError, in);
@@ -70,7 +70,7 @@ protected:
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
-        return multidimtest::ExportUnitDataShown(exchangePath, QStringLiteral("03"), true, false, &lower);
+        return multidimtest::ExportUnitDataShown(Module(), exchangePath, QStringLiteral("03"), true, false, &lower);
     }
     QStringList Loaded()
     {
@@ -100,7 +100,7 @@ TEST_F(IndicatorExchange, AnExportedFileLoadsTheReviewedTotalsUnderTheUnit)
     }
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-    ASSERT_TRUE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("201"), &db));
+    ASSERT_TRUE(multidimtest::LoadUnitDataShown(Module(), exchangePath, QStringLiteral("201"), &db));
     EXPECT_THAT(Loaded(), ElementsAre("02 3101  9201 100 41 11 00000 20170228 东城02月报表数据",
                                       "03 3101  9201 75 41 11 00000 20170331 东城03月报表数据"));
 }
@@ -126,7 +126,7 @@ TEST_F(IndicatorExchange, CraftedIndicatorRowsAreRefusedBeforeAnythingIsWritten)
         }
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("不是有效的数据文件！"), fw::IDOK);
-        EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("201"), &db)) << craft.toStdString();
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(Module(), exchangePath, QStringLiteral("201"), &db)) << craft.toStdString();
         EXPECT_TRUE(Loaded().isEmpty()) << craft.toStdString();
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0) << craft.toStdString();
     }
@@ -155,7 +155,7 @@ TEST_F(IndicatorExchange, IndicatorAmountsThatAreNoNumbersOrBeyondTheVoucherBoun
         lxtest::UiScript ui;
         ui.ExpectMessage(FileAmountRefusal(exchangePath, QStringLiteral("指标数据第2行"), QString::fromUtf8(c.value)),
                          fw::IDOK);
-        EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("201"), &db)) << c.craft;
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(Module(), exchangePath, QStringLiteral("201"), &db)) << c.craft;
         EXPECT_TRUE(Loaded().isEmpty()) << c.craft;
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0) << c.craft;
     }

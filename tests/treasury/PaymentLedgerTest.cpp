@@ -261,7 +261,7 @@ TEST_F(PaymentLedger, ASubjectWithSlipsOnlyShowsTheSlipsAndTheThreeClosingRowsEv
 
 TEST_F(PaymentLedger, AStoredQueryOfOneTextOpensEmptyAndAUnitIsNormalisedToItsGroup)
 {
-    CQkBookDoc doc(Config());
+    CQkBookDoc doc(Config(), LedgerItems());
     doc.QueryTexts() = QStringList{QStringLiteral("501")};
     doc.InitQueryParameters();
     EXPECT_EQ(doc.m_subject, QString());

@@ -169,7 +169,7 @@ TEST_F(PaymentList, ALineShowsItsNamesAccountsAndAPlainAmount)
 
 TEST_F(PaymentList, TheDateColumnLeavesOutWhatBothEndsOfTheRangeShare)
 {
-    CBkSheetDoc doc(Config());
+    CBkSheetDoc doc(Config(), LedgerItems());
     const struct {
         const char* from;
         const char* to;

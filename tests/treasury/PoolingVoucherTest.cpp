@@ -97,7 +97,7 @@ protected:
     int Run(const QString& month, const QList<std::pair<QString, int>>& messages,
             const QString& number = QStringLiteral("0012"))
     {
-        PoolingVoucherWizard wizard(&db, month, lxtest::SessionVoucherMaker(), Config());
+        PoolingVoucherWizard wizard(&db, month, lxtest::SessionVoucherMaker(), Config(), LedgerItems());
         lxtest::UiScript ui;
         ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) { Fill(d, month, number); });
         for (const auto& [text, answer] : messages) {
@@ -566,7 +566,7 @@ TEST_F(PoolingWindow, ScenarioFlagReviewPoolAndRefuseASecondTime)
     // Another operator reviews them.
     ExecAll({"Update CerDir Set MK='4',OPN='103'", "Update P0 Set MK='4'", "Update PM Set MK='4'"});
     BalanceQuotaFigures before;
-    ComputeUnitBalanceQuota(0, QString(), QStringLiteral("401"), QStringLiteral("9101"), before, &db);
+    ComputeUnitBalanceQuota(Config().Policies().slipQuota, 0, QString(), QStringLiteral("401"), QStringLiteral("9101"), before, &db);
     EXPECT_DOUBLE_EQ(before[1], 0);
     EXPECT_DOUBLE_EQ(before[2], 200);
 
@@ -576,7 +576,7 @@ TEST_F(PoolingWindow, ScenarioFlagReviewPoolAndRefuseASecondTime)
     EXPECT_THAT(Lines().filter(QStringLiteral("/0012/")),
                 ElementsAre("03/0012/提03月统筹/401/1/20.00", "03/0012/提03月统筹/402/-1/20.00"));
     BalanceQuotaFigures after;
-    ComputeUnitBalanceQuota(0, QString(), QStringLiteral("401"), QStringLiteral("9101"), after, &db);
+    ComputeUnitBalanceQuota(Config().Policies().slipQuota, 0, QString(), QStringLiteral("401"), QStringLiteral("9101"), after, &db);
     EXPECT_DOUBLE_EQ(after[2], 0);
     EXPECT_NE(after[1], 0);
     EXPECT_EQ(Run(QStringLiteral("03"), {{QStringLiteral("本月计提统筹收入的凭证(03_0012)已生成！"), fw::IDOK}},

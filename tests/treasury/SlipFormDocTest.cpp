@@ -33,7 +33,7 @@ TEST(SlipFormNotes, HeadAndTailFieldsPerFormAndEdition)
         app.edition = QString::fromUtf8(c.edition);
         app.SetIdentity();
         app.CreateDataTypes();
-        CBkDoc doc(app.configuration);
+        CBkDoc doc(app.configuration, app.module->GetItemLedger());
         doc.m_formEntry.nForm = c.form;
         doc.InitQueryParameters();
         FormDefinition def;

@@ -60,7 +60,7 @@ protected:
     // The document as the template opens it, before its frame.
     std::unique_ptr<CBkDoc> OpenDoc(int form)
     {
-        auto doc = std::make_unique<CBkDoc>(Config());
+        auto doc = std::make_unique<CBkDoc>(Config(), LedgerItems());
         doc->m_nFlag = CBkDoc::kTemplate;
         doc->m_formEntry.nForm = form;
         doc->m_nLoad = 1;

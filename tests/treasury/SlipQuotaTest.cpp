@@ -30,8 +30,7 @@ protected:
     QString Listed(int kind, const QString& number, const QList<PaymentSlipRow>& lines, bool qkd = false)
     {
         Recorder recorder(fw::IDNO);
-        const bool ok = qkd ? CheckQkdSlipQuota(kind, number, lines, &db, AskUser)
-                            : CheckSlipQuota(kind, number, lines, &db, AskUser);
+        const bool ok = CheckSlipQuota(Quota(qkd), kind, number, lines, &db, AskUser);
         EXPECT_EQ(ok, recorder.shown.isEmpty());
         EXPECT_LE(recorder.count, 1);
         return recorder.shown;
@@ -39,13 +38,17 @@ protected:
     QString Status(const QString& subject, const QString& unit, bool qkd = false)
     {
         Recorder recorder(fw::IDOK);
-        if (qkd) {
-            ShowUserMessage(QkdSlipQuotaStatus(0, QString(), subject, unit, &db));
-        } else {
-            ShowUserMessage(SlipQuotaStatus(0, QString(), subject, k3101, unit, &db));
-        }
+        ShowUserMessage(SlipQuotaStatus(Quota(qkd), 0, QString(), subject, k3101, unit, &db));
         EXPECT_EQ(recorder.icon, recorder.count ? unsigned(fw::MB_ICONINFORMATION) : 0u);
         return recorder.shown;
+    }
+    // The quota rule of the fixture's configuration; qkd marks the fixtures
+    // of the extra-budgetary edition.
+    SlipQuotaPolicy Quota(bool qkd) const
+    {
+        const SlipQuotaPolicy& quota = Config().Policies().slipQuota;
+        EXPECT_EQ(quota.againstBalance, qkd);
+        return quota;
     }
     // Answers every message box alike and keeps the last one's text.
     class Recorder : public fw::UiResponder {
@@ -113,7 +116,7 @@ TEST_F(SlipQuota, EachRoleComparesWithItsFigureByKind)
     Journal(QStringLiteral("2011"), k9101, -1, 900);
 
     QuotaFigures f;
-    ComputeSubjectQuota(0, QString(), k501, k3101, k9101, f, &db);
+    ComputeSubjectQuota(Quota(false), 0, QString(), k501, k3101, k9101, f, &db);
     EXPECT_THAT(f, ::testing::ElementsAre(1000, 300, 0, 0, 700, 120, 180));
     ComputeUnitQuota(Config().Policies().slipQuota, 0, QString(), QStringLiteral("2011"), k9101, f, &db);
     // F5 without an unpaid-quota role: given minus cleared with a voucher.
@@ -167,7 +170,7 @@ TEST_F(SlipQuota, OnlyYesStoresAnOverLimitSlip)
     for (int answer : {fw::IDYES, fw::IDNO, fw::IDCANCEL}) {
         lxtest::UiScript ui;
         ui.ExpectMessage(kOver.arg(QStringLiteral("101 - 101\n")), answer);
-        EXPECT_EQ(CheckSlipQuota(0, QString(), {L(0, k501, 5)}, &db, AskUser), answer == fw::IDYES);
+        EXPECT_EQ(CheckSlipQuota(Quota(false), 0, QString(), {L(0, k501, 5)}, &db, AskUser), answer == fw::IDYES);
     }
 }
 
@@ -184,6 +187,49 @@ TEST_F(SlipQuota, TheStatusShowsTheFiguresOfTheRole)
                              "　　⒊单位未支取额度数(1-2)：\n　　⒋当前本单位账户余额数：50.00\n"
                              "　　⒌未作凭证的直接支付数：\n　　⒍未作凭证的已下额度数：\n"
                              "　　⒎剩余可下达额度(4-5-6)：50.00\n"));
+}
+
+// The figures, the status and the check measure by the quota rule the
+// slip document hands them, not by the first rule of its edition: here a
+// rule whose unpaid quotas are booked against the fund's role (13).
+TEST_F(SlipQuota, TheFiguresFollowTheQuotaRuleTheyAreHanded)
+{
+    const QString transfer = QStringLiteral("2011");
+    // Given 500 to the unit on the transfer account, 200 of it cleared by a
+    // voucher; the account's credit balance 900.
+    ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), {L(8, transfer, 500)}, QStringLiteral("102"), &db));
+    ASSERT_TRUE(InsertSlip(Header(9, QStringLiteral("00001")), {L(9, transfer, 200)}, QStringLiteral("102"), &db));
+    Exec(QStringLiteral("UPDATE YsMoney SET KTT='03',Cer='0001' WHERE Fs=9"));
+    Journal(transfer, k9101, -1, 900);
+    Role(13, QStringLiteral("2013"));
+    SlipQuotaPolicy fund = Quota(false);
+    fund.unpaidQuotaRole = 13;
+    struct Case {
+        const char* rule;
+        SlipQuotaPolicy quota;
+        double givenWithoutVoucher;
+        double left;
+    };
+    const Case cases[] = {
+        // Role 12 unbound: given less cleared by a voucher.
+        {"the edition's", Quota(false), 300, 600},
+        // Role 13 bound: what was given without a voucher.
+        {"the fund's", fund, 500, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        QuotaFigures f;
+        ComputeUnitQuota(c.quota, 0, QString(), transfer, k9101, f, &db);
+        EXPECT_THAT(f, ::testing::ElementsAre(500, 200, 300, 900, 0, c.givenWithoutVoucher, c.left));
+        Recorder status(fw::IDOK);
+        ShowUserMessage(SlipQuotaStatus(c.quota, 0, QString(), transfer, k3101, k9101, &db));
+        EXPECT_TRUE(status.shown.contains(
+            QStringLiteral("⒍未作凭证的已下额度数：%1.00\n").arg(c.givenWithoutVoucher)))
+            << status.shown.toStdString();
+        Recorder check(fw::IDNO);
+        EXPECT_EQ(CheckSlipQuota(c.quota, 0, QString(), {L(0, transfer, 450)}, &db, AskUser), c.left >= 450);
+        EXPECT_EQ(check.count, c.left >= 450 ? 0 : 1);
+    }
 }
 
 // Re-saving a stored slip leaves its own rows out, so an unchanged slip
@@ -204,10 +250,10 @@ TEST_F(SlipQuota, IndicatorsOfLowerUnitsCountWhenTheBalanceIsKeptByUnit)
     Indicator(k3101, k9101, 40, QStringLiteral("1"), QStringLiteral("20"));
     Indicator(k3101, k9101, 900, QStringLiteral("1"), QStringLiteral("11"));
     QuotaFigures f;
-    ComputeSubjectQuota(0, QString(), k501, k3101, k9101, f, &db);
+    ComputeSubjectQuota(Quota(false), 0, QString(), k501, k3101, k9101, f, &db);
     EXPECT_DOUBLE_EQ(f[0], 100);
     Role(4, QStringLiteral("301"));
-    ComputeSubjectQuota(0, QString(), k501, k3101, k9101, f, &db);
+    ComputeSubjectQuota(Quota(false), 0, QString(), k501, k3101, k9101, f, &db);
     EXPECT_DOUBLE_EQ(f[0], 140);
 }
 
@@ -231,7 +277,7 @@ TEST_F(QkdSlipQuota, WithoutIncomeAndBalanceRolesEveryFigureIsZero)
     EXPECT_EQ(Listed(0, QString(), {L(0, k501, 0.0011)}, true), kOver.arg(QStringLiteral("101 - 501\n")));
     BalanceQuotaFigures f;
     f.fill(7);
-    ComputeUnitBalanceQuota(0, QString(), k501, k9101, f, &db);
+    ComputeUnitBalanceQuota(Quota(true), 0, QString(), k501, k9101, f, &db);
     EXPECT_THAT(f, ::testing::Each(0.0));
 }
 
@@ -249,7 +295,7 @@ TEST_F(QkdSlipQuota, TheUnitMaySpendItsBalanceAndIncomeLessPooling)
     ASSERT_TRUE(InsertSlip(Header(9, QStringLiteral("00001")), {L(9, k501, 50)}, QStringLiteral("102"), &db));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")), {L(0, k501, 100)}, QStringLiteral("102"), &db));
     BalanceQuotaFigures f;
-    ComputeUnitBalanceQuota(0, QString(), k501, k9101, f, &db);
+    ComputeUnitBalanceQuota(Quota(true), 0, QString(), k501, k9101, f, &db);
     // 1000 + 300 + 500 - 50 = 1750; less 200 given, 100 paid, 70 spent.
     EXPECT_THAT(f, ::testing::ElementsAre(1000, 300, 500, 50, 1750, 200, 100, 70, 1380, 50, 150));
     EXPECT_EQ(Listed(0, QString(), {L(0, k501, 1380)}, true), QString());
@@ -293,7 +339,7 @@ TEST_F(QkdSlipQuota, IncomeSplitsByTheMonthsThePoolingWizardPooled)
             params.Insert(row);
         }
         BalanceQuotaFigures f;
-        ComputeUnitBalanceQuota(0, QString(), k501, k9101, f, &db);
+        ComputeUnitBalanceQuota(Quota(true), 0, QString(), k501, k9101, f, &db);
         EXPECT_DOUBLE_EQ(f[1], c.pooledIncome);
         EXPECT_DOUBLE_EQ(f[2], c.unpooledIncome);
         EXPECT_NEAR(f[3], c.unpooledIncome * 0.1, 0.001);

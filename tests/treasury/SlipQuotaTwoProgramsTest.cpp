@@ -39,7 +39,7 @@ protected:
         const QList<PaymentSlipRow> lines{
             Line(0, QStringLiteral("501"), QStringLiteral("320102"), QStringLiteral("9101"), 80)};
         // Within its quota: stored without a question.
-        EXPECT_TRUE(CheckSlipQuota(0, QString(), lines, &other));
+        EXPECT_TRUE(CheckSlipQuota(Config().Policies().slipQuota, 0, QString(), lines, &other));
         EXPECT_TRUE(InsertSlip(header, lines, QStringLiteral("102"), &other));
     }
     QString Over(const QString& list) { return QStringLiteral("下列（单位 - 科目）金额超标：\n\n%1\n继续吗？").arg(list); }

@@ -43,7 +43,7 @@ protected:
     {
         const QList<PaymentSlipRow> lines = Lines(amounts);
         UserMessage why;
-        return CheckSlipQuota(1, QString(), lines, &db, AskUser)
+        return CheckSlipQuota(Config().Policies().slipQuota, 1, QString(), lines, &db, AskUser)
                && Shown(InsertSlip(Header(1, number), lines, app.GetOperEnv().GetOperatorNo(), &db, &why), why);
     }
 };
@@ -59,7 +59,7 @@ TEST_F(SlipScenario, SlipsUseUpTheIndicatorsAndAVoucheredSlipStays)
         ASSERT_TRUE(Save(NextSlipNumber(1, &db), {350}));
     }
     QuotaFigures f;
-    ComputeSubjectQuota(1, QString(), QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), f, &db);
+    ComputeSubjectQuota(Config().Policies().slipQuota, 1, QString(), QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), f, &db);
     EXPECT_DOUBLE_EQ(f[2], 950);
     EXPECT_DOUBLE_EQ(f[4], 50);
 

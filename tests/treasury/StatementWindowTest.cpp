@@ -577,7 +577,7 @@ TEST_F(StatementWindow, TheBudgetModulesIndicatorTableOpensTheStatementsClasses)
 {
     // The treasury module gives them to template 234 as the application
     // object hands them to the budget module.
-    const CZbDataType budget(Config(), {CZysDataType::IndicatorTableClasses()});
+    const CZbDataType budget(Config(), LedgerItems(), {CZysDataType::IndicatorTableClasses()});
     const std::unique_ptr<CLxDoc> doc(budget.MakeTemplateDocument(CZbRptDoc::kBudgetTemplate));
     EXPECT_TRUE(qobject_cast<CZbRptDoc*>(doc.get()));
     const std::unique_ptr<fw::View> view(budget.MakeTemplateView(CZbRptDoc::kBudgetTemplate));

@@ -354,7 +354,7 @@ TEST_F(Upgrade, BothModulesConvertTheOlderLayoutsSharedTablesThroughTheSameSteps
           "INSERT INTO YsSheet VALUES('20180305','0001',1,'支出','501','201','01','','001',1,50,'4','03','0')"}) {
         other.Execute(QString::fromUtf8(sql));
     }
-    CZbDataType budget(Config());
+    CZbDataType budget(Config(), LedgerItems());
     StatementLog budgetLayout;
     budget.UpgradeData(&other, quiet);
     SetSchemaStatementObserver(nullptr);

@@ -112,6 +112,8 @@ protected:
     QString path;
     // The configuration the treasury module runs in, as its documents get it.
     const Configuration& Config() const { return app.configuration; }
+    // The treasury module as the ledger beside it, as its documents get it.
+    ItemLedger LedgerItems() const { return app.module->GetItemLedger(); }
 
     TreasuryApp app;
     CDaoDatabase db;

@@ -22,7 +22,7 @@ protected:
     }
     void AddItem(const QString& code, const QString& name)
     {
-        CCkKm item(Config().Levels());
+        CCkKm item(LedgerItems());
         item.KNO = code;
         item.NA = name;
         item.Insert(dbFailOnError, &db);
@@ -58,8 +58,8 @@ TEST_F(UnitHooks, ANewFileHasTheTreasuryLevelLengthsInEveryEdition)
 TEST_F(UnitHooks, TheUnitNodesAreFixedAndRefusalsAreTold)
 {
     Open(QStringLiteral("qkd"), false);
-    CCkType* type = GetLedgerDataType();
-    ASSERT_EQ(type, &Module());
+    CCkType* type = &Module();
+    ASSERT_EQ(FindDataType(1), type);
     const struct {
         int operation;
         const char* code;
@@ -139,12 +139,12 @@ TEST_F(UnitHooks, NoExportWhileOwnIndicatorDocumentsAreUnreviewed)
     Exec(QStringLiteral("INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES('3101','','02','0','0')"));
     const QString file = root + QStringLiteral("/本级_03.zbb");
     ui.ExpectMessage(QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"), fw::IDOK);
-    EXPECT_FALSE(multidimtest::ExportUnitDataShown(file, QStringLiteral("03"), true, false, &db));
+    EXPECT_FALSE(multidimtest::ExportUnitDataShown(Module(), file, QStringLiteral("03"), true, false, &db));
     EXPECT_FALSE(QFile::exists(file));
     // Reviewed, the rows pass the checks.
     Exec(QStringLiteral("UPDATE YsZb SET MK='4'"));
     QList<UserMessage> told;
-    EXPECT_TRUE(GetLedgerDataType()->CanExport(QStringLiteral("03"), &db, told));
+    EXPECT_TRUE(Module().CanExport(QStringLiteral("03"), &db, told));
     EXPECT_TRUE(told.isEmpty());
 }
 

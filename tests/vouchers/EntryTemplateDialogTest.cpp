@@ -77,7 +77,7 @@ protected:
             const std::function<void()>& expect = {})
     {
         EntryTemplateDialog dialog(&db, pick,
-                                   app.HasRightCode(QString::fromLatin1(EntryTemplateDialog::kMaintainRight)), &CZwDataType::SessionChartAccess);
+                                   app.HasRightCode(QString::fromLatin1(EntryTemplateDialog::kMaintainRight)), app.ledger->SessionChartAccessFor());
         ui.ExpectDialog(EntryTemplateDialog::IDD, [&](QDialog&) {
             action(dialog);
             if (dialog.isVisible()) {
@@ -164,19 +164,19 @@ TEST_F(EntryTemplateDialogs, LineDialogChecksAndStoresTheDirection)
             }
         };
     };
-    TemplateEntryEditDialog empty(&db, QStringLiteral("1"), {}, true, &CZwDataType::SessionChartAccess);
+    TemplateEntryEditDialog empty(&db, QStringLiteral("1"), {}, true, app.ledger->SessionChartAccessFor());
     ui.ExpectDialog(TemplateEntryEditDialog::IDD, fill(QString(), QString(), true));
     ui.ExpectMessage(QStringLiteral("分录金额取数公式不能为空，请重输!"), fw::IDOK);
     EXPECT_EQ(empty.DoModal(), fw::IDCANCEL);
 
-    TemplateEntryEditDialog taken(&db, QStringLiteral("1"), {}, true, &CZwDataType::SessionChartAccess);
+    TemplateEntryEditDialog taken(&db, QStringLiteral("1"), {}, true, app.ledger->SessionChartAccessFor());
     ui.ExpectDialog(TemplateEntryEditDialog::IDD, fill(QStringLiteral("1"), QStringLiteral("p()"), true));
     ui.ExpectMessage(QStringLiteral("分录序号已存在，请重输!"), fw::IDOK);
     EXPECT_EQ(taken.DoModal(), fw::IDCANCEL);
 
     QString title;
     QString suggested;
-    TemplateEntryEditDialog added(&db, QStringLiteral("1"), {}, true, &CZwDataType::SessionChartAccess);
+    TemplateEntryEditDialog added(&db, QStringLiteral("1"), {}, true, app.ledger->SessionChartAccessFor());
     ui.ExpectDialog(TemplateEntryEditDialog::IDD, [&](QDialog& d) {
         title = d.windowTitle();
         suggested = lxtest::Edit(d, TemplateEntryEditDialog::IDC_ENTRY_NUMBER)->text();

@@ -94,7 +94,7 @@ public:
     }
     void CreateDataTypes() override
     {
-        ledger = new CZwDataType;
+        ledger = new CZwDataType(QStringLiteral("qkd"));
         ledger->Create();
         slips = new SlipModule;
         slips->Create();
