@@ -345,6 +345,9 @@ BackupIdentity UnitIdentity(const QString& unitName, const UnitBackupAuthor& aut
     identity.operatorNo = author.operatorNo;
     identity.year = author.year;
     identity.unitName = unitName;
+    identity.configuration = author.edition;
+    identity.takesFilesOf = author.takesFilesOf;
+    identity.productName = author.productName;
     return identity;
 }
 

@@ -58,6 +58,11 @@ struct UnitBackupAuthor {
     QString operatorNo;
     int year = 0;
     QString edition;
+    // The configurations whose files a restore takes as the running one's
+    // own, and the program's name its refusal gives: a unit's file is never
+    // replaced by another configuration's backup.
+    QStringList takesFilesOf;
+    QString productName;
 };
 // Backs the unit's open file up into the folder; TRUE when written, else
 // why (when given) holds the backup's message.

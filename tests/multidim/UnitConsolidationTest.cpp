@@ -257,6 +257,57 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
                 HasSubstr("下列1个单位数据无法处理：\n    南城\t"));
 }
 
+// A unit's file is never replaced by a backup of a file another
+// configuration made: the batch restore reads the backed-up file's maker
+// before anything is replaced, refuses it with the login's words and leaves
+// the unit's file as it was.
+TEST_F(Consolidation, ABatchRestoreRefusesABackupOfAnotherConfigurationsFile)
+{
+    east.Execute(QStringLiteral("Update SYSTAB Set NA='东城'"));
+    const auto madeBy = [this](const char* code) {
+        east.Execute(QStringLiteral("Delete From SysCsTab Where CS=? And CSN=?"), dbFailOnError,
+                     {ParamCode::VersionStamp, ParamCode::ConfigurationNumber});
+        east.Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(?,?,'',?)"), dbFailOnError,
+                     {ParamCode::VersionStamp, ParamCode::ConfigurationNumber, QString::fromLatin1(code)});
+    };
+    const QString backups = root + QStringLiteral("/备份他版");
+    QDir().mkpath(backups);
+    for (const char* maker : {"gkd", "qkd"}) {
+        SCOPED_TRACE(maker);
+        for (const QString& file : QDir(backups).entryList(QDir::Files | QDir::Hidden)) {
+            QFile::remove(backups + QLatin1Char('/') + file);
+        }
+        madeBy(maker);
+        ASSERT_EQ(app.ledger->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups + QLatin1Char('/'), false, &db),
+                  QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
+        // The unit's file as qkd makes it, with a row the backup lacks.
+        madeBy("qkd");
+        AddPmRow(QStringLiteral("05"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1,
+                 QStringLiteral("4"), QStringLiteral("0"), &east);
+        const int rows = SelectLong(&east, QStringLiteral("Select Count(*) From PM"));
+        east.Close();
+        const bool foreign = QByteArray(maker) == "gkd";
+        lxtest::UiScript ui;
+        if (foreign) {
+            ui.ExpectMessage(fw::IDOK);
+        }
+        const QString report = app.ledger->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups, true, &db);
+        ASSERT_TRUE(OpenDatabase(&east, folder + QStringLiteral("901/2017.qkd")));
+        if (foreign) {
+            ASSERT_EQ(ui.Messages().size(), 1);
+            EXPECT_THAT(ui.Messages()[0].toStdString(), HasSubstr("_2017_qkd.bak”不是"));
+            EXPECT_THAT(ui.Messages()[0].toStdString(), HasSubstr("不能打开！"));
+            EXPECT_THAT(report.toStdString(), HasSubstr("下列1个单位数据无法处理：\n    东城\t"));
+            EXPECT_EQ(SelectLong(&east, QStringLiteral("Select Count(*) From PM")), rows);
+        } else {
+            EXPECT_EQ(report, QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
+            EXPECT_EQ(SelectLong(&east, QStringLiteral("Select Count(*) From PM")), rows - 1);
+        }
+        EXPECT_EQ(SelectText(&east, QStringLiteral("Select Max(CSVAL) From SysCsTab Where CS=9133 And CSN=3")).trimmed(),
+                  QStringLiteral("qkd"));
+    }
+}
+
 // A unit's name with a line break, a tab or a carriage return (typed or
 // pasted into its item) gives a backup whose name holds none of them, as
 // every proposed file name; a backup an earlier build named after the
