@@ -181,6 +181,18 @@ void CFormDataType::OpenNew()
     OpenSelectedForm(0, 0);
 }
 
+bool CFormDataType::CanOpenNew() const
+{
+    CLxTemplateList* list = TemplateList();
+    if (!list || list->GetSelectedCount() != 1) {
+        return true;
+    }
+    int templateNumber = 0;
+    FormEntry entry;
+    const CLxDocTemplate* t = GetFormAt(list->GetFirstSelectedItem(), templateNumber, entry);
+    return t && entry.nAllowed != 0 && entry.nNoNew == 0;
+}
+
 void CFormDataType::Open()
 {
     OpenSelectedForm(1, 0);

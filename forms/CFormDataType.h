@@ -40,6 +40,10 @@ public:
     // The selected form, new or with its rows; nothing unless exactly one
     // form is selected and the operator may open it.
     void OpenNew() override;
+    // The form chosen in the template list can be opened new: it is allowed
+    // and not one that opens only with its rows. Without exactly one form
+    // chosen, New says what it wants.
+    bool CanOpenNew() const override;
     void Open() override;
 
     // False disables a template-list command (a module may refuse some).

@@ -76,7 +76,12 @@ void CLxApp::MapBaseCommands()
 
     map(ID_LOGIN_AGAIN, &CLxApp::OnLoginAgain, noDocument);
     map(ID_SET_PASSWORD, &CLxApp::OnSetPassword);
-    map(fw::ID_FILE_NEW, &CLxApp::OnFileNew);
+    // New shows the template box when it is hidden, else opens the chosen
+    // form new: grey for a form that only opens with its rows.
+    map(fw::ID_FILE_NEW, &CLxApp::OnFileNew, [] {
+        const CLxDataType* dt = IsTemplateBoxVisible() ? GetCurrentDataType() : nullptr;
+        return !IsTemplateBoxVisible() || (dt && dt->CanOpenNew());
+    });
     map(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);
     map(ID_CALCULATOR, &CLxApp::OnCalculator);
     map(ID_DATA_CHECK, &CLxApp::OnDataCheck,

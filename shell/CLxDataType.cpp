@@ -94,6 +94,10 @@ int CLxDataType::OpenOperationLog()
 }
 
 void CLxDataType::OpenNew() {}
+bool CLxDataType::CanOpenNew() const
+{
+    return true;
+}
 void CLxDataType::Open() {}
 void CLxDataType::GetSharedOperationNames(QList<int>&, QStringList&) {}
 void CLxDataType::GetOperationNames(QList<int>&, QStringList&) {}

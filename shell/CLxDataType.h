@@ -80,6 +80,9 @@ public:
     // Non-zero when the module showed the operation log itself.
     virtual int OpenOperationLog();
     virtual void OpenNew();
+    // False when OpenNew would neither open anything nor say why not: 新建
+    // shows grey then. True by default.
+    virtual bool CanOpenNew() const;
     virtual void Open();
     virtual void GetSharedOperationNames(QList<int>& codes, QStringList& names);
     virtual void GetOperationNames(QList<int>& codes, QStringList& names);
