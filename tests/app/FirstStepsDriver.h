@@ -12,6 +12,8 @@
 #include "tests/app/MenuDriver.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiTestHelpers.h"
+#include "treasury/BankAccountEditDialog.h"
+#include "treasury/BankAccountListDialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -91,6 +93,48 @@ inline void AddAccounts(QDialog& list, fw::ScriptedResponder& ui, const QList<st
     }
     ui.ExpectDialog(AccountEditDialog::IDD, [](QDialog& e) { uitest::PressKey(&e, Qt::Key_Escape); });
     lxtest::Click(list, AccountListDialog::IDC_NEW);
+}
+
+// In the bank-account list: Ctrl+N on its rows, then one account typed into
+// each editor the list opens, the last editor ended.
+struct BankAccountTyped {
+    QList<int> kindKeys;   // the keys that choose its kind in the kind box
+    QString unit;          // the unit's code (a unit's account)
+    QString subject;       // the account's 对应科目 (the fiscal account)
+    QString opened;        // 开户时间, as yyyymmdd
+};
+inline void AddBankAccounts(QDialog& list, fw::ScriptedResponder& ui, const QList<BankAccountTyped>& accounts)
+{
+    using E = BankAccountEditDialog;
+    const auto typeInto = [](QDialog& d, int id, const QString& text) {
+        auto* box = lxtest::Control<QComboBox>(d, id);
+        TypeOver(box && box->lineEdit() ? box->lineEdit() : lxtest::Edit(d, id), text);
+    };
+    for (const BankAccountTyped& account : accounts) {
+        ui.ExpectDialog(E::IDD, [account, typeInto](QDialog& d) {
+            auto* kind = lxtest::Control<QComboBox>(d, E::IDC_KIND);
+            kind->setFocus();
+            for (int key : account.kindKeys) {
+                uitest::PressKey(kind, key);
+            }
+            if (!account.unit.isEmpty()) {
+                typeInto(d, E::IDC_UNIT, account.unit);
+            }
+            if (!account.subject.isEmpty()) {
+                typeInto(d, E::IDC_SUBJECT, account.subject);
+            }
+            typeInto(d, E::IDC_NATURE, QStringLiteral("经费"));
+            typeInto(d, E::IDC_BANK, QStringLiteral("工商银行"));
+            typeInto(d, E::IDC_NUMBER, QStringLiteral("6222001"));
+            typeInto(d, E::IDC_HOLDER, QStringLiteral("一单位"));
+            typeInto(d, E::IDC_OPENED, account.opened);
+            lxtest::Click(d, fw::IDOK);
+        });
+    }
+    ui.ExpectDialog(E::IDD, [](QDialog& d) { uitest::PressKey(&d, Qt::Key_Escape); });
+    QAbstractItemView* rows = static_cast<BankAccountListDialog&>(list).List()->CurrentView();
+    rows->setFocus();
+    uitest::PressKey(rows, Qt::Key_N, QString(), Qt::ControlModifier);
 }
 
 // A running configuration driven from its windows.
