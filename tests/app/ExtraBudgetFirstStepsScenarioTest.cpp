@@ -7,19 +7,13 @@
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/UiTestHelpers.h"
-#include "treasury/AccountKindEditDialog.h"
-#include "treasury/AccountKindList.h"
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/CYsBkChildFrm.h"
 #include "treasury/CYsBkListView.h"
-#include "treasury/CYsBkView.h"
 #include "ui/CLxListCtrl.h"
 #include "vouchers/VoucherDialog.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QItemSelectionModel>
-#include <QLineEdit>
 
 namespace {
 
@@ -29,19 +23,6 @@ class ExtraBudgetFirstSteps : public Scenario {
 protected:
     ExtraBudgetFirstSteps() : Scenario(QStringLiteral("预算外新户"), QStringLiteral("qkd"), QStringLiteral("qkd")) {}
 
-    // The keys a user presses in a box: the focus, then each key.
-    static void Keys(QWidget* box, const QList<int>& keys)
-    {
-        box->setFocus();
-        for (int key : keys) {
-            uitest::PressKey(box, key);
-        }
-    }
-    static QLineEdit* EditOf(QWidget& w, int id)
-    {
-        auto* box = lxtest::Control<QComboBox>(w, id);
-        return box && box->lineEdit() ? box->lineEdit() : lxtest::Edit(w, id);
-    }
 };
 
 TEST_F(ExtraBudgetFirstSteps, TheReadmesStepsTakeANewYearFileToAReviewedSlipAndItsVoucher)
@@ -83,16 +64,8 @@ TEST_F(ExtraBudgetFirstSteps, TheReadmesStepsTakeANewYearFileToAReviewedSlipAndI
     {
         lxtest::UiScript ui;
         ui.ExpectDialog(AccountKindListDialog::IDD, [&ui](QDialog& d) {
-            auto& list = static_cast<AccountKindListDialog&>(d);
-            for (const auto& [role, code] : {std::pair{"单位预外算支出", "501"}, {"政府调剂支出", "502"}}) {
-                ui.ExpectDialog(AccountKindEditDialog::IDD, [code = QString::fromUtf8(code)](QDialog& e) {
-                    TypeOver(lxtest::Edit(e, AccountKindEditDialog::IDC_CODE), code);
-                    lxtest::Click(e, fw::IDOK);
-                });
-                QAbstractItemView* rows = list.List()->CurrentView();
-                GoToRow(rows, QString::fromUtf8(role), 1);
-                uitest::PressEnter(rows);
-            }
+            BindRoles(d, ui,
+                      {{QStringLiteral("单位预外算支出"), QStringLiteral("501")}, {QStringLiteral("政府调剂支出"), QStringLiteral("502")}});
             uitest::PressKey(&d, Qt::Key_Escape);
         });
         ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("设置子目结构 ...")});
@@ -122,15 +95,8 @@ TEST_F(ExtraBudgetFirstSteps, TheReadmesStepsTakeANewYearFileToAReviewedSlipAndI
     auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
     ASSERT_TRUE(child && child->CardView() && child->ListView());
     CYsBkFrmView& card = *child->CardView();
-    TypeOver(EditOf(card, CYsBkFrmView::IDC_MONTH), QStringLiteral("03"));
-    TypeOver(EditOf(card, CYsBkFrmView::IDC_DAY), QStringLiteral("10"));
-    Keys(lxtest::Control<QComboBox>(card, CYsBkFrmView::IDC_PAYER), {Qt::Key_Down});
-    TypeOver(EditOf(card, CYsBkFrmView::IDC_AMOUNT), QStringLiteral("100"));
-    TypeOver(EditOf(card, CYsBkFrmView::IDC_PURPOSE), QStringLiteral("办公经费"));
-    Keys(lxtest::Control<QComboBox>(card, CYsBkFrmView::IDC_ITEM), {Qt::Key_Down});
-    Keys(lxtest::Control<QComboBox>(card, CYsBkFrmView::IDC_DEPT), {Qt::Key_Down});
-    TypeOver(EditOf(card, CYsBkFrmView::IDC_BUDGET_CODE), QStringLiteral("201"));
-    TypeOver(EditOf(card, CYsBkFrmView::IDC_UNIT_CODE), QStringLiteral("101"));
+    TypeSlipCard(card, {.month = QStringLiteral("03"), .day = QStringLiteral("10"), .amount = QStringLiteral("100"),
+                        .purpose = QStringLiteral("办公经费"), .budgetSubject = QStringLiteral("201"), .unit = QStringLiteral("101")});
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("下列（单位 - 科目）金额超标：\n\n101 - 501\n\n继续吗？"), fw::IDYES);

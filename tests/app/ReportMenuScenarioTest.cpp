@@ -70,22 +70,30 @@ using reporttree::RightClickItem;
 class ReportMenuScenario : public producttest::ProductFixture {
 protected:
     ReportMenuScenario() : ProductFixture(QStringLiteral("报表单位"), true) {}
+
+    // The program started on the year file, the bookkeeper logged in, the
+    // report tab shown.
+    void Start(CLxqkApp& app, CLxMainFrm*& frame)
+    {
+        {
+            lxtest::UiScript ui;
+            sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
+            ASSERT_TRUE(app.InitInstance());
+        }
+        frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+        ASSERT_TRUE(frame);
+        frame->resize(1000, 760);
+        frame->show();
+        frame->TemplateBox()->Tabs()->setCurrentIndex(1);
+    }
 };
 
 TEST_F(ReportMenuScenario, ANewReportIsBuiltSavedSubTabledAndCalculatedThroughTheMenus)
 {
     CLxqkApp app;
-    {
-        lxtest::UiScript ui;
-        sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
-        ASSERT_TRUE(app.InitInstance());
-    }
-    auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
-    ASSERT_TRUE(frame);
-    frame->resize(1000, 760);
-    frame->show();
+    CLxMainFrm* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(app, frame));
     QMenuBar* bar = frame->menuBar();
-    frame->TemplateBox()->Tabs()->setCurrentIndex(1);
     lxtest::UiScript ui;
 
     // A new report: one empty cell, and the report's own menus.
@@ -209,17 +217,9 @@ class ReportNamesScenario : public ReportMenuScenario {};
 TEST_F(ReportNamesScenario, ASubTableIsNamedWithOneSeparatorInItsWindowQuestionAndCalculation)
 {
     CLxqkApp app;
-    {
-        lxtest::UiScript ui;
-        sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
-        ASSERT_TRUE(app.InitInstance());
-    }
-    auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
-    ASSERT_TRUE(frame);
-    frame->resize(1000, 760);
-    frame->show();
+    CLxMainFrm* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(app, frame));
     QMenuBar* bar = frame->menuBar();
-    frame->TemplateBox()->Tabs()->setCurrentIndex(1);
     lxtest::UiScript ui;
 
     // A report of 2 rows and 2 columns saved as (1)资产费用表.

@@ -87,16 +87,8 @@ TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedRevi
     {
         lxtest::UiScript ui;
         ui.ExpectDialog(AccountKindListDialog::IDD, [&ui](QDialog& d) {
-            auto& list = static_cast<AccountKindListDialog&>(d);
-            for (const auto& [role, code] : {std::pair{"一般预算支出", "501"}, {"基金预算支出", "502"}}) {
-                ui.ExpectDialog(AccountKindEditDialog::IDD, [code = QString::fromUtf8(code)](QDialog& e) {
-                    TypeOver(lxtest::Edit(e, AccountKindEditDialog::IDC_CODE), code);
-                    lxtest::Click(e, fw::IDOK);
-                });
-                QAbstractItemView* rows = list.List()->CurrentView();
-                GoToRow(rows, QString::fromUtf8(role), 1);
-                uitest::PressEnter(rows);
-            }
+            BindRoles(d, ui,
+                      {{QStringLiteral("一般预算支出"), QStringLiteral("501")}, {QStringLiteral("基金预算支出"), QStringLiteral("502")}});
             uitest::PressKey(&d, Qt::Key_Escape);
         });
         ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("特定子目结构 ...")});
@@ -213,24 +205,8 @@ TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedRevi
     auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
     ASSERT_TRUE(child && child->CardView() && child->ListView());
     CYsBkFrmView& card = *child->CardView();
-    const auto edit = [&card](int id) {
-        auto* box = lxtest::Control<QComboBox>(card, id);
-        return box && box->lineEdit() ? box->lineEdit() : lxtest::Edit(card, id);
-    };
-    const auto keys = [&card](int id, int key) {
-        auto* box = lxtest::Control<QComboBox>(card, id);
-        box->setFocus();
-        uitest::PressKey(box, key);
-    };
-    TypeOver(edit(CYsBkFrmView::IDC_MONTH), QStringLiteral("03"));
-    TypeOver(edit(CYsBkFrmView::IDC_DAY), QStringLiteral("10"));
-    keys(CYsBkFrmView::IDC_PAYER, Qt::Key_Down);
-    TypeOver(edit(CYsBkFrmView::IDC_AMOUNT), QStringLiteral("100"));
-    TypeOver(edit(CYsBkFrmView::IDC_PURPOSE), QStringLiteral("办公经费"));
-    keys(CYsBkFrmView::IDC_ITEM, Qt::Key_Down);
-    keys(CYsBkFrmView::IDC_DEPT, Qt::Key_Down);
-    TypeOver(edit(CYsBkFrmView::IDC_BUDGET_CODE), QStringLiteral("20101"));
-    TypeOver(edit(CYsBkFrmView::IDC_UNIT_CODE), QStringLiteral("101"));
+    TypeSlipCard(card, {.month = QStringLiteral("03"), .day = QStringLiteral("10"), .amount = QStringLiteral("100"),
+                        .purpose = QStringLiteral("办公经费"), .budgetSubject = QStringLiteral("20101"), .unit = QStringLiteral("101")});
     {
         // Within the unit's indicator of 500: no question.
         lxtest::UiScript ui;
