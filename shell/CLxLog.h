@@ -45,6 +45,9 @@ public:
 
 class CLxLog {
 public:
+    // An entry's text is stored up to this many bytes, and "..." after them.
+    static constexpr int kNoteBytes = 230;
+
     CLxLog() = default;
     // Write one entry at once and carry nothing else.
     CLxLog(int code, const QString& text);
@@ -182,6 +185,8 @@ private:
     QString m_start;     // the text before the first change
     QString m_separator;
     QString m_text;      // with the part of every change made
+    QString m_head;      // its first characters, as many as the stored text can show
+    int m_parts = 0;     // the parts in m_text
     bool m_changed = false;
     QVariantList m_kept; // the row the year file holds; empty while none
 };
