@@ -30,6 +30,7 @@
 #include "ui/UserMessageBox.h"
 #include "vouchers/EntryTemplateDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -319,7 +320,13 @@ void CLxProductApp::OnCopyDataFile()
     request.open = false;
     request.defaultExt = ext;
     const QString folder = DataFileCopy::LastTargetFolder(db);
-    request.fileName = QStringLiteral("%1%2.%3").arg(folder, FileNameFromTitle(GetOperEnv().GetUnitName()), ext);
+    // A department works in a copy of the office's year file, which names
+    // the office as its unit: the copy it hands back is named after the
+    // department's own unit, the account set its file lies in.
+    const QString unit = m_configuration.GetEdition().IsDpx()
+        ? QFileInfo(GetOperEnv().GetFilePath()).absoluteDir().dirName()
+        : GetOperEnv().GetUnitName();
+    request.fileName = QStringLiteral("%1%2.%3").arg(folder, FileNameFromTitle(unit), ext);
     request.initialDir = folder;
     request.filter = QStringLiteral("%1(*.%2)|*.%2||").arg(Identity().fileDescription, ext);
     request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;

@@ -180,16 +180,14 @@ bool CLxxmView3::IsContextCommandEnabled(int command)
     }
 }
 
-bool CLxxmView3::DrawCellCustom(PrintDC& dc, int row, int col, const QString& area)
+bool CLxxmView3::ShownCellText(int row, int col, QString& text) const
 {
     const CLxxmDoc3* doc = GetInterestDocument();
-    if (!doc || area != kTextArea || col != doc->FindShownColumn(CLxxmDoc3::kCodeColumn) ||
+    if (!doc || col != doc->FindShownColumn(CLxxmDoc3::kCodeColumn) ||
         doc->FindShownColumn(CLxxmDoc3::kNameColumn) >= 0) {
         return false;
     }
-    const int c = doc->m_shownMap.value(col, -1);
-    DrawAreaCellText(row, col, dc, doc->ValueCell(row, CLxxmDoc3::kNameCell),
-                     doc->m_alignments.value(c, QStringLiteral("LEFT")), area);
+    text = doc->ValueCell(row, CLxxmDoc3::kNameCell);
     return true;
 }
 

@@ -36,7 +36,8 @@ public:
     void AddContextMenuItems(fw::Menu& popup) override;
     bool IsContextCommandEnabled(int command) override;
     bool IsContextCommandChecked(int command) override;
-    bool DrawCellCustom(PrintDC& dc, int row, int col, const QString& area) override;
+    // The name column hidden, the code column shows the names.
+    bool ShownCellText(int row, int col, QString& text) const override;
 
     void OnSubAccounts();
     void OnGoBack();

@@ -8,13 +8,6 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/BookViewIds.h"
-#include "ui/PrintDC.h"
-
-namespace {
-
-const QString kText = QStringLiteral("TEXT");
-
-} // namespace
 
 CMarkyView::CMarkyView()
 {
@@ -38,17 +31,13 @@ void CMarkyView::FillNoteText(FormNote& note)
     }
 }
 
-bool CMarkyView::DrawCellCustom(PrintDC& dc, int row, int col, const QString& area)
+bool CMarkyView::ShownCellText(int row, int col, QString& text) const
 {
-    CMarkyDoc* doc = GetSearchDocument();
-    if (!doc || area != kText || col != doc->FindShownColumn(CMarkyDoc::kCode) ||
-        doc->FindShownColumn(CMarkyDoc::kName) >= 0) {
+    const CMarkyDoc* doc = GetSearchDocument();
+    if (!doc || col != doc->FindShownColumn(CMarkyDoc::kCode) || doc->FindShownColumn(CMarkyDoc::kName) >= 0) {
         return false;
     }
-    // The name column hidden: the code column shows the name.
-    const int c = doc->m_shownMap.value(col, -1);
-    DrawAreaCellText(row, col, dc, doc->m_rows.value(row).value(doc->m_nShown + CMarkyDoc::kNameCell),
-                     doc->m_alignments.value(c, QStringLiteral("LEFT")), area);
+    text = doc->m_rows.value(row).value(doc->m_nShown + CMarkyDoc::kNameCell);
     return true;
 }
 

@@ -17,7 +17,8 @@ public:
     CMarkyDoc* GetSearchDocument() const;
 
     void FillNoteText(FormNote& note) override;
-    bool DrawCellCustom(PrintDC& dc, int row, int col, const QString& area) override;
+    // The name column hidden, the code column shows the names.
+    bool ShownCellText(int row, int col, QString& text) const override;
     void AddContextMenuItems(fw::Menu& popup) override;
     bool IsContextCommandEnabled(int command) override;
 

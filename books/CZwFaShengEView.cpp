@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kTextArea = QStringLiteral("TEXT");
-
 QString DirectionText(int d)
 {
     return d == 1 ? QStringLiteral("借") : d == -1 ? QStringLiteral("贷") : QString();
@@ -134,16 +132,14 @@ bool CZwFaShengEView::IsContextCommandEnabled(int command)
     return doc->DrillDownAccount(doc->RowCode(Cursor().nCurRow()), false);
 }
 
-bool CZwFaShengEView::DrawCellCustom(PrintDC& dc, int row, int col, const QString& area)
+bool CZwFaShengEView::ShownCellText(int row, int col, QString& text) const
 {
     const CZwFaShengEDoc* doc = GetBalanceDocument();
-    if (!doc || area != kTextArea || col != doc->FindShownColumn(CZwFaShengEDoc::kCodeColumn) ||
+    if (!doc || col != doc->FindShownColumn(CZwFaShengEDoc::kCodeColumn) ||
         doc->FindShownColumn(CZwFaShengEDoc::kNameColumn) >= 0) {
         return false;
     }
-    const int c = doc->m_shownMap.value(col, -1);
-    DrawAreaCellText(row, col, dc, doc->ExtraCell(row, CZwFaShengEDoc::kExtraName),
-                     doc->m_alignments.value(c, QStringLiteral("LEFT")), area);
+    text = doc->ExtraCell(row, CZwFaShengEDoc::kExtraName);
     return true;
 }
 

@@ -38,7 +38,8 @@ public:
     void AddContextMenuItems(fw::Menu& popup) override;
     bool IsContextCommandEnabled(int command) override;
     bool IsContextCommandChecked(int command) override;
-    bool DrawCellCustom(PrintDC& dc, int row, int col, const QString& area) override;
+    // The name column hidden, the code column shows the names.
+    bool ShownCellText(int row, int col, QString& text) const override;
     // Opening and closing balances (and quantities) add their signed figures
     // from the extra cells, movements the cells themselves.
     void AccumulateRowTotals(int row, QList<double>& totals) override;

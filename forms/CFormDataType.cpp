@@ -216,7 +216,7 @@ void CFormDataType::OpenNew()
     OpenSelectedForm(0, 0);
 }
 
-bool CFormDataType::CanOpenNew()
+bool CFormDataType::CanOpenNew() const
 {
     CLxTemplateList* list = TemplateList();
     return !list || list->GetSelectedCount() != 1 || list->IsCommandEnabled(ID_ITEM_NEW);

@@ -42,7 +42,7 @@ public:
     void OpenNew() override;
     // Grey only for one chosen form that the list's 新增 refuses; with no
     // form or several chosen, OpenNew says what it wants.
-    bool CanOpenNew() override;
+    bool CanOpenNew() const override;
     void Open() override;
 
     // False disables a template-list command (a module may refuse some).

@@ -159,6 +159,10 @@ void CForthView::DrawCell(PrintDC& dc, int row, int col, const QString& area)
         return;
     }
     QString text, type;
+    if (area == kText && ShownCellText(row, col, text)) {
+        DrawAreaCellText(row, col, dc, text, doc->m_alignments.value(DefinitionColumn(col), QStringLiteral("LEFT")), area);
+        return;
+    }
     int width = 0, decimals = 0;
     doc->GetCell(row, col, area, text, type, width, decimals, false);
     if (headOrFoot) {

@@ -90,6 +90,14 @@ bool CThirdView::OnEnterKey()
 
 void CThirdView::ActivateCell() {}
 
+bool CThirdView::ShownCellText(int row, int col, QString& text) const
+{
+    Q_UNUSED(row);
+    Q_UNUSED(col);
+    Q_UNUSED(text);
+    return false;
+}
+
 // ---- head and tail fields ---------------------------------------------------------------------------
 
 void CThirdView::ResolveNoteField(PrintDC& dc, FormNote& field)

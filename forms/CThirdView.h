@@ -50,6 +50,10 @@ public:
     virtual void DrawNotes(PrintDC& dc);
     // F2 and double click on a cell.
     virtual void ActivateCell();
+    // A TEXT cell that shows another text than the one stored (a code column
+    // showing the names): true with the text shown, on screen, on paper and
+    // in a workbook alike; false for a cell shown as stored.
+    virtual bool ShownCellText(int row, int col, QString& text) const;
 
     // ---- the grid's operations refined ----------------------------------------------
     void OnInitialUpdate() override;

@@ -69,6 +69,17 @@ public:
         texts = m_doc.m_rows.value(row).mid(0, m_doc.m_nShown);
     }
 
+    void ShownRowTexts(int row, QStringList& texts) const override
+    {
+        RowTexts(row, texts);
+        QString shown;
+        for (int col = 0; col < texts.size(); ++col) {
+            if (m_view.ShownCellText(row, col, shown)) {
+                texts[col] = shown;
+            }
+        }
+    }
+
     QList<FormHeaderBlock> HeaderBlocks() const override { return m_view.definition.m_headerBlocks; }
 
     QList<FormNote> Notes() const override

@@ -36,6 +36,9 @@ public:
     // The stored texts of TEXT row `row`, one per shown column (a shorter
     // list leaves the remaining cells empty).
     virtual void RowTexts(int row, QStringList& texts) const = 0;
+    // The same row as the view shows it: where a cell shows another text
+    // than the stored one (names in a code column), that text.
+    virtual void ShownRowTexts(int row, QStringList& texts) const { RowTexts(row, texts); }
 
     // The column-header blocks of the definition.
     virtual QList<FormHeaderBlock> HeaderBlocks() const = 0;

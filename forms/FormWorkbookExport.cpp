@@ -342,7 +342,7 @@ bool FormWorkbookExport::Write(const QString& path)
         }
         const std::vector<int>& handles = edge ? edgeHandles : innerHandles;
         texts.clear();
-        m_source.RowTexts(i, texts);
+        m_source.ShownRowTexts(i, texts);
         for (int c = 0; c < nc; ++c) {
             const QString text = c < texts.size() ? texts.at(c) : QString();
             double value = 0;

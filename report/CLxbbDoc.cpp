@@ -65,14 +65,26 @@ void CLxbbDoc::SetTitle(const QString& title)
     fw::Document::SetTitle(shown);
 }
 
+QString CLxbbDoc::YearReportLabel(int number, const QString& name, const QString& subNo)
+{
+    QString label = QStringLiteral("(%1)%2").arg(number).arg(name);
+    if (!subNo.isEmpty()) {
+        label += QLatin1Char('/') + ShownSubTableNumber(subNo);
+    }
+    return label;
+}
+
+QString CLxbbDoc::ShownSubTableNumber(const QString& subNo)
+{
+    // Stored with "\" between its parts; shown with the one separator the
+    // user reads in paths.
+    return QString(subNo).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
 QString CLxbbDoc::ReportLabel() const
 {
     if (bInDatabase) {
-        QString label = QStringLiteral("(%1)%2").arg(nNo).arg(bbData.sNa);
-        if (bSubTable && !sSubNo.isEmpty()) {
-            label += QLatin1Char('\\') + sSubNo;
-        }
-        return label;
+        return YearReportLabel(nNo, bbData.sNa, bSubTable ? sSubNo : QString());
     }
     return bSubTable && !sSubFileName.isEmpty() ? sSubFileName : sFileName;
 }
@@ -117,8 +129,7 @@ QString CLxbbDoc::SavePrompt() const
         if (nNo < 0) {
             return QStringLiteral("新建报表存盘吗？");
         }
-        const QString sub = bSubTable && !sSubNo.isEmpty() ? QString(QLatin1Char('\\')) + sSubNo : QString();
-        const QString label = QStringLiteral("(%1)%2%3").arg(nNo).arg(bbData.sNa, sub);
+        const QString label = ReportLabel();
         return shapes ? QStringLiteral("当前报表：\n\n  %1\n\n    的行栏数已被改变，存盘吗？").arg(label)
                       : QStringLiteral("当前报表：\n\n  %1\n\n    已被改变，存盘吗？").arg(label);
     }

@@ -73,6 +73,14 @@ public:
     CellAttributes GetCellAttributes(int col, int row) const;
     // The question SaveModified asks, empty when it asks none.
     QString SavePrompt() const;
+    // The report as its window names it: a year file's report by its
+    // number and name, with its sub-table's number after "/" (the parts of
+    // a nested sub-table's number joined by "/" as well); a report file by
+    // its path, the sub-table file's for a sub-table.
+    QString ReportLabel() const;
+    static QString YearReportLabel(int number, const QString& name, const QString& subNo);
+    // A sub-table's number as the user reads it: its parts joined by "/".
+    static QString ShownSubTableNumber(const QString& subNo);
     // The year file the document reads and writes (by default the session's,
     // which the module answers).
     void SetDatabase(CDaoDatabase* db) { m_db = db; }
@@ -257,7 +265,6 @@ private:
     bool AskReportNumber();
     // The save-as dialog of report files; empty when cancelled.
     QString AskReportFile() const;
-    QString ReportLabel() const;
 
     CDaoDatabase* m_db = nullptr;
     CBbDataType* m_module = nullptr;

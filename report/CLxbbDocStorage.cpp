@@ -106,7 +106,7 @@ bool CLxbbDoc::OpenFromDatabase()
     if (!loaded) {
         fw::AfxMessageBox(QStringLiteral("报表(%1)%2不存在！")
                               .arg(nNo)
-                              .arg(sSubNo.isEmpty() ? QString() : QString(QLatin1Char('\\')) + sSubNo),
+                              .arg(sSubNo.isEmpty() ? QString() : QLatin1Char('/') + ShownSubTableNumber(sSubNo)),
                           fw::MB_ICONSTOP);
         return false;
     }
@@ -356,8 +356,7 @@ bool CLxbbDoc::RefuseWhileOthersOpen() const
                 continue;
             }
             lines += QStringLiteral("\n    ");
-            lines += other->bSubTable ? QStringLiteral("(%1)%2/%3").arg(other->nNo).arg(other->bbData.sNa, other->sSubNo)
-                                      : QStringLiteral("(%1)%2").arg(other->nNo).arg(other->bbData.sNa);
+            lines += other->ReportLabel();
         } else {
             if (!SameFile(other->sFileName, sFileName)) {
                 continue;
@@ -585,7 +584,7 @@ void CLxbbDoc::ReshapeSubTablesInDatabase(QList<ReshapedSubTable>& reshaped) con
         if (bSubTable && subNo == sSubNo) {
             continue;
         }
-        const QString label = QStringLiteral("(%1)%2/%3").arg(nNo).arg(bbData.sNa, subNo);
+        const QString label = YearReportLabel(nNo, bbData.sNa, subNo);
         CLxbbData grid;
         grid.nRowNum = stored.nRowNum;
         grid.nColNum = stored.nColNum;

@@ -27,7 +27,7 @@ ReportAuditDialog::ReportAuditDialog(CLxbbDoc* doc, QWidget* parent)
     , m_walk(ReportRangeWalk::SelectionAreas(doc->bbData), false)
 {
     const CLxbbData& g = doc->bbData;
-    setWindowTitle(QStringLiteral("报表审核：") + ReportCalcDialog::ReportReference(doc));
+    setWindowTitle(QStringLiteral("报表审核：") + ReportCalcDialog::ReportCaption(doc));
     CellText::CollectCellParts(g, m_formulas, 2);
     ReportCalcDialog::SetUpCalculator(doc, *m_calc);
 

@@ -26,7 +26,7 @@ ReportCalcDialog::ReportCalcDialog(CLxbbDoc* doc, QWidget* parent)
     , m_walk(ReportRangeWalk::SelectionAreas(doc->bbData), true)
 {
     const CLxbbData& g = doc->bbData;
-    setWindowTitle(QStringLiteral("报表计算：") + ReportReference(doc));
+    setWindowTitle(QStringLiteral("报表计算：") + ReportCaption(doc));
     m_rangeLabel = ReportRangeWalk::AreaLabel(m_walk.Areas(), g.nColNum, g.nRowNum);
     CellText::CollectCellParts(g, m_formulas, 1);
     SetUpCalculator(doc, *m_calc);
@@ -86,6 +86,17 @@ QString ReportCalcDialog::ReportReference(const CLxbbDoc* doc)
         path += QLatin1Char('\\') + doc->sSubNo;
     }
     return path;
+}
+
+QString ReportCalcDialog::ReportCaption(const CLxbbDoc* doc)
+{
+    if (!doc->bInDatabase) {
+        return ReportReference(doc);
+    }
+    // The year file, then the report as its window names it.
+    const CDaoDatabase* db = doc->Database();
+    return (db ? db->GetName() : QString()) + QLatin1Char('/')
+        + (doc->nNo < 0 ? QStringLiteral("新报表") : doc->ReportLabel());
 }
 
 void ReportCalcDialog::SetUpCalculator(const CLxbbDoc* doc, CCaculateChild& calc)

@@ -44,6 +44,10 @@ public:
 
     // The reference by which formulas name the document's report.
     static QString ReportReference(const CLxbbDoc* doc);
+    // The report as the captions of the calculation and audit dialogs name
+    // it: a report file by its path, a year file's report by the year file
+    // followed by the report's label.
+    static QString ReportCaption(const CLxbbDoc* doc);
     // The calculator over the document's values (sub-table values when one
     // is open) and variables, formulas preprocessed, then prepared.
     static void SetUpCalculator(const CLxbbDoc* doc, CCaculateChild& calc);

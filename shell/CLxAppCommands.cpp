@@ -76,8 +76,10 @@ void CLxApp::MapBaseCommands()
 
     map(ID_LOGIN_AGAIN, &CLxApp::OnLoginAgain, noDocument);
     map(ID_SET_PASSWORD, &CLxApp::OnSetPassword);
+    // New shows the template box when it is hidden, else opens the chosen
+    // form new: grey for a form that takes no new document.
     map(fw::ID_FILE_NEW, &CLxApp::OnFileNew, [] {
-        CLxDataType* dt = IsTemplateBoxVisible() ? GetCurrentDataType() : nullptr;
+        const CLxDataType* dt = IsTemplateBoxVisible() ? GetCurrentDataType() : nullptr;
         return !dt || dt->CanOpenNew();
     });
     map(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);

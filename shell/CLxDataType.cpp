@@ -94,7 +94,7 @@ int CLxDataType::OpenOperationLog()
 }
 
 void CLxDataType::OpenNew() {}
-bool CLxDataType::CanOpenNew()
+bool CLxDataType::CanOpenNew() const
 {
     return true;
 }

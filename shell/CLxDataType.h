@@ -86,7 +86,7 @@ public:
     virtual void OpenNew();
     // False where OpenNew could make nothing of what the module's window has
     // chosen (a form that takes no new document): 新建 is then grey.
-    virtual bool CanOpenNew();
+    virtual bool CanOpenNew() const;
     virtual void Open();
     virtual void GetSharedOperationNames(QList<int>& codes, QStringList& names);
     virtual void GetOperationNames(QList<int>& codes, QStringList& names);

@@ -35,7 +35,7 @@
 
 namespace {
 
-const int kNoteBytes = 230;
+const int kNoteBytes = CLxLog::kNoteBytes;
 // Attempts at a free task number before giving up on a file that others
 // keep writing to.
 const int kTaskNumberAttempts = 100;
@@ -645,7 +645,7 @@ void LogDocumentOpened(const QString& formName, bool loaded)
 }
 
 LoopLogEntry::LoopLogEntry(int code, QString text, QString separator)
-    : m_code(code), m_start(text), m_separator(std::move(separator)), m_text(std::move(text))
+    : m_code(code), m_start(text), m_separator(std::move(separator)), m_text(text), m_head(std::move(text))
 {
 }
 
@@ -653,28 +653,57 @@ bool LoopLogEntry::Run(CDaoDatabase* db, const std::function<bool(QString& part)
 {
     CLxApp* app = GetApp();
     CDaoDatabase* year = app ? app->GetYearDatabase() : nullptr;
-    QString text;
+    // The stored text depends on the entry's first bytes alone: what comes
+    // after the cut is added to the whole text once, and the entry kept in
+    // the year file is written again only while its stored text grows.
+    const qsizetype headLength = CLxLog::kNoteBytes + 1;
+    QString part;
+    QString head;
     std::optional<LogEntry> kept;
+    bool restarted = false;
     const bool made = RunStoreWork(db, [&] {
-        QString part;
+        part.clear();
+        kept = m_kept;
+        restarted = false;
         if (!change(part)) {
             return false;
         }
-        text = m_text + (m_text == m_start ? QString() : m_separator) + part;
+        head = m_parts == 0 ? m_start + part : m_head + m_separator + part;
+        head.truncate(headLength);
         if (year != db) {
             return true;   // not the session's year file: the log alone gets it
         }
         // The entry as it stood goes; when it has gone already, another
         // program's settlement gave it to the log, and the rest is an
         // entry of its own.
-        if (m_kept && CLxLog::OwedTable().Delete(year, SameEntry(*m_kept)) == 0) {
-            text = m_start + part;
+        if (m_kept) {
+            const Condition same = SameEntry(*m_kept);
+            if (m_head.size() >= headLength) {
+                if (CLxLog::OwedTable().Count(year, same) > 0) {
+                    return true;   // past its cut: it stands as it is
+                }
+                restarted = true;
+            } else if (CLxLog::OwedTable().Delete(year, same) == 0) {
+                restarted = true;
+            }
         }
-        kept = CLxLog::KeepOwedEntry(year, m_code, text);
+        if (restarted) {
+            head = (m_start + part).left(headLength);
+        }
+        kept = CLxLog::KeepOwedEntry(year, m_code, head);
         return true;
     });
     if (made) {
-        m_text = text;
+        if (restarted) {
+            m_text = m_start;
+            m_parts = 0;
+        }
+        if (m_parts > 0) {
+            m_text += m_separator;
+        }
+        m_text += part;
+        ++m_parts;
+        m_head = head;
         m_kept = kept;
         m_changed = true;
     }

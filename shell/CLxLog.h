@@ -51,6 +51,9 @@ public:
 
 class CLxLog {
 public:
+    // An entry's text is stored up to this many bytes, and "..." after them.
+    static constexpr int kNoteBytes = 230;
+
     CLxLog() = default;
     // Write one entry at once and carry nothing else (see above).
     CLxLog(int code, const QString& text);
@@ -185,6 +188,8 @@ private:
     QString m_start;     // the text before the first change
     QString m_separator;
     QString m_text;      // with the part of every change made
+    QString m_head;      // its first characters, as many as the stored text can show
+    int m_parts = 0;     // the parts in m_text
     bool m_changed = false;
     std::optional<LogEntry> m_kept; // the entry the year file holds
 };

@@ -18,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
@@ -783,20 +784,45 @@ int CLxListCtrl::SelectItemByText(const QString& text, bool sorted)
 int CLxListCtrl::SelectItemsByText(const QStringList& texts)
 {
     FetchAllRows();
-    QStringList left = texts;
-    int found = 0;
-    for (int i = 0; i < GetItemCount() && !left.isEmpty(); ++i) {
-        const qsizetype at = left.indexOf(GetItemText(i, 0));
-        if (at < 0) {
+    // Each text matches once: how many times each is still wanted.
+    QHash<QString, int> left;
+    left.reserve(texts.size());
+    for (const QString& text : texts) {
+        ++left[text];
+    }
+    // One pass over the rows, and the rows found selected in one change:
+    // consecutive rows make one range.
+    QItemSelection found;
+    int count = 0;
+    int last = -1;
+    int first = -1;
+    const int n = GetItemCount();
+    for (int i = 0; i < n && count < texts.size(); ++i) {
+        const auto wanted = left.find(GetItemText(i, 0));
+        if (wanted == left.end() || wanted.value() == 0) {
             continue;
         }
-        left.removeAt(at);
-        ++found;
-        EnsureVisible(i);
-        SetItemSelected(i, true);
-        SetFocusedItem(i);
+        --wanted.value();
+        ++count;
+        if (first >= 0 && i != last + 1) {
+            found.select(m_shown->index(first, 0), m_shown->index(last, 0));
+            first = -1;
+        }
+        if (first < 0) {
+            first = i;
+        }
+        last = i;
     }
-    return found;
+    if (first >= 0) {
+        found.select(m_shown->index(first, 0), m_shown->index(last, 0));
+    }
+    if (count > 0) {
+        m_report->selectionModel()->select(found, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        // The last row found has the focus and is in view.
+        SetFocusedItem(last);
+        EnsureVisible(last);
+    }
+    return count;
 }
 
 void CLxListCtrl::GetSelectedItems(QList<int>& items) const

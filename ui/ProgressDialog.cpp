@@ -10,6 +10,9 @@
 #include <QFrame>
 #include <QPainter>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Sizes of the template in pixels (dialog units of 1.5 pixels).
@@ -97,8 +100,17 @@ void ProgressDialog::Hide()
 
 void ProgressDialog::Step(int steps)
 {
+    const int before = m_drawn;
     m_drawn = std::min(m_position + std::max(steps, 1) - 1, m_total);
-    m_bar->repaint();
+    // A step that changes neither the fill nor the percentage would paint
+    // the same bar again: a long run paints only what moves.
+    const int width = m_bar->rect().adjusted(2, 2, -2, -2).width();
+    const auto shown = [this, width](int drawn) {
+        return std::make_pair(int(double(drawn) / m_total * width), drawn * 100 / m_total);
+    };
+    if (before == 0 || shown(before) != shown(m_drawn)) {
+        m_bar->repaint();
+    }
     m_position = std::min(m_drawn + 1, m_total);
     if (isVisible()) {
         QCoreApplication::processEvents();

@@ -155,6 +155,9 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
         ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
             EXPECT_FALSE(r.open);
             EXPECT_EQ(r.filter, QStringLiteral("Quorel部门预算数据文件(*.dpx)|*.dpx||"));
+            // Named after the department's unit, whose account set holds the
+            // file, not after the office whose unit name the copy carries.
+            EXPECT_EQ(QFileInfo(r.fileName).fileName(), QStringLiteral("一乡.dpx")) << r.fileName.toStdString();
             r.fileName = handed;
             return true;
         });

@@ -12,6 +12,12 @@
 #include "tests/app/MenuDriver.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiTestHelpers.h"
+#include "treasury/AccountKindEditDialog.h"
+#include "treasury/AccountKindList.h"
+#include "treasury/AccountKindListDialog.h"
+#include "treasury/BankAccountEditDialog.h"
+#include "treasury/BankAccountListDialog.h"
+#include "treasury/CYsBkView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -91,6 +97,93 @@ inline void AddAccounts(QDialog& list, fw::ScriptedResponder& ui, const QList<st
     }
     ui.ExpectDialog(AccountEditDialog::IDD, [](QDialog& e) { uitest::PressKey(&e, Qt::Key_Escape); });
     lxtest::Click(list, AccountListDialog::IDC_NEW);
+}
+
+// In the bank-account list: Ctrl+N on its rows, then one account typed into
+// each editor the list opens, the last editor ended.
+struct BankAccountTyped {
+    QList<int> kindKeys;   // the keys that choose its kind in the kind box
+    QString unit;          // the unit's code (a unit's account)
+    QString subject;       // the account's 对应科目 (the fiscal account)
+    QString opened;        // 开户时间, as yyyymmdd
+};
+inline void AddBankAccounts(QDialog& list, fw::ScriptedResponder& ui, const QList<BankAccountTyped>& accounts)
+{
+    using E = BankAccountEditDialog;
+    const auto typeInto = [](QDialog& d, int id, const QString& text) {
+        auto* box = lxtest::Control<QComboBox>(d, id);
+        TypeOver(box && box->lineEdit() ? box->lineEdit() : lxtest::Edit(d, id), text);
+    };
+    for (const BankAccountTyped& account : accounts) {
+        ui.ExpectDialog(E::IDD, [account, typeInto](QDialog& d) {
+            auto* kind = lxtest::Control<QComboBox>(d, E::IDC_KIND);
+            kind->setFocus();
+            for (int key : account.kindKeys) {
+                uitest::PressKey(kind, key);
+            }
+            if (!account.unit.isEmpty()) {
+                typeInto(d, E::IDC_UNIT, account.unit);
+            }
+            if (!account.subject.isEmpty()) {
+                typeInto(d, E::IDC_SUBJECT, account.subject);
+            }
+            typeInto(d, E::IDC_NATURE, QStringLiteral("经费"));
+            typeInto(d, E::IDC_BANK, QStringLiteral("工商银行"));
+            typeInto(d, E::IDC_NUMBER, QStringLiteral("6222001"));
+            typeInto(d, E::IDC_HOLDER, QStringLiteral("一单位"));
+            typeInto(d, E::IDC_OPENED, account.opened);
+            lxtest::Click(d, fw::IDOK);
+        });
+    }
+    ui.ExpectDialog(E::IDD, [](QDialog& d) { uitest::PressKey(&d, Qt::Key_Escape); });
+    QAbstractItemView* rows = static_cast<BankAccountListDialog&>(list).List()->CurrentView();
+    rows->setFocus();
+    uitest::PressKey(rows, Qt::Key_N, QString(), Qt::ControlModifier);
+}
+
+// In the key-subject role list: each role's row reached with the arrow keys,
+// Enter, the account's code typed, 确认.
+inline void BindRoles(QDialog& list, fw::ScriptedResponder& ui, const QList<std::pair<QString, QString>>& bindings)
+{
+    auto& roles = static_cast<AccountKindListDialog&>(list);
+    for (const std::pair<QString, QString>& binding : bindings) {
+        ui.ExpectDialog(AccountKindEditDialog::IDD, [code = binding.second](QDialog& e) {
+            TypeOver(lxtest::Edit(e, AccountKindEditDialog::IDC_CODE), code);
+            lxtest::Click(e, fw::IDOK);
+        });
+        QAbstractItemView* rows = roles.List()->CurrentView();
+        GoToRow(rows, binding.first, 1);
+        uitest::PressEnter(rows);
+    }
+}
+
+// The appropriation slip's card as a clerk types it: the date, the first
+// payer account, the amount and purpose, the first expenditure item and
+// department offered, the budget subject and the unit (whose basic account
+// the card then offers as the payee).
+struct SlipTyped {
+    QString month, day, amount, purpose, budgetSubject, unit;
+};
+inline void TypeSlipCard(CYsBkFrmView& card, const SlipTyped& slip)
+{
+    const auto edit = [&card](int id) {
+        auto* box = lxtest::Control<QComboBox>(card, id);
+        return box && box->lineEdit() ? box->lineEdit() : lxtest::Edit(card, id);
+    };
+    const auto firstOffered = [&card](int id) {
+        auto* box = lxtest::Control<QComboBox>(card, id);
+        box->setFocus();
+        uitest::PressKey(box, Qt::Key_Down);
+    };
+    TypeOver(edit(CYsBkFrmView::IDC_MONTH), slip.month);
+    TypeOver(edit(CYsBkFrmView::IDC_DAY), slip.day);
+    firstOffered(CYsBkFrmView::IDC_PAYER);
+    TypeOver(edit(CYsBkFrmView::IDC_AMOUNT), slip.amount);
+    TypeOver(edit(CYsBkFrmView::IDC_PURPOSE), slip.purpose);
+    firstOffered(CYsBkFrmView::IDC_ITEM);
+    firstOffered(CYsBkFrmView::IDC_DEPT);
+    TypeOver(edit(CYsBkFrmView::IDC_BUDGET_CODE), slip.budgetSubject);
+    TypeOver(edit(CYsBkFrmView::IDC_UNIT_CODE), slip.unit);
 }
 
 // A running configuration driven from its windows.

@@ -234,15 +234,21 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
     ASSERT_EQ(items.size(), 2);
     const QString office = items.first().section(QLatin1Char('|'), 0, 0);
     EXPECT_EQ(items.first().section(QLatin1Char('|'), 1), QStringLiteral("办公室"));
-    // ... 多维子目核算 › 设置子目结构 keeps the account 502 by them ...
+    // ... 多维子目核算 › 设置子目结构 keeps the account 502 by them; an
+    // account that has vouchers already (171-1) is refused ...
     {
         lxtest::UiScript ui;
         ui.ExpectDialog(DimStructListDialog::IDD, [&ui](QDialog& d) {
-            ui.ExpectDialog(DimStructEditDialog::IDD, [](QDialog& e) {
+            ui.ExpectDialog(DimStructEditDialog::IDD, [&ui](QDialog& e) {
+                TypeOver(lxtest::Edit(e, DimStructEditDialog::IDC_ACCOUNT), QStringLiteral("171-1"));
+                ui.ExpectMessage(QStringLiteral("对应会计科目已有余额或发生额！"), fw::IDOK);
+                lxtest::Click(e, fw::IDOK);
+                ASSERT_TRUE(e.isVisible());
                 TypeOver(lxtest::Edit(e, DimStructEditDialog::IDC_ACCOUNT), QStringLiteral("502"));
+                // Taken: the list offers the next account, which the user leaves.
+                ui.ExpectDialog(DimStructEditDialog::IDD, [](QDialog& next) { uitest::PressKey(&next, Qt::Key_Escape); });
                 lxtest::Click(e, fw::IDOK);
             });
-            ui.ExpectDialog(DimStructEditDialog::IDD, [](QDialog& e) { uitest::PressKey(&e, Qt::Key_Escape); });
             QAbstractItemView* rows = d.findChild<CLxListCtrl*>()->CurrentView();
             rows->setFocus();
             uitest::PressKey(rows, Qt::Key_N, QString(), Qt::ControlModifier);

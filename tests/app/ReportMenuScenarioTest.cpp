@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPrintPreviewWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -69,22 +70,30 @@ using reporttree::RightClickItem;
 class ReportMenuScenario : public producttest::ProductFixture {
 protected:
     ReportMenuScenario() : ProductFixture(QStringLiteral("报表单位"), true) {}
+
+    // The program started on the year file, the bookkeeper logged in, the
+    // report tab shown.
+    void Start(CLxqkApp& app, CLxMainFrm*& frame)
+    {
+        {
+            lxtest::UiScript ui;
+            sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
+            ASSERT_TRUE(app.InitInstance());
+        }
+        frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+        ASSERT_TRUE(frame);
+        frame->resize(1000, 760);
+        frame->show();
+        frame->TemplateBox()->Tabs()->setCurrentIndex(1);
+    }
 };
 
 TEST_F(ReportMenuScenario, ANewReportIsBuiltSavedSubTabledAndCalculatedThroughTheMenus)
 {
     CLxqkApp app;
-    {
-        lxtest::UiScript ui;
-        sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
-        ASSERT_TRUE(app.InitInstance());
-    }
-    auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
-    ASSERT_TRUE(frame);
-    frame->resize(1000, 760);
-    frame->show();
+    CLxMainFrm* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(app, frame));
     QMenuBar* bar = frame->menuBar();
-    frame->TemplateBox()->Tabs()->setCurrentIndex(1);
     lxtest::UiScript ui;
 
     // A new report: one empty cell, and the report's own menus.
@@ -193,6 +202,81 @@ TEST_F(ReportMenuScenario, ANewReportIsBuiltSavedSubTabledAndCalculatedThroughTh
 
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
 
+    app.CloseAllDocuments(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame->close();
+    app.ExitInstance();
+}
+
+
+// A sub-table as the user reads it: its window, the question when it
+// closes changed and the calculation dialog name the report, then the
+// sub-table's number after "/", and the year file with "/" before them.
+class ReportNamesScenario : public ReportMenuScenario {};
+
+TEST_F(ReportNamesScenario, ASubTableIsNamedWithOneSeparatorInItsWindowQuestionAndCalculation)
+{
+    CLxqkApp app;
+    CLxMainFrm* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(app, frame));
+    QMenuBar* bar = frame->menuBar();
+    lxtest::UiScript ui;
+
+    // A report of 2 rows and 2 columns saved as (1)资产费用表.
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}));
+    auto* window = qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(window);
+    ui.ExpectDialog(IDD_REPORT_ROWS_COLUMNS, [](QDialog& d) {
+        lxtest::Control<QLineEdit>(d, RowColumnOpDialog::IDC_ROW_COUNT)->setText(QStringLiteral("2"));
+        lxtest::Control<QLineEdit>(d, RowColumnOpDialog::IDC_COL_COUNT)->setText(QStringLiteral("2"));
+        static_cast<RowColumnOpDialog&>(d).OnCommand(fw::IDOK);
+    });
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("编辑(&E)"), QStringLiteral("增加行、栏 ...")}));
+    ui.ExpectDialog(IDD_REPORT_SAVE, [](QDialog& d) {
+        lxtest::Control<QLineEdit>(d, IDC_REPORT_MASTER_NAME)->setText(QStringLiteral("资产费用表"));
+        lxtest::Click(d, fw::IDOK);
+    });
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("保存(&S)")}));
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("关闭(&C)")}));
+
+    // Its month sub-tables from the tree; the third opened.
+    auto* tree = dynamic_cast<CLxbbTree*>(app.DataTypes().at(1)->GetModuleWindow());
+    ASSERT_TRUE(tree);
+    QTreeWidgetItem* master = FindItem(tree->topLevelItem(0), QStringLiteral("(1)资产费用表"));
+    ASSERT_TRUE(master);
+    ui.ExpectPopupMenu(QStringLiteral("产生当前报表的月子表"));
+    RightClickItem(tree, master);
+    master = FindItem(tree->topLevelItem(0), QStringLiteral("(1)资产费用表"));
+    ASSERT_TRUE(master && master->childCount() >= 3);
+    tree->expandItem(master);
+    ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
+    RightClickItem(tree, master->child(2));
+    auto* subWindow = qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(subWindow);
+    CLxbbView* view = subWindow->Splitter()->Pane(0, 0);
+    CLxbbDoc* sub = view->GetDocument();
+    ASSERT_EQ(sub->sSubNo, QStringLiteral("3"));
+    EXPECT_EQ(sub->GetTitle(), QStringLiteral("(1)资产费用表/3"));
+    ASSERT_TRUE(subWindow->SubWindow());
+    EXPECT_EQ(subWindow->SubWindow()->windowTitle(), QStringLiteral("(1)资产费用表/3"));
+
+    // F5: the calculation dialog names the year file and the report.
+    QString caption;
+    ui.ExpectDialog(IDD_REPORT_CALC, [&caption](QDialog& d) {
+        caption = d.windowTitle();
+        lxtest::Click(d, fw::IDCANCEL);
+    });
+    view->setFocus();
+    PressKey(view, Qt::Key_F5);
+    EXPECT_EQ(caption, QStringLiteral("报表计算：") + app.GetYearDatabase()->GetName() + QStringLiteral("/(1)资产费用表/3"));
+
+    // A value typed into the sub-table; closing asks about it by that name.
+    TypeText(view, QStringLiteral("7"));
+    PressKey(view, Qt::Key_Return);
+    ui.ExpectMessage(QStringLiteral("当前报表：\n\n  (1)资产费用表/3\n\n    已被改变，存盘吗？"), fw::IDNO);
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("关闭(&C)")}));
+
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
     app.CloseAllDocuments(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frame->close();

@@ -1,8 +1,9 @@
 // The README's first steps of the treasury edition (gkd), followed through
-// the windows from a new year file: the treasury's accounts, items and the
-// expenditure role, then the budget indicators: a document number word, an
-// expenditure indicator document typed, numbered when saved and reviewed in
-// the document list, and its amount in the indicator general ledger.
+// the windows from a new year file: the treasury's accounts, items, the
+// expenditure roles and the bank accounts, then the budget indicators: a
+// document number word, an expenditure indicator document typed, numbered
+// when saved and reviewed in the document list, and its amount in the
+// indicator general ledger; last an appropriation slip paid from it.
 #include "budget/CYsZbChildFrm.h"
 #include "budget/CYsZbDoc.h"
 #include "budget/CYsZbFormView.h"
@@ -23,6 +24,9 @@
 #include "treasury/AccountKindEditDialog.h"
 #include "treasury/AccountKindList.h"
 #include "treasury/AccountKindListDialog.h"
+#include "treasury/CYsBkChildFrm.h"
+#include "treasury/CYsBkListView.h"
+#include "treasury/CYsBkView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,13 +42,16 @@ protected:
     TreasuryFirstSteps() : Scenario(QStringLiteral("国库新户"), QStringLiteral("gkd"), QStringLiteral("gkd")) {}
 };
 
-TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedReviewedAndFoundInTheLedger)
+TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedReviewedFoundInTheLedgerAndPaid)
 {
-    // 1. 设置 › 会计科目: the expenditure account.
+    // 1. 设置 › 会计科目: the expenditure accounts and the treasury deposit.
     {
         lxtest::UiScript ui;
         ui.ExpectDialog(AccountListDialog::IDD, [&ui](QDialog& d) {
-            AddAccounts(d, ui, {{QStringLiteral("501"), QStringLiteral("一般预算支出")}});
+            AddAccounts(d, ui,
+                        {{QStringLiteral("101"), QStringLiteral("国库存款")},
+                         {QStringLiteral("501"), QStringLiteral("一般预算支出")},
+                         {QStringLiteral("502"), QStringLiteral("基金预算支出")}});
             uitest::PressKey(&d, Qt::Key_Escape);
         });
         ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("会计科目 ...")});
@@ -75,18 +82,13 @@ TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedRevi
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO From PRG Where KNO Not In ('91','92') Order By KNO")),
               (QStringList{QStringLiteral("3201"), QStringLiteral("320101"), QStringLiteral("61"), QStringLiteral("801"),
                            QStringLiteral("9101")}));
-    // 3. 设置 › 特定子目结构: the role 一般预算支出 bound to 501.
+    // 3. 设置 › 特定子目结构: the roles 一般预算支出 and 基金预算支出 bound to
+    // 501 and 502.
     {
         lxtest::UiScript ui;
         ui.ExpectDialog(AccountKindListDialog::IDD, [&ui](QDialog& d) {
-            auto& list = static_cast<AccountKindListDialog&>(d);
-            ui.ExpectDialog(AccountKindEditDialog::IDD, [](QDialog& e) {
-                TypeOver(lxtest::Edit(e, AccountKindEditDialog::IDC_CODE), QStringLiteral("501"));
-                lxtest::Click(e, fw::IDOK);
-            });
-            QAbstractItemView* rows = list.List()->CurrentView();
-            GoToRow(rows, QStringLiteral("一般预算支出"), 1);
-            uitest::PressEnter(rows);
+            BindRoles(d, ui,
+                      {{QStringLiteral("一般预算支出"), QStringLiteral("501")}, {QStringLiteral("基金预算支出"), QStringLiteral("502")}});
             uitest::PressKey(&d, Qt::Key_Escape);
         });
         ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("特定子目结构 ...")});
@@ -94,8 +96,24 @@ TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedRevi
     }
     EXPECT_EQ(SelectText(Year(), QStringLiteral("Select RTrim(OP)+RTrim(K0)+RTrim(K1)+RTrim(K4) From Subt Where KNO='501'")),
               QStringLiteral("a389"));
+    // 4. 设置 › 设置银行账户: Ctrl+N, a 财政账户 on 101, then the unit's
+    // 单位基本账户; 开户时间 as yyyymmdd.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(BankAccountListDialog::IDD, [&ui](QDialog& d) {
+            AddBankAccounts(d, ui,
+                            {{{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, QString(), QStringLiteral("101"),
+                              QStringLiteral("20160101")},
+                             {{Qt::Key_Up}, QStringLiteral("101"), QString(), QStringLiteral("20160101")}});
+            uitest::PressKey(&d, Qt::Key_Escape);
+        });
+        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("设置银行账户 ...")});
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,jb,DNO,KKO,T0 From YsBank Order By KNO")),
+              (QStringList{QStringLiteral("0001|2||101|20160101"), QStringLiteral("0002|1|9101||20160101")}));
 
-    // 4. 预算 tab, 设置 › 注册文号字: Ctrl+N in the list, the word, Enter.
+    // 5. 预算 tab, 设置 › 注册文号字: Ctrl+N in the list, the word, Enter.
     {
         lxtest::UiScript ui;
         ui.ExpectDialog(DocNumberWordDialog::IDD, [](QDialog& d) {
@@ -113,7 +131,7 @@ TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedRevi
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
 
-    // 5. 新增 on 支出指标文书（一）: the word and summary in the head, a row
+    // 6. 新增 on 支出指标文书（一）: the word and summary in the head, a row
     // typed in the grid, 文件 › 保存 gives the document its number.
     auto* doc = qobject_cast<CYsZbDoc*>(OpenFromList(12, QStringLiteral("支出指标文书（一）"), QStringLiteral("新增(&N)...")));
     ASSERT_TRUE(doc);
@@ -143,7 +161,7 @@ TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedRevi
               QStringList{QStringLiteral("320101|801|61||9101||500")});
     ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
 
-    // 6. 打开 支出指标文书（一）: in the document list, the document's row
+    // 7. 打开 支出指标文书（一）: in the document list, the document's row
     // and 复核 from its context menu, then 打开 shows it reviewed.
     doc = qobject_cast<CYsZbDoc*>(OpenFromList(12, QStringLiteral("支出指标文书（一）"), QStringLiteral("打开(&O)..."),
                                                [&number](lxtest::UiScript& asked) {
@@ -162,7 +180,7 @@ TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedRevi
     EXPECT_TRUE(doc->IsReadOnly());
     ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
 
-    // 7. 打开 指标总账, its class 一般预算支出 chosen: the year's total holds the 500.
+    // 8. 打开 指标总账, its class 一般预算支出 chosen: the year's total holds the 500.
     auto* ledger = qobject_cast<CZbBookDoc*>(OpenFromList(12, QStringLiteral("指标总账"), QStringLiteral("打开(&O)..."),
                                                           [](lxtest::UiScript& asked) {
         asked.ExpectDialog(IndicatorLedgerQueryDialog::IDD, [](QDialog& d) {
@@ -180,6 +198,23 @@ TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedRevi
     ASSERT_FALSE(ledger->m_rows.isEmpty());
     EXPECT_EQ(ledger->m_rows.last()[ledger->FindShownColumn(7)], QStringLiteral("    本年合计"));
     EXPECT_DOUBLE_EQ(ledger->m_rows.last()[ledger->FindShownColumn(8)].toDouble(), 500.0);
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+
+    // 9. 拨款单 opened from the 国库 tab; the card typed and confirmed.
+    ASSERT_TRUE(OpenFromList(1, QStringLiteral("拨款单"), QStringLiteral("打开(&O)...")));
+    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(child && child->CardView() && child->ListView());
+    CYsBkFrmView& card = *child->CardView();
+    TypeSlipCard(card, {.month = QStringLiteral("03"), .day = QStringLiteral("10"), .amount = QStringLiteral("100"),
+                        .purpose = QStringLiteral("办公经费"), .budgetSubject = QStringLiteral("20101"), .unit = QStringLiteral("101")});
+    {
+        // Within the unit's indicator of 500: no question.
+        lxtest::UiScript ui;
+        lxtest::Click(card, CYsBkFrmView::IDC_SAVE);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    const QString slip = QStringLiteral("Select DH,TT,KNO,KNO0,KNO1,KNO4,MNO0,MNO1,MY From YsMoney");
+    EXPECT_EQ(lxtest::ReadLines(*Year(), slip), QStringList{QStringLiteral("00001|03|501|320101|801|9101|0001|0002|100")});
 }
 
 } // namespace

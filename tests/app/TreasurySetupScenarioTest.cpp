@@ -45,9 +45,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
 
 #include <gmock/gmock.h>
 
@@ -212,6 +214,69 @@ protected:
     std::unique_ptr<CLxqkApp> app;
     CLxMainFrm* frame = nullptr;
 };
+
+// 新建 (menu, toolbar, Ctrl+N) on a form of the template box that opens only
+// with its rows (拨款单, 余额及发生额表) would do nothing: it shows grey, and
+// Ctrl+N neither opens a window nor asks anything. On 记账凭证 it acts.
+TEST_F(TreasurySetupScenario, NewIsGreyOnTheFormsThatOpenOnlyWithTheirRows)
+{
+    QTabWidget* tabs = frame->TemplateBox()->Tabs();
+    auto* module = dynamic_cast<CFormDataType*>(app->DataTypes().value(0));
+    ASSERT_TRUE(module && module->TemplateList());
+    tabs->setCurrentIndex(0);
+    CLxTemplateList* list = module->TemplateList();
+    list->Refill();
+    QAction* toolNew = nullptr;
+    for (QToolBar* bar : frame->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (fw::ActionCommand(action) == fw::ID_FILE_NEW) {
+                toolNew = action;
+            }
+        }
+    }
+    ASSERT_TRUE(toolNew);
+    // The row of a form, clicked.
+    const auto choose = [&](const QString& name) {
+        int row = -1;
+        for (int i = 0; i < list->GetItemCount(); ++i) {
+            if (list->GetItemText(i, 0) == name) {
+                row = i;
+            }
+        }
+        ASSERT_GE(row, 0) << name.toStdString();
+        QAbstractItemView* rows = list->CurrentView();
+        rows->setFocus();
+        const QModelIndex index = rows->model()->index(row, 0);
+        rows->scrollTo(index);
+        const QPoint at = rows->visualRect(index).center();
+        const QPoint global = rows->viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(rows->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(global), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(rows->viewport(), &release);
+        ASSERT_EQ(list->GetFirstSelectedItem(), row);
+        ASSERT_EQ(list->GetSelectedCount(), 1);
+        app->UpdateCommandUI();
+    };
+    const QStringList fileNew{QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")};
+    for (const QString& name : {QStringLiteral("拨款单"), QStringLiteral("余额及发生额表")}) {
+        SCOPED_TRACE(name.toStdString());
+        choose(name);
+        EXPECT_FALSE(menutest::State(frame->menuBar(), fileNew).first);
+        EXPECT_FALSE(toolNew->isEnabled());
+        lxtest::UiScript ui;
+        // Ctrl+N where the focus is, on the chosen row.
+        uitest::PressKey(list->CurrentView(), Qt::Key_N, QString(), Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->MDIGetActive(), nullptr);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    choose(QStringLiteral("记账凭证"));
+    EXPECT_TRUE(menutest::State(frame->menuBar(), fileNew).first);
+    EXPECT_TRUE(toolNew->isEnabled());
+}
 
 // Typing goes into the focused field of a dialog, whatever the field held
 // when it got the focus: the proposal is replaced, never added to.

@@ -29,11 +29,16 @@
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/WorkbookReadBack.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -600,6 +605,54 @@ TEST_F(BalanceForm, TheFooterShowsSignedTotalsByTheirDirection)
     // With the name column hidden the code column shows the names.
     EXPECT_TRUE(page.contains(QStringLiteral("应付"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("现金"))) << page.toStdString();
+}
+
+// The workbook saved from the window (文件 › 另存为) holds what the window
+// and the paper show: with the name column hidden, the names in the code
+// column.
+TEST_F(BalanceForm, TheWorkbookHoldsTheNamesTheCodeColumnShows)
+{
+    SKIP_WITHOUT_OPENPYXL();
+    CZwFaShengEDoc* doc = OpenMarch();
+    V* view = ViewOf(doc);
+    ASSERT_TRUE(view);
+    ASSERT_LT(doc->FindShownColumn(CZwFaShengEDoc::kNameColumn), 0);
+    const QString path = lxtest::MakeTempDir(QStringLiteral("balancebook")) + QStringLiteral("/余额表.xlsx");
+    ui.ExpectFileDialog([path](fw::FileDialogRequest& r) {
+        r.fileName = path;
+        return true;
+    });
+    view->setFocus();
+    // 文件 › 另存为 of the window's menu bar, as it shows when opened.
+    QAction* saveAs = nullptr;
+    for (QAction* top : frame->menuBar()->actions()) {
+        if (top->text() == QStringLiteral("文件(&F)") && top->menu()) {
+            Q_EMIT top->menu()->aboutToShow();
+            for (QAction* item : top->menu()->actions()) {
+                if (item->text() == QStringLiteral("另存为(&L)")) {
+                    saveAs = item;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(saveAs && saveAs->isEnabled());
+    saveAs->trigger();
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+
+    const QJsonObject cells = lxtest::ReadBackWorkbook(python, path).value(QStringLiteral("cells")).toObject();
+    QStringList column;
+    for (int row = 1; row <= 12; ++row) {
+        column << cells.value(QStringLiteral("A%1").arg(row)).toObject().value(QStringLiteral("value")).toVariant().toString();
+    }
+    const int first = int(column.indexOf(QStringLiteral("现金")));
+    ASSERT_GE(first, 0) << column.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(column.mid(first, 3), (QStringList{"现金", "材料", "应付"}));
+    for (const char* code : {"101", "121", "201"}) {
+        EXPECT_FALSE(column.contains(QString::fromLatin1(code))) << code;
+    }
+    // The figures stay as they are.
+    EXPECT_EQ(cells.value(QStringLiteral("C%1").arg(first + 1)).toObject().value(QStringLiteral("value")).toVariant().toString(),
+              QStringLiteral("590"));
 }
 
 TEST_F(BalanceForm, TheWindowShowsTheFiguresAsTheyPrint)

@@ -57,7 +57,9 @@ inline std::function<void(QDialog&)> Fill(const Query& q)
                 pick.LoadLevel();
             }
             pick.CodeList().CurrentView()->selectionModel()->clearSelection();
-            pick.CodeList().SelectItemsByText(q.select);
+            // As a user picks them: the first clicked, the others added to it.
+            pick.CodeList().SelectItemsByText({q.select.first()});
+            pick.CodeList().SelectItemsByText(q.select.mid(1));
         }
         if (!q.code.isNull()) {
             lxtest::Edit(d, AccountListDialog::IDC_CURRENT_ACCOUNT)->setText(q.code);

@@ -52,7 +52,8 @@ TEST_F(ReportDocTest, TitlesFollowTheStorageAndAreCutAt30Bytes)
     doc.bSubTable = 1;
     doc.sSubNo = QStringLiteral("3\\2");
     doc.SetPathName(QString());
-    EXPECT_EQ(doc.GetTitle(), QStringLiteral("(12)收入表\\3\\2"));
+    // The sub-table number as the user reads it: one separator, "/".
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("(12)收入表/3/2"));
 
     CLxbbDoc fileDoc;
     fileDoc.bInDatabase = 0;

@@ -649,7 +649,9 @@ TEST_F(ReportYearTest, SubTablesThatCannotBeReshapedAreNamedAndKeepTheirValues)
     doc->arrShapeChange = {ShapeChange{4, 0, -3, 0}};
     lxtest::UiScript ui;
     for (const QString& sub : subNos) {
-        ui.ExpectMessage(QStringLiteral("(5)收支/%1\n\n删除区域过大，修改失败！").arg(sub), fw::IDOK);
+        // The sub-table named as the user reads it, its parts joined by "/".
+        ui.ExpectMessage(QStringLiteral("(5)收支/%1\n\n删除区域过大，修改失败！").arg(QString(sub).replace(QLatin1Char('\\'), QLatin1Char('/'))),
+                         fw::IDOK);
     }
     ASSERT_TRUE(doc->SaveWithDialog(QString(), 5, 1));
     CLxbbData g;

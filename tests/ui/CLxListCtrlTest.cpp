@@ -801,6 +801,18 @@ TEST_F(ListCtrl, SelectingRowsByText)
     EXPECT_EQ(selected, (QList<int>{0, 2})) << "each text matches once";
     EXPECT_EQ(GetFirstSelectedIndex(second), 0);
 
+    // A text given twice matches two rows; rows found apart and together
+    // are added to what was selected, the last one found has the focus.
+    TestList third;
+    Fill(third, {{"1"}, {"2"}, {"2"}, {"3"}, {"4"}, {"2"}, {"5"}});
+    third.SetItemSelected(4, true);
+    EXPECT_EQ(third.SelectItemsByText({"5", "2", "2", "1"}), 4);
+    third.GetSelectedItems(selected);
+    EXPECT_EQ(selected, (QList<int>{0, 1, 2, 4, 6}));
+    EXPECT_EQ(third.GetFocusedItem(), 6);
+    EXPECT_EQ(third.SelectItemsByText({"9"}), 0);
+    EXPECT_EQ(third.GetFocusedItem(), 6) << "nothing found changes nothing";
+
     TestList empty;
     EXPECT_EQ(empty.SelectItemByText(QStringLiteral("1"), true), -1);
     EXPECT_EQ(GetFirstSelectedIndex(empty), -1);

@@ -6,12 +6,17 @@
 #include "forms/CLxDoc.h"
 #include "platform/fw/ModalSeam.h"
 #include "tests/common/UiScript.h"
+#include "platform/jet/StatementHook.h"
+#include "tests/common/UiTestHelpers.h"
 #include "ui/ClipboardRows.h"
 #include "vouchers/VoucherListDialog.h"
 #include "vouchers/VoucherOperator.h"
 #include "vouchers/VoucherReview.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QComboBox>
 #include <QDir>
 
@@ -198,6 +203,54 @@ TEST_F(ListTest, TheReviewLoopShowsProgressOnlyBeyondThreeAndReportsEachRefusal)
     Grant({QStringLiteral("0114")});
     dialog->List()->ReviewVouchers(true);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where MK='4'")), 6);
+}
+
+// A year's review through the list: Ctrl+A, then 复核登账 from the context
+// menu. The reviewed rows are selected again in one change of the selection,
+// and the loop's entry, whose text is stored cut at 230 bytes, is written to
+// the year file only while its stored text still grows.
+TEST_F(ListTest, ReviewingEveryVoucherSelectsTheRowsAgainAtOnceAndKeepsTheCutEntryOnce)
+{
+    constexpr int kVouchers = 60;
+    QStringList keys;
+    for (int i = 1; i <= kVouchers; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+        ASSERT_TRUE(Store(QStringLiteral("03"), number, QStringLiteral("103")));
+        keys << QStringLiteral("03_") + number;
+    }
+    VoucherListDialog& d = Dialog();
+    d.show();
+    VoucherListCtrl* list = d.List();
+    QAbstractItemView* rows = list->CurrentView();
+    rows->setFocus();
+    uitest::PressKey(rows, Qt::Key_A, QString(), Qt::ControlModifier);
+    ASSERT_EQ(list->GetSelectedCount(), kVouchers);
+
+    int selectionChanges = 0;
+    QObject::connect(rows->selectionModel(), &QItemSelectionModel::selectionChanged,
+                     [&selectionChanges] { ++selectionChanges; });
+    QStringList keptEntryWrites;
+    const StatementHook previous = SetStatementHook([&keptEntryWrites](const QString& sql) {
+        if (sql.contains(QLatin1String("LxLogOwed"), Qt::CaseInsensitive)) {
+            keptEntryWrites << sql;
+        }
+    });
+    lxtest::UiScript ui;
+    ui.ExpectPopupMenu(QStringLiteral("复核登账"));
+    uitest::RightClick(rows->viewport(), rows->viewport()->rect().center());
+    QApplication::processEvents();
+    SetStatementHook(previous);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where OPN='102' And MK='4'")), kVouchers);
+    EXPECT_EQ(list->GetSelectedCount(), kVouchers);
+    EXPECT_EQ(selectionChanges, 1);
+    // "复核：" and 28 keys of 8 bytes fill the 230 bytes; each voucher up to
+    // the 29th rewrote the kept entry (its delete and insert), none after.
+    EXPECT_LE(keptEntryWrites.size(), 2 * 29 + 2) << keptEntryWrites.size();
+    EXPECT_THAT(VoucherLog(), ElementsAre(QStringLiteral("复核：") + keys.mid(0, 28).join(QLatin1Char(' '))
+                                          + QStringLiteral(" ...")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From LxLogOwed")), 0);
 }
 
 class PasteTest : public ListTest {
