@@ -18,6 +18,14 @@ QString ColumnFaultText(const QString& caption, const QString& text, int width)
     return caption + QStringLiteral("太长：") + ByteLimitText(width, length) + QStringLiteral("！");
 }
 
+QString CharacterFaultText(const QString& caption, const QString& text, int most)
+{
+    if (most <= 0 || text.size() <= most) {
+        return {};
+    }
+    return QStringLiteral("%1太长：最多%2个字符，现在有%3个！").arg(caption).arg(most).arg(text.size());
+}
+
 CodeFault CheckCodeDigits(const QString& code, int mostDigits)
 {
     for (const QChar c : code) {
