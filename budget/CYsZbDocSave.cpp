@@ -83,9 +83,12 @@ bool CYsZbDoc::ValidateHeader()
             return Refuse(QStringLiteral("摘要中有禁用字！"));
         }
     }
-    // The summary and the title are kept whole or refused, never cut.
+    // The summary, the title and the notice's texts are kept whole or
+    // refused, never cut; a line break counts as the CR LF it is kept as.
     for (const auto& [caption, text, width] : {std::tuple{QStringLiteral("摘要"), header.Mry, int(kSummaryLimit)},
-                                               std::tuple{QStringLiteral("文件标题"), header.TP, int(kTitleLimit)}}) {
+                                               std::tuple{QStringLiteral("文件标题"), header.TP, int(kTitleLimit)},
+                                               std::tuple{QStringLiteral("文件正文"), header.TXT, int(kBodyLimit)},
+                                               std::tuple{QStringLiteral("文件附注"), header.NT, int(kNoteLimit)}}) {
         if (const QString fault = fw::ColumnFaultText(caption, text, width); !fault.isEmpty()) {
             return Refuse(fault);
         }

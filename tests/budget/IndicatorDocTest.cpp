@@ -1065,9 +1065,9 @@ TEST_F(IndicatorDocs, TheOperationClassAsksBeforeRowsGoAndTheSourceShowsItsNumbe
     QFocusEvent focus(QEvent::FocusIn);
     QApplication::sendEvent(body, &focus);
     EXPECT_EQ(doc->header.TXT, QStringLiteral("手写正文"));
-    // An over-long body is cut on a character boundary.
+    // An over-long body is kept whole for the save to refuse.
     body->setPlainText(QString(3000, QChar(0x4E59)) + QStringLiteral("x"));
-    EXPECT_EQ(GbkLength(doc->header.TXT), CYsZbFormView::kBodyLimit);
+    EXPECT_EQ(doc->header.TXT, QString(3000, QChar(0x4E59)) + QStringLiteral("x"));
     doc->m_rows.clear();
     doc->AddBlankRow();
     doc->header = doc->loadedHeader;
