@@ -386,7 +386,8 @@ bool FieldsFitTheirColumns(QWidget& window)
         auto* combo = qobject_cast<QComboBox*>(field);
         QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field);
         auto* lines = qobject_cast<QPlainTextEdit*>(field);
-        if (!edit && !lines) {
+        // A field the user cannot change is not his to shorten.
+        if ((!edit && !lines) || (edit && edit->isReadOnly()) || (lines && lines->isReadOnly())) {
             continue;
         }
         QString text = edit ? edit->text() : lines->toPlainText();
