@@ -96,6 +96,9 @@ bool CYsZbDoc::ValidateHeader()
     if (header.DH.isEmpty()) {
         return Refuse(QStringLiteral("单号不能为空！"));
     }
+    if (const QString fault = fw::CharacterFaultText(QStringLiteral("单号"), header.DH, kNumberLength); !fault.isEmpty()) {
+        return Refuse(fault);
+    }
     if (AllDigits(header.DH)) {
         QString padded = header.DH;
         if (header.DH.size() > 5 || !ZeroPadText(padded, 5, false)) {

@@ -196,7 +196,8 @@ void CYsZbFormView::OnInitialUpdate()
     m_year->SetFilter(QStringLiteral("STRING DIGIT"), 4);
     m_month->SetFilter(QStringLiteral("STRING DIGIT"), 2);
     m_day->SetFilter(QStringLiteral("STRING DIGIT"), 2);
-    m_number->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 5);
+    // A longer number is taken as typed; the save refuses it with the length.
+    m_number->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     doc->NumberNewDocument();
     m_summary->Init(12, 10 * m_dialogId + 1, doc->m_pDatabase, QStringLiteral("'|[]\\"));
     if (m_yearLabel) {

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <gmock/gmock.h>
@@ -443,6 +444,46 @@ TEST_F(IndicatorEntryScenario, ANoticeBodyOrNoteTooLongForItsColumnIsRefusedWith
     EXPECT_EQ(Texts(QStringLiteral("Mry"), QStringLiteral("From YsZbDir")).size(), 1);
     EXPECT_EQ(doc->header.TXT, QString(2449, QChar(u'文')));
     EXPECT_EQ(doc->header.NT, QString(244, QChar(u'注')));
+}
+
+// A processing number typed longer than it takes is taken as typed and
+// refused by the save with the length, never cut to another document's
+// number; five digits are stored.
+TEST_F(IndicatorEntryScenario, AProcessingNumberTypedLongerThanItTakesIsRefusedWithTheLength)
+{
+    ChooseExpenditureForm();
+    ASSERT_TRUE(Key(Qt::Key_N, Qt::ControlModifier));
+    ASSERT_TRUE(TakeWindow());
+    auto* form = frm->HeaderView();
+    ASSERT_TRUE(form);
+    auto* words = lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_WORD);
+    words->setCurrentIndex(words->findText(QStringLiteral("财预")));
+    Q_EMIT words->activated(words->currentIndex());
+    uitest::TypeOver(lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->lineEdit(), QStringLiteral("下达指标"));
+    Type(0, CYsZbDoc::kDepartmentColumn, QStringLiteral("01"));
+    Type(0, CYsZbDoc::kSubjectColumn, QStringLiteral("200102"));
+    Type(0, CYsZbDoc::kUnitColumn, QStringLiteral("201"));
+    Type(0, CYsZbDoc::kCategoryColumn, QStringLiteral("01"));
+    Type(0, CYsZbDoc::kAmountColumn, QStringLiteral("300"));
+    QLineEdit* number = lxtest::Edit(*form, CYsZbFormView::IDC_NUMBER);
+    ASSERT_TRUE(number);
+    for (const QString& typed : {QStringLiteral("123456"), QStringLiteral("A12345")}) {
+        SCOPED_TRACE(typed.toStdString());
+        uitest::TypeOver(number, typed);
+        EXPECT_EQ(number->text(), typed);
+        lxtest::UiScript save;
+        save.ExpectMessage(QStringLiteral("单号太长：最多5个字符，现在有6个！"), fw::IDOK);
+        EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+        EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Texts(QStringLiteral("DH"), QStringLiteral("From YsZbDir")).isEmpty());
+    }
+    uitest::TypeOver(number, QStringLiteral("12345"));
+    {
+        lxtest::UiScript save;
+        EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+        EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_THAT(Texts(QStringLiteral("DH"), QStringLiteral("From YsZbDir")), ElementsAre(QStringLiteral("12345")));
 }
 
 } // namespace
