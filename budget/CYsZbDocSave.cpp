@@ -96,13 +96,15 @@ bool CYsZbDoc::ValidateHeader()
     if (header.DH.isEmpty()) {
         return Refuse(QStringLiteral("单号不能为空！"));
     }
-    if (const QString fault = fw::CharacterFaultText(QStringLiteral("单号"), header.DH, kNumberLength); !fault.isEmpty()) {
-        return Refuse(fault);
-    }
+    // A number longer than it takes is refused with the length after the words.
+    const QString wrong = QStringLiteral("单号错误！")
+                          + (header.DH.size() > kNumberLength
+                                 ? fw::CharacterLimitText(kNumberLength, int(header.DH.size())) + QStringLiteral("。")
+                                 : QString());
     if (AllDigits(header.DH)) {
         QString padded = header.DH;
-        if (header.DH.size() > 5 || !ZeroPadText(padded, 5, false)) {
-            return Refuse(QStringLiteral("单号错误！"));
+        if (header.DH.size() > kNumberLength || !ZeroPadText(padded, kNumberLength, false)) {
+            return Refuse(wrong);
         }
         header.DH = padded;
         return true;
@@ -116,8 +118,8 @@ bool CYsZbDoc::ValidateHeader()
         return Refuse(QStringLiteral("单号的首位应该是一个大写字母！"));
     }
     QString padded = digits;
-    if (digits.isEmpty() || digits.size() > 4 || !ZeroPadText(padded, 4, false)) {
-        return Refuse(QStringLiteral("单号错误！"));
+    if (digits.isEmpty() || digits.size() > kNumberLength - 1 || !ZeroPadText(padded, kNumberLength - 1, false)) {
+        return Refuse(wrong);
     }
     header.DH = first + padded;
     return true;

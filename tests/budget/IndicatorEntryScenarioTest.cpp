@@ -177,6 +177,28 @@ protected:
         return col >= 0 && col < marks.size() ? marks[col] : QChar();
     }
 
+    // A new 支出指标文书（一） with its word, summary and one row typed: the
+    // header form of its window, or nullptr.
+    QWidget* NewDocumentThatSaves()
+    {
+        ChooseExpenditureForm();
+        if (!Key(Qt::Key_N, Qt::ControlModifier) || !TakeWindow() || !frm->HeaderView()) {
+            return nullptr;
+        }
+        QWidget* form = frm->HeaderView();
+        auto* words = lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_WORD);
+        words->setCurrentIndex(words->findText(QStringLiteral("财预")));
+        Q_EMIT words->activated(words->currentIndex());
+        uitest::TypeOver(lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->lineEdit(),
+                         QStringLiteral("下达指标"));
+        Type(0, CYsZbDoc::kDepartmentColumn, QStringLiteral("01"));
+        Type(0, CYsZbDoc::kSubjectColumn, QStringLiteral("200102"));
+        Type(0, CYsZbDoc::kUnitColumn, QStringLiteral("201"));
+        Type(0, CYsZbDoc::kCategoryColumn, QStringLiteral("01"));
+        Type(0, CYsZbDoc::kAmountColumn, QStringLiteral("300"));
+        return form;
+    }
+
     CYsZbDoc* doc = nullptr;
     CYsZbChildFrm* frm = nullptr;
     CYsZbView* grid = nullptr;
@@ -385,20 +407,8 @@ TEST_F(IndicatorEntryScenario, ASummaryTooLongForItsColumnIsRefusedWithTheLimit)
 // whole.
 TEST_F(IndicatorEntryScenario, ANoticeBodyOrNoteTooLongForItsColumnIsRefusedWithTheLimit)
 {
-    ChooseExpenditureForm();
-    ASSERT_TRUE(Key(Qt::Key_N, Qt::ControlModifier));
-    ASSERT_TRUE(TakeWindow());
-    auto* form = frm->HeaderView();
+    QWidget* form = NewDocumentThatSaves();
     ASSERT_TRUE(form);
-    auto* words = lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_WORD);
-    words->setCurrentIndex(words->findText(QStringLiteral("财预")));
-    Q_EMIT words->activated(words->currentIndex());
-    uitest::TypeOver(lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->lineEdit(), QStringLiteral("下达指标"));
-    Type(0, CYsZbDoc::kDepartmentColumn, QStringLiteral("01"));
-    Type(0, CYsZbDoc::kSubjectColumn, QStringLiteral("200102"));
-    Type(0, CYsZbDoc::kUnitColumn, QStringLiteral("201"));
-    Type(0, CYsZbDoc::kCategoryColumn, QStringLiteral("01"));
-    Type(0, CYsZbDoc::kAmountColumn, QStringLiteral("300"));
     auto* body = lxtest::Control<QPlainTextEdit>(*form, CYsZbFormView::IDC_BODY);
     auto* note = lxtest::Control<QPlainTextEdit>(*form, CYsZbFormView::IDC_NOTE);
     ASSERT_TRUE(body && note);
@@ -447,24 +457,12 @@ TEST_F(IndicatorEntryScenario, ANoticeBodyOrNoteTooLongForItsColumnIsRefusedWith
 }
 
 // A processing number typed longer than it takes is taken as typed and
-// refused by the save with the length, never cut to another document's
-// number; five digits are stored.
+// refused by the save, its words followed by the length, never cut to
+// another document's number; five digits are stored.
 TEST_F(IndicatorEntryScenario, AProcessingNumberTypedLongerThanItTakesIsRefusedWithTheLength)
 {
-    ChooseExpenditureForm();
-    ASSERT_TRUE(Key(Qt::Key_N, Qt::ControlModifier));
-    ASSERT_TRUE(TakeWindow());
-    auto* form = frm->HeaderView();
+    QWidget* form = NewDocumentThatSaves();
     ASSERT_TRUE(form);
-    auto* words = lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_WORD);
-    words->setCurrentIndex(words->findText(QStringLiteral("财预")));
-    Q_EMIT words->activated(words->currentIndex());
-    uitest::TypeOver(lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->lineEdit(), QStringLiteral("下达指标"));
-    Type(0, CYsZbDoc::kDepartmentColumn, QStringLiteral("01"));
-    Type(0, CYsZbDoc::kSubjectColumn, QStringLiteral("200102"));
-    Type(0, CYsZbDoc::kUnitColumn, QStringLiteral("201"));
-    Type(0, CYsZbDoc::kCategoryColumn, QStringLiteral("01"));
-    Type(0, CYsZbDoc::kAmountColumn, QStringLiteral("300"));
     QLineEdit* number = lxtest::Edit(*form, CYsZbFormView::IDC_NUMBER);
     ASSERT_TRUE(number);
     for (const QString& typed : {QStringLiteral("123456"), QStringLiteral("A12345")}) {
@@ -472,7 +470,7 @@ TEST_F(IndicatorEntryScenario, AProcessingNumberTypedLongerThanItTakesIsRefusedW
         uitest::TypeOver(number, typed);
         EXPECT_EQ(number->text(), typed);
         lxtest::UiScript save;
-        save.ExpectMessage(QStringLiteral("单号太长：最多5个字符，现在有6个！"), fw::IDOK);
+        save.ExpectMessage(QStringLiteral("单号错误！最多5个字符，现在有6个。"), fw::IDOK);
         EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
         EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(Texts(QStringLiteral("DH"), QStringLiteral("From YsZbDir")).isEmpty());
