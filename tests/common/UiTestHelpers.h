@@ -50,6 +50,15 @@ inline void TypeOver(QWidget* field, const QString& text)
     Type(field, text);
 }
 
+// A field typed longer than it takes: the text typed, the refusal it meets,
+// and a text that fits.
+struct TooLong {
+    int field;
+    QString typed;
+    QString refusal;
+    QString fits;
+};
+
 inline void RightClick(QWidget* target, const QPoint& local)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));

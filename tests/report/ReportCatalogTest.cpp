@@ -295,12 +295,7 @@ TEST_F(ReportCatalogTest, SaveDialogCaptionsAndFieldsFollowTheMode)
 TEST_F(ReportCatalogTest, SaveDialogFieldsTypedLongerThanTheyTakeAreRefusedWithTheLimit)
 {
     const QString thirty = QString(30, QChar(0x8868));   // 表…, 60 bytes
-    const struct {
-        int field;
-        QString typed;
-        QString refusal;
-        QString fits;
-    } cases[] = {
+    const uitest::TooLong cases[] = {
         {IDC_REPORT_MASTER_NO, QStringLiteral("12345"), QStringLiteral("母表号太长：最多4位数字，现在有5位！"), QStringLiteral("1234")},
         {IDC_REPORT_MASTER_NAME, thirty + QStringLiteral("a"),
          QStringLiteral("母表名太长：最多60个字节（一个汉字占两个），现在有61个！"), thirty},

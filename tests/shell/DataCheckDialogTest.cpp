@@ -214,12 +214,7 @@ TEST_F(DataCheck, NewThemesAreAddedUntilCancelAndATakenNumberIsRefused)
 TEST_F(DataCheck, ATypedThemeLongerThanItsColumnIsRefusedWithTheLimit)
 {
     const QString hundred = QString(100, QChar(0x4E3B));   // 主…, 200 bytes
-    const struct {
-        int field;
-        QString typed;
-        QString refusal;
-        QString fits;
-    } cases[] = {
+    const uitest::TooLong cases[] = {
         {DataCheckThemeDialog::IDC_THEME_NUMBER, QStringLiteral("12345"), QStringLiteral("序号太长：最多4位数字，现在有5位！"),
          QStringLiteral("1234")},
         {DataCheckThemeDialog::IDC_THEME_TITLE, hundred + QStringLiteral("a"),

@@ -87,12 +87,7 @@ TEST_F(YearFileInfoDialogTest, ShowsTheFileTheIdentityTheLogSwitchAndTheBackupSe
 // at 确定 with the limit, the identity as it was; shortened, it is stored.
 TEST_F(YearFileInfoDialogTest, ATypedIdentityLongerThanItsColumnIsRefusedWithTheLimit)
 {
-    const struct {
-        int field;
-        QString typed;
-        QString refusal;
-        QString fits;
-    } cases[] = {
+    const uitest::TooLong cases[] = {
         {YearFileInfoDialog::IDC_UNIT_NAME, QString(20, QChar(0x6CB3)) + QStringLiteral("a"),
          QStringLiteral("主体名称太长：最多40个字节（一个汉字占两个），现在有41个！"), QString(20, QChar(0x6CB3))},
         {YearFileInfoDialog::IDC_REPRESENTATIVE, QStringLiteral("欧阳法人名"),

@@ -208,12 +208,7 @@ TEST_F(EntryTemplateDialogs, TypedTextsLongerThanTheirColumnsAreRefusedWithTheLi
 {
     const QString hanzi20 = QString(20, QChar(0x6A21));   // 模…, 40 bytes
     const QString hanzi125 = QString(125, QChar(0x516C));   // 公…, 250 bytes
-    struct Case {
-        int field;
-        QString typed;
-        QString refusal;
-        QString fits;
-    };
+    using Case = uitest::TooLong;
     const Case templateCases[] = {
         {TemplateDirEditDialog::IDC_TEMPLATE_NUMBER, QStringLiteral("1000"),
          QStringLiteral("模板序号太长：最多3位数字，现在有4位！"), QStringLiteral("100")},
