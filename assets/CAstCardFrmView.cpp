@@ -9,8 +9,8 @@
 #include "assets/CAstCardChildFrm.h"
 #include "assets/CAstCardDoc.h"
 #include "assets/CAstCardListView.h"
-#include "platform/GbkText.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "ui/CFilterEdit.h"
@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <utility>
 
 namespace {
 
@@ -148,15 +150,9 @@ CAstCardFrmView::CAstCardFrmView()
         }
     });
     connect(m_method, QOverload<int>::of(&QComboBox::activated), this, [this] { OnMethodChanged(); });
-    connect(m_remark, &QPlainTextEdit::textChanged, this, [this] {
-        // The remark column holds 250 bytes: a longer remark would be
-        // refused by the engine when the card is saved.
-        const QString text = m_remark->toPlainText();
-        if (GbkLength(text) > kRemarkLimit) {
-            m_remark->setPlainText(GbkLeft(text, kRemarkLimit));
-            m_remark->moveCursor(QTextCursor::End);
-        }
-    });
+    // The remark column holds 250 bytes: a longer remark is taken as typed
+    // and refused by the save with the limit.
+    fw::LimitToColumn(*m_remark, kRemarkLimit, QStringLiteral("备注"));
 }
 
 CAstCardFrmView::~CAstCardFrmView() = default;
@@ -182,18 +178,23 @@ void CAstCardFrmView::InitControls()
     CAstCardDoc* doc = GetAssetDocument();
     CDaoDatabase* db = doc ? doc->m_pDatabase : nullptr;
     m_hiddenOk->hide();
+    // Every text is taken as typed; what its column cannot hold is refused
+    // by the save with the limit.
     struct WordList {
         WordComboBox* box;
         int list;
         int limit;
         bool barred;
+        const char16_t* caption;
     };
-    const WordList lists[] = {{m_spec, 9773, 60, true},   {m_place, 9776, 60, true}, {m_dept, 9771, 30, true},
-                              {m_unit, 9775, 10, false},  {m_workUnit, 9774, 10, true}};
+    const WordList lists[] = {{m_spec, 9773, 60, true, u"规格特征"},  {m_place, 9776, 60, true, u"存放地点"},
+                              {m_dept, 9771, 30, true, u"使用部门"},  {m_unit, 9775, 10, false, u"单位"},
+                              {m_workUnit, 9774, 10, true, u"工作量单位"}};
     for (const WordList& w : lists) {
         w.box->Init(1, w.list, db, QString());
         auto* filter = new CFilterEdit(w.box);
-        filter->SetFilter(w.barred ? QString::fromLatin1(kWordFilter) : QStringLiteral("STRING"), w.limit);
+        filter->SetFilter(w.barred ? QString::fromLatin1(kWordFilter) : QStringLiteral("STRING"));
+        fw::LimitToColumn(*filter, w.limit, QString::fromUtf16(w.caption));
         filter->setContextMenuPolicy(Qt::NoContextMenu);
         w.box->setLineEdit(filter);
         w.box->setCurrentIndex(-1);
@@ -201,10 +202,15 @@ void CAstCardFrmView::InitControls()
     m_method->clear();
     m_method->addItems({QStringLiteral("平均年限法"), QStringLiteral("工作量法"), QStringLiteral("年数总和法"),
                         QStringLiteral("双倍余额递减法")});
-    for (CFilterEdit* e : {m_code, m_deprAccount, m_expenseAccount}) {
-        e->SetFilter(QStringLiteral("STRING 0123456789-"), 25);
+    const std::pair<CFilterEdit*, const char16_t*> codes[] = {
+        {m_code, u"代码"}, {m_deprAccount, u"累计折旧科目"}, {m_expenseAccount, u"折旧费用科目"}};
+    for (const auto& [e, caption] : codes) {
+        e->SetFilter(QStringLiteral("STRING 0123456789-"));
+        fw::LimitToCharacters(*e, 25, QString::fromUtf16(caption));
     }
-    m_purchase->SetFilter(QStringLiteral("STRING DIGIT"), 6);
+    // The year and month of the purchase: a longer entry is left to their
+    // own check.
+    m_purchase->SetFilter(QStringLiteral("STRING DIGIT"));
     for (CFilterEdit* e : {m_quantity, m_life, m_periods}) {
         e->SetFilter(QStringLiteral("NUMBER"), 14, 6);
     }
@@ -390,7 +396,7 @@ void CAstCardFrmView::Refuse(const QString& text, int focusId)
 bool CAstCardFrmView::ValidateAssetCard()
 {
     CAstCardDoc* doc = GetAssetDocument();
-    if (!doc) {
+    if (!doc || !fw::FieldsFitTheirColumns(*this)) {
         return false;
     }
     TakeValues();

@@ -119,6 +119,8 @@ public:
     static constexpr int kTitleLimit = 200;
     static constexpr int kNoteLimit = 490;
     static constexpr int kSummaryLimit = 80;
+    // The processing number: five digits, or a capital and four digits.
+    static constexpr int kNumberLength = 5;
     // The header form's entries as typed, the texts as stored (lines ending
     // CR LF); the forms without a document number, body, title or note leave
     // those out.

@@ -2,25 +2,23 @@
 // shows and hands over what was typed, the document decides what is kept.
 #include "budget/CYsZbDoc.h"
 
-#include "platform/GbkText.h"
-
 void CYsZbDoc::TakeHeaderEntries(const HeaderEntries& e)
 {
     header.DH = e.number;
-    // The summary and the title are taken whole: the save refuses what their
-    // columns cannot hold.
+    // The texts are taken whole: the save refuses what their columns cannot
+    // hold.
     header.Mry = e.summary;
     if (e.wordNumber) {
         numberText = *e.wordNumber;
     }
     if (e.body) {
-        header.TXT = GbkLeft(*e.body, kBodyLimit);
+        header.TXT = *e.body;
     }
     if (e.title) {
         header.TP = *e.title;
     }
     if (e.note) {
-        header.NT = GbkLeft(*e.note, kNoteLimit);
+        header.NT = *e.note;
     }
 }
 

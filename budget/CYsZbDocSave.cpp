@@ -83,9 +83,12 @@ bool CYsZbDoc::ValidateHeader()
             return Refuse(QStringLiteral("摘要中有禁用字！"));
         }
     }
-    // The summary and the title are kept whole or refused, never cut.
+    // The summary, the title and the notice's texts are kept whole or
+    // refused, never cut; a line break counts as the CR LF it is kept as.
     for (const auto& [caption, text, width] : {std::tuple{QStringLiteral("摘要"), header.Mry, int(kSummaryLimit)},
-                                               std::tuple{QStringLiteral("文件标题"), header.TP, int(kTitleLimit)}}) {
+                                               std::tuple{QStringLiteral("文件标题"), header.TP, int(kTitleLimit)},
+                                               std::tuple{QStringLiteral("文件正文"), header.TXT, int(kBodyLimit)},
+                                               std::tuple{QStringLiteral("文件附注"), header.NT, int(kNoteLimit)}}) {
         if (const QString fault = fw::ColumnFaultText(caption, text, width); !fault.isEmpty()) {
             return Refuse(fault);
         }
@@ -93,10 +96,15 @@ bool CYsZbDoc::ValidateHeader()
     if (header.DH.isEmpty()) {
         return Refuse(QStringLiteral("单号不能为空！"));
     }
+    // A number longer than it takes is refused with the length after the words.
+    const QString wrong = QStringLiteral("单号错误！")
+                          + (header.DH.size() > kNumberLength
+                                 ? fw::CharacterLimitText(kNumberLength, int(header.DH.size())) + QStringLiteral("。")
+                                 : QString());
     if (AllDigits(header.DH)) {
         QString padded = header.DH;
-        if (header.DH.size() > 5 || !ZeroPadText(padded, 5, false)) {
-            return Refuse(QStringLiteral("单号错误！"));
+        if (header.DH.size() > kNumberLength || !ZeroPadText(padded, kNumberLength, false)) {
+            return Refuse(wrong);
         }
         header.DH = padded;
         return true;
@@ -110,8 +118,8 @@ bool CYsZbDoc::ValidateHeader()
         return Refuse(QStringLiteral("单号的首位应该是一个大写字母！"));
     }
     QString padded = digits;
-    if (digits.isEmpty() || digits.size() > 4 || !ZeroPadText(padded, 4, false)) {
-        return Refuse(QStringLiteral("单号错误！"));
+    if (digits.isEmpty() || digits.size() > kNumberLength - 1 || !ZeroPadText(padded, kNumberLength - 1, false)) {
+        return Refuse(wrong);
     }
     header.DH = first + padded;
     return true;

@@ -7,7 +7,6 @@
 #include "budget/IndicatorNotice.h"
 #include "budget/IndicatorStore.h"
 #include "forms/CLxFormView.h"
-#include "platform/GbkText.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/COperatorRec.h"
@@ -37,19 +36,6 @@ constexpr int kAdjust = 3;
 QString ClassQuestion()
 {
     return QStringLiteral("改变操作类别，将清除已录入的指标明细表，继续吗？");
-}
-
-// A plain text box keeps at most limit GBK bytes, never half a character.
-void LimitPlainText(QPlainTextEdit* box, int limit)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-        const QString text = box->toPlainText();
-        if (GbkLength(text) > limit) {
-            const QSignalBlocker block(box);
-            box->setPlainText(GbkLeft(text, limit));
-            box->moveCursor(QTextCursor::End);
-        }
-    });
 }
 
 // The form's plain texts keep CR LF line ends, as the store and the printer read them.
@@ -210,7 +196,8 @@ void CYsZbFormView::OnInitialUpdate()
     m_year->SetFilter(QStringLiteral("STRING DIGIT"), 4);
     m_month->SetFilter(QStringLiteral("STRING DIGIT"), 2);
     m_day->SetFilter(QStringLiteral("STRING DIGIT"), 2);
-    m_number->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 5);
+    // A longer number is taken as typed; the save refuses it with the length.
+    m_number->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
     doc->NumberNewDocument();
     m_summary->Init(12, 10 * m_dialogId + 1, doc->m_pDatabase, QStringLiteral("'|[]\\"));
     if (m_yearLabel) {
@@ -240,7 +227,6 @@ void CYsZbFormView::InitForm() {}
 
 void CYsZbFormView::InitNumberControls()
 {
-    LimitPlainText(m_body, kBodyLimit);
     CYsZbDoc* doc = GetIndicatorDocument();
     FillNumberWordCombo(m_word, doc ? doc->m_pDatabase : nullptr);
     m_wordNumber->SetFilter(QStringLiteral("STRING DIGIT"), 5);
@@ -249,7 +235,6 @@ void CYsZbFormView::InitNumberControls()
 void CYsZbFormView::InitExpenditureControls()
 {
     m_title->SetFilter(QStringLiteral("MDBSTRING"));
-    LimitPlainText(m_note, kNoteLimit);
 }
 
 bool CYsZbFormView::Editable() const

@@ -5,6 +5,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "ui/CFilterEdit.h"
@@ -63,17 +64,25 @@ IndicatorDocPageSetupDialog::IndicatorDocPageSetupDialog(bool mayChange, CDaoDat
 
     m_paper = combo(IDC_PAPER, true);
     m_spacing = edit(IDC_SPACING, QStringLiteral("NUMBER"), 4, 3);
-    m_top = edit(IDC_TOP, QStringLiteral("STRING DIGIT"), 4);
-    m_left = edit(IDC_LEFT, QStringLiteral("STRING DIGIT"), 4);
-    m_right = edit(IDC_RIGHT, QStringLiteral("STRING DIGIT"), 4);
-    m_bottom = edit(IDC_BOTTOM, QStringLiteral("STRING DIGIT"), 4);
-    m_numberLine = edit(IDC_NUMBER_LINE, QStringLiteral("STRING DIGIT"), 4);
-    m_titleLine = edit(IDC_TITLE_LINE, QStringLiteral("STRING DIGIT"), 4);
-    m_blankLines = edit(IDC_BLANK_LINES, QStringLiteral("STRING DIGIT"), 1);
+    // The numbers and the rule lines are taken as typed; more than they
+    // take is refused at 确认 with the limit.
+    const auto digits = [&](int id, int most, const QString& caption) {
+        CFilterEdit* e = edit(id, QStringLiteral("STRING DIGIT"), -1);
+        fw::LimitToDigits(*e, most, caption);
+        return e;
+    };
+    m_top = digits(IDC_TOP, 4, QStringLiteral("上边距"));
+    m_left = digits(IDC_LEFT, 4, QStringLiteral("左边距"));
+    m_right = digits(IDC_RIGHT, 4, QStringLiteral("右边距"));
+    m_bottom = digits(IDC_BOTTOM, 4, QStringLiteral("下边距"));
+    m_numberLine = digits(IDC_NUMBER_LINE, 4, QStringLiteral("文号行"));
+    m_titleLine = digits(IDC_TITLE_LINE, 4, QStringLiteral("标题行"));
+    m_blankLines = digits(IDC_BLANK_LINES, 1, QStringLiteral("单位行前空行"));
     m_signer = check(IDC_SIGNER, QStringLiteral("需要签发人"));
     m_alignment = combo(IDC_ALIGNMENT, false);
     m_appendUnit = check(IDC_APPEND_UNIT, QStringLiteral("文末加注发文单位"));
-    m_noteRules = edit(IDC_NOTE_RULES, QStringLiteral("STRING ;1234567890"), 40);
+    m_noteRules = edit(IDC_NOTE_RULES, QStringLiteral("STRING ;1234567890"), -1);
+    fw::LimitToCharacters(*m_noteRules, 40, QStringLiteral("附注划线行号"));
     m_yearInWord = check(IDC_YEAR_IN_WORD, QStringLiteral("文号字中含年度"));
     m_bracket = combo(IDC_BRACKET, false);
     m_ruleWidth = combo(IDC_RULE_WIDTH, false);

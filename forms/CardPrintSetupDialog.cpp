@@ -43,7 +43,9 @@ CardPrintSetupDialog::CardPrintSetupDialog(QWidget* parent)
     // Created in tab order.
     m_title = new CFilterEdit(this);
     fw::SetControlId(m_title, IDC_TITLE);
-    m_title->SetFilter(QStringLiteral("MDBSTRING"), kTitleBytes);
+    // Taken as typed; a longer title is refused at 确认 with the limit.
+    m_title->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*m_title, kTitleBytes, QStringLiteral("标题"));
     QPushButton* titleFont = MakeButton(IDC_TITLE_FONT, QStringLiteral("&B.标题字体"));
     QPushButton* bodyFont = MakeButton(IDC_BODY_FONT, QStringLiteral("&W.正文字体"));
     m_page = new PaperMarginsPanel(QStringLiteral("&P.纸张："), 5, this);

@@ -6,6 +6,7 @@
 #include "forms/FormDefinition.h"
 #include "forms/SpinBuddy.h"
 #include "platform/GbkText.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/FormResource.h"
 #include "ui/CFilterEdit.h"
@@ -143,8 +144,12 @@ bool ColumnPropertyDialog::OnInitDialog()
     // Out of the way of the form: the lower right corner of the window it belongs to.
     SetPlacementMode(10);
     PlacementDialog::OnInitDialog();
-    m_caption->SetFilter(QStringLiteral("MDBSTRING"), 50);
-    m_formula->SetFilter(QStringLiteral("MDBSTRING"), 180);
+    // Taken as typed; a longer caption or formula is refused at 确定 with
+    // its share of the column's bytes.
+    m_caption->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*m_caption, 50, QStringLiteral("栏名称"));
+    m_formula->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*m_formula, 180, QStringLiteral("栏公式"));
     FillControls();
     m_caption->setFocus();
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/DbTransaction.h"
 #include "ledger/VoucherCategory.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/CLxLog.h"
 #include "ui/CFilterEdit.h"
@@ -31,7 +32,8 @@ VoucherCategoryEditDialog::VoucherCategoryEditDialog(CDaoDatabase* db, const Cod
     fw::SetControlId(m_codeEdit, IDC_CATEGORY_CODE);
     m_nameEdit = new CFilterEdit(this);
     fw::SetControlId(m_nameEdit, IDC_CATEGORY_NAME);
-    m_nameEdit->SetFilter(QStringLiteral("STRING NOT |[]'\""), kNameBytes);
+    m_nameEdit->SetFilter(QStringLiteral("STRING NOT |[]'\""));
+    fw::LimitToColumn(*m_nameEdit, kNameBytes, QStringLiteral("类别名称"));
     m_save = MakeButton(IDC_CATEGORY_SAVE, QStringLiteral("&S.确认"));
     QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
     MapCommand(IDC_CATEGORY_SAVE, [this] { OnOK(); });
@@ -78,7 +80,10 @@ bool VoucherCategoryEditDialog::OnInitDialog()
     m_code = m_isNew ? QString() : m_category.code;
     m_name = m_category.name;
     m_codeLength = RequiredCodeLength();
-    m_codeEdit->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), m_codeLength);
+    // A longer code is taken as typed and refused at 确认 with the length
+    // the categories keep to.
+    m_codeEdit->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    fw::LimitToCharacters(*m_codeEdit, m_codeLength, QStringLiteral("类别字"));
     CLxDlg::OnInitDialog();
     UpdateSaveButton();
     m_codeEdit->setFocus();

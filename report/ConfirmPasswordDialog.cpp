@@ -15,8 +15,8 @@ ConfirmPasswordDialog::ConfirmPasswordDialog(const QString& readToConfirm, const
     : CLxDlg(IDD_CONFIRM_PASSWORD, parent), m_read(readToConfirm), m_write(writeToConfirm)
 {
     setWindowTitle(QStringLiteral("确认密码"));
-    m_writeEdit = ReportOpenPasswordDialog::MakePasswordEdit(this, IDC_REPORT_WRITE_PSD);
-    m_readEdit = ReportOpenPasswordDialog::MakePasswordEdit(this, IDC_REPORT_READ_PSD_CONFIRM);
+    m_writeEdit = ReportOpenPasswordDialog::MakePasswordEdit(this, IDC_REPORT_WRITE_PSD, QStringLiteral("修改权限密码"));
+    m_readEdit = ReportOpenPasswordDialog::MakePasswordEdit(this, IDC_REPORT_READ_PSD_CONFIRM, QStringLiteral("只读权限密码"));
     auto* writeLabel = new QLabel(QStringLiteral("&M.确认修改权限密码:"), this);
     writeLabel->setBuddy(m_writeEdit);
     auto* readLabel = new QLabel(QStringLiteral("&R.确认只读权限密码:"), this);

@@ -1,5 +1,6 @@
 #include "report/ReportExchangeDialog.h"
 
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CBbDataType.h"
 #include "report/CBbExChangeTree.h"
@@ -80,7 +81,9 @@ ReportExchangeDialog::~ReportExchangeDialog() = default;
 bool ReportExchangeDialog::OnInitDialog()
 {
     CLxDlg::OnInitDialog();
-    m_unitEdit->SetFilter(QStringLiteral("MDBSTRING"), 40);
+    // A longer unit is taken as typed and refused at OK with the limit.
+    m_unitEdit->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*m_unitEdit, 40, QStringLiteral("上报单位"));
     if (nExchangeMode == 1) {
         setWindowTitle(QStringLiteral("载入报表"));
     } else {

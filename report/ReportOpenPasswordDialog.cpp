@@ -1,5 +1,6 @@
 #include "report/ReportOpenPasswordDialog.h"
 
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbDataDatabase.h"
@@ -17,12 +18,14 @@ constexpr int kPasswordLength = 20;
 
 } // namespace
 
-CFilterEdit* ReportOpenPasswordDialog::MakePasswordEdit(QWidget* parent, int id)
+CFilterEdit* ReportOpenPasswordDialog::MakePasswordEdit(QWidget* parent, int id, const QString& caption)
 {
     auto* edit = new CFilterEdit(parent);
     fw::SetControlId(edit, id);
-    edit->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
-                    kPasswordLength);
+    // A longer password is taken as typed and refused with the count, never
+    // cut to one that was not typed.
+    edit->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    fw::LimitToCharacters(*edit, kPasswordLength, caption);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
 }
@@ -36,7 +39,7 @@ ReportOpenPasswordDialog::ReportOpenPasswordDialog(const QString& name, const QS
     m_promptLabel = new QLabel(this);
     fw::SetControlId(m_promptLabel, IDC_REPORT_PSD_TEXT);
     m_promptLabel->setWordWrap(true);
-    m_edit = MakePasswordEdit(this, IDC_REPORT_WRITE_PSD);
+    m_edit = MakePasswordEdit(this, IDC_REPORT_WRITE_PSD, QStringLiteral("密码"));
     auto* label = new QLabel(QStringLiteral("密码(&P):"), this);
     label->setBuddy(m_edit);
 

@@ -27,9 +27,10 @@ public:
     // deleted: the master's modify password. False when not given.
     static bool AskModifyPassword(int number, CDaoDatabase* db);
 
-    // A masked edit that takes only 0-9, A-Z and a-z, at most 20 characters:
-    // the field of every report password.
-    static CFilterEdit* MakePasswordEdit(QWidget* parent, int id);
+    // A masked edit that takes only 0-9, A-Z and a-z, at most 20 characters,
+    // refused beyond that with the caption when its dialog is confirmed: the
+    // field of every report password.
+    static CFilterEdit* MakePasswordEdit(QWidget* parent, int id, const QString& caption);
 
 private:
     QString m_prompt;

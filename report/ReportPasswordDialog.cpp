@@ -1,5 +1,6 @@
 #include "report/ReportPasswordDialog.h"
 
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/ConfirmPasswordDialog.h"
 #include "report/ReportOpenPasswordDialog.h"
@@ -22,8 +23,8 @@ ReportPasswordDialog::ReportPasswordDialog(const QString& fileText, const QStrin
     , m_fileText(fileText)
 {
     setWindowTitle(QStringLiteral("密码设置"));
-    m_writeEdit = ReportOpenPasswordDialog::MakePasswordEdit(this, IDC_REPORT_WRITE_PSD);
-    m_readEdit = ReportOpenPasswordDialog::MakePasswordEdit(this, IDC_REPORT_READ_PSD);
+    m_writeEdit = ReportOpenPasswordDialog::MakePasswordEdit(this, IDC_REPORT_WRITE_PSD, QStringLiteral("修改权限密码"));
+    m_readEdit = ReportOpenPasswordDialog::MakePasswordEdit(this, IDC_REPORT_READ_PSD, QStringLiteral("只读权限密码"));
     auto* writeLabel = new QLabel(QStringLiteral("&M.修改权限密码:"), this);
     writeLabel->setBuddy(m_writeEdit);
     auto* readLabel = new QLabel(QStringLiteral("&R.只读权限密码:"), this);
@@ -99,6 +100,9 @@ void ReportPasswordDialog::OnEnter()
 
 void ReportPasswordDialog::OnConfirm()
 {
+    if (!fw::FieldsFitTheirColumns(*this)) {
+        return;
+    }
     newWrite = m_writeEdit->text();
     newRead = m_readEdit->text();
     if (newRead == m_oldRead && newWrite == m_oldWrite) {

@@ -2,6 +2,7 @@
 
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -22,12 +23,27 @@
 
 namespace {
 
+// What a field may hold: its digits, its letters and signs, or its bytes;
+// more is taken as typed and refused at 确认 with the limit.
+enum class Measure { Digits, Characters, Bytes };
+
 CFilterEdit* AddField(QGridLayout* grid, int row, const QString& label, int id, const QString& type, int limit,
-                      QWidget* parent)
+                      Measure measure, const QString& caption, QWidget* parent)
 {
     auto* edit = new CFilterEdit(parent);
     fw::SetControlId(edit, id);
-    edit->SetFilter(type, limit);
+    edit->SetFilter(type);
+    switch (measure) {
+    case Measure::Digits:
+        fw::LimitToDigits(*edit, limit, caption);
+        break;
+    case Measure::Characters:
+        fw::LimitToCharacters(*edit, limit, caption);
+        break;
+    case Measure::Bytes:
+        fw::LimitToColumn(*edit, limit, caption);
+        break;
+    }
     grid->addWidget(new QLabel(label, parent), row, 0);
     grid->addWidget(edit, row, 1);
     return edit;
@@ -45,18 +61,20 @@ ReportSaveDialog::ReportSaveDialog(int mode, int number, const QString& subNo, C
     auto* masterBox = new QGroupBox(QStringLiteral("母表"), this);
     auto* masterGrid = new QGridLayout(masterBox);
     m_masterNo = AddField(masterGrid, 0, QStringLiteral("&1.表    号："), IDC_REPORT_MASTER_NO,
-                          QStringLiteral("STRING DIGIT"), 4, this);
+                          QStringLiteral("STRING DIGIT"), 4, Measure::Digits, QStringLiteral("母表号"), this);
     m_masterName = AddField(masterGrid, 1, QStringLiteral("&2.表    名："), IDC_REPORT_MASTER_NAME,
-                            QStringLiteral("MDBSTRING"), 60, this);
+                            QStringLiteral("MDBSTRING"), 60, Measure::Bytes, QStringLiteral("母表名"), this);
     m_masterRptNo = AddField(masterGrid, 2, QStringLiteral("&3.上报表号："), IDC_REPORT_MASTER_RPTNO,
-                             QStringLiteral("MDBSTRING"), 20, this);
+                             QStringLiteral("MDBSTRING"), 20, Measure::Bytes, QStringLiteral("母表上报表号"), this);
     auto* subBox = new QGroupBox(QStringLiteral("子表"), this);
     auto* subGrid = new QGridLayout(subBox);
     const QString subType = QStringLiteral("STRING 0123456789\\");
-    m_subNo = AddField(subGrid, 0, QStringLiteral("&A.表    号："), IDC_REPORT_SUB_NO, subType, 15, this);
+    m_subNo = AddField(subGrid, 0, QStringLiteral("&A.表    号："), IDC_REPORT_SUB_NO, subType, 15, Measure::Characters,
+                       QStringLiteral("子表号"), this);
     m_subName = AddField(subGrid, 1, QStringLiteral("&B.表    名："), IDC_REPORT_SUB_NAME, QStringLiteral("MDBSTRING"),
-                         60, this);
-    m_subRptNo = AddField(subGrid, 2, QStringLiteral("&C.上报表号："), IDC_REPORT_SUB_RPTNO, subType, 15, this);
+                         60, Measure::Bytes, QStringLiteral("子表名"), this);
+    m_subRptNo = AddField(subGrid, 2, QStringLiteral("&C.上报表号："), IDC_REPORT_SUB_RPTNO, subType, 15,
+                          Measure::Characters, QStringLiteral("子表上报表号"), this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

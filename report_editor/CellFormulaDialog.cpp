@@ -2,6 +2,7 @@
 
 #include "core/CCaculate.h"
 #include "core/NumberFormat.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CLxbbDoc.h"
 #include "report/CellText.h"
@@ -59,7 +60,10 @@ CellFormulaDialog::~CellFormulaDialog() = default;
 bool CellFormulaDialog::OnInitDialog()
 {
     PlacementDialog::OnInitDialog();
-    m_formulaEdit->SetFilter(QStringLiteral("MDBSTRING"), CellText::kMaxStoredPartBytes);
+    // A longer formula is taken as typed and refused at 确认 with the bytes
+    // a cell keeps.
+    m_formulaEdit->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*m_formulaEdit, CellText::kMaxStoredPartBytes, QStringLiteral("公式"));
     const CLxbbData& g = m_doc->bbData;
     setWindowTitle(QStringLiteral("编辑单元格 %1%2 的公式：").arg(ColumnIndexToLetters(g.nCurCol)).arg(g.nCurRow + 1));
     return true;

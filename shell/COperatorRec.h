@@ -50,6 +50,11 @@ int CountOperatorRight(const QString& opno, const QString& code, CDaoDatabase* d
 // Index of the first record with the number; 0 when there is none.
 int FindOperatorIndex(const QString& opno, const QList<COperatorRec>& operators);
 
+// The most characters of a password, as set and as typed at the login: the
+// legacy stored form holds ten as typed, so a file written before the hashed
+// form still logs in with all of them.
+inline constexpr int kMostPasswordCharacters = 10;
+
 // Whether the entered text is the password the stored value stands for.
 bool CheckOperatorPassword(const QString& stored, const QString& entered);
 // The stored form of a password: "" for none, else a new salted hash.

@@ -1,6 +1,7 @@
 #include "shell/DataCheckThemeDialog.h"
 
 #include "core/FileToolText.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/DataCheckThemes.h"
@@ -25,9 +26,14 @@ DataCheckThemeDialog::DataCheckThemeDialog(bool isNew, int number, CDaoDatabase*
     fw::SetControlId(title, IDC_THEME_TITLE);
     auto* formula = new CFilterEdit(this);
     fw::SetControlId(formula, IDC_THEME_FORMULA);
-    m_numberEdit->SetFilter(QStringLiteral("STRING DIGIT"), 4);
-    title->SetFilter(QStringLiteral("MDBSTRING"), 200);
-    formula->SetFilter(QStringLiteral("MDBSTRING"), 200);
+    // Taken as typed; what the columns cannot hold is refused at 确认 with
+    // the limit.
+    m_numberEdit->SetFilter(QStringLiteral("STRING DIGIT"));
+    fw::LimitToDigits(*m_numberEdit, 4, QStringLiteral("序号"));
+    title->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*title, 200, QStringLiteral("主题"));
+    formula->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*formula, 200, QStringLiteral("公式"));
     QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("&S.确认"));
     QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
 

@@ -5,6 +5,7 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/PathHelpers.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoReadTogether.h"
@@ -187,7 +188,9 @@ void LoginDialog::DoDataExchange(bool save)
 bool LoginDialog::OnInitDialog()
 {
     CLxDlg::OnInitDialog();
-    m_passwordEdit->SetFilter(QStringLiteral("STRING 0123456789abcdefghijklmnopqrstuvwxyz"), 10, -1);
+    // A password longer than any that can be set is refused at 打开, not cut.
+    m_passwordEdit->SetFilter(QStringLiteral("STRING 0123456789abcdefghijklmnopqrstuvwxyz"));
+    fw::LimitToCharacters(*m_passwordEdit, kMostPasswordCharacters, QStringLiteral("口令"));
     m_password.clear();
     m_tree->Init();
     ExpandPathIntoArray(m_env.GetFilePath());

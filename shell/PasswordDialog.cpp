@@ -1,5 +1,6 @@
 #include "shell/PasswordDialog.h"
 
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
@@ -19,7 +20,6 @@
 namespace {
 
 const QString kPasswordType = QStringLiteral("STRING 0123456789abcdefghijklmnopqrstuvwxyz");
-constexpr int kPasswordLength = 9;
 
 // The session's operator: the stored password the dialog checks against.
 COperEnv* Session()
@@ -45,7 +45,9 @@ PasswordDialog::PasswordDialog(CDaoDatabase* db, const QString& operatorNo, QWid
     fw::SetControlId(m_confirmEdit, IDC_PASSWORD_CONFIRM);
     for (CFilterEdit* edit : {m_entryEdit, m_confirmEdit}) {
         edit->setEchoMode(QLineEdit::Password);
-        edit->setMaxLength(kPasswordLength);
+        // As many characters as the login takes; more are refused at 确认,
+        // never cut to a password the login would not know.
+        fw::LimitToCharacters(*edit, kMostPasswordCharacters, QStringLiteral("口令"));
     }
 
     auto* grid = new QGridLayout(this);

@@ -1,6 +1,7 @@
 #include "shell/YearFileInfoDialog.h"
 
 #include "core/DbTransaction.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -125,11 +126,17 @@ void YearFileInfoDialog::DoDataExchange(bool save)
 
 bool YearFileInfoDialog::OnInitDialog()
 {
+    // The identity is taken as typed; what its columns cannot hold is
+    // refused at 确定 with the limit.
     const QString mdb = QStringLiteral("MDBSTRING");
-    m_unitEdit->SetFilter(mdb, 40);
-    m_representativeEdit->SetFilter(mdb, 8);
-    m_supervisorEdit->SetFilter(mdb, 8);
-    m_identEdit->SetFilter(mdb, 10);
+    m_unitEdit->SetFilter(mdb);
+    fw::LimitToColumn(*m_unitEdit, 40, QStringLiteral("主体名称"));
+    m_representativeEdit->SetFilter(mdb);
+    fw::LimitToColumn(*m_representativeEdit, 8, QStringLiteral("法人代表"));
+    m_supervisorEdit->SetFilter(mdb);
+    fw::LimitToColumn(*m_supervisorEdit, 8, QStringLiteral("业务主管"));
+    m_identEdit->SetFilter(mdb);
+    fw::LimitToColumn(*m_identEdit, 10, QStringLiteral("标识码"));
     m_folderEdit->SetFilter(QStringLiteral("STRING NOT *?\"<>|"), 260);
 
     m_filePath = m_session.GetFilePath();

@@ -7,6 +7,7 @@
 #include "fiscal/CCkKm.h"
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/TreasurySettings.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "treasury/DimItemReferences.h"
@@ -61,7 +62,9 @@ AccountKindEditDialog::AccountKindEditDialog(bool isNew, int settingsRows, int b
     fw::SetControlId(m_nameEdit, IDC_NAME);
     m_codeEdit = new CFilterEdit(this);
     fw::SetControlId(m_codeEdit, IDC_CODE);
-    m_codeEdit->SetFilter(QStringLiteral("MDBSTRING 0123456789;-"), 25, -1);
+    // A longer code is taken as typed and refused at 确认 with the length.
+    m_codeEdit->SetFilter(QStringLiteral("MDBSTRING 0123456789;-"));
+    fw::LimitToCharacters(*m_codeEdit, 25, QStringLiteral("科目"));
     m_browse = MakeButton(IDC_BROWSE, QStringLiteral("…"));
     m_keptBy = new QCheckBox(QStringLiteral("按单位核算"), this);
     fw::SetControlId(m_keptBy, IDC_KEPT_BY);

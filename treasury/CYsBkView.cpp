@@ -4,6 +4,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "fiscal/ClassificationGroup.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
 #include "fiscal/DimItemListDialog.h"
@@ -70,7 +71,10 @@ CYsBkFrmView::CYsBkFrmView()
     m_year = edit(IDC_YEAR, "STRING DIGIT", 4);
     m_month = edit(IDC_MONTH, "STRING DIGIT", 2);
     m_day = edit(IDC_DAY, "STRING DIGIT", 2);
-    m_number = edit(IDC_NUMBER, "STRING DIGIT", 5);
+    // The number, the purpose and the codes are taken as typed; what their
+    // columns cannot hold is refused by the save with the limit.
+    m_number = edit(IDC_NUMBER, "STRING DIGIT", -1);
+    fw::LimitToDigits(*m_number, 5, QStringLiteral("单号"));
     m_payer = combo(IDC_PAYER);
     m_payee = combo(IDC_PAYEE);
     m_amount = edit(IDC_AMOUNT, "NUMBER", 14, 2);
@@ -79,17 +83,21 @@ CYsBkFrmView::CYsBkFrmView()
     m_purpose = new WordComboBox(this);
     m_purpose->setEditable(true);
     m_purposeEdit = new CFilterEdit(m_purpose);
-    m_purposeEdit->SetFilter(QStringLiteral("STRING NOT '|[]\\"), 40);
+    m_purposeEdit->SetFilter(QStringLiteral("STRING NOT '|[]\\"));
+    fw::LimitToColumn(*m_purposeEdit, 40, QStringLiteral("用途"));
     m_purpose->setLineEdit(m_purposeEdit);
     fw::SetControlId(m_purpose, IDC_PURPOSE);
     m_purpose->resize(300, 22);
-    m_budgetCode = edit(IDC_BUDGET_CODE, "STRING DIGIT", 10);
+    m_budgetCode = edit(IDC_BUDGET_CODE, "STRING DIGIT", -1);
+    fw::LimitToDigits(*m_budgetCode, 10, QStringLiteral("预算科目"));
     m_item = combo(IDC_ITEM);
     m_dept = combo(IDC_DEPT);
-    m_unitCode = edit(IDC_UNIT_CODE, "STRING DIGIT", 15);
+    m_unitCode = edit(IDC_UNIT_CODE, "STRING DIGIT", -1);
+    fw::LimitToDigits(*m_unitCode, 15, QStringLiteral("受款单位"));
     m_unitName = edit(IDC_UNIT_NAME, "STRING", 60);
     m_unitName->setReadOnly(true);
-    m_categoryCode = edit(IDC_CATEGORY_CODE, "STRING DIGIT", 15);
+    m_categoryCode = edit(IDC_CATEGORY_CODE, "STRING DIGIT", -1);
+    fw::LimitToDigits(*m_categoryCode, 15, QStringLiteral("支出类别"));
     auto button = [this](int id, const QString& text) {
         auto* b = new QPushButton(text, this);
         fw::SetControlId(b, id);
@@ -792,6 +800,9 @@ bool CYsBkFrmView::Save()
     CYsBkListView* list = ListView();
     if (list && list->GetListCtrl().GetSelectedCount() != 1) {
         return Refuse(QStringLiteral("列表 框中没有唯一的选择项！"), list);
+    }
+    if (!fw::FieldsFitTheirColumns(*this)) {
+        return false;
     }
     ExchangeSlip(1);
     QList<CYsBkDoc::Refusal> refusals;

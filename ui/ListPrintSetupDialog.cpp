@@ -1,7 +1,6 @@
 #include "ui/ListPrintSetupDialog.h"
 
 #include "core/FileToolText.h"
-#include "platform/GbkText.h"
 #include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -18,25 +17,8 @@
 
 namespace {
 
-// Header and footer texts hold at most 200 bytes, as their column does.
+// The title, header and footer texts hold at most 200 bytes, as their columns do.
 constexpr int kTextBytes = 200;
-
-void LimitBytes(QPlainTextEdit* edit)
-{
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
-        const QString text = edit->toPlainText();
-        const QString stored = QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        if (GbkLength(stored) > kTextBytes) {
-            const QSignalBlocker block(edit);
-            QString kept = GbkLeft(stored, kTextBytes);
-            if (kept.endsWith(QLatin1Char('\r'))) {
-                kept.chop(1);
-            }
-            edit->setPlainText(kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-            edit->moveCursor(QTextCursor::End);
-        }
-    });
-}
 
 QString ToEdit(const QString& stored)
 {
@@ -65,15 +47,18 @@ ListPrintSetupDialog::ListPrintSetupDialog(QWidget* parent)
     // Created in tab order.
     m_title = new CFilterEdit(this);
     fw::SetControlId(m_title, IDC_TITLE);
-    m_title->SetFilter(QStringLiteral("MDBSTRING"), kTextBytes);
+    // The texts are taken as typed; what their columns cannot hold is
+    // refused at 确认 with the limit, a line break counting as its CR LF.
+    m_title->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*m_title, kTextBytes, QStringLiteral("标题"));
     m_header = new QPlainTextEdit(this);
     fw::SetControlId(m_header, IDC_HEADER);
     m_header->setTabChangesFocus(true);
-    LimitBytes(m_header);
+    fw::LimitToColumn(*m_header, kTextBytes, QStringLiteral("页头"), fw::StoredBreaks::CrLf);
     m_footer = new QPlainTextEdit(this);
     fw::SetControlId(m_footer, IDC_FOOTER);
     m_footer->setTabChangesFocus(true);
-    LimitBytes(m_footer);
+    fw::LimitToColumn(*m_footer, kTextBytes, QStringLiteral("页脚"), fw::StoredBreaks::CrLf);
     const int heightIds[4] = {IDC_TITLE_HEIGHT, IDC_HEADER_HEIGHT, IDC_FOOTER_HEIGHT, IDC_BODY_HEIGHT};
     const char16_t* heightCaptions[4] = {u"标题行高", u"页头行高", u"页脚行高", u"正文行高"};
     for (int i = 0; i < 4; ++i) {

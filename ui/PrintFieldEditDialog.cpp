@@ -5,6 +5,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
@@ -133,7 +134,9 @@ bool PrintFieldEditDialog::OnInitDialog()
         Prepare();
     }
     m_numberEdit->SetFilter(QStringLiteral("NUMBER 1"), 4, 0);
-    m_nameEdit->SetFilter(QStringLiteral("MDBSTRING"), 50);
+    // A longer name is taken as typed and refused at 确认 with the limit.
+    m_nameEdit->SetFilter(QStringLiteral("MDBSTRING"));
+    fw::LimitToColumn(*m_nameEdit, 50, QStringLiteral("字域名"));
     m_xEdit->SetFilter(QStringLiteral("NUMBER 1"), 5, 0);
     m_yEdit->SetFilter(QStringLiteral("NUMBER 1"), 5, 0);
     m_heightEdit->SetFilter(QStringLiteral("NUMBER 1"), 4, 0);

@@ -1,6 +1,7 @@
 #include "vouchers/TemplateDirEditDialog.h"
 
 #include "core/DbTransaction.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/CLxLog.h"
 #include "ui/CFilterEdit.h"
@@ -27,10 +28,13 @@ TemplateDirEditDialog::TemplateDirEditDialog(CDaoDatabase* db, const TemplateDir
 {
     m_numberEdit = new CFilterEdit(this);
     fw::SetControlId(m_numberEdit, IDC_TEMPLATE_NUMBER);
-    m_numberEdit->SetFilter(QStringLiteral("STRING 0123456789"), 3);
+    // Taken as typed; a longer number or name is refused at 确认 with the limit.
+    m_numberEdit->SetFilter(QStringLiteral("STRING 0123456789"));
+    fw::LimitToDigits(*m_numberEdit, 3, QStringLiteral("模板序号"));
     m_nameEdit = new CFilterEdit(this);
     fw::SetControlId(m_nameEdit, IDC_TEMPLATE_NAME);
-    m_nameEdit->SetFilter(QStringLiteral("STRING NOT |[]'\""), kNameBytes);
+    m_nameEdit->SetFilter(QStringLiteral("STRING NOT |[]'\""));
+    fw::LimitToColumn(*m_nameEdit, kNameBytes, QStringLiteral("模板名称"));
     m_flag = new QComboBox(this);
     fw::SetControlId(m_flag, IDC_TEMPLATE_FLAG);
     for (int d = 0; d <= 9; ++d) {

@@ -3,7 +3,7 @@
 #include "core/DbTransaction.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
-#include "platform/GbkText.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/CLxLog.h"
 #include "ui/CFilterEdit.h"
@@ -14,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,13 +41,18 @@ TemplateEntryEditDialog::TemplateEntryEditDialog(CDaoDatabase* db, const QString
     m_chartAccess = chartAccess;
     m_numberEdit = new CFilterEdit(this);
     fw::SetControlId(m_numberEdit, IDC_ENTRY_NUMBER);
-    m_numberEdit->SetFilter(QStringLiteral("STRING 0123456789"), 3);
+    // Each text is taken as typed; what its column cannot hold is refused
+    // at 确认 with the limit.
+    m_numberEdit->SetFilter(QStringLiteral("STRING 0123456789"));
+    fw::LimitToDigits(*m_numberEdit, 3, QStringLiteral("分录序号"));
     m_summaryEdit = new CFilterEdit(this);
     fw::SetControlId(m_summaryEdit, IDC_ENTRY_SUMMARY);
-    m_summaryEdit->SetFilter(QStringLiteral("STRING NOT |[]'"), kSummaryBytes);
+    m_summaryEdit->SetFilter(QStringLiteral("STRING NOT |[]'"));
+    fw::LimitToColumn(*m_summaryEdit, kSummaryBytes, QStringLiteral("摘要"));
     m_accountEdit = new CFilterEdit(this);
     fw::SetControlId(m_accountEdit, IDC_ENTRY_ACCOUNT);
-    m_accountEdit->SetFilter(QStringLiteral("STRING 0123456789-\\;\"*?"), kAccountBytes);
+    m_accountEdit->SetFilter(QStringLiteral("STRING 0123456789-\\;\"*?"));
+    fw::LimitToColumn(*m_accountEdit, kAccountBytes, QStringLiteral("会计科目"));
     m_amount = new QPlainTextEdit(this);
     fw::SetControlId(m_amount, IDC_ENTRY_AMOUNT);
     m_quantity = new QPlainTextEdit(this);
@@ -90,16 +94,8 @@ TemplateEntryEditDialog::TemplateEntryEditDialog(CDaoDatabase* db, const QString
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    // The formula edits keep to the 250 bytes their columns hold.
-    for (QPlainTextEdit* edit : {m_amount, m_quantity}) {
-        connect(edit, &QPlainTextEdit::textChanged, this, [edit] {
-            const QString text = edit->toPlainText();
-            if (GbkLength(text) > kFormulaBytes) {
-                edit->setPlainText(text.left(GbkIndexAtByte(text, kFormulaBytes)));
-                edit->moveCursor(QTextCursor::End);
-            }
-        });
-    }
+    fw::LimitToColumn(*m_amount, kFormulaBytes, QStringLiteral("金额取数公式"));
+    fw::LimitToColumn(*m_quantity, kFormulaBytes, QStringLiteral("取数量外币数公式"));
     m_amount->setMaximumHeight(60);
     m_quantity->setMaximumHeight(60);
     setMinimumWidth(460);

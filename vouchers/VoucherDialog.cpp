@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/VoucherCategory.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -113,10 +114,15 @@ bool VoucherDialog::OnInitDialog()
     if (!m_caption.isEmpty()) {
         setWindowTitle(m_caption);
     }
-    for (int id : {IDC_YEAR, IDC_MONTH, IDC_DAY, IDC_ATTACHMENTS}) {
-        m_edits[id - IDC_YEAR]->SetFilter(QStringLiteral("STRING DIGIT"), id == IDC_YEAR || id == IDC_ATTACHMENTS ? 4 : 2);
+    for (int id : {IDC_YEAR, IDC_MONTH, IDC_DAY}) {
+        m_edits[id - IDC_YEAR]->SetFilter(QStringLiteral("STRING DIGIT"), id == IDC_YEAR ? 4 : 2);
     }
-    m_edits[IDC_NUMBER - IDC_YEAR]->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 4);
+    // The number and the attachments are taken as typed; more than they
+    // take is refused at 确认 with the limit.
+    m_edits[IDC_ATTACHMENTS - IDC_YEAR]->SetFilter(QStringLiteral("STRING DIGIT"));
+    fw::LimitToDigits(*m_edits[IDC_ATTACHMENTS - IDC_YEAR], 4, QStringLiteral("附件数"));
+    m_edits[IDC_NUMBER - IDC_YEAR]->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    fw::LimitToCharacters(*m_edits[IDC_NUMBER - IDC_YEAR], 4, QStringLiteral("凭证号"));
     m_header.CER = NextVoucherNumber(QString(), m_header.TT, m_db);
     m_proposed = m_header.CER;
     m_proposedPeriod = m_header.TT;

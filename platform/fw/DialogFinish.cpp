@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -254,6 +255,8 @@ const char* const kPassedOnEnter = "lxPassedOnEnter";
 const char* const kColumnWidth = "lxColumnWidth";
 const char* const kColumnCaption = "lxColumnCaption";
 const char* const kCodeDigits = "lxCodeDigits";
+const char* const kCrLfBreaks = "lxCrLfBreaks";
+const char* const kMostCharacters = "lxMostCharacters";
 
 void CollectInLayout(QLayout* layout, QList<QWidget*>& out);
 
@@ -332,9 +335,16 @@ bool IsPassedOnEnter(const QWidget& control)
     return control.property(kPassedOnEnter).toBool();
 }
 
-void LimitToColumn(QWidget& field, int width, const QString& caption)
+void LimitToColumn(QWidget& field, int width, const QString& caption, StoredBreaks breaks)
 {
     field.setProperty(kColumnWidth, width);
+    field.setProperty(kColumnCaption, caption);
+    field.setProperty(kCrLfBreaks, breaks == StoredBreaks::CrLf);
+}
+
+void LimitToCharacters(QWidget& field, int most, const QString& caption)
+{
+    field.setProperty(kMostCharacters, most);
     field.setProperty(kColumnCaption, caption);
 }
 
@@ -369,24 +379,36 @@ bool FieldsFitTheirColumns(QWidget& window)
     for (QWidget* field : fields) {
         const int width = field->property(kColumnWidth).toInt();
         const QVariant digits = field->property(kCodeDigits);
-        if ((width <= 0 && !digits.isValid()) || !field->isEnabled()) {
+        const QVariant characters = field->property(kMostCharacters);
+        if ((width <= 0 && !digits.isValid() && !characters.isValid()) || !field->isEnabled()) {
             continue;
         }
         auto* combo = qobject_cast<QComboBox*>(field);
         QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field);
-        if (!edit) {
+        auto* lines = qobject_cast<QPlainTextEdit*>(field);
+        // A field the user cannot change is not his to shorten.
+        if ((!edit && !lines) || (edit && edit->isReadOnly()) || (lines && lines->isReadOnly())) {
             continue;
         }
+        QString text = edit ? edit->text() : lines->toPlainText();
+        if (lines && field->property(kCrLfBreaks).toBool()) {
+            text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        }
         const QString caption = field->property(kColumnCaption).toString();
-        const QString fault = digits.isValid() ? CodeFaultText(caption, edit->text().trimmed(), digits.toInt())
-                                               : ColumnFaultText(caption, edit->text(), width);
+        const QString fault = digits.isValid()       ? CodeFaultText(caption, text.trimmed(), digits.toInt())
+                              : characters.isValid() ? CharacterFaultText(caption, text, characters.toInt())
+                                                     : ColumnFaultText(caption, text, width);
         if (fault.isEmpty()) {
             continue;
         }
         AfxMessageBox(fault, MB_ICONSTOP);
         BringForward(*field, window);
         field->setFocus();
-        edit->selectAll();
+        if (edit) {
+            edit->selectAll();
+        } else {
+            lines->selectAll();
+        }
         return false;
     }
     return true;

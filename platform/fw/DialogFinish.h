@@ -45,10 +45,19 @@ void OrderFocusByLayout(QWidget& window);
 void PassOnEnter(QWidget& control);
 bool IsPassedOnEnter(const QWidget& control);
 
-// The field keeps a column of that many GBK bytes: a longer text is refused
-// when the dialog is confirmed, with the caption and the limit in the
-// message; it is never cut while typed.
-void LimitToColumn(QWidget& field, int width, const QString& caption);
+// How a text of several lines is stored: its line breaks as typed, one
+// byte each, or as CR LF, two.
+enum class StoredBreaks { AsTyped, CrLf };
+// The field (a line, an editable combo box or a box of several lines) keeps
+// a column of that many GBK bytes: a longer text is refused when the dialog
+// is confirmed, with the caption and the limit in the message; it is never
+// cut while typed.
+void LimitToColumn(QWidget& field, int width, const QString& caption,
+                   StoredBreaks breaks = StoredBreaks::AsTyped);
+// The field takes letters, digits and signs (a password, a code of
+// letters), at most that many: a longer text is refused when the dialog is
+// confirmed, with the caption and the count in characters; never cut.
+void LimitToCharacters(QWidget& field, int most, const QString& caption);
 // The field takes a code or a number typed as digits, at most that many:
 // letters or more digits are refused when the dialog is confirmed, with the
 // caption and the length in the message (FieldLimits.h); what was typed is

@@ -18,6 +18,19 @@ QString ColumnFaultText(const QString& caption, const QString& text, int width)
     return caption + QStringLiteral("太长：") + ByteLimitText(width, length) + QStringLiteral("！");
 }
 
+QString CharacterLimitText(int most, int now)
+{
+    return QStringLiteral("最多%1个字符，现在有%2个").arg(most).arg(now);
+}
+
+QString CharacterFaultText(const QString& caption, const QString& text, int most)
+{
+    if (most <= 0 || text.size() <= most) {
+        return {};
+    }
+    return caption + QStringLiteral("太长：") + CharacterLimitText(most, int(text.size())) + QStringLiteral("！");
+}
+
 CodeFault CheckCodeDigits(const QString& code, int mostDigits)
 {
     for (const QChar c : code) {

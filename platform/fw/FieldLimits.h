@@ -14,6 +14,14 @@ QString ByteLimitText(int most, int now);
 // "<caption>太长：最多N个字节（一个汉字占两个），现在有M个！".
 QString ColumnFaultText(const QString& caption, const QString& text, int width);
 
+// "最多N个字符，现在有M个"
+QString CharacterLimitText(int most, int now);
+
+// Empty when the text has at most that many characters, else
+// "<caption>太长：最多N个字符，现在有M个！": for a field that takes only
+// letters, digits and signs, each one byte, such as a password.
+QString CharacterFaultText(const QString& caption, const QString& text, int most);
+
 // What is wrong with a code typed as digits that may be at most that many
 // digits long. An empty code is not judged here: each dialog says what an
 // empty code means to it.

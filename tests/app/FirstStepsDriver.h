@@ -31,9 +31,7 @@ namespace firststeps {
 // Ctrl+A, then the text typed over what the field held.
 inline void TypeOver(QLineEdit* edit, const QString& text)
 {
-    edit->setFocus();
-    uitest::PressKey(edit, Qt::Key_A, QString(), Qt::ControlModifier);
-    uitest::Type(edit, text);
+    uitest::TypeOver(edit, text);
 }
 
 // The arrow keys move the selection down the list to the row whose column

@@ -10,10 +10,13 @@
 #include "ledger/AccountListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
+#include "shell/COperatorRec.h"
 #include "tests/app/FirstStepsDriver.h"
+#include "tests/app/MenuDriver.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/UiTestHelpers.h"
+#include "tests/shell/SessionTestSupport.h"
 #include "treasury/BankAccountEditDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "ui/CLxListCtrl.h"
@@ -173,6 +176,62 @@ TEST_F(TreasuryTextLimits, AnOpeningAmountTooLargeIsRefusedWholeNeverCutToItsFir
     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,MY From P0 Where KNO='101'")),
               QStringList{QStringLiteral("101|12")});
+}
+
+// 文件 › 设置或更改口令: a password longer than the login takes is refused
+// with the count, in both entries, never cut to one the login would not
+// know; the longest the login takes is set, and 文件 › 操作环境注册 logs in
+// with it typed whole, not with its first nine characters, and refuses a
+// longer one with the count.
+TEST_F(TreasuryTextLimits, APasswordIsSetAndLoggedInWithAllItsCharactersAndALongerOneIsRefused)
+{
+    const QString longest = QStringLiteral("abcde12345");
+    const QString longer = longest + QLatin1Char('x');
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_PASSWORD, [&](QDialog& d) {
+        // No old password yet: 确认 goes on to the new one.
+        lxtest::Click(d, fw::IDOK);
+        QLineEdit* entry = lxtest::Edit(d, IDC_PASSWORD_ENTRY);
+        QLineEdit* confirm = lxtest::Edit(d, IDC_PASSWORD_CONFIRM);
+        ASSERT_TRUE(confirm->isVisible());
+        for (QLineEdit* refused : {entry, confirm}) {
+            TypeOver(entry, refused == entry ? longer : longest);
+            TypeOver(confirm, longer);
+            ui.ExpectMessage(QStringLiteral("口令太长：最多10个字符，现在有11个！"), fw::IDOK);
+            lxtest::Click(d, fw::IDOK);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(refused->text(), longer);
+            EXPECT_EQ(d.focusWidget(), refused);
+        }
+        TypeOver(entry, longest);
+        TypeOver(confirm, longest);
+        ui.ExpectMessage(QStringLiteral("您的口令设置成功，请牢记之！"), fw::IDOK);
+        lxtest::Click(d, fw::IDOK);
+    });
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("设置或更改口令")}));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+
+    const QString file = Year()->GetName();
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        sessiontest::ChooseFile(d, file);
+        sessiontest::ChooseOperator(d, QStringLiteral("102"));
+        QLineEdit* password = sessiontest::PasswordEdit(d);
+        TypeOver(password, longer);
+        EXPECT_EQ(password->text(), longer);
+        ui.ExpectMessage(QStringLiteral("口令太长：最多10个字符，现在有11个！"), fw::IDOK);
+        lxtest::Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        TypeOver(password, longest.left(9));
+        ui.ExpectMessage(QStringLiteral("操作员口令不正确！"), fw::IDOK);
+        lxtest::Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        TypeOver(password, longest);
+        lxtest::Click(d, fw::IDOK);
+    });
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("操作环境注册 ...")}));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(app->GetOperEnv().GetOperatorNo(), QStringLiteral("102"));
+    EXPECT_TRUE(CheckOperatorPassword(app->GetOperEnv().GetPassword(), longest));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "resources/Resource.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/assets/AssetCardFixture.h"
 #include "ui/CFilterEdit.h"
 #include "ui/CLxListCtrl.h"
@@ -333,16 +334,59 @@ TEST_F(AssetCardDocTest, StoredTextsTheTypingRulesRefuseShowAsStored)
     EXPECT_EQ(Combo(CAstCardFrmView::IDC_SPEC)->currentText(), QStringLiteral("砖混"));
 }
 
-TEST_F(AssetCardDocTest, ALongRemarkIsCutToWhatTheCardKeeps)
+// A text typed longer than its column is taken as typed and refused by the
+// save with the limit, the focus on it and the stored card as it was; a
+// remark that fits is stored whole.
+TEST_F(AssetCardDocTest, ATextTypedLongerThanItsColumnIsRefusedByTheSaveWithTheLimit)
 {
+    const struct {
+        int field;
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {CAstCardFrmView::IDC_SPEC, QString(31, QChar(0x89C4)), QStringLiteral("规格特征太长：最多60个字节（一个汉字占两个），现在有62个！")},
+        {CAstCardFrmView::IDC_PLACE, QString(30, QChar(0x5730)) + QStringLiteral("a"),
+         QStringLiteral("存放地点太长：最多60个字节（一个汉字占两个），现在有61个！")},
+        {CAstCardFrmView::IDC_DEPT, QString(16, QChar(0x90E8)), QStringLiteral("使用部门太长：最多30个字节（一个汉字占两个），现在有32个！")},
+        {CAstCardFrmView::IDC_UNIT, QStringLiteral("台台台台台a"), QStringLiteral("单位太长：最多10个字节（一个汉字占两个），现在有11个！")},
+        {CAstCardFrmView::IDC_CODE, QStringLiteral("171-") + QString(22, QLatin1Char('1')),
+         QStringLiteral("代码太长：最多25个字符，现在有26个！")},
+        {CAstCardFrmView::IDC_DEPR_ACCOUNT, QStringLiteral("172-") + QString(22, QLatin1Char('2')),
+         QStringLiteral("累计折旧科目太长：最多25个字符，现在有26个！")},
+        {CAstCardFrmView::IDC_REMARK, QString(126, QChar(0x6CE8)), QStringLiteral("备注太长：最多250个字节（一个汉字占两个），现在有252个！")},
+    };
     ASSERT_TRUE(Open());
     Choose(QStringLiteral("171-01"));
-    auto* remark = Ctl<QPlainTextEdit>(CAstCardFrmView::IDC_REMARK);
-    remark->setPlainText(QString(200, QChar(0x6CE8)));
-    EXPECT_EQ(remark->toPlainText(), QString(125, QChar(0x6CE8)));
+    const QStringList before = StoredCards();
+    const QString place = Stored(QStringLiteral("171-01"), QStringLiteral("cfdd"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        QWidget* field = Ctl(c.field);
+        auto* box = qobject_cast<QComboBox*>(field);
+        auto* remark = qobject_cast<QPlainTextEdit*>(field);
+        QWidget* typedInto = box ? box->lineEdit() : field;
+        const QString held = box ? box->currentText() : remark ? remark->toPlainText() : Line(c.field)->text();
+        uitest::TypeOver(typedInto, c.typed);
+        EXPECT_EQ(box ? box->currentText() : remark ? remark->toPlainText() : Line(c.field)->text(), c.typed);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(c.refusal, fw::IDOK);
+        Save();
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(FocusId(), c.field);
+        EXPECT_EQ(StoredCards(), before);
+        EXPECT_EQ(Stored(QStringLiteral("171-01"), QStringLiteral("cfdd")), place);
+        if (remark) {
+            remark->setPlainText(held);
+        } else if (box) {
+            box->setEditText(held);
+        } else {
+            Line(c.field)->setText(held);
+        }
+    }
+    uitest::TypeOver(Ctl(CAstCardFrmView::IDC_REMARK), QString(125, QChar(0x6CE8)));
     lxtest::UiScript ui;
     Save();
-    EXPECT_TRUE(ui.Done());
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Stored(QStringLiteral("171-01"), QStringLiteral("bz")), QString(125, QChar(0x6CE8)));
 }
 

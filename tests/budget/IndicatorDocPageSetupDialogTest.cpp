@@ -7,6 +7,7 @@
 #include "tests/budget/BudgetYear.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
+#include "tests/common/UiTestHelpers.h"
 #include "ui/CPrintInfo.h"
 #include "ui/FontStyleDialog.h"
 #include "ui/PrintDC.h"
@@ -175,6 +176,41 @@ TEST_F(PageSetupTest, RefusalsKeepTheDialogOpenWithTheFocusOnTheField)
                       EXPECT_EQ(ui.Transcript().back().icon, unsigned(fw::MB_ICONERROR));
                       EXPECT_TRUE(d.isVisible());
                       EXPECT_EQ(fw::ControlId(d.focusWidget()), c.focus);
+                      Cancel(d);
+                  }),
+                  fw::IDCANCEL);
+    }
+    EXPECT_TRUE(Rows(S::kParamCode).isEmpty());
+}
+
+// A number or rule list typed longer than it takes is taken as typed and
+// refused at 确认 with the limit, never cut to its first digits; nothing is
+// stored.
+TEST_F(PageSetupTest, TypedEntriesLongerThanTheyTakeAreRefusedWithTheLimit)
+{
+    const struct {
+        int field;
+        QString typed;
+        QString message;
+    } cases[] = {
+        {D::IDC_TOP, QStringLiteral("25000"), QStringLiteral("上边距太长：最多4位数字，现在有5位！")},
+        {D::IDC_RIGHT, QStringLiteral("10000"), QStringLiteral("右边距太长：最多4位数字，现在有5位！")},
+        {D::IDC_NUMBER_LINE, QStringLiteral("30000"), QStringLiteral("文号行太长：最多4位数字，现在有5位！")},
+        {D::IDC_TITLE_LINE, QStringLiteral("40000"), QStringLiteral("标题行太长：最多4位数字，现在有5位！")},
+        {D::IDC_BLANK_LINES, QStringLiteral("10"), QStringLiteral("单位行前空行太长：最多1位数字，现在有2位！")},
+        {D::IDC_NOTE_RULES, QStringLiteral("1;2;3;4;5;6;7;8;9;10;1;2;3;4;5;6;7;8;9;10"),
+         QStringLiteral("附注划线行号太长：最多40个字符，现在有41个！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        EXPECT_EQ(Run([&](D& d) {
+                      auto* field = Item<QLineEdit>(d, c.field);
+                      uitest::TypeOver(field, c.typed);
+                      EXPECT_EQ(field->text(), c.typed);
+                      ui.ExpectMessage(c.message, fw::IDOK);
+                      Ok(d);
+                      EXPECT_TRUE(d.isVisible());
+                      EXPECT_EQ(d.focusWidget(), field);
                       Cancel(d);
                   }),
                   fw::IDCANCEL);

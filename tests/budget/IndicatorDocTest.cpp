@@ -710,14 +710,15 @@ TEST_F(IndicatorDocs, TheProcessingNumberIsPaddedOrRefused)
         {QStringLiteral("A1B"), QStringLiteral("除首位外，单号应该是数字！")},
         {QStringLiteral("0"), QStringLiteral("单号错误！")},
         {QStringLiteral("A0"), QStringLiteral("单号错误！")},
-        {QStringLiteral("123456"), QStringLiteral("单号错误！")},
+        {QStringLiteral("123456"), QStringLiteral("单号错误！最多5个字符，现在有6个。")},
+        {QStringLiteral("A12345"), QStringLiteral("单号错误！最多5个字符，现在有6个。")},
         {QString(), QStringLiteral("单号不能为空！")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         FillHeader(*doc, c.typed);
         lxtest::UiScript script;
-        const bool digitsOrLetter = !c.result.endsWith(QStringLiteral("！"));
+        const bool digitsOrLetter = !c.result.contains(QStringLiteral("！"));
         if (!digitsOrLetter) {
             script.ExpectMessage(c.result, fw::IDOK);
         }
@@ -995,12 +996,13 @@ TEST_F(IndicatorDocs, ANewSuperiorDocumentGetsItsNumbersAndKeepsItsOperation)
         lxtest::Edit(*form, CYsZbFormView::IDC_DAY)->setText(QString::fromLatin1(c.day));
         EXPECT_EQ(doc->header.T, QString::fromLatin1(c.date));
     }
-    // The processing number takes only digits and capitals.
+    // The processing number takes only digits and capitals; a longer one is
+    // typed whole for the save to refuse.
     CFilterEdit* number = qobject_cast<CFilterEdit*>(lxtest::Edit(*form, CYsZbFormView::IDC_NUMBER));
     ASSERT_TRUE(number);
     EXPECT_TRUE(number->Accepts(QStringLiteral("A0012")));
     EXPECT_FALSE(number->Accepts(QStringLiteral("a0012")));
-    EXPECT_FALSE(number->Accepts(QStringLiteral("000123")));
+    EXPECT_TRUE(number->Accepts(QStringLiteral("000123")));
     lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->setEditText(QStringLiteral("下达'指标'"));
     EXPECT_EQ(doc->header.Mry, QStringLiteral("下达'指标'"));
     doc->header.OPNO3.clear();
@@ -1061,9 +1063,9 @@ TEST_F(IndicatorDocs, TheOperationClassAsksBeforeRowsGoAndTheSourceShowsItsNumbe
     QFocusEvent focus(QEvent::FocusIn);
     QApplication::sendEvent(body, &focus);
     EXPECT_EQ(doc->header.TXT, QStringLiteral("手写正文"));
-    // An over-long body is cut on a character boundary.
+    // An over-long body is kept whole for the save to refuse.
     body->setPlainText(QString(3000, QChar(0x4E59)) + QStringLiteral("x"));
-    EXPECT_EQ(GbkLength(doc->header.TXT), CYsZbFormView::kBodyLimit);
+    EXPECT_EQ(doc->header.TXT, QString(3000, QChar(0x4E59)) + QStringLiteral("x"));
     doc->m_rows.clear();
     doc->AddBlankRow();
     doc->header = doc->loadedHeader;

@@ -21,6 +21,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <gmock/gmock.h>
 
@@ -173,6 +175,28 @@ protected:
         const QString marks = doc->m_rowMarks.value(row);
         const int col = doc->ColumnIndex(id);
         return col >= 0 && col < marks.size() ? marks[col] : QChar();
+    }
+
+    // A new 支出指标文书（一） with its word, summary and one row typed: the
+    // header form of its window, or nullptr.
+    QWidget* NewDocumentThatSaves()
+    {
+        ChooseExpenditureForm();
+        if (!Key(Qt::Key_N, Qt::ControlModifier) || !TakeWindow() || !frm->HeaderView()) {
+            return nullptr;
+        }
+        QWidget* form = frm->HeaderView();
+        auto* words = lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_WORD);
+        words->setCurrentIndex(words->findText(QStringLiteral("财预")));
+        Q_EMIT words->activated(words->currentIndex());
+        uitest::TypeOver(lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->lineEdit(),
+                         QStringLiteral("下达指标"));
+        Type(0, CYsZbDoc::kDepartmentColumn, QStringLiteral("01"));
+        Type(0, CYsZbDoc::kSubjectColumn, QStringLiteral("200102"));
+        Type(0, CYsZbDoc::kUnitColumn, QStringLiteral("201"));
+        Type(0, CYsZbDoc::kCategoryColumn, QStringLiteral("01"));
+        Type(0, CYsZbDoc::kAmountColumn, QStringLiteral("300"));
+        return form;
     }
 
     CYsZbDoc* doc = nullptr;
@@ -375,6 +399,89 @@ TEST_F(IndicatorEntryScenario, ASummaryTooLongForItsColumnIsRefusedWithTheLimit)
         EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_THAT(Texts(QStringLiteral("Mry"), QStringLiteral("From YsZbDir")), ElementsAre(fits));
+}
+
+// The notice's body and note typed longer than their columns are taken as
+// typed and refused by the save with the limit, a line break counted as the
+// CR LF it is kept as; nothing is stored until they fit, then they are kept
+// whole.
+TEST_F(IndicatorEntryScenario, ANoticeBodyOrNoteTooLongForItsColumnIsRefusedWithTheLimit)
+{
+    QWidget* form = NewDocumentThatSaves();
+    ASSERT_TRUE(form);
+    auto* body = lxtest::Control<QPlainTextEdit>(*form, CYsZbFormView::IDC_BODY);
+    auto* note = lxtest::Control<QPlainTextEdit>(*form, CYsZbFormView::IDC_NOTE);
+    ASSERT_TRUE(body && note);
+    // Lines typed as keys, Enter between them.
+    const auto typeOver = [](QPlainTextEdit* box, const QStringList& lines) {
+        uitest::TypeOver(box, lines.first());
+        for (const QString& line : lines.mid(1)) {
+            uitest::PressEnter(box);
+            uitest::Type(box, line);
+        }
+    };
+    const struct {
+        QPlainTextEdit* box;
+        QStringList typed;
+        QString refusal;
+    } cases[] = {
+        {body, {QString(2449, QChar(u'文')), QStringLiteral("x")},
+         QStringLiteral("文件正文太长：最多4900个字节（一个汉字占两个），现在有4901个！")},
+        {note, {QString(244, QChar(u'注')), QStringLiteral("x")},
+         QStringLiteral("文件附注太长：最多490个字节（一个汉字占两个），现在有491个！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        typeOver(body, {QStringLiteral("正文")});
+        typeOver(note, {QStringLiteral("抄送")});
+        typeOver(c.box, c.typed);
+        EXPECT_EQ(c.box->toPlainText(), c.typed.join(QLatin1Char('\n')));
+        lxtest::UiScript save;
+        save.ExpectMessage(c.refusal, fw::IDOK);
+        EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+        EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(c.box->toPlainText(), c.typed.join(QLatin1Char('\n')));
+        EXPECT_TRUE(Texts(QStringLiteral("Mry"), QStringLiteral("From YsZbDir")).isEmpty());
+    }
+    // Shortened by a character each, they fit and are kept whole.
+    typeOver(body, {QString(2449, QChar(u'文')), QString()});
+    typeOver(note, {QString(244, QChar(u'注')), QString()});
+    {
+        lxtest::UiScript save;
+        EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+        EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Texts(QStringLiteral("Mry"), QStringLiteral("From YsZbDir")).size(), 1);
+    EXPECT_EQ(doc->header.TXT, QString(2449, QChar(u'文')));
+    EXPECT_EQ(doc->header.NT, QString(244, QChar(u'注')));
+}
+
+// A processing number typed longer than it takes is taken as typed and
+// refused by the save, its words followed by the length, never cut to
+// another document's number; five digits are stored.
+TEST_F(IndicatorEntryScenario, AProcessingNumberTypedLongerThanItTakesIsRefusedWithTheLength)
+{
+    QWidget* form = NewDocumentThatSaves();
+    ASSERT_TRUE(form);
+    QLineEdit* number = lxtest::Edit(*form, CYsZbFormView::IDC_NUMBER);
+    ASSERT_TRUE(number);
+    for (const QString& typed : {QStringLiteral("123456"), QStringLiteral("A12345")}) {
+        SCOPED_TRACE(typed.toStdString());
+        uitest::TypeOver(number, typed);
+        EXPECT_EQ(number->text(), typed);
+        lxtest::UiScript save;
+        save.ExpectMessage(QStringLiteral("单号错误！最多5个字符，现在有6个。"), fw::IDOK);
+        EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+        EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Texts(QStringLiteral("DH"), QStringLiteral("From YsZbDir")).isEmpty());
+    }
+    uitest::TypeOver(number, QStringLiteral("12345"));
+    {
+        lxtest::UiScript save;
+        EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+        EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_THAT(Texts(QStringLiteral("DH"), QStringLiteral("From YsZbDir")), ElementsAre(QStringLiteral("12345")));
 }
 
 } // namespace

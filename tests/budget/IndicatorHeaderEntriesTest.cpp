@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(IndicatorHeaderEntries, TheNoticeTextsAreCutToTheirWidthsTheSummaryAndTitleTakenWhole)
+TEST(IndicatorHeaderEntries, EveryTextIsTakenWholeForTheSaveToJudge)
 {
     CYsZbDoc2 doc{Configuration(QStringLiteral("gkd")), ItemLedger()};
     doc.header.TXT = QStringLiteral("原正文");
@@ -26,16 +26,17 @@ TEST(IndicatorHeaderEntries, TheNoticeTextsAreCutToTheirWidthsTheSummaryAndTitle
     EXPECT_EQ(doc.header.NT, QStringLiteral("原抄送"));
     EXPECT_EQ(doc.numberText, QStringLiteral("7"));
 
-    // Two bytes a character: a width of n bytes keeps n / 2 characters.
+    // Longer than their columns, they are still taken whole: the save
+    // refuses them with the limit.
     typed.wordNumber = QStringLiteral("12");
     typed.body = QString(3000, QChar(u'文'));
     typed.title = QString(150, QChar(u'题'));
     typed.note = QString(300, QChar(u'注'));
     doc.TakeHeaderEntries(typed);
     EXPECT_EQ(doc.numberText, QStringLiteral("12"));
-    EXPECT_EQ(doc.header.TXT, QString(CYsZbDoc::kBodyLimit / 2, QChar(u'文')));
+    EXPECT_EQ(doc.header.TXT, QString(3000, QChar(u'文')));
     EXPECT_EQ(doc.header.TP, QString(150, QChar(u'题')));
-    EXPECT_EQ(doc.header.NT, QString(CYsZbDoc::kNoteLimit / 2, QChar(u'注')));
+    EXPECT_EQ(doc.header.NT, QString(300, QChar(u'注')));
     typed.note = QStringLiteral("抄送：\r\n某局");
     doc.TakeHeaderEntries(typed);
     EXPECT_EQ(doc.header.NT, QStringLiteral("抄送：\r\n某局"));

@@ -41,6 +41,24 @@ inline void Type(QWidget* target, const QString& text)
     }
 }
 
+// Ctrl+A in the field (a line or a box of several lines), then the text
+// typed over what it held.
+inline void TypeOver(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    PressKey(field, Qt::Key_A, QString(), Qt::ControlModifier);
+    Type(field, text);
+}
+
+// A field typed longer than it takes: the text typed, the refusal it meets,
+// and a text that fits.
+struct TooLong {
+    int field;
+    QString typed;
+    QString refusal;
+    QString fits;
+};
+
 inline void RightClick(QWidget* target, const QPoint& local)
 {
     QContextMenuEvent event(QContextMenuEvent::Mouse, local, target->mapToGlobal(local));

@@ -162,6 +162,26 @@ TEST_F(CardPrintSetupDialogTest, OkSavesTheCardSettingsWithThePaperAsListed)
     });
 }
 
+// A title typed longer than its column is taken as typed and refused at
+// 确认 with the limit; shortened, it is stored whole.
+TEST_F(CardPrintSetupDialogTest, ATypedTitleLongerThanItsColumnIsRefusedWithTheLimit)
+{
+    const QString title = QString(100, QChar(0x5361));   // 卡…, 200 bytes
+    EXPECT_EQ(Run([&](CardPrintSetupDialog& d) {
+                  auto* field = Item<QLineEdit>(d, CardPrintSetupDialog::IDC_TITLE);
+                  uitest::TypeOver(field, title + QStringLiteral("卡"));
+                  EXPECT_EQ(field->text(), title + QStringLiteral("卡"));
+                  ui.ExpectMessage(QStringLiteral("标题太长：最多200个字节（一个汉字占两个），现在有202个！"), fw::IDOK);
+                  Save(d);
+                  EXPECT_TRUE(d.isVisible());
+                  EXPECT_EQ(d.focusWidget(), field);
+                  uitest::TypeOver(field, title);
+                  Save(d);
+              }),
+              fw::IDOK);
+    EXPECT_EQ(Stored().m_title, title);
+}
+
 TEST_F(CardPrintSetupDialogTest, FontButtonsOpenTheFontDialogOnTheirFont)
 {
     Run([&](CardPrintSetupDialog& d) {

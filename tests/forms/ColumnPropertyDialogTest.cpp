@@ -5,6 +5,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "resources/FormResource.h"
 #include "tests/common/Controls.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/forms/PropertySheetFixture.h"
 
 #include <QComboBox>
@@ -142,6 +143,41 @@ TEST_F(ColumnPropertyDialogTest, ValidationRefusesWithTheMessageAndKeepsTheColum
         });
         ui.ExpectMessage(c.message, fw::IDOK);
         list->OnModify();
+        EXPECT_EQ(Def().m_columns, before);
+    }
+}
+
+// A caption or formula typed longer than its share of the column is taken
+// as typed and refused at 确定 with the limit, the column as it was.
+TEST_F(ColumnPropertyDialogTest, ATypedCaptionOrFormulaLongerThanItTakesIsRefusedWithTheLimit)
+{
+    const struct {
+        int field;
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {IDC_COLPROP_CAPTION, QString(25, QChar(0x6536)) + QStringLiteral("a"),
+         QStringLiteral("栏名称太长：最多50个字节（一个汉字占两个），现在有51个！")},
+        {IDC_COLPROP_FORMULA, QString(181, QLatin1Char('1')),
+         QStringLiteral("栏公式太长：最多180个字节（一个汉字占两个），现在有181个！")},
+        {IDC_COLPROP_FORMULA, QString(90, QChar(0x6536)) + QStringLiteral("1"),
+         QStringLiteral("栏公式太长：最多180个字节（一个汉字占两个），现在有181个！")},
+    };
+    const QList<FormColumn> before = Def().m_columns;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        Select(4);
+        ui.ExpectDialog(IDD_COLUMN_PROPERTY, [&](QDialog& d) {
+            uitest::TypeOver(E(d, c.field), c.typed);
+            EXPECT_EQ(E(d, c.field)->text(), c.typed);
+            lxtest::Click(d, fw::IDOK);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.focusWidget(), E(d, c.field));
+            lxtest::Click(d, fw::IDCANCEL);
+        });
+        ui.ExpectMessage(c.refusal, fw::IDOK);
+        list->OnModify();
+        EXPECT_TRUE(ui.Done());
         EXPECT_EQ(Def().m_columns, before);
     }
 }

@@ -11,6 +11,7 @@
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "tests/shell/LogEntries.h"
 #include "ui/CFilterEdit.h"
@@ -212,14 +213,15 @@ TEST_F(VoucherCategoryDialogs, TheCodeFieldTakesCapitalsAndDigitsUpToTheRequired
         EXPECT_TRUE(code->Accepts(QStringLiteral("Z")));
         EXPECT_FALSE(code->Accepts(QStringLiteral("z")));
         EXPECT_FALSE(code->Accepts(QStringLiteral("-")));
-        EXPECT_FALSE(code->Accepts(QStringLiteral("12")));
+        // Longer than the required length: typed whole, refused at 确认.
+        EXPECT_TRUE(code->Accepts(QStringLiteral("12")));
         code->setText(QStringLiteral("2"));
         EXPECT_TRUE(lxtest::Button(d, VoucherCategoryEditDialog::IDC_CATEGORY_SAVE)->isEnabled());
         auto* name = lxtest::Control<CFilterEdit>(d, VoucherCategoryEditDialog::IDC_CATEGORY_NAME);
         EXPECT_FALSE(name->Accepts(QStringLiteral("a'b")));
         EXPECT_FALSE(name->Accepts(QStringLiteral("a\"b")));
         EXPECT_TRUE(name->Accepts(QStringLiteral("一二三四五六七八九十")));
-        EXPECT_FALSE(name->Accepts(QStringLiteral("一二三四五六七八九十一")));
+        EXPECT_TRUE(name->Accepts(QStringLiteral("一二三四五六七八九十一")));
         name->setText(QString());
         EXPECT_FALSE(lxtest::Button(d, VoucherCategoryEditDialog::IDC_CATEGORY_SAVE)->isEnabled());
         d.reject();
@@ -240,11 +242,13 @@ TEST_F(VoucherCategoryDialogs, ChangingTheOnlyCategory)
     Exec({QStringLiteral("UPDATE CerCls SET CNO='1'")});
     AddVoucher(QStringLiteral("1001"));
     VoucherCategoryEditDialog dialog(&db, {QStringLiteral("1"), QStringLiteral("现金")}, false);
-    ui.ExpectDialog(VoucherCategoryEditDialog::IDD, [](QDialog& d) {
+    ui.ExpectDialog(VoucherCategoryEditDialog::IDD, [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("修改凭证类别..."));
         QLineEdit* code = lxtest::Edit(d, VoucherCategoryEditDialog::IDC_CATEGORY_CODE);
-        code->setText(QStringLiteral("01"));
-        EXPECT_EQ(code->text(), QStringLiteral("1"));
+        uitest::TypeOver(code, QStringLiteral("01"));
+        ui.ExpectMessage(QStringLiteral("类别字太长：最多1个字符，现在有2个！"), fw::IDOK);
+        lxtest::Click(d, VoucherCategoryEditDialog::IDC_CATEGORY_SAVE);
+        EXPECT_EQ(code->text(), QStringLiteral("01"));
         code->setText(QStringLiteral("3"));
         lxtest::Edit(d, VoucherCategoryEditDialog::IDC_CATEGORY_NAME)->setText(QStringLiteral("收款"));
         lxtest::Click(d, VoucherCategoryEditDialog::IDC_CATEGORY_SAVE);
@@ -255,6 +259,62 @@ TEST_F(VoucherCategoryDialogs, ChangingTheOnlyCategory)
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(CER) From CerDir"), 1), ElementsAre(QStringLiteral("3001")));
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(CER) From P0 Where CER<>''"), 1), ElementsAre(QStringLiteral("3001")));
     EXPECT_EQ(Log().last(), Entry(102, QStringLiteral("修改凭证类别：收款(3)")));
+}
+
+// 新增 in the list: a code longer than the categories keep to, or a name
+// longer than its column, is taken as typed and refused at 确认 with the
+// limit, the dialog open on the field; what fits is stored whole.
+TEST_F(VoucherCategoryDialogs, ACodeOrNameLongerThanItsColumnIsRefusedWithTheLimit)
+{
+    const QString tenHanzi = QStringLiteral("一二三四五六七八九十");
+    const struct {
+        const char* what;
+        QStringList categories;
+        int field;
+        QString code;
+        QString name;
+        QString refusal;
+        QString fits;
+    } cases[] = {
+        {"the first code", {}, VoucherCategoryEditDialog::IDC_CATEGORY_CODE, QStringLiteral("ABC"), QStringLiteral("现金"),
+         QStringLiteral("类别字太长：最多2个字符，现在有3个！"), QStringLiteral("AB")},
+        {"a code beside one of one character", {QStringLiteral("1=现金")}, VoucherCategoryEditDialog::IDC_CATEGORY_CODE,
+         QStringLiteral("23"), QStringLiteral("银行"), QStringLiteral("类别字太长：最多1个字符，现在有2个！"),
+         QStringLiteral("2")},
+        {"a name", {}, VoucherCategoryEditDialog::IDC_CATEGORY_NAME, QStringLiteral("01"), tenHanzi + QStringLiteral("一"),
+         QStringLiteral("类别名称太长：最多20个字节（一个汉字占两个），现在有22个！"), QStringLiteral("01")},
+        {"a name with a letter", {}, VoucherCategoryEditDialog::IDC_CATEGORY_NAME, QStringLiteral("01"),
+         tenHanzi + QStringLiteral("a"), QStringLiteral("类别名称太长：最多20个字节（一个汉字占两个），现在有21个！"),
+         QStringLiteral("01")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec({QStringLiteral("DELETE FROM CerCls")});
+        AddCategories(c.categories);
+        lxtest::UiScript ui;
+        Run(ui, [&](VoucherCategoryDialog& d) {
+            ui.ExpectDialog(VoucherCategoryEditDialog::IDD, [&](QDialog& e) {
+                QLineEdit* code = lxtest::Edit(e, VoucherCategoryEditDialog::IDC_CATEGORY_CODE);
+                QLineEdit* name = lxtest::Edit(e, VoucherCategoryEditDialog::IDC_CATEGORY_NAME);
+                uitest::TypeOver(code, c.code);
+                uitest::TypeOver(name, c.name);
+                EXPECT_EQ(code->text(), c.code);
+                EXPECT_EQ(name->text(), c.name);
+                ui.ExpectMessage(c.refusal, fw::IDOK);
+                lxtest::Click(e, VoucherCategoryEditDialog::IDC_CATEGORY_SAVE);
+                EXPECT_TRUE(e.isVisible());
+                EXPECT_EQ(e.focusWidget(), lxtest::Edit(e, c.field));
+                // Shortened by the user to what fits, it is stored.
+                uitest::TypeOver(code, c.fits);
+                uitest::TypeOver(name, tenHanzi);
+                ui.ExpectDialog(VoucherCategoryEditDialog::IDD, [](QDialog& next) { uitest::PressKey(&next, Qt::Key_Escape); });
+                lxtest::Click(e, VoucherCategoryEditDialog::IDC_CATEGORY_SAVE);
+            });
+            lxtest::Click(d, VoucherCategoryDialog::IDC_CATEGORY_NEW);
+        });
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Categories(), c.categories + QStringList{c.fits + QLatin1Char('=') + tenHanzi});
+    }
 }
 
 TEST_F(VoucherCategoryDialogs, NewKeepsAddingUntilCancelled)

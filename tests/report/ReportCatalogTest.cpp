@@ -20,6 +20,7 @@
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/report/GridMaker.h"
 #include "tests/report/ReportYearFile.h"
 #include "ui/UserMessageBox.h"
@@ -286,6 +287,49 @@ TEST_F(ReportCatalogTest, SaveDialogCaptionsAndFieldsFollowTheMode)
     d.OnInitDialog();
     lxtest::Edit(d, IDC_REPORT_SUB_NO)->setText(QStringLiteral("1a"));
     EXPECT_NE(lxtest::Edit(d, IDC_REPORT_SUB_NO)->text(), QStringLiteral("1a"));
+}
+
+// 新增母、子表: a number, name or 上报表号 typed longer than it takes is taken
+// as typed and refused at 确认 with the limit, the dialog open on the field;
+// shortened, the dialog is confirmed with it.
+TEST_F(ReportCatalogTest, SaveDialogFieldsTypedLongerThanTheyTakeAreRefusedWithTheLimit)
+{
+    const QString thirty = QString(30, QChar(0x8868));   // 表…, 60 bytes
+    const uitest::TooLong cases[] = {
+        {IDC_REPORT_MASTER_NO, QStringLiteral("12345"), QStringLiteral("母表号太长：最多4位数字，现在有5位！"), QStringLiteral("1234")},
+        {IDC_REPORT_MASTER_NAME, thirty + QStringLiteral("a"),
+         QStringLiteral("母表名太长：最多60个字节（一个汉字占两个），现在有61个！"), thirty},
+        {IDC_REPORT_MASTER_RPTNO, QStringLiteral("上报表号上报表号上报表"),
+         QStringLiteral("母表上报表号太长：最多20个字节（一个汉字占两个），现在有22个！"), QStringLiteral("上报表号上报表号上报")},
+        {IDC_REPORT_SUB_NO, QStringLiteral("1\\2\\3\\4\\5\\6\\7\\80"),
+         QStringLiteral("子表号太长：最多15个字符，现在有16个！"), QStringLiteral("1")},
+        {IDC_REPORT_SUB_NAME, thirty + QStringLiteral("月"),
+         QStringLiteral("子表名太长：最多60个字节（一个汉字占两个），现在有62个！"), thirty},
+        {IDC_REPORT_SUB_RPTNO, QString(16, QLatin1Char('9')), QStringLiteral("子表上报表号太长：最多15个字符，现在有16个！"),
+         QString(15, QLatin1Char('9'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        lxtest::UiScript ui;
+        ReportSaveDialog d(1, 0, QString(), &db);
+        ui.ExpectDialog(IDD_REPORT_SAVE, [&](QDialog& dialog) {
+            uitest::TypeOver(lxtest::Edit(dialog, IDC_REPORT_MASTER_NAME), QStringLiteral("收入"));
+            QLineEdit* field = lxtest::Edit(dialog, c.field);
+            uitest::TypeOver(field, c.typed);
+            EXPECT_EQ(field->text(), c.typed);
+            ui.ExpectMessage(c.refusal, fw::IDOK);
+            lxtest::Click(dialog, fw::IDOK);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.focusWidget(), field);
+            uitest::TypeOver(field, c.fits);
+            lxtest::Click(dialog, fw::IDOK);
+        });
+        EXPECT_EQ(d.DoModal(), fw::IDOK);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        const QStringList kept{QString::number(d.masterEntry.nNo), d.masterEntry.sNa, d.masterEntry.srptNo,
+                               d.subEntry.sSubNo, d.subEntry.sNa, d.subEntry.srptNo};
+        EXPECT_TRUE(kept.contains(c.fits)) << kept.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 TEST_F(ReportCatalogTest, DeletingTakesTheWholeSubtreeOrTheWholeReport)

@@ -1196,6 +1196,43 @@ TEST_F(ReportExchangeTest, ExportDialogAddsFromTheTreeAndWritesTheFile)
     EXPECT_EQ(ReportExchange::LoadSetting(2), QStringLiteral("第一中学"));
 }
 
+// A reporting unit typed longer than a unit's name is taken as typed and
+// refused at OK with the limit, no file written; shortened, it is exported
+// and kept whole.
+TEST_F(ReportExchangeTest, AReportingUnitTypedLongerThanItTakesIsRefusedWithTheLimit)
+{
+    StoreReport(*home(), 5, QStringLiteral("收支表"), 2, 1, {QStringLiteral("a")});
+    const QString file = FilePath(QStringLiteral("unit.bbdata"));
+    const QString unit = QString(20, QChar(0x5355));   // 单…, 40 bytes
+    lxtest::UiScript ui;
+    ReportExchangeDialog dialog(0, home(), module);
+    ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            r.fileName = file;
+            return true;
+        });
+        lxtest::Click(dialog, IDC_EXCHANGE_BROWSE);
+        ASSERT_TRUE(dialog.Tree()->SelectKey(QStringLiteral("5")));
+        dialog.Tree()->OnOpen();
+        QLineEdit* field = lxtest::Edit(dialog, IDC_EXCHANGE_UNIT);
+        uitest::TypeOver(field, unit + QStringLiteral("位"));
+        EXPECT_EQ(field->text(), unit + QStringLiteral("位"));
+        ui.ExpectMessage(QStringLiteral("上报单位太长：最多40个字节（一个汉字占两个），现在有42个！"), fw::IDOK);
+        lxtest::Click(dialog, fw::IDOK);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.focusWidget(), field);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        uitest::TypeOver(field, unit);
+        ui.ExpectMessage(QStringLiteral("已成功地将报表卸出到文件：\n\t%1！").arg(file), fw::IDOK);
+        lxtest::Click(dialog, fw::IDOK);
+        lxtest::Click(dialog, fw::IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(ReportExchange::LoadSetting(2), unit);
+}
+
 TEST_F(ReportExchangeTest, LoadDialogShowsThePlanEditsTargetsAndLoads)
 {
     StoreReport(other, 7, QStringLiteral("七"), 2, 1, {QStringLiteral("t")}, QStringLiteral("7"));

@@ -77,7 +77,7 @@ TEST(ReportOpenPassword, ThreeWrongTriesThenCancelGiveNothingAndNoPasswordAsksNo
     EXPECT_TRUE(ReportOpenPasswordDialog::Ask(QStringLiteral("x"), QString()));
 }
 
-TEST(ReportPasswordFields, TakeOnlyLettersAndDigitsUpTo20)
+TEST(ReportPasswordFields, TakeOnlyLettersAndDigits)
 {
     ReportPasswordDialog dialog{QString(), QString(), QString()};
     dialog.OnInitDialog();
@@ -87,10 +87,62 @@ TEST(ReportPasswordFields, TakeOnlyLettersAndDigitsUpTo20)
         edit->setFocus();
         uitest::Type(edit, QStringLiteral("ab C-9.,'x"));
         EXPECT_EQ(edit->text(), QStringLiteral("abC9x"));
+        // More than it takes is typed whole, for 确认 to refuse.
         edit->clear();
         uitest::Type(edit, QString(21, QLatin1Char('Z')));
-        EXPECT_EQ(edit->text(), QString(20, QLatin1Char('Z')));
+        EXPECT_EQ(edit->text(), QString(21, QLatin1Char('Z')));
     }
+}
+
+// A password typed longer than a report keeps is refused with the count when
+// it is set and when it is asked for, never cut to its first twenty; one of
+// twenty is set whole.
+TEST(ReportPasswordFields, APasswordLongerThanAReportKeepsIsRefusedWithTheCount)
+{
+    const QString twenty = QStringLiteral("Abcdefghij0123456789");
+    const QString longer = twenty + QLatin1Char('x');
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_REPORT_PASSWORD, [&](QDialog& d) {
+        for (int id : {IDC_REPORT_WRITE_PSD, IDC_REPORT_READ_PSD}) {
+            QLineEdit* field = Field(d, id);
+            uitest::TypeOver(field, longer);
+            EXPECT_EQ(field->text(), longer);
+            ui.ExpectMessage(id == IDC_REPORT_WRITE_PSD ? QStringLiteral("修改权限密码太长：最多20个字符，现在有21个！")
+                                                        : QStringLiteral("只读权限密码太长：最多20个字符，现在有21个！"),
+                             fw::IDOK);
+            lxtest::Click(d, IDC_REPORT_PSD_CONFIRM);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.focusWidget(), field);
+            uitest::TypeOver(field, twenty);
+        }
+        ui.ExpectDialog(IDD_CONFIRM_PASSWORD, [&](QDialog& c) {
+            uitest::TypeOver(Field(c, IDC_REPORT_WRITE_PSD), longer);
+            ui.ExpectMessage(QStringLiteral("修改权限密码太长：最多20个字符，现在有21个！"), fw::IDOK);
+            lxtest::Click(c, fw::IDOK);
+            EXPECT_TRUE(c.isVisible());
+            uitest::TypeOver(Field(c, IDC_REPORT_WRITE_PSD), twenty);
+            uitest::TypeOver(Field(c, IDC_REPORT_READ_PSD_CONFIRM), twenty);
+            ui.ExpectMessage(fw::IDOK);
+            lxtest::Click(c, fw::IDOK);
+        });
+        lxtest::Click(d, IDC_REPORT_PSD_CONFIRM);
+    });
+    ReportPasswordDialog dialog{QString(), QString(), QString()};
+    ASSERT_EQ(dialog.DoModal(), fw::IDOK);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialog.newWrite, twenty);
+    EXPECT_EQ(dialog.newRead, twenty);
+
+    ui.ExpectDialog(IDD_REPORT_OPEN_PASSWORD, [&](QDialog& d) {
+        uitest::TypeOver(Field(d, IDC_REPORT_WRITE_PSD), longer);
+        ui.ExpectMessage(QStringLiteral("密码太长：最多20个字符，现在有21个！"), fw::IDOK);
+        lxtest::Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        uitest::TypeOver(Field(d, IDC_REPORT_WRITE_PSD), twenty);
+        lxtest::Click(d, fw::IDOK);
+    });
+    EXPECT_TRUE(ReportOpenPasswordDialog::Ask(QStringLiteral("收入表"), twenty));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ReportPasswordDialogTest, UnchangedPasswordsCloseAsCancel)

@@ -12,6 +12,7 @@
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/report_editor/ReportEditorKeys.h"
 #include "tests/report_editor/ReportWindowFixture.h"
 #include "ui/CFilterEdit.h"
@@ -40,16 +41,42 @@ TEST_F(ReportWindow, TheFormulaDialogNamesTheCellAndFiltersTheFormula)
         auto* edit = lxtest::Control<CFilterEdit>(d, IDC_CELL_FORMULA);
         ASSERT_TRUE(edit);
         EXPECT_EQ(edit->text(), QStringLiteral("rownum()"));
-        for (const QString& bad : {QStringLiteral("a|b"), QStringLiteral("x[1]"), QStringLiteral("'a'"),
-                                  QString(251, QLatin1Char('a')), QString(126, QChar(u'中'))}) {
+        for (const QString& bad : {QStringLiteral("a|b"), QStringLiteral("x[1]"), QStringLiteral("'a'")}) {
             EXPECT_FALSE(edit->Accepts(bad)) << bad.left(8).toStdString();
         }
-        EXPECT_TRUE(edit->Accepts(QString(125, QChar(u'中'))));
+        // Longer than a cell keeps: typed whole, refused at 确认.
+        EXPECT_TRUE(edit->Accepts(QString(126, QChar(u'中'))));
         edit->setText(QStringLiteral("a|b"));
         EXPECT_EQ(edit->text(), QStringLiteral("rownum()"));
         lxtest::Click(d, fw::IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+}
+
+// A formula typed longer than a cell keeps is taken as typed and refused at
+// 确认 with the limit, the cell as it was; shortened, it goes in whole.
+TEST_F(ReportWindow, AFormulaTypedLongerThanACellKeepsIsRefusedWithTheLimit)
+{
+    CLxbbDoc* doc = Open(MakeGrid(3, 3, {QStringLiteral("12")}));
+    ASSERT_TRUE(doc && view);
+    view->setFocus();
+    const QString formula = QStringLiteral("1+") + QString(248, QLatin1Char('1'));   // 250 bytes
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_CELL_FORMULA, [&](QDialog& d) {
+        auto* edit = lxtest::Control<CFilterEdit>(d, IDC_CELL_FORMULA);
+        uitest::TypeOver(edit, formula + QStringLiteral("1"));
+        EXPECT_EQ(edit->text(), formula + QStringLiteral("1"));
+        ui.ExpectMessage(QStringLiteral("公式太长：最多250个字节（一个汉字占两个），现在有251个！"), fw::IDOK);
+        lxtest::Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), edit);
+        EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("12"));
+        uitest::TypeOver(edit, formula);
+        lxtest::Click(d, fw::IDOK);
+    });
+    Press(view, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("12\x01") + formula);
 }
 
 TEST_F(ReportWindow, TheFormulaTestShowsTheValueOrTheError)

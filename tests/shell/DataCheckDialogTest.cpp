@@ -10,6 +10,7 @@
 #include "shell/ThemeListCtrl.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/shell/AdminFixture.h"
 
 #include <QAbstractItemView>
@@ -206,6 +207,52 @@ TEST_F(DataCheck, NewThemesAreAddedUntilCancelAndATakenNumberIsRefused)
     DataCheckTheme theme;
     ASSERT_TRUE(FindDataCheckTheme(&year, 7, theme));
     EXPECT_EQ(theme.title, QStringLiteral("七"));
+}
+
+// A number, theme or formula typed longer than its column is taken as typed
+// and refused at 确认 with the limit; shortened, it is stored whole.
+TEST_F(DataCheck, ATypedThemeLongerThanItsColumnIsRefusedWithTheLimit)
+{
+    const QString hundred = QString(100, QChar(0x4E3B));   // 主…, 200 bytes
+    const uitest::TooLong cases[] = {
+        {DataCheckThemeDialog::IDC_THEME_NUMBER, QStringLiteral("12345"), QStringLiteral("序号太长：最多4位数字，现在有5位！"),
+         QStringLiteral("1234")},
+        {DataCheckThemeDialog::IDC_THEME_TITLE, hundred + QStringLiteral("a"),
+         QStringLiteral("主题太长：最多200个字节（一个汉字占两个），现在有201个！"), hundred},
+        {DataCheckThemeDialog::IDC_THEME_FORMULA, QString(201, QLatin1Char('1')),
+         QStringLiteral("公式太长：最多200个字节（一个汉字占两个），现在有201个！"), QString(200, QLatin1Char('1'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        DeleteDataCheckTheme(&year, 1234);
+        DeleteDataCheckTheme(&year, 8);
+        lxtest::UiScript ui;
+        Run(ui, [&](DataCheckDialog& d) {
+            ui.ExpectDialog(IDD_DATA_CHECK_THEME, [&](QDialog& t) {
+                uitest::TypeOver(lxtest::Edit(t, DataCheckThemeDialog::IDC_THEME_TITLE), QStringLiteral("新主题"));
+                uitest::TypeOver(lxtest::Edit(t, DataCheckThemeDialog::IDC_THEME_FORMULA), QStringLiteral("1-1"));
+                QLineEdit* field = lxtest::Edit(t, c.field);
+                uitest::TypeOver(field, c.typed);
+                EXPECT_EQ(field->text(), c.typed);
+                ui.ExpectMessage(c.refusal, fw::IDOK);
+                Button(t, fw::IDOK)->click();
+                EXPECT_TRUE(t.isVisible());
+                EXPECT_EQ(t.focusWidget(), field);
+                uitest::TypeOver(field, c.fits);
+                ui.ExpectDialog(IDD_DATA_CHECK_THEME, [](QDialog& next) { next.reject(); });
+                Button(t, fw::IDOK)->click();
+            });
+            d.List()->OnNew();
+        });
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        const int number = c.field == DataCheckThemeDialog::IDC_THEME_NUMBER ? 1234 : 8;
+        DataCheckTheme theme;
+        ASSERT_TRUE(FindDataCheckTheme(&year, number, theme));
+        EXPECT_EQ(c.field == DataCheckThemeDialog::IDC_THEME_TITLE     ? theme.title
+                  : c.field == DataCheckThemeDialog::IDC_THEME_FORMULA ? theme.formula
+                                                                       : QString::number(theme.number),
+                  c.fits);
+    }
 }
 
 TEST_F(DataCheck, ModifyRenumbersButNeverOntoATakenNumber)

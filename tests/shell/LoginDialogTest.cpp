@@ -81,7 +81,8 @@ TEST_F(Login, TreeShowsTheAccountSetsWithTheirYearFiles)
         EXPECT_EQ(combo->currentIndex(), 1);
         EXPECT_EQ(d.focusWidget(), PasswordEdit(d));
         EXPECT_EQ(PasswordEdit(d)->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(PasswordEdit(d)->Limit1(), 10);
+        // A password longer than can be set is typed whole, refused at 打开.
+        EXPECT_TRUE(PasswordEdit(d)->Accepts(QStringLiteral("abcde12345x")));
         // New year files are made here, and the machine searched for account sets.
         EXPECT_TRUE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_NEW))->isEnabled());
         EXPECT_TRUE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_SEARCH))->isEnabled());

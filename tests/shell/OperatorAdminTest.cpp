@@ -589,12 +589,14 @@ TEST_F(Passwords, TheSamePasswordAgainWritesNothing)
     EXPECT_EQ(dlg.result(), int(fw::IDOK));
     EXPECT_EQ(StoredPassword(QStringLiteral("102")), stored);
 
-    // Only digits and lower-case letters, nine at most.
+    // Only digits and lower-case letters; a longer one than the login takes
+    // is typed whole and refused at 确认.
     auto* entry = static_cast<CFilterEdit*>(dlg.GetDlgItem(IDC_PASSWORD_ENTRY));
     EXPECT_TRUE(entry->Accepts(QStringLiteral("abc123xyz")));
     EXPECT_FALSE(entry->Accepts(QStringLiteral("Abc")));
     EXPECT_FALSE(entry->Accepts(QStringLiteral("a'b")));
-    EXPECT_EQ(entry->maxLength(), 9);
+    EXPECT_TRUE(entry->Accepts(QStringLiteral("abc123xyz45")));
+    EXPECT_EQ(entry->maxLength(), 32767);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "shell/YearFileInfoDialog.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/shell/YearFileFixture.h"
 
 #include <QComboBox>
@@ -80,6 +81,47 @@ TEST_F(YearFileInfoDialogTest, ShowsTheFileTheIdentityTheLogSwitchAndTheBackupSe
         d.reject();
     });
     EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+}
+
+// A name or code typed longer than its column is taken as typed and refused
+// at 确定 with the limit, the identity as it was; shortened, it is stored.
+TEST_F(YearFileInfoDialogTest, ATypedIdentityLongerThanItsColumnIsRefusedWithTheLimit)
+{
+    const uitest::TooLong cases[] = {
+        {YearFileInfoDialog::IDC_UNIT_NAME, QString(20, QChar(0x6CB3)) + QStringLiteral("a"),
+         QStringLiteral("主体名称太长：最多40个字节（一个汉字占两个），现在有41个！"), QString(20, QChar(0x6CB3))},
+        {YearFileInfoDialog::IDC_REPRESENTATIVE, QStringLiteral("欧阳法人名"),
+         QStringLiteral("法人代表太长：最多8个字节（一个汉字占两个），现在有10个！"), QStringLiteral("欧阳法人")},
+        {YearFileInfoDialog::IDC_SUPERVISOR, QStringLiteral("司马会计x"),
+         QStringLiteral("业务主管太长：最多8个字节（一个汉字占两个），现在有9个！"), QStringLiteral("司马会计")},
+        {YearFileInfoDialog::IDC_IDENT_CODE, QStringLiteral("12345678901"),
+         QStringLiteral("标识码太长：最多10个字节（一个汉字占两个），现在有11个！"), QStringLiteral("1234567890")},
+    };
+    const QString stored = QStringLiteral("河西区财政所|12|王会计|李所长");
+    const auto identity = [this] {
+        return yeartest::Rows(SessionDb(), QStringLiteral("SELECT RTrim(NA),RTrim(AN),RTrim(KJ),RTrim(T1) FROM SYSTAB"), 4);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        Exec(QStringLiteral("2016"), {QStringLiteral("Update Systab Set NA='河西区财政所',KJ='王会计',AN='12',T1='李所长'")});
+        lxtest::UiScript ui;
+        YearFileInfoDialog dlg(app.GetOperEnv());
+        ui.ExpectDialog(IDD_YEAR_FILE_INFO, [&](QDialog& d) {
+            QLineEdit* field = Edit(d, c.field);
+            uitest::TypeOver(field, c.typed);
+            EXPECT_EQ(field->text(), c.typed);
+            ui.ExpectMessage(c.refusal, fw::IDOK);
+            ClickOk(d);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.focusWidget(), field);
+            EXPECT_EQ(identity(), QStringList{stored});
+            uitest::TypeOver(field, c.fits);
+            ClickOk(d);
+        });
+        EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(identity().value(0).split(QLatin1Char('|')).contains(c.fits)) << identity().value(0).toStdString();
+    }
 }
 
 TEST_F(YearFileInfoDialogTest, OkRefusesEmptyNamesThenWritesIdentityLogSwitchAndBackupSettings)

@@ -10,6 +10,7 @@
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/treasury/TreasuryYear.h"
 #include "treasury/AccountKindEditDialog.h"
 #include "treasury/AccountKindList.h"
@@ -365,6 +366,32 @@ TEST_F(AccountKinds, BadCodesAndAChangeByAnotherUserAreRefused)
     });
     fw::ExecuteCommand(dialog->List(), ID_ITEM_MODIFY);
     EXPECT_THAT(Bindings(), ElementsAre("3=502/政府调剂支出"));
+}
+
+// A code typed longer than an account's code is taken as typed and refused
+// at 确认 with the length, never cut to an account that exists.
+TEST_F(AccountKinds, ACodeTypedLongerThanAnAccountsIsRefusedWithTheLength)
+{
+    OpenEdition(QStringLiteral("qkd"));
+    const QString longest = QStringLiteral("501") + QString(22, QLatin1Char('1'));
+    Account(QStringLiteral("501"));
+    Account(longest);
+    List();
+    Select(3);
+    ui->ExpectDialog(AccountKindEditDialog::IDD, [&](QDialog& d) {
+        auto& edit = static_cast<AccountKindEditDialog&>(d);
+        QLineEdit* code = lxtest::Edit(d, AccountKindEditDialog::IDC_CODE);
+        uitest::TypeOver(code, longest + QLatin1Char('1'));
+        EXPECT_EQ(code->text(), longest + QLatin1Char('1'));
+        ui->ExpectMessage(QStringLiteral("科目太长：最多25个字符，现在有26个！"), fw::IDOK);
+        lxtest::Click(d, fw::IDOK);
+        EXPECT_EQ(edit.result(), 0);
+        EXPECT_EQ(d.focusWidget(), code);
+        edit.OnCommand(fw::IDCANCEL);
+    });
+    fw::ExecuteCommand(dialog->List(), ID_ITEM_MODIFY);
+    EXPECT_TRUE(ui->Done()) << ui->Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Bindings().isEmpty());
 }
 
 TEST_F(AccountKinds, AChartThatCannotBeReadIsShownBeforeTheRefusal)

@@ -16,6 +16,7 @@
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/fiscal/ItemPickerScript.h"
 #include "tests/treasury/SlipYear.h"
 #include "fiscal/DimItemListDialog.h"
@@ -322,6 +323,50 @@ TEST_F(SlipWindow, SlipsEnteredOneAfterAnotherPrintOnSaveAndStayFinalForOthers)
     EXPECT_TRUE(doc->IsReadOnly());
     EXPECT_FALSE(Edit(CYsBkFrmView::IDC_AMOUNT)->isEnabled());
     EXPECT_FALSE(lxtest::Control<QPushButton>(*card, CYsBkFrmView::IDC_SAVE)->isEnabled());
+}
+
+// A number, purpose or code typed longer than its column is taken as typed
+// and refused by 确认 with the limit, the focus on it and nothing stored;
+// with the slip's own entries it is stored.
+TEST_F(SlipWindow, AnEntryTypedLongerThanItsColumnIsRefusedByTheSaveWithTheLimit)
+{
+    OpenWindow();
+    const struct {
+        int field;
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {CYsBkFrmView::IDC_PURPOSE, QString(20, QChar(0x7528)) + QStringLiteral("途"),
+         QStringLiteral("用途太长：最多40个字节（一个汉字占两个），现在有42个！")},
+        {CYsBkFrmView::IDC_NUMBER, QStringLiteral("123456"), QStringLiteral("单号太长：最多5位数字，现在有6位！")},
+        {CYsBkFrmView::IDC_BUDGET_CODE, QStringLiteral("32001000000"), QStringLiteral("预算科目太长：最多10位数字，现在有11位！")},
+        {CYsBkFrmView::IDC_UNIT_CODE, QStringLiteral("2020000000000000"), QStringLiteral("受款单位太长：最多15位数字，现在有16位！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        Type(QStringLiteral("100"), QStringLiteral("202"));
+        QLineEdit* field = Edit(c.field);
+        uitest::TypeOver(field, c.typed);
+        EXPECT_EQ(field->text(), c.typed);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(c.refusal, fw::IDOK);
+        lxtest::Click(*card, CYsBkFrmView::IDC_SAVE);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(field->text(), c.typed);
+        // The focus on the field, or on the word box that holds it.
+        EXPECT_EQ(fw::ControlId(card->focusWidget()), c.field);
+        EXPECT_TRUE(Stored().isEmpty());
+        field->selectAll();
+        uitest::PressKey(field, Qt::Key_Delete);
+        if (c.field == CYsBkFrmView::IDC_NUMBER) {
+            uitest::Type(field, QStringLiteral("00001"));
+        }
+    }
+    Type(QStringLiteral("100"), QStringLiteral("202"));
+    uitest::TypeOver(Edit(CYsBkFrmView::IDC_PURPOSE), QString(20, QChar(0x7528)));
+    ClickSave();
+    EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("00001|0|100.00")));
+    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(Mry) From YsMoney")), QStringList{QString(20, QChar(0x7528))});
 }
 
 TEST_F(SlipWindow, TheCardAndTheListViewShowTheListsMenu)

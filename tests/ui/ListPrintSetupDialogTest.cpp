@@ -202,6 +202,59 @@ TEST_F(ListPrintSetupDialogTest, TypedNumbersOfMoreDigitsAreRefusedWithTheLength
     }());
 }
 
+// A title, header or footer typed longer than its column is taken as typed
+// and refused at 确认 with the limit, a line break counted as the CR LF it is
+// stored as; shortened by the user, it is stored whole.
+TEST_F(ListPrintSetupDialogTest, TypedTextsLongerThanTheirColumnsAreRefusedWithTheLimit)
+{
+    const QString hanzi = QString(100, QChar(0x9875));   // 页…
+    const struct {
+        int field;
+        QStringList typed;   // lines, Enter between them
+        QString refusal;
+        QStringList fits;
+    } cases[] = {
+        {ListPrintSetupDialog::IDC_TITLE, {hanzi + QStringLiteral("a")},
+         QStringLiteral("标题太长：最多200个字节（一个汉字占两个），现在有201个！"), {hanzi}},
+        {ListPrintSetupDialog::IDC_HEADER, {hanzi.left(99), QStringLiteral("a")},
+         QStringLiteral("页头太长：最多200个字节（一个汉字占两个），现在有201个！"), {hanzi.left(98), QStringLiteral("ab")}},
+        {ListPrintSetupDialog::IDC_FOOTER, {hanzi + QStringLiteral("b")},
+         QStringLiteral("页脚太长：最多200个字节（一个汉字占两个），现在有201个！"), {hanzi}},
+    };
+    const auto typeOver = [](QWidget* field, const QStringList& lines) {
+        uitest::TypeOver(field, lines.first());
+        for (const QString& line : lines.mid(1)) {
+            uitest::PressEnter(field);
+            uitest::Type(field, line);
+        }
+    };
+    const auto text = [](QDialog& d, int field) {
+        auto* lines = Item<QPlainTextEdit>(d, field);
+        return lines ? lines->toPlainText() : Item<QLineEdit>(d, field)->text();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        EXPECT_EQ(Run(
+                      [&](ListPrintSetupDialog& d) {
+                          QWidget* field = Item<QWidget>(d, c.field);
+                          typeOver(field, c.typed);
+                          EXPECT_EQ(text(d, c.field), c.typed.join(QLatin1Char('\n')));
+                          Save(d);
+                          EXPECT_TRUE(d.isVisible());
+                          EXPECT_EQ(d.focusWidget(), field);
+                          typeOver(field, c.fits);
+                          Save(d);
+                      },
+                      [&] { ui.ExpectMessage(c.refusal, fw::IDOK); }),
+                  fw::IDOK);
+        const CListPrintSettings s = Stored();
+        const QString stored = c.field == ListPrintSetupDialog::IDC_TITLE    ? s.m_title
+                               : c.field == ListPrintSetupDialog::IDC_HEADER ? s.m_header
+                                                                             : s.m_footer;
+        EXPECT_EQ(stored, c.fits.join(QStringLiteral("\r\n")));
+    }
+}
+
 TEST_F(ListPrintSetupDialogTest, SavedFieldsLoadBackEqual)
 {
     EXPECT_EQ(Run([&](ListPrintSetupDialog& d) {

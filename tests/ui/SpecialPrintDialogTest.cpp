@@ -236,6 +236,31 @@ TEST_F(SpecialPrintDialogTest, NewItemsAreAddedUntilTheDialogIsCancelled)
     EXPECT_EQ(shown.size(), 2);
 }
 
+// A name typed longer than an item takes is taken as typed and refused at
+// 确认 with the limit, nothing written; shortened, it is stored whole.
+TEST_F(SpecialPrintDialogTest, ATypedNameLongerThanAnItemTakesIsRefusedWithTheLimit)
+{
+    auto dialog = Open();
+    PrintFieldList& list = *dialog->List();
+    const QString name = QString(25, QChar(0x5B57));   // 字…, 50 bytes
+    ExpectFieldDialog([&](PrintFieldEditDialog& d) {
+        CFilterEdit* field = Edit(d, IDC_FIELD_NAME);
+        uitest::TypeOver(field, name + QStringLiteral("域"));
+        EXPECT_EQ(field->text(), name + QStringLiteral("域"));
+        ui.ExpectMessage(QStringLiteral("字域名太长：最多50个字节（一个汉字占两个），现在有52个！"), fw::IDOK);
+        PressOk(d);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), field);
+        EXPECT_EQ(Rows(9601), kDefaultRows);
+        uitest::TypeOver(field, name);
+        ExpectFieldDialog([](PrintFieldEditDialog& next) { next.reject(); });
+        PressOk(d);
+    });
+    fw::ExecuteCommand(&list, ID_ITEM_NEW);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Rows(9601).last().startsWith(QStringLiteral("1002|") + name + QLatin1Char('|'))) << Rows(9601).last().toStdString();
+}
+
 TEST_F(SpecialPrintDialogTest, ChangingAnItemMovesItsRowToTheNewNumber)
 {
     auto dialog = Open();

@@ -4,6 +4,7 @@
 #include "tests/common/Controls.h"
 #include "ledger/CZwDataType.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/shell/LogEntries.h"
 #include "tests/vouchers/VoucherFixture.h"
 #include "vouchers/EntryTemplateDialog.h"
@@ -18,7 +19,9 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -196,6 +199,108 @@ TEST_F(EntryTemplateDialogs, LineDialogChecksAndStoresTheDirection)
         EXPECT_EQ(lines->GetItemText(0, 3), QStringLiteral("借"));
         EXPECT_EQ(d.EntryCaption(), QStringLiteral("(1)一的分录："));
     });
+}
+
+// 新增 in either list of 模板及分录取数公式定义: a number, name, summary,
+// account or formula longer than its column is taken as typed and refused at
+// 确认 with the limit, the dialog open on the field; shortened, it is stored.
+TEST_F(EntryTemplateDialogs, TypedTextsLongerThanTheirColumnsAreRefusedWithTheLimit)
+{
+    const QString hanzi20 = QString(20, QChar(0x6A21));   // 模…, 40 bytes
+    const QString hanzi125 = QString(125, QChar(0x516C));   // 公…, 250 bytes
+    using Case = uitest::TooLong;
+    const Case templateCases[] = {
+        {TemplateDirEditDialog::IDC_TEMPLATE_NUMBER, QStringLiteral("1000"),
+         QStringLiteral("模板序号太长：最多3位数字，现在有4位！"), QStringLiteral("100")},
+        {TemplateDirEditDialog::IDC_TEMPLATE_NAME, hanzi20 + QStringLiteral("a"),
+         QStringLiteral("模板名称太长：最多40个字节（一个汉字占两个），现在有41个！"), hanzi20},
+    };
+    const Case lineCases[] = {
+        {TemplateEntryEditDialog::IDC_ENTRY_NUMBER, QStringLiteral("1000"),
+         QStringLiteral("分录序号太长：最多3位数字，现在有4位！"), QStringLiteral("100")},
+        {TemplateEntryEditDialog::IDC_ENTRY_SUMMARY, hanzi20 + QStringLiteral("摘"),
+         QStringLiteral("摘要太长：最多40个字节（一个汉字占两个），现在有42个！"), hanzi20},
+        {TemplateEntryEditDialog::IDC_ENTRY_ACCOUNT, QString(201, QLatin1Char('1')),
+         QStringLiteral("会计科目太长：最多200个字节（一个汉字占两个），现在有201个！"), QString(200, QLatin1Char('1'))},
+        {TemplateEntryEditDialog::IDC_ENTRY_AMOUNT, hanzi125 + QStringLiteral("p"),
+         QStringLiteral("金额取数公式太长：最多250个字节（一个汉字占两个），现在有251个！"), hanzi125},
+        // A line break is a byte of the formula.
+        {TemplateEntryEditDialog::IDC_ENTRY_AMOUNT, hanzi125.left(124) + QLatin1Char('\n') + QStringLiteral("pq"),
+         QStringLiteral("金额取数公式太长：最多250个字节（一个汉字占两个），现在有251个！"),
+         hanzi125.left(124) + QLatin1Char('\n') + QStringLiteral("p")},
+        {TemplateEntryEditDialog::IDC_ENTRY_QUANTITY, hanzi125 + QStringLiteral("公"),
+         QStringLiteral("取数量外币数公式太长：最多250个字节（一个汉字占两个），现在有252个！"), hanzi125},
+    };
+    // Each line typed as keys; a line break is Enter.
+    const auto typeOver = [](QWidget* field, const QString& text) {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        uitest::TypeOver(field, lines.first());
+        for (const QString& line : lines.mid(1)) {
+            uitest::PressEnter(field);
+            uitest::Type(field, line);
+        }
+    };
+    const auto text = [](QDialog& d, int field) {
+        auto* lines = lxtest::Control<QPlainTextEdit>(d, field);
+        return lines ? lines->toPlainText() : lxtest::Edit(d, field)->text();
+    };
+    AddTemplate(&db, "1", "一", 0);
+    lxtest::UiScript ui;
+    for (const Case& c : templateCases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        Exec("Delete From AutDir Where N<>1");
+        Run(ui, false, [&](EntryTemplateDialog& d) {
+            ui.ExpectDialog(TemplateDirEditDialog::IDD, [&](QDialog& e) {
+                uitest::TypeOver(lxtest::Edit(e, TemplateDirEditDialog::IDC_TEMPLATE_NUMBER), QStringLiteral("7"));
+                uitest::TypeOver(lxtest::Edit(e, TemplateDirEditDialog::IDC_TEMPLATE_NAME), QStringLiteral("七"));
+                typeOver(lxtest::Edit(e, c.field), c.typed);
+                EXPECT_EQ(text(e, c.field), c.typed);
+                ui.ExpectMessage(c.refusal, fw::IDOK);
+                lxtest::Click(e, fw::IDOK);
+                EXPECT_TRUE(e.isVisible());
+                EXPECT_EQ(e.focusWidget(), lxtest::Control<QWidget>(e, c.field));
+                typeOver(lxtest::Edit(e, c.field), c.fits);
+                ui.ExpectDialog(TemplateDirEditDialog::IDD, [](QDialog& next) { uitest::PressKey(&next, Qt::Key_Escape); });
+                lxtest::Click(e, fw::IDOK);
+            });
+            d.DirList()->CurrentView()->setFocus();
+            lxtest::Click(d, EntryTemplateDialog::IDC_TEMPLATE_NEW);
+        });
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        const QString number = c.field == TemplateDirEditDialog::IDC_TEMPLATE_NUMBER ? c.fits : QStringLiteral("7");
+        const QString name = c.field == TemplateDirEditDialog::IDC_TEMPLATE_NAME ? c.fits : QStringLiteral("七");
+        EXPECT_EQ(Templates(), QStringList({QStringLiteral("1=一"), number + QLatin1Char('=') + name}));
+    }
+    for (const Case& c : lineCases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        Exec("Delete From AutCer");
+        Run(ui, false, [&](EntryTemplateDialog& d) {
+            ui.ExpectDialog(TemplateEntryEditDialog::IDD, [&](QDialog& e) {
+                uitest::TypeOver(lxtest::Edit(e, TemplateEntryEditDialog::IDC_ENTRY_SUMMARY), QStringLiteral("付款"));
+                uitest::TypeOver(lxtest::Edit(e, TemplateEntryEditDialog::IDC_ENTRY_ACCOUNT), QStringLiteral("2001"));
+                typeOver(lxtest::Control<QWidget>(e, TemplateEntryEditDialog::IDC_ENTRY_AMOUNT), QStringLiteral("p()"));
+                typeOver(lxtest::Control<QWidget>(e, c.field), c.typed);
+                EXPECT_EQ(text(e, c.field), c.typed);
+                ui.ExpectMessage(c.refusal, fw::IDOK);
+                lxtest::Click(e, fw::IDOK);
+                EXPECT_TRUE(e.isVisible());
+                EXPECT_EQ(e.focusWidget(), lxtest::Control<QWidget>(e, c.field));
+                typeOver(lxtest::Control<QWidget>(e, c.field), c.fits);
+                ui.ExpectDialog(TemplateEntryEditDialog::IDD, [](QDialog& next) { uitest::PressKey(&next, Qt::Key_Escape); });
+                lxtest::Click(e, fw::IDOK);
+            });
+            // The line list takes the focus, as a click on it gives it.
+            QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+            QApplication::sendEvent(d.EntryList()->CurrentView(), &focus);
+            lxtest::Click(d, EntryTemplateDialog::IDC_TEMPLATE_NEW);
+        });
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        const QStringList stored = Texts("Select Trim(Str(RN))+'|'+RTrim(MRY)+'|'+RTrim(KNO)+'|'+RTrim(FML)+'|'+RTrim(FMLNU) From AutCer", 1);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored.first().split(QLatin1Char('|')).value(c.field - TemplateEntryEditDialog::IDC_ENTRY_NUMBER
+                                                              - (c.field >= TemplateEntryEditDialog::IDC_ENTRY_AMOUNT ? 2 : 0)),
+                  c.fits);
+    }
 }
 
 TEST_F(EntryTemplateDialogs, DeletingAsksFirst)

@@ -5,6 +5,7 @@
 #include "platform/jet/CDaoException.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/vouchers/ClosingProgram.h"
 #include "tests/vouchers/VoucherFixture.h"
 #include "vouchers/VoucherDialog.h"
@@ -278,6 +279,43 @@ TEST_F(VoucherDialogTest, TakenOrMalformedNumberIsRefused)
     }
     EXPECT_EQ(Headers().size(), 1);
     EXPECT_EQ(JournalLines().size(), 2);
+}
+
+// A number or attachment count typed longer than it takes is taken as typed
+// and refused at 确认 with the limit, before any line is made.
+TEST_F(VoucherDialogTest, ANumberOrAttachmentsTypedLongerThanTheyTakeAreRefusedWithTheLimit)
+{
+    const struct {
+        int field;
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {VoucherDialog::IDC_NUMBER, QStringLiteral("10012"), QStringLiteral("凭证号太长：最多4个字符，现在有5个！")},
+        {VoucherDialog::IDC_ATTACHMENTS, QStringLiteral("12345"), QStringLiteral("附件数太长：最多4位数字，现在有5位！")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal.toStdString());
+        lxtest::UiScript ui;
+        LinesDialog dialog(&db, QStringLiteral("03"), TwoLines());
+        ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
+            uitest::TypeOver(lxtest::Edit(d, VoucherDialog::IDC_YEAR), QStringLiteral("2017"));
+            uitest::TypeOver(lxtest::Edit(d, VoucherDialog::IDC_MONTH), QStringLiteral("03"));
+            uitest::TypeOver(lxtest::Edit(d, VoucherDialog::IDC_DAY), QStringLiteral("05"));
+            uitest::TypeOver(lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS), QStringLiteral("2"));
+            QLineEdit* field = lxtest::Edit(d, c.field);
+            uitest::TypeOver(field, c.typed);
+            EXPECT_EQ(field->text(), c.typed);
+            ui.ExpectMessage(c.refusal, fw::IDOK);
+            lxtest::Click(d, fw::IDOK);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.focusWidget(), field);
+            d.reject();
+        });
+        EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(dialog.made, 0);
+    }
+    EXPECT_THAT(Headers(), IsEmpty());
 }
 
 TEST_F(VoucherDialogTest, FailureOfTheWizardsOwnStepUndoesTheVoucher)
