@@ -237,7 +237,7 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     // An older backup and one of another naming are passed over.
     QFile::copy(backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"),
                 backups + QStringLiteral("/东城20000101_2017_qkd.bak"));
-    EXPECT_EQ(FindLatestUnitBackup(backups, &east, UnitBackupAuthor{0, {}, {}, 2017, QStringLiteral("qkd")}), backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"));
+    EXPECT_EQ(FindLatestUnitBackup(backups, &east, UnitBackupAuthor{.year = 2017, .edition = QStringLiteral("qkd")}), backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"));
 
     AddPmRow(QStringLiteral("05"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1, QStringLiteral("4"),
              QStringLiteral("0"), &east);
@@ -317,7 +317,7 @@ TEST_F(Consolidation, ABatchBackupsNameHoldsNoControlCharactersAndOlderOnesAreSt
     const QString backups = root + QStringLiteral("/备份控制");
     QDir().mkpath(backups);
     const QString date = NowText(QStringLiteral("%Y%m%d"));
-    const UnitBackupAuthor author{0, {}, {}, 2017, QStringLiteral("qkd")};
+    const UnitBackupAuthor author{.year = 2017, .edition = QStringLiteral("qkd")};
     const struct {
         const char* name;
         const char* stored;  // the name in the file name
