@@ -208,6 +208,11 @@ bool CZwSanLDoc::AskQueryParameters(int)
     m_endMonth = dialog.m_lastMonth;
     m_accountList = dialog.m_selectedCodes;
     m_accountCode = dialog.m_currentAccountText;
+    if (m_accountCode.isEmpty() && !m_accountList.isEmpty()) {
+        // An emptied current account names no account: the ledger starts
+        // with the first one picked instead of a blank page before them.
+        m_accountCode = m_accountList.first();
+    }
     WriteQueryText(kStartMonthText, m_startMonth);
     WriteQueryText(kEndMonthText, m_endMonth);
     WriteQueryText(kCodeText, m_accountCode);

@@ -243,14 +243,23 @@ void AccountListDialog::BeforeInit()
 
 void AccountListDialog::AfterInit()
 {
-    if (!m_selectedCodes.isEmpty()) {
-        CodeList().CurrentView()->selectionModel()->clearSelection();
-        CodeList().SelectItemsByText(m_selectedCodes);
+    QItemSelectionModel* selection = CodeList().CurrentView()->selectionModel();
+    if (selection) {
+        connect(selection, &QItemSelectionModel::selectionChanged, this,
+                [this](const QItemSelection& added) { OnSelectionChanged(added); });
     }
-    if (QItemSelectionModel* selection = CodeList().CurrentView()->selectionModel()) {
-        connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
+    if (!m_selectedCodes.isEmpty() && selection) {
+        // The preset codes replace the account the list opened on, and the
+        // first of them becomes current; when none of them is listed here
+        // (an empty or outdated list) that account stays selected.
+        QStringList opened;
+        CodeList().GetSelectedTexts(opened);
+        selection->clearSelection();
+        if (CodeList().SelectItemsByText(m_selectedCodes) == 0) {
+            CodeList().SelectItemsByText(opened);
+        }
     }
-    OnSelectionChanged();
+    OnSelectionChanged(QItemSelection());
 }
 
 void AccountListDialog::DoDataExchange(bool save)
@@ -545,12 +554,20 @@ void AccountListDialog::RunAttributes()
 
 // ---- the current account and the multi-column options ---------------------------------
 
-void AccountListDialog::OnSelectionChanged()
+void AccountListDialog::OnSelectionChanged(const QItemSelection& added)
 {
-    if (CodeList().GetSelectedCount() == 1) {
-        QStringList codes;
-        CodeList().GetSelectedTexts(codes);
-        m_currentAccountText = codes.first();
+    // The current account is the one account selected. A selection made in
+    // one step where nothing was selected (Shift+arrow or Ctrl+A from an
+    // empty selection, the preset codes) counts as picked one account after
+    // the other: its first account becomes current, so that accounts
+    // picked at once still have a current account.
+    QList<int> items;
+    CodeList().GetSelectedItems(items);
+    const QAbstractItemModel* rows = CodeList().ShownModel();
+    const bool kept = std::any_of(items.cbegin(), items.cend(),
+                                  [&](int item) { return !added.contains(rows->index(item, 0)); });
+    if (items.size() == 1 || (!items.isEmpty() && !kept)) {
+        m_currentAccountText = CodeList().GetItemText(items.first(), 0);
         m_currentAccount->setText(m_currentAccountText);
     }
     RefreshMultiColumnOptions();

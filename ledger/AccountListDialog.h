@@ -21,6 +21,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QItemSelection;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -122,7 +123,8 @@ protected:
 
 private:
     void RunAttributes();
-    void OnSelectionChanged();
+    // added: the rows the change selected.
+    void OnSelectionChanged(const QItemSelection& added);
     void RefreshMultiColumnOptions();
     void CloseOrBack();
     // Kind 0 reads the unreviewed flag from the other-account box.
