@@ -196,6 +196,21 @@ protected:
         app->UpdateCommandUI();
         ASSERT_TRUE(menutest::Choose(frame->menuBar(), path)) << path.join(QLatin1Char('/')).toStdString();
     }
+    // The dialog the module's menu path opens, worked by `work` as a user
+    // does it (what it opens expected on the script), then left with Esc;
+    // every dialog expected must have come.
+    void InSettingsDialog(int module, const QStringList& path, int dialog,
+                          const std::function<void(QDialog&, lxtest::UiScript&)>& work)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(dialog, [&](QDialog& d) {
+            work(d, ui);
+            uitest::PressKey(&d, Qt::Key_Escape);
+        });
+        ChooseSettings(module, path);
+        EXPECT_TRUE(ui.Done()) << path.join(QLatin1Char('/')).toStdString() << ": "
+                               << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
     // The form's row alone chosen in the module's list.
     CLxTemplateList* SelectForm(int module, const QString& name)
     {
