@@ -5,6 +5,7 @@
 #include "fiscal/Configuration.h"
 #include "ledger/CZwDataType.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 #include "treasury/CZysDataType.h"
 
 #include <QString>
@@ -35,6 +36,12 @@ public:
     {
         SetIdentity();
         CreateDataTypes();
+    }
+    // The same, then the operator signed in as a login leaves him.
+    void ReadyAs(const QString& opno, const QString& name = QString())
+    {
+        Ready();
+        GetOperEnv().SetOperator(opno, name);
     }
 
 private:

@@ -25,7 +25,6 @@
 #include "fiscal/TreasuryEdition.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/COperEnv.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -620,8 +619,7 @@ int main(int argc, char** argv)
     }
     QApplication qapp(argc, argv);
     bench::LedgerApp app;
-    app.Ready();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    app.ReadyAs(QStringLiteral("102"));
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("next processing number of 20,000 documents", "BM_NextNumber", "raw SQLite", "BM_RawNextNumber");
         bench::Compare("next processing number, first call on a fresh connection", "BM_NextNumberFresh", "raw SQLite",

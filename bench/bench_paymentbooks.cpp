@@ -808,8 +808,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
     bench::TreasuryApp app(QStringLiteral("qkd"));
-    app.Ready();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    app.ReadyAs(QStringLiteral("102"));
     // The session's year, so that the statement finds last year's file.
     app.GetOperEnv().Open(g_layerFile, QStringLiteral("102"), false, QStringLiteral("qkd"));
     app.GetOperEnv().Close();

@@ -351,8 +351,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
     bench::TreasuryApp app;
-    app.Ready();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    app.ReadyAs(QStringLiteral("102"));
     app.GetOperEnv().SetYear(2017);
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("pooling voucher lines (10,000 income rows, 500 units)", "BM_PoolingLines", "raw SQLite",

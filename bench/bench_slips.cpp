@@ -850,8 +850,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
     bench::TreasuryApp app;
-    app.Ready();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    app.ReadyAs(QStringLiteral("102"));
     // The clerk's rights, which the slip form's save asks for.
     if (app.GetOperEnv().Open(g_layerFile, QStringLiteral("102"), false, QStringLiteral("tvd"))) {
         app.GetOperEnv().LoadRights();

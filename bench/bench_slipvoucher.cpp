@@ -499,8 +499,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
     bench::TreasuryApp app;
-    app.Ready();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    app.ReadyAs(QStringLiteral("102"));
     app.GetOperEnv().SetYear(2017);
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("slip list of a month (5,000 slips)", "BM_SlipListOfAMonth", "raw SQLite", "BM_RawSlipListOfAMonth");

@@ -21,7 +21,6 @@
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/COperEnv.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -452,8 +451,7 @@ int main(int argc, char** argv)
     }
     QApplication qapp(argc, argv);
     bench::LedgerApp app;
-    app.Ready();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    app.ReadyAs(QStringLiteral("102"));
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("单位指标支出账 of one unit (1,000,000 journal rows, 200,000 indicator rows)", "BM_Expenditure",
                        "the same rows, raw SQLite", "BM_RawExpenditure");

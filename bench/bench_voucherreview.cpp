@@ -19,7 +19,6 @@
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxLog.h"
-#include "shell/COperEnv.h"
 #include "vouchers/VoucherListDialog.h"
 #include "vouchers/VoucherOperator.h"
 
@@ -271,8 +270,7 @@ int main(int argc, char** argv)
     }
     QApplication qapp(argc, argv);
     bench::LedgerApp app;
-    app.Ready();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("复核"));
+    app.ReadyAs(QStringLiteral("102"), QStringLiteral("复核"));
     app.SetLogOn(true);
     return bench::RunAndReport(argc, argv, [] {
         const char* names[] = {"10,000", "30,000"};

@@ -16,7 +16,6 @@
 #include "core/DatabaseAccess.h"
 #include "forms/CLxDoc.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/COperEnv.h"
 #include "tests/vouchers/SessionVoucherMaker.h"
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/VoucherListDialog.h"
@@ -394,8 +393,7 @@ int main(int argc, char** argv)
     }
     QApplication qapp(argc, argv);
     bench::LedgerApp app;
-    app.Ready();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("复核"));
+    app.ReadyAs(QStringLiteral("102"), QStringLiteral("复核"));
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("voucher list of 100,008 vouchers", "BM_VoucherList", "raw SQLite", "BM_RawVoucherList");
         bench::Compare("voucher list, first open from the disk", "BM_VoucherListFresh", "raw SQLite",
