@@ -122,6 +122,15 @@ protected:
             uitest::Type(view, amount);
         }
     }
+    // The unit's two rows typed in the grid: 20101 with 150000 and 50000,
+    // Enter, then 205 with 777.
+    static void TypeTwoRows(CBmYsView* view)
+    {
+        view->setFocus();
+        TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
+        uitest::PressEnter(view);
+        TypeRow(view, QStringLiteral("205"), {QStringLiteral("777")});
+    }
 };
 
 // A parent unit's table groups its units' rows by the subjects' own levels
@@ -138,10 +147,7 @@ TEST_F(DeptBudgetOfficeTables, TheParentUnitsTableGroupsByTheFilesOwnSubjectLeve
     ASSERT_FALSE(table->IsReadOnly());
     CBmYsView* view = GridOf(table);
     ASSERT_TRUE(view);
-    view->setFocus();
-    TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
-    uitest::PressEnter(view);
-    TypeRow(view, QStringLiteral("205"), {QStringLiteral("777")});
+    TypeTwoRows(view);
     uitest::PressKey(view, Qt::Key_Tab);
     ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE));
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select DNO,bs0,bd0,bd1 From BmYs Where nFlag=235 Order By bs0")),
@@ -286,10 +292,7 @@ TEST_F(DeptBudgetOfficeTables, DeleteActsOrIsGreyInTheDepartmentsTables)
     ASSERT_TRUE(table);
     CBmYsView* view = GridOf(table);
     ASSERT_TRUE(view);
-    view->setFocus();
-    TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
-    uitest::PressEnter(view);
-    TypeRow(view, QStringLiteral("205"), {QStringLiteral("777")});
+    TypeTwoRows(view);
     const QStringList remove{QStringLiteral("编辑(&E)"), QStringLiteral("删除(&D)")};
     QAction* item = menutest::FindItem(frame->menuBar(), remove);
     ASSERT_TRUE(item) << "编辑 › 删除(&D)";

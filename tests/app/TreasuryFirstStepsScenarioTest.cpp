@@ -45,13 +45,9 @@ protected:
 TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedReviewedFoundInTheLedgerAndPaid)
 {
     // 1. 设置 › 会计科目: the expenditure accounts and the treasury deposit.
-    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("会计科目 ...")}, AccountListDialog::IDD,
-        [&](QDialog& d, lxtest::UiScript& ui) {
-            AddAccounts(d, ui,
-                        {{QStringLiteral("101"), QStringLiteral("国库存款")},
-                         {QStringLiteral("501"), QStringLiteral("一般预算支出")},
-                         {QStringLiteral("502"), QStringLiteral("基金预算支出")}});
-        });
+    TypeAccounts({{QStringLiteral("101"), QStringLiteral("国库存款")},
+                  {QStringLiteral("501"), QStringLiteral("一般预算支出")},
+                  {QStringLiteral("502"), QStringLiteral("基金预算支出")}});
     // 2. 设置 › 子目: budget subjects (group 3), indicator classes (6),
     // departments (8) and a unit below 1 本级 (9).
     InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}, DimItemListDialog::IDD,
@@ -74,24 +70,13 @@ TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedRevi
                            QStringLiteral("9101")}));
     // 3. 设置 › 特定子目结构: the roles 一般预算支出 and 基金预算支出 bound to
     // 501 and 502.
-    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("特定子目结构 ...")}, AccountKindListDialog::IDD,
-        [&](QDialog& d, lxtest::UiScript& ui) {
-            BindRoles(d, ui,
-                      {{QStringLiteral("一般预算支出"), QStringLiteral("501")}, {QStringLiteral("基金预算支出"), QStringLiteral("502")}});
-        });
+    BindRolesIn(QStringLiteral("特定子目结构 ..."),
+                {{QStringLiteral("一般预算支出"), QStringLiteral("501")}, {QStringLiteral("基金预算支出"), QStringLiteral("502")}});
     EXPECT_EQ(SelectText(Year(), QStringLiteral("Select RTrim(OP)+RTrim(K0)+RTrim(K1)+RTrim(K4) From Subt Where KNO='501'")),
               QStringLiteral("a389"));
     // 4. 设置 › 设置银行账户: Ctrl+N, a 财政账户 on 101, then the unit's
     // 单位基本账户; 开户时间 as yyyymmdd.
-    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("设置银行账户 ...")}, BankAccountListDialog::IDD,
-        [&](QDialog& d, lxtest::UiScript& ui) {
-            AddBankAccounts(d, ui,
-                            {{{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, QString(), QStringLiteral("101"),
-                              QStringLiteral("20160101")},
-                             {{Qt::Key_Up}, QStringLiteral("101"), QString(), QStringLiteral("20160101")}});
-        });
-    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,jb,DNO,KKO,T0 From YsBank Order By KNO")),
-              (QStringList{QStringLiteral("0001|2||101|20160101"), QStringLiteral("0002|1|9101||20160101")}));
+    AddFiscalAndUnitBankAccounts();
 
     // 5. 预算 tab, 设置 › 注册文号字: Ctrl+N in the list, the word, Enter.
     {
