@@ -1,11 +1,11 @@
 #include "bench/BenchSupport.h"
 
 #include "bench/PeakMemory.h"
+#include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
 #include "core/TableDeclaration.h"
 #include "ledger/LedgerSchema.h"
-#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/JetFunctions.h"
@@ -115,6 +115,12 @@ void CopyLayerRows(CDaoDatabase* layer, const QString& table, sqlite3* raw)
     CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
 }
 
+std::string ColumnText(sqlite3_stmt* stmt, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
 double StepOneValue(sqlite3_stmt* stmt)
 {
     double v = 0;
@@ -200,6 +206,13 @@ std::string RawJournalTotalsTriggers()
            "CREATE TRIGGER P0Tchange AFTER UPDATE OF T,CER,KNO,F,MY,NU,MK,TT,bz ON P0 BEGIN " + remove + add + " END;";
 }
 
+void AddRawJournalTotals(sqlite3* raw)
+{
+    CheckSqlite(raw, sqlite3_exec(raw, kCoveringJournalIndex, nullptr, nullptr, nullptr));
+    CheckSqlite(raw, sqlite3_exec(raw, kRawJournalTotals, nullptr, nullptr, nullptr));
+    CheckSqlite(raw, sqlite3_exec(raw, RawJournalTotalsTriggers().c_str(), nullptr, nullptr, nullptr));
+}
+
 const char* const kRawJournalAndPeriodTables =
     "CREATE TABLE SysCsTab(CS INTEGER,CSN INTEGER,CSNA TEXT,CSVAL TEXT);"
     "CREATE INDEX SysCsTab1 ON SysCsTab(CS);"
@@ -212,30 +225,11 @@ const char* const kRawVoucherTables =
     "NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);"
     "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); CREATE INDEX P02 ON P0(KNO,TT);";
 
-const char* const kRawJournalInsert = "INSERT INTO P0 VALUES(?,?,?,'',?,?,?,?,0,?,?,'101','0','0')";
+const char* const kRawJournalInsert = "INSERT INTO P0 VALUES(?,?,?,'',?,?,?,?,?,?,?,?,'0','0')";
 
 QStringList JournalLoadColumns()
 {
     return {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"};
-}
-
-void AddJournalRow(CDaoBulkLoad& load, const JournalRow& j)
-{
-    load.AddUtf8(j.t);
-    load.AddUtf8(j.cer);
-    load.AddInt(j.rn);
-    load.AddUtf8("");
-    load.AddUtf8(j.mry);
-    load.AddUtf8(j.kno);
-    load.AddInt(j.f);
-    load.AddReal(j.my);
-    load.AddReal(0);
-    load.AddUtf8(j.mk);
-    load.AddUtf8(j.tt);
-    load.AddUtf8("101");
-    load.AddUtf8("0");
-    load.AddUtf8("0");
-    load.EndRow();
 }
 
 void BindJournalRow(sqlite3_stmt* ins, const JournalRow& j)
@@ -247,8 +241,15 @@ void BindJournalRow(sqlite3_stmt* ins, const JournalRow& j)
     sqlite3_bind_text(ins, 5, j.kno.constData(), int(j.kno.size()), SQLITE_STATIC);
     sqlite3_bind_int(ins, 6, j.f);
     sqlite3_bind_double(ins, 7, j.my);
-    sqlite3_bind_text(ins, 8, j.mk.constData(), int(j.mk.size()), SQLITE_STATIC);
-    sqlite3_bind_text(ins, 9, j.tt.constData(), int(j.tt.size()), SQLITE_STATIC);
+    sqlite3_bind_double(ins, 8, j.nu);
+    sqlite3_bind_text(ins, 9, j.mk.constData(), int(j.mk.size()), SQLITE_STATIC);
+    sqlite3_bind_text(ins, 10, j.tt.constData(), int(j.tt.size()), SQLITE_STATIC);
+    sqlite3_bind_text(ins, 11, j.opno.constData(), int(j.opno.size()), SQLITE_STATIC);
+}
+
+QStringList VoucherHeaderColumns()
+{
+    return {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"};
 }
 
 MemoryWindow::MemoryWindow()
@@ -276,6 +277,14 @@ double GrowthLog::MiB(const std::string& name) const
 {
     const auto found = m_kib.find(name);
     return found == m_kib.end() ? -1.0 : double(found->second) / 1024.0;
+}
+
+const char* const kPassword = "bench-key";
+
+BenchFolder::BenchFolder()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
 }
 
 QString FreshCopy(const QString& folder, const QString& path, const QString& name)

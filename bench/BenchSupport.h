@@ -7,12 +7,12 @@
 #include <QList>
 #include <QStringList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
 #include <string>
 
-class CDaoBulkLoad;
 class CDaoDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,6 +51,8 @@ void CreateLayerSchema(sqlite3* raw, const QList<QByteArray>& schema);
 void CopyLayerRows(CDaoDatabase* layer, const QString& table, sqlite3* raw);
 // Steps a one-value statement and resets it; 0 without a row.
 double StepOneValue(sqlite3_stmt* stmt);
+// The text of a column of the statement's row, empty for NULL.
+std::string ColumnText(sqlite3_stmt* stmt, int column);
 
 // ---- the journal of the ledger benchmarks ----------------------------------------------
 
@@ -61,6 +63,18 @@ struct JournalRow {
     int rn = 1;
     int f = 1;
     double my = 0;
+    double nu = 0;
+    QByteArray opno = "101";
+};
+
+// A voucher's header as CERDIR holds it, made by 102 and not reviewed
+// unless told otherwise.
+struct VoucherHeader {
+    QByteArray t, cer, tt;
+    QByteArray opp = "102";
+    QByteArray opn;
+    int pn = 0;
+    QByteArray mk = "0";
 };
 
 // The journal and the period table as the product declares them (the
@@ -80,17 +94,55 @@ extern const char* const kRawJournalAndPeriodTables;
 // is found again by one seek of the journal's (KNO,T) index. Needs the
 // journal's P01 index on (KNO,T).
 std::string RawJournalTotalsTriggers();
+// Adds to a raw file whose journal is loaded the year file's covering index
+// and kept totals, the totals kept from then on by RawJournalTotalsTriggers.
+void AddRawJournalTotals(sqlite3* raw);
 // The voucher headers CERDIR and the journal P0 with the year file's indexes,
 // in plain SQLite, for the voucher benchmarks.
 extern const char* const kRawVoucherTables;
 // The raw side's insert whose placeholders BindJournalRow fills.
 extern const char* const kRawJournalInsert;
 
-// The columns of P0 a bulk load of JournalRow fills, in AddJournalRow's order.
+// The columns of P0 a load of JournalRow fills, in AddJournalRow's order.
 QStringList JournalLoadColumns();
-void AddJournalRow(CDaoBulkLoad& load, const JournalRow& row);
+// Adds the row to a load of those columns: the layer's bulk load, or a
+// TwinTable that writes the raw file too.
+template <class Load>
+void AddJournalRow(Load& load, const JournalRow& j)
+{
+    load.AddUtf8(j.t);
+    load.AddUtf8(j.cer);
+    load.AddInt(j.rn);
+    load.AddUtf8("");
+    load.AddUtf8(j.mry);
+    load.AddUtf8(j.kno);
+    load.AddInt(j.f);
+    load.AddReal(j.my);
+    load.AddReal(j.nu);
+    load.AddUtf8(j.mk);
+    load.AddUtf8(j.tt);
+    load.AddUtf8(j.opno);
+    load.AddUtf8("0");
+    load.AddUtf8("0");
+    load.EndRow();
+}
 // Binds a row to kRawJournalInsert; the row must outlive the step.
 void BindJournalRow(sqlite3_stmt* insert, const JournalRow& row);
+
+// The columns of CERDIR a load of VoucherHeader fills, in AddVoucherHeader's order.
+QStringList VoucherHeaderColumns();
+template <class Load>
+void AddVoucherHeader(Load& load, const VoucherHeader& h)
+{
+    for (const QByteArray& v : {h.t, h.cer, h.opp, h.opn}) {
+        load.AddUtf8(v);
+    }
+    load.AddInt(h.pn);
+    for (const QByteArray& v : {QByteArray("0"), h.mk, h.tt, QByteArray("0")}) {
+        load.AddUtf8(v);
+    }
+    load.EndRow();
+}
 
 // ---- memory ----------------------------------------------------------------------------
 
@@ -120,6 +172,21 @@ private:
 };
 
 // ---- files ---------------------------------------------------------------------------------
+
+// The password every benchmark program's year files are made with.
+extern const char* const kPassword;
+
+// The folder of a benchmark program's files, removed at the program's end.
+// Made first in main, it readies what the files need besides: a screenless
+// platform for the application objects, and the layer keyed with kPassword.
+class BenchFolder {
+public:
+    BenchFolder();
+    QString Path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 // A copy of the file at path named so in folder, replacing an earlier one.
 QString FreshCopy(const QString& folder, const QString& path, const QString& name);

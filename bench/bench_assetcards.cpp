@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +33,6 @@
 
 namespace {
 
-const char* const kPassword = "bench-key";
 const char* const kRawKey = "x'6c782d62656e63682d6173736574636172642d6b65792d3031323334353637'";
 constexpr int kCards = 2000;
 const char* const kPeriod = "06";
@@ -328,10 +326,8 @@ BENCHMARK(BM_FreshListAndVoucher_Raw)->Iterations(3)->UseManualTime()->Unit(benc
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
         return 1;
     }

@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <benchmark/benchmark.h>
@@ -46,7 +45,6 @@
 
 namespace {
 
-const char* const kPassword = "bench-key";
 const char* const kRawKey = "x'6c782d62656e63682d62616c616e63652d6b65792d3031323334353637383961'";
 const char* const kCoveringIndex = "CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)";
 
@@ -590,10 +588,8 @@ BENCHMARK(BM_Save20Lines_WithIndex)->Iterations(200)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     // LX_BENCH_BALANCE_FOLDER keeps the files between runs (built there when
     // missing) for profiling; the voucher saves measured last change them.
     if (const char* kept = std::getenv("LX_BENCH_BALANCE_FOLDER")) {

@@ -8,13 +8,12 @@
 // the resident set during the checks is their own.
 #include "bench/BenchTable.h"
 #include "bench/BenchSupport.h"
+#include "bench/EditionApp.h"
+#include "bench/TwinTable.h"
 #include "core/DatabaseAccess.h"
-#include "ledger/CZwDataType.h"
 #include "ledger/MonthClosing.h"
 #include "ledger/VoucherCategory.h"
-#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -24,7 +23,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -39,18 +37,7 @@ constexpr int kVouchers = 250000;
 constexpr int kLinesEach = 4;
 const char* const kCategories = "123456789ABCDEFGHIJKL";
 constexpr int kCategoryCount = 21;
-const char* const kPassword = "bench-key";
 const char* const kMonth = "06";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override { (new CZwDataType(QStringLiteral("qkd")))->Create(); }
-};
 
 QString g_folder;
 bench::GrowthLog g_growth;
@@ -89,9 +76,8 @@ VoucherKey KeyOf(int i)
 // Both files with the same categories, vouchers and lines.
 void BuildFiles()
 {
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     CDaoDatabase db;
     if (!CreateDatabase(&db, LayerFile())) {
         std::abort();
@@ -110,32 +96,13 @@ void BuildFiles()
                                + code.toLatin1() + "')";
         bench::CheckSqlite(raw, sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr));
     }
-    sqlite3_stmt* header = nullptr;
-    sqlite3_stmt* line = nullptr;
-    bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','103',0,'0','4',?3,'0')", -1, &header,
-                                  nullptr));
-    bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,?6,0,'4',?7,'102','0','0')", -1,
-                                  &line, nullptr));
     {
-        CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"), {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
-        CDaoBulkLoad lines(&db, QStringLiteral("P0"),
-                           {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
+        bench::TwinTable headers(&db, raw, QStringLiteral("CERDIR"), bench::VoucherHeaderColumns());
+        bench::TwinTable lines(&db, raw, QStringLiteral("P0"), bench::JournalLoadColumns());
         for (int i = 0; i < kVouchers; ++i) {
             const VoucherKey key = KeyOf(i);
             const QByteArray t = "2017" + key.month + "15";
-            for (const QByteArray& v : {t, key.number, QByteArray("102"), QByteArray("103")}) {
-                headers.AddUtf8(v);
-            }
-            headers.AddInt(0);
-            for (const QByteArray& v : {QByteArray("0"), QByteArray("4"), key.month, QByteArray("0")}) {
-                headers.AddUtf8(v);
-            }
-            headers.EndRow();
-            sqlite3_bind_text(header, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(header, 2, key.number.constData(), int(key.number.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(header, 3, key.month.constData(), int(key.month.size()), SQLITE_TRANSIENT);
-            bench::CheckSqlite(raw, sqlite3_step(header));
-            sqlite3_reset(header);
+            bench::AddVoucherHeader(headers, {.t = t, .cer = key.number, .tt = key.month, .opn = "103", .mk = "4"});
             // Two debits and two credits of the same total, in cents that
             // do not add up exactly in binary.
             const double amount = 10.01 + (i % 97) * 0.37;
@@ -143,37 +110,13 @@ void BuildFiles()
                 const QByteArray kno = rn <= 2 ? QByteArray("501") : QByteArray("101");
                 const int f = rn <= 2 ? 1 : -1;
                 const double my = rn == 1 ? amount : rn == 2 ? amount * 2 : rn == 3 ? amount * 1.5 : amount * 1.5;
-                lines.AddUtf8(t);
-                lines.AddUtf8(key.number);
-                lines.AddInt(rn);
-                lines.AddUtf8("");
-                lines.AddUtf8("摘要");
-                lines.AddUtf8(kno);
-                lines.AddInt(f);
-                lines.AddReal(my);
-                lines.AddReal(0);
-                lines.AddUtf8("4");
-                lines.AddUtf8(key.month);
-                lines.AddUtf8("102");
-                lines.AddUtf8("0");
-                lines.AddUtf8("0");
-                lines.EndRow();
-                sqlite3_bind_text(line, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(line, 2, key.number.constData(), int(key.number.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(line, 3, rn);
-                sqlite3_bind_text(line, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(line, 5, f);
-                sqlite3_bind_double(line, 6, my);
-                sqlite3_bind_text(line, 7, key.month.constData(), int(key.month.size()), SQLITE_TRANSIENT);
-                bench::CheckSqlite(raw, sqlite3_step(line));
-                sqlite3_reset(line);
+                bench::AddJournalRow(lines, {.t = t, .cer = key.number, .mry = "摘要", .kno = kno, .tt = key.month,
+                                             .rn = rn, .f = f, .my = my, .opno = "102"});
             }
         }
         headers.Finish();
         lines.Finish();
     }
-    sqlite3_finalize(header);
-    sqlite3_finalize(line);
     bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     sqlite3_close(raw);
 }
@@ -309,10 +252,8 @@ BENCHMARK(BM_RawCloseChecksFresh)->Iterations(10)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildFiles();
             return 0;
@@ -320,9 +261,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication qapp(argc, argv);
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("closing checks of a month, 1,000,000 journal lines", "BM_CloseChecks", "raw SQLite",
                        "BM_RawCloseChecks");

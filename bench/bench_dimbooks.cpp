@@ -8,6 +8,7 @@
 #include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "books/ComputeBalanceTable.h"
 #include "books/LedgerRow.h"
 #include "core/DatabaseAccess.h"
@@ -16,7 +17,6 @@
 #include "fiscal/PmRow.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,19 +35,13 @@ namespace {
 
 constexpr int kJournalRows = 1000000;
 constexpr int kAccounts = 2500;
-const char* const kPassword = "bench-key";
 // Every twentieth row falls on the busiest combination, every fortieth on the next.
 const QString kBusyAccount = QStringLiteral("5001");
 const QStringList kBusy = {QStringLiteral("10101"), QStringLiteral("201"), QString(), QString(), QString()};
 const QStringList kNext = {QStringLiteral("10102"), QStringLiteral("201"), QString(), QString(), QString()};
 
-class BenchApp : public CLxApp {
+class BenchApp : public bench::EditionApp {
 public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
     void CreateDataTypes() override
     {
         module = new CCkType(Configuration(QStringLiteral("qkd")));
@@ -100,8 +93,7 @@ Row RowAt(int i)
 int BuildPair()
 {
     BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    app.Ready();
     CDaoDatabase db;
     if (!CreateDatabase(&db, LayerFile())) {
         return 1;
@@ -412,17 +404,14 @@ BENCHMARK(BM_RawBalanceAllLevelsFresh)->Iterations(3)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] { return BuildPair(); })) {
         return 1;
     }
     QApplication qapp(argc, argv);
     BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    app.Ready();
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("item ledger of the busiest combination, 1,000,000 journal rows (warm)", "BM_BusiestLedger",
                        "raw SQLite, the same two queries on kept statements", "BM_RawBusiestLedger");

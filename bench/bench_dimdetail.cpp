@@ -11,12 +11,12 @@
 #include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "core/DatabaseAccess.h"
 #include "multidim/CCkRptDoc.h"
 #include "multidim/CCkType.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -41,15 +40,9 @@ constexpr int kJournalRows = 1000000;
 constexpr int kFirst = 20;
 constexpr int kSecond = 20;
 constexpr int kThird = 49;
-const char* const kPassword = "bench-key";
 
-class BenchApp : public CLxApp {
+class BenchApp : public bench::EditionApp {
 public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
     void CreateDataTypes() override
     {
         module = new CCkType(Configuration(QStringLiteral("qkd")));
@@ -104,8 +97,7 @@ std::vector<QByteArray> ItemCodes(std::vector<QByteArray>* leaves)
 int BuildPair()
 {
     BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    app.Ready();
     CDaoDatabase db;
     if (!CreateDatabase(&db, LayerFile())) {
         return 1;
@@ -492,17 +484,14 @@ BENCHMARK(BM_RawLoadRowsFresh)->Iterations(3)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] { return BuildPair(); })) {
         return 1;
     }
     QApplication qapp(argc, argv);
     BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    app.Ready();
     g_app = &app;
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("detail table period sums, 1,000,000 journal rows, 19,600 leaf items (warm)", "BM_PeriodSums",

@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +31,6 @@
 
 namespace {
 
-const char* const kPassword = "bench-key";
 const char* const kRawKey = "x'6c782d62656e63682d64696d6c6973742d6b65792d30313233343536373839'";
 constexpr int kFirstLevel = 19;    // 101 ... 119
 constexpr int kSecondLevel = 99;   // 10101 ... under each
@@ -321,10 +319,8 @@ BENCHMARK(BM_FreshOpenList_Raw)->Iterations(3)->UseManualTime()->Unit(benchmark:
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
         return 1;
     }

@@ -10,18 +10,17 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BigYear.h"
+#include "bench/EditionApp.h"
 #include "bench/RawLedgers.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/VarSet.h"
-#include "ledger/CZwDataType.h"
 #include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetConnection.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -47,21 +46,6 @@ constexpr int kJournalRows = 1000000;
 constexpr int kCells = 1000;
 const char* const kPassword = "bench-key";
 const char* const kRawKey = "x'6c782d62656e63682d66657463682d6b65792d30313233343536373839616263'";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override
-    {
-        ledger = new CZwDataType(QStringLiteral("qkd"));
-        ledger->Create();
-    }
-    CZwDataType* ledger = nullptr;
-};
 
 // 100 first-level accounts 501 to 600, each with 4 second-level accounts
 // of 5 third-level accounts: 100 + 400 + 2,000 = 2,500 accounts, the
@@ -245,7 +229,7 @@ struct Files {
     }
 };
 
-BenchApp* g_app = nullptr;
+bench::LedgerApp* g_app = nullptr;
 
 // A calculator as a ledger report's calculation sets it up: the ledger's
 // formula variables, "#z" the open year file among them.
@@ -397,10 +381,9 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0); // the application object needs a (screenless) GUI
     SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
     QApplication qapp(argc, argv);
-    BenchApp app;
+    bench::LedgerApp app;
     g_app = &app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    app.Ready();
     Files& f = Files::Get();
     app.SetYearDatabase(&f.layer);
     CheckPlan(f);

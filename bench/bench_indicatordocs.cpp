@@ -54,7 +54,6 @@
 #include <QDir>
 #include <QHash>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <cstdio>
@@ -70,7 +69,6 @@ constexpr int kBigRows = 500;
 constexpr int kJournalRows = 1000000;
 constexpr int kSubjects = 2500;
 constexpr int kUnits = 50;
-const char* const kPassword = "bench-key";
 const char* const kBigA = "09999";
 const char* const kBigB = "10000";
 
@@ -918,10 +916,8 @@ BENCHMARK(BM_RawSaveDistributionFresh)->Iterations(5)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
         return 1;
     }

@@ -14,6 +14,7 @@
 // of the resident set during each kind of run is the run's own.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "budget/CZbDataType.h"
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorRow.h"
@@ -22,11 +23,8 @@
 #include "core/DatabaseAccess.h"
 #include "core/SortOrder.h"
 #include "fiscal/TreasuryEdition.h"
-#include "ledger/CZwDataType.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
-#include "shell/COperEnv.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -34,7 +32,6 @@
 
 #include <QApplication>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -47,17 +44,6 @@ constexpr int kDocuments = 20000;
 constexpr int kSuperior = 2000;
 constexpr int kRowsEach = 10;
 constexpr int kSaveRows = 50;
-const char* const kPassword = "bench-key";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override { (new CZwDataType(QStringLiteral("qkd")))->Create(); }
-};
 
 QString g_folder;
 bench::GrowthLog g_growth;
@@ -110,9 +96,8 @@ QByteArray Subject(int r)
 // Both files with the same documents: DH 00001 … 20000.
 void BuildFiles()
 {
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     CDaoDatabase db;
     if (!CreateDatabase(&db, LayerFile())) {
         std::abort();
@@ -624,10 +609,8 @@ BENCHMARK(BM_RawGeneralLedgerFresh)->Iterations(10)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildFiles();
             return 0;
@@ -635,10 +618,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication qapp(argc, argv);
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    bench::LedgerApp app;
+    app.ReadyAs(QStringLiteral("102"));
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("next processing number of 20,000 documents", "BM_NextNumber", "raw SQLite", "BM_RawNextNumber");
         bench::Compare("next processing number, first call on a fresh connection", "BM_NextNumberFresh", "raw SQLite",

@@ -16,7 +16,6 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +27,6 @@
 
 namespace {
 
-const char* const kPassword = "bench-key";
 const char* const kRawKey = "x'6c782d62656e63682d696e7465726573742d6b65792d30313233343536373839'";
 constexpr double kDailyRate = 0.3;
 
@@ -232,10 +230,8 @@ BENCHMARK(BM_NextLevel_Raw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
         return 1;
     }

@@ -10,16 +10,15 @@
 // (reported at the end) is the run's own.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "bench/PeakMemory.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/TableDeclaration.h"
-#include "ledger/CZwDataType.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 #include "ui/UserMessageBox.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -27,7 +26,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,24 +38,8 @@ namespace {
 constexpr int kDimRows = 1000000;
 constexpr int kRecodedRows = 100000;
 constexpr int kOtherRows = 100000;
-const char* const kPassword = "bench-key";
 
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override
-    {
-        ledger = new CZwDataType(QStringLiteral("qkd"));
-        ledger->Create();
-    }
-    CZwDataType* ledger = nullptr;
-};
-
-BenchApp* g_app = nullptr;
+bench::LedgerApp* g_app = nullptr;
 QString g_folder;
 bench::GrowthLog g_growth;
 
@@ -67,7 +49,7 @@ sqlite3* OpenRaw(const QString& path)
 {
     // A page cache at least as large as the layer gives its connections (it
     // sizes them from the file), and temporary storage in memory as the layer's.
-    sqlite3* db = bench::OpenRawSqlite(path, kPassword, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY");
+    sqlite3* db = bench::OpenRawSqlite(path, bench::kPassword, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY");
     // The year file's text collation, which its journal's text columns carry.
     bench::UseLayerCollation(db);
     return db;
@@ -453,10 +435,9 @@ BENCHMARK(BM_RawRecode)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillise
 int BuildFiles(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
-    BenchApp app;
+    bench::LedgerApp app;
     g_app = &app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    app.Ready();
     OldLayoutFiles::Get().Build();
     RecodeFiles::Get().Build();
     return 0;
@@ -464,20 +445,17 @@ int BuildFiles(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0); // the application object needs a (screenless) GUI
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildInChild([&] { return BuildFiles(argc, argv); })) {
         std::fprintf(stderr, "building the files failed\n");
         return 1;
     }
 
     QApplication qapp(argc, argv);
-    BenchApp app;
+    bench::LedgerApp app;
     g_app = &app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    app.Ready();
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("ledger upgrade, 10^6 rows, a column dropped", "BM_UpgradeOldLayout",
                        "hand-written rebuild, one transaction, the file's collation and nine indexes", "BM_RawRebuild",

@@ -11,6 +11,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BigYear.h"
+#include "bench/EditionApp.h"
 
 #include "books/CZwSanLDoc.h"
 #include "books/CZwSanLView.h"
@@ -20,7 +21,6 @@
 #include "core/NumberFormat.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
-#include "ledger/CZwDataType.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/ProgramResources.h"
@@ -39,7 +39,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,21 +47,10 @@
 
 namespace {
 
-const char* const kPassword = "bench-key";
 const char* const kSummary = "摘要42";
 const char* const kAccount = "550";
 constexpr double kFrom = 1000.0;
 constexpr double kTo = 2000.0;
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override { (new CZwDataType(QStringLiteral("qkd")))->Create(); }
-};
 
 QString g_folder;
 bench::GrowthLog g_growth;
@@ -87,7 +75,7 @@ constexpr int kLedgerRows = 5000;
 constexpr int kPageRows = 40;
 
 // A year of 5,000 reviewed rows on one account, spread over the months.
-void BuildLedgerFile(BenchApp& app)
+void BuildLedgerFile(bench::LedgerApp& app)
 {
     CDaoDatabase db;
     if (!CreateDatabase(&db, LedgerFile())) {
@@ -118,9 +106,8 @@ void BuildLedgerFile(BenchApp& app)
 
 void BuildFiles()
 {
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     CDaoDatabase db;
     if (!CreateDatabase(&db, LayerFile())) {
         std::abort();
@@ -463,10 +450,8 @@ BENCHMARK(BM_RawPaginate)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildFiles();
             return 0;
@@ -475,9 +460,8 @@ int main(int argc, char** argv)
     }
     QApplication qapp(argc, argv);
     RegisterProgramResources();
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     if (!OpenLedger()) {
         std::fprintf(stderr, "the 5,000-row ledger did not open\n");
     }

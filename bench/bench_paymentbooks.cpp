@@ -10,6 +10,7 @@
 #include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "bench/PeakMemory.h"
 #include "budget/BudgetTables.h"
 #include "budget/IndicatorRow.h"
@@ -24,7 +25,6 @@
 #include "shell/YearFiles.h"
 #include "treasury/CBkSheetDoc.h"
 #include "treasury/CZbRptDoc.h"
-#include "treasury/CZysDataType.h"
 #include "treasury/StatementData.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -36,7 +36,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <algorithm>
@@ -51,17 +50,6 @@ constexpr int kSlipLines = 50000;
 constexpr int kIndicators = 20000;
 constexpr int kUnits = 100;
 constexpr int kBudgetSubjects = 200;
-const char* const kPassword = "bench-key";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override { (new CZysDataType(Configuration(QStringLiteral("qkd"))))->Create(); }
-};
 
 QString g_folder;
 QString g_layerFile;
@@ -109,7 +97,7 @@ const char* const kRawTables =
 void BuildFiles()
 {
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
-    BenchApp app;
+    bench::TreasuryApp app(QStringLiteral("qkd"));
     app.GetOperEnv().SetDataRoot(g_folder + QLatin1Char('/'));
     app.SetIdentity();
     app.CreateDataTypes();
@@ -801,10 +789,8 @@ BENCHMARK(BM_RawStatementOpenFresh)->Iterations(3)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildFiles();
             return 0;
@@ -821,10 +807,8 @@ int main(int argc, char** argv)
     QFile::copy(RawFile(), PreviousRawFile());
     QApplication qapp(argc, argv);
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    bench::TreasuryApp app(QStringLiteral("qkd"));
+    app.ReadyAs(QStringLiteral("102"));
     // The session's year, so that the statement finds last year's file.
     app.GetOperEnv().Open(g_layerFile, QStringLiteral("102"), false, QStringLiteral("qkd"));
     app.GetOperEnv().Close();

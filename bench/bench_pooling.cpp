@@ -8,6 +8,7 @@
 #include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "bench/PeakMemory.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamCodes.h"
@@ -16,11 +17,9 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "shell/Session.h"
-#include "treasury/CZysDataType.h"
 #include "treasury/PoolingVoucherWizard.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -29,7 +28,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -50,17 +48,6 @@ VoucherMaker SessionMaker()
 constexpr int kJournalRows = 1000000;
 constexpr int kIncomeRows = 10000;
 constexpr int kUnits = 500;
-const char* const kPassword = "bench-key";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("tvd");
-    }
-    void CreateDataTypes() override { (new CZysDataType(Configuration(QStringLiteral("tvd"))))->Create(); }
-};
 
 QString g_folder;
 QString g_layerFile;
@@ -97,7 +84,7 @@ const char* const kRawTables =
 void BuildFiles()
 {
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
-    BenchApp app;
+    bench::TreasuryApp app;
     app.GetOperEnv().SetDataRoot(g_folder + QLatin1Char('/'));
     app.SetIdentity();
     app.CreateDataTypes();
@@ -348,10 +335,8 @@ BENCHMARK(BM_RawPoolingLinesFresh)->Iterations(5)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildFiles();
             return 0;
@@ -365,10 +350,8 @@ int main(int argc, char** argv)
     }
     QApplication qapp(argc, argv);
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    bench::TreasuryApp app;
+    app.ReadyAs(QStringLiteral("102"));
     app.GetOperEnv().SetYear(2017);
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("pooling voucher lines (10,000 income rows, 500 units)", "BM_PoolingLines", "raw SQLite",

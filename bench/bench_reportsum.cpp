@@ -12,6 +12,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BigYear.h"
+#include "bench/EditionApp.h"
 #include "bench/RawLedgers.h"
 
 #include "core/DatabaseAccess.h"
@@ -26,7 +27,6 @@
 #include "report/ReportSumDialog.h"
 #include "report_editor/ReportCalcDialog.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "tests/report/GridMaker.h"
 
@@ -59,13 +59,8 @@ const char* const kPassword = "bench-key";
 const char* const kRawKey = "x'6c782d62656e63682d72657073756d2d6b65792d303132333435363738396162'";
 const QChar kSep(0x01);
 
-class BenchApp : public CLxApp {
+class BenchApp : public bench::EditionApp {
 public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
     void CreateDataTypes() override
     {
         auto* ledger = new CZwDataType(QStringLiteral("qkd"));
@@ -383,8 +378,7 @@ int main(int argc, char** argv)
     SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
     QApplication qapp(argc, argv);
     BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    app.Ready();
     Files& f = Files::Get();
     app.GetOperEnv().SetDataRoot(f.dir.path() + QStringLiteral("/root/"));
     app.SetYearDatabase(&f.year);

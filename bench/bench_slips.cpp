@@ -16,6 +16,7 @@
 #include "bench/BenchLedger.h"
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "bench/PeakMemory.h"
 #include "budget/BudgetTables.h"
 #include "core/DatabaseAccess.h"
@@ -23,11 +24,9 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "treasury/CBkDoc.h"
-#include "treasury/CZysDataType.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
 
@@ -37,7 +36,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,17 +50,6 @@ constexpr int kSlipLines = 20;
 constexpr int kIndicators = 20000;
 constexpr int kUnits = 100;
 constexpr int kBudgetSubjects = 200;
-const char* const kPassword = "bench-key";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("tvd");
-    }
-    void CreateDataTypes() override { (new CZysDataType(Configuration(QStringLiteral("tvd"))))->Create(); }
-};
 
 QString g_folder;
 QString g_layerFile;
@@ -145,7 +132,7 @@ void ForEachRow(Journal journal, Slip slip, Indicator indicator)
 void BuildFiles()
 {
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
-    BenchApp app;
+    bench::TreasuryApp app;
     app.GetOperEnv().SetDataRoot(g_folder + QLatin1Char('/'));
     app.SetIdentity();
     app.CreateDataTypes();
@@ -847,10 +834,8 @@ BENCHMARK(BM_RawSlipFormSave20Lines)->Iterations(kFormSaves)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildFiles();
             return 0;
@@ -864,10 +849,8 @@ int main(int argc, char** argv)
     }
     QApplication qapp(argc, argv);
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    bench::TreasuryApp app;
+    app.ReadyAs(QStringLiteral("102"));
     // The clerk's rights, which the slip form's save asks for.
     if (app.GetOperEnv().Open(g_layerFile, QStringLiteral("102"), false, QStringLiteral("tvd"))) {
         app.GetOperEnv().LoadRights();

@@ -11,6 +11,7 @@
 // resident set during a run is the run's own.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "bench/PeakMemory.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -19,11 +20,9 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "shell/Session.h"
-#include "treasury/CZysDataType.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipVoucherWizard.h"
 
@@ -33,7 +32,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,17 +54,6 @@ constexpr int kSlips = 5000;
 constexpr int kSlipLines = 10;
 constexpr int kVoucherSlips = 500;
 constexpr int kChunk = 200;
-const char* const kPassword = "bench-key";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("tvd");
-    }
-    void CreateDataTypes() override { (new CZysDataType(Configuration(QStringLiteral("tvd"))))->Create(); }
-};
 
 QString g_folder;
 QString g_layerFile;
@@ -111,7 +98,7 @@ const char* const kRawTables =
 void BuildFiles()
 {
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
-    BenchApp app;
+    bench::TreasuryApp app;
     app.GetOperEnv().SetDataRoot(g_folder + QLatin1Char('/'));
     app.SetIdentity();
     app.CreateDataTypes();
@@ -496,10 +483,8 @@ BENCHMARK(BM_RawVoucherFrom500Slips)->Iterations(5)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildFiles();
             return 0;
@@ -513,10 +498,8 @@ int main(int argc, char** argv)
     }
     QApplication qapp(argc, argv);
     RegistryStore::SetFilePath(g_folder + QStringLiteral("/registry.reg"));
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    bench::TreasuryApp app;
+    app.ReadyAs(QStringLiteral("102"));
     app.GetOperEnv().SetYear(2017);
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("slip list of a month (5,000 slips)", "BM_SlipListOfAMonth", "raw SQLite", "BM_RawSlipListOfAMonth");

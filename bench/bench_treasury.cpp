@@ -7,15 +7,15 @@
 // made by a child process, so that the growth of the resident set is the
 // work's own. A second pair of files holds 100,000 income rows whose unit
 // codes are short, for the repair the treasury edition makes once.
-#include "bench/BenchTable.h"
 #include "bench/BenchSupport.h"
+#include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
+#include "bench/TwinTable.h"
 #include "budget/BudgetTables.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
-#include "treasury/CZysDataType.h"
 #include "ui/UserMessageBox.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,27 +37,10 @@ constexpr int kVouchers = 250000;
 constexpr int kSlipLines = 50000;
 constexpr int kIndicatorRows = 20000;
 constexpr int kShortIncomeRows = 100000;
-const char* const kPassword = "bench-key";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = edition;
-    }
-    QString edition = QStringLiteral("tvd");
-    void CreateDataTypes() override
-    {
-        module = new CZysDataType(Configuration(edition));
-        module->Create();
-    }
-    CZysDataType* module = nullptr;
-};
 
 QString g_folder;
 bench::GrowthLog g_growth;
-BenchApp* g_app = nullptr;
+bench::TreasuryApp* g_app = nullptr;
 
 sqlite3* OpenRaw(const QString& path)
 {
@@ -118,9 +100,8 @@ QByteArray MonthOf(int i)
 
 void BuildPair(bool shortCodes)
 {
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::TreasuryApp app;
+    app.Ready();
     CDaoDatabase db;
     if (!CreateDatabase(&db, LayerFile(shortCodes))) {
         std::abort();
@@ -149,7 +130,6 @@ void BuildPair(bool shortCodes)
     ParamRec(&db).InsertArray(params);
     sqlite3_stmt* pm = bench::PrepareRaw(raw, "INSERT INTO PM VALUES(?1,'0001',1,'摘要','401',?2,'','','',?3,-1,1.5,0,'4',?4,"
                                               "'102','0','0',?5)");
-    sqlite3_stmt* cerdir = bench::PrepareRaw(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','103',0,'0','4',?3,'0')");
     sqlite3_stmt* slip = bench::PrepareRaw(raw, "INSERT INTO YsMoney VALUES('0',?1,?2,?3,1,'拨款','501',?4,'','','',"
                                                 "'91001',10,'0001','0002','102','','','',0)");
     sqlite3_stmt* zb = bench::PrepareRaw(raw, "INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES(?1,'91001',?2,'4','0')");
@@ -200,23 +180,12 @@ void BuildPair(bool shortCodes)
         journal.Finish();
     }
     if (!shortCodes) {
-        CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"), {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
+        bench::TwinTable headers(&db, raw, QStringLiteral("CERDIR"), bench::VoucherHeaderColumns());
         for (int i = 0; i < kVouchers; ++i) {
             const QByteArray month = MonthOf(i);
             const QByteArray t = "2017" + month + QByteArray::number(1 + i % 28).rightJustified(2, '0');
             const QByteArray number = QByteArray::number(i / 12 % 9000 + 1).rightJustified(4, '0');
-            for (const QByteArray& v : {t, number, QByteArray("102"), QByteArray("103")}) {
-                headers.AddUtf8(v);
-            }
-            headers.AddInt(0);
-            for (const QByteArray& v : {QByteArray("0"), QByteArray("4"), month, QByteArray("0")}) {
-                headers.AddUtf8(v);
-            }
-            headers.EndRow();
-            text(cerdir, 1, t);
-            text(cerdir, 2, number);
-            text(cerdir, 3, month);
-            step(cerdir);
+            bench::AddVoucherHeader(headers, {.t = t, .cer = number, .tt = month, .opn = "103", .mk = "4"});
         }
         headers.Finish();
         CDaoBulkLoad slips(&db, QStringLiteral("YsMoney"),
@@ -262,7 +231,7 @@ void BuildPair(bool shortCodes)
         }
         indicators.Finish();
     }
-    for (sqlite3_stmt* s : {pm, cerdir, slip, zb}) {
+    for (sqlite3_stmt* s : {pm, slip, zb}) {
         sqlite3_finalize(s);
     }
     if (shortCodes) {
@@ -411,11 +380,9 @@ BENCHMARK(BM_UpgradeOpen)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRea
 // ledger's upgrade and the treasury's table checks.
 void BM_UpgradeOpenQkd(benchmark::State& state)
 {
-    g_app->edition = QStringLiteral("qkd");
-    g_app->SetIdentity();
+    g_app->SetEdition(QStringLiteral("qkd"));
     RunUpgradeOpen(state);
-    g_app->edition = QStringLiteral("tvd");
-    g_app->SetIdentity();
+    g_app->SetEdition(QStringLiteral("tvd"));
 }
 BENCHMARK(BM_UpgradeOpenQkd)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -505,10 +472,8 @@ BENCHMARK(BM_RawUnitCodeRepair)->Iterations(3)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildPair(false);
             BuildPair(true);
@@ -517,9 +482,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication qapp(argc, argv);
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::TreasuryApp app;
+    app.Ready();
     g_app = &app;
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("treasury work at the open of an up-to-date year file (fresh connection)", "BM_UpgradeOpen",

@@ -12,17 +12,15 @@
 // of the resident set during each run is the run's own.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "budget/CZbDataType.h"
 #include "budget/IndicatorRow.h"
 #include "core/DatabaseAccess.h"
 #include "fiscal/TreasuryEdition.h"
 #include "fiscal/TreasuryTables.h"
-#include "ledger/CZwDataType.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
-#include "shell/COperEnv.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -30,7 +28,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,18 +39,7 @@ constexpr int kDocuments = 20000;
 constexpr int kRowsEach = 10;
 constexpr int kJournalRows = 1000000;
 constexpr int kUnits = 50;
-const char* const kPassword = "bench-key";
 const char* const kUnit = "9201";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override { (new CZwDataType(QStringLiteral("qkd")))->Create(); }
-};
 
 QString g_folder;
 bench::GrowthLog g_growth;
@@ -184,9 +170,8 @@ void FillIndicators(CDaoDatabase& db, sqlite3* raw, bool unitFile)
 int BuildFiles()
 {
     QDir().mkpath(g_folder + QStringLiteral("/unit"));
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     for (const bool unitFile : {false, true}) {
         CDaoDatabase db;
         if (!CreateDatabase(&db, unitFile ? UnitFile() : SummaryFile())) {
@@ -459,18 +444,14 @@ BENCHMARK(BM_RawReconciliationFresh)->Iterations(5)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
         return 1;
     }
     QApplication qapp(argc, argv);
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    bench::LedgerApp app;
+    app.ReadyAs(QStringLiteral("102"));
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("单位指标支出账 of one unit (1,000,000 journal rows, 200,000 indicator rows)", "BM_Expenditure",
                        "the same rows, raw SQLite", "BM_RawExpenditure");

@@ -261,10 +261,7 @@ void BM_SaveRaw(benchmark::State& state)
                                         "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO);"
                                         "INSERT INTO SUBT VALUES('101','现金',1),('102','银行',1);",
                                         nullptr, nullptr, nullptr));
-    // The year file's covering index and kept totals, the totals kept by triggers.
-    bench::CheckSqlite(db, sqlite3_exec(db, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
-    bench::CheckSqlite(db, sqlite3_exec(db, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
-    bench::CheckSqlite(db, sqlite3_exec(db, bench::RawJournalTotalsTriggers().c_str(), nullptr, nullptr, nullptr));
+    bench::AddRawJournalTotals(db);
     sqlite3_stmt* account = bench::PrepareRaw(db, "SELECT COUNT(*) FROM SUBT WHERE KNO=?1");
     sqlite3_stmt* dropLines = bench::PrepareRaw(db, "DELETE FROM P0 WHERE TT='03' AND CER='0001'");
     sqlite3_stmt* dropHeader = bench::PrepareRaw(db, "DELETE FROM CERDIR WHERE TT='03' AND CER='0001'");

@@ -11,15 +11,14 @@
 // by a child process.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
+#include "bench/RawVoucherReview.h"
+#include "bench/TwinTable.h"
 #include "core/DatabaseAccess.h"
 #include "forms/CLxDoc.h"
-#include "ledger/CZwDataType.h"
 #include "platform/GbkText.h"
-#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
-#include "shell/COperEnv.h"
 #include "vouchers/VoucherListDialog.h"
 #include "vouchers/VoucherOperator.h"
 
@@ -30,26 +29,17 @@
 #include <QApplication>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr int kSizes[] = {10000, 30000};
-const char* const kPassword = "bench-key";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override { (new CZwDataType)->Create(); }
-};
 
 // The reviewer as the voucher document answers for him.
 class Reviewer : public VoucherOperator {
@@ -69,14 +59,6 @@ QString LayerFile(int n)
 QString RawFile(int n)
 {
     return g_folder + QStringLiteral("/%1.db").arg(n);
-}
-
-QString FreshCopy(const QString& path, const QString& name)
-{
-    const QString copy = g_folder + QLatin1Char('/') + name;
-    QFile::remove(copy);
-    QFile::copy(path, copy);
-    return copy;
 }
 
 // Voucher i of n: month i*12/n + 1, numbered within its month.
@@ -107,9 +89,8 @@ sqlite3* OpenRaw(const QString& path)
 
 void BuildFiles(int n)
 {
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     CDaoDatabase db;
     if (!CreateDatabase(&db, LayerFile(n))) {
         std::abort();
@@ -120,77 +101,32 @@ void BuildFiles(int n)
     db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','制单','')"));
     sqlite3* raw = OpenRaw(RawFile(n));
     bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawVoucherTables, nullptr, nullptr, nullptr));
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawReviewTables, nullptr, nullptr, nullptr));
     bench::CheckSqlite(raw, sqlite3_exec(raw,
-                                         "CREATE TABLE PM(TT TEXT,CER TEXT,F INTEGER,MY REAL,NU REAL,KNO TEXT);"
-                                         "CREATE INDEX PMa ON PM(TT,CER);"
-                                         "CREATE TABLE SUBT(KNO TEXT,NA TEXT,OP TEXT,FZ TEXT,CLAS INTEGER);"
-                                         "CREATE INDEX SUBTa ON SUBT(KNO); CREATE INDEX SUBT1 ON SUBT(CLAS,KNO);"
                                          "INSERT INTO SUBT VALUES('101','现金','0','0',0);"
                                          "INSERT INTO SUBT VALUES('102','银行存款','0','0',0);"
                                          "CREATE TABLE LxLog(nTask INTEGER,sOp TEXT,sT TEXT,nTaskID INTEGER,sNote TEXT);"
                                          "BEGIN;",
                                          nullptr, nullptr, nullptr));
-    sqlite3_stmt* header = bench::PrepareRaw(raw, "INSERT INTO CERDIR VALUES(?1,?2,'103','',0,'0','0',?3,'0')");
-    sqlite3_stmt* line = bench::PrepareRaw(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,100,0,'0',?6,'103','0','0')");
     {
-        CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"),
-                             {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
-        CDaoBulkLoad lines(&db, QStringLiteral("P0"),
-                           {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
+        bench::TwinTable headers(&db, raw, QStringLiteral("CERDIR"), bench::VoucherHeaderColumns());
+        bench::TwinTable lines(&db, raw, QStringLiteral("P0"), bench::JournalLoadColumns());
         for (int i = 0; i < n; ++i) {
             const QByteArray tt = MonthOf(i, n);
             const QByteArray t = DateOf(i, n);
             const QByteArray cer = NumberOf(i, n);
-            for (const QByteArray& v : {t, cer, QByteArray("103"), QByteArray()}) {
-                headers.AddUtf8(v);
-            }
-            headers.AddInt(0);
-            for (const QByteArray& v : {QByteArray("0"), QByteArray("0"), tt, QByteArray("0")}) {
-                headers.AddUtf8(v);
-            }
-            headers.EndRow();
-            sqlite3_bind_text(header, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(header, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(header, 3, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
-            bench::CheckSqlite(raw, sqlite3_step(header));
-            sqlite3_reset(header);
+            bench::AddVoucherHeader(headers, {.t = t, .cer = cer, .tt = tt, .opp = "103"});
             for (int rn = 1; rn <= 2; ++rn) {
-                const QByteArray kno = rn == 1 ? "101" : "102";
-                const int f = rn == 1 ? 1 : -1;
-                lines.AddUtf8(t);
-                lines.AddUtf8(cer);
-                lines.AddInt(rn);
-                lines.AddUtf8("");
-                lines.AddUtf8("摘要");
-                lines.AddUtf8(kno);
-                lines.AddInt(f);
-                lines.AddReal(100);
-                lines.AddReal(0);
-                lines.AddUtf8("0");
-                lines.AddUtf8(tt);
-                lines.AddUtf8("103");
-                lines.AddUtf8("0");
-                lines.AddUtf8("0");
-                lines.EndRow();
-                sqlite3_bind_text(line, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(line, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(line, 3, rn);
-                sqlite3_bind_text(line, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(line, 5, f);
-                sqlite3_bind_text(line, 6, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
-                bench::CheckSqlite(raw, sqlite3_step(line));
-                sqlite3_reset(line);
+                bench::AddJournalRow(lines, {.t = t, .cer = cer, .mry = "摘要", .kno = rn == 1 ? "101" : "102",
+                                             .tt = tt, .mk = "0", .rn = rn, .f = rn == 1 ? 1 : -1, .my = 100,
+                                             .opno = "103"});
             }
         }
         headers.Finish();
         lines.Finish();
     }
-    sqlite3_finalize(header);
-    sqlite3_finalize(line);
     bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
-    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
-    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
-    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::RawJournalTotalsTriggers().c_str(), nullptr, nullptr, nullptr));
+    bench::AddRawJournalTotals(raw);
     sqlite3_close(raw);
 }
 
@@ -227,7 +163,7 @@ void BM_ListReviewAll(benchmark::State& state)
     const Reviewer reviewer;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString copy = FreshCopy(LayerFile(n), QStringLiteral("review.qkd"));
+        const QString copy = bench::FreshCopy(g_folder, LayerFile(n), QStringLiteral("review.qkd"));
         const QString logPath = g_folder + QStringLiteral("/review.slg");
         QFile::remove(logPath);
         CDaoDatabase& log = app->GetLogDatabase();
@@ -270,12 +206,6 @@ void BM_ListReviewAll(benchmark::State& state)
 }
 BENCHMARK(BM_ListReviewAll)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::string Column(sqlite3_stmt* s, int i)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return text ? std::string(text, size_t(sqlite3_column_bytes(s, i))) : std::string();
-}
-
 // By hand: the vouchers in the list's order, each checked and marked in a
 // transaction of its own, the checks inside it; the entry once at the end.
 void BM_RawReviewAll(benchmark::State& state)
@@ -283,53 +213,18 @@ void BM_RawReviewAll(benchmark::State& state)
     const int n = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        sqlite3* raw = OpenRaw(FreshCopy(RawFile(n), QStringLiteral("review.db")));
+        sqlite3* raw = OpenRaw(bench::FreshCopy(g_folder, RawFile(n), QStringLiteral("review.db")));
         sqlite3_stmt* list = bench::PrepareRaw(raw, "SELECT TT,CER FROM CERDIR ORDER BY TT,CER");
-        sqlite3_stmt* header = bench::PrepareRaw(raw, "SELECT OPP,OPN FROM CERDIR WHERE TT=?1 AND CER=?2");
-        sqlite3_stmt* lines = bench::PrepareRaw(raw, "SELECT MRY,KNO,F,MY FROM P0 WHERE TT=?1 AND CER=?2 ORDER BY RN");
-        sqlite3_stmt* sub = bench::PrepareRaw(raw, "SELECT F,MY,NU,KNO FROM PM WHERE TT=?1 AND CER=?2");
-        sqlite3_stmt* account = bench::PrepareRaw(raw, "SELECT OP FROM SUBT WHERE KNO=?1 OR KNO LIKE ?1||'-%'");
-        sqlite3_stmt* mark = bench::PrepareRaw(raw, "UPDATE CERDIR SET MK='4',OPN='102' WHERE TT=?1 AND CER=?2");
-        sqlite3_stmt* markLines = bench::PrepareRaw(raw, "UPDATE P0 SET MK='4' WHERE TT=?1 AND CER=?2");
         sqlite3_stmt* entry = bench::PrepareRaw(raw, "INSERT INTO LxLog VALUES(1,'102 复核',?1,105,?2)");
+        std::optional<bench::RawVoucherReview> review(std::in_place, raw);
         state.ResumeTiming();
         std::string text = "复核：";
         while (sqlite3_step(list) == SQLITE_ROW) {
-            const std::string tt = Column(list, 0);
-            const std::string cer = Column(list, 1);
-            for (sqlite3_stmt* s : {header, lines, sub, mark, markLines}) {
-                sqlite3_bind_text(s, 1, tt.c_str(), int(tt.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(s, 2, cer.c_str(), int(cer.size()), SQLITE_TRANSIENT);
+            const std::string tt = bench::ColumnText(list, 0);
+            const std::string cer = bench::ColumnText(list, 1);
+            if (review->Review(tt, cer)) {
+                text += tt + '_' + cer + ' ';
             }
-            bench::CheckSqlite(raw, sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-            bool ok = sqlite3_step(header) == SQLITE_ROW && Column(header, 0) != "102" && Column(header, 1).empty();
-            sqlite3_reset(header);
-            double balance = 0;
-            while (sqlite3_step(lines) == SQLITE_ROW) {
-                const std::string kno = Column(lines, 1);
-                sqlite3_bind_text(account, 1, kno.c_str(), int(kno.size()), SQLITE_TRANSIENT);
-                int count = 0;
-                while (sqlite3_step(account) == SQLITE_ROW) {
-                    ++count;
-                }
-                sqlite3_reset(account);
-                ok = ok && count == 1 && !Column(lines, 0).empty();
-                balance += sqlite3_column_int(lines, 2) * sqlite3_column_double(lines, 3);
-            }
-            sqlite3_reset(lines);
-            while (sqlite3_step(sub) == SQLITE_ROW) {
-            }
-            sqlite3_reset(sub);
-            if (!ok || std::abs(balance) > 0.001) {
-                sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
-                continue;
-            }
-            for (sqlite3_stmt* s : {mark, markLines}) {
-                bench::CheckSqlite(raw, sqlite3_step(s));
-                sqlite3_reset(s);
-            }
-            bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
-            text += tt + '_' + cer + ' ';
         }
         sqlite3_reset(list);
         const QByteArray note = (GbkLeft(QString::fromStdString(text), CLxLog::kNoteBytes) + QStringLiteral("...")).toUtf8();
@@ -346,9 +241,10 @@ void BM_RawReviewAll(benchmark::State& state)
         out.reviewedDebits = bench::StepOneValue(check);
         sqlite3_finalize(check);
         check = bench::PrepareRaw(raw, "SELECT sNote FROM LxLog");
-        out.entry = sqlite3_step(check) == SQLITE_ROW ? QString::fromStdString(Column(check, 0)) : QString();
+        out.entry = sqlite3_step(check) == SQLITE_ROW ? QString::fromStdString(bench::ColumnText(check, 0)) : QString();
         sqlite3_finalize(check);
-        for (sqlite3_stmt* s : {list, header, lines, sub, account, mark, markLines, entry}) {
+        review.reset();
+        for (sqlite3_stmt* s : {list, entry}) {
             sqlite3_finalize(s);
         }
         sqlite3_close(raw);
@@ -362,10 +258,8 @@ BENCHMARK(BM_RawReviewAll)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(1)->Unit(
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             for (int n : kSizes) {
                 BuildFiles(n);
@@ -375,10 +269,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication qapp(argc, argv);
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("复核"));
+    bench::LedgerApp app;
+    app.ReadyAs(QStringLiteral("102"), QStringLiteral("复核"));
     app.SetLogOn(true);
     return bench::RunAndReport(argc, argv, [] {
         const char* names[] = {"10,000", "30,000"};

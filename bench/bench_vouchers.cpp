@@ -17,13 +17,12 @@
 // the growth of the resident set during each kind of run is the run's own.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "bench/PeakMemory.h"
+#include "bench/TwinTable.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
-#include "ledger/CZwDataType.h"
-#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 #include "vouchers/VoucherStore.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -31,7 +30,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,17 +43,6 @@ constexpr int kPerMonth = 8334;
 constexpr int kLinesInYear = 10;
 constexpr int kLinesEach = 3;
 constexpr int kLoop = 10000;
-const char* const kPassword = "bench-key";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override { (new CZwDataType(QStringLiteral("qkd")))->Create(); }
-};
 
 QString g_folder;
 bench::GrowthLog g_growth;
@@ -121,9 +108,8 @@ const char* const kRawTotalsTrigger =
 // Both files with the same vouchers: months 01 to 12, serials 0001 to 8334.
 void BuildFiles()
 {
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     CDaoDatabase db;
     if (!CreateDatabase(&db, LayerFile())) {
         std::abort();
@@ -136,65 +122,23 @@ void BuildFiles()
                             "CREATE TABLE CERCLS(CNO TEXT,NA TEXT);"
                             "BEGIN;",
                             nullptr, nullptr, nullptr));
-    sqlite3_stmt* header = nullptr;
-    sqlite3_stmt* line = nullptr;
-    CheckSqlite(raw, sqlite3_prepare_v2(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','',0,'0','0',?3,'0')", -1, &header, nullptr));
-    CheckSqlite(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,100,0,'0',?6,'102','0','0')", -1,
-                                  &line, nullptr));
     {
-        CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"), {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
-        CDaoBulkLoad lines(&db, QStringLiteral("P0"),
-                           {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
+        bench::TwinTable headers(&db, raw, QStringLiteral("CERDIR"), bench::VoucherHeaderColumns());
+        bench::TwinTable lines(&db, raw, QStringLiteral("P0"), bench::JournalLoadColumns());
         for (int i = 0; i < 12 * kPerMonth; ++i) {
             const QByteArray tt = MonthOf(i);
             const QByteArray t = "2017" + tt + "15";
             const QByteArray cer = QByteArray::number(i / 12 + 1).rightJustified(4, '0');
-            for (const QByteArray& v : {t, cer, QByteArray("102"), QByteArray()}) {
-                headers.AddUtf8(v);
-            }
-            headers.AddInt(0);
-            for (const QByteArray& v : {QByteArray("0"), QByteArray("0"), tt, QByteArray("0")}) {
-                headers.AddUtf8(v);
-            }
-            headers.EndRow();
-            sqlite3_bind_text(header, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(header, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(header, 3, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
-            CheckSqlite(raw, sqlite3_step(header));
-            sqlite3_reset(header);
+            bench::AddVoucherHeader(headers, {.t = t, .cer = cer, .tt = tt});
             for (int rn = 1; rn <= kLinesInYear; ++rn) {
-                const QByteArray kno = rn == 1 ? QByteArray("101") : QByteArray("102");
-                const int f = rn == 1 ? 1 : -1;
-                lines.AddUtf8(t);
-                lines.AddUtf8(cer);
-                lines.AddInt(rn);
-                lines.AddUtf8("");
-                lines.AddUtf8("摘要");
-                lines.AddUtf8(kno);
-                lines.AddInt(f);
-                lines.AddReal(100);
-                lines.AddReal(0);
-                lines.AddUtf8("0");
-                lines.AddUtf8(tt);
-                lines.AddUtf8("102");
-                lines.AddUtf8("0");
-                lines.AddUtf8("0");
-                lines.EndRow();
-                sqlite3_bind_text(line, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(line, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(line, 3, rn);
-                sqlite3_bind_text(line, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(line, 5, f);
-                sqlite3_bind_text(line, 6, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
-                CheckSqlite(raw, sqlite3_step(line));
-                sqlite3_reset(line);
+                bench::AddJournalRow(lines, {.t = t, .cer = cer, .mry = "摘要", .kno = rn == 1 ? "101" : "102",
+                                             .tt = tt, .mk = "0", .rn = rn, .f = rn == 1 ? 1 : -1, .my = 100,
+                                             .opno = "102"});
             }
         }
         headers.Finish();
         lines.Finish();
     }
-    sqlite3_finalize(header);
-    sqlite3_finalize(line);
     CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     // The kept monthly totals, as the year file keeps them: made from the
     // journal, then kept by a trigger on every line saved.
@@ -589,10 +533,8 @@ BENCHMARK(BM_RawLoop10000OneTransaction)->Iterations(1)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildFiles();
             return 0;
@@ -600,9 +542,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication qapp(argc, argv);
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("next voucher number", "BM_NextNumber", "raw SQLite", "BM_RawNextNumber");
         bench::Compare("next number, first call on a fresh connection", "BM_NextNumberFresh", "raw SQLite",

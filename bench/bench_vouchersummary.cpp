@@ -12,12 +12,12 @@
 // are built in a child process.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
 #include "bench/PeakMemory.h"
+#include "bench/TwinTable.h"
 #include "core/DatabaseAccess.h"
-#include "ledger/CZwDataType.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -25,7 +25,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,17 +39,6 @@ constexpr int kPerMonth = 8334;
 constexpr int kLinesEach = 10;
 constexpr int kTopAccounts = 50;
 constexpr int kSubAccounts = 49;
-const char* const kPassword = "bench-key";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override { (new CZwDataType(QStringLiteral("qkd")))->Create(); }
-};
 
 QString g_folder;
 bench::GrowthLog g_growth;
@@ -108,9 +96,8 @@ QByteArray LineAccount(int voucher, int line)
 
 void BuildFiles()
 {
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     CDaoDatabase db;
     if (!CreateDatabase(&db, LayerFile())) {
         std::abort();
@@ -119,9 +106,6 @@ void BuildFiles()
     sqlite3* raw = OpenRaw(RawFile());
     CheckSqlite(raw, sqlite3_exec(raw, bench::kRawVoucherTables, nullptr, nullptr, nullptr));
     CheckSqlite(raw, sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr));
-    sqlite3_stmt* line = nullptr;
-    CheckSqlite(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,?6,1,'0',?7,'102','0','0')",
-                                        -1, &line, nullptr));
     {
         CDaoBulkLoad accounts(&db, QStringLiteral("Subt"), {"KNO", "NA", "CLAS", "OP", "FZ"});
         for (int top = 0; top < kTopAccounts; ++top) {
@@ -136,8 +120,7 @@ void BuildFiles()
             }
         }
         accounts.Finish();
-        CDaoBulkLoad lines(&db, QStringLiteral("P0"),
-                           {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
+        bench::TwinTable lines(&db, raw, QStringLiteral("P0"), bench::JournalLoadColumns());
         for (int i = 0; i < 12 * kPerMonth; ++i) {
             const QByteArray tt = MonthOf(i);
             const QByteArray t = "2017" + tt + "15";
@@ -146,64 +129,20 @@ void BuildFiles()
                 const QByteArray kno = LineAccount(i, rn);
                 const int f = rn % 2 ? 1 : -1;
                 const double my = 10.0 * (rn + 1) / 2;
-                lines.AddUtf8(t);
-                lines.AddUtf8(cer);
-                lines.AddInt(rn);
-                lines.AddUtf8("");
-                lines.AddUtf8("摘要");
-                lines.AddUtf8(kno);
-                lines.AddInt(f);
-                lines.AddReal(my);
-                lines.AddReal(1);
-                lines.AddUtf8("0");
-                lines.AddUtf8(tt);
-                lines.AddUtf8("102");
-                lines.AddUtf8("0");
-                lines.AddUtf8("0");
-                lines.EndRow();
-                sqlite3_bind_text(line, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(line, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(line, 3, rn);
-                sqlite3_bind_text(line, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_int(line, 5, f);
-                sqlite3_bind_double(line, 6, my);
-                sqlite3_bind_text(line, 7, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
-                CheckSqlite(raw, sqlite3_step(line));
-                sqlite3_reset(line);
+                bench::AddJournalRow(lines, {.t = t, .cer = cer, .mry = "摘要", .kno = kno, .tt = tt, .mk = "0", .rn = rn,
+                                             .f = f, .my = my, .nu = 1, .opno = "102"});
             }
         }
         lines.Finish();
     }
-    sqlite3_finalize(line);
     // The voucher headers, in both files: the voucher list chooses from them.
     {
-        CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"), {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
-        sqlite3_stmt* header = bench::PrepareRaw(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','',0,'0','0',?3,'0')");
+        bench::TwinTable headers(&db, raw, QStringLiteral("CERDIR"), bench::VoucherHeaderColumns());
         for (int i = 0; i < 12 * kPerMonth; ++i) {
             const QByteArray tt = MonthOf(i);
-            const QByteArray t = "2017" + tt + "15";
-            const QByteArray cer = NumberOf(i);
-            for (const QByteArray& v : {t, cer, QByteArray("102"), QByteArray(""), QByteArray()}) {
-                if (v.isNull()) {
-                    headers.AddInt(0);
-                } else {
-                    headers.AddUtf8(v);
-                }
-            }
-            for (const char* v : {"0", "0"}) {
-                headers.AddUtf8(v);
-            }
-            headers.AddUtf8(tt);
-            headers.AddUtf8("0");
-            headers.EndRow();
-            sqlite3_bind_text(header, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(header, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(header, 3, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
-            CheckSqlite(raw, sqlite3_step(header));
-            sqlite3_reset(header);
+            bench::AddVoucherHeader(headers, {.t = "2017" + tt + "15", .cer = NumberOf(i), .tt = tt});
         }
         headers.Finish();
-        sqlite3_finalize(header);
     }
     CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     // The same kept totals as the year file.
@@ -526,10 +465,8 @@ BENCHMARK(BM_RawGroupByOnly)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildFiles();
             return 0;
@@ -537,9 +474,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication qapp(argc, argv);
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("summary of all vouchers of a year (1,000,080 lines)", "BM_Summary",
                        "raw SQLite: headers compared, kept totals grouped", "BM_RawYearTotals", 1.5);

@@ -10,13 +10,12 @@
 // Both files are encrypted and made by a child process.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
+#include "bench/RawVoucherReview.h"
+#include "bench/TwinTable.h"
 #include "core/DatabaseAccess.h"
 #include "forms/CLxDoc.h"
-#include "ledger/CZwDataType.h"
-#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
-#include "shell/COperEnv.h"
 #include "tests/vouchers/SessionVoucherMaker.h"
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/VoucherListDialog.h"
@@ -30,13 +29,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,18 +41,9 @@ namespace {
 constexpr int kPerMonth = 8334;
 constexpr int kReviews = 1000;
 constexpr int kBigLines = 20;
-const char* const kPassword = "bench-key";
 const char* const kBigNumber = "9001";
 
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override { (new CZwDataType(QStringLiteral("qkd")))->Create(); }
-};
+using bench::ColumnText;
 
 QString g_folder;
 
@@ -74,14 +62,6 @@ QString RawFile()
     return g_folder + QStringLiteral("/2017.db");
 }
 
-QString FreshCopy(const QString& path, const QString& name)
-{
-    const QString copy = g_folder + QLatin1Char('/') + name;
-    QFile::remove(copy);
-    QFile::copy(path, copy);
-    return copy;
-}
-
 QByteArray MonthOf(int i)
 {
     return QByteArray::number(i % 12 + 1).rightJustified(2, '0');
@@ -98,76 +78,18 @@ QByteArray BigAccount(int rn)
     return "5" + QByteArray::number(rn).rightJustified(3, '0') + "-01";
 }
 
-// One row of both files, through the layer's bulk load and a raw statement.
-class TwinTable {
-public:
-    TwinTable(CDaoDatabase* db, sqlite3* raw, const char* table, const QStringList& columns)
-        : m_bulk(db, QString::fromLatin1(table), columns), m_raw(raw)
-    {
-        QByteArray sql = "INSERT INTO " + QByteArray(table) + "(" + columns.join(QLatin1Char(',')).toLatin1() + ") VALUES(";
-        for (int i = 0; i < columns.size(); ++i) {
-            sql += i ? ",?" : "?";
-        }
-        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, (sql + ")").constData(), -1, &m_stmt, nullptr));
-    }
-    ~TwinTable() { sqlite3_finalize(m_stmt); }
-    void Text(const QByteArray& v)
-    {
-        m_bulk.AddUtf8(v);
-        sqlite3_bind_text(m_stmt, ++m_column, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-    }
-    void Int(int v)
-    {
-        m_bulk.AddInt(v);
-        sqlite3_bind_int(m_stmt, ++m_column, v);
-    }
-    void Real(double v)
-    {
-        m_bulk.AddReal(v);
-        sqlite3_bind_double(m_stmt, ++m_column, v);
-    }
-    void End()
-    {
-        m_bulk.EndRow();
-        bench::CheckSqlite(m_raw, sqlite3_step(m_stmt));
-        sqlite3_reset(m_stmt);
-        m_column = 0;
-    }
-    void Finish() { m_bulk.Finish(); }
-
-private:
-    CDaoBulkLoad m_bulk;
-    sqlite3* m_raw;
-    sqlite3_stmt* m_stmt = nullptr;
-    int m_column = 0;
-};
-
-void Line(TwinTable& p0, const QByteArray& t, const QByteArray& tt, const QByteArray& cer, int rn, const QByteArray& kno,
-          int f)
+// A line of 100 by operator 103 into P0 of both files.
+void Line(bench::TwinTable& p0, const QByteArray& t, const QByteArray& tt, const QByteArray& cer, int rn,
+          const QByteArray& kno, int f)
 {
-    for (const QByteArray& v : {t, cer}) {
-        p0.Text(v);
-    }
-    p0.Int(rn);
-    p0.Text("");
-    p0.Text("摘要");
-    p0.Text(kno);
-    p0.Int(f);
-    p0.Real(100);
-    p0.Real(0);
-    p0.Text("0");
-    p0.Text(tt);
-    p0.Text("103");
-    p0.Text("0");
-    p0.Text("0");
-    p0.End();
+    bench::AddJournalRow(p0, {.t = t, .cer = cer, .mry = "摘要", .kno = kno, .tt = tt, .mk = "0", .rn = rn, .f = f,
+                              .my = 100, .opno = "103"});
 }
 
 void BuildFiles()
 {
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     CDaoDatabase db;
     if (!CreateDatabase(&db, LayerFile())) {
         std::abort();
@@ -175,21 +97,15 @@ void BuildFiles()
     app.CreateSystemTables(&db);
     sqlite3* raw = OpenRaw(RawFile());
     bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawVoucherTables, nullptr, nullptr, nullptr));
-    bench::CheckSqlite(raw, sqlite3_exec(raw,
-                            "CREATE TABLE PM(TT TEXT,CER TEXT,F INTEGER,MY REAL,NU REAL,KNO TEXT);"
-                            "CREATE INDEX PMa ON PM(TT,CER);"
-                            "CREATE TABLE SUBT(KNO TEXT,NA TEXT,OP TEXT,FZ TEXT,CLAS INTEGER);"
-                            "CREATE INDEX SUBTa ON SUBT(KNO); CREATE INDEX SUBT1 ON SUBT(CLAS,KNO);"
-                            "BEGIN;",
-                            nullptr, nullptr, nullptr));
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawReviewTables, nullptr, nullptr, nullptr));
+    bench::CheckSqlite(raw, sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr));
     {
-        TwinTable subt(&db, raw, "SUBT", {"KNO", "NA", "OP", "FZ"});
+        bench::TwinTable subt(&db, raw, QStringLiteral("SUBT"), {"KNO", "NA", "OP", "FZ"});
         const auto account = [&](const QByteArray& kno, const QByteArray& name) {
-            subt.Text(kno);
-            subt.Text(name);
-            subt.Text("0");
-            subt.Text("0");
-            subt.End();
+            for (const QByteArray& v : {kno, name, QByteArray("0"), QByteArray("0")}) {
+                subt.AddUtf8(v);
+            }
+            subt.EndRow();
         };
         account("101", "现金");
         account("102", "银行存款");
@@ -199,18 +115,10 @@ void BuildFiles()
         }
         subt.Finish();
 
-        TwinTable headers(&db, raw, "CERDIR", {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
-        TwinTable lines(&db, raw, "P0",
-                        {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
+        bench::TwinTable headers(&db, raw, QStringLiteral("CERDIR"), bench::VoucherHeaderColumns());
+        bench::TwinTable lines(&db, raw, QStringLiteral("P0"), bench::JournalLoadColumns());
         const auto header = [&](const QByteArray& t, const QByteArray& tt, const QByteArray& cer) {
-            for (const QByteArray& v : {t, cer, QByteArray("103"), QByteArray()}) {
-                headers.Text(v);
-            }
-            headers.Int(0);
-            for (const QByteArray& v : {QByteArray("0"), QByteArray("0"), tt, QByteArray("0")}) {
-                headers.Text(v);
-            }
-            headers.End();
+            bench::AddVoucherHeader(headers, {.t = t, .cer = cer, .tt = tt, .opp = "103"});
         };
         for (int i = 0; i < 12 * kPerMonth; ++i) {
             const QByteArray tt = MonthOf(i);
@@ -231,9 +139,7 @@ void BuildFiles()
     bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     // The year file's covering index and kept totals, kept on the raw side by
     // its own triggers, so that a review changes the same rows on both sides.
-    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
-    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
-    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::RawJournalTotalsTriggers().c_str(), nullptr, nullptr, nullptr));
+    bench::AddRawJournalTotals(raw);
     sqlite3_close(raw);
 }
 
@@ -245,18 +151,12 @@ struct RawHeader {
     int pn = 0;
 };
 
-std::string Column(sqlite3_stmt* s, int i)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return text ? std::string(text, size_t(sqlite3_column_bytes(s, i))) : std::string();
-}
-
 std::vector<RawHeader> RawList(sqlite3* db, sqlite3_stmt* s)
 {
     std::vector<RawHeader> rows;
     while (sqlite3_step(s) == SQLITE_ROW) {
-        rows.push_back({Column(s, 0), Column(s, 1), Column(s, 2), Column(s, 3), Column(s, 4), Column(s, 5), Column(s, 6),
-                        Column(s, 7), sqlite3_column_int(s, 8)});
+        rows.push_back({ColumnText(s, 0), ColumnText(s, 1), ColumnText(s, 2), ColumnText(s, 3), ColumnText(s, 4),
+                        ColumnText(s, 5), ColumnText(s, 6), ColumnText(s, 7), sqlite3_column_int(s, 8)});
     }
     bench::CheckSqlite(db, sqlite3_reset(s));
     return rows;
@@ -404,16 +304,16 @@ void BM_RawOpenVoucher20(benchmark::State& state)
         std::vector<RawHeader> found = RawList(raw, header);
         std::vector<std::string> rows;
         while (sqlite3_step(lines) == SQLITE_ROW) {
-            const std::string kno = Column(lines, 1);
+            const std::string kno = ColumnText(lines, 1);
             const std::string parent = kno.substr(0, kno.find('-'));
             sqlite3_bind_text(names, 1, parent.c_str(), int(parent.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(names, 2, kno.c_str(), int(kno.size()), SQLITE_TRANSIENT);
             std::string name;
             while (sqlite3_step(names) == SQLITE_ROW) {
-                name += Column(names, 1) + "/";
+                name += ColumnText(names, 1) + "/";
             }
             sqlite3_reset(names);
-            rows.push_back(Column(lines, 0) + kno + name + std::to_string(sqlite3_column_double(lines, 4)));
+            rows.push_back(ColumnText(lines, 0) + kno + name + std::to_string(sqlite3_column_double(lines, 4)));
         }
         sqlite3_reset(lines);
         if (found.size() != 1 || rows.size() != size_t(kBigLines)) {
@@ -433,7 +333,7 @@ void BM_Review1000(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const QString copy = FreshCopy(LayerFile(), QStringLiteral("review.qkd"));
+        const QString copy = bench::FreshCopy(g_folder, LayerFile(), QStringLiteral("review.qkd"));
         CDaoDatabase db;
         OpenDatabase(&db, copy);
         state.ResumeTiming();
@@ -461,65 +361,17 @@ void BM_RawReview1000(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const QString copy = FreshCopy(RawFile(), QStringLiteral("review.db"));
-        sqlite3* raw = OpenRaw(copy);
-        sqlite3_stmt* header = nullptr;
-        sqlite3_stmt* lines = nullptr;
-        sqlite3_stmt* sub = nullptr;
-        sqlite3_stmt* account = nullptr;
-        sqlite3_stmt* mark = nullptr;
-        sqlite3_stmt* markLines = nullptr;
-        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT OPP,OPN FROM CERDIR WHERE TT=?1 AND CER=?2", -1, &header, nullptr));
-        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT MRY,KNO,F,MY FROM P0 WHERE TT=?1 AND CER=?2 ORDER BY RN", -1, &lines,
-                                      nullptr));
-        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT F,MY,NU,KNO FROM PM WHERE TT=?1 AND CER=?2", -1, &sub, nullptr));
-        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT OP FROM SUBT WHERE KNO=?1 OR KNO LIKE ?1||'-%'", -1, &account,
-                                      nullptr));
-        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "UPDATE CERDIR SET MK='4',OPN='102' WHERE TT=?1 AND CER=?2", -1, &mark,
-                                      nullptr));
-        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "UPDATE P0 SET MK='4' WHERE TT=?1 AND CER=?2", -1, &markLines, nullptr));
+        sqlite3* raw = OpenRaw(bench::FreshCopy(g_folder, RawFile(), QStringLiteral("review.db")));
+        std::optional<bench::RawVoucherReview> review(std::in_place, raw);
         state.ResumeTiming();
         for (int i = 0; i < kReviews; ++i) {
-            const QByteArray tt = MonthOf(i);
-            const QByteArray cer = NumberOf(i);
-            for (sqlite3_stmt* s : {header, lines, sub, mark, markLines}) {
-                sqlite3_bind_text(s, 1, tt.constData(), 2, SQLITE_TRANSIENT);
-                sqlite3_bind_text(s, 2, cer.constData(), 4, SQLITE_TRANSIENT);
-            }
-            bench::CheckSqlite(raw, sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
-            bool ok = sqlite3_step(header) == SQLITE_ROW && Column(header, 0) != "102" && Column(header, 1).empty();
-            sqlite3_reset(header);
-            double balance = 0;
-            while (sqlite3_step(lines) == SQLITE_ROW) {
-                const std::string kno = Column(lines, 1);
-                sqlite3_bind_text(account, 1, kno.c_str(), int(kno.size()), SQLITE_TRANSIENT);
-                int count = 0;
-                while (sqlite3_step(account) == SQLITE_ROW) {
-                    ++count;
-                }
-                sqlite3_reset(account);
-                ok = ok && count == 1 && !Column(lines, 0).empty();
-                balance += sqlite3_column_int(lines, 2) * sqlite3_column_double(lines, 3);
-            }
-            sqlite3_reset(lines);
-            while (sqlite3_step(sub) == SQLITE_ROW) {
-            }
-            sqlite3_reset(sub);
-            if (!ok || std::abs(balance) > 0.001) {
-                sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!review->Review(MonthOf(i).toStdString(), NumberOf(i).toStdString())) {
                 state.SkipWithError("refused");
                 break;
             }
-            for (sqlite3_stmt* s : {mark, markLines}) {
-                bench::CheckSqlite(raw, sqlite3_step(s));
-                sqlite3_reset(s);
-            }
-            bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
         }
         state.PauseTiming();
-        for (sqlite3_stmt* s : {header, lines, sub, account, mark, markLines}) {
-            sqlite3_finalize(s);
-        }
+        review.reset();
         sqlite3_close(raw);
         state.ResumeTiming();
     }
@@ -531,10 +383,8 @@ BENCHMARK(BM_RawReview1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] {
             BuildFiles();
             return 0;
@@ -542,10 +392,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication qapp(argc, argv);
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
-    app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("复核"));
+    bench::LedgerApp app;
+    app.ReadyAs(QStringLiteral("102"), QStringLiteral("复核"));
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("voucher list of 100,008 vouchers", "BM_VoucherList", "raw SQLite", "BM_RawVoucherList");
         bench::Compare("voucher list, first open from the disk", "BM_VoucherListFresh", "raw SQLite",

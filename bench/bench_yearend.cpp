@@ -8,13 +8,13 @@
 // process so that the resident memory of a run is its own.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/EditionApp.h"
+#include "bench/TwinTable.h"
 #include "core/DatabaseAccess.h"
-#include "ledger/CZwDataType.h"
 #include "ledger/InterfaceExport.h"
 #include "ledger/NewYearCarry.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QHash>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
@@ -41,17 +40,6 @@ constexpr int kLinesEach = 4;
 constexpr int kAccounts = 2500;
 const char* const kCategories = "123456789ABCDEFGHIJKL";
 constexpr int kCategoryCount = 21;
-const char* const kPassword = "bench-key";
-
-class BenchApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("qkd");
-    }
-    void CreateDataTypes() override { (new CZwDataType(QStringLiteral("qkd")))->Create(); }
-};
 
 QString g_folder;
 bench::GrowthLog g_growth;
@@ -108,9 +96,8 @@ void AddChart(CDaoDatabase* db, sqlite3* raw)
 // The year 2017 with its vouchers, and the year 2018 with the chart only.
 int BuildFiles()
 {
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     for (int year : {2017, 2018}) {
         CDaoDatabase db;
         if (!CreateDatabase(&db, LayerFile(year))) {
@@ -123,12 +110,8 @@ int BuildFiles()
         bench::CheckSqlite(raw, sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr));
         AddChart(&db, raw);
         if (year == 2017) {
-            sqlite3_stmt* header = bench::PrepareRaw(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','103',1,'0','4',?3,'0')");
-            sqlite3_stmt* line =
-                bench::PrepareRaw(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,?6,0,'4',?7,'102','0','0')");
-            CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"), {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
-            CDaoBulkLoad lines(&db, QStringLiteral("P0"),
-                               {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
+            bench::TwinTable headers(&db, raw, QStringLiteral("CERDIR"), bench::VoucherHeaderColumns());
+            bench::TwinTable lines(&db, raw, QStringLiteral("P0"), bench::JournalLoadColumns());
             for (int i = 0; i < kVouchers; ++i) {
                 const QByteArray month = QByteArray::number(i % 12 + 1).rightJustified(2, '0');
                 // Within its month the k-th voucher, of category k % 21 with
@@ -137,59 +120,22 @@ int BuildFiles()
                 const QByteArray number = QByteArray(1, kCategories[k % kCategoryCount])
                                           + QByteArray::number(k / kCategoryCount + 1).rightJustified(3, '0');
                 const QByteArray t = "2017" + month + "15";
-                for (const QByteArray& v : {t, number, QByteArray("102"), QByteArray("103")}) {
-                    headers.AddUtf8(v);
-                }
-                headers.AddInt(1);
-                for (const QByteArray& v : {QByteArray("0"), QByteArray("4"), month, QByteArray("0")}) {
-                    headers.AddUtf8(v);
-                }
-                headers.EndRow();
-                sqlite3_bind_text(header, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(header, 2, number.constData(), int(number.size()), SQLITE_TRANSIENT);
-                sqlite3_bind_text(header, 3, month.constData(), int(month.size()), SQLITE_TRANSIENT);
-                bench::CheckSqlite(raw, sqlite3_step(header));
-                sqlite3_reset(header);
+                bench::AddVoucherHeader(headers,
+                                        {.t = t, .cer = number, .tt = month, .opn = "103", .pn = 1, .mk = "4"});
                 const double amount = 10.01 + (i % 97) * 0.37;
                 for (int rn = 1; rn <= kLinesEach; ++rn) {
                     const QByteArray kno = AccountCode((i * kLinesEach + rn * 7) % kAccounts);
                     const int f = rn <= 2 ? 1 : -1;
                     const double my = rn == 1 || rn == 3 ? amount : amount * 2;
-                    lines.AddUtf8(t);
-                    lines.AddUtf8(number);
-                    lines.AddInt(rn);
-                    lines.AddUtf8("");
-                    lines.AddUtf8("摘要");
-                    lines.AddUtf8(kno);
-                    lines.AddInt(f);
-                    lines.AddReal(my);
-                    lines.AddReal(0);
-                    for (const QByteArray& v : {QByteArray("4"), month, QByteArray("102"), QByteArray("0"),
-                                                QByteArray("0")}) {
-                        lines.AddUtf8(v);
-                    }
-                    lines.EndRow();
-                    sqlite3_bind_text(line, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                    sqlite3_bind_text(line, 2, number.constData(), int(number.size()), SQLITE_TRANSIENT);
-                    sqlite3_bind_int(line, 3, rn);
-                    sqlite3_bind_text(line, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
-                    sqlite3_bind_int(line, 5, f);
-                    sqlite3_bind_double(line, 6, my);
-                    sqlite3_bind_text(line, 7, month.constData(), int(month.size()), SQLITE_TRANSIENT);
-                    bench::CheckSqlite(raw, sqlite3_step(line));
-                    sqlite3_reset(line);
+                    bench::AddJournalRow(lines, {.t = t, .cer = number, .mry = "摘要", .kno = kno, .tt = month,
+                                                 .rn = rn, .f = f, .my = my, .opno = "102"});
                 }
             }
             headers.Finish();
             lines.Finish();
-            sqlite3_finalize(header);
-            sqlite3_finalize(line);
         }
         bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
-        // The year file's covering index and kept totals, kept by triggers as there.
-        bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
-        bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
-        bench::CheckSqlite(raw, sqlite3_exec(raw, bench::RawJournalTotalsTriggers().c_str(), nullptr, nullptr, nullptr));
+        bench::AddRawJournalTotals(raw);
         sqlite3_close(raw);
     }
     return 0;
@@ -446,17 +392,14 @@ BENCHMARK(BM_RawCarryBalances)->Iterations(1)->Repetitions(3)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
-    QTemporaryDir dir;
-    g_folder = dir.path();
+    const bench::BenchFolder folder;
+    g_folder = folder.Path();
     if (!bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
         return 1;
     }
     QApplication qapp(argc, argv);
-    BenchApp app;
-    app.SetIdentity();
-    app.CreateDataTypes();
+    bench::LedgerApp app;
+    app.Ready();
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("interface export of a year, 1,000,000 journal lines", "BM_InterfaceExport",
                        "raw SQLite + plain file writes", "BM_RawInterfaceExport");

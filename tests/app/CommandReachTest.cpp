@@ -369,14 +369,8 @@ protected:
         made = MakeProductApp(code);
         ASSERT_TRUE(made);
         CLxProductApp& app = *made;
-        {
-            lxtest::UiScript ui;
-            sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
-            ASSERT_TRUE(app.InitInstance());
-        }
-        frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+        frame = producttest::StartAsBookkeeper<CLxMainFrm>(app, yearFile);
         ASSERT_TRUE(frame);
-        frame->resize(1000, 760);
         // Two accounts and one posted voucher, so that the books and the voucher
         // lists have something to show.
         CDaoDatabase* year = app.GetOperEnv().GetDatabase();

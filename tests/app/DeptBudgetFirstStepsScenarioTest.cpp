@@ -71,9 +71,8 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
     MakeYearFileAs(QStringLiteral("gkd"), officeFile);
     Restart(QStringLiteral("gkd"), officeFile);
     // 1. 设置 › 子目: the budget subjects in group 3, the unit 一乡 in group 9 under 2 下级.
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(DimItemListDialog::IDD, [&ui](QDialog& d) {
+    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}, DimItemListDialog::IDD,
+        [&](QDialog& d, lxtest::UiScript& ui) {
             ChooseGroup(d, 3);
             AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
             EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("201"));
@@ -81,11 +80,7 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
             ChooseGroup(d, 9);
             EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("2"));
             AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一乡"));
-            uitest::PressKey(&d, Qt::Key_Escape);
         });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
     EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From PRG Where KNO In ('3201','320101','9201')")), 3);
 
     // 2. The budget tab: 部门预算表 opened once and closed, then a table

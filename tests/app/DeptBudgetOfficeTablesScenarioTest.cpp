@@ -47,6 +47,17 @@ protected:
         HandToDepartment();
     }
 
+    // The entry chosen in a list's context menu, and the file dialog it
+    // opens answered with the file.
+    static void ExpectFileEntry(lxtest::UiScript& ui, const QString& entry, const QString& file)
+    {
+        ui.ExpectPopupMenu(entry);
+        ui.ExpectFileDialog([file](fw::FileDialogRequest& r) {
+            r.fileName = file;
+            return true;
+        });
+    }
+
     QString OfficeFile() const { return DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd"); }
 
     // The office's year file: subjects 201 一般公共服务 with 01 人大事务 and
@@ -57,9 +68,8 @@ protected:
         Stop();
         MakeYearFileAs(QStringLiteral("gkd"), OfficeFile());
         Restart(QStringLiteral("gkd"), OfficeFile());
-        {
-            lxtest::UiScript ui;
-            ui.ExpectDialog(DimItemListDialog::IDD, [&ui](QDialog& d) {
+        InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}, DimItemListDialog::IDD,
+            [&](QDialog& d, lxtest::UiScript& ui) {
                 ChooseGroup(d, 3);
                 AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
                 AddItem(d, ui, QStringLiteral("205"), QStringLiteral("教育"));
@@ -68,11 +78,7 @@ protected:
                 ChooseGroup(d, 9);
                 EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("2"));
                 AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一乡"));
-                uitest::PressKey(&d, Qt::Key_Escape);
             });
-            ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")});
-            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-        }
         ASSERT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From PRG Where KNO In ('3201','320101','3205','9201')")),
                   4);
         AddDeptBudgetTable(QStringLiteral("基本支出表"), 2);
@@ -116,6 +122,15 @@ protected:
             uitest::Type(view, amount);
         }
     }
+    // The unit's two rows typed in the grid: 20101 with 150000 and 50000,
+    // Enter, then 205 with 777.
+    static void TypeTwoRows(CBmYsView* view)
+    {
+        view->setFocus();
+        TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
+        uitest::PressEnter(view);
+        TypeRow(view, QStringLiteral("205"), {QStringLiteral("777")});
+    }
 };
 
 // A parent unit's table groups its units' rows by the subjects' own levels
@@ -132,10 +147,7 @@ TEST_F(DeptBudgetOfficeTables, TheParentUnitsTableGroupsByTheFilesOwnSubjectLeve
     ASSERT_FALSE(table->IsReadOnly());
     CBmYsView* view = GridOf(table);
     ASSERT_TRUE(view);
-    view->setFocus();
-    TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
-    uitest::PressEnter(view);
-    TypeRow(view, QStringLiteral("205"), {QStringLiteral("777")});
+    TypeTwoRows(view);
     uitest::PressKey(view, Qt::Key_Tab);
     ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE));
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select DNO,bs0,bd0,bd1 From BmYs Where nFlag=235 Order By bs0")),
@@ -181,11 +193,7 @@ TEST_F(DeptBudgetOfficeTables, OnlyTheOfficeChangesATablesDesignWhicheverListLoa
             lxtest::Click(d, fw::IDOK);
         });
         RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
-        ui.ExpectPopupMenu(QStringLiteral("卸出文档结构 ..."));
-        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-            r.fileName = structure;
-            return true;
-        });
+        ExpectFileEntry(ui, QStringLiteral("卸出文档结构 ..."), structure);
         ui.ExpectMessage(QStringLiteral("已成功地将文档结构卸出到文件：%1！").arg(structure), fw::IDOK);
         RightClickList(SelectForm(12, QStringLiteral("基本支出表（新）")));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
@@ -194,11 +202,7 @@ TEST_F(DeptBudgetOfficeTables, OnlyTheOfficeChangesATablesDesignWhicheverListLoa
     // table in it is named and the office asked before it is overwritten.
     {
         lxtest::UiScript ui;
-        ui.ExpectPopupMenu(QStringLiteral("载入文档结构 ..."));
-        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-            r.fileName = structure;
-            return true;
-        });
+        ExpectFileEntry(ui, QStringLiteral("载入文档结构 ..."), structure);
         ui.ExpectMessage(QStringLiteral("基本支出表（新）\n\n　　已存在，覆盖吗？"), fw::IDYES);
         ui.ExpectMessage(QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(structure), fw::IDOK);
         RightClickList(SelectForm(1, QStringLiteral("拨款单")));
@@ -215,11 +219,7 @@ TEST_F(DeptBudgetOfficeTables, OnlyTheOfficeChangesATablesDesignWhicheverListLoa
     const auto refusedLoad = [&](CLxTemplateList* list) {
         ASSERT_TRUE(list);
         lxtest::UiScript ui;
-        ui.ExpectPopupMenu(QStringLiteral("载入文档结构 ..."));
-        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-            r.fileName = structure;
-            return true;
-        });
+        ExpectFileEntry(ui, QStringLiteral("载入文档结构 ..."), structure);
         ui.ExpectMessage(QStringLiteral("基本支出表\n\n　　不能修改文档属性！"), fw::IDOK);
         RightClickList(list);
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
@@ -292,10 +292,7 @@ TEST_F(DeptBudgetOfficeTables, DeleteActsOrIsGreyInTheDepartmentsTables)
     ASSERT_TRUE(table);
     CBmYsView* view = GridOf(table);
     ASSERT_TRUE(view);
-    view->setFocus();
-    TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
-    uitest::PressEnter(view);
-    TypeRow(view, QStringLiteral("205"), {QStringLiteral("777")});
+    TypeTwoRows(view);
     const QStringList remove{QStringLiteral("编辑(&E)"), QStringLiteral("删除(&D)")};
     QAction* item = menutest::FindItem(frame->menuBar(), remove);
     ASSERT_TRUE(item) << "编辑 › 删除(&D)";

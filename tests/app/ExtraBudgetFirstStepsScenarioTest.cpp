@@ -28,23 +28,13 @@ protected:
 TEST_F(ExtraBudgetFirstSteps, TheReadmesStepsTakeANewYearFileToAReviewedSlipAndItsVoucher)
 {
     // 1. 设置 › 会计科目: the expenditure accounts and the fiscal deposit.
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(AccountListDialog::IDD, [&ui](QDialog& d) {
-            AddAccounts(d, ui,
-                        {{QStringLiteral("101"), QStringLiteral("财政专户存款")},
-                         {QStringLiteral("501"), QStringLiteral("单位预算外支出")},
-                         {QStringLiteral("502"), QStringLiteral("政府调剂支出")}});
-            uitest::PressKey(&d, Qt::Key_Escape);
-        });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("会计科目 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
+    TypeAccounts({{QStringLiteral("101"), QStringLiteral("财政专户存款")},
+                  {QStringLiteral("501"), QStringLiteral("单位预算外支出")},
+                  {QStringLiteral("502"), QStringLiteral("政府调剂支出")}});
     // 2. 设置 › 子目: a budget subject (group 3), a department (8) and the
     // unit 01 一单位 below 1 本级 (9), its own level's code typed alone.
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(DimItemListDialog::IDD, [&ui](QDialog& d) {
+    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}, DimItemListDialog::IDD,
+        [&](QDialog& d, lxtest::UiScript& ui) {
             auto& list = static_cast<CodeListDialog&>(d);
             ChooseGroup(d, 3);
             AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
@@ -53,42 +43,17 @@ TEST_F(ExtraBudgetFirstSteps, TheReadmesStepsTakeANewYearFileToAReviewedSlipAndI
             ChooseGroup(d, 9);
             EnterRow(list, QStringLiteral("1"));
             AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一单位"));
-            uitest::PressKey(&d, Qt::Key_Escape);
         });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO From PRG Where KNO In ('3201','801','9101') Order By KNO")),
               (QStringList{QStringLiteral("3201"), QStringLiteral("801"), QStringLiteral("9101")}));
     // 3. 设置 › 设置子目结构: each role selected, Enter, the account's code, 确认.
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(AccountKindListDialog::IDD, [&ui](QDialog& d) {
-            BindRoles(d, ui,
-                      {{QStringLiteral("单位预外算支出"), QStringLiteral("501")}, {QStringLiteral("政府调剂支出"), QStringLiteral("502")}});
-            uitest::PressKey(&d, Qt::Key_Escape);
-        });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("设置子目结构 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
+    BindRolesIn(QStringLiteral("设置子目结构 ..."),
+                {{QStringLiteral("单位预外算支出"), QStringLiteral("501")}, {QStringLiteral("政府调剂支出"), QStringLiteral("502")}});
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,OP From Subt Where KNO In ('501','502') Order By KNO")),
               (QStringList{QStringLiteral("501|a"), QStringLiteral("502|a")}));
     // 4. 设置 › 设置银行账户: Ctrl+N, a 财政账户 on 101, then the unit's
     // 单位基本账户; 开户时间 as yyyymmdd.
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(BankAccountListDialog::IDD, [&ui](QDialog& d) {
-            AddBankAccounts(d, ui,
-                            {{{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, QString(), QStringLiteral("101"),
-                              QStringLiteral("20160101")},
-                             {{Qt::Key_Up}, QStringLiteral("101"), QString(), QStringLiteral("20160101")}});
-            uitest::PressKey(&d, Qt::Key_Escape);
-        });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("设置银行账户 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
-    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,jb,DNO,KKO,T0 From YsBank Order By KNO")),
-              (QStringList{QStringLiteral("0001|2||101|20160101"), QStringLiteral("0002|1|9101||20160101")}));
+    AddFiscalAndUnitBankAccounts();
 
     // 5. 拨款单 opened from the template box; the card typed and confirmed.
     ASSERT_TRUE(OpenFromList(1, QStringLiteral("拨款单"), QStringLiteral("打开(&O)...")));

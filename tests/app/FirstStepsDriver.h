@@ -11,6 +11,7 @@
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/common/Controls.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/UiTestHelpers.h"
 #include "treasury/AccountKindEditDialog.h"
 #include "treasury/AccountKindList.h"
@@ -195,6 +196,47 @@ protected:
         ShowModule(module);
         app->UpdateCommandUI();
         ASSERT_TRUE(menutest::Choose(frame->menuBar(), path)) << path.join(QLatin1Char('/')).toStdString();
+    }
+    // The dialog the module's menu path opens, worked by `work` as a user
+    // does it (what it opens expected on the script), then left with Esc;
+    // every dialog expected must have come.
+    void InSettingsDialog(int module, const QStringList& path, int dialog,
+                          const std::function<void(QDialog&, lxtest::UiScript&)>& work)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(dialog, [&](QDialog& d) {
+            work(d, ui);
+            uitest::PressKey(&d, Qt::Key_Escape);
+        });
+        ChooseSettings(module, path);
+        EXPECT_TRUE(ui.Done()) << path.join(QLatin1Char('/')).toStdString() << ": "
+                               << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    // 设置 › 会计科目: the accounts typed in, one after another.
+    void TypeAccounts(const QList<std::pair<QString, QString>>& accounts)
+    {
+        InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("会计科目 ...")}, AccountListDialog::IDD,
+                         [&](QDialog& d, lxtest::UiScript& ui) { AddAccounts(d, ui, accounts); });
+    }
+    // The role list the settings entry opens: each role bound to its account.
+    void BindRolesIn(const QString& entry, const QList<std::pair<QString, QString>>& bindings)
+    {
+        InSettingsDialog(1, {QStringLiteral("设置(&S)"), entry}, AccountKindListDialog::IDD,
+                         [&](QDialog& d, lxtest::UiScript& ui) { BindRoles(d, ui, bindings); });
+    }
+    // 设置 › 设置银行账户: Ctrl+N, a 财政账户 on 101, then the basic account of
+    // the unit 9101, both opened 20160101 typed as yyyymmdd; both stored.
+    void AddFiscalAndUnitBankAccounts()
+    {
+        InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("设置银行账户 ...")}, BankAccountListDialog::IDD,
+                         [](QDialog& d, lxtest::UiScript& ui) {
+                             AddBankAccounts(d, ui,
+                                             {{{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, QString(), QStringLiteral("101"),
+                                               QStringLiteral("20160101")},
+                                              {{Qt::Key_Up}, QStringLiteral("101"), QString(), QStringLiteral("20160101")}});
+                         });
+        EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,jb,DNO,KKO,T0 From YsBank Order By KNO")),
+                  (QStringList{QStringLiteral("0001|2||101|20160101"), QStringLiteral("0002|1|9101||20160101")}));
     }
     // The form's row alone chosen in the module's list.
     CLxTemplateList* SelectForm(int module, const QString& name)

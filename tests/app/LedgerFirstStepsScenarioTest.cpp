@@ -75,9 +75,8 @@ protected:
 TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsReachTheDetailTable)
 {
     // 1. 设置 › 会计科目: the asset, its depreciation, the expense and the cash.
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(AccountListDialog::IDD, [&ui](QDialog& d) {
+    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("会计科目(&S)...")}, AccountListDialog::IDD,
+        [&](QDialog& d, lxtest::UiScript& ui) {
             auto& list = static_cast<AccountListDialog&>(d);
             AddAccounts(d, ui, {{QStringLiteral("101"), QStringLiteral("现金")}, {QStringLiteral("171"), QStringLiteral("固定资产")},
                                 {QStringLiteral("172"), QStringLiteral("累计折旧")}, {QStringLiteral("501"), QStringLiteral("管理费用")},
@@ -87,11 +86,7 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
                 AddAccounts(d, ui, {{QStringLiteral("1"), QString::fromUtf8(name)}});
                 uitest::PressKey(list.CodeList().CurrentView(), Qt::Key_Left);
             }
-            uitest::PressKey(&d, Qt::Key_Escape);
         });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("会计科目(&S)...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,NA From Subt Order By KNO")),
               (QStringList{QStringLiteral("101|现金"), QStringLiteral("171|固定资产"), QStringLiteral("171-1|房屋"),
                            QStringLiteral("172|累计折旧"), QStringLiteral("172-1|房屋折旧"), QStringLiteral("501|管理费用"),
@@ -132,9 +127,8 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
     // administrator adds 103 with 凭证查询 and 凭证复核登账 in
     // 系统 › 操作员及操作权限, and 103 reviews the voucher with F11.
     Restart(QStringLiteral("tvd"), yearFile, QStringLiteral("101"));
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(IDD_OPERATOR_RIGHTS, [&ui](QDialog& d) {
+    InSettingsDialog(1, {QStringLiteral("系统(&X)"), QStringLiteral("操作员及操作权限 ...")}, IDD_OPERATOR_RIGHTS,
+        [&](QDialog& d, lxtest::UiScript& ui) {
             auto& admin = static_cast<OperatorRightsDialog&>(d);
             ui.ExpectDialog(IDD_OPERATOR_EDIT, [](QDialog& e) {
                 EXPECT_EQ(lxtest::Edit(e, IDC_OPERATOR_NUMBER)->text(), QStringLiteral("103"));
@@ -152,11 +146,7 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
                 GoToRow(rights, right);
                 uitest::PressKey(rights, Qt::Key_Space, QStringLiteral(" "));
             }
-            uitest::PressKey(&d, Qt::Key_Escape);
         });
-        ChooseSettings(1, {QStringLiteral("系统(&X)"), QStringLiteral("操作员及操作权限 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select PWR From PWR Where OPNO='103' Order By PWR")),
               (QStringList{QStringLiteral("0114"), QStringLiteral("0117")}));
     Restart(QStringLiteral("tvd"), yearFile, QStringLiteral("103"));
@@ -220,25 +210,19 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
 
     // 6. Items: 多维子目核算 › 多维子目 adds them to a group (group 0, the
     // codes it proposes) ...
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(DimItemListDialog::IDD, [&ui](QDialog& d) {
+    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("多维子目核算"), QStringLiteral("多维子目 ...")}, DimItemListDialog::IDD,
+        [&](QDialog& d, lxtest::UiScript& ui) {
             AddItem(d, ui, QString(), QStringLiteral("办公室"));
             AddItem(d, ui, QString(), QStringLiteral("后勤科"));
-            uitest::PressKey(&d, Qt::Key_Escape);
         });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("多维子目核算"), QStringLiteral("多维子目 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
     const QStringList items = lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,NA From PRG Order By KNO"));
     ASSERT_EQ(items.size(), 2);
     const QString office = items.first().section(QLatin1Char('|'), 0, 0);
     EXPECT_EQ(items.first().section(QLatin1Char('|'), 1), QStringLiteral("办公室"));
     // ... 多维子目核算 › 设置子目结构 keeps the account 502 by them; an
     // account that has vouchers already (171-1) is refused ...
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(DimStructListDialog::IDD, [&ui](QDialog& d) {
+    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("多维子目核算"), QStringLiteral("设置子目结构 ...")}, DimStructListDialog::IDD,
+        [&](QDialog& d, lxtest::UiScript& ui) {
             ui.ExpectDialog(DimStructEditDialog::IDD, [&ui](QDialog& e) {
                 TypeOver(lxtest::Edit(e, DimStructEditDialog::IDC_ACCOUNT), QStringLiteral("171-1"));
                 ui.ExpectMessage(QStringLiteral("对应会计科目已有余额或发生额！"), fw::IDOK);
@@ -252,11 +236,7 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
             QAbstractItemView* rows = d.findChild<CLxListCtrl*>()->CurrentView();
             rows->setFocus();
             uitest::PressKey(rows, Qt::Key_N, QString(), Qt::ControlModifier);
-            uitest::PressKey(&d, Qt::Key_Escape);
         });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("多维子目核算"), QStringLiteral("设置子目结构 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
     EXPECT_EQ(SelectText(Year(), QStringLiteral("Select RTrim(OP)+'/'+RTrim(K0) From Subt Where KNO='502'")), QStringLiteral("a/0"));
     // ... 多维子目核算 › 录入多维子目期初余额 gives 502 its opening balance by item ...
     {

@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QPrintPreviewWidget>
 #include <QTabWidget>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,32 +74,38 @@ protected:
 
     // The program started on the year file, the bookkeeper logged in, the
     // report tab shown.
-    void Start(CLxqkApp& app, CLxMainFrm*& frame)
+    void Start()
     {
-        {
-            lxtest::UiScript ui;
-            sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
-            ASSERT_TRUE(app.InitInstance());
-        }
-        frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+        app = std::make_unique<CLxqkApp>();
+        frame = producttest::StartAsBookkeeper<CLxMainFrm>(*app, yearFile);
         ASSERT_TRUE(frame);
-        frame->resize(1000, 760);
         frame->show();
         frame->TemplateBox()->Tabs()->setCurrentIndex(1);
     }
+    void TearDown() override
+    {
+        producttest::CloseRunningProduct(app, frame);
+        ProductFixture::TearDown();
+    }
+    // 文件 › 新建: the new report's window.
+    CLxbbChildFrm* NewReport()
+    {
+        EXPECT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}));
+        return qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
+    }
+
+    std::unique_ptr<CLxqkApp> app;
+    CLxMainFrm* frame = nullptr;
 };
 
 TEST_F(ReportMenuScenario, ANewReportIsBuiltSavedSubTabledAndCalculatedThroughTheMenus)
 {
-    CLxqkApp app;
-    CLxMainFrm* frame = nullptr;
-    ASSERT_NO_FATAL_FAILURE(Start(app, frame));
+    ASSERT_NO_FATAL_FAILURE(Start());
     QMenuBar* bar = frame->menuBar();
     lxtest::UiScript ui;
 
     // A new report: one empty cell, and the report's own menus.
-    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}));
-    auto* window = qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
+    CLxbbChildFrm* window = NewReport();
     ASSERT_TRUE(window);
     CLxbbView* view = window->Splitter()->Pane(0, 0);
     CLxbbDoc* doc = view->GetDocument();
@@ -160,11 +167,11 @@ TEST_F(ReportMenuScenario, ANewReportIsBuiltSavedSubTabledAndCalculatedThroughTh
     EXPECT_EQ(doc->nNo, 1);
     EXPECT_EQ(doc->GetTitle(), QStringLiteral("(1)收支表"));
     EXPECT_FALSE(doc->IsModified());
-    CDaoDatabase* db = app.GetYearDatabase();
+    CDaoDatabase* db = app->GetYearDatabase();
     EXPECT_EQ(SelectLong(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=1 And sSubNo=''")), 1);
 
     // A month sub-table from the report tree's context menu, opened from there.
-    auto* tree = dynamic_cast<CLxbbTree*>(app.DataTypes().at(1)->GetModuleWindow());
+    auto* tree = dynamic_cast<CLxbbTree*>(app->DataTypes().at(1)->GetModuleWindow());
     ASSERT_TRUE(tree);
     ui.ExpectPopupMenu(QStringLiteral("刷新"));
     RightClickItem(tree, tree->topLevelItem(0));
@@ -201,11 +208,6 @@ TEST_F(ReportMenuScenario, ANewReportIsBuiltSavedSubTabledAndCalculatedThroughTh
     EXPECT_GE(pages, 1);
 
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
-
-    app.CloseAllDocuments(true);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frame->close();
-    app.ExitInstance();
 }
 
 
@@ -216,15 +218,12 @@ class ReportNamesScenario : public ReportMenuScenario {};
 
 TEST_F(ReportNamesScenario, ASubTableIsNamedWithOneSeparatorInItsWindowQuestionAndCalculation)
 {
-    CLxqkApp app;
-    CLxMainFrm* frame = nullptr;
-    ASSERT_NO_FATAL_FAILURE(Start(app, frame));
+    ASSERT_NO_FATAL_FAILURE(Start());
     QMenuBar* bar = frame->menuBar();
     lxtest::UiScript ui;
 
     // A report of 2 rows and 2 columns saved as (1)资产费用表.
-    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}));
-    auto* window = qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
+    CLxbbChildFrm* window = NewReport();
     ASSERT_TRUE(window);
     ui.ExpectDialog(IDD_REPORT_ROWS_COLUMNS, [](QDialog& d) {
         lxtest::Control<QLineEdit>(d, RowColumnOpDialog::IDC_ROW_COUNT)->setText(QStringLiteral("2"));
@@ -240,7 +239,7 @@ TEST_F(ReportNamesScenario, ASubTableIsNamedWithOneSeparatorInItsWindowQuestionA
     ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("关闭(&C)")}));
 
     // Its month sub-tables from the tree; the third opened.
-    auto* tree = dynamic_cast<CLxbbTree*>(app.DataTypes().at(1)->GetModuleWindow());
+    auto* tree = dynamic_cast<CLxbbTree*>(app->DataTypes().at(1)->GetModuleWindow());
     ASSERT_TRUE(tree);
     QTreeWidgetItem* master = FindItem(tree->topLevelItem(0), QStringLiteral("(1)资产费用表"));
     ASSERT_TRUE(master);
@@ -268,7 +267,7 @@ TEST_F(ReportNamesScenario, ASubTableIsNamedWithOneSeparatorInItsWindowQuestionA
     });
     view->setFocus();
     PressKey(view, Qt::Key_F5);
-    EXPECT_EQ(caption, QStringLiteral("报表计算：") + app.GetYearDatabase()->GetName() + QStringLiteral("/(1)资产费用表/3"));
+    EXPECT_EQ(caption, QStringLiteral("报表计算：") + app->GetYearDatabase()->GetName() + QStringLiteral("/(1)资产费用表/3"));
 
     // A value typed into the sub-table; closing asks about it by that name.
     TypeText(view, QStringLiteral("7"));
@@ -276,11 +275,6 @@ TEST_F(ReportNamesScenario, ASubTableIsNamedWithOneSeparatorInItsWindowQuestionA
     ui.ExpectMessage(QStringLiteral("当前报表：\n\n  (1)资产费用表/3\n\n    已被改变，存盘吗？"), fw::IDNO);
     ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("关闭(&C)")}));
 
-    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
-    app.CloseAllDocuments(true);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frame->close();
-    app.ExitInstance();
-}
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();}
 
 } // namespace

@@ -45,23 +45,13 @@ protected:
 TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedReviewedFoundInTheLedgerAndPaid)
 {
     // 1. 设置 › 会计科目: the expenditure accounts and the treasury deposit.
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(AccountListDialog::IDD, [&ui](QDialog& d) {
-            AddAccounts(d, ui,
-                        {{QStringLiteral("101"), QStringLiteral("国库存款")},
-                         {QStringLiteral("501"), QStringLiteral("一般预算支出")},
-                         {QStringLiteral("502"), QStringLiteral("基金预算支出")}});
-            uitest::PressKey(&d, Qt::Key_Escape);
-        });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("会计科目 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
+    TypeAccounts({{QStringLiteral("101"), QStringLiteral("国库存款")},
+                  {QStringLiteral("501"), QStringLiteral("一般预算支出")},
+                  {QStringLiteral("502"), QStringLiteral("基金预算支出")}});
     // 2. 设置 › 子目: budget subjects (group 3), indicator classes (6),
     // departments (8) and a unit below 1 本级 (9).
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(DimItemListDialog::IDD, [&ui](QDialog& d) {
+    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}, DimItemListDialog::IDD,
+        [&](QDialog& d, lxtest::UiScript& ui) {
             auto& list = static_cast<CodeListDialog&>(d);
             ChooseGroup(d, 3);
             AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
@@ -74,44 +64,19 @@ TEST_F(TreasuryFirstSteps, TheTreasurySetUpThenAnIndicatorDocumentIsNumberedRevi
             ChooseGroup(d, 9);
             EnterRow(list, QStringLiteral("1"));
             AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一单位"));
-            uitest::PressKey(&d, Qt::Key_Escape);
         });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO From PRG Where KNO Not In ('91','92') Order By KNO")),
               (QStringList{QStringLiteral("3201"), QStringLiteral("320101"), QStringLiteral("61"), QStringLiteral("801"),
                            QStringLiteral("9101")}));
     // 3. 设置 › 特定子目结构: the roles 一般预算支出 and 基金预算支出 bound to
     // 501 and 502.
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(AccountKindListDialog::IDD, [&ui](QDialog& d) {
-            BindRoles(d, ui,
-                      {{QStringLiteral("一般预算支出"), QStringLiteral("501")}, {QStringLiteral("基金预算支出"), QStringLiteral("502")}});
-            uitest::PressKey(&d, Qt::Key_Escape);
-        });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("特定子目结构 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
+    BindRolesIn(QStringLiteral("特定子目结构 ..."),
+                {{QStringLiteral("一般预算支出"), QStringLiteral("501")}, {QStringLiteral("基金预算支出"), QStringLiteral("502")}});
     EXPECT_EQ(SelectText(Year(), QStringLiteral("Select RTrim(OP)+RTrim(K0)+RTrim(K1)+RTrim(K4) From Subt Where KNO='501'")),
               QStringLiteral("a389"));
     // 4. 设置 › 设置银行账户: Ctrl+N, a 财政账户 on 101, then the unit's
     // 单位基本账户; 开户时间 as yyyymmdd.
-    {
-        lxtest::UiScript ui;
-        ui.ExpectDialog(BankAccountListDialog::IDD, [&ui](QDialog& d) {
-            AddBankAccounts(d, ui,
-                            {{{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, QString(), QStringLiteral("101"),
-                              QStringLiteral("20160101")},
-                             {{Qt::Key_Up}, QStringLiteral("101"), QString(), QStringLiteral("20160101")}});
-            uitest::PressKey(&d, Qt::Key_Escape);
-        });
-        ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("设置银行账户 ...")});
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
-    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,jb,DNO,KKO,T0 From YsBank Order By KNO")),
-              (QStringList{QStringLiteral("0001|2||101|20160101"), QStringLiteral("0002|1|9101||20160101")}));
+    AddFiscalAndUnitBankAccounts();
 
     // 5. 预算 tab, 设置 › 注册文号字: Ctrl+N in the list, the word, Enter.
     {

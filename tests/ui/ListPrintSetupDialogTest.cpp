@@ -69,6 +69,29 @@ protected:
         Item<QComboBox>(d, ListPrintSetupDialog::IDC_PAPER)->setEditText(text);
     }
     static void Save(QDialog& d) { Item<QAbstractButton>(d, ListPrintSetupDialog::IDC_SAVE)->click(); }
+    // The dialog filled by `type`, then 确认 refused with the message: the
+    // dialog stays open with the focus on the control `focus`, and is
+    // cancelled.
+    void ExpectRefusedAtSave(const std::function<void(ListPrintSetupDialog&)>& type, const QString& message, int focus)
+    {
+        EXPECT_EQ(Run(
+                      [&](ListPrintSetupDialog& d) {
+                          type(d);
+                          Save(d);
+                          EXPECT_TRUE(d.isVisible());
+                          EXPECT_EQ(fw::ControlId(d.focusWidget()), focus);
+                          d.reject();
+                      },
+                      [&] { ui.ExpectMessage(message, fw::IDOK); }),
+                  fw::IDCANCEL);
+    }
+    // What the file holds for print key 7 when nothing was stored.
+    static CListPrintSettings NothingStored()
+    {
+        CListPrintSettings none;
+        none.m_printKey = 7;
+        return none;
+    }
 
     lxtest::UiScript ui;
     QString dataFile;
@@ -146,24 +169,15 @@ TEST_F(ListPrintSetupDialogTest, RefusalsKeepTheDialogOpenWithTheFocusOnTheField
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paper.toStdString());
-        EXPECT_EQ(Run(
-                      [&](ListPrintSetupDialog& d) {
-                          SetPaper(d, c.paper);
-                          Item<QLineEdit>(d, ListPrintSetupDialog::IDC_LEFT)->setText(c.left);
-                          Item<QLineEdit>(d, ListPrintSetupDialog::IDC_TOP)->setText(c.top);
-                          Save(d);
-                          EXPECT_TRUE(d.isVisible());
-                          EXPECT_EQ(fw::ControlId(d.focusWidget()), c.focus);
-                          d.reject();
-                      },
-                      [&] { ui.ExpectMessage(c.message, fw::IDOK); }),
-                  fw::IDCANCEL);
+        ExpectRefusedAtSave(
+            [&](ListPrintSetupDialog& d) {
+                SetPaper(d, c.paper);
+                Item<QLineEdit>(d, ListPrintSetupDialog::IDC_LEFT)->setText(c.left);
+                Item<QLineEdit>(d, ListPrintSetupDialog::IDC_TOP)->setText(c.top);
+            },
+            c.message, c.focus);
     }
-    EXPECT_EQ(Stored(), [] {
-        CListPrintSettings none;
-        none.m_printKey = 7;
-        return none;
-    }());
+    EXPECT_EQ(Stored(), NothingStored());
 }
 
 // A height or margin typed with more digits than it takes, or with a
@@ -181,25 +195,16 @@ TEST_F(ListPrintSetupDialogTest, TypedNumbersOfMoreDigitsAreRefusedWithTheLength
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        EXPECT_EQ(Run(
-                      [&](ListPrintSetupDialog& d) {
-                          auto* field = Item<QLineEdit>(d, c.field);
-                          field->clear();
-                          uitest::Type(field, c.typed);
-                          EXPECT_EQ(field->text(), c.typed);
-                          Save(d);
-                          EXPECT_TRUE(d.isVisible());
-                          EXPECT_EQ(d.focusWidget(), field);
-                          d.reject();
-                      },
-                      [&] { ui.ExpectMessage(c.message, fw::IDOK); }),
-                  fw::IDCANCEL);
+        ExpectRefusedAtSave(
+            [&](ListPrintSetupDialog& d) {
+                auto* field = Item<QLineEdit>(d, c.field);
+                field->clear();
+                uitest::Type(field, c.typed);
+                EXPECT_EQ(field->text(), c.typed);
+            },
+            c.message, c.field);
     }
-    EXPECT_EQ(Stored(), [] {
-        CListPrintSettings none;
-        none.m_printKey = 7;
-        return none;
-    }());
+    EXPECT_EQ(Stored(), NothingStored());
 }
 
 // A title, header or footer typed longer than its column is taken as typed
