@@ -288,8 +288,12 @@ int CCkKm::Insert(int options, CDaoDatabase* db, UserMessage* why) const
 {
     try {
         DimensionItemTable().Insert(db, *this, options | dbFailOnError);
-    } catch (const CDaoException&) {
-        // Refused by the engine (a value too wide): no row carries it.
+    } catch (const CDaoException& e) {
+        // Refused by the engine for its values (too wide): no row carries
+        // it. A file that cannot be written is told as it is.
+        if (!e.IsDataError()) {
+            throw;
+        }
     }
     CCkKm copy = Item(KNO);
     return copy.Select(db, kExact, why);
