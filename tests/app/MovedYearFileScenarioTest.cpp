@@ -8,8 +8,12 @@
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/UiTestHelpers.h"
+#include "vouchers/CLxzwpzDoc.h"
+#include "vouchers/CLxzwpzView.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 
 #include <cstdio>
 
@@ -38,6 +42,19 @@ protected:
         ASSERT_TRUE(QFile::copy(yearFile, copy));
         ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(yearFile).constData()), 0);
     }
+    // A key the keyboard sends to the voucher's grid.
+    static void Key(QWidget* view, int key, const QString& text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(view, &press);
+        QApplication::processEvents();
+    }
+    static void Type(QWidget* view, const QString& text)
+    {
+        for (const QChar c : text) {
+            Key(view, 0, QString(c));
+        }
+    }
     // The message the user was shown last says what happened and what to do.
     static void ExpectToldToLogInAgain(const lxtest::UiScript& ui)
     {
@@ -48,6 +65,14 @@ protected:
 
 TEST_P(MovedYearFile, EachWriteSaysToLogInAgainAndTheProgramGoesOn)
 {
+    for (const char* account : {"'101','现金'", "'501','经费支出'"}) {
+        Year()->Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) Values(") +
+                            QString::fromUtf8(account) + QStringLiteral(",1,'0','0',1,'','','','','')"),
+                        dbFailOnError);
+    }
+    // A new 记账凭证 opened before the file changes (opening a form writes too).
+    auto* voucher = qobject_cast<CLxzwpzDoc*>(OpenFromList(1, QStringLiteral("记账凭证"), QStringLiteral("新增(&N)...")));
+    ASSERT_TRUE(voucher);
     ChangeTheFile();
     // 设置 › 会计科目: A.新增, 503 测试 typed, S.确认; the editor stays open.
     {
@@ -90,6 +115,35 @@ TEST_P(MovedYearFile, EachWriteSaysToLogInAgainAndTheProgramGoesOn)
         EXPECT_TRUE(stayed);
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
+    // The voucher typed, then 文件 › 保存; closed without saving.
+    {
+        auto* view = qobject_cast<CLxzwpzView*>(voucher->Views().value(0));
+        ASSERT_TRUE(view);
+        view->setFocus();
+        view->SetCurrentCell(0, voucher->FindShownColumn(CLxzwpzDoc::kSummary), 0, QStringLiteral("TEXT"));
+        Type(view, QStringLiteral("办公用品"));
+        Key(view, Qt::Key_Tab);
+        Type(view, QStringLiteral("501"));
+        Key(view, Qt::Key_Tab);
+        Key(view, Qt::Key_Tab);
+        Type(view, QStringLiteral("100"));
+        Key(view, Qt::Key_Tab);
+        Key(view, Qt::Key_Return);
+        Key(view, Qt::Key_F2);
+        Key(view, Qt::Key_Tab);
+        Type(view, QStringLiteral("101"));
+        Key(view, Qt::Key_Tab);
+        Key(view, Qt::Key_Tab);
+        Key(view, Qt::Key_Tab);
+        Key(view, Qt::Key_F2);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("保存(&S)")}));
+        ExpectToldToLogInAgain(ui);
+        ui.ExpectMessage(fw::IDNO);
+        ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("关闭(&C)")}));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
     // 设置 › 结账: 是, then the refusal.
     {
         lxtest::UiScript ui;
@@ -117,6 +171,7 @@ TEST_P(MovedYearFile, EachWriteSaysToLogInAgainAndTheProgramGoesOn)
         ASSERT_TRUE(OpenDatabase(&db, path));
         EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select KNO From Subt Where KNO='503'")), QStringList()) << path.toStdString();
         EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select NA From PRG Where NA='办公室'")), QStringList()) << path.toStdString();
+        EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select KNO From P0")), QStringList()) << path.toStdString();
     }
 }
 
