@@ -1,17 +1,18 @@
 #include "platform/FontMapper.h"
 #include "platform/QtTranslations.h"
 #include "platform/fw/App.h"
+#include "platform/fw/Application.h"
 #include "platform/fw/ModalSeam.h"
 #include "app/CLxProductApp.h"
 #include "app/Configurations.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    QApplication qtApp(argc, argv);
+    fw::Application qtApp(argc, argv);
     InstallFontSubstitutes();
     InstallQtTranslations();
     // The configuration is chosen before anything of the program is made:

@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 constexpr int kGroupDefinitionCode = 9011;
@@ -286,13 +288,30 @@ bool CCkKm::IsQueryFailure(const UserMessage& message)
 
 int CCkKm::Insert(int options, CDaoDatabase* db, UserMessage* why) const
 {
+    std::optional<CDaoException> refused;
     try {
         DimensionItemTable().Insert(db, *this, options | dbFailOnError);
-    } catch (const CDaoException&) {
-        // Refused by the engine (a value too wide): no row carries it.
+    } catch (const CDaoException& e) {
+        // Refused by the engine for its values (too wide): no row carries it.
+        if (!e.IsDataError()) {
+            refused = e;
+        }
     }
     CCkKm copy = Item(KNO);
-    return copy.Select(db, kExact, why);
+    UserMessage queryError;
+    const int found = copy.Select(db, kExact, &queryError);
+    if (!queryError.IsEmpty()) {
+        // A table that cannot be read is told by its query.
+        if (why) {
+            *why = queryError;
+        }
+        return found;
+    }
+    // A file that cannot be written (moved away, read-only) is told as the engine tells it.
+    if (refused) {
+        throw *refused;
+    }
+    return found;
 }
 
 void CCkKm::Delete(int options, int mode, CDaoDatabase* db) const

@@ -125,7 +125,7 @@ TableLineDialog::TableLineDialog(const LineSettings& s, QWidget* parent)
         fw::SetControlId(button, id);
         button->setArrowType(Qt::DownArrow);
         button->setToolTip(QStringLiteral("SEECOLOR"));
-        connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+        connect(button, &QToolButton::clicked, this, [this, id] { SendCommand(id); });
         return button;
     };
     m_lineBox = new PaintedBox(

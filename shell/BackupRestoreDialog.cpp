@@ -353,13 +353,21 @@ void BackupRestoreDialog::Describe()
         fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
         return;
     }
-    SetHint({QStringLiteral("这是一个可用备份件："),
-             QStringLiteral("备份件长度为：%1千字节。").arg(FileSizeKiBText(path)),
-             QStringLiteral("原始数据文件名：%1").arg(backup.m_filePath),
-             QStringLiteral("数据文件的主体：%1").arg(backup.m_unitName),
-             QStringLiteral("原备份人：%1").arg(backup.m_operatorText),
-             QStringLiteral("备份时间：%1").arg(backup.m_backupTime),
-             QStringLiteral("请按“恢复数据”按扭即可将所选备份件中的数据") + QStringLiteral("替换您当前年度文件中的数据！")});
+    const QStringList read = {QStringLiteral("备份件长度为：%1千字节。").arg(FileSizeKiBText(path)),
+                              QStringLiteral("原始数据文件名：%1").arg(backup.m_filePath),
+                              QStringLiteral("数据文件的主体：%1").arg(backup.m_unitName),
+                              QStringLiteral("原备份人：%1").arg(backup.m_operatorText),
+                              QStringLiteral("备份时间：%1").arg(backup.m_backupTime)};
+    // A backup of another configuration's file is told as its restore
+    // refuses it, not offered.
+    const QString refusal = backup.MakerRefusal(path);
+    if (!refusal.isEmpty()) {
+        SetHint(QStringList{refusal} + read);
+    } else {
+        SetHint(QStringList{QStringLiteral("这是一个可用备份件：")} + read +
+                QStringList{QStringLiteral("请按“恢复数据”按扭即可将所选备份件中的数据") +
+                            QStringLiteral("替换您当前年度文件中的数据！")});
+    }
     UpdateData(false);
 }
 

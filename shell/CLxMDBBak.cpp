@@ -805,13 +805,19 @@ QString CLxMDBBak::ReadMaker(const QString& path)
     return QString();
 }
 
-bool CLxMDBBak::CheckMaker(const QString& path)
+QString CLxMDBBak::MakerRefusal(const QString& path)
 {
     if (m_configuration.isEmpty() ||
         COperEnv::TakesFileMadeBy(m_configuration, m_takesFilesOf, ReadMaker(path))) {
-        return true;
+        return QString();
     }
-    return Fail(COperEnv::ForeignFileText(path, m_productName, m_configuration), fw::MB_ICONSTOP);
+    return COperEnv::ForeignFileText(path, m_productName, m_configuration);
+}
+
+bool CLxMDBBak::CheckMaker(const QString& path)
+{
+    const QString refusal = MakerRefusal(path);
+    return refusal.isEmpty() || Fail(refusal, fw::MB_ICONSTOP);
 }
 
 bool CLxMDBBak::AgreeToIdentity()

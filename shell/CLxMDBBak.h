@@ -90,6 +90,9 @@ public:
     // A failure leaves its message (if any) in Message(); the questions of a
     // restore go to m_ask.
     bool LoadFromFile(const QString& path, int mode);
+    // The refusal a restore of the file meets when another configuration
+    // made the backed-up file; empty when the running one takes it.
+    QString MakerRefusal(const QString& path);
     // A restore into the open database itself, which is new, has the tables
     // of a new year file and nothing else anyone keeps: no file is built
     // beside it or replaced, and m_createTables is not run. The database is

@@ -31,7 +31,7 @@ LogQueryDialog::LogQueryDialog(QWidget* parent)
     m_list = new LogTaskList(this);
     fw::SetControlId(m_list, IDC_LOG_TASKS);
     m_list->setMinimumSize(560, 260);
-    connect(m_list, &LogTaskList::OpenRequested, this, [this] { OnCommand(fw::IDOK); });
+    connect(m_list, &LogTaskList::OpenRequested, this, [this] { SendCommand(fw::IDOK); });
 
     auto makeCombo = [this](int id) {
         auto* combo = new QComboBox(this);

@@ -210,7 +210,7 @@ void CLxDlg::ShowContextMenu(const QPoint& globalPos)
         request.items.append(fw::PopupMenuItem{item.id, item.text, AllowCommand(item.id), false});
     }
     if (const int chosen = fw::TrackPopupMenu(request)) {
-        OnCommand(chosen);
+        SendCommand(chosen);
     }
 }
 

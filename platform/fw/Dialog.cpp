@@ -164,7 +164,16 @@ void Dialog::OnCancel()
 
 void Dialog::reject()
 {
-    OnCommand(IDCANCEL);
+    SendCommand(IDCANCEL);
+}
+
+void Dialog::SendCommand(int id)
+{
+    try {
+        OnCommand(id);
+    } catch (const std::exception& e) {
+        ReportException(e);
+    }
 }
 
 QPushButton* Dialog::MakeButton(int id, const QString& text)
@@ -174,7 +183,7 @@ QPushButton* Dialog::MakeButton(int id, const QString& text)
     // A focused button takes Enter itself, as the platform's buttons do.
     button->setAutoDefault(true);
     button->setDefault(id == m_defId);
-    connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    connect(button, &QPushButton::clicked, this, [this, id] { SendCommand(id); });
     return button;
 }
 
@@ -213,7 +222,7 @@ void Dialog::keyPressEvent(QKeyEvent* event)
         if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(m_defId)); button && !button->isEnabled()) {
             return;
         }
-        OnCommand(m_defId);
+        SendCommand(m_defId);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -51,6 +51,10 @@ public:
 protected:
     virtual void DoDataExchange(bool saveAndValidate);
 
+    // A click, key or menu choice as the user sends it: an error that escapes
+    // the command is shown and the dialog stays, as for a menu command.
+    void SendCommand(int id);
+
     // A push button with the resource number; its click is OnCommand(id).
     QPushButton* MakeButton(int id, const QString& text);
 

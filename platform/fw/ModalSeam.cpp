@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -109,9 +111,51 @@ QStringList QtFilters(const QString& filter)
     return result;
 }
 
+// The file dialog; as a box to look at and manage files, nothing the user
+// does in it (Enter, a double click on a file) ends it but Cancel.
+class FileDialogBox : public QFileDialog {
+public:
+    FileDialogBox(QWidget* parent, const QString& title, bool browseOnly)
+        : QFileDialog(parent, title)
+        , m_browseOnly(browseOnly)
+    {
+    }
+    void accept() override
+    {
+        if (!m_browseOnly) {
+            QFileDialog::accept();
+            return;
+        }
+        // A folder chosen is still entered.
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1 && QFileInfo(chosen.first()).isDir()) {
+            setDirectory(chosen.first());
+        }
+    }
+
+private:
+    bool m_browseOnly;
+};
+
+// Keeps a button disabled: the dialog enables its accept button again at
+// each choice.
+class StaysDisabled : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            if (auto* button = qobject_cast<QWidget*>(watched); button && button->isEnabled()) {
+                button->setEnabled(false);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 bool ShowFileDialog(FileDialogRequest& request)
 {
-    QFileDialog dialog(DefaultParent(), request.title);
+    FileDialogBox dialog(DefaultParent(), request.title, request.acceptDisabled);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(!request.open                             ? QFileDialog::AnyFile
@@ -172,6 +216,7 @@ bool ShowFileDialog(FileDialogRequest& request)
             for (QAbstractButton* button : buttons) {
                 if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
                     button->setEnabled(false);
+                    button->installEventFilter(new StaysDisabled(&dialog));
                 }
             }
         }

@@ -77,7 +77,7 @@ struct FileDialogRequest {
     // typed so far; returns the name the field shows next and may change
     // defaultExt. None: the dialog's own handling.
     std::function<QString(int filterIndex, const QString& typedName)> onTypeChange;
-    bool acceptDisabled = false; // the accept button starts disabled: a box to look at and manage files
+    bool acceptDisabled = false; // the accept button stays disabled: a box to look at and manage files
 };
 
 struct PopupMenuItem {

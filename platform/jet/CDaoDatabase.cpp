@@ -12,19 +12,6 @@
 
 namespace {
 
-// Errors the engine raised for the data of a statement rather than for the
-// statement itself; without dbFailOnError such a statement just changes nothing.
-bool IsDataError(int code)
-{
-    switch (code) {
-    case 5: case 6: case 11: case 13: case 94:
-    case 3022: case 3163: case 3314: case 3349: case 3421: case 3464:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString PasswordOf(const QString& connect)
 {
     const qsizetype at = connect.indexOf(QLatin1String("pwd="), 0, Qt::CaseInsensitive);
@@ -206,7 +193,7 @@ void CDaoDatabase::Execute(const QString& sql, int options, const JetParams& par
         RunStatementHook(sql);
         m_recordsAffected = m_connection->Execute(sql, params, m_joinedLevel > 0);
     } catch (const CDaoException& e) {
-        if ((options & dbFailOnError) || !IsDataError(e.ErrorCode())) {
+        if ((options & dbFailOnError) || !e.IsDataError()) {
             throw;
         }
     }

@@ -147,3 +147,14 @@ void CDaoException::Rebuild()
     }
     m_what = what.toStdString();
 }
+
+bool CDaoException::IsDataError() const
+{
+    switch (m_number) {
+    case 5: case 6: case 11: case 13: case 94:
+    case 3022: case 3163: case 3314: case 3349: case 3421: case 3464:
+        return true;
+    default:
+        return false;
+    }
+}

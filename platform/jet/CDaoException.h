@@ -14,6 +14,10 @@ public:
     explicit CDaoException(int number, const QStringList& args = {});
 
     int ErrorCode() const { return m_number; }
+    // Raised for the data of a statement (a duplicate, a value too wide or of
+    // the wrong type) rather than for the statement or the file: without
+    // dbFailOnError such a statement just changes nothing.
+    bool IsDataError() const;
     // The engine's description of the error, slots filled.
     QString Description() const { return m_description; }
     // The statement as the caller gave it (empty for non-statement calls).

@@ -24,12 +24,22 @@
 #include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/shell/SessionTestSupport.h"
 #include "ui/FolderBrowseDialog.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +83,34 @@ protected:
     // The program of the code started on the file, the administrator logged in.
     void TearDown() override { program.Stop(); }
 
+    // In the case's folder: the running configuration's year file of the
+    // unit (caseRoot/unit/2016.running), and in caseRoot/media a backup of
+    // the backed-up configuration's file of the same unit and year, as its
+    // program makes it, named as the running configuration's backups are
+    // named. Returns the backup's path.
+    QString MakeBackup(const QString& backedUp, const QString& running, const QString& caseRoot)
+    {
+        const QString source = caseRoot + QStringLiteral("/made/2016.") + backedUp;
+        const QString file = caseRoot + QStringLiteral("/") + kUnit + QStringLiteral("/2016.") + running;
+        const QString media = caseRoot + QStringLiteral("/media");
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QDir().mkpath(media);
+        MakeUnitFile(backedUp, source);
+        MakeUnitFile(running, file);
+        const QString backup = media + QStringLiteral("/") + kUnit + QStringLiteral("20160105120000_2016_") + running +
+                               QStringLiteral(".bak");
+        CDaoDatabase db;
+        EXPECT_TRUE(OpenDatabase(&db, source));
+        BackupIdentity identity;
+        identity.productId = 18;
+        identity.year = 2016;
+        identity.unitName = kUnit;
+        identity.operatorName = QStringLiteral("管理员");
+        identity.operatorNo = QStringLiteral("101");
+        EXPECT_TRUE(CLxMDBBak(&db, identity).SaveToFile(backup));
+        return backup;
+    }
+
     // 系统 › 数据恢复: browse to the folder, the one file listed, 恢复数据;
     // then what follows.
     void Restore(lxtest::UiScript& ui, const QString& folder, bool restored)
@@ -110,29 +148,10 @@ TEST_F(RestoreForeignBackup, ABackupOfAnotherConfigurationIsRefusedBeforeAnythin
         const QString running = QString::fromLatin1(c.running);
         SCOPED_TRACE((backedUp + QStringLiteral(" → ") + running).toStdString());
         const QString caseRoot = root + QLatin1Char('/') + backedUp + running;
-        const QString source = caseRoot + QStringLiteral("/made/2016.") + backedUp;
         const QString file = caseRoot + QStringLiteral("/") + kUnit + QStringLiteral("/2016.") + running;
         const QString media = caseRoot + QStringLiteral("/media");
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        QDir().mkpath(media);
-        MakeUnitFile(backedUp, source);
-        MakeUnitFile(running, file);
+        const QString backup = MakeBackup(backedUp, running, caseRoot);
         ASSERT_FALSE(HasFatalFailure());
-        // The backup as the other configuration's program makes it, named
-        // as this configuration's backups are named.
-        const QString backup = media + QStringLiteral("/") + kUnit + QStringLiteral("20160105120000_2016_") + running +
-                               QStringLiteral(".bak");
-        {
-            CDaoDatabase db;
-            ASSERT_TRUE(OpenDatabase(&db, source));
-            BackupIdentity identity;
-            identity.productId = 18;
-            identity.year = 2016;
-            identity.unitName = kUnit;
-            identity.operatorName = QStringLiteral("管理员");
-            identity.operatorNo = QStringLiteral("101");
-            ASSERT_TRUE(CLxMDBBak(&db, identity).SaveToFile(backup));
-        }
 
         program.Start(running, file, QStringLiteral("101"));
         ASSERT_FALSE(HasFatalFailure());
@@ -158,6 +177,142 @@ TEST_F(RestoreForeignBackup, ABackupOfAnotherConfigurationIsRefusedBeforeAnythin
         EXPECT_EQ(program.app->GetOperEnv().GetFilePath(), file);
         program.Stop();
     }
+}
+
+// qkd browses in 数据恢复 to a backup of gkd's file: the preview says what
+// its restore says, not that it is usable, and 恢复数据 is still refused.
+TEST_F(RestoreForeignBackup, ThePreviewOfABackupOfAnotherConfigurationSaysItsRestoreIsRefused)
+{
+    const QString caseRoot = root + QStringLiteral("/gkdqkd");
+    const QString file = caseRoot + QStringLiteral("/") + kUnit + QStringLiteral("/2016.qkd");
+    const QString media = caseRoot + QStringLiteral("/media");
+    const QString backup = MakeBackup(QStringLiteral("gkd"), QStringLiteral("qkd"), caseRoot);
+    ASSERT_FALSE(HasFatalFailure());
+    program.Start(QStringLiteral("qkd"), file, QStringLiteral("101"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QString refusal = QStringLiteral("“%1”不是Quorel预算外资金管理财务软件的数据文件（*.qkd），不能打开！").arg(backup);
+    QString hint;
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
+            lxtest::Click(d, BackupRestoreDialog::IDC_BROWSE);
+            hint = qobject_cast<QPlainTextEdit*>(fw::FindControl(&d, BackupRestoreDialog::IDC_HINT))->toPlainText();
+            ui.ExpectMessage(refusal, fw::IDOK);
+            lxtest::Click(d, fw::IDOK); // 恢复数据
+            lxtest::Click(d, fw::IDCANCEL);
+        });
+        ui.ExpectDialog(IDD_FOLDER_BROWSE, [media](QDialog& d) {
+            lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(media);
+            lxtest::Click(d, fw::IDOK);
+        });
+        ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(hint.startsWith(QStringLiteral("    ") + refusal + QLatin1Char('\n'))) << hint.toStdString();
+    EXPECT_FALSE(hint.contains(QStringLiteral("可用备份件"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("数据文件的主体：") + kUnit)) << hint.toStdString();
+    program.Stop();
+    EXPECT_EQ(RecordedConfiguration(file), QStringLiteral("qkd"));
+}
+
+// 数据恢复's F.文件框 opens a box to look at and manage files in the folder
+// shown: its 打开 stays disabled when a file is chosen, and neither Enter nor
+// a double click on the file ends the box; Cancel does, and what was chosen
+// in it changes nothing in the dialog.
+TEST_F(RestoreForeignBackup, TheFileBoxOnlyShowsTheFiles)
+{
+    const QString caseRoot = root + QStringLiteral("/qkdqkd");
+    const QString file = caseRoot + QStringLiteral("/") + kUnit + QStringLiteral("/2016.qkd");
+    const QString media = caseRoot + QStringLiteral("/media");
+    const QString backup = MakeBackup(QStringLiteral("qkd"), QStringLiteral("qkd"), caseRoot);
+    ASSERT_FALSE(HasFatalFailure());
+    program.Start(QStringLiteral("qkd"), file, QStringLiteral("101"));
+    ASSERT_FALSE(HasFatalFailure());
+    struct Seen {
+        bool shown = false;
+        bool acceptEnabled = true;
+        bool openAfterEnter = false;
+        bool openAfterDoubleClick = false;
+    } seen;
+    // The box the program shows, as the user works in it.
+    const auto work = [&seen, backup] {
+        QFileDialog* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                box = d;
+            }
+        }
+        ASSERT_NE(box, nullptr);
+        seen.shown = true;
+        auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = box->findChild<QDialogButtonBox*>();
+        if (!name || !buttons) {
+            box->reject();
+            FAIL() << "the box's name field or buttons are missing";
+        }
+        uitest::TypeOver(name, QFileInfo(backup).fileName());
+        QApplication::processEvents();
+        seen.acceptEnabled = false;
+        for (QAbstractButton* b : buttons->buttons()) {
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole && b->isEnabled()) {
+                seen.acceptEnabled = true;
+            }
+        }
+        uitest::PressEnter(name);
+        seen.openAfterEnter = box->isVisible();
+        if (!box->isVisible()) {
+            return;
+        }
+        // The file's row double-clicked in the list.
+        // The box lists the folder as its model reads it, beside the program.
+        auto* view = box->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        auto* files = box->findChild<QFileSystemModel*>();
+        for (int wait = 0; files && !files->index(backup).isValid() && wait < 1000; ++wait) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        const QModelIndex row = files ? files->index(backup) : QModelIndex();
+        if (view && row.isValid()) {
+            Q_EMIT view->doubleClicked(row);
+            QApplication::processEvents();
+            seen.openAfterDoubleClick = box->isVisible();
+        } else {
+            ADD_FAILURE() << "the box's list does not show the file chosen";
+        }
+        uitest::PressKey(box, Qt::Key_Escape);
+    };
+    QString hintBefore;
+    QString hintAfter;
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
+            auto* hint = qobject_cast<QPlainTextEdit*>(fw::FindControl(&d, BackupRestoreDialog::IDC_HINT));
+            lxtest::Click(d, BackupRestoreDialog::IDC_BROWSE);
+            hintBefore = hint->toPlainText();
+            // The real box, driven as the user drives it.
+            ui.ExpectFileDialog([&](fw::FileDialogRequest& request) {
+                fw::UiResponder* script = fw::InstallResponder(nullptr);
+                QTimer::singleShot(0, work);
+                const bool chosen = fw::FileDialog(request);
+                fw::InstallResponder(script);
+                return chosen;
+            });
+            lxtest::Click(d, BackupRestoreDialog::IDC_FILE_BOX);
+            hintAfter = hint->toPlainText();
+            lxtest::Click(d, fw::IDCANCEL);
+        });
+        ui.ExpectDialog(IDD_FOLDER_BROWSE, [media](QDialog& d) {
+            lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(media);
+            lxtest::Click(d, fw::IDOK);
+        });
+        ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(seen.shown);
+    EXPECT_FALSE(seen.acceptEnabled);
+    EXPECT_TRUE(seen.openAfterEnter);
+    EXPECT_TRUE(seen.openAfterDoubleClick);
+    EXPECT_TRUE(hintBefore.contains(QStringLiteral("这是一个可用备份件"))) << hintBefore.toStdString();
+    EXPECT_EQ(hintAfter, hintBefore);
 }
 
 } // namespace

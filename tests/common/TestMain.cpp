@@ -1,4 +1,5 @@
 #include "tests/common/TestEnv.h"
+#include "platform/fw/Application.h"
 #include "tests/common/UiScript.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshUserFolders);
-    QApplication app(argc, argv);
+    fw::Application app(argc, argv);
     lxtest::InstallStrictResponder();
     return RUN_ALL_TESTS();
 }
