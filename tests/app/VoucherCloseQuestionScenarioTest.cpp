@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,7 +62,12 @@ protected:
         }
         return view;
     }
-    int Windows() const { return frame->MdiArea()->subWindowList().size(); }
+    // The document windows still shown (a closed one goes at the next turn of the event loop).
+    int Windows() const
+    {
+        const QList<QMdiSubWindow*> windows = frame->MdiArea()->subWindowList();
+        return int(std::count_if(windows.cbegin(), windows.cend(), [](QMdiSubWindow* w) { return !w->isHidden(); }));
+    }
 };
 
 TEST_P(VoucherCloseQuestion, CtrlF4AsksForAVoucherTypedIntoAndClosesAnUntouchedOne)
