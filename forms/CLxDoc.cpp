@@ -502,11 +502,7 @@ bool CLxDoc::DoFileSave()
     if (!SaveData(0)) {
         return false;
     }
-    for (fw::View* view : Views()) {
-        if (auto* form = qobject_cast<CLxFormView*>(view)) {
-            form->bModified = 0;
-        }
-    }
+    ForgetUnsavedEdits();
     return true;
 }
 
@@ -611,6 +607,15 @@ bool CLxDoc::HasUnsavedEdits() const
         auto* form = qobject_cast<CLxFormView*>(view);
         return form && form->bModified != 0;
     });
+}
+
+void CLxDoc::ForgetUnsavedEdits()
+{
+    for (fw::View* view : Views()) {
+        if (auto* form = qobject_cast<CLxFormView*>(view)) {
+            form->bModified = 0;
+        }
+    }
 }
 
 int CLxDoc::FindShownColumn(int id, const FormDefinition* def) const

@@ -182,6 +182,8 @@ public:
     bool UpdateReadOnlyFlag();
     // A form view of the document holds edits and the document may be written.
     bool HasUnsavedEdits() const;
+    // No form view holds edits any more: what they show was saved or given up.
+    void ForgetUnsavedEdits();
     // The display index of the shown column with the id, -1 when none.
     int FindShownColumn(int id, const FormDefinition* def = nullptr) const;
     // The definition index of the first column with the id, -1 when none.

@@ -12,6 +12,7 @@
 #include "ledger/Currency.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "shell/CLxLog.h"
 #include "shell/ModuleList.h"
 #include "ui/UserMessageBox.h"
@@ -45,6 +46,25 @@ int ParamInt(CDaoDatabase* db, int cs, int csn)
         return 1;
     }
     return TextToInt(row.CsVal.trimmed(), 0);
+}
+
+// One more than a number given in decimal digits.
+QString OneMore(QString digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != u'9') {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+        digits[i] = u'0';
+    }
+    return QLatin1Char('1') + digits;
+}
+
+// Whether one number is below another, both in digits without leading zeros.
+bool DigitsBelow(const QString& a, const QString& b)
+{
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
 } // namespace
@@ -218,29 +238,41 @@ int AccountMaintenance::MaxOwnLength(const QString& prefix, const QString& exist
 
 QString AccountMaintenance::SuggestCode(const QString& prefix, int maxOwnLength) const
 {
-    double highest = 0;
-    if (prefix.isEmpty()) {
-        if (SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where CLAS=1").arg(Table())) > 0) {
-            highest = SelectDouble(m_db, QStringLiteral("Select Max(Val(KNO)) From %1 Where CLAS=1").arg(Table()));
-        }
-    } else {
-        const int level = CLxData::LevelOf(prefix.left(prefix.size() - 1)) + 1;
-        const Condition below =
-            Condition::BeginsWith(QStringLiteral("KNO"), prefix) && Condition::Equals(QStringLiteral("CLAS"), level);
-        if (SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where ").arg(Table()) + below.BoundSql(),
-                       below.Params()) > 0) {
-            highest = SelectDouble(m_db,
-                                   QStringLiteral("Select Max(Val(Mid(KNO,%1))) From %2 Where ").arg(prefix.size() + 1).arg(Table()) +
-                                       below.BoundSql(),
-                                   below.Params());
+    const QString ownPart = prefix.isEmpty() ? QStringLiteral("KNO") : QStringLiteral("Mid(KNO,%1)").arg(prefix.size() + 1);
+    const Condition siblings =
+        prefix.isEmpty()
+            ? Condition::Equals(QStringLiteral("CLAS"), 1)
+            : Condition::BeginsWith(QStringLiteral("KNO"), prefix) &&
+                  Condition::Equals(QStringLiteral("CLAS"), CLxData::LevelOf(prefix.left(prefix.size() - 1)) + 1);
+    const QString from = QStringLiteral(" From %1 ").arg(Table());
+    QString highest;   // the highest sibling number in digits, "" for none
+    if (SelectLong(m_db, QStringLiteral("Select Count(*)") + from + siblings.BoundWhere(), siblings.Params()) > 0) {
+        const QString value = QStringLiteral("Val(%1)").arg(ownPart);
+        const double largest = SelectDouble(m_db, QStringLiteral("Select Max(%1)").arg(value) + from + siblings.BoundWhere(),
+                                            siblings.Params());
+        // A double counts exactly up to fifteen digits; beyond them the
+        // highest is found among the digits of the long codes themselves.
+        constexpr double kExact = 1e15;
+        if (largest < kExact) {
+            highest = largest >= 1 ? QString::number(static_cast<qint64>(std::floor(largest))) : QString();
+        } else {
+            const Condition longOnes = siblings && Condition::Between(value, kExact, QVariant());
+            CDaoRowReader rows(m_db, QStringLiteral("Select %1").arg(ownPart) + from + longOnes.BoundWhere(),
+                               longOnes.Params());
+            while (rows.MoveNext()) {
+                QString digits = QString::fromUtf8(rows.GetUtf8(0));
+                if (NormaliseCodeText(digits) && !DigitsBelow(digits, highest)) {
+                    highest = digits;
+                }
+            }
         }
     }
-    // Beyond the integers a double counts exactly the next code is not
-    // known: the run of nines stands in, as for a code too long.
-    const double next = std::floor(highest) + 1;
-    const QString suggestion = next < 1e15 ? QString::number(static_cast<qint64>(next)) : QString();
-    return suggestion.isEmpty() || suggestion.size() > maxOwnLength ? QString(std::max(0, maxOwnLength), QLatin1Char('9'))
-                                                                     : suggestion;
+    QString suggestion = highest.isEmpty() ? QStringLiteral("1") : OneMore(highest);
+    if (suggestion.size() > maxOwnLength) {
+        suggestion = QString(std::max(0, maxOwnLength), QLatin1Char('9'));
+    }
+    // The run of nines may be taken already: then the level offers no code.
+    return suggestion.isEmpty() || CodeExists(prefix + suggestion) ? QString() : suggestion;
 }
 
 OpeningLayout AccountMaintenance::OpeningFields(const QString& prefix, const QString& code, bool isNew,

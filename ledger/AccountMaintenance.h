@@ -133,7 +133,8 @@ public:
     // The longest own part a code may have under the prefix; for an existing
     // account so much shorter that its whole subtree still fits 25 bytes.
     int MaxOwnLength(const QString& prefix, const QString& existingCode) const;
-    // One more than the highest sibling number, or nines when that is too long.
+    // One more than the highest sibling number, or nines when that is too
+    // long; "" when the code it comes to is taken.
     QString SuggestCode(const QString& prefix, int maxOwnLength) const;
     // The opening fields of a new account under the prefix (the selected
     // account, when there is one, decides the labels) or of an existing one.

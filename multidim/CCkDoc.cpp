@@ -140,8 +140,10 @@ bool CCkDoc::SaveData(int argument)
 
 bool CCkDoc::GetSavePrompt(QString& text)
 {
-    const bool changed = CLxzwpzDoc::GetSavePrompt(text);
-    return changed || (m_rowsEdited && !UpdateReadOnlyFlag());
+    // Whatever was typed into the voucher or its item rows is a change, a
+    // line without an amount too: closing asks before it is thrown away.
+    text.clear();
+    return !UpdateReadOnlyFlag() && (HasUnsavedEdits() || m_rowsEdited);
 }
 
 bool CCkDoc::SaveExtraRows(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db)

@@ -37,7 +37,8 @@ public:
     // The item rows of the lines; FALSE (told) when rows would be lost or
     // a line's amount differs from its rows' sum.
     bool SaveExtraRows(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db) override;
-    // The base's question, and also after edits of item rows alone.
+    // Changed when the voucher's windows or its item rows were edited and
+    // it may be written, whether or not its lines would store.
     bool GetSavePrompt(QString& text) override;
     // Whether the operator may open the ledger (module 1, right "01").
     bool MayOpenLedger() const;

@@ -5,7 +5,6 @@
 #include "core/NumberFormat.h"
 #include "forms/CForthView.h"
 #include "forms/CLxDocTemplate.h"
-#include "forms/CLxFormView.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"
@@ -890,11 +889,7 @@ void CBkDoc::AfterSave(bool existing)
 {
     savedHeader = header;
     slipToLoad = header.DH;
-    for (fw::View* view : Views()) {
-        if (auto* form = qobject_cast<CLxFormView*>(view)) {
-            form->bModified = 0;
-        }
-    }
+    ForgetUnsavedEdits();
     auto* list = qobject_cast<CLxListView*>(FindView(0));
     if (!list) {
         // Without the list the stored slip stays shown as the slip it now is.

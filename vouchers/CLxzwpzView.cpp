@@ -879,7 +879,8 @@ void CLxzwpzView::OnStepVoucher(bool forward)
     nTextRows = doc->GetRowCount();
     Cursor().SetCell(0, 0, kText);
     LoadCurrentCell();
-    bModified = 0;
+    // The voucher stepped to is untouched in every pane of the window.
+    doc->ForgetUnsavedEdits();
     UpdateScrollSizes(true);
     update();
 }

@@ -141,6 +141,49 @@ TEST_P(AccountCodeLimits, BelowAnAccountTheOwnPartTakesWhatTheColumnLeaves)
     EXPECT_EQ(Chart(), (QStringList{QStringLiteral("101|现金"), QStringLiteral("101-123456789012345678901|长代码")}));
 }
 
+// A.新增 after a sibling with a long code proposes the next number, counted
+// on all its digits, and 确认 stores it; with no number left above the
+// highest sibling the code field starts empty.
+TEST_P(AccountCodeLimits, AfterALongSiblingTheProposedCodeIsTheNextFreeNumber)
+{
+    const struct {
+        QString sibling;
+        QStringList proposed;   // one after another, each confirmed; "" is left
+    } cases[] = {
+        {QStringLiteral("12345678901234567890"),
+         {QStringLiteral("12345678901234567891"), QStringLiteral("12345678901234567892")}},
+        {QStringLiteral("9999999999999999"), {QStringLiteral("10000000000000000")}},
+        {QStringLiteral("9999999999999999999999999"), {QString()}},
+    };
+    for (const auto& c : cases) {
+        Year()->Execute(QStringLiteral("Delete From Subt"));
+        QStringList stored{c.sibling + QStringLiteral("|长")};
+        InAccountList([&](AccountListDialog& list, lxtest::UiScript& ui) {
+            AddAccounts(list, ui, {{c.sibling, QStringLiteral("长")}});
+            for (const QString& code : c.proposed) {
+                ui.ExpectDialog(AccountEditDialog::IDD, [&, code](QDialog& e) {
+                    QLineEdit* codeEdit = lxtest::Edit(e, AccountEditDialog::IDC_CODE);
+                    EXPECT_EQ(codeEdit->text(), code) << c.sibling.toStdString();
+                    if (code.isEmpty()) {
+                        uitest::PressKey(&e, Qt::Key_Escape);
+                        return;
+                    }
+                    const QString name = QStringLiteral("下一") + code.right(1);
+                    TypeOver(lxtest::Edit(e, AccountEditDialog::IDC_NAME), name);
+                    stored << code + QLatin1Char('|') + name;
+                    lxtest::Click(e, fw::IDOK);
+                });
+            }
+            if (!c.proposed.constLast().isEmpty()) {
+                ui.ExpectDialog(AccountEditDialog::IDD, [](QDialog& e) { uitest::PressKey(&e, Qt::Key_Escape); });
+            }
+            lxtest::Click(list, AccountListDialog::IDC_NEW);
+        });
+        stored.sort();
+        EXPECT_EQ(Chart(), stored) << c.sibling.toStdString();
+    }
+}
+
 // A copied tree pasted below a long code: the code a row would get is
 // refused with the length the code column takes, and nothing is pasted.
 TEST_P(AccountCodeLimits, APasteRefusesACodeTheColumnCannotHoldAndNamesTheLength)

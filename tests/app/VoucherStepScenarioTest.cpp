@@ -1,14 +1,18 @@
 // A voucher opened from the voucher list by itself steps to the vouchers the
 // list showed around it: 上一张凭证 and 下一张凭证 are enabled in its context
 // menu with the keys they show, and Ctrl+PgDown / Ctrl+PgUp go there.
+#include "forms/CLxFormView.h"
 #include "platform/fw/View.h"
 #include "tests/app/CashWithdrawal.h"
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/app/FirstStepsDriver.h"
+#include "tests/common/TableRows.h"
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/VoucherListDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 
 namespace {
 
@@ -75,6 +79,40 @@ TEST_F(VoucherSteps, OneVoucherOpenedFromTheListStepsThroughTheListedOnes)
     // The list's choice stays one voucher: printing prints the one opened.
     EXPECT_EQ(doc->m_selection, QStringLiteral("01_0002"));
     EXPECT_TRUE(ui.Done());
+}
+
+// Edits given up at a step are gone: the voucher stepped to closes with
+// Ctrl+F4 without a question, the one left stays as stored.
+TEST_F(VoucherSteps, EditsGivenUpAtAStepAreNotAskedAboutAgain)
+{
+    lxtest::UiScript ui;
+    auto* doc = dynamic_cast<CLxzwpzDoc*>(OpenForm(100, 0, ui, [](lxtest::UiScript& asked) {
+        asked.ExpectDialog(VoucherListDialog::IDD, [](QDialog& d) {
+            auto& list = static_cast<VoucherListDialog&>(d);
+            QComboBox* month = list.Combo(VoucherListDialog::IDC_MONTH);
+            month->setCurrentIndex(0);
+            list.OnComboChosen(VoucherListDialog::IDC_MONTH);
+            firststeps::GoToRow(list.List()->CurrentView(), QStringLiteral("01_0002"));
+            lxtest::Click(d, fw::IDOK);
+        });
+    }, true));
+    ASSERT_TRUE(doc);
+    auto* view = qobject_cast<CLxFormView*>(doc->Views().value(0));
+    ASSERT_TRUE(view);
+    view->setFocus();
+    view->SetCurrentCell(0, doc->FindShownColumn(CLxzwpzDoc::kSummary), 0, QStringLiteral("TEXT"));
+    uitest::Type(view, QStringLiteral("改"));
+    uitest::PressKey(view, Qt::Key_Tab);
+    ASSERT_TRUE(doc->GetRowCount() > 0);
+    ui.ExpectMessage(QStringLiteral("当前文档已发生了变化，存盘吗？"), fw::IDNO);
+    uitest::PressKey(frame->MDIGetActive()->focusWidget(), Qt::Key_PageDown, QString(), Qt::ControlModifier);
+    EXPECT_EQ(doc->m_edited.CER, QStringLiteral("0003"));
+    QKeyEvent close(QEvent::KeyPress, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::sendEvent(view, &close);
+    EXPECT_EQ(frame->MDIGetActive(), nullptr) << "the window stays open";
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select Distinct MRY From P0 Where CER='0002'")),
+              QStringList{QStringLiteral("再提")});
 }
 
 } // namespace

@@ -101,25 +101,44 @@ TEST(QueryMonths, AreCheckedAndWrittenWithTwoDigits)
 
 TEST_F(Maintenance, SuggestsTheNextSiblingNumberOrNines)
 {
-    AddChart({"1", "1-1", "1-2", "1-9", "1-2-1", "5"});
-    EXPECT_EQ(Accounts().SuggestCode("1-", Accounts().MaxOwnLength("1-", QString())), "10");
-    EXPECT_EQ(Accounts().SuggestCode("1-", 1), "9");
+    AddChart({"1", "1-1", "1-2", "1-8", "1-2-1", "5"});
+    EXPECT_EQ(Accounts().SuggestCode("1-", Accounts().MaxOwnLength("1-", QString())), "9");
     EXPECT_EQ(Accounts().SuggestCode("", 23), "6");
     EXPECT_EQ(Accounts().SuggestCode("5-", 23), "1");
     EXPECT_EQ(Accounts().MaxOwnLength("1-", QString()), 23);
     // A change keeps room for the deepest code below the account.
     EXPECT_EQ(Accounts().MaxOwnLength("1-", "1-2"), 23 - 2);
+    // Too long for the field: the run of nines, unless that is taken.
+    EXPECT_EQ(Accounts().SuggestCode("", 0), "");
+    AddChart({"1-9"});
+    EXPECT_EQ(Accounts().SuggestCode("1-", 23), "10");
+    EXPECT_EQ(Accounts().SuggestCode("1-", 2), "10");
+    EXPECT_EQ(Accounts().SuggestCode("1-", 1), "");
 }
 
-// A sibling too large to count exactly on leaves the run of nines, never a
-// number read out of range.
-TEST_F(Maintenance, ASiblingOfTwentyDigitsLeavesTheRunOfNines)
+// A sibling too large for a double to count exactly on is counted on its
+// digits: the next number, never a run of nines that is not the next one.
+TEST_F(Maintenance, ASiblingOfTwentyDigitsIsCountedOnItsDigits)
 {
-    AddChart({"5", "12345678901234567890", "8-1000000000000000", "9-999999999999998"});
-    EXPECT_EQ(Accounts().SuggestCode("", 25), QString(25, QLatin1Char('9')));
-    EXPECT_EQ(Accounts().SuggestCode("8-", 23), QString(23, QLatin1Char('9')));
-    // Fifteen digits still count exactly.
-    EXPECT_EQ(Accounts().SuggestCode("9-", 23), QStringLiteral("999999999999999"));
+    AddChart({"5", "12345678901234567890", "8-1000000000000000", "8-999999999999999999", "9-999999999999998",
+              "7-9999999999999999999999", "6-99999999999999999999998"});
+    const struct {
+        const char* prefix;
+        int maxOwnLength;
+        const char* suggested;
+    } cases[] = {
+        {"", 25, "12345678901234567891"},
+        {"8-", 23, "1000000000000000000"},
+        // Fifteen digits still count on the number.
+        {"9-", 23, "999999999999999"},
+        // The next number is one digit longer than the field: its nines are taken.
+        {"7-", 22, ""},
+        {"6-", 23, "99999999999999999999999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Accounts().SuggestCode(QString::fromLatin1(c.prefix), c.maxOwnLength), QString::fromLatin1(c.suggested))
+            << c.prefix;
+    }
     QString typed = QStringLiteral("000123456789012345678901234567890");
     EXPECT_TRUE(AccountMaintenance::NormaliseCodeText(typed));
     EXPECT_EQ(typed, QStringLiteral("123456789012345678901234567890"));

@@ -249,10 +249,12 @@ TEST_F(VoucherDoc, ASavedVoucherStoresItsRowsAndReloadsThem)
 {
     CCkDoc* d = EnterVoucher();
     ASSERT_TRUE(d);
-    ASSERT_TRUE(d->SaveData(0));
+    QString prompt;
+    EXPECT_TRUE(d->GetSavePrompt(prompt));
+    // Saved as 保存 saves: the windows' edits are then stored ones.
+    ASSERT_TRUE(d->DoFileSave());
     EXPECT_THAT(StoredPm(), ElementsAre(QStringLiteral("1 501 10101 201 30 付款 20170315 1001 102"),
                                         QStringLiteral("2 501 10102 201 20 付款 20170315 1001 102")));
-    QString prompt;
     EXPECT_FALSE(d->GetSavePrompt(prompt));
     d->OnCloseDocument();
     Flush();

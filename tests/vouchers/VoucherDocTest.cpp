@@ -157,6 +157,21 @@ TEST_F(DocTest, ANewVoucherIsEnteredSavedLoggedAndThenModified)
     EXPECT_THAT(VoucherLog(), ElementsAre(QStringLiteral("新增凭证：03_") + number, QStringLiteral("修改凭证：03_") + number));
 }
 
+// A new voucher asks to be saved only when it has a line to save or a bad
+// one to show: a line without an amount is blank, as the save skips it.
+TEST_F(DocTest, ANewVoucherWithALineWithoutAnAmountIsUnchanged)
+{
+    CLxzwpzDoc* d = Open(0);
+    ASSERT_TRUE(d);
+    EntryView* v = View(d);
+    v->Type(0, CLxzwpzDoc::kSummary, QStringLiteral("提现"));
+    v->Type(0, CLxzwpzDoc::kAccount, QStringLiteral("101"));
+    EXPECT_FALSE(d->IsChanged());
+    v->Type(1, CLxzwpzDoc::kAccount, QStringLiteral("999"));
+    v->Type(1, CLxzwpzDoc::kDebit, QStringLiteral("5"));
+    EXPECT_TRUE(d->IsChanged()) << "an unknown account is a bad line";
+}
+
 TEST_F(DocTest, ChosenVouchersOpenInTheFormTheirAccountsNeedAndStepAcross)
 {
     ASSERT_EQ(InsertVoucher(Header(QStringLiteral("03"), QStringLiteral("0001")),
