@@ -12,6 +12,7 @@
 #include "tests/common/UiTestHelpers.h"
 #include "ui/CLxListCtrl.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -226,6 +227,31 @@ TEST_F(AssetCardWindow, CountsAndThePurchaseMonthTypedWrongAreRefusedSayingWhatI
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(Cards(), QStringList{QStringLiteral("171-1|砖混|院内|幢|172-1|501-1|201512")});
+}
+
+// The card list beside the card shows each card's code and its whole name:
+// the 名称 column is on the screen, wide enough for the longest name.
+TEST_F(AssetCardWindow, TheCardListShowsTheWholeName)
+{
+    Year()->Execute(QStringLiteral("Insert Into AST(KNO,ggtz,cfdd,sybm,uy,nu,dw,mmy,Amy,zy,MO,ZO,BT,K,gb,bz,zt,my) "
+                                   "Values('171-2','','','',5,1,'辆',0,0,0,'172-1','501-1','201601','0','','',1,0)"));
+    Year()->Execute(QStringLiteral("Update Subt Set NA='办公楼及附属用房与门卫室车库' Where KNO='171-1'"));
+    CAstCardDoc* cards = OpenHouse();
+    ASSERT_TRUE(cards);
+    frame->resize(1366, 860);
+    QApplication::processEvents();
+    QAbstractItemView* rows = cards->ListView()->GetListCtrl().CurrentView();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->model()->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex name = rows->model()->index(row, 1);
+        const QString text = name.data().toString();
+        ASSERT_FALSE(text.isEmpty());
+        const QRect cell = rows->visualRect(name);
+        EXPECT_GE(cell.left(), 0) << text.toStdString();
+        EXPECT_LE(cell.right(), rows->viewport()->width()) << text.toStdString();
+        EXPECT_GE(cell.width(), rows->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
 }
 
 } // namespace
