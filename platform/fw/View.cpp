@@ -1,7 +1,11 @@
 #include "platform/fw/View.h"
 
+#include "platform/fw/AccelTable.h"
+#include "platform/fw/App.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/fw/Document.h"
+#include "platform/fw/MainFrame.h"
+#include "platform/fw/Menu.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -128,13 +132,39 @@ private:
     int m_key;
 };
 
+// Whether the windows' keys run a command on the key: their accelerators
+// and the keys their menus show come before a view's letters.
+bool WindowsTranslate(const View& view, const QKeyEvent& key)
+{
+    if (ChildFrame* frame = view.GetParentFrame(); frame && frame->Accelerators().Translate(key) != 0) {
+        return true;
+    }
+    App* app = App::Instance();
+    MainFrame* main = app ? app->GetMainWnd() : nullptr;
+    if (!main) {
+        return false;
+    }
+    if (main->Accelerators().Translate(key) != 0) {
+        return true;
+    }
+    const MenuPtr shown = main->GetMenu();
+    return shown && AccelTable::ShownIn(*shown).Translate(key) != 0;
+}
+
 } // namespace
 
 bool View::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (QWidget* control = OwnMnemonicControl(*this, *key)) {
+        QWidget* control = OwnMnemonicControl(*this, *key);
+        if (control && WindowsTranslate(*this, *key)) {
+            // Taken from the letter's shortcut: the key press goes on to
+            // the windows' keys.
+            event->accept();
+            return true;
+        }
+        if (control) {
             // Claimed here, the menu bar's shortcut of the letter stays still.
             event->accept();
             static QPointer<QObject> pending;

@@ -1,8 +1,11 @@
 // The appropriation slip window's keys as the keyboard gives them: the
 // card's own letters (确认(&S), the filter 未打印's &F) reach the card while
 // the focus is in it, though the window's menu bar shows 设置(&S) and
-// 文件(&F) too; the letter is never typed into the field.
+// 文件(&F) too; the letter is never typed into the field. A key the
+// window's accelerators run (Alt+2) stays theirs.
 #include "core/ParamCodes.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/CLxTemplateBox.h"
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
@@ -82,6 +85,14 @@ TEST_P(SlipWindowKeys, TheCardsOwnLettersReachTheCardNotTheMenuBar)
     QApplication::processEvents();
     EXPECT_NE(unprinted->isChecked(), ticked);
     EXPECT_EQ(frame->menuBar()->activeAction(), nullptr);
+    // A key of the window's own (Alt+2, 模板框) stays the window's, though
+    // the card underlines &2.支出项目 too.
+    const bool boxShown = frame->TemplateBox()->isVisible();
+    amount->setFocus();
+    QTest::keyClick(amount, Qt::Key_2, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_NE(frame->TemplateBox()->isVisible(), boxShown);
+    EXPECT_EQ(card->focusWidget(), amount);
     CloseDocuments();
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
 }
