@@ -1,11 +1,15 @@
 #include "assets/CAstCardChildFrm.h"
 
 #include "assets/CAstCardFrmView.h"
+#include "assets/CAstCardListView.h"
+#include "ui/CLxListCtrl.h"
 #include "platform/fw/View.h"
 #include "resources/Resource.h"
 
 #include <QBoxLayout>
 #include <QSplitter>
+
+#include <algorithm>
 
 CAstCardChildFrm::CAstCardChildFrm() = default;
 
@@ -40,6 +44,22 @@ bool CAstCardChildFrm::OnCreateClient(fw::CreateContext& context)
         layout()->addWidget(m_splitter);
     }
     return true;
+}
+
+void CAstCardChildFrm::InitialUpdateFrame(fw::Document* doc, bool makeVisible)
+{
+    CFormChildFrm::InitialUpdateFrame(doc, makeVisible);
+    auto* list = qobject_cast<CAstCardListView*>(m_list);
+    if (!list || !m_splitter) {
+        return;
+    }
+    // The card keeps at least half of the window.
+    const QList<int> sizes = m_splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int wanted = std::min(list->GetListCtrl().GetDetailsWidth(), total / 2);
+    if (sizes.size() == 2 && wanted > sizes[0]) {
+        m_splitter->setSizes({wanted, total - wanted});
+    }
 }
 
 void CAstCardChildFrm::ActivateOtherPane(fw::View* from)

@@ -21,6 +21,10 @@ public:
     // The pane that is not the given one becomes the active view.
     void ActivateOtherPane(fw::View* from);
 
+    // The list pane shows its columns whole, the card's area giving up what
+    // the list lacks.
+    void InitialUpdateFrame(fw::Document* doc, bool makeVisible) override;
+
 protected:
     int OnCreate(fw::CreateContext& context) override;
     bool OnCreateClient(fw::CreateContext& context) override;

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -208,11 +209,16 @@ void CAstCardFrmView::InitControls()
         e->SetFilter(QStringLiteral("STRING 0123456789-"));
         fw::LimitToCharacters(*e, 25, QString::fromUtf16(caption));
     }
-    // The year and month of the purchase: a longer entry is left to their
-    // own check.
-    m_purchase->SetFilter(QStringLiteral("STRING DIGIT"));
-    for (CFilterEdit* e : {m_quantity, m_life, m_periods}) {
-        e->SetFilter(QStringLiteral("NUMBER"), 14, 6);
+    // The year and month of the purchase are taken as typed: what is no
+    // year and month is refused by their own check, which says the form.
+    m_purchase->SetFilter(QStringLiteral("STRING"));
+    // Counts take as many digits as typed and are refused at the save with
+    // the digits they keep, never stopped at the fifteenth.
+    const std::pair<CFilterEdit*, const char16_t*> counts[] = {
+        {m_quantity, u"数量"}, {m_life, u"使用年限(或总工作量)"}, {m_periods, u"本期折旧期长(或工作量)"}};
+    for (const auto& [e, caption] : counts) {
+        e->SetFilter(QStringLiteral("NUMBER"), -1, -1);
+        fw::LimitToNumber(*e, 14, 6, QString::fromUtf16(caption));
     }
     for (CFilterEdit* e : {m_price, m_install, m_residual}) {
         e->SetFilter(QStringLiteral("NUMBER"), 14, 2);
@@ -441,9 +447,12 @@ bool CAstCardFrmView::ValidateAssetCard()
         Refuse(QStringLiteral("未给出固定资产工作量的计量单位！"), IDC_WORK_UNIT);
         return false;
     }
-    if (c.BT.size() != 6 || c.BT.left(4) < QLatin1String("1000") || c.BT.mid(4) < QLatin1String("01") ||
+    const bool digits = std::all_of(c.BT.cbegin(), c.BT.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
+    if (!digits || c.BT.size() != 6 || c.BT.left(4) < QLatin1String("1000") || c.BT.mid(4) < QLatin1String("01") ||
         c.BT.mid(4) > QLatin1String("12")) {
-        Refuse(QStringLiteral("未录入有效的固定资产购建年月！"), IDC_PURCHASE);
+        Refuse(QStringLiteral("未录入有效的固定资产购建年月！应为六位数字，年在前、月在后，如“201601”，现在是“%1”。")
+                   .arg(c.BT),
+               IDC_PURCHASE);
         return false;
     }
     const struct {

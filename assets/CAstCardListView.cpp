@@ -71,6 +71,8 @@ void CAstCardListView::LoadItems()
     const bool quiet = m_quiet;
     m_quiet = true;
     CLxListCtrl& list = GetListCtrl();
+    // A card's name is shown whole, however long.
+    list.ShowWholeTexts(1);
     list.DeleteAllItems();
     AssetCardRecord::ListCodes(doc->m_categoryCode, doc->m_codes, doc->m_names, doc->m_pDatabase);
     for (int i = 0; i < doc->m_codes.size(); ++i) {

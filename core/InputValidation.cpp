@@ -28,6 +28,12 @@ bool ValidateNumber(const QString& candidate, const QString& parameters, int mos
         }
         return false;
     }
+    // An amount field takes every amount the program keeps, whatever the
+    // width its column shows: a shorter field would stop at its width and
+    // leave a smaller amount standing without a word.
+    if (mostDecimals == 2 && mostIntegerDigits > 0 && mostIntegerDigits < 14) {
+        mostIntegerDigits = 14;
+    }
     if (!IsNumber(candidate, mostIntegerDigits, mostDecimals)) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include "ledger/AccountListDialog.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemPicker.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -50,9 +51,14 @@ DimBookOpenDialog::DimBookOpenDialog(const ItemLedger& itemLedger, CDaoDatabase*
     fw::SetControlId(m_accountEdit, IDC_ACCOUNT);
     m_accountEdit->SetFilter(QStringLiteral("MDBSTRING"), 25);
     grid->addWidget(m_accountEdit, 0, 1);
-    grid->addWidget(MakeButton(IDC_ACCOUNT_BROWSE, QStringLiteral("…")), 0, 2);
+    // Enter goes from field to field past the pickers and the names they
+    // show, on to 打开, where an account that is none is refused.
+    QPushButton* accountBrowse = MakeButton(IDC_ACCOUNT_BROWSE, QStringLiteral("…"));
+    fw::PassOnEnter(*accountBrowse);
+    grid->addWidget(accountBrowse, 0, 2);
     m_accountName = new QLineEdit(this);
     m_accountName->setReadOnly(true);
+    fw::PassOnEnter(*m_accountName);
     fw::SetControlId(m_accountName, IDC_ACCOUNT_NAME);
     grid->addWidget(m_accountName, 0, 3);
     for (int i = 0; i < 5; ++i) {
@@ -66,6 +72,8 @@ DimBookOpenDialog::DimBookOpenDialog(const ItemLedger& itemLedger, CDaoDatabase*
         name->setReadOnly(true);
         fw::SetControlId(name, NameId(i));
         QPushButton* browse = MakeButton(BrowseId(i), QStringLiteral("…"));
+        fw::PassOnEnter(*browse);
+        fw::PassOnEnter(*name);
         grid->addWidget(caption, 1 + i, 0);
         grid->addWidget(edit, 1 + i, 1);
         grid->addWidget(browse, 1 + i, 2);

@@ -46,6 +46,8 @@ ReportWindows CLxbbChildFrm::Register()
     keys.Add(QStringLiteral("Ctrl+Z"), fw::ID_EDIT_UNDO);
     keys.Add(QStringLiteral("Ctrl+Y"), fw::ID_EDIT_REDO);
     keys.Add(QStringLiteral("Ctrl+S"), fw::ID_FILE_SAVE);
+    // Closes the report as 文件 › 关闭 does, as in every document window.
+    keys.Add(QStringLiteral("Ctrl+F4"), fw::ID_FILE_CLOSE);
     keys.Add(QStringLiteral("Ctrl+P"), fw::ID_FILE_PRINT);
     keys.Add(QStringLiteral("F2"), ID_EDIT_STATE_TEXT);
     keys.Add(QStringLiteral("F3"), ID_EDIT_STATE_SUBTABLE);

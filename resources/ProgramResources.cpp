@@ -94,7 +94,7 @@ MenuPtr ReportMenu()
     file->AppendSeparator();
     file->AppendMenu(fw::ID_FILE_NEW, QStringLiteral("新建(&N)\tCtrl+N"));
     file->AppendMenu(fw::ID_FILE_OPEN, QStringLiteral("打开(&O)...\tCtrl+O"));
-    file->AppendMenu(fw::ID_FILE_CLOSE, QStringLiteral("关闭(&C)"));
+    file->AppendMenu(fw::ID_FILE_CLOSE, QStringLiteral("关闭(&C)\tCtrl+F4"));
     file->AppendSeparator();
     file->AppendMenu(fw::ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S"));
     file->AppendMenu(fw::ID_FILE_SAVE_AS, QStringLiteral("另存为(&A)..."));

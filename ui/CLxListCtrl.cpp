@@ -537,6 +537,16 @@ void CLxListCtrl::AddRow(const QStringList& texts, int image)
     if (image >= 0 || m_model->checkBoxes) {
         HoldMarkedCell(items[0]->index());
     }
+    for (const int column : m_wholeTextColumns) {
+        if (column > 0 && column < items.size()) {
+            HoldMarkedCell(items[column]->index());
+        }
+    }
+}
+
+void CLxListCtrl::ShowWholeTexts(int column)
+{
+    m_wholeTextColumns.insert(column);
 }
 
 void CLxListCtrl::SetCheck(int item, bool checked)
@@ -599,7 +609,7 @@ void CLxListCtrl::SetItemText(int item, int column, const QString& text)
     }
     if (QStandardItem* cell = m_model->item(item, column)) {
         cell->setText(text);
-        if (column == 0 && (!cell->icon().isNull() || m_model->checkBoxes)) {
+        if ((column == 0 && (!cell->icon().isNull() || m_model->checkBoxes)) || m_wholeTextColumns.contains(column)) {
             HoldMarkedCell(cell->index());
         }
         return;
@@ -608,6 +618,9 @@ void CLxListCtrl::SetItemText(int item, int column, const QString& text)
     cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     cell->setData(int(AlignmentOf(m_columnFormats.value(column, LVCFMT_LEFT))), Qt::TextAlignmentRole);
     m_model->setItem(item, column, cell);
+    if (m_wholeTextColumns.contains(column)) {
+        HoldMarkedCell(cell->index());
+    }
 }
 
 bool CLxListCtrl::DeleteItem(int item)

@@ -14,6 +14,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QSet>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -96,6 +97,9 @@ public:
     int GetItemCount() const;
     int GetColumnCount() const { return m_columnCount; }
     int GetColumnWidth(int column) const;
+    // The column grows to hold the whole of each text put into it, as a
+    // column with marks does.
+    void ShowWholeTexts(int column);
     // The width the details view needs to show every column whole: the
     // columns, its frame and a vertical scroll bar.
     int GetDetailsWidth() const;
@@ -179,7 +183,8 @@ private:
     // where a cell with a mark needs it.
     int ShownColumnWidth(int column) const;
     // A cell that shows a mark (an image or a check box) beside its text
-    // shows both whole: its column grows to hold it.
+    // shows both whole, and so does a cell of a column told to show its
+    // texts whole: its column grows to hold it.
     void HoldMarkedCell(const QModelIndex& index);
     void SelectOnly(int item);
 
@@ -195,6 +200,8 @@ private:
     // texts measured so far.
     QList<int> m_markedWidths;
     QList<int> m_markedTextWidths;
+    // The columns that grow to hold their whole texts.
+    QSet<int> m_wholeTextColumns;
     QList<int> m_columnFormats;
     QStringList m_columnTitles;
     QPoint m_menuPoint;

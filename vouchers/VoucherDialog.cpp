@@ -53,6 +53,10 @@ VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QStri
     m_explanationEdit->setAcceptRichText(false);
     m_explanationEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fw::SetControlId(m_explanationEdit, IDC_EXPLANATION);
+    // Enter goes from field to field past the explanation, which only
+    // shows, and past 最大号, on to 确认: else it went round the fields for
+    // ever and the date was never checked.
+    fw::PassOnEnter(*m_explanationEdit);
 
     // Short fields keep to the width of their digits.
     for (int i : {0, 1, 2, 4}) {
@@ -81,6 +85,7 @@ VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QStri
     }
     QPushButton* maxNumber = MakeButton(IDC_MAX_NUMBER, QStringLiteral("&B.最大号"));
     connect(maxNumber, &QPushButton::clicked, this, &VoucherDialog::OnMaxNumber);
+    fw::PassOnEnter(*maxNumber);
     grid->addWidget(maxNumber, 1, 2);
     grid->addWidget(labelFor(QStringLiteral("&3.附 件 数："), m_edits[4]), 2, 0);
     grid->addWidget(m_edits[4], 2, 1);

@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -255,6 +256,7 @@ const char* const kPassedOnEnter = "lxPassedOnEnter";
 const char* const kColumnWidth = "lxColumnWidth";
 const char* const kColumnCaption = "lxColumnCaption";
 const char* const kCodeDigits = "lxCodeDigits";
+const char* const kNumberDigits = "lxNumberDigits";
 const char* const kCrLfBreaks = "lxCrLfBreaks";
 const char* const kMostCharacters = "lxMostCharacters";
 
@@ -354,6 +356,12 @@ void LimitToDigits(QWidget& field, int mostDigits, const QString& caption)
     field.setProperty(kColumnCaption, caption);
 }
 
+void LimitToNumber(QWidget& field, int mostIntegerDigits, int mostDecimals, const QString& caption)
+{
+    field.setProperty(kNumberDigits, QPoint(mostIntegerDigits, mostDecimals));
+    field.setProperty(kColumnCaption, caption);
+}
+
 namespace {
 
 // The pages of tab widgets and stacks that hide the field are brought forward.
@@ -380,7 +388,8 @@ bool FieldsFitTheirColumns(QWidget& window)
         const int width = field->property(kColumnWidth).toInt();
         const QVariant digits = field->property(kCodeDigits);
         const QVariant characters = field->property(kMostCharacters);
-        if ((width <= 0 && !digits.isValid() && !characters.isValid()) || !field->isEnabled()) {
+        const QVariant number = field->property(kNumberDigits);
+        if ((width <= 0 && !digits.isValid() && !characters.isValid() && !number.isValid()) || !field->isEnabled()) {
             continue;
         }
         auto* combo = qobject_cast<QComboBox*>(field);
@@ -397,7 +406,9 @@ bool FieldsFitTheirColumns(QWidget& window)
         const QString caption = field->property(kColumnCaption).toString();
         const QString fault = digits.isValid()       ? CodeFaultText(caption, text.trimmed(), digits.toInt())
                               : characters.isValid() ? CharacterFaultText(caption, text, characters.toInt())
-                                                     : ColumnFaultText(caption, text, width);
+                              : number.isValid()
+                                  ? NumberFaultText(caption, text, number.toPoint().x(), number.toPoint().y())
+                                  : ColumnFaultText(caption, text, width);
         if (fault.isEmpty()) {
             continue;
         }

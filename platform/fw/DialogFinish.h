@@ -63,6 +63,10 @@ void LimitToCharacters(QWidget& field, int most, const QString& caption);
 // caption and the length in the message (FieldLimits.h); what was typed is
 // never cut or read as another number.
 void LimitToDigits(QWidget& field, int mostDigits, const QString& caption);
+// The field takes a number of at most that many digits before its point
+// and after it: more are refused when the dialog is confirmed, with the
+// caption and both limits in the message; never dropped while typed.
+void LimitToNumber(QWidget& field, int mostIntegerDigits, int mostDecimals, const QString& caption);
 // The first field of the window whose text its column or code rule does not
 // hold, told to the user and given the focus with its text selected (its
 // page brought forward); true when all fit.

@@ -54,4 +54,27 @@ QString CodeFaultText(const QString& caption, const QString& code, int mostDigit
     return {};
 }
 
+QString NumberFaultText(const QString& caption, const QString& number, int mostIntegerDigits, int mostDecimals)
+{
+    QString digits = number.trimmed();
+    if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+'))) {
+        digits.remove(0, 1);
+    }
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? digits : digits.left(point);
+    const qsizetype decimals = point < 0 ? 0 : digits.size() - point - 1;
+    // Leading zeros add nothing to what the column keeps.
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0'))) {
+        whole.remove(0, 1);
+    }
+    if (whole.size() <= mostIntegerDigits && decimals <= mostDecimals) {
+        return {};
+    }
+    return QStringLiteral("%1超出范围：整数最多%2位，小数最多%3位，现在是“%4”！")
+        .arg(caption)
+        .arg(mostIntegerDigits)
+        .arg(mostDecimals)
+        .arg(number.trimmed());
+}
+
 } // namespace fw

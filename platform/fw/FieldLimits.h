@@ -33,4 +33,9 @@ CodeFault CheckCodeDigits(const QString& code, int mostDigits);
 // "<caption>太长：最多N位数字，现在有M位！".
 QString CodeFaultText(const QString& caption, const QString& code, int mostDigits);
 
+// Empty when the number typed has at most that many digits before its
+// point and after it, else "<caption>超出范围：整数最多N位，小数最多M位，
+// 现在是“…”！". Whether it is a number at all is the field's own check.
+QString NumberFaultText(const QString& caption, const QString& number, int mostIntegerDigits, int mostDecimals);
+
 } // namespace fw

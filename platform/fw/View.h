@@ -28,6 +28,12 @@ public:
     virtual void OnUpdate(View* sender);
 
 protected:
+    // Alt and a letter one of the view's own buttons or labels underlines
+    // reaches that control while the focus is in the view, before the
+    // window's menu bar shows the same letter: the card's 确认(&S) saves
+    // though the bar has 设置(&S). Elsewhere the bar keeps its letters, and
+    // a key the windows' accelerators or menus run stays theirs.
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:

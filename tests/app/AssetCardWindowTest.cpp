@@ -12,6 +12,7 @@
 #include "tests/common/UiTestHelpers.h"
 #include "ui/CLxListCtrl.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -173,6 +174,84 @@ TEST_F(AssetCardWindow, NewIsGreyForAnOperatorWhoMayNotEditCards)
     EXPECT_FALSE(menutest::State(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}).first);
     PressNew(cards);
     EXPECT_EQ(Field(cards, CAstCardFrmView::IDC_CODE)->text(), QStringLiteral("171-1"));
+}
+
+// Counts and the purchase month typed wrong on the house's card: every key
+// typed stays in the field, and Ctrl+S refuses with what the field wants,
+// the field given the focus and the card left as it was stored; typed
+// right, the card is saved.
+TEST_F(AssetCardWindow, CountsAndThePurchaseMonthTypedWrongAreRefusedSayingWhatIsWanted)
+{
+    CAstCardDoc* cards = OpenHouse();
+    ASSERT_TRUE(cards);
+    const QString purchase = QStringLiteral("未录入有效的固定资产购建年月！应为六位数字，年在前、月在后，如“201601”，现在是“%1”。");
+    const struct {
+        int field;
+        QString typed;
+        QString refusal;
+    } cases[] = {
+        {CAstCardFrmView::IDC_LIFE, QStringLiteral("123456789012345"),
+         QStringLiteral("使用年限(或总工作量)超出范围：整数最多14位，小数最多6位，现在是“123456789012345”！")},
+        {CAstCardFrmView::IDC_LIFE, QStringLiteral("5.1234567"),
+         QStringLiteral("使用年限(或总工作量)超出范围：整数最多14位，小数最多6位，现在是“5.1234567”！")},
+        {CAstCardFrmView::IDC_QUANTITY, QStringLiteral("99999999999999999"),
+         QStringLiteral("数量超出范围：整数最多14位，小数最多6位，现在是“99999999999999999”！")},
+        {CAstCardFrmView::IDC_PERIODS, QStringLiteral("1.00000001"),
+         QStringLiteral("本期折旧期长(或工作量)超出范围：整数最多14位，小数最多6位，现在是“1.00000001”！")},
+        {CAstCardFrmView::IDC_PURCHASE, QStringLiteral("2016-1"), purchase.arg(QStringLiteral("2016-1"))},
+        {CAstCardFrmView::IDC_PURCHASE, QStringLiteral("2016.01"), purchase.arg(QStringLiteral("2016.01"))},
+        {CAstCardFrmView::IDC_PURCHASE, QStringLiteral("20a601"), purchase.arg(QStringLiteral("20a601"))},
+        {CAstCardFrmView::IDC_PURCHASE, QStringLiteral("1601"), purchase.arg(QStringLiteral("1601"))},
+    };
+    const QStringList stored = Cards();
+    for (const auto& c : cases) {
+        QLineEdit* field = Field(cards, c.field);
+        const QString held = field->text();
+        TypeOver(field, c.typed);
+        EXPECT_EQ(field->text(), c.typed);
+        {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(c.refusal, fw::IDOK);
+            uitest::PressKey(field, Qt::Key_S, QString(), Qt::ControlModifier);
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_EQ(cards->CardView()->focusWidget(), field) << c.typed.toStdString();
+        EXPECT_EQ(Cards(), stored) << c.typed.toStdString();
+        TypeOver(field, held);
+    }
+    TypeOver(Field(cards, CAstCardFrmView::IDC_LIFE), QStringLiteral("12345678901234.123456"));
+    TypeOver(Field(cards, CAstCardFrmView::IDC_PURCHASE), QStringLiteral("201512"));
+    {
+        lxtest::UiScript ui;
+        uitest::PressKey(Field(cards, CAstCardFrmView::IDC_LIFE), Qt::Key_S, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Cards(), QStringList{QStringLiteral("171-1|砖混|院内|幢|172-1|501-1|201512")});
+}
+
+// The card list beside the card shows each card's code and its whole name:
+// the 名称 column is on the screen, wide enough for the longest name.
+TEST_F(AssetCardWindow, TheCardListShowsTheWholeName)
+{
+    Year()->Execute(QStringLiteral("Insert Into AST(KNO,ggtz,cfdd,sybm,uy,nu,dw,mmy,Amy,zy,MO,ZO,BT,K,gb,bz,zt,my) "
+                                   "Values('171-2','','','',5,1,'辆',0,0,0,'172-1','501-1','201601','0','','',1,0)"));
+    Year()->Execute(QStringLiteral("Update Subt Set NA='办公楼及附属用房与门卫室车库' Where KNO='171-1'"));
+    CAstCardDoc* cards = OpenHouse();
+    ASSERT_TRUE(cards);
+    frame->resize(1366, 860);
+    QApplication::processEvents();
+    QAbstractItemView* rows = cards->ListView()->GetListCtrl().CurrentView();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->model()->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const QModelIndex name = rows->model()->index(row, 1);
+        const QString text = name.data().toString();
+        ASSERT_FALSE(text.isEmpty());
+        const QRect cell = rows->visualRect(name);
+        EXPECT_GE(cell.left(), 0) << text.toStdString();
+        EXPECT_LE(cell.right(), rows->viewport()->width()) << text.toStdString();
+        EXPECT_GE(cell.width(), rows->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
 }
 
 } // namespace

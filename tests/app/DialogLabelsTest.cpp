@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeySequence>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -374,10 +375,44 @@ void ReadWindows(CLxMainFrm& frame, DialogReader& reader)
             reader.twice << menu;
         }
     }
+    // The letters of the menu bar's own menus.
+    std::map<QChar, QString> barLetters;
+    for (QAction* action : frame.menuBar()->actions()) {
+        if (const QChar letter = MenuLetter(action->text()); !letter.isNull()) {
+            barLetters[letter] = action->text();
+        }
+    }
     for (fw::View* view : frame.findChildren<fw::View*>()) {
         if (view->window() == &frame && view->isVisible()) {
-            reader.Read(*view, QString::fromLatin1(view->metaObject()->className()));
+            const QString name = QString::fromLatin1(view->metaObject()->className());
+            reader.Read(*view, name);
             ++reader.views;
+            // A letter the view underlines that the menu bar shows too is
+            // one key for two controls unless the view claims it while the
+            // focus is in the view, before the bar's shortcut.
+            for (const QWidget* w : view->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(view) || !w->isEnabled()) {
+                    continue;
+                }
+                const auto* label = qobject_cast<const QLabel*>(w);
+                const auto* button = qobject_cast<const QAbstractButton*>(w);
+                const QString text = label ? label->text() : button ? button->text() : QString();
+                const QChar letter = label && !label->buddy() ? QChar() : MnemonicLetter(text);
+                const auto bar = barLetters.find(letter);
+                if (letter.isNull() || bar == barLetters.end()) {
+                    continue;
+                }
+                QKeyEvent claim(QEvent::ShortcutOverride, int(letter.unicode()), Qt::AltModifier);
+                claim.ignore();
+                QApplication::sendEvent(view, &claim);
+                // Answered by a key press, as the keyboard would: nothing else is pressed.
+                QKeyEvent none(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+                QApplication::sendEvent(view, &none);
+                const QString found = name + QStringLiteral(": ") + text + QStringLiteral(" / menu bar ") + bar->second;
+                if (!claim.isAccepted() && !reader.twice.contains(found)) {
+                    reader.twice << found;
+                }
+            }
         }
     }
 }

@@ -28,6 +28,7 @@
 #include "tests/shell/SessionTestSupport.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QKeyEvent>
@@ -276,5 +277,45 @@ TEST_F(ReportNamesScenario, ASubTableIsNamedWithOneSeparatorInItsWindowQuestionA
     ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("关闭(&C)")}));
 
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();}
+
+} // namespace
+
+namespace {
+
+// The report window closes with Ctrl+F4 typed in the report, and with
+// 文件 › 关闭, as every document window does; an unchanged new report asks
+// nothing.
+TEST_F(ReportMenuScenario, TheReportWindowClosesWithCtrlF4AndWithClose)
+{
+    CLxqkApp app;
+    CLxMainFrm* frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(Start(app, frame));
+    QMenuBar* bar = frame->menuBar();
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Ctrl+F4" : "关闭");
+        lxtest::UiScript ui;
+        ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}));
+        auto* window = qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
+        ASSERT_TRUE(window);
+        CLxbbView* view = window->Splitter()->Pane(0, 0);
+        view->setFocus();
+        QApplication::processEvents();
+        if (byKey) {
+            QTest::keyClick(view, Qt::Key_F4, Qt::ControlModifier);
+        } else {
+            ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("关闭(&C)")}));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->MDIGetActive(), nullptr);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+        app.CloseAllDocuments(true);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame->close();
+    app.ExitInstance();
+}
 
 } // namespace

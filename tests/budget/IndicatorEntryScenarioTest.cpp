@@ -11,6 +11,7 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "budget/IndicatorDocListDialog.h"
 #include "budget/IndicatorStore.h"
+#include "core/NumberFormat.h"
 #include "core/ParamCodes.h"
 #include "fiscal/TreasuryEdition.h"
 #include "tests/budget/LedgerWindowYear.h"
@@ -482,6 +483,40 @@ TEST_F(IndicatorEntryScenario, AProcessingNumberTypedLongerThanItTakesIsRefusedW
         EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_THAT(Texts(QStringLiteral("DH"), QStringLiteral("From YsZbDir")), ElementsAre(QStringLiteral("12345")));
+}
+
+// 金额 of a new document typed as the user types it, seventeen nines then
+// Tab, and again slowly: the amount is refused at the fifteenth digit with
+// the range every amount field of the program keeps, the cell back at what
+// it held, never cut to twelve digits without a word. Fourteen digits go in
+// whole and are stored so.
+TEST_F(IndicatorEntryScenario, AnAmountTooLargeIsRefusedWithTheAmountRangeNeverCut)
+{
+    ASSERT_TRUE(NewDocumentThatSaves());
+    Type(0, CYsZbDoc::kAmountColumn, QString());
+    const int amount = doc->ColumnIndex(CYsZbDoc::kAmountColumn);
+    frm->SetActiveView(grid);
+    grid->setFocus();
+    for (const QString& typed : {QString(17, QLatin1Char('9')), QStringLiteral("12345678901234567")}) {
+        grid->SetCurrentCell(0, amount, 0, QStringLiteral("TEXT"));
+        lxtest::UiScript refusal;
+        refusal.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+        uitest::Type(grid, typed);
+        uitest::PressKey(grid, Qt::Key_Tab);
+        EXPECT_TRUE(refusal.Done()) << typed.toStdString();
+        EXPECT_EQ(refusal.Messages().size(), 1) << refusal.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Cell(0, CYsZbDoc::kAmountColumn), QString()) << typed.toStdString();
+    }
+    grid->SetCurrentCell(0, amount, 0, QStringLiteral("TEXT"));
+    uitest::Type(grid, QStringLiteral("12345678901234"));
+    uitest::PressKey(grid, Qt::Key_Tab);
+    EXPECT_EQ(Cell(0, CYsZbDoc::kAmountColumn), QStringLiteral("12345678901234"));
+    {
+        lxtest::UiScript save;
+        EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+        EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_THAT(Texts(QStringLiteral("MY"), QStringLiteral("From YsZb")), ElementsAre("12345678901234"));
 }
 
 } // namespace

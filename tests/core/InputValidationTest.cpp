@@ -68,6 +68,11 @@ TEST(InputValidation, AmountFieldsTakeOnlyWhatADoubleKeepsToTheCent)
         {"NUMBER", -1, 2, "1000000000000000000000000000000000000000", false, true},
         {"NUMBER", 14, 2, "0070368744177663.99", true, false},
         {"DOUBLE", -1, 2, "70,368,744,177,664", false, true},
+        // A column shown twelve digits wide still takes every amount kept,
+        // and one beyond is told, not stopped at the twelfth digit.
+        {"NUMBER", 12, 2, "12345678901234", true, false},
+        {"NUMBER", 12, 2, "-70368744177663.99", true, false},
+        {"NUMBER", 12, 2, "999999999999999", false, true},
         // Other refusals stay silent; fields of other decimals are no amounts.
         {"NUMBER", 14, 2, "1.234", false, false},
         {"NUMBER", 14, 2, "abc", false, false},

@@ -158,4 +158,41 @@ TEST_F(BookOpenDialogs, TheAccountTypedReplacesTheLastOne)
     EXPECT_EQ(period.m_account.Code(), QStringLiteral("502"));
 }
 
+// An account code typed that names no account, over the last one or into
+// an empty query, and Enter pressed on from field to field as a user does:
+// Enter passes the pickers by (no account list opens) and, at 打开, the
+// query is refused naming what is missing, the focus back on the account;
+// no book opens on the last account.
+TEST_F(BookOpenDialogs, AnAccountThatIsNoneIsRefusedWhenEnterReachesOpen)
+{
+    for (const char* last : {"501", ""}) {
+        for (const char* typed : {"999", "5011"}) {
+            SCOPED_TRACE(std::string(last) + " " + typed);
+            CZwSubt account(CZwSubt::kAccounts);
+            account.Code() = QString::fromUtf8(last);
+            DimPeriodDialog period(LedgerItems(), account, QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0,
+                                   &db, app.ledger->SessionChartAccessFor());
+            lxtest::UiScript ui;
+            ui.ExpectDialog(DimBookOpenDialog::IDD, [&](QDialog& d) {
+                auto* code = lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT);
+                code->setFocus();
+                uitest::TypeOver(code, QString::fromUtf8(typed));
+                EXPECT_EQ(lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT_NAME)->text(), QString());
+                lxtest::UiScript refusal;
+                refusal.ExpectMessage(QStringLiteral("未指定会计科目！"), fw::IDOK);
+                for (int presses = 0; presses < 8 && !refusal.Done(); ++presses) {
+                    uitest::PressKey(d.focusWidget(), Qt::Key_Return);
+                }
+                EXPECT_TRUE(refusal.Done()) << refusal.Messages().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(refusal.Messages().size(), 1) << refusal.Messages().join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(d.focusWidget(), code);
+                uitest::PressKey(code, Qt::Key_Escape);
+            });
+            EXPECT_EQ(period.DoModal(), fw::IDCANCEL);
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
 } // namespace

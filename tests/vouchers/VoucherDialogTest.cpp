@@ -161,6 +161,41 @@ TEST_F(VoucherDialogTest, DatePeriodAndAttachmentsAreCheckedInOrder)
     EXPECT_THAT(Headers(), IsEmpty());
 }
 
+// The day cleared with the keys, and Enter pressed on from the day as a
+// user does until the dialog answers: the empty day is refused with its
+// text, the focus back on the day, and nothing is stored.
+TEST_F(VoucherDialogTest, AnEmptyDayTypedIsRefusedWhenEnterReachesOk)
+{
+    for (const char* month : {"3", ""}) {
+        SCOPED_TRACE(month);
+        lxtest::UiScript ui;
+        LinesDialog dialog(&db, QStringLiteral("03"), TwoLines());
+        ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
+            uitest::TypeOver(lxtest::Edit(d, VoucherDialog::IDC_YEAR), QStringLiteral("2017"));
+            uitest::TypeOver(lxtest::Edit(d, VoucherDialog::IDC_MONTH), QString::fromLatin1(month));
+            uitest::PressKey(lxtest::Edit(d, VoucherDialog::IDC_MONTH), Qt::Key_Delete);
+            uitest::TypeOver(lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS), QStringLiteral("1"));
+            QLineEdit* day = lxtest::Edit(d, VoucherDialog::IDC_DAY);
+            uitest::TypeOver(day, QString());
+            uitest::PressKey(day, Qt::Key_Delete);
+            ASSERT_EQ(day->text(), QString());
+            lxtest::UiScript refusal;
+            refusal.ExpectMessage(QStringLiteral("日期不合适！"), fw::IDOK);
+            for (int presses = 0; presses < 8 && !refusal.Done() && d.isVisible(); ++presses) {
+                uitest::PressKey(d.focusWidget(), Qt::Key_Return);
+            }
+            EXPECT_TRUE(refusal.Done()) << refusal.Messages().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(d.focusWidget(), day);
+            if (d.isVisible()) {
+                d.reject();
+            }
+        });
+        EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+        EXPECT_EQ(dialog.made, 0);
+    }
+    EXPECT_THAT(Headers(), IsEmpty());
+}
+
 TEST_F(VoucherDialogTest, LinesOfOneAccountAndDirectionMergeDebitsFirstAndTheVoucherIsStored)
 {
     lxtest::UiScript ui;

@@ -1,0 +1,103 @@
+// The appropriation slip window's keys as the keyboard gives them: the
+// card's own letters (确认(&S), the filter 未打印's &F) reach the card while
+// the focus is in it, though the window's menu bar shows 设置(&S) and
+// 文件(&F) too; the letter is never typed into the field. A key the
+// window's accelerators run (Alt+2) stays theirs.
+#include "core/ParamCodes.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/CLxTemplateBox.h"
+#include "tests/app/ConfigurationDriver.h"
+#include "tests/common/Controls.h"
+#include "tests/common/ParamRows.h"
+#include "tests/common/UiTestHelpers.h"
+#include "treasury/CYsBkChildFrm.h"
+#include "treasury/CYsBkDoc.h"
+#include "treasury/CYsBkView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <tuple>
+
+namespace {
+
+class SlipWindowKeys : public producttest::ConfigurationScenario,
+                       public ::testing::WithParamInterface<const char*> {
+protected:
+    SlipWindowKeys() : ConfigurationScenario(QStringLiteral("拨款键单位"), QString::fromLatin1(GetParam())) {}
+
+    void SetUp() override
+    {
+        ConfigurationScenario::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // The expenditure accounts of the roles, kept by subject, department and unit.
+        for (const auto& [role, code, name, k0] : {std::tuple{2, "501", "一般预算支出", "3"}, {3, "502", "基金预算支出", "4"}}) {
+            Year()->Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) "
+                                           "Values(?,?,1,'a','0',1,?,'8','','','9')"),
+                            dbFailOnError,
+                            {QString::fromLatin1(code), QString::fromUtf8(name), QString::fromLatin1(k0)});
+            lxtest::PutParam(Year(), ParamCode::KeySubjectBindings, role, QStringLiteral("r"), QString::fromLatin1(code));
+        }
+        GrantModule(1);
+    }
+};
+
+TEST_P(SlipWindowKeys, TheCardsOwnLettersReachTheCardNotTheMenuBar)
+{
+    lxtest::UiScript ui;
+    auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
+    ASSERT_TRUE(doc);
+    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(child && child->CardView());
+    CYsBkFrmView* card = child->CardView();
+    QStringList bar;
+    for (QAction* a : frame->menuBar()->actions()) {
+        bar << a->text();
+    }
+    ASSERT_TRUE(bar.contains(QStringLiteral("设置(&S)"))) << bar.join('|').toStdString();
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    auto* amount = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_AMOUNT);
+    amount->setFocus();
+    QApplication::processEvents();
+
+    // Alt+S saves: the empty slip is refused by the save, and no menu opens.
+    {
+        lxtest::UiScript save;
+        save.ExpectMessage(fw::IDOK);
+        QTest::keyClick(amount, Qt::Key_S, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(save.Done()) << save.Messages().join('\n').toStdString();
+    }
+    EXPECT_EQ(frame->menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(amount->text(), QString());
+    // Alt+F ticks 未打印.
+    auto* unprinted = lxtest::Control<QCheckBox>(*card, CYsBkFrmView::IDC_UNPRINTED_FILTER);
+    const bool ticked = unprinted->isChecked();
+    amount->setFocus();
+    QTest::keyClick(amount, Qt::Key_F, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_NE(unprinted->isChecked(), ticked);
+    EXPECT_EQ(frame->menuBar()->activeAction(), nullptr);
+    // A key of the window's own (Alt+2, 模板框) stays the window's, though
+    // the card underlines &2.支出项目 too.
+    const bool boxShown = frame->TemplateBox()->isVisible();
+    amount->setFocus();
+    QTest::keyClick(amount, Qt::Key_2, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_NE(frame->TemplateBox()->isVisible(), boxShown);
+    EXPECT_EQ(card->focusWidget(), amount);
+    CloseDocuments();
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, SlipWindowKeys, ::testing::Values("qkd", "gkd"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace
