@@ -276,7 +276,8 @@ TEST_F(ReportNamesScenario, ASubTableIsNamedWithOneSeparatorInItsWindowQuestionA
     ui.ExpectMessage(QStringLiteral("当前报表：\n\n  (1)资产费用表/3\n\n    已被改变，存盘吗？"), fw::IDNO);
     ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("关闭(&C)")}));
 
-    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();}
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+}
 
 } // namespace
 
@@ -287,17 +288,14 @@ namespace {
 // nothing.
 TEST_F(ReportMenuScenario, TheReportWindowClosesWithCtrlF4AndWithClose)
 {
-    CLxqkApp app;
-    CLxMainFrm* frame = nullptr;
-    ASSERT_NO_FATAL_FAILURE(Start(app, frame));
+    ASSERT_NO_FATAL_FAILURE(Start());
     QMenuBar* bar = frame->menuBar();
     frame->activateWindow();
     QApplication::setActiveWindow(frame);
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "Ctrl+F4" : "关闭");
         lxtest::UiScript ui;
-        ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}));
-        auto* window = qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
+        CLxbbChildFrm* window = NewReport();
         ASSERT_TRUE(window);
         CLxbbView* view = window->Splitter()->Pane(0, 0);
         view->setFocus();
@@ -311,11 +309,8 @@ TEST_F(ReportMenuScenario, TheReportWindowClosesWithCtrlF4AndWithClose)
         QApplication::processEvents();
         EXPECT_EQ(frame->MDIGetActive(), nullptr);
         EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
-        app.CloseAllDocuments(true);
+        app->CloseAllDocuments(true);
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frame->close();
-    app.ExitInstance();
 }
 
 } // namespace
