@@ -111,6 +111,25 @@ protected:
         return backup;
     }
 
+    // qkd started as the administrator on its year file, with a backup of
+    // the backed-up configuration's file in the case's media folder.
+    struct BackupCase {
+        QString file;
+        QString media;
+        QString backup;
+    };
+    BackupCase StartOnBackup(const QString& backedUp)
+    {
+        const QString running = QStringLiteral("qkd");
+        const QString caseRoot = root + QLatin1Char('/') + backedUp + running;
+        BackupCase started{caseRoot + QLatin1Char('/') + kUnit + QStringLiteral("/2016.") + running,
+                           caseRoot + QStringLiteral("/media"), MakeBackup(backedUp, running, caseRoot)};
+        if (!HasFatalFailure()) {
+            program.Start(running, started.file, QStringLiteral("101"));
+        }
+        return started;
+    }
+
     // 系统 › 数据恢复: browse to the folder, the one file listed, 恢复数据;
     // then what follows.
     void Restore(lxtest::UiScript& ui, const QString& folder, bool restored)
@@ -183,13 +202,11 @@ TEST_F(RestoreForeignBackup, ABackupOfAnotherConfigurationIsRefusedBeforeAnythin
 // its restore says, not that it is usable, and 恢复数据 is still refused.
 TEST_F(RestoreForeignBackup, ThePreviewOfABackupOfAnotherConfigurationSaysItsRestoreIsRefused)
 {
-    const QString caseRoot = root + QStringLiteral("/gkdqkd");
-    const QString file = caseRoot + QStringLiteral("/") + kUnit + QStringLiteral("/2016.qkd");
-    const QString media = caseRoot + QStringLiteral("/media");
-    const QString backup = MakeBackup(QStringLiteral("gkd"), QStringLiteral("qkd"), caseRoot);
+    const BackupCase started = StartOnBackup(QStringLiteral("gkd"));
     ASSERT_FALSE(HasFatalFailure());
-    program.Start(QStringLiteral("qkd"), file, QStringLiteral("101"));
-    ASSERT_FALSE(HasFatalFailure());
+    const QString& file = started.file;
+    const QString& media = started.media;
+    const QString& backup = started.backup;
     const QString refusal = QStringLiteral("“%1”不是Quorel预算外资金管理财务软件的数据文件（*.qkd），不能打开！").arg(backup);
     QString hint;
     {
@@ -221,13 +238,10 @@ TEST_F(RestoreForeignBackup, ThePreviewOfABackupOfAnotherConfigurationSaysItsRes
 // in it changes nothing in the dialog.
 TEST_F(RestoreForeignBackup, TheFileBoxOnlyShowsTheFiles)
 {
-    const QString caseRoot = root + QStringLiteral("/qkdqkd");
-    const QString file = caseRoot + QStringLiteral("/") + kUnit + QStringLiteral("/2016.qkd");
-    const QString media = caseRoot + QStringLiteral("/media");
-    const QString backup = MakeBackup(QStringLiteral("qkd"), QStringLiteral("qkd"), caseRoot);
+    const BackupCase started = StartOnBackup(QStringLiteral("qkd"));
     ASSERT_FALSE(HasFatalFailure());
-    program.Start(QStringLiteral("qkd"), file, QStringLiteral("101"));
-    ASSERT_FALSE(HasFatalFailure());
+    const QString& media = started.media;
+    const QString& backup = started.backup;
     struct Seen {
         bool shown = false;
         bool acceptEnabled = true;

@@ -33,22 +33,28 @@ protected:
         }
         GrantModule(1);
     }
+
+    // The voucher list of every month, the second voucher reached with the
+    // arrow keys and opened.
+    CLxzwpzDoc* OpenSecondFromTheList(lxtest::UiScript& ui)
+    {
+        return dynamic_cast<CLxzwpzDoc*>(OpenForm(100, 0, ui, [](lxtest::UiScript& asked) {
+            asked.ExpectDialog(VoucherListDialog::IDD, [](QDialog& d) {
+                auto& list = static_cast<VoucherListDialog&>(d);
+                QComboBox* month = list.Combo(VoucherListDialog::IDC_MONTH);
+                month->setCurrentIndex(0);
+                list.OnComboChosen(VoucherListDialog::IDC_MONTH);
+                firststeps::GoToRow(list.List()->CurrentView(), QStringLiteral("01_0002"));
+                lxtest::Click(d, fw::IDOK);
+            });
+        }, true));
+    }
 };
 
 TEST_F(VoucherSteps, OneVoucherOpenedFromTheListStepsThroughTheListedOnes)
 {
     lxtest::UiScript ui;
-    auto* doc = dynamic_cast<CLxzwpzDoc*>(OpenForm(100, 0, ui, [](lxtest::UiScript& asked) {
-        asked.ExpectDialog(VoucherListDialog::IDD, [](QDialog& d) {
-            auto& list = static_cast<VoucherListDialog&>(d);
-            // Every month, then the second voucher reached with the arrow keys and opened.
-            QComboBox* month = list.Combo(VoucherListDialog::IDC_MONTH);
-            month->setCurrentIndex(0);
-            list.OnComboChosen(VoucherListDialog::IDC_MONTH);
-            firststeps::GoToRow(list.List()->CurrentView(), QStringLiteral("01_0002"));
-            lxtest::Click(d, fw::IDOK);
-        });
-    }, true));
+    CLxzwpzDoc* doc = OpenSecondFromTheList(ui);
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->m_edited.CER, QStringLiteral("0002"));
 
@@ -86,16 +92,7 @@ TEST_F(VoucherSteps, OneVoucherOpenedFromTheListStepsThroughTheListedOnes)
 TEST_F(VoucherSteps, EditsGivenUpAtAStepAreNotAskedAboutAgain)
 {
     lxtest::UiScript ui;
-    auto* doc = dynamic_cast<CLxzwpzDoc*>(OpenForm(100, 0, ui, [](lxtest::UiScript& asked) {
-        asked.ExpectDialog(VoucherListDialog::IDD, [](QDialog& d) {
-            auto& list = static_cast<VoucherListDialog&>(d);
-            QComboBox* month = list.Combo(VoucherListDialog::IDC_MONTH);
-            month->setCurrentIndex(0);
-            list.OnComboChosen(VoucherListDialog::IDC_MONTH);
-            firststeps::GoToRow(list.List()->CurrentView(), QStringLiteral("01_0002"));
-            lxtest::Click(d, fw::IDOK);
-        });
-    }, true));
+    CLxzwpzDoc* doc = OpenSecondFromTheList(ui);
     ASSERT_TRUE(doc);
     auto* view = qobject_cast<CLxFormView*>(doc->Views().value(0));
     ASSERT_TRUE(view);
