@@ -130,6 +130,15 @@ protected:
         return started;
     }
 
+    // The folder chooser of 数据恢复's browse button, given the folder.
+    static void ExpectFolder(lxtest::UiScript& ui, const QString& folder)
+    {
+        ui.ExpectDialog(IDD_FOLDER_BROWSE, [folder](QDialog& d) {
+            lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(folder);
+            lxtest::Click(d, fw::IDOK);
+        });
+    }
+
     // 系统 › 数据恢复: browse to the folder, the one file listed, 恢复数据;
     // then what follows.
     void Restore(lxtest::UiScript& ui, const QString& folder, bool restored)
@@ -141,10 +150,7 @@ protected:
             lxtest::Click(d, fw::IDOK); // 恢复数据
             lxtest::Click(d, restored ? fw::IDOK : fw::IDCANCEL);
         });
-        ui.ExpectDialog(IDD_FOLDER_BROWSE, [folder](QDialog& d) {
-            lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(folder);
-            lxtest::Click(d, fw::IDOK);
-        });
+        ExpectFolder(ui, folder);
     }
 
     QString root;
@@ -218,10 +224,7 @@ TEST_F(RestoreForeignBackup, ThePreviewOfABackupOfAnotherConfigurationSaysItsRes
             lxtest::Click(d, fw::IDOK); // 恢复数据
             lxtest::Click(d, fw::IDCANCEL);
         });
-        ui.ExpectDialog(IDD_FOLDER_BROWSE, [media](QDialog& d) {
-            lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(media);
-            lxtest::Click(d, fw::IDOK);
-        });
+        ExpectFolder(ui, media);
         ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
@@ -314,10 +317,7 @@ TEST_F(RestoreForeignBackup, TheFileBoxOnlyShowsTheFiles)
             hintAfter = hint->toPlainText();
             lxtest::Click(d, fw::IDCANCEL);
         });
-        ui.ExpectDialog(IDD_FOLDER_BROWSE, [media](QDialog& d) {
-            lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(media);
-            lxtest::Click(d, fw::IDOK);
-        });
+        ExpectFolder(ui, media);
         ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
