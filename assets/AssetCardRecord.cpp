@@ -8,6 +8,7 @@
 #include "core/TableDeclaration.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/LedgerSchema.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <QHash>
@@ -110,11 +111,26 @@ void AssetCardRecord::Insert(CDaoDatabase* db) const
     AssetCardTable().Insert(db, *this);
 }
 
-void AssetCardRecord::Save(CDaoDatabase* db) const
+bool AssetCardRecord::Save(CDaoDatabase* db, const QString& editedCode, UserMessage* why) const
 {
-    RunInTransaction(db, [&] {
+    const Condition mine = Condition::Equals(QStringLiteral("KNO"), KNO);
+    return RunInTransactionIf(db, [&] {
+        // Rows of the code that are not the edited card, codes compared as
+        // the file compares them.
+        int others = AssetCardTable()->Count(db, mine);
+        if (others > 0 && !editedCode.isEmpty()) {
+            others -= AssetCardTable()->Count(db, mine && Condition::Equals(QStringLiteral("KNO"), editedCode));
+        }
+        if (others > 0) {
+            if (why) {
+                *why = {QStringLiteral("固定资产卡片“%1”已存在，不能覆盖！要修改它，请在卡片列表中选择它。").arg(KNO),
+                        fw::MB_ICONERROR};
+            }
+            return false;
+        }
         Delete(KNO, db);
         Insert(db);
+        return true;
     });
 }
 

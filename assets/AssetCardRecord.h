@@ -31,9 +31,12 @@ public:
     static void Delete(const QString& code, CDaoDatabase* db);
     // Every text is bound, never spliced into the statement.
     void Insert(CDaoDatabase* db) const;
-    // The stored card of the code replaced by this one in one transaction:
-    // a refused insert leaves the stored card as it was.
-    void Save(CDaoDatabase* db) const;
+    // The card stored under its code in one transaction. editedCode is the
+    // code the card was loaded under ("" for a new card): only that card is
+    // ever replaced. A card of another code holding this code refuses the
+    // save (FALSE, what to tell in *why); a refused insert leaves the stored
+    // card as it was.
+    bool Save(CDaoDatabase* db, const QString& editedCode, UserMessage* why = nullptr) const;
 
     // Shown beside the stored card, never stored.
     QString assetName;

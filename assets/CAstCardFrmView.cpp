@@ -477,8 +477,14 @@ bool CAstCardFrmView::ValidateAssetCard()
     if (c.IsEqual(doc->m_saved)) {
         return true;
     }
+    // Only the card loaded under its code may be replaced: a new card, or
+    // one recoded, under the code of another card is refused.
+    UserMessage refused;
     try {
-        c.Save(db);
+        if (!c.Save(db, doc->m_saved.KNO, &refused)) {
+            Refuse(refused.text, IDC_CODE);
+            return false;
+        }
     } catch (const CDaoException& e) {
         // The transaction left the stored card as it was.
         fw::ReportException(e);

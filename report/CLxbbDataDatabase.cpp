@@ -373,6 +373,20 @@ bool CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& r
     return true;
 }
 
+bool CLxbbDataDatabase::SaveNewToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, int replaces,
+                                          CDaoDatabase* db, UserMessage* why)
+{
+    return RunInTransactionIf(db, [&] {
+        if (nNo != replaces && HasReport(nNo, db)) {
+            if (why) {
+                *why = {QStringLiteral("该报表已存在！"), fw::MB_ICONERROR};
+            }
+            return false;
+        }
+        return SaveToDatabase(grid, grid, false, nNo, sSubNo, db, why);
+    });
+}
+
 bool CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
                                           CDaoDatabase* db, bool writeTexts, UserMessage* why)
 {

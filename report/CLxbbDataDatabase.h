@@ -47,6 +47,13 @@ public:
     // sub-table values are always written.
     static bool SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
                                const QString& sSubNo, CDaoDatabase* db, UserMessage* why = nullptr);
+    // A report that has just been given its number, written whole as
+    // SaveToDatabase writes it. The number may be held by no stored report
+    // but `replaces` (the one the operator agreed to replace, -1 for none),
+    // checked in the same transaction: else false, nothing written, and
+    // "该报表已存在！" in *why.
+    static bool SaveNewToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, int replaces,
+                                  CDaoDatabase* db, UserMessage* why = nullptr);
     // Without writeTexts the cell texts (bbInfo5) are left as stored: for a
     // caller that knows they hold the grid's texts already.
     static bool SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,

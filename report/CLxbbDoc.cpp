@@ -237,12 +237,13 @@ bool CLxbbDoc::DoFileSave()
     return SaveWithDialog(sFileName, -1, 1);
 }
 
-bool CLxbbDoc::AskReportNumber()
+bool CLxbbDoc::AskReportNumber(int& replaces)
 {
     ReportSaveDialog dialog(bSubTable ? 1 : 0, -1, QString(), Database());
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
+    replaces = dialog.Replaces();
     bbData.sNa = dialog.masterEntry.sNa;
     nNo = dialog.masterEntry.nNo;
     if (bSubTable) {
@@ -298,8 +299,12 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
         const QString oldName = bbData.sNa;
         const int oldCompare = bCompareStored;
         bCompareStored = 1;
-        if (number < 0) {
-            if (!AskReportNumber()) {
+        // A report given its number here is new: it takes no stored
+        // report's number but the one the operator agreed to replace.
+        const bool numbered = number < 0;
+        int replaces = -1;
+        if (numbered) {
+            if (!AskReportNumber(replaces)) {
                 bCompareStored = oldCompare;
                 return false;
             }
@@ -317,17 +322,28 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
         } else {
             nNo = number;
         }
-        try {
-            WaitPopup wait;
-            wait.Show();
-            bbData.SaveToDatabase(bbStored, bCompareStored != 0, nNo, bSubTable ? sSubNo : QString(), db);
-        } catch (const CDaoException& e) {
-            const QString error = e.GetErrorMessage();
-            ShowDatabaseSaveFailure(error);
+        const auto giveBack = [&] {
             nNo = oldNo;
             sSubNo = oldSubNo;
             bbData.sNa = oldName;
             bCompareStored = oldCompare;
+        };
+        try {
+            WaitPopup wait;
+            wait.Show();
+            const QString sub = bSubTable ? sSubNo : QString();
+            UserMessage refused;
+            if (numbered ? !CLxbbDataDatabase::SaveNewToDatabase(bbData, nNo, sub, replaces, db, &refused)
+                         : !bbData.SaveToDatabase(bbStored, bCompareStored != 0, nNo, sub, db, &refused)) {
+                wait.Hide();
+                ShowUserMessage(refused);
+                giveBack();
+                return false;
+            }
+        } catch (const CDaoException& e) {
+            const QString error = e.GetErrorMessage();
+            ShowDatabaseSaveFailure(error);
+            giveBack();
             return false;
         }
         AfterDatabaseSave();

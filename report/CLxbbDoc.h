@@ -261,8 +261,9 @@ public:
 private:
     void CopyToStored();
     // Dialog 832 for a report without a number: its number, name and
-    // sub-table number; false when cancelled.
-    bool AskReportNumber();
+    // sub-table number; false when cancelled. replaces: the stored report
+    // whose number the operator agreed to take, -1 when none.
+    bool AskReportNumber(int& replaces);
     // The save-as dialog of report files; empty when cancelled.
     QString AskReportFile() const;
 

@@ -6,6 +6,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "report/CLxbbDataDatabase.h"
 #include "report/ReportCatalog.h"
 #include "report/ReportOpenPasswordDialog.h"
 #include "resources/Resource.h"
@@ -188,11 +189,21 @@ bool ReportSaveDialog::ValidateOK()
             return Fail(QStringLiteral("母表名不能为空！"), m_masterName);
         }
     }
-    // A new table saved under the number of a protected report replaces it.
-    if ((m_mode == 0 || m_mode == 1) && m_db != nullptr
-        && !ReportOpenPasswordDialog::AskModifyPassword(masterEntry.nNo, m_db)) {
-        m_masterNo->setFocus();
-        return false;
+    // A new table takes the number of a stored report only when asked, and
+    // of a protected one only with its modify password.
+    m_replaces = -1;
+    if ((m_mode == 0 || m_mode == 1) && m_db != nullptr) {
+        QString storedName;
+        QString password;
+        if (CLxbbDataDatabase::ReadWritePassword(masterEntry.nNo, m_db, storedName, password)) {
+            if (fw::AfxMessageBox(QStringLiteral("报表“(%1)%2”已存在，覆盖吗？").arg(masterEntry.nNo).arg(storedName),
+                                  fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES
+                || !ReportOpenPasswordDialog::Ask(storedName, password)) {
+                m_masterNo->setFocus();
+                return false;
+            }
+            m_replaces = masterEntry.nNo;
+        }
     }
     if (m_mode == 1 || m_mode == 2 || m_mode == 4) {
         if (subEntry.sSubNo.isEmpty()) {
@@ -205,6 +216,11 @@ bool ReportSaveDialog::ValidateOK()
         ReportCatalogEntry parent;
         if (cut > 0 && m_db != nullptr && !parent.Load(masterEntry.nNo, subEntry.sSubNo.left(cut), m_db)) {
             return Fail(QStringLiteral("该子表无父级！"), m_subNo);
+        }
+        // A new sub-table of a stored report takes no number its siblings hold.
+        ReportCatalogEntry sibling;
+        if (m_mode == 2 && m_db != nullptr && sibling.Load(masterEntry.nNo, subEntry.sSubNo, m_db)) {
+            return Fail(QStringLiteral("该子表已存在！"), m_subNo);
         }
     }
     return m_mode == 3 || m_mode == 4 ? Renumber() : true;

@@ -22,6 +22,9 @@ public:
     bool ValidateOK() override;
 
     int Mode() const { return m_mode; }
+    // Modes 0 and 1: the stored report whose number the operator agreed to
+    // give the new table (asked at OK), -1 when the number was free.
+    int Replaces() const { return m_replaces; }
     ReportCatalogEntry masterEntry;
     ReportCatalogEntry subEntry;
     ReportCatalogEntry givenEntry;
@@ -35,6 +38,7 @@ private:
     bool Renumber();
 
     int m_mode = 0;
+    int m_replaces = -1;
     CDaoDatabase* m_db = nullptr;
     // The catalogue rows as the dialog found them, for renumbering.
     ReportCatalogEntry m_storedMaster;

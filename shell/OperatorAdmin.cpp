@@ -77,18 +77,32 @@ int OperatorNameWidth(CDaoDatabase* db)
     return kDefaultNameWidth;
 }
 
-void AddOperator(CDaoDatabase* db, const QString& number, const QString& name)
+QString AddOperator(CDaoDatabase* db, const QString& number, const QString& name)
 {
-    RunInTransaction(db, [&] {
+    QString refusal;
+    RunInTransactionIf(db, [&] {
+        OperatorField field = OperatorField::Number;
+        refusal = CheckOperatorEntry(db, number, name, QString(), true, field);
+        if (!refusal.isEmpty()) {
+            return false;
+        }
         db->Execute(OperatorTable().InsertSql(), dbFailOnError, {number, name, QString()});
         CLxLog(kLogOperators, QStringLiteral("增加操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
+        return true;
     });
+    return refusal;
 }
 
-void ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, const QString& number,
-                    const QString& name)
+QString ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, const QString& number,
+                       const QString& name)
 {
-    RunInTransaction(db, [&] {
+    QString refusal;
+    RunInTransactionIf(db, [&] {
+        OperatorField field = OperatorField::Number;
+        refusal = CheckOperatorEntry(db, number, name, oldNumber, false, field);
+        if (!refusal.isEmpty()) {
+            return false;
+        }
         if (number != oldNumber) {
             const Condition rights = Condition::Equals(QStringLiteral("OPNO"), oldNumber);
             db->Execute(OperatorRightsTable().UpdateSql({QStringLiteral("OPNO")}, rights), dbFailOnError,
@@ -102,7 +116,9 @@ void ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, con
                     JetParams{number, name} + row.Params());
         CLxLog(kLogOperators, QStringLiteral("修改操作员(") + oldNumber + QStringLiteral(")为：") + name
                                      + QStringLiteral("(") + number + QStringLiteral(")"));
+        return true;
     });
+    return refusal;
 }
 
 bool DeleteOperator(CLxApp* app, CDaoDatabase* db, const QString& number, const QString& name)

@@ -25,12 +25,15 @@ QString CheckOperatorEntry(CDaoDatabase* db, const QString& number, const QStrin
 // The most GBK bytes an operator's name can hold in the file.
 int OperatorNameWidth(CDaoDatabase* db);
 
-// A new operator without a password and without rights.
-void AddOperator(CDaoDatabase* db, const QString& number, const QString& name);
+// A new operator without a password and without rights. The entry is
+// checked (CheckOperatorEntry) inside the write: a number another operator
+// holds is refused, never shared. Returns the refusal, "" when added.
+QString AddOperator(CDaoDatabase* db, const QString& number, const QString& name);
 // A new name and number: the operator's rights, every module's references
-// and the operator row move together.
-void ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, const QString& number,
-                    const QString& name);
+// and the operator row move together, after the same check as a new
+// operator's; returns the refusal, "" when changed.
+QString ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, const QString& number,
+                       const QString& name);
 // False (nothing deleted) when a module's table still holds the number.
 bool DeleteOperator(CLxApp* app, CDaoDatabase* db, const QString& number, const QString& name);
 

@@ -81,14 +81,22 @@ bool OperatorEditDialog::ValidateOK()
         (field == OperatorField::Number ? static_cast<QWidget*>(m_numberEdit) : m_nameEdit)->setFocus();
         return false;
     }
+    // The store checks again inside its write: a number taken meanwhile is
+    // refused there.
+    QString refused;
     try {
         if (m_isNew) {
-            AddOperator(m_db, m_number, m_name);
+            refused = AddOperator(m_db, m_number, m_name);
         } else if (m_number != m_oldNumber || m_name != m_oldName) {
-            ChangeOperator(GetApp(), m_db, m_oldNumber, m_number, m_name);
+            refused = ChangeOperator(GetApp(), m_db, m_oldNumber, m_number, m_name);
         }
     } catch (const std::exception& e) {
         fw::ReportException(e);
+        return false;
+    }
+    if (!refused.isEmpty()) {
+        fw::AfxMessageBox(refused, fw::MB_ICONERROR);
+        m_numberEdit->setFocus();
         return false;
     }
     return true;

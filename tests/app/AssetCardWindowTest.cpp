@@ -163,6 +163,79 @@ TEST_F(AssetCardWindow, NewAsksForTheEditsOfTheCardShown)
     EXPECT_EQ(Cards(), QStringList{QStringLiteral("171-1|钢混|院内|幢|172-1|501-1|201601")});
 }
 
+// A card saved under the code of another card never replaces it: neither a
+// new card (文件 › 新建) typed with the house's code nor the car's card
+// recoded to it. Ctrl+S refuses naming the code, the code field keeps the
+// focus, the typed card stays on the screen and both stored cards stay.
+TEST_F(AssetCardWindow, ACardSavedUnderTheCodeOfAnotherCardIsRefused)
+{
+    Year()->Execute(QStringLiteral("Insert Into AST(KNO,ggtz,cfdd,sybm,uy,nu,dw,mmy,Amy,zy,MO,ZO,BT,K,gb,bz,zt,my) "
+                                   "Values('171-2','','','',8,1,'辆',0,0,0,'172-1','501-1','201602','0','','',1,0)"));
+    Year()->Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                                   "Values('171-3','货车','2','0','0','','0',1,0,'','','','','')"));
+    const QStringList stored = Cards();
+    const auto storedValues = [this] {
+        return lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,nu,dw,BT,uy From AST Order By KNO"));
+    };
+    const QStringList values = storedValues();
+    ASSERT_EQ(values, (QStringList{QStringLiteral("171-1|1|幢|201601|5"), QStringLiteral("171-2|1|辆|201602|8")}));
+    const QString refusal = QStringLiteral("固定资产卡片“171-1”已存在，不能覆盖！要修改它，请在卡片列表中选择它。");
+    CAstCardDoc* cards = OpenHouse();
+    ASSERT_TRUE(cards);
+    const auto typeCard = [cards](const QString& quantity, const QString& unit, const QString& purchase,
+                                  const QString& life) {
+        TypeOver(Field(cards, CAstCardFrmView::IDC_QUANTITY), quantity);
+        TypeOver(Words(cards, CAstCardFrmView::IDC_UNIT), unit);
+        TypeOver(Field(cards, CAstCardFrmView::IDC_PURCHASE), purchase);
+        TypeOver(Field(cards, CAstCardFrmView::IDC_DEPR_ACCOUNT), QStringLiteral("172-1"));
+        TypeOver(Field(cards, CAstCardFrmView::IDC_EXPENSE_ACCOUNT), QStringLiteral("501-1"));
+        TypeOver(Field(cards, CAstCardFrmView::IDC_LIFE), life);
+    };
+    const auto saveRefused = [&](const char* what) {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(refusal, fw::IDOK);
+        uitest::PressKey(Field(cards, CAstCardFrmView::IDC_LIFE), Qt::Key_S, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(ui.Done()) << what << ": " << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(storedValues(), values) << what;
+        EXPECT_EQ(Cards(), stored) << what;
+        EXPECT_EQ(cards->CardView()->focusWidget(), Field(cards, CAstCardFrmView::IDC_CODE)) << what;
+        EXPECT_EQ(Field(cards, CAstCardFrmView::IDC_CODE)->text(), QStringLiteral("171-1")) << what;
+        EXPECT_EQ(Field(cards, CAstCardFrmView::IDC_PURCHASE)->text(), QStringLiteral("201603")) << what;
+    };
+
+    // 文件 › 新建, the house's code typed with other values.
+    PressNew(cards);
+    TypeOver(Field(cards, CAstCardFrmView::IDC_CODE), QStringLiteral("171-1"));
+    typeCard(QStringLiteral("7"), QStringLiteral("台"), QStringLiteral("201603"), QStringLiteral("10"));
+    saveRefused("new card");
+
+    // The car chosen in the list, the refused card's edits let go, and
+    // recoded to the house.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("当前文档已发生了变化，存盘吗？"), fw::IDNO);
+        GoToRow(cards->ListView()->GetListCtrl().CurrentView(), QStringLiteral("171-2"));
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_EQ(Field(cards, CAstCardFrmView::IDC_CODE)->text(), QStringLiteral("171-2"));
+    TypeOver(Field(cards, CAstCardFrmView::IDC_CODE), QStringLiteral("171-1"));
+    TypeOver(Field(cards, CAstCardFrmView::IDC_PURCHASE), QStringLiteral("201603"));
+    saveRefused("recoded card");
+
+    // Recoded to a free code the car is saved there; its own code stays as
+    // it always did, and saving it again under its own code replaces itself.
+    TypeOver(Field(cards, CAstCardFrmView::IDC_CODE), QStringLiteral("171-3"));
+    for (int save = 0; save < 2; ++save) {
+        lxtest::UiScript ui;
+        TypeOver(Field(cards, CAstCardFrmView::IDC_LIFE), QString::number(6 + save));
+        uitest::PressKey(Field(cards, CAstCardFrmView::IDC_LIFE), Qt::Key_S, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(storedValues(), (QStringList{QStringLiteral("171-1|1|幢|201601|5"), QStringLiteral("171-2|1|辆|201602|8"),
+                                           QStringLiteral("171-3|1|辆|201603|7")}));
+}
+
 // Without the right to edit cards the window makes none: 新建 is grey.
 TEST_F(AssetCardWindow, NewIsGreyForAnOperatorWhoMayNotEditCards)
 {

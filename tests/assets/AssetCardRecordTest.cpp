@@ -122,8 +122,8 @@ TEST_F(AssetCardRecordTest, TextsWithQuotesAndBracketsSaveAndReloadUnchanged)
     card.sybm = QStringLiteral("财务'科");
     card.dw = QStringLiteral("台'");
     card.mmy = 1234.56;
-    card.Save(&db);
-    card.Save(&db);
+    ASSERT_TRUE(card.Save(&db, QString()));
+    ASSERT_TRUE(card.Save(&db, card.KNO));
     AssetCardRecord loaded;
     ASSERT_TRUE(loaded.Load(false, QStringLiteral("171-02"), &db));
     EXPECT_TRUE(loaded.IsEqual(card));
@@ -135,16 +135,64 @@ TEST_F(AssetCardRecordTest, RefusedInsertLeavesTheStoredCardAsItWas)
 {
     AssetCardRecord card = Card(QStringLiteral("171-02"), 0, 8, QStringLiteral("201605"));
     card.ggtz = QStringLiteral("旧规格");
-    card.Save(&db);
+    ASSERT_TRUE(card.Save(&db, QString()));
     AssetCardRecord changed = card;
     changed.ggtz = QStringLiteral("新规格");
     // Eleven two-byte characters do not fit the ten bytes of the unit.
     changed.dw = QStringLiteral("台套台套台套台套台套台");
-    EXPECT_THROW(changed.Save(&db), CDaoException);
+    EXPECT_THROW(changed.Save(&db, card.KNO), CDaoException);
     AssetCardRecord loaded;
     ASSERT_TRUE(loaded.Load(false, QStringLiteral("171-02"), &db));
     EXPECT_EQ(loaded.ggtz, QStringLiteral("旧规格"));
     EXPECT_EQ(loaded.dw, QStringLiteral("台"));
+}
+
+// A save replaces only the card it was loaded under: a new card (no code
+// loaded) or a card recoded onto the code of another card is refused with
+// the code named, nothing written; the card's own code, a free code and
+// the stored code written otherwise (other case, trailing blank) are its own.
+TEST_F(AssetCardRecordTest, ASaveReplacesOnlyTheCardItWasLoadedUnder)
+{
+    const QString refusal = QStringLiteral("固定资产卡片“171-01”已存在，不能覆盖！要修改它，请在卡片列表中选择它。");
+    const struct {
+        const char* code;
+        const char* loadedUnder;
+        bool saved;
+    } cases[] = {
+        {"171-01", "", false},        // a new card typed with a stored code
+        {"171-01", "171-02", false},  // another card recoded onto it
+        {"171-01", "171-09", false},  // a card whose own row is gone meanwhile
+        {"171-01", "171-01", true},   // the card itself saved again
+        {"171-01", "171-01 ", true},  // … its code written with a trailing blank
+        {"171-05", "", true},         // a new card under a free code
+        {"171-05", "171-02", true},   // a card recoded to a free code
+    };
+    for (const auto& c : cases) {
+        const QString what = QStringLiteral("%1 loaded under “%2”").arg(QLatin1String(c.code), QLatin1String(c.loadedUnder));
+        Exec({"DELETE FROM AST"});
+        ASSERT_TRUE(Card(QStringLiteral("171-01"), 0, 5, QStringLiteral("201601")).Save(&db, QString()));
+        ASSERT_TRUE(Card(QStringLiteral("171-02"), 0, 8, QStringLiteral("201602")).Save(&db, QString()));
+        AssetCardRecord typed = Card(QString::fromLatin1(c.code), 0, 10, QStringLiteral("201603"));
+        typed.dw = QStringLiteral("套");
+        UserMessage why;
+        EXPECT_EQ(typed.Save(&db, QString::fromLatin1(c.loadedUnder), &why), c.saved) << what.toStdString();
+        AssetCardRecord first;
+        ASSERT_TRUE(first.Load(false, QStringLiteral("171-01"), &db));
+        AssetCardRecord second;
+        ASSERT_TRUE(second.Load(false, QStringLiteral("171-02"), &db)) << what.toStdString();
+        EXPECT_EQ(second.BT, QStringLiteral("201602")) << what.toStdString();
+        if (c.saved) {
+            EXPECT_TRUE(why.IsEmpty()) << what.toStdString();
+            AssetCardRecord stored;
+            ASSERT_TRUE(stored.Load(false, QString::fromLatin1(c.code), &db)) << what.toStdString();
+            EXPECT_TRUE(stored.IsEqual(typed)) << what.toStdString();
+        } else {
+            EXPECT_EQ(why.text, refusal) << what.toStdString();
+            EXPECT_EQ(first.BT, QStringLiteral("201601")) << what.toStdString();
+            EXPECT_EQ(first.uy, 5) << what.toStdString();
+        }
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From AST Where KNO='171-01'")), 1) << what.toStdString();
+    }
 }
 
 } // namespace

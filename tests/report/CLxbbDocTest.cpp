@@ -5,6 +5,7 @@
 #include "report/ReportSaveDialog.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/UserMessage.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -212,6 +213,8 @@ TEST_F(ReportDocTest, NewYearFileReportTakesItsNumberFromTheSaveDialog)
     EXPECT_EQ(stored.sNa, QStringLiteral("支出表"));
 }
 
+// After the question whether to replace it (Yes), the protected report's
+// modify password is asked too.
 TEST_F(ReportDocTest, ANewReportSavedUnderAProtectedReportsNumberAsksItsPassword)
 {
     CLxbbData stored = MakeGrid(1, 1, {QStringLiteral("旧")});
@@ -229,6 +232,7 @@ TEST_F(ReportDocTest, ANewReportSavedUnderAProtectedReportsNumberAsksItsPassword
                 lxtest::Click(d, fw::IDCANCEL);   // refused: the dialog stayed open
             }
         });
+        ui.ExpectMessage(QStringLiteral("报表“(7)旧表”已存在，覆盖吗？"), fw::IDYES);
         ui.ExpectDialog(IDD_REPORT_OPEN_PASSWORD, [&](QDialog& d) {
             if (password.isNull()) {
                 lxtest::Click(d, fw::IDCANCEL);
@@ -250,6 +254,60 @@ TEST_F(ReportDocTest, ANewReportSavedUnderAProtectedReportsNumberAsksItsPassword
     CLxbbData read;
     ASSERT_TRUE(read.LoadFromDatabase(7, QString(), false, &db));
     EXPECT_EQ(read.sNa, QStringLiteral("新表"));
+}
+
+// The year file's store gives a new report a number no stored report holds
+// but the one the operator agreed to replace, checked in the write itself:
+// whatever the dialog found, a number taken meanwhile is refused and the
+// stored report stays.
+TEST_F(ReportDocTest, ANewReportTakesAStoredNumberOnlyWhereTheOperatorAgreedToReplaceIt)
+{
+    CLxbbData stored = MakeGrid(1, 1, {QStringLiteral("旧")});
+    stored.sNa = QStringLiteral("旧表");
+    stored.SaveAllToDatabase(7, QString(), false, &db);
+    CLxbbData fresh = MakeGrid(1, 1, {QStringLiteral("新")});
+    fresh.sNa = QStringLiteral("新表");
+    const struct {
+        int number;
+        int replaces;
+        bool saved;
+    } cases[] = {{7, -1, false}, {7, 8, false}, {8, -1, true}, {7, 7, true}};
+    for (const auto& c : cases) {
+        UserMessage why;
+        EXPECT_EQ(CLxbbDataDatabase::SaveNewToDatabase(fresh, c.number, QString(), c.replaces, &db, &why), c.saved)
+            << c.number << " " << c.replaces;
+        EXPECT_EQ(why.text, c.saved ? QString() : QStringLiteral("该报表已存在！")) << c.number << " " << c.replaces;
+        CLxbbData read;
+        ASSERT_TRUE(read.LoadFromDatabase(7, QString(), false, &db));
+        EXPECT_EQ(read.sNa, c.saved && c.number == 7 ? QStringLiteral("新表") : QStringLiteral("旧表"));
+    }
+
+    // In the save dialog, No keeps the dialog open on the number and
+    // stores nothing.
+    CLxbbData other = MakeGrid(1, 1);
+    other.sNa = QStringLiteral("他表");
+    other.SaveAllToDatabase(9, QString(), false, &db);
+    ReportSaveDialog dialog(0, -1, QString(), &db);
+    dialog.OnInitDialog();
+    lxtest::Edit(dialog, IDC_REPORT_MASTER_NO)->setText(QStringLiteral("9"));
+    lxtest::Edit(dialog, IDC_REPORT_MASTER_NAME)->setText(QStringLiteral("新表"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("报表“(9)他表”已存在，覆盖吗？"), fw::IDNO);
+        EXPECT_FALSE(dialog.ValidateOK());
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(dialog.Replaces(), -1);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("报表“(9)他表”已存在，覆盖吗？"), fw::IDYES);
+        EXPECT_TRUE(dialog.ValidateOK());
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(dialog.Replaces(), 9);
+    lxtest::Edit(dialog, IDC_REPORT_MASTER_NO)->setText(QStringLiteral("10"));
+    EXPECT_TRUE(dialog.ValidateOK());
+    EXPECT_EQ(dialog.Replaces(), -1);
 }
 
 TEST_F(ReportDocTest, SaveDialogRefusesBadNumbersAndNames)
@@ -295,6 +353,13 @@ TEST_F(ReportDocTest, SaveDialogRefusesBadNumbersAndNames)
     EXPECT_FALSE(lxtest::Edit(dialog, IDC_REPORT_MASTER_NAME)->isEnabled());
     EXPECT_TRUE(dialog.ValidateOK());
     EXPECT_EQ(dialog.subEntry.sSubNo, QStringLiteral("2\\4"));
+
+    // A new sub-table takes no number a stored sub-table holds.
+    lxtest::Edit(dialog, IDC_REPORT_SUB_NO)->setText(QStringLiteral("2\\3"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("该子表已存在！"), fw::IDOK);
+    EXPECT_FALSE(dialog.ValidateOK());
+    EXPECT_TRUE(ui.Done());
 }
 
 TEST_F(ReportDocTest, FileReportsWithoutAWritableFileSaveThroughTheFileDialog)

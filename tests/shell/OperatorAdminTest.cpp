@@ -20,6 +20,7 @@
 #include "shell/OperatorRightsDialog.h"
 #include "shell/PasswordDialog.h"
 #include "shell/RightCheckList.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/common/UiTestHelpers.h"
@@ -32,6 +33,8 @@
 #include <QTabBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -274,6 +277,40 @@ TEST_F(OperatorAdmin, ARenumberMovesRightsAndReferencesTogether)
     EXPECT_EQ(Numbers(), (QStringList{"101", "110"}));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PWR Where OPNO='110'")), rights);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Slip Where Op='110'")), 1);
+}
+
+// The store itself never lets two operators share a number, whoever calls
+// it: a new operator under a number that is held, or an operator renumbered
+// to one, is refused with the entry check's text; nothing is written, the
+// holder keeps his name and rights.
+TEST_F(OperatorAdmin, TheStoreRefusesANumberAnotherOperatorHolds)
+{
+    AddOp(QStringLiteral("105"), QStringLiteral("李四"));
+    const QString taken = QStringLiteral("该代码已存在，请重输！");
+    const auto stored = [this] {
+        return lxtest::ReadLines(db, QStringLiteral("Select OPNO,NA From OPR Order By OPNO,NA"));
+    };
+    const QStringList before = stored();
+    const int rights = Count(QStringLiteral("Select Count(*) From PWR Where OPNO='102'"));
+    const struct {
+        const char* what;
+        std::function<QString()> write;
+    } cases[] = {
+        {"new 102", [&] { return AddOperator(&db, QStringLiteral("102"), QStringLiteral("王五")); }},
+        {"new 105", [&] { return AddOperator(&db, QStringLiteral("105"), QStringLiteral("王五")); }},
+        {"105 renumbered 102",
+         [&] { return ChangeOperator(&app, &db, QStringLiteral("105"), QStringLiteral("102"), QStringLiteral("李四")); }},
+        {"102 renumbered 105",
+         [&] { return ChangeOperator(&app, &db, QStringLiteral("102"), QStringLiteral("105"), QStringLiteral("张三")); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.write(), taken) << c.what;
+        EXPECT_EQ(stored(), before) << c.what;
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PWR Where OPNO='102'")), rights) << c.what;
+    }
+    EXPECT_EQ(AddOperator(&db, QStringLiteral("106"), QStringLiteral("王五")), QString());
+    EXPECT_EQ(ChangeOperator(&app, &db, QStringLiteral("106"), QStringLiteral("107"), QStringLiteral("王五")), QString());
+    EXPECT_EQ(Numbers(), (QStringList{"101", "102", "105", "107"}));
 }
 
 TEST_F(OperatorAdmin, ModifyThroughTheListRenumbersAndTheAdministratorKeepsHisNumber)
