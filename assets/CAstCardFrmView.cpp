@@ -11,6 +11,7 @@
 #include "assets/CAstCardListView.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "ui/CFilterEdit.h"
@@ -130,11 +131,11 @@ CAstCardFrmView::CAstCardFrmView()
     fw::SetControlId(m_remark, IDC_REMARK);
     m_hiddenOk = button(IDC_OK_HIDDEN, QString());
 
-    connect(m_pickCode, &QPushButton::clicked, this, &CAstCardFrmView::OnPickCode);
-    connect(m_pickDepr, &QPushButton::clicked, this, &CAstCardFrmView::OnPickDepreciationAccount);
-    connect(m_pickExpense, &QPushButton::clicked, this, &CAstCardFrmView::OnPickExpenseAccount);
-    connect(m_pickCategory, &QPushButton::clicked, this, &CAstCardFrmView::OnPickCategory);
-    connect(m_hiddenOk, &QPushButton::clicked, this, &CAstCardFrmView::OnEnterKey);
+    fw::ConnectControl(m_pickCode, &QPushButton::clicked, this, &CAstCardFrmView::OnPickCode);
+    fw::ConnectControl(m_pickDepr, &QPushButton::clicked, this, &CAstCardFrmView::OnPickDepreciationAccount);
+    fw::ConnectControl(m_pickExpense, &QPushButton::clicked, this, &CAstCardFrmView::OnPickExpenseAccount);
+    fw::ConnectControl(m_pickCategory, &QPushButton::clicked, this, &CAstCardFrmView::OnPickCategory);
+    fw::ConnectControl(m_hiddenOk, &QPushButton::clicked, this, &CAstCardFrmView::OnEnterKey);
     connect(m_code, &QLineEdit::textChanged, this, [this] {
         if (!m_showing) {
             OnAssetCodeChanged();

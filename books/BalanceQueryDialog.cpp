@@ -4,6 +4,7 @@
 #include "core/FileToolText.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
 #include "ui/CFilterEdit.h"
@@ -101,8 +102,8 @@ BalanceQueryDialog::BalanceQueryDialog(int accounts, CDaoDatabase* db, const QSt
     auto* kindLayout = new QHBoxLayout(kindBox);
     kindLayout->addWidget(m_balanceOnlyButton);
     kindLayout->addWidget(m_withMovementsButton);
-    connect(m_balanceOnlyButton, &QRadioButton::clicked, this, [this] { OnBalanceKind(); });
-    connect(m_withMovementsButton, &QRadioButton::clicked, this, [this] { OnBalanceKind(); });
+    fw::ConnectControl(m_balanceOnlyButton, &QRadioButton::clicked, this, [this] { OnBalanceKind(); });
+    fw::ConnectControl(m_withMovementsButton, &QRadioButton::clicked, this, [this] { OnBalanceKind(); });
 
     m_unreviewedBox = CheckBox(IDC_UNREVIEWED, QStringLiteral("&P.包含未复核凭证"), this);
     m_ownAccountBox = CheckBox(IDC_OWN_ACCOUNT, QStringLiteral("本账"), this);

@@ -8,6 +8,7 @@
 #include "budget/IndicatorStore.h"
 #include "forms/CLxFormView.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/COperatorRec.h"
 #include "ui/CFilterEdit.h"
@@ -163,16 +164,16 @@ CYsZbFormView::CYsZbFormView(int dialogId)
         {m_annual, IDC_ANNUAL}, {m_superior, IDC_SUPERIOR}, {m_reserve, IDC_RESERVE}, {m_adjust, IDC_ADJUST}};
     for (const auto& [button, id] : classButtons) {
         if (button) {
-            connect(button, &QRadioButton::clicked, this, [this, id = id] { OnOperationClassClicked(id); });
+            fw::ConnectControl(button, &QRadioButton::clicked, this, [this, id = id] { OnOperationClassClicked(id); });
         }
     }
     if (m_source) {
-        connect(m_source, &QPushButton::clicked, this, [this] { OnChooseSource(); });
-        connect(m_makeTitle, &QPushButton::clicked, this, [this] { GenerateTitle(); });
-        connect(m_makeBody, &QPushButton::clicked, this, [this] { GenerateBody(); });
-        connect(m_makeNote, &QPushButton::clicked, this, [this] { GenerateNote(); });
+        fw::ConnectControl(m_source, &QPushButton::clicked, this, [this] { OnChooseSource(); });
+        fw::ConnectControl(m_makeTitle, &QPushButton::clicked, this, [this] { GenerateTitle(); });
+        fw::ConnectControl(m_makeBody, &QPushButton::clicked, this, [this] { GenerateBody(); });
+        fw::ConnectControl(m_makeNote, &QPushButton::clicked, this, [this] { GenerateNote(); });
     }
-    connect(m_default, &QPushButton::clicked, this, [this] { OnDefaultButton(); });
+    fw::ConnectControl(m_default, &QPushButton::clicked, this, [this] { OnDefaultButton(); });
 
     MapCommand(fw::ID_FILE_PRINT, [this] { Print(fw::ID_FILE_PRINT); });
     MapCommand(fw::ID_FILE_PRINT_DIRECT, [this] { Print(fw::ID_FILE_PRINT_DIRECT); });

@@ -2,6 +2,7 @@
 
 #include "budget/IndicatorDocListCtrl.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 
@@ -52,8 +53,8 @@ IndicatorDocListDialog::IndicatorDocListDialog(const DimLevels& levels, CDaoData
     box->addLayout(buttons);
     SetEnterMovesFocus(false);
 
-    connect(m_unreviewedBox, &QCheckBox::clicked, this, [this] { BuildQuery(); });
-    connect(m_reviewedBox, &QCheckBox::clicked, this, [this] { BuildQuery(); });
+    fw::ConnectControl(m_unreviewedBox, &QCheckBox::clicked, this, [this] { BuildQuery(); });
+    fw::ConnectControl(m_reviewedBox, &QCheckBox::clicked, this, [this] { BuildQuery(); });
     connect(m_class, qOverload<int>(&QComboBox::activated), this, [this] { BuildQuery(); });
     connect(m_list, &IndicatorDocListCtrl::OpenRequested, this, [this] { OnOK(); });
 }

@@ -6,6 +6,7 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "ui/CFilterEdit.h"
@@ -153,7 +154,7 @@ IndicatorDocPageSetupDialog::IndicatorDocPageSetupDialog(bool mayChange, CDaoDat
     buttons->addWidget(cancel);
     grid->addLayout(buttons, row++, 0, 1, 4);
 
-    connect(m_yearInWord, &QCheckBox::toggled, this, [this] { OnYearInWord(); });
+    fw::ConnectControl(m_yearInWord, &QCheckBox::toggled, this, [this] { OnYearInWord(); });
 }
 
 IndicatorDocPageSetupDialog::~IndicatorDocPageSetupDialog() = default;

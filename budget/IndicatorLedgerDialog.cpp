@@ -1,6 +1,7 @@
 #include "budget/IndicatorLedgerDialog.h"
 
 #include "fiscal/DimItemPicker.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FillMonthCombo.h"
@@ -35,7 +36,7 @@ void IndicatorLedgerDialog::BuildClassAndSubject(const QStringList& classItems)
     fw::SetControlId(subjectEdit, IDC_SUBJECT);
     subjectEdit->SetFilter(QStringLiteral("STRING DIGIT"), 15);
     subjectButton = MakeButton(IDC_PICK_SUBJECT, QStringLiteral("…"));
-    connect(subjectButton, &QPushButton::clicked, this, &IndicatorLedgerDialog::OnPickSubject);
+    fw::ConnectControl(subjectButton, &QPushButton::clicked, this, &IndicatorLedgerDialog::OnPickSubject);
 }
 
 void IndicatorLedgerDialog::AddField(QGridLayout* grid, int row, const QString& caption, QWidget* field,

@@ -1,6 +1,7 @@
 #include "budget/ThreeColumnLedgerQueryDialog.h"
 
 #include "fiscal/DimItemPicker.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 
@@ -23,7 +24,7 @@ ThreeColumnLedgerQueryDialog::ThreeColumnLedgerQueryDialog(const ItemLedger& ite
     unitEdit = new CFilterEdit(this);
     fw::SetControlId(unitEdit, IDC_UNIT);
     unitButton = MakeButton(IDC_PICK_UNIT, QStringLiteral("…"));
-    connect(unitButton, &QPushButton::clicked, this, &ThreeColumnLedgerQueryDialog::OnPickUnit);
+    fw::ConnectControl(unitButton, &QPushButton::clicked, this, &ThreeColumnLedgerQueryDialog::OnPickUnit);
     auto* kinds = new QGroupBox(this);
     auto* kindRow = new QHBoxLayout(kinds);
     const char* const captions[] = {"&0.已分指标", "&1.上级待分", "&2.本级待分"};

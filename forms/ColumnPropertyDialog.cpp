@@ -7,6 +7,7 @@
 #include "forms/SpinBuddy.h"
 #include "platform/GbkText.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/FormResource.h"
 #include "ui/CFilterEdit.h"
@@ -67,7 +68,7 @@ ColumnPropertyDialog::ColumnPropertyDialog(int row, bool add, CLxDoc* doc, Colum
     alignments->addButton(m_left);
     alignments->addButton(m_mid);
     alignments->addButton(m_right);
-    connect(m_text, &QRadioButton::toggled, this, [this] { UpdateTypeState(); });
+    fw::ConnectControl(m_text, &QRadioButton::toggled, this, [this] { UpdateTypeState(); });
 
     m_position = std::make_unique<SpinBuddy>(this, IDC_COLPROP_POSITION, IDC_COLPROP_POSITION_SPIN);
     m_more = std::make_unique<SpinBuddy>(this, IDC_COLPROP_MORE, IDC_COLPROP_MORE_SPIN);

@@ -2,6 +2,7 @@
 
 #include "platform/GbkText.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 
@@ -66,11 +67,11 @@ AccountAttributeDialog::AccountAttributeDialog(int kind, CDaoDatabase* db, const
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_quantity, &QCheckBox::clicked, this, [this] { OnQuantityClicked(); });
-    connect(m_currency, &QCheckBox::clicked, this, [this] { OnCurrencyClicked(); });
+    fw::ConnectControl(m_quantity, &QCheckBox::clicked, this, [this] { OnQuantityClicked(); });
+    fw::ConnectControl(m_currency, &QCheckBox::clicked, this, [this] { OnCurrencyClicked(); });
     // A box in the third state becomes a two-state box once clicked.
     for (QCheckBox* box : {m_multiColumn, m_debitColumn}) {
-        connect(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
+        fw::ConnectControl(box, &QCheckBox::clicked, box, [box] { box->setTristate(false); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "ledger/AccountAttributeDialog.h"
 #include "ledger/AccountEditDialog.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
@@ -163,7 +164,7 @@ AccountListDialog::AccountListDialog(CDaoDatabase* db, const AccountListOptions&
     outer->addWidget(m_multiColumnRow);
 
     connect(m_currentAccount, &QLineEdit::textChanged, this, [this] { RefreshMultiColumnOptions(); });
-    connect(m_multiColumnBox, &QCheckBox::clicked, this, [this] { RefreshMultiColumnOptions(); });
+    fw::ConnectControl(m_multiColumnBox, &QCheckBox::clicked, this, [this] { RefreshMultiColumnOptions(); });
 }
 
 AccountListDialog::~AccountListDialog() = default;

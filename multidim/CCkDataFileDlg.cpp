@@ -5,6 +5,7 @@
 #include "core/ParamRec.h"
 #include "fiscal/CCkKm.h"
 #include "multidim/UnitExchange.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -109,11 +110,11 @@ CCkDataFileDlg::CCkDataFileDlg(int mode, const QString& fileName, CDaoDatabase* 
     m_month->setEnabled(!load);
     m_own->setEnabled(!load);
     m_loaded->setEnabled(!load);
-    connect(browse, &QPushButton::clicked, this, &CCkDataFileDlg::OnBrowse);
+    fw::ConnectControl(browse, &QPushButton::clicked, this, &CCkDataFileDlg::OnBrowse);
     connect(m_file, &QLineEdit::textEdited, this, &CCkDataFileDlg::OnFileNameChange);
     connect(m_unitCode, &QLineEdit::textChanged, this, &CCkDataFileDlg::OnUnitCodeChange);
-    connect(m_own, &QCheckBox::clicked, this, [this] { OnFlagClicked(IDC_OWN_ROWS); });
-    connect(m_loaded, &QCheckBox::clicked, this, [this] { OnFlagClicked(IDC_LOADED_ROWS); });
+    fw::ConnectControl(m_own, &QCheckBox::clicked, this, [this] { OnFlagClicked(IDC_OWN_ROWS); });
+    fw::ConnectControl(m_loaded, &QCheckBox::clicked, this, [this] { OnFlagClicked(IDC_LOADED_ROWS); });
 }
 
 CCkDataFileDlg::~CCkDataFileDlg() = default;

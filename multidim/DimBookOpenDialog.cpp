@@ -7,6 +7,7 @@
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemPicker.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -127,7 +128,7 @@ DimBookOpenDialog::DimBookOpenDialog(const ItemLedger& itemLedger, CDaoDatabase*
     buttons->addStretch();
     grid->addLayout(buttons, 0, 4, 6, 1);
     connect(m_accountEdit, &QLineEdit::textEdited, this, [this] { LoadAccount(); });
-    connect(m_multiColumnBox, &QCheckBox::clicked, this, [this] { OnMultiColumn(); });
+    fw::ConnectControl(m_multiColumnBox, &QCheckBox::clicked, this, [this] { OnMultiColumn(); });
     connect(m_columnCombo, qOverload<int>(&QComboBox::activated), this, [this] { OnPositionChosen(); });
 }
 

@@ -4,6 +4,7 @@
 #include "fiscal/DimGroupCombos.h"
 #include "multidim/DimStructListDialog.h"
 #include "fiscal/PmRow.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "ui/CFilterEdit.h"
@@ -59,7 +60,7 @@ DimConvertDialog::DimConvertDialog(const ItemLedger& itemLedger, int mode, CDaoD
     for (int p = 0; p < kConvertPositions; ++p) {
         auto* check = new QCheckBox(QString::fromUtf8(kCaptions[p]), this);
         fw::SetControlId(check, IDC_POSITION1 + p);
-        connect(check, &QCheckBox::clicked, this, [this, p] { OnPositionClicked(p); });
+        fw::ConnectControl(check, &QCheckBox::clicked, this, [this, p] { OnPositionClicked(p); });
         auto* group = new QComboBox(this);
         fw::SetControlId(group, IDC_GROUP1 + p);
         m_positions << check;

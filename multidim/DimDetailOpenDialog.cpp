@@ -5,6 +5,7 @@
 #include "fiscal/DimGroupCombos.h"
 #include "fiscal/DimItemPicker.h"
 #include "multidim/DimStructListDialog.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 
@@ -114,8 +115,8 @@ DimDetailOpenDialog::DimDetailOpenDialog(const ItemLedger& itemLedger, CDaoDatab
     rangeLayout->addWidget(m_booksBox);
     rangeLayout->addWidget(m_reportedBox);
     grid->addWidget(range, 10, 0, 1, 5);
-    connect(m_booksBox, &QCheckBox::clicked, this, [this] { OnRangeClicked(); });
-    connect(m_reportedBox, &QCheckBox::clicked, this, [this] { OnRangeClicked(); });
+    fw::ConnectControl(m_booksBox, &QCheckBox::clicked, this, [this] { OnRangeClicked(); });
+    fw::ConnectControl(m_reportedBox, &QCheckBox::clicked, this, [this] { OnRangeClicked(); });
     QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("&O.打开"));
     ok->setDefault(true);
     grid->addWidget(ok, 10, 5);

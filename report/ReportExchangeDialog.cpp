@@ -1,6 +1,7 @@
 #include "report/ReportExchangeDialog.h"
 
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CBbDataType.h"
 #include "report/CBbExChangeTree.h"
@@ -43,7 +44,7 @@ ReportExchangeDialog::ReportExchangeDialog(int mode, CDaoDatabase* yearDb, const
     auto* browse = new QPushButton(QStringLiteral("&B"), this);
     fw::SetControlId(browse, IDC_EXCHANGE_BROWSE);
     browse->setAutoDefault(false);
-    connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    fw::ConnectControl(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 
     m_list = new ReportExchangeList(nExchangeMode, m_exchange, sReportingUnit, m_yearDb, this);
     fw::SetControlId(m_list, IDC_EXCHANGE_LIST);

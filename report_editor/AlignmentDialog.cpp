@@ -1,5 +1,6 @@
 #include "report_editor/AlignmentDialog.h"
 
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 
@@ -42,7 +43,7 @@ AlignmentDialog::AlignmentDialog(QWidget* parent)
         button->setAutoExclusive(false);
         const int id = IDC_FIRST_HORIZONTAL + i;
         fw::SetControlId(button, id);
-        connect(button, &QRadioButton::clicked, this, [this, id] { OnButton(id); });
+        fw::ConnectControl(button, &QRadioButton::clicked, this, [this, id] { OnButton(id); });
         m_buttons[i] = button;
         if (IsHorizontalButton(id)) {
             hLayout->addWidget(button, i % 4, i / 4);

@@ -2,6 +2,7 @@
 
 #include "core/NumberFormat.h"
 #include "platform/fw/App.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ReportRowIds.h"
 #include "ui/SpinButtons.h"
@@ -84,13 +85,13 @@ NumberFormatDialog::NumberFormatDialog(int least, int most, bool uniform, QWidge
     heading->setAlignment(Qt::AlignCenter);
     auto* keep = new QCheckBox(QStringLiteral("保持原状"), this);
     fw::SetControlId(keep, IDC_KEEP);
-    connect(keep, &QCheckBox::clicked, this, [this] { OnKeep(); });
+    fw::ConnectControl(keep, &QCheckBox::clicked, this, [this] { OnKeep(); });
     auto* numeric = new QRadioButton(QStringLiteral("&N.数值型"), this);
     fw::SetControlId(numeric, IDC_NUMERIC);
     auto* text = new QRadioButton(QStringLiteral("&C.文字型"), this);
     fw::SetControlId(text, IDC_TEXT_TYPE);
-    connect(numeric, &QRadioButton::clicked, this, [this] { OnType(); });
-    connect(text, &QRadioButton::clicked, this, [this] { OnType(); });
+    fw::ConnectControl(numeric, &QRadioButton::clicked, this, [this] { OnType(); });
+    fw::ConnectControl(text, &QRadioButton::clicked, this, [this] { OnType(); });
     const auto readOnly = [this](int id) {
         auto* e = new QLineEdit(this);
         fw::SetControlId(e, id);

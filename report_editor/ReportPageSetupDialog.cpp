@@ -3,6 +3,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "platform/fw/App.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "report_editor/GridDialogFields.h"
 #include "ui/SpinButtons.h"
@@ -101,7 +102,7 @@ ReportPageSetupDialog::ReportPageSetupDialog(QWidget* parent)
     const auto radio = [this](int id, const QString& text, QWidget* parent, std::function<void()> click) {
         auto* r = new QRadioButton(text, parent);
         fw::SetControlId(r, id);
-        connect(r, &QRadioButton::clicked, this, click);
+        fw::ConnectControl(r, &QRadioButton::clicked, this, click);
         return r;
     };
     // A caption, an edit and its spin on one line of a grid.

@@ -2,6 +2,7 @@
 
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CLxbbDoc.h"
 #include "report_editor/GridDialogFields.h"
@@ -65,7 +66,7 @@ RowHeightColumnWidthDialog::RowHeightColumnWidthDialog(QWidget* parent)
     const auto keep = [this](int id, const QString& text) {
         auto* box = new QCheckBox(text, this);
         fw::SetControlId(box, id);
-        connect(box, &QCheckBox::clicked, this, [this, id] { OnKeep(id); });
+        fw::ConnectControl(box, &QCheckBox::clicked, this, [this, id] { OnKeep(id); });
         return box;
     };
     const auto spin = [this](int id) {

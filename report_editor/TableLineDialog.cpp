@@ -1,6 +1,7 @@
 #include "report_editor/TableLineDialog.h"
 
 #include "platform/COLORREF.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "ui/ColourPickerPopup.h"
@@ -116,7 +117,7 @@ TableLineDialog::TableLineDialog(const LineSettings& s, QWidget* parent)
         auto* button = new QRadioButton(QString::fromUtf8(styleTexts[k]), this);
         button->setAutoExclusive(false);
         fw::SetControlId(button, kStyleIds[k]);
-        connect(button, &QRadioButton::clicked, this, [this, k] { OnStyle(k); });
+        fw::ConnectControl(button, &QRadioButton::clicked, this, [this, k] { OnStyle(k); });
         styleLayout->addWidget(button);
     }
 

@@ -14,6 +14,8 @@ bash scripts/check-file-cycles.sh
 bash scripts/check-readme.sh
 python3 scripts/check-session-reads.py
 python3 scripts/check-session-reads-test.py
+python3 scripts/check-guarded-controls.py
+python3 scripts/check-guarded-controls-test.py
 BUILD=${LX_BUILD_DIR:-build/debug}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLX_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD"

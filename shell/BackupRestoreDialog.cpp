@@ -5,6 +5,7 @@
 #include "core/FileHelpers.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -76,11 +77,11 @@ BackupRestoreDialog::BackupRestoreDialog(bool restore, const BackupSession& sess
     m_browse = new QPushButton(QStringLiteral("&B.浏览"), this);
     fw::SetControlId(m_browse, IDC_BROWSE);
     m_browse->setAutoDefault(false);
-    connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    fw::ConnectControl(m_browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
     auto* fileBox = new QPushButton(QStringLiteral("&F.文件框"), this);
     fw::SetControlId(fileBox, IDC_FILE_BOX);
     fileBox->setAutoDefault(false);
-    connect(fileBox, &QPushButton::clicked, this, [this] { OnFileBox(); });
+    fw::ConnectControl(fileBox, &QPushButton::clicked, this, [this] { OnFileBox(); });
     m_cancel = MakeButton(fw::IDCANCEL, QStringLiteral("取消"));
 
     auto* layout = new QVBoxLayout(this);

@@ -2,6 +2,7 @@
 
 #include "core/CPathChecker.h"
 #include "core/DatabaseAccess.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
@@ -42,7 +43,7 @@ NewYearFileDialog::NewYearFileDialog(QWidget* parent)
     fw::SetControlId(browse, IDC_BROWSE);
     browse->setAutoDefault(false);
     browse->setFixedWidth(40);
-    connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    fw::ConnectControl(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 
     auto* yearLabel = new QLabel(QStringLiteral("新建年度:"), this);
     m_yearEdit = new CFilterEdit(this);
@@ -61,7 +62,7 @@ NewYearFileDialog::NewYearFileDialog(QWidget* parent)
     m_newButton = new QPushButton(QStringLiteral("&N.新建"), this);
     fw::SetControlId(m_newButton, IDC_NEW);
     m_newButton->setAutoDefault(false);
-    connect(m_newButton, &QPushButton::clicked, this, [this] { OnNew(); });
+    fw::ConnectControl(m_newButton, &QPushButton::clicked, this, [this] { OnNew(); });
     QPushButton* close = MakeButton(fw::IDCANCEL, QStringLiteral("&X.关闭"));
 
     auto* grid = new QGridLayout;

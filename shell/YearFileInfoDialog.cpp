@@ -2,6 +2,7 @@
 
 #include "core/DbTransaction.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -69,12 +70,12 @@ YearFileInfoDialog::YearFileInfoDialog(COperEnv& session, QWidget* parent)
     fw::SetControlId(m_browse, IDC_BROWSE_FOLDER);
     m_browse->setAutoDefault(false);
     m_browse->setFixedWidth(32);
-    connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowseFolder(); });
+    fw::ConnectControl(m_browse, &QPushButton::clicked, this, [this] { OnBrowseFolder(); });
     auto* modes = new QButtonGroup(this);
     modes->addButton(m_backupAuto);
     modes->addButton(m_backupManual);
-    connect(m_backupAuto, &QRadioButton::clicked, this, [this] { UpdateBackupControls(); });
-    connect(m_backupManual, &QRadioButton::clicked, this, [this] { UpdateBackupControls(); });
+    fw::ConnectControl(m_backupAuto, &QRadioButton::clicked, this, [this] { UpdateBackupControls(); });
+    fw::ConnectControl(m_backupManual, &QRadioButton::clicked, this, [this] { UpdateBackupControls(); });
     auto* backupLayout = new QGridLayout(backupBox);
     backupLayout->addWidget(m_backupAuto, 0, 0);
     backupLayout->addWidget(m_backupManual, 0, 1);

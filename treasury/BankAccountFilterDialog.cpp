@@ -1,5 +1,6 @@
 #include "treasury/BankAccountFilterDialog.h"
 
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"
@@ -29,8 +30,8 @@ BankAccountFilterDialog::BankAccountFilterDialog(const ItemLedger& itemLedger, C
     auto* box = static_cast<QVBoxLayout*>(layout());
     box->addLayout(flags);
     box->addLayout(buttons);
-    connect(m_inUseBox, &QCheckBox::clicked, this, [this] { ApplyFilterRules(m_inUseBox); });
-    connect(m_closedBox, &QCheckBox::clicked, this, [this] { ApplyFilterRules(m_closedBox); });
+    fw::ConnectControl(m_inUseBox, &QCheckBox::clicked, this, [this] { ApplyFilterRules(m_inUseBox); });
+    fw::ConnectControl(m_closedBox, &QCheckBox::clicked, this, [this] { ApplyFilterRules(m_closedBox); });
     connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { ApplyFilterRules(nullptr); });
 }
 

@@ -3,6 +3,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "multidim/CCkDoc.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/View.h"
@@ -88,7 +89,7 @@ void CQkChild::CreatePoolingBox()
         const QSignalBlocker quiet(m_pooling);
         m_pooling->setChecked(place->isChecked());
     });
-    connect(m_pooling, &QCheckBox::clicked, this, &CQkChild::OnPoolingClicked);
+    fw::ConnectControl(m_pooling, &QCheckBox::clicked, this, &CQkChild::OnPoolingClicked);
 }
 
 void CQkChild::OnPoolingClicked()

@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "fiscal/ClassificationGroup.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
 #include "fiscal/DimItemListDialog.h"
@@ -163,24 +164,24 @@ CYsBkFrmView::CYsBkFrmView()
         w->installEventFilter(this);
     }
 
-    connect(m_save, &QPushButton::clicked, this, [this] { Save(); });
+    fw::ConnectControl(m_save, &QPushButton::clicked, this, [this] { Save(); });
     connect(m_budgetCode, &QLineEdit::textChanged, this, [this] { OnBudgetCodeChange(); });
     connect(m_amount, &QLineEdit::textChanged, this, [this] { OnAmountChange(); });
     connect(m_unitCode, &QLineEdit::textChanged, this, [this] { OnPayeeUnitChange(); });
     connect(m_payer, &QComboBox::activated, this, [this] { OnPayerAccountCloseUp(); });
     connect(m_payee, &QComboBox::activated, this, [this] { OnPayeeAccountCloseUp(); });
-    connect(m_default, &QPushButton::clicked, this, [this] { OnEnterKey(); });
-    connect(m_pickBudget, &QPushButton::clicked, this, [this] { OnPickBudgetSubject(); });
-    connect(m_pickUnit, &QPushButton::clicked, this, [this] { OnPickPayeeUnit(); });
-    connect(m_temporary, &QPushButton::clicked, this, [this] { OnTemporaryAccount(); });
-    connect(m_pickCategory, &QPushButton::clicked, this, [this] { OnPickCategory(); });
+    fw::ConnectControl(m_default, &QPushButton::clicked, this, [this] { OnEnterKey(); });
+    fw::ConnectControl(m_pickBudget, &QPushButton::clicked, this, [this] { OnPickBudgetSubject(); });
+    fw::ConnectControl(m_pickUnit, &QPushButton::clicked, this, [this] { OnPickPayeeUnit(); });
+    fw::ConnectControl(m_temporary, &QPushButton::clicked, this, [this] { OnTemporaryAccount(); });
+    fw::ConnectControl(m_pickCategory, &QPushButton::clicked, this, [this] { OnPickCategory(); });
     connect(m_categoryCode, &QLineEdit::textChanged, this, [this] { OnCategoryChange(); });
-    connect(m_overlay, &QPushButton::clicked, this, [this] { OnOverlayPrint(); });
+    fw::ConnectControl(m_overlay, &QPushButton::clicked, this, [this] { OnOverlayPrint(); });
     connect(m_monthFilter, &QComboBox::activated, this, [this] { OnMonthFilterCloseUp(); });
     connect(m_kindFilter, &QComboBox::activated, this, [this] { OnKindFilterCloseUp(); });
-    connect(m_unprinted, &QCheckBox::clicked, this, [this] { OnUnprintedFilter(); });
-    connect(m_pickUnitFilter, &QPushButton::clicked, this, [this] { OnPickUnitFilter(); });
-    connect(m_clearUnitFilter, &QPushButton::clicked, this, [this] { OnClearUnitFilter(); });
+    fw::ConnectControl(m_unprinted, &QCheckBox::clicked, this, [this] { OnUnprintedFilter(); });
+    fw::ConnectControl(m_pickUnitFilter, &QPushButton::clicked, this, [this] { OnPickUnitFilter(); });
+    fw::ConnectControl(m_clearUnitFilter, &QPushButton::clicked, this, [this] { OnClearUnitFilter(); });
     for (CFilterEdit* e : {m_year, m_month, m_day}) {
         connect(e, &QLineEdit::textChanged, this, [this] {
             if (!m_exchanging) {

@@ -3,6 +3,7 @@
 #include "core/ParamRec.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemListDialog.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/IncomeVoucherWizards.h"
 #include "ui/CFilterEdit.h"
@@ -70,11 +71,11 @@ IncomeDataOpenDialog::IncomeDataOpenDialog(int kind, const QString& month, const
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(m_upward, &QRadioButton::clicked, this, &IncomeDataOpenDialog::Refresh);
-    connect(m_lower, &QRadioButton::clicked, this, &IncomeDataOpenDialog::Refresh);
+    fw::ConnectControl(m_upward, &QRadioButton::clicked, this, &IncomeDataOpenDialog::Refresh);
+    fw::ConnectControl(m_lower, &QRadioButton::clicked, this, &IncomeDataOpenDialog::Refresh);
     connect(m_monthBox, qOverload<int>(&QComboBox::activated), this, &IncomeDataOpenDialog::Refresh);
-    connect(m_pick, &QPushButton::clicked, this, &IncomeDataOpenDialog::OnPickUnit);
-    connect(m_make, &QPushButton::clicked, this, &IncomeDataOpenDialog::OnMake);
+    fw::ConnectControl(m_pick, &QPushButton::clicked, this, &IncomeDataOpenDialog::OnPickUnit);
+    fw::ConnectControl(m_make, &QPushButton::clicked, this, &IncomeDataOpenDialog::OnMake);
 }
 
 IncomeDataOpenDialog::~IncomeDataOpenDialog() = default;

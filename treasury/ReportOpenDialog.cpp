@@ -2,6 +2,7 @@
 
 #include "fiscal/ClassItemCombo.h"
 #include "fiscal/DimItemPicker.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FillMonthCombo.h"
@@ -111,7 +112,7 @@ ReportOpenDialog::ReportOpenDialog(int kind, int index, int level, int amountUni
         connect(box, qOverload<int>(&QComboBox::activated), this, [this] { Refresh(); });
     }
     for (QCheckBox* box : {m_ownBox, m_lowerBox}) {
-        connect(box, &QCheckBox::clicked, this, [this] { Refresh(); });
+        fw::ConnectControl(box, &QCheckBox::clicked, this, [this] { Refresh(); });
     }
 }
 

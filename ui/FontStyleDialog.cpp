@@ -3,6 +3,7 @@
 #include "core/CFileTool.h"
 #include "core/NumberFormat.h"
 #include "platform/FontMapper.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "ui/ColourPickerPopup.h"
@@ -168,7 +169,7 @@ FontStyleDialog::FontStyleDialog(const LOGFONT& baseFont, COLORREF baseColour, c
     connect(m_faceList, &QListWidget::currentRowChanged, this, [this] { OnFaceChosen(); });
     connect(m_sizeList, &QListWidget::currentRowChanged, this, [this] { OnSizeChosen(); });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
-    connect(m_effectButtons, &QButtonGroup::idClicked, this, [this](int id) { OnEffectClicked(id); });
+    fw::ConnectControl(m_effectButtons, &QButtonGroup::idClicked, this, [this](int id) { OnEffectClicked(id); });
     MapCommand(IDC_COLOUR_BUTTON, [this] { OnColourButton(); });
 }
 

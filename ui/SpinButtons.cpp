@@ -1,5 +1,6 @@
 #include "ui/SpinButtons.h"
 
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 
 #include <QToolButton>
@@ -18,7 +19,7 @@ SpinButtons::SpinButtons(int id, QWidget* parent, std::function<void(bool)> step
         button->setAutoRepeat(true);
         button->setFixedSize(16, 11);
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [step, up] { step(up); });
+        fw::ConnectControl(button, &QToolButton::clicked, this, [step, up] { step(up); });
         layout->addWidget(button);
     }
 }

@@ -4,6 +4,7 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CCaculateChild.h"
@@ -47,7 +48,7 @@ TemplateGenerateDialog::TemplateGenerateDialog(CDaoDatabase* db, const QString& 
     fw::SetControlId(m_pauseBox, IDC_GENERATE_PAUSE);
     m_start = MakeButton(fw::IDOK, QStringLiteral("开始(&S)"));
     QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("取消(&X)"));
-    connect(m_pauseBox, &QCheckBox::clicked, this, [this] { TogglePause(); });
+    fw::ConnectControl(m_pauseBox, &QCheckBox::clicked, this, [this] { TogglePause(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);

@@ -6,6 +6,7 @@
 #include "ledger/CZwSubt.h"
 #include "ledger/VoucherCategory.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -84,7 +85,7 @@ VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QStri
         connect(m_edits[i], &QLineEdit::textEdited, this, [this] { OnDateEdited(); });
     }
     QPushButton* maxNumber = MakeButton(IDC_MAX_NUMBER, QStringLiteral("&B.最大号"));
-    connect(maxNumber, &QPushButton::clicked, this, &VoucherDialog::OnMaxNumber);
+    fw::ConnectControl(maxNumber, &QPushButton::clicked, this, &VoucherDialog::OnMaxNumber);
     fw::PassOnEnter(*maxNumber);
     grid->addWidget(maxNumber, 1, 2);
     grid->addWidget(labelFor(QStringLiteral("&3.附 件 数："), m_edits[4]), 2, 0);

@@ -8,6 +8,7 @@
 #include "ledger/CodeNamePair.h"
 #include "ledger/VoucherCategory.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -457,7 +458,7 @@ VoucherListDialog::VoucherListDialog(CLxDoc* doc, const VoucherOperator& who, in
     const auto check = [this](int id, const char* text) {
         auto* box = new QCheckBox(QString::fromUtf8(text), this);
         fw::SetControlId(box, id);
-        connect(box, &QCheckBox::clicked, this, [this, id] { OnCheckClicked(id); });
+        fw::ConnectControl(box, &QCheckBox::clicked, this, [this, id] { OnCheckClicked(id); });
         return box;
     };
     const auto combo = [this](int id) {

@@ -1,8 +1,6 @@
 #include "platform/fw/Application.h"
 
-#include "platform/fw/ModalSeam.h"
-
-#include <exception>
+#include "platform/fw/Guard.h"
 
 namespace fw {
 
@@ -12,12 +10,10 @@ Application::~Application() = default;
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        ReportException(e);
-        return false;
-    }
+    // The last net: what no guarded control or command caught.
+    bool handled = false;
+    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 } // namespace fw

@@ -1,9 +1,7 @@
 #include "platform/fw/CmdTarget.h"
 
 #include "platform/fw/App.h"
-#include "platform/fw/ModalSeam.h"
-
-#include <exception>
+#include "platform/fw/Guard.h"
 
 namespace fw {
 
@@ -88,12 +86,9 @@ bool ExecuteCommand(CmdTarget* target, int id)
         return false;
     }
     // An error that escapes a handler is shown, and the program goes on.
-    try {
-        return target->OnCmdMsg(id, CmdKind::Run, nullptr);
-    } catch (const std::exception& e) {
-        ReportException(e);
-        return true;
-    }
+    bool handled = true;
+    RunGuarded([&] { handled = target->OnCmdMsg(id, CmdKind::Run, nullptr); });
+    return handled;
 }
 
 } // namespace fw

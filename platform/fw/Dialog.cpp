@@ -1,6 +1,7 @@
 #include "platform/fw/Dialog.h"
 
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 
 #include <QAbstractButton>
@@ -169,11 +170,7 @@ void Dialog::reject()
 
 void Dialog::SendCommand(int id)
 {
-    try {
-        OnCommand(id);
-    } catch (const std::exception& e) {
-        ReportException(e);
-    }
+    RunGuarded([this, id] { OnCommand(id); });
 }
 
 QPushButton* Dialog::MakeButton(int id, const QString& text)

@@ -15,6 +15,7 @@
 #include "vouchers/CLxzwpzView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -228,6 +229,48 @@ TEST_P(MovedYearFile, EachWriteSaysToLogInAgainAndTheProgramGoesOn)
         EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select KNO From P0")), QStringList()) << path.toStdString();
         EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select DH From YsMoney")), QStringList()) << path.toStdString();
     }
+}
+
+// The 拨款单 card's 确认 clicked as a dialog's buttons are: each time the card
+// says to log in again as a menu command would, keeps what was typed, and
+// stores the slip once the file it logged into is back in its place.
+TEST_P(MovedYearFile, TheSlipCardSaysToLogInAgainAndGoesOn)
+{
+    MakeSlipSettings();
+    ASSERT_TRUE(OpenFromList(1, QStringLiteral("拨款单"), QStringLiteral("打开(&O)...")));
+    auto* slips = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(slips && slips->CardView());
+    CYsBkFrmView& card = *slips->CardView();
+    ChangeTheFile();
+    TypeSlipCard(card, {.month = QStringLiteral("03"), .day = QStringLiteral("10"), .amount = QStringLiteral("100"),
+                        .purpose = QStringLiteral("办公经费"), .budgetSubject = QStringLiteral("201"),
+                        .unit = QStringLiteral("101")});
+    const QString overQuota = QStringLiteral("下列（单位 - 科目）金额超标：\n\n101 - 501\n\n继续吗？");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(overQuota, fw::IDYES);
+        ui.ExpectMessage(fw::IDOK);
+        lxtest::Click(card, CYsBkFrmView::IDC_SAVE);
+        ExpectToldToLogInAgain(ui);
+        EXPECT_EQ(ui.Transcript().last().icon, fw::MB_ICONSTOP);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        auto* purpose = lxtest::Control<QComboBox>(card, CYsBkFrmView::IDC_PURPOSE);
+        ASSERT_TRUE(purpose);
+        EXPECT_EQ(purpose->currentText(), QStringLiteral("办公经费"));
+    }
+    if (GetParam() == Change::MovedAway) {
+        ASSERT_TRUE(QFile::rename(Moved(), yearFile));
+        lxtest::UiScript ui;
+        ui.ExpectMessage(overQuota, fw::IDYES);
+        lxtest::Click(card, CYsBkFrmView::IDC_SAVE);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(frame->isVisible());
+    Stop();
+    CDaoDatabase db;
+    ASSERT_TRUE(OpenDatabase(&db, yearFile));
+    EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select Mry From YsMoney")),
+              GetParam() == Change::MovedAway ? QStringList{QStringLiteral("办公经费")} : QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(, MovedYearFile, ::testing::Values(Change::MovedAway, Change::Replaced),

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Runs check-guarded-controls.py over small source trees, one per case, and
+fails unless it lists exactly the lines each case expects: the controls
+connected around the guard it must catch, and the connections through the
+guard (or not of a control) it must pass. Usage:
+check-guarded-controls-test.py (exit status 1 when a case is answered
+wrongly)."""
+import os
+import subprocess
+import sys
+import tempfile
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check-guarded-controls.py')
+
+BUILD = 'platform resources core ui shell forms ledger treasury'
+
+VIEW = '''#include "treasury/SlipView.h"
+
+#include "platform/fw/Guard.h"
+
+SlipView::SlipView()
+{
+%s
+}
+'''
+
+# Each case: its name, the files of the tree (the build's folders: BUILD, or
+# the case's own list) and the lines ("path:line") the check must list.
+CASES = [
+    ("a view's button connected straight to its handler",
+     {'treasury/SlipView.cpp': VIEW % '''    fw::ConnectControl(m_pick, &QPushButton::clicked, this, [this] { OnPick(); });
+    connect(m_save, &QPushButton::clicked, this, [this] { Save(); });'''},
+     BUILD, ['treasury/SlipView.cpp:8']),
+    ("a check box's toggle connected to a member function over two lines",
+     {'treasury/SlipView.cpp': VIEW % '''    QObject::connect(m_unprinted,
+                     &QCheckBox::toggled,
+                     this, &SlipView::OnUnprinted);'''},
+     BUILD, ['treasury/SlipView.cpp:7']),
+    ("a button group, a tool button's action and a radio button by name",
+     {'ledger/KindDialog.cpp': '''#include "ledger/KindDialog.h"
+
+KindDialog::KindDialog()
+{
+    connect(m_kinds, qOverload<int>(&QButtonGroup::idClicked), this, &KindDialog::OnKind);
+    connect(m_menuAction, &QAction::triggered, this, [this](bool) { OnMenu(); });
+    connect(m_annual, SIGNAL(clicked()), this, SLOT(OnAnnual()));
+    connect(m_box, &QCheckBox::stateChanged, this, [this](int) { Refresh(); });
+}
+'''}, BUILD, ['ledger/KindDialog.cpp:5', 'ledger/KindDialog.cpp:6', 'ledger/KindDialog.cpp:7',
+              'ledger/KindDialog.cpp:8']),
+    ('a handler that sends a command and then does more',
+     {'shell/BarDialog.cpp': '''#include "shell/BarDialog.h"
+
+BarDialog::BarDialog()
+{
+    connect(m_hide, &QPushButton::clicked, this, [this] { fw::ExecuteCommand(this, ID_HIDE); Refresh(); });
+}
+'''}, BUILD, ['shell/BarDialog.cpp:5']),
+    ("a button wired around the guard inside another signal's handler",
+     {'treasury/SlipView.cpp': VIEW % '''    connect(m_timer, &QTimer::timeout, this, [this] {
+        auto* more = new QPushButton(this);
+        connect(more, &QPushButton::clicked, this, [this] { More(); });
+    });'''},
+     BUILD, ['treasury/SlipView.cpp:9']),
+    ('a product folder the build lists and no script named',
+     {'payroll/PayView.cpp': '''#include "payroll/PayView.h"
+
+PayView::PayView()
+{
+    connect(m_pay, &QPushButton::clicked, this, &PayView::Pay);
+}
+'''}, BUILD + ' payroll', ['payroll/PayView.cpp:5']),
+    ('controls through the guard, buttons sending commands, and signals of no control',
+     {'treasury/SlipView.cpp': VIEW % '''    // connect(m_save, &QPushButton::clicked, this, [this] { Save(); });
+    fw::ConnectControl(m_save,
+                       &QPushButton::clicked,
+                       this, [this] { Save(); });
+    fw::ConnectControl(m_kinds, &QButtonGroup::idClicked, this, &SlipView::OnKind);
+    connect(m_ok, &QPushButton::clicked, this, [this, id] { SendCommand(id); });
+    connect(m_hide, &QToolButton::clicked, this, [this] { fw::ExecuteCommand(this, ID_HIDE); }, Qt::QueuedConnection);
+    connect(m_amount, &QLineEdit::textChanged, this, [this] { OnAmountChange(); });
+    connect(m_payer, qOverload<int>(&QComboBox::activated), this, [this] { OnPayer(); });
+    const QString note = QStringLiteral("connect(m_save, &QPushButton::clicked, this, &SlipView::Save)");
+    disconnect(m_save, &QPushButton::clicked, this, nullptr);''',
+      'platform/fw/Dialog.cpp': '''#include "platform/fw/Dialog.h"
+
+QPushButton* Dialog::MakeButton(int id)
+{
+    connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+}
+'''}, BUILD, []),
+]
+
+
+def listed_by_check(files, folders):
+    """Runs the check over a tree of the files; its exit status and the
+    "path:line" of each line it listed, with its whole output."""
+    with tempfile.TemporaryDirectory() as root:
+        with open(os.path.join(root, 'CMakeLists.txt'), 'w', encoding='utf-8') as f:
+            f.write(f'set(LX_FOLDERS {folders})\n')
+        for folder in folders.split():
+            os.makedirs(os.path.join(root, folder), exist_ok=True)
+        for path, body in files.items():
+            os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+            with open(os.path.join(root, path), 'w', encoding='utf-8') as f:
+                f.write(body)
+        done = subprocess.run([sys.executable, CHECK, '--root', root], capture_output=True, text=True)
+    places = [':'.join(line.split(':')[:2]) for line in done.stdout.splitlines()]
+    return done.returncode, places, done.stdout + done.stderr
+
+
+wrong = []
+for name, files, folders, expected in CASES:
+    status, places, output = listed_by_check(files, folders)
+    if places != expected or status != (1 if expected else 0):
+        wrong.append(name)
+        print(f'check-guarded-controls: {name}: expected {expected}, got {places} (status {status})\n{output}')
+print(f'check-guarded-controls: {len(CASES) - len(wrong)} of {len(CASES)} cases answered as expected')
+sys.exit(1 if wrong else 0)
