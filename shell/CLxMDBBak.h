@@ -210,7 +210,9 @@ private:
     // The file's number of tables, and the operator's Yes when it is not
     // the open database's.
     bool ReadTableCount(Archive& ar, qint32& tables);
-    bool RestoreInto(Archive& ar, const QString& targetPath);
+    // Builds the restored database at targetPath from the archive of the
+    // backup at backupPath.
+    bool RestoreInto(Archive& ar, const QString& backupPath, const QString& targetPath);
     // Fills the new database with the file's tables in one transaction,
     // without journal or syncs.
     bool FillDatabase(Archive& ar, CDaoDatabase* target, qint32 tables);

@@ -1,11 +1,13 @@
 #include "shell/COperEnv.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/KeptRead.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/PathHelpers.h"
+#include "core/SortOrder.h"
 #include "core/SystemFolders.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -392,16 +394,31 @@ QString COperEnv::ReadConfiguration(CDaoDatabase* db)
     try {
         // Read once for every step of a login while the file stays as it was.
         return ReadKept<QString>(db, QStringLiteral("configuration"), [db] {
-            ParamRec row;
-            return ParamRec(db).Load(ParamCode::VersionStamp, ParamCode::ConfigurationNumber, row) == 1
-                       ? row.CsVal.trimmed()
-                       : QString();
+            QList<ParamRec> rows;
+            ParamRec(db).Query(Condition::Equals(QStringLiteral("CS"), ParamCode::VersionStamp) &&
+                                   Condition::Equals(QStringLiteral("CSN"), ParamCode::ConfigurationNumber),
+                               SortOrder(), rows);
+            QStringList recorded;
+            for (const ParamRec& row : rows) {
+                recorded << row.CsVal;
+            }
+            return MakerOf(recorded);
         });
     } catch (const CDaoException&) {
         // A file without the parameter table records nothing; what else it
         // lacks the header's reading tells.
         return QString();
     }
+}
+
+QString COperEnv::MakerOf(const QStringList& recorded)
+{
+    for (const QString& value : recorded) {
+        if (!value.trimmed().isEmpty()) {
+            return value.trimmed();
+        }
+    }
+    return QString();
 }
 
 bool COperEnv::TakesFileMadeBy(const QString& configuration, const QStringList& alsoTakes, const QString& maker)

@@ -198,8 +198,13 @@ public:
     // configuration's file names it.
     void SetProductName(const QString& name) { m_productName = name; }
     // The code of the configuration that made the open file, as the file
-    // records it; "" for a file made before files recorded it.
+    // records it (MakerOf its rows); "" for a file made before files
+    // recorded it. The login, the file lists and every restore read it so.
     static QString ReadConfiguration(CDaoDatabase* db);
+    // The maker among the values a file's maker rows hold, in the table's
+    // order: the first. A new year file records its own maker first; the
+    // copy of its source's row that earlier builds carried over follows.
+    static QString MakerOf(const QStringList& recorded);
     // Whether the configuration coded so opens as its own a file the
     // configuration `maker` made: its own files, files that record no maker,
     // and those of the configurations it also takes (the department-budget

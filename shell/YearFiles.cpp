@@ -206,6 +206,11 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
             ParamRec stamp;
             stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0), VersionStamp(*app));
             param.Insert(stamp);
+            // And so did the source's maker: the new file records its own alone.
+            param.Delete(ParamCode::VersionStamp, ParamCode::ConfigurationNumber);
+            ParamRec maker;
+            maker.Set(ParamCode::VersionStamp, ParamCode::ConfigurationNumber, QString(), app->GetDataFileExt().toLower());
+            param.Insert(maker);
         }
         // The new file is put in place whole by one rename, which no
         // transaction takes in: its making is logged by the file itself,
