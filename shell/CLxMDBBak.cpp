@@ -683,6 +683,9 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     if (!CheckMaker(path)) {
         return false;
     }
+    if (!CheckYearFileInPlace()) {
+        return false;
+    }
     if (!MayReplaceFile(m_db->GetName())) {
         return Fail(QStringLiteral("数据库文件“") + m_db->GetName() + QStringLiteral("”是只读的，不能恢复！"),
                           fw::MB_ICONERROR);
@@ -703,7 +706,12 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
         }
     }
 
-    // Every table arrived: the new file takes the year file's place in one rename.
+    // Every table arrived: the new file takes the year file's place in one
+    // rename, if the file there is still the one restored into.
+    if (!CheckYearFileInPlace()) {
+        QFile::remove(targetPath);
+        return false;
+    }
     m_db->Close();
     bool replaced = false;
     try {
@@ -805,6 +813,11 @@ QString CLxMDBBak::ReadMaker(const QString& path)
         // Cut short or damaged: the restore itself tells.
     }
     return QString();
+}
+
+bool CLxMDBBak::CheckYearFileInPlace()
+{
+    return m_db->IsNamedSo() || Fail(COperEnv::NotTheLoggedFileText(m_db->GetName()), fw::MB_ICONWARNING);
 }
 
 QString CLxMDBBak::MakerRefusal(const QString& path)

@@ -205,6 +205,9 @@ private:
     // False (after the refusal) when the running configuration does not
     // take the backed-up file as its own.
     bool CheckMaker(const QString& path);
+    // False (after the refusal) when the file at the open year file's path
+    // is no longer the one open: it is not to be replaced.
+    bool CheckYearFileInPlace();
     // The operator's Yes when the file's identification code is another.
     bool AgreeToIdentity();
     // The file's number of tables, and the operator's Yes when it is not

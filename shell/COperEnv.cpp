@@ -288,8 +288,7 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
     }
     // The file is the one logged into from now on: should it be moved away
     // or replaced meanwhile, a write says so and what to do.
-    m_db.SetMovedNote(QStringLiteral("数据文件“%1”已不是登录时打开的那个文件：它已被移走，或已被另一个文件替换。"
-                                     "请重新登录（文件 › 操作环境注册）。"));
+    m_db.SetMovedNote(NotTheLoggedFileText(QStringLiteral("%1")));
     m_folder = folder;
     m_year = year;
     m_operatorNo = operatorNo;
@@ -409,6 +408,24 @@ QString COperEnv::ReadConfiguration(CDaoDatabase* db)
         // lacks the header's reading tells.
         return QString();
     }
+}
+
+QString COperEnv::NotTheLoggedFileText(const QString& path)
+{
+    return QStringLiteral("数据文件“%1”已不是登录时打开的那个文件：它已被移走，或已被另一个文件替换。"
+                          "请重新登录（文件 › 操作环境注册）。")
+        .arg(path);
+}
+
+bool COperEnv::IsLoggedFileInPlace(UserMessage* why)
+{
+    if (m_db.IsOpen() && m_db.IsNamedSo()) {
+        return true;
+    }
+    if (why) {
+        *why = {NotTheLoggedFileText(m_db.IsOpen() ? m_db.GetName() : m_filePath), fw::MB_ICONWARNING};
+    }
+    return false;
 }
 
 QString COperEnv::MakerOf(const QStringList& recorded)

@@ -282,9 +282,24 @@ NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QStri
 
     result.sourceYear = ChooseSourceYear(listedYears, year);
     result.sourcePath = YearFilePath(folder, result.sourceYear, extension);
+    // The session's own year is copied only while the file at its path is
+    // still the one logged into.
+    COperEnv& session = app.GetOperEnv();
+    const auto cleaned = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    const bool sessionsYear =
+        session.IsDatabaseOpen() && cleaned(result.sourcePath) == cleaned(session.GetDatabase()->GetName());
+    UserMessage moved;
+    if (sessionsYear && !session.IsLoggedFileInPlace(&moved)) {
+        result.error = moved.text;
+        return fail(NewYearFileResult::SessionFileChanged);
+    }
     CDaoDatabase source;
     if (!OpenDatabase(&source, result.sourcePath)) {
         return fail(NewYearFileResult::SourceOpenFailed);
+    }
+    if (sessionsYear && source.FileIdentity() != session.GetDatabase()->FileIdentity()) {
+        result.error = COperEnv::NotTheLoggedFileText(result.sourcePath);
+        return fail(NewYearFileResult::SessionFileChanged);
     }
     bool copied = false;
     try {
