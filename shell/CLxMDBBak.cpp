@@ -680,6 +680,11 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     if (!m_db || !m_db->IsOpen()) {
         return false;
     }
+    if (m_checkHeader) {
+        if (const QString refusal = m_checkHeader(*this); !refusal.isEmpty()) {
+            return Fail(refusal, fw::MB_ICONSTOP);
+        }
+    }
     if (!CheckMaker(path)) {
         return false;
     }

@@ -131,6 +131,10 @@ public:
     // The application's table creation for a new year file; a restore runs
     // it on the new database before the rows arrive.
     std::function<void(CDaoDatabase*)> m_createTables;
+    // A restore's own test of the header it read (the read fields filled):
+    // a refusal, which stops the restore before anything is built or
+    // replaced; "" lets it go on.
+    std::function<QString(const CLxMDBBak&)> m_checkHeader;
     // What the new database carries beyond the file's rows (the restore's
     // log entry), written once every row has arrived and before it takes
     // the year file's place; its engine errors fail the restore.
