@@ -231,13 +231,22 @@ bool OpenAndRekeyDatabase(CDaoDatabase* db)
     if (!standard.isEmpty() && db->HasPassword(standard)) {
         return true;
     }
+    // Only the file it has open is re-keyed, never one put at its path since.
+    if (!db->IsNamedSo()) {
+        return false;
+    }
     const QString path = db->GetName();
+    const QByteArray identity = db->FileIdentity();
     db->Close();
     QStringList candidates{Settings().legacyPassword};
     candidates += Settings().passwords;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (!TryOpen(db, path, true, candidates[i])) {
             continue;
+        }
+        if (db->FileIdentity() != identity) {
+            db->Close();
+            return false;
         }
         if (candidates[i] == standard) {
             return ReopenDatabase(db);

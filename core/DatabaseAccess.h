@@ -58,6 +58,9 @@ bool OpenUnprotectedDatabase(CDaoDatabase* db, const QString& path);
 // Gives the open file the standard password: reopens it exclusively with the
 // legacy password or a listed one, re-keys it when needed and reopens it
 // shared; a file others hold open is only reopened shared. Never throws.
+// False, with nothing re-keyed, when the file at the path is no longer the
+// one open (moved away, or another put there): the database is then left
+// open as it was, or closed when the other file was found on reopening.
 bool OpenAndRekeyDatabase(CDaoDatabase* db);
 // TRUE when the engine accepted the change of password. Never throws.
 bool ChangeDatabasePassword(CDaoDatabase* db, const QString& oldPassword, const QString& newPassword);

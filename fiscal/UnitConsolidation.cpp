@@ -353,22 +353,47 @@ BackupIdentity UnitIdentity(const QString& unitName, const UnitBackupAuthor& aut
 
 } // namespace
 
-QString UnitBackupFileName(const QString& unitName, const QString& date, int year, const QString& edition)
+namespace {
+
+// The unit's name as the names of its batch backups hold it.
+QString NameInFileName(const QString& unitName)
 {
     QString name = FileNameFromTitle(unitName);
     // A name beginning with a dot would hide the file.
     while (name.startsWith(QLatin1Char('.'))) {
         name.remove(0, 1);
     }
-    return name + date + QStringLiteral("_%1_").arg(year) + edition + QStringLiteral(".bak");
+    return name;
 }
 
-bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author, UserMessage* why)
+bool NamesSameFile(const QString& a, const QString& b)
 {
-    const QString name = UnitNameOf(unitDb);
-    CLxMDBBak backup(unitDb, UnitIdentity(name, author));
-    const QString file = UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), author.year, author.edition);
-    if (!backup.SaveToFile(folder + QLatin1Char('/') + file)) {
+    return !a.isEmpty() && !b.isEmpty() &&
+           (IsSameFile(a, b) || QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath()));
+}
+
+} // namespace
+
+QString UnitBackupFileName(const QString& unitName, const QString& unitCode, const QString& date, int year,
+                           const QString& edition)
+{
+    return NameInFileName(unitName) + QLatin1Char('(') + unitCode + QLatin1Char(')') + date +
+           QStringLiteral("_%1_").arg(year) + edition + QStringLiteral(".bak");
+}
+
+bool BackupUnitFile(const QString& folder, const UnitBackupTarget& unit, const UnitBackupAuthor& author,
+                    const UserQuestion& ask, UserMessage* why)
+{
+    const QString name = UnitNameOf(unit.db);
+    const QString file = folder + QLatin1Char('/') +
+                         UnitBackupFileName(name, unit.code, NowText(QStringLiteral("%Y%m%d")), author.year, author.edition);
+    // An earlier backup of the day is not replaced unasked.
+    if (QFileInfo::exists(file) &&
+        !(ask && ask({QStringLiteral("“%1”已存在，覆盖它吗？").arg(file), fw::MB_YESNO | fw::MB_ICONQUESTION}))) {
+        return false;
+    }
+    CLxMDBBak backup(unit.db, UnitIdentity(name, author));
+    if (!backup.SaveToFile(file)) {
         if (why) {
             *why = backup.Message();
         }
@@ -377,23 +402,45 @@ bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, const UnitBacku
     return true;
 }
 
-QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author)
+QString ForeignUnitBackupRefusal(const QString& path, const CLxMDBBak& backup, const UnitBackupTarget& unit)
 {
-    const QString unit = UnitNameOf(unitDb);
-    // The names of the unit's backups: as they are made now, and as earlier
-    // builds made them (the unit's name without "..", path separators and
-    // wildcard characters, its other characters kept).
-    QString former = unit;
+    const QString own = unit.db->GetName();
+    if (NamesSameFile(backup.m_filePath, own)) {
+        return QString();
+    }
+    const bool anotherUnits = std::any_of(unit.otherUnitFiles.begin(), unit.otherUnitFiles.end(),
+                                          [&](const QString& other) { return NamesSameFile(backup.m_filePath, other); });
+    const QString name = UnitNameOf(unit.db);
+    if (!anotherUnits && !backup.m_identCode.isEmpty() && backup.m_identCodeRead == backup.m_identCode &&
+        backup.m_unitName.trimmed() == name.trimmed()) {
+        return QString();
+    }
+    return QStringLiteral("备份件“%1”备份的是“%2”的数据文件“%3”，不是“%4”的数据文件“%5”，不能恢复！")
+        .arg(path, backup.m_unitName, backup.m_filePath, name, own);
+}
+
+QString FindLatestUnitBackup(const QString& folder, const UnitBackupTarget& unit, const UnitBackupAuthor& author,
+                             UserMessage* refusal)
+{
+    const QString name = UnitNameOf(unit.db);
+    // The names of the unit's backups: as they are made now, with its code;
+    // as the build before made them, without it; and as earlier builds made
+    // them (the unit's name without "..", path separators and wildcard
+    // characters, its other characters kept). Alike names of other units
+    // give the same names without the code: the backup's header tells.
+    QString former = name;
     former.remove(QStringLiteral(".."));
     for (const QChar c : QStringLiteral("/\\:*?[]")) {
         former.remove(c);
     }
     const QString tail = QStringLiteral("_%1_").arg(author.year) + author.edition + QStringLiteral(".bak");
-    const QString current = UnitBackupFileName(unit, QString(), author.year, author.edition);
-    const QStringList prefixes{current.left(current.size() - tail.size()), former};
+    const QString current = UnitBackupFileName(name, unit.code, QString(), author.year, author.edition);
+    const QStringList prefixes{current.left(current.size() - tail.size()), NameInFileName(name), former};
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     QString best;
     QString bestDate;
+    QString foreign;
+    QString foreignDate;
     for (const QString& file : files) {
         for (const QString& prefix : prefixes) {
             if (file.size() != prefix.size() + 8 + tail.size() || !file.startsWith(prefix, Qt::CaseInsensitive) ||
@@ -401,26 +448,48 @@ QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb, const 
                 continue;
             }
             const QString date = file.mid(prefix.size(), 8);
-            if (AllCharsInSet(date, u"0123456789") && date >= bestDate) {
+            if (!AllCharsInSet(date, u"0123456789")) {
+                continue;
+            }
+            const QString path = folder + QLatin1Char('/') + file;
+            CLxMDBBak header(unit.db, UnitIdentity(name, author));
+            if (!header.LoadFromFile(path, CLxMDBBak::Describe)) {
+                break; // no backup of this program's year
+            }
+            const QString refused = ForeignUnitBackupRefusal(path, header, unit);
+            if (refused.isEmpty() && date >= bestDate) {
                 bestDate = date;
-                best = folder + QLatin1Char('/') + file;
+                best = path;
+            } else if (!refused.isEmpty() && date >= foreignDate) {
+                foreignDate = date;
+                foreign = refused;
             }
             break;
         }
     }
+    if (best.isEmpty() && refusal && !foreign.isEmpty()) {
+        *refusal = {foreign, fw::MB_ICONSTOP};
+    }
     return best;
 }
 
-bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author,
+bool RestoreUnitFromLatestBackup(const QString& folder, const UnitBackupTarget& unit, const UnitBackupAuthor& author,
                                  const UserQuestion& ask, UserMessage* why)
 {
-    const QString path = FindLatestUnitBackup(folder, unitDb, author);
+    UserMessage refusal;
+    const QString path = FindLatestUnitBackup(folder, unit, author, &refusal);
     if (path.isEmpty()) {
+        if (why) {
+            *why = refusal;
+        }
         return false;
     }
-    CLxMDBBak backup(unitDb, UnitIdentity(UnitNameOf(unitDb), author));
+    CLxMDBBak backup(unit.db, UnitIdentity(UnitNameOf(unit.db), author));
     backup.m_createTables = [](CDaoDatabase* db) { CreateSystemTables(db); };
     backup.m_ask = ask;
+    // The header read again as the restore reads it: the file may have
+    // changed since it was chosen.
+    backup.m_checkHeader = [&path, &unit](const CLxMDBBak& read) { return ForeignUnitBackupRefusal(path, read, unit); };
     if (!backup.LoadFromFile(path, CLxMDBBak::Restore)) {
         if (why) {
             *why = backup.Message();

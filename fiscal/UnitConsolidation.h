@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class CDaoDatabase;
+class CLxMDBBak;
 
 
 // TRUE to go on; the groups both structures use go into groups. Refuses
@@ -46,9 +47,13 @@ void DeleteUnitImports(UnitDataRemoval& hooks, const QStringList& codes, const Q
 
 // The name of a unit's batch backup: the unit's name as a file name holds
 // it (FileNameFromTitle, without leading dots), so that the file stays in
-// its folder and shows, then the date, the year and the edition
-// ("东城20170405_2017_qkd.bak").
-QString UnitBackupFileName(const QString& unitName, const QString& date, int year, const QString& edition);
+// its folder and shows, then the unit's code in the summary between
+// parentheses, then the date, the year and the edition
+// ("东城(201)20170405_2017_qkd.bak"). Codes are unique in the summary and
+// hold no parenthesis: no other unit's backup takes the name, however alike
+// the units' names are.
+QString UnitBackupFileName(const QString& unitName, const QString& unitCode, const QString& date, int year,
+                           const QString& edition);
 // Who makes a batch backup and of what: the program and operator its
 // header names, the summary account set's year and the edition its file
 // name carries. The module running the command fills it from the session.
@@ -64,17 +69,36 @@ struct UnitBackupAuthor {
     QStringList takesFilesOf;
     QString productName;
 };
+// The unit a batch backup or restore works on: its code in the summary (the
+// item's code without the group digit), its open year file, and the year
+// files of the summary's other units.
+struct UnitBackupTarget {
+    QString code;
+    CDaoDatabase* db = nullptr;
+    QStringList otherUnitFiles;
+};
 // Backs the unit's open file up into the folder; TRUE when written, else
-// why (when given) holds the backup's message.
-bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author,
-                    UserMessage* why = nullptr);
+// why (when given) holds the backup's message. A file of the backup's name
+// is replaced only when ask says yes ("…已存在，覆盖它吗？").
+bool BackupUnitFile(const QString& folder, const UnitBackupTarget& unit, const UnitBackupAuthor& author,
+                    const UserQuestion& ask = {}, UserMessage* why = nullptr);
+// The refusal of a backup whose header (read into backup, a restore or a
+// description of the unit's file) is another unit's, naming both; "" for
+// the unit's own: a backup of its file, or of a file at another path that
+// is no other unit's of the summary (the account sets moved since) and
+// whose unit name and identification code, which must not be empty, are
+// the unit file's.
+QString ForeignUnitBackupRefusal(const QString& path, const CLxMDBBak& backup, const UnitBackupTarget& unit);
 // The newest batch backup of the unit in the folder (by its date, the last
 // in name order among equal dates), also one named as earlier builds named
-// it; "" when there is none.
-QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author);
+// it, and among them only the unit's own; "" when there is none, and then
+// refusal (when given) names the newest backup of another unit found under
+// the unit's name, if any.
+QString FindLatestUnitBackup(const QString& folder, const UnitBackupTarget& unit, const UnitBackupAuthor& author,
+                             UserMessage* refusal = nullptr);
 // Replaces the unit's file by its newest complete batch backup; the
 // restore's questions go to ask, a failure's message (if any) to why.
-bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb, const UnitBackupAuthor& author,
+bool RestoreUnitFromLatestBackup(const QString& folder, const UnitBackupTarget& unit, const UnitBackupAuthor& author,
                                  const UserQuestion& ask = {}, UserMessage* why = nullptr);
 // Keeps the folder of the latest batch backup or restore.
 void RememberBatchFolder(const QString& folder, CDaoDatabase* summaryDb);

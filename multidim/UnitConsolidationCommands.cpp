@@ -1,8 +1,11 @@
 #include "multidim/UnitConsolidationCommands.h"
 
+#include "core/Condition.h"
+#include "core/SortOrder.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemModule.h"
 #include "fiscal/PmRow.h"
+#include "fiscal/UnitAccountSet.h"
 #include "fiscal/UnitConsolidation.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -55,6 +58,19 @@ QString BackupOrRestoreUnits(DimItemModule& module, const DimLevels& levels, con
         CCkKm::LoadLeaves(levels, QStringLiteral("9") + code, units, summaryDb, &unread);
         ShowUserMessage(unread);
     }
+    // Every unit's file of the summary: a restore tells a unit's backups from
+    // those of the others by them.
+    QStringList unitFiles;
+    {
+        CCkKmArray all;
+        UserMessage unread;
+        CCkKm(levels, QStringLiteral("9")).LoadArray(summaryDb, all, CCkKm::kExact,
+                                                    Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9")),
+                                                    SortOrder(), &unread);
+        for (const CCkKm& item : all) {
+            unitFiles << UnitYearFilePath(item, summaryDb);
+        }
+    }
     QStringList done;
     QStringList failed;
     for (const CCkKm& unit : units) {
@@ -62,9 +78,16 @@ QString BackupOrRestoreUnits(DimItemModule& module, const DimLevels& levels, con
         UserMessage why;
         try {
             CDaoDatabase unitDb;
+            UnitBackupTarget target{unit.KNO.mid(1), &unitDb, {}};
+            const QString own = UnitYearFilePath(unit, summaryDb);
+            for (const QString& file : unitFiles) {
+                if (!file.isEmpty() && file != own) {
+                    target.otherUnitFiles << file;
+                }
+            }
             ok = OpenUnitAccountSet(unit, summaryDb, &unitDb, false) &&
-                 (restore ? RestoreUnitFromLatestBackup(chosen, &unitDb, author, AskUser, &why)
-                          : BackupUnitFile(chosen, &unitDb, author, &why));
+                 (restore ? RestoreUnitFromLatestBackup(chosen, target, author, AskUser, &why)
+                          : BackupUnitFile(chosen, target, author, AskUser, &why));
         } catch (const CDaoException&) {
             ok = false;
         }

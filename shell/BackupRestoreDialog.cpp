@@ -11,6 +11,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/OpenFileCopy.h"
+#include "shell/COperEnv.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
@@ -388,6 +389,11 @@ void BackupRestoreDialog::RestoreSelected()
     }
     CDaoDatabase* db = m_session.yearDb;
     const QString yearPath = db->GetName();
+    // Only the file the session opened is replaced, never one put at its path since.
+    if (!db->IsNamedSo()) {
+        fw::AfxMessageBox(COperEnv::NotTheLoggedFileText(yearPath), fw::MB_ICONWARNING);
+        return;
+    }
     const QString safetyCopy = UnloadFilePath(yearPath);
     bool restored = false;
     CLxMDBBak backup(db, Identity());

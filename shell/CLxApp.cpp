@@ -1264,10 +1264,16 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& askAgain)
     // Another file moved to the name since the password was checked (while a
     // question after OK waited, say), or the operator's password changed:
     // the typed one was never checked against what is open now.
-    if (env.GetCheckedLogin() != choice.checked) {
+    const auto stillChecked = [&] {
+        if (env.GetCheckedLogin() == choice.checked) {
+            return true;
+        }
         fw::AfxMessageBox(QStringLiteral("“%1”已不是登录时核对的年度数据文件，不能打开！").arg(choice.file),
                           fw::MB_ICONWARNING);
         askAgain = choice.chosen;
+        return false;
+    };
+    if (!stillChecked()) {
         return false;
     }
     // The session holds the only handle of this program on the file: a
@@ -1275,6 +1281,12 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& askAgain)
     COperEnv::CloseKeptFile();
     CDaoDatabase* db = env.GetDatabase();
     if (!OpenAndRekeyDatabase(db) && !ReopenWhenFree(db, env.GetFilePath(), askAgain)) {
+        return false;
+    }
+    // Each reopening takes the file at the name: it is still the one checked
+    // (a file without encryption has no identity until its re-key gives it one).
+    if (!choice.checked.file.isEmpty() && !stillChecked()) {
+        db->Close();
         return false;
     }
     try {

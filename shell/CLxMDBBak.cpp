@@ -680,7 +680,15 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     if (!m_db || !m_db->IsOpen()) {
         return false;
     }
+    if (m_checkHeader) {
+        if (const QString refusal = m_checkHeader(*this); !refusal.isEmpty()) {
+            return Fail(refusal, fw::MB_ICONSTOP);
+        }
+    }
     if (!CheckMaker(path)) {
+        return false;
+    }
+    if (!CheckYearFileInPlace()) {
         return false;
     }
     if (!MayReplaceFile(m_db->GetName())) {
@@ -697,13 +705,18 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
         // The year file's cached pages are of no use while its replacement
         // is built: they make room for the load.
         CDaoCacheLimit released(m_db, kHeldCacheKiB);
-        if (!RestoreInto(ar, targetPath)) {
+        if (!RestoreInto(ar, path, targetPath)) {
             QFile::remove(targetPath);
             return false;
         }
     }
 
-    // Every table arrived: the new file takes the year file's place in one rename.
+    // Every table arrived: the new file takes the year file's place in one
+    // rename, if the file there is still the one restored into.
+    if (!CheckYearFileInPlace()) {
+        QFile::remove(targetPath);
+        return false;
+    }
     m_db->Close();
     bool replaced = false;
     try {
@@ -784,25 +797,32 @@ QString CLxMDBBak::ReadMaker(const QString& path)
             const int number = place("CSN");
             const int value = place("CSVAL") - nInt - nReal;
             const bool readable = params && code >= 0 && code < nInt && number >= 0 && number < nInt && value >= 0;
-            QString maker;
+            // Every maker row in the file's order, which is the table's: the
+            // login reads the restored file's rows in that order.
+            QStringList recorded;
             RowPipeline rows(ar, nInt, nReal, nText, nRows);
             while (RowPipeline::Batch* batch = rows.Next()) {
                 for (int r = 0; readable && r < batch->rows; ++r) {
                     const qint32* ints = batch->ints.data() + size_t(r) * size_t(nInt);
                     if (ints[code] == ParamCode::VersionStamp && ints[number] == ParamCode::ConfigurationNumber) {
-                        maker = QString::fromUtf8(batch->texts[size_t(r) * size_t(nText) + size_t(value)]).trimmed();
+                        recorded << QString::fromUtf8(batch->texts[size_t(r) * size_t(nText) + size_t(value)]);
                     }
                 }
                 rows.Release(batch);
             }
             if (params) {
-                return maker;
+                return COperEnv::MakerOf(recorded);
             }
         }
     } catch (const std::exception&) {
         // Cut short or damaged: the restore itself tells.
     }
     return QString();
+}
+
+bool CLxMDBBak::CheckYearFileInPlace()
+{
+    return m_db->IsNamedSo() || Fail(COperEnv::NotTheLoggedFileText(m_db->GetName()), fw::MB_ICONWARNING);
 }
 
 QString CLxMDBBak::MakerRefusal(const QString& path)
@@ -856,7 +876,7 @@ bool CLxMDBBak::ReadTableCount(Archive& ar, qint32& tables)
 
 // Builds the restored database at targetPath; false (after its message, or
 // after a No) leaves it for the caller to remove.
-bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
+bool CLxMDBBak::RestoreInto(Archive& ar, const QString& backupPath, const QString& targetPath)
 {
     qint32 tables = 0;
     if (!ReadTableCount(ar, tables)) {
@@ -883,6 +903,12 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
     }
     if (!FillDatabase(ar, &target, tables)) {
         return false;
+    }
+    // The file as it is about to stand, read as the login will read it: a
+    // file the running configuration would refuse never takes the place.
+    if (const QString maker = COperEnv::ReadConfiguration(&target);
+        !m_configuration.isEmpty() && !COperEnv::TakesFileMadeBy(m_configuration, m_takesFilesOf, maker)) {
+        return Fail(COperEnv::ForeignFileText(backupPath, m_productName, m_configuration), fw::MB_ICONSTOP);
     }
     if (m_finishRestored) {
         try {

@@ -131,6 +131,10 @@ public:
     // The application's table creation for a new year file; a restore runs
     // it on the new database before the rows arrive.
     std::function<void(CDaoDatabase*)> m_createTables;
+    // A restore's own test of the header it read (the read fields filled):
+    // a refusal, which stops the restore before anything is built or
+    // replaced; "" lets it go on.
+    std::function<QString(const CLxMDBBak&)> m_checkHeader;
     // What the new database carries beyond the file's rows (the restore's
     // log entry), written once every row has arrived and before it takes
     // the year file's place; its engine errors fail the restore.
@@ -205,12 +209,17 @@ private:
     // False (after the refusal) when the running configuration does not
     // take the backed-up file as its own.
     bool CheckMaker(const QString& path);
+    // False (after the refusal) when the file at the open year file's path
+    // is no longer the one open: it is not to be replaced.
+    bool CheckYearFileInPlace();
     // The operator's Yes when the file's identification code is another.
     bool AgreeToIdentity();
     // The file's number of tables, and the operator's Yes when it is not
     // the open database's.
     bool ReadTableCount(Archive& ar, qint32& tables);
-    bool RestoreInto(Archive& ar, const QString& targetPath);
+    // Builds the restored database at targetPath from the archive of the
+    // backup at backupPath.
+    bool RestoreInto(Archive& ar, const QString& backupPath, const QString& targetPath);
     // Fills the new database with the file's tables in one transaction,
     // without journal or syncs.
     bool FillDatabase(Archive& ar, CDaoDatabase* target, qint32 tables);

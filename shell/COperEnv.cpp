@@ -1,11 +1,13 @@
 #include "shell/COperEnv.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/KeptRead.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/PathHelpers.h"
+#include "core/SortOrder.h"
 #include "core/SystemFolders.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -286,8 +288,7 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
     }
     // The file is the one logged into from now on: should it be moved away
     // or replaced meanwhile, a write says so and what to do.
-    m_db.SetMovedNote(QStringLiteral("数据文件“%1”已不是登录时打开的那个文件：它已被移走，或已被另一个文件替换。"
-                                     "请重新登录（文件 › 操作环境注册）。"));
+    m_db.SetMovedNote(NotTheLoggedFileText(QStringLiteral("%1")));
     m_folder = folder;
     m_year = year;
     m_operatorNo = operatorNo;
@@ -392,16 +393,49 @@ QString COperEnv::ReadConfiguration(CDaoDatabase* db)
     try {
         // Read once for every step of a login while the file stays as it was.
         return ReadKept<QString>(db, QStringLiteral("configuration"), [db] {
-            ParamRec row;
-            return ParamRec(db).Load(ParamCode::VersionStamp, ParamCode::ConfigurationNumber, row) == 1
-                       ? row.CsVal.trimmed()
-                       : QString();
+            QList<ParamRec> rows;
+            ParamRec(db).Query(Condition::Equals(QStringLiteral("CS"), ParamCode::VersionStamp) &&
+                                   Condition::Equals(QStringLiteral("CSN"), ParamCode::ConfigurationNumber),
+                               SortOrder(), rows);
+            QStringList recorded;
+            for (const ParamRec& row : rows) {
+                recorded << row.CsVal;
+            }
+            return MakerOf(recorded);
         });
     } catch (const CDaoException&) {
         // A file without the parameter table records nothing; what else it
         // lacks the header's reading tells.
         return QString();
     }
+}
+
+QString COperEnv::NotTheLoggedFileText(const QString& path)
+{
+    return QStringLiteral("数据文件“%1”已不是登录时打开的那个文件：它已被移走，或已被另一个文件替换。"
+                          "请重新登录（文件 › 操作环境注册）。")
+        .arg(path);
+}
+
+bool COperEnv::IsLoggedFileInPlace(UserMessage* why)
+{
+    if (m_db.IsOpen() && m_db.IsNamedSo()) {
+        return true;
+    }
+    if (why) {
+        *why = {NotTheLoggedFileText(m_db.IsOpen() ? m_db.GetName() : m_filePath), fw::MB_ICONWARNING};
+    }
+    return false;
+}
+
+QString COperEnv::MakerOf(const QStringList& recorded)
+{
+    for (const QString& value : recorded) {
+        if (!value.trimmed().isEmpty()) {
+            return value.trimmed();
+        }
+    }
+    return QString();
 }
 
 bool COperEnv::TakesFileMadeBy(const QString& configuration, const QStringList& alsoTakes, const QString& maker)

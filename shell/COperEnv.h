@@ -168,6 +168,14 @@ public:
     QString GetAdjacentYearFile(bool previous) const;
 
     CDaoDatabase* GetDatabase() { return &m_db; }
+    // Whether the file at the session's path is still the one logged into:
+    // an operation that replaces or rewrites the whole file asks first, and
+    // refuses with what why holds (NotTheLoggedFileText) when it is not.
+    bool IsLoggedFileInPlace(UserMessage* why = nullptr);
+    // The refusal of a write to a file that is no longer the one logged
+    // into (moved away, or another file put at its path), saying to log in
+    // again.
+    static QString NotTheLoggedFileText(const QString& path);
     // Whether the open file carried this build's stamps when the session
     // began (no other build has opened it since): parts may then skip the
     // checks whose mark says they passed on it (SchemaCheckMark).
@@ -198,8 +206,13 @@ public:
     // configuration's file names it.
     void SetProductName(const QString& name) { m_productName = name; }
     // The code of the configuration that made the open file, as the file
-    // records it; "" for a file made before files recorded it.
+    // records it (MakerOf its rows); "" for a file made before files
+    // recorded it. The login, the file lists and every restore read it so.
     static QString ReadConfiguration(CDaoDatabase* db);
+    // The maker among the values a file's maker rows hold, in the table's
+    // order: the first. A new year file records its own maker first; the
+    // copy of its source's row that earlier builds carried over follows.
+    static QString MakerOf(const QStringList& recorded);
     // Whether the configuration coded so opens as its own a file the
     // configuration `maker` made: its own files, files that record no maker,
     // and those of the configurations it also takes (the department-budget

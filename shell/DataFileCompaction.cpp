@@ -6,6 +6,7 @@
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
 #include "shell/DataFileRebuild.h"
 #include "ui/WaitPopup.h"
 
@@ -19,6 +20,12 @@ namespace {
 void Compact(bool logFile, CDaoDatabase* db, const std::function<void(CDaoDatabase*)>& createSchema)
 {
     const int code = logFile ? 9 : 8;
+    // The file at the path is rebuilt and replaced: only while it is still
+    // the one the session opened; the session stays as it is otherwise.
+    if (!db->IsNamedSo()) {
+        fw::AfxMessageBox(COperEnv::NotTheLoggedFileText(db->GetName()), fw::MB_ICONWARNING);
+        return;
+    }
     // A copy that takes the file's place does so by one rename, which no
     // transaction takes in: it carries the compaction's entry itself, the
     // log's copy among its entries, the year file's among those it owes its
@@ -35,6 +42,11 @@ void Compact(bool logFile, CDaoDatabase* db, const std::function<void(CDaoDataba
     auto popup = std::make_unique<WaitPopup>();
     const DataFileRebuild r = RebuildDataFile(db, createSchema, keepEntry);
     popup.reset();
+    if (r.otherFile) {
+        // Closed without anything rebuilt: only a new login opens a file again.
+        fw::AfxMessageBox(COperEnv::NotTheLoggedFileText(r.path), fw::MB_ICONWARNING);
+        return;
+    }
     if (!r.reopened) {
         fw::AfxMessageBox((logFile ? QStringLiteral("打开当前日志文件 “") : QStringLiteral("打开当前年度文件 “")) + r.path
                           + QStringLiteral("” 失败！"));

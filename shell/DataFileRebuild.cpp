@@ -125,6 +125,7 @@ DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoD
 {
     DataFileRebuild r;
     r.path = db->GetName();
+    const QByteArray identity = db->FileIdentity();
     db->Close();
 
     r.sizeBefore = FileSize(r.path);
@@ -141,6 +142,12 @@ DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoD
     CDaoDatabase source;
     if (r.success && !OpenDatabaseExclusive(&source, r.path)) {
         Fail(r, QStringLiteral("数据库文件“") + r.path + QStringLiteral("”正在使用，不能整理！"));
+    } else if (r.success && source.FileIdentity() != identity) {
+        // Put there since the database was closed: it is nobody's to rebuild here.
+        source.Close();
+        Fail(r, QString());
+        r.otherFile = true;
+        return r;
     }
     bool ours = false;
     if (r.success) {

@@ -17,6 +17,9 @@ struct DataFileRebuild {
     qint64 sizeAfter = 0;      // bytes of the rebuild file
     bool replaced = false;     // the rebuild file took the file's place
     bool reopened = false;     // the database is open again on the path
+    // Another file stood at the path once the database was closed: nothing
+    // was rebuilt, and the database is left closed.
+    bool otherFile = false;
 };
 
 // The rebuild file of a data file: its path with "_lxCopy" appended.
@@ -28,7 +31,8 @@ QString RebuildFilePath(const QString& path);
 // its engine errors fail the rebuild. The file is held exclusively while it
 // is copied and replaced: a file that someone else has open is not rebuilt,
 // and neither is one the process may not replace (MayReplaceFile). The
-// rebuild file a cut-off rebuild left is removed first. finish (when given)
+// rebuild file a cut-off rebuild left is removed first. A file at the path
+// that is not the one the database had open is not rebuilt (otherFile). finish (when given)
 // writes what the copy carries beyond the original's rows (the log entry of
 // the rebuild), in one transaction once the copy is checked and before it is
 // measured and takes the file's place; its engine errors fail the rebuild.

@@ -234,6 +234,10 @@ void NewYearFileDialog::OnNew()
         fw::AfxMessageBox(QStringLiteral("打开年度文件“%1” 失败！").arg(made.sourcePath), fw::MB_ICONERROR);
         m_yearEdit->setFocus();
         return;
+    case NewYearFileResult::SessionFileChanged:
+        fw::AfxMessageBox(made.error, fw::MB_ICONWARNING);
+        m_yearEdit->setFocus();
+        return;
     case NewYearFileResult::CopyFailed:
         fw::AfxMessageBox(QStringLiteral("从年度文件“%1”拷贝信息失败！").arg(made.sourcePath), fw::MB_ICONERROR);
         m_yearEdit->setFocus();

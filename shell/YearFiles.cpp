@@ -206,6 +206,11 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
             ParamRec stamp;
             stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0), VersionStamp(*app));
             param.Insert(stamp);
+            // And so did the source's maker: the new file records its own alone.
+            param.Delete(ParamCode::VersionStamp, ParamCode::ConfigurationNumber);
+            ParamRec maker;
+            maker.Set(ParamCode::VersionStamp, ParamCode::ConfigurationNumber, QString(), app->GetDataFileExt().toLower());
+            param.Insert(maker);
         }
         // The new file is put in place whole by one rename, which no
         // transaction takes in: its making is logged by the file itself,
@@ -277,9 +282,24 @@ NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QStri
 
     result.sourceYear = ChooseSourceYear(listedYears, year);
     result.sourcePath = YearFilePath(folder, result.sourceYear, extension);
+    // The session's own year is copied only while the file at its path is
+    // still the one logged into.
+    COperEnv& session = app.GetOperEnv();
+    const auto cleaned = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    const bool sessionsYear =
+        session.IsDatabaseOpen() && cleaned(result.sourcePath) == cleaned(session.GetDatabase()->GetName());
+    UserMessage moved;
+    if (sessionsYear && !session.IsLoggedFileInPlace(&moved)) {
+        result.error = moved.text;
+        return fail(NewYearFileResult::SessionFileChanged);
+    }
     CDaoDatabase source;
     if (!OpenDatabase(&source, result.sourcePath)) {
         return fail(NewYearFileResult::SourceOpenFailed);
+    }
+    if (sessionsYear && source.FileIdentity() != session.GetDatabase()->FileIdentity()) {
+        result.error = COperEnv::NotTheLoggedFileText(result.sourcePath);
+        return fail(NewYearFileResult::SessionFileChanged);
     }
     bool copied = false;
     try {

@@ -58,7 +58,9 @@ QString NewYearFileBuildPath(const QString& path);
 
 // The outcome of making a new year file.
 struct NewYearFileResult {
-    enum Status { Created, CreateFailed, SourceOpenFailed, CopyFailed };
+    // SessionFileChanged: the source is the session's year, and the file at
+    // its path is no longer the one logged into (error says so).
+    enum Status { Created, CreateFailed, SourceOpenFailed, CopyFailed, SessionFileChanged };
     Status status = CreateFailed;
     QString path;         // the new file
     QString sourceYear;   // the year copied from; "" for a first file

@@ -18,6 +18,7 @@
 #include "shell/CLxMDBBak.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
+#include "shell/NewYearFileDialog.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/app/RunningProduct.h"
@@ -153,6 +154,24 @@ protected:
         ExpectFolder(ui, folder);
     }
 
+    // 系统 › 建立新年度数据文件 in the running program: 2017 in its folder, made
+    // without the transfer.
+    void MakeNextYear()
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_NEW_YEAR_FILE, [&](QDialog& d) {
+            QLineEdit* year = lxtest::Edit(d, NewYearFileDialog::IDC_YEAR);
+            year->clear();
+            uitest::Type(year, QStringLiteral("2017"));
+            lxtest::Click(d, NewYearFileDialog::IDC_NEW);
+            uitest::PressKey(year, Qt::Key_Escape);
+        });
+        ui.ExpectMessage(fw::IDYES);
+        ui.ExpectMessage(fw::IDNO);
+        ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ...")}));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+
     QString root;
     producttest::RunningProduct program;
 };
@@ -200,6 +219,118 @@ TEST_F(RestoreForeignBackup, ABackupOfAnotherConfigurationIsRefusedBeforeAnythin
         program.Start(running, file, QStringLiteral("101"));
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(program.app->GetOperEnv().GetFilePath(), file);
+        program.Stop();
+    }
+}
+
+// The office's file goes to a department, which makes its next year from
+// it; a backup of that year, named as the office's backups are named, is
+// restored by the office over its own year file with every question
+// answered 是. The department's year is the department's file (it made it),
+// so the office refuses the backup before anything is replaced and opens
+// its own file afterwards, whether the department's file records its maker
+// alone (as it is made now) or, after it, the office's too (as earlier
+// builds carried the source's row into a new year). The department opens
+// its year file either way.
+TEST_F(RestoreForeignBackup, TheOfficeRefusesADepartmentsNextYearAndStillOpensItsOwnFile)
+{
+    const QString gkdName = QStringLiteral("Quorel国库集中支付财务软件");
+    for (const bool carriedByEarlierBuild : {false, true}) {
+        SCOPED_TRACE(carriedByEarlierBuild ? "an earlier build's next year" : "this build's next year");
+        const QString caseRoot = root + (carriedByEarlierBuild ? QStringLiteral("/早") : QStringLiteral("/今"));
+        const QString office = caseRoot + QStringLiteral("/财政局");
+        const QString department = caseRoot + QStringLiteral("/一乡");
+        const QString media = caseRoot + QStringLiteral("/media");
+        QDir().mkpath(media);
+        MakeUnitFile(QStringLiteral("gkd"), office + QStringLiteral("/2016.gkd"));
+        ASSERT_FALSE(HasFatalFailure());
+        // The office's next year, made by its program.
+        program.Start(QStringLiteral("gkd"), office + QStringLiteral("/2016.gkd"), QStringLiteral("101"));
+        ASSERT_FALSE(HasFatalFailure());
+        MakeNextYear();
+        ASSERT_FALSE(HasFatalFailure());
+        program.Stop();
+        const QString officeYear = office + QStringLiteral("/2017.gkd");
+        ASSERT_TRUE(QFileInfo(officeYear).isFile());
+        EXPECT_EQ(RecordedConfiguration(officeYear), QStringLiteral("gkd"));
+
+        // The department works in a copy of the office's 2016 and makes its 2017 from it.
+        QDir().mkpath(department);
+        ASSERT_TRUE(QFile::copy(office + QStringLiteral("/2016.gkd"), department + QStringLiteral("/2016.dpx")));
+        program.Start(QStringLiteral("dpx"), department + QStringLiteral("/2016.dpx"), QStringLiteral("101"));
+        ASSERT_FALSE(HasFatalFailure());
+        MakeNextYear();
+        ASSERT_FALSE(HasFatalFailure());
+        program.Stop();
+        const QString departmentYear = department + QStringLiteral("/2017.dpx");
+        ASSERT_TRUE(QFileInfo(departmentYear).isFile());
+        if (carriedByEarlierBuild) {
+            CDaoDatabase db;
+            ASSERT_TRUE(OpenDatabase(&db, departmentYear));
+            ParamRec carried;
+            carried.Set(ParamCode::VersionStamp, ParamCode::ConfigurationNumber, QString(), QStringLiteral("gkd"));
+            ParamRec(&db).Insert(carried);
+        } else {
+            CDaoDatabase db;
+            ASSERT_TRUE(OpenDatabase(&db, departmentYear));
+            EXPECT_EQ(ParamRec(&db).Count(ParamCode::VersionStamp, ParamCode::ConfigurationNumber), 1);
+        }
+        EXPECT_EQ(RecordedConfiguration(departmentYear), QStringLiteral("dpx"));
+
+        // The department's backup of its year, copied to the medium under a name the office's restore lists.
+        const QString backup = media + QStringLiteral("/一乡2017_gkd.bak");
+        program.Start(QStringLiteral("dpx"), departmentYear, QStringLiteral("101"));
+        ASSERT_FALSE(HasFatalFailure());
+        {
+            lxtest::UiScript ui;
+            ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
+                lxtest::Click(d, fw::IDOK); // 卸出数据
+                QLineEdit* path = lxtest::Edit(d, BackupRestoreDialog::IDC_PATH);
+                path->clear();
+                uitest::Type(path, backup);
+                lxtest::Click(d, fw::IDOK); // 拷贝
+                lxtest::Click(d, fw::IDCANCEL);
+            });
+            ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据备份 ...")}));
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        }
+        program.Stop();
+        ASSERT_TRUE(QFileInfo(backup).isFile());
+
+        // The office restores it over its own 2017.
+        // What only the office's own file holds: its chief.
+        sessiontest::Execute(officeYear, QStringLiteral("Update SYSTAB Set KJ='局长'"));
+        program.Start(QStringLiteral("gkd"), officeYear, QStringLiteral("101"));
+        ASSERT_FALSE(HasFatalFailure());
+        {
+            lxtest::UiScript ui;
+            // Whatever is asked is answered 是; the refusal is what is told.
+            ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
+                lxtest::Click(d, BackupRestoreDialog::IDC_BROWSE);
+                auto* files = qobject_cast<QComboBox*>(fw::FindControl(&d, BackupRestoreDialog::IDC_FILES));
+                ASSERT_EQ(files->count(), 1);
+                lxtest::Click(d, fw::IDOK); // 恢复数据
+                lxtest::Click(d, fw::IDCANCEL);
+            });
+            ExpectFolder(ui, media);
+            ui.ExpectMessage(QStringLiteral("“%1”不是%2的数据文件（*.gkd），不能打开！").arg(backup, gkdName), fw::IDOK);
+            ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        }
+        program.Stop();
+        {
+            CDaoDatabase db;
+            ASSERT_TRUE(OpenDatabase(&db, officeYear));
+            EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(KJ) From SYSTAB")), QStringLiteral("局长"));
+        }
+        EXPECT_EQ(RecordedConfiguration(officeYear), QStringLiteral("gkd"));
+        // Both programs open their own year files.
+        program.Start(QStringLiteral("gkd"), officeYear, QStringLiteral("101"));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(program.app->GetOperEnv().GetFilePath(), officeYear);
+        program.Start(QStringLiteral("dpx"), departmentYear, QStringLiteral("101"));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(program.app->GetOperEnv().GetFilePath(), departmentYear);
         program.Stop();
     }
 }

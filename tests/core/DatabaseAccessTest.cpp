@@ -12,6 +12,9 @@
 #include "tests/common/TestFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
 
 #include <utility>
 
@@ -344,6 +347,32 @@ TEST_F(DatabaseAccess, OpenAndRekeyOnAFileOthersHoldOpen)
         other.Close();
         EXPECT_EQ(OpensWith(file, "std-pw"), standardFile);
         EXPECT_EQ(OpensWith(file, "alt-pw"), !standardFile);
+    }
+}
+
+// Another file renamed over the open one's name (or the open file moved
+// away) before the re-key: nothing is re-keyed, and the file there keeps
+// its key.
+TEST_F(DatabaseAccess, OpenAndRekeyRekeysOnlyTheFileItHasOpen)
+{
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced" : "moved away");
+        const QString file = KeyedFile(replaced ? "mine-r.qkd" : "mine-m.qkd", "alt-pw");
+        const QString theirs = KeyedFile(replaced ? "theirs-r.qkd" : "theirs-m.qkd", "alt-pw");
+        CDaoDatabase session;
+        session.Open(file, false, false, QStringLiteral(";pwd=alt-pw"));
+        const QString moved = file + QStringLiteral(".moved");
+        ASSERT_TRUE(replaced ? ::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(file).constData()) == 0
+                             : QFile::rename(file, moved));
+        EXPECT_FALSE(OpenAndRekeyDatabase(&session));
+        session.Close();
+        if (replaced) {
+            EXPECT_TRUE(OpensWith(file, "alt-pw"));
+            EXPECT_FALSE(OpensWith(file, "std-pw"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(file));
+            EXPECT_TRUE(OpensWith(moved, "alt-pw"));
+        }
     }
 }
 

@@ -77,6 +77,13 @@ protected:
         return Sum(QStringLiteral("Select iif(Count(*)>0,Sum(F*MY),0) From PM Where JC='1' And KNO4='%1'").arg(unit));
     }
 
+    // Who backs up in the fixture's session, and a unit as the batch hands it on.
+    UnitBackupAuthor Author() { return {.productId = app.GetProductId(), .year = 2017, .edition = QStringLiteral("qkd")}; }
+    UnitBackupTarget East()
+    {
+        return {QStringLiteral("01"), &east, {QDir::cleanPath(folder + QStringLiteral("902/2017.qkd"))}};
+    }
+
     CDaoDatabase east;
     CDaoDatabase west;
 };
@@ -228,16 +235,16 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     EXPECT_EQ(report, QStringLiteral("下列2个单位数据已被成功处理：\n    东城\t    西城\n"));
     const QString date = NowText(QStringLiteral("%Y%m%d"));
     EXPECT_THAT(QDir(backups).entryList(QDir::Files, QDir::Name),
-                ElementsAre(QStringLiteral("_x_") + date + QStringLiteral("_2017_qkd.bak"),
-                            QStringLiteral("东城") + date + QStringLiteral("_2017_qkd.bak")));
+                ElementsAre(QStringLiteral("_x_(02)") + date + QStringLiteral("_2017_qkd.bak"),
+                            QStringLiteral("东城(01)") + date + QStringLiteral("_2017_qkd.bak")));
     EXPECT_EQ(lxtest::ParamTexts(&db, lxtest::ParamsOf(ParamCode::LastFolders) &&lxtest::ParamNumber(10),
                                  [](const ParamRec& r) { return r.CsVal; }),
               QStringList{backups});
 
     // An older backup and one of another naming are passed over.
-    QFile::copy(backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"),
-                backups + QStringLiteral("/东城20000101_2017_qkd.bak"));
-    EXPECT_EQ(FindLatestUnitBackup(backups, &east, UnitBackupAuthor{.year = 2017, .edition = QStringLiteral("qkd")}), backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"));
+    QFile::copy(backups + QStringLiteral("/东城(01)") + date + QStringLiteral("_2017_qkd.bak"),
+                backups + QStringLiteral("/东城(01)20000101_2017_qkd.bak"));
+    EXPECT_EQ(FindLatestUnitBackup(backups, East(), Author()), backups + QStringLiteral("/东城(01)") + date + QStringLiteral("_2017_qkd.bak"));
 
     AddPmRow(QStringLiteral("05"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1, QStringLiteral("4"),
              QStringLiteral("0"), &east);
@@ -308,6 +315,54 @@ TEST_F(Consolidation, ABatchRestoreRefusesABackupOfAnotherConfigurationsFile)
     }
 }
 
+// The units' account sets moved (a new folder for 东城): a backup made
+// before holds the file's former path, which is no unit's file now. It is
+// 东城's when the name and the identification code it records are those
+// of 东城's file and the code is set; without a code nothing tells it from
+// another unit's of the same name, and it is refused naming both.
+TEST_F(Consolidation, ABackupOfAMovedAccountSetIsTheUnitsWhenItsNameAndCodeSaySo)
+{
+    const QString backups = root + QStringLiteral("/备份迁移");
+    QDir().mkpath(backups);
+    for (const bool coded : {true, false}) {
+        SCOPED_TRACE(coded ? "with its identification code" : "without one");
+        for (const QString& file : QDir(backups).entryList(QDir::Files | QDir::Hidden)) {
+            QFile::remove(backups + QLatin1Char('/') + file);
+        }
+        const QString before = coded ? QStringLiteral("901") : QStringLiteral("901新");
+        const QString after = coded ? QStringLiteral("901新") : QStringLiteral("901");
+        east.Execute(QStringLiteral("Update SYSTAB Set NA='东城',AN=?"), dbFailOnError,
+                     {coded ? QStringLiteral("3201") : QString()});
+        ASSERT_EQ(app.ledger->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups + QLatin1Char('/'), false, &db),
+                  QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
+        AddPmRow(QStringLiteral("05"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1,
+                 QStringLiteral("4"), QStringLiteral("0"), &east);
+        const int rows = SelectLong(&east, QStringLiteral("Select Count(*) From PM"));
+        east.Close();
+        ASSERT_TRUE(QDir(folder).rename(before, after));
+        db.Execute(QStringLiteral("Update PRG Set Path=? Where KNO='901'"), dbFailOnError, {after + QLatin1Char('/')});
+        const QString moved = QDir::cleanPath(folder + after + QStringLiteral("/2017.qkd"));
+        lxtest::UiScript ui;
+        if (!coded) {
+            ui.ExpectMessage(fw::IDOK);
+        }
+        const QString report = app.ledger->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups, true, &db);
+        ASSERT_TRUE(OpenDatabase(&east, moved));
+        if (coded) {
+            EXPECT_EQ(report, QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
+            EXPECT_EQ(SelectLong(&east, QStringLiteral("Select Count(*) From PM")), rows - 1);
+        } else {
+            ASSERT_EQ(ui.Messages().size(), 1);
+            EXPECT_THAT(ui.Messages()[0].toStdString(),
+                        HasSubstr(QStringLiteral("备份的是“东城”的数据文件“%1”，不是“东城”的数据文件“%2”，不能恢复！")
+                                      .arg(QDir::cleanPath(folder + before + QStringLiteral("/2017.qkd")), moved)
+                                      .toStdString()));
+            EXPECT_THAT(report.toStdString(), HasSubstr("下列1个单位数据无法处理：\n    东城\t"));
+            EXPECT_EQ(SelectLong(&east, QStringLiteral("Select Count(*) From PM")), rows);
+        }
+    }
+}
+
 // A unit's name with a line break, a tab or a carriage return (typed or
 // pasted into its item) gives a backup whose name holds none of them, as
 // every proposed file name; a backup an earlier build named after the
@@ -317,7 +372,7 @@ TEST_F(Consolidation, ABatchBackupsNameHoldsNoControlCharactersAndOlderOnesAreSt
     const QString backups = root + QStringLiteral("/备份控制");
     QDir().mkpath(backups);
     const QString date = NowText(QStringLiteral("%Y%m%d"));
-    const UnitBackupAuthor author{.year = 2017, .edition = QStringLiteral("qkd")};
+    const UnitBackupAuthor author = Author();
     const struct {
         const char* name;
         const char* stored;  // the name in the file name
@@ -325,6 +380,7 @@ TEST_F(Consolidation, ABatchBackupsNameHoldsNoControlCharactersAndOlderOnesAreSt
     } cases[] = {{"东城\n区", "东城_区", "东城\n区"},
                  {"东城\t区\r", "东城_区", "东城\t区"},
                  {"../东[城]*", "_东[城]_", "东城"}};
+    const UnitBackupTarget unit = East();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const QString& file : QDir(backups).entryList(QDir::Files | QDir::Hidden)) {
@@ -333,26 +389,27 @@ TEST_F(Consolidation, ABatchBackupsNameHoldsNoControlCharactersAndOlderOnesAreSt
         east.Execute(QStringLiteral("Update SYSTAB Set NA=?"), dbFailOnError, {QString::fromUtf8(c.name)});
         EXPECT_EQ(app.ledger->BackupOrRestoreUnitSets({QStringLiteral("01")}, backups + QLatin1Char('/'), false, &db),
                   QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
-        const QString made = QString::fromUtf8(c.stored) + date + QStringLiteral("_2017_qkd.bak");
+        const QString made = QString::fromUtf8(c.stored) + QStringLiteral("(01)") + date + QStringLiteral("_2017_qkd.bak");
         EXPECT_THAT(QDir(backups).entryList(QDir::Files | QDir::Hidden), ElementsAre(made));
-        EXPECT_EQ(FindLatestUnitBackup(backups, &east, author), backups + QLatin1Char('/') + made);
+        EXPECT_EQ(FindLatestUnitBackup(backups, unit, author), backups + QLatin1Char('/') + made);
 
         // Only a backup named as an earlier build named it: found; a newer
         // date of either naming wins.
         const QString former = backups + QLatin1Char('/') + QString::fromUtf8(c.former) + QStringLiteral("29991231_2017_qkd.bak");
         ASSERT_TRUE(QFile::rename(backups + QLatin1Char('/') + made, former));
-        EXPECT_EQ(FindLatestUnitBackup(backups, &east, author), former);
+        EXPECT_EQ(FindLatestUnitBackup(backups, unit, author), former);
         ASSERT_TRUE(QFile::copy(former, backups + QLatin1Char('/') + made));
-        EXPECT_EQ(FindLatestUnitBackup(backups, &east, author), former);
+        EXPECT_EQ(FindLatestUnitBackup(backups, unit, author), former);
         // Another unit's, year's or edition's backups are passed over.
         ASSERT_TRUE(QFile::remove(former));
         for (const QString& other : {QStringLiteral("西城29991231_2017_qkd.bak"),
-                                     QString::fromUtf8(c.stored) + QStringLiteral("29991231_2016_qkd.bak"),
-                                     QString::fromUtf8(c.stored) + QStringLiteral("29991231_2017_gkd.bak"),
-                                     QString::fromUtf8(c.stored) + QStringLiteral("2999123_2017_qkd.bak")}) {
+                                     QString::fromUtf8(c.stored) + QStringLiteral("(01)29991231_2016_qkd.bak"),
+                                     QString::fromUtf8(c.stored) + QStringLiteral("(01)29991231_2017_gkd.bak"),
+                                     QString::fromUtf8(c.stored) + QStringLiteral("(02)29991231_2017_qkd.bak"),
+                                     QString::fromUtf8(c.stored) + QStringLiteral("(01)2999123_2017_qkd.bak")}) {
             ASSERT_TRUE(QFile::copy(backups + QLatin1Char('/') + made, backups + QLatin1Char('/') + other));
         }
-        EXPECT_EQ(FindLatestUnitBackup(backups, &east, author), backups + QLatin1Char('/') + made);
+        EXPECT_EQ(FindLatestUnitBackup(backups, unit, author), backups + QLatin1Char('/') + made);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "shell/CLxMDBBak.h"
 #include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/ParamCodes.h"
@@ -16,8 +17,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -506,6 +509,43 @@ TEST_F(CLxMDBBakTest, AFileOthersHoldOpenIsNotReplaced)
     ASSERT_TRUE(db.IsOpen());
     EXPECT_EQ(Contents(&db), contents);
     EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
+}
+
+// The year file moved away, or another file put at its name, while it is
+// open: a restore replaces nothing there, saying the file is no longer the
+// one logged into.
+TEST_F(CLxMDBBakTest, ARestoreReplacesOnlyTheFileItHasOpen)
+{
+    const QString bak = folder + QStringLiteral("/own.bak");
+    ASSERT_TRUE(Saved(*Backup(), bak));
+    const QString other = yearPath + QStringLiteral(".other");
+    ASSERT_TRUE(QFile::copy(yearPath, other));
+    {
+        CDaoDatabase theirs;
+        ASSERT_TRUE(OpenDatabase(&theirs, other));
+        theirs.Execute(QStringLiteral("Update SYSTAB Set NA='别人'"));
+    }
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "replaced" : "moved away");
+        if (replaced) {
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(yearPath).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::rename(yearPath, other));
+        }
+        const QByteArray there = replaced ? FileDigest(yearPath) : QByteArray();
+        lxtest::UiScript ui;
+        ui.ExpectMessage(COperEnv::NotTheLoggedFileText(yearPath), fw::IDOK);
+        auto restore = Backup();
+        EXPECT_FALSE(Loaded(*restore, bak, CLxMDBBak::Restore));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(restore->m_yearFileReplaced);
+        EXPECT_TRUE(db.IsOpen());
+        EXPECT_EQ(QFileInfo::exists(yearPath), replaced);
+        if (replaced) {
+            EXPECT_EQ(FileDigest(yearPath), there);
+        }
+        EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
+    }
 }
 
 TEST_F(CLxMDBBakTest, ATableABackupCannotCarryIsRefusedBeforeTheFileIsBegun)

@@ -5,6 +5,7 @@
 #include "core/TableColumns.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
+#include "shell/COperEnv.h"
 #include "shell/DataFileCompaction.h"
 #include "shell/DataFileRebuild.h"
 #include "tests/common/ParamRows.h"
@@ -14,6 +15,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
 
 #include <functional>
 
@@ -289,17 +292,63 @@ TEST_F(Compaction, AFileSomeoneElseHasOpenIsNotTouched)
     EXPECT_EQ(SelectLong(&other, QStringLiteral("Select Count(*) From OPR")), 2);
 }
 
-TEST_F(Compaction, AFileThatCannotBeOpenedAgainEndsTheProgram)
+// The year file removed, or another file put at its name, while the session
+// holds it: nothing is rebuilt, the session keeps what it has open and is
+// told to log in again; the program goes on.
+TEST_F(Compaction, AFileNoLongerAtItsPathIsNotRebuiltAndTheProgramGoesOn)
 {
-    ASSERT_TRUE(QFile::remove(path));
-    lxtest::UiScript ui;
-    ui.ExpectMessage(QStringLiteral("打开当前年度文件 “") + path + QStringLiteral("” 失败！"), fw::IDOK);
-    try {
-        CompactYearFile();
-        ADD_FAILURE() << "the program went on without its year file";
-    } catch (const admintest::ProcessEnded& e) {
-        EXPECT_EQ(e.code, 1);
+    const QString other = path + QStringLiteral(".other");
+    ASSERT_TRUE(QFile::copy(path, other));
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "removed" : "replaced");
+        if (removed) {
+            ASSERT_TRUE(QFile::remove(path));
+        } else {
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        }
+        const QByteArray there = removed ? QByteArray() : lxtest::FileDigest(path);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(COperEnv::NotTheLoggedFileText(path), fw::IDOK);
+        try {
+            CompactYearFile();
+        } catch (const admintest::ProcessEnded&) {
+            ADD_FAILURE() << "the program ended";
+        }
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(year.IsOpen());
+        EXPECT_EQ(SelectLong(&year, QStringLiteral("Select Count(*) From OPR")), 2);
+        EXPECT_EQ(QFileInfo::exists(path), !removed);
+        if (!removed) {
+            EXPECT_EQ(lxtest::FileDigest(path), there);
+        }
+        EXPECT_TRUE(Log().isEmpty());
     }
+}
+
+// Another file put at the name between the closing of the database and the
+// rebuild's own open of the file is not rebuilt either: the rebuild ends
+// there and leaves the database closed, for a new login.
+TEST_F(Compaction, ARebuildTakesOnlyTheFileTheDatabaseHadOpen)
+{
+    // Another unit's file, made on its own, with room a rebuild would give back.
+    const QString other = folder + QStringLiteral("/other.qkd");
+    {
+        CDaoDatabase made;
+        MakeYearFile(made, other, 2016);
+        AddParameterRows(&made, 1, 1500);
+        ParamRec().DeleteAbove(5000, 100, &made);
+    }
+    const auto schema = [this](CDaoDatabase* copy) { app.CreateSystemTables(copy); };
+    CDaoDatabase* db = &year;
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    const QByteArray there = lxtest::FileDigest(path);
+    const DataFileRebuild r = RebuildDataFile(db, schema);
+    EXPECT_TRUE(r.otherFile);
+    EXPECT_FALSE(r.success);
+    EXPECT_FALSE(r.replaced);
+    EXPECT_FALSE(db->IsOpen());
+    EXPECT_EQ(lxtest::FileDigest(path), there);
+    EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
 }
 
 TEST_F(Compaction, TheLogFileIsRebuiltWithTheLogTablesOnlyWhileTheLogIsOn)
