@@ -67,8 +67,8 @@ void DepreciationVoucherDialog::OnVoucherSaved()
 {
     // The charges are made again under the write lock, with everything
     // charged until now but this voucher: a run or a card saved by another
-    // user since the lines were made would otherwise charge past what remains.
-    // A run of the month stored meanwhile was never asked about.
+    // user since the lines were made would otherwise charge past what
+    // remains, and a run of the month stored meanwhile was never asked about.
     const QString period = Header().TT;
     const int earlier = CountMonthLinesWithSummary(period, DepreciationSummary(period), Database()) -
                         int(Lines().size());

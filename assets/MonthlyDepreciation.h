@@ -27,10 +27,11 @@ QString DepreciationSummary(const QString& period);
 // balance of the asset account up to the period; what was charged is the
 // whole credit balance of the accumulated-depreciation account, in every
 // period, reviewed or not: a charge never takes it past cost less residual
-// value, however often and in whatever order the months are run. leftOut: a voucher not counted as
-// charged (the one just written, when the lines are made again to check
-// it). When that cap cut the charge of a card whose accumulated-depreciation
-// account other cards share, sharedCapped gets one entry per such account:
+// value, however often and in whatever order the months are run. leftOut:
+// a voucher not counted as charged (the one just written, when the lines
+// are made again to check it). When that cap cut the charge of a card whose
+// accumulated-depreciation account other cards share, sharedCapped gets one
+// entry per such account:
 // "account: card, card, ...". A card without a cost (its account has no
 // reviewed balance up to the period) is charged nothing: withoutCost gets
 // "code name：" and why, that its purchase is booked on vouchers not yet

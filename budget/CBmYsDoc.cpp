@@ -649,9 +649,11 @@ bool CBmYsDoc::SaveData(int)
         return true;
     });
     ShowUserMessage(told);
-    if (saved) {
-        // The window shows what the table now holds: rows given up go, and
-        // the totals line sums the rows kept.
+    if (saved && !dropped.isEmpty()) {
+        // The window shows what the table now holds: the rows given up go,
+        // and the totals line sums the rows kept. (A row with a code and no
+        // amount yet, which the table does not keep either, otherwise stays
+        // for its amounts to be typed.)
         for (fw::View* view : Views()) {
             if (auto* grid = qobject_cast<CForthView*>(view)) {
                 grid->Reload();
