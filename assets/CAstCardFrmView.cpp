@@ -417,8 +417,9 @@ bool CAstCardFrmView::ValidateAssetCard()
         Refuse(QStringLiteral("本期折旧期长(或工作量)应不小于零！"), IDC_PERIODS);
         return false;
     }
-    if (c.uy < -0.00001) {
-        Refuse(QStringLiteral("使用年限(或总工作量)应不小于零！"), IDC_LIFE);
+    // A life of 0 spreads the cost over no month: every run would charge it whole.
+    if (c.uy < 0.0000005) {
+        Refuse(QStringLiteral("使用年限(或总工作量)应大于零！"), IDC_LIFE);
         return false;
     }
     if (c.nu < 0.9999) {

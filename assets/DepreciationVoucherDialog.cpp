@@ -5,6 +5,24 @@
 #include "ui/WaitPopup.h"
 #include "vouchers/VoucherStore.h"
 
+#include <QMap>
+
+#include <cmath>
+
+namespace {
+
+// The lines' amounts per account and direction, as the voucher keeps them.
+QMap<QString, double> AmountsByAccount(const VoucherEntryArray& lines)
+{
+    QMap<QString, double> sums;
+    for (const VoucherEntry& line : lines) {
+        sums[line.account + QLatin1Char('|') + QString::number(line.direction)] += line.amount;
+    }
+    return sums;
+}
+
+} // namespace
+
 DepreciationVoucherDialog::DepreciationVoucherDialog(CDaoDatabase* db, const QString& period, const VoucherMaker& maker)
     : VoucherDialog(db, period, QString(), maker, nullptr)
 {
@@ -22,6 +40,7 @@ int DepreciationVoucherDialog::MakeLines()
     const QString summary = DepreciationSummary(period);
     // Nothing records which periods were charged but the vouchers themselves.
     const int earlier = CountMonthLinesWithSummary(period, summary, Database());
+    m_earlierLines = earlier;
     if (earlier > 0 &&
         fw::AfxMessageBox(QStringLiteral("本期已有摘要为“%1”的凭证，真的要再生成一张折旧凭证吗？").arg(summary),
                           fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
@@ -42,6 +61,29 @@ int DepreciationVoucherDialog::MakeLines()
                           fw::MB_ICONINFORMATION);
     }
     return 1;
+}
+
+void DepreciationVoucherDialog::OnVoucherSaved()
+{
+    // The charges are made again under the write lock, with everything
+    // charged until now but this voucher: a run or a card saved by another
+    // user since the lines were made would otherwise charge past what
+    // remains, and a run of the month stored meanwhile was never asked about.
+    const QString period = Header().TT;
+    const int earlier = CountMonthLinesWithSummary(period, DepreciationSummary(period), Database()) -
+                        int(Lines().size());
+    VoucherEntryArray again;
+    MakeDepreciationLines(Database(), period, Maker().year, again, nullptr, nullptr, nullptr, &Header());
+    const QMap<QString, double> written = AmountsByAccount(Lines());
+    const QMap<QString, double> due = AmountsByAccount(again);
+    bool same = earlier == m_earlierLines && written.keys() == due.keys();
+    for (auto it = written.cbegin(); same && it != written.cend(); ++it) {
+        same = std::fabs(it.value() - due.value(it.key())) < 0.005;
+    }
+    if (!same) {
+        RefuseSavedVoucher(QStringLiteral("生成凭证期间，固定资产卡片或已提折旧有了变化（可能另一用户刚计提了折旧），"
+                                          "凭证未保存，请重新计提折旧。"));
+    }
 }
 
 QString DepreciationVoucherDialog::NoLinesReason() const

@@ -17,6 +17,10 @@ public:
     // so; cards whose charge was capped by an accumulated-depreciation
     // account they share with other cards are named.
     int MakeLines() override;
+    // In the voucher's transaction: the charges made again from the cards
+    // and the journal as they stand now, and the month's earlier runs
+    // counted again; any difference undoes the voucher.
+    void OnVoucherSaved() override;
     // The cards charged nothing, each with why.
     QString NoLinesReason() const override;
     // The same after a voucher charged the other cards.
@@ -25,4 +29,6 @@ public:
 private:
     QStringList m_withoutCost;
     QStringList m_uncharged;
+    // The month's depreciation lines when the run was asked for.
+    int m_earlierLines = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "ledger/AssetCard.h"
+#include "vouchers/VoucherRecord.h"
 
 #include <QList>
 #include <QMap>
@@ -18,6 +19,9 @@ int RoundHalf(double x)
 {
     return int(x + 0.5);
 }
+
+// The least life a card is charged with: what its field shows as not 0.
+constexpr double kLeastLife = 0.0000005;
 
 // Months from the current month to the next start-month anniversary.
 int MonthsToAnniversary(int startMonth, int month)
@@ -123,7 +127,8 @@ QString DepreciationSummary(const QString& period)
 }
 
 void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
-                           QStringList* sharedCapped, QStringList* withoutCost, QStringList* uncharged)
+                           QStringList* sharedCapped, QStringList* withoutCost, QStringList* uncharged,
+                           const VoucherRecord* leftOut)
 {
     for (QStringList* named : {withoutCost, uncharged}) {
         if (named) {
@@ -138,20 +143,38 @@ void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, Vo
     }
     QStringList cappedAccounts;
 
+    // Everything charged so far, in any period, reviewed or not: a run for
+    // an earlier month, or one whose voucher awaits review, has charged as
+    // surely as a reviewed one.
+    QString chargedSql = QStringLiteral("select iif(Count(*)>0,sum(-1*f*my),0) from p0 where kno=?");
+    if (leftOut) {
+        chargedSql += QStringLiteral(" and Not (TT=? And CER=?)");
+    }
+
     const QString summary = DepreciationSummary(period);
     const int month = TextToInt(period, 0);
     for (const AssetCard& card : cards) {
-        const double V = SelectDouble(
-            db, QStringLiteral("select iif(Count(*)>0,sum(f*my),0) from p0 where kno=? and TT<=? And mk='4'"),
-            {card.KNO, period});
-        const double A = SelectDouble(
-            db, QStringLiteral("select iif(Count(*)>0,sum(-1*f*my),0) from p0 where kno=? and TT<=? And mk='4'"),
-            {card.MO, period});
         const auto named = [&](const QString& why) {
             const QString name =
                 SelectText(db, QStringLiteral("select Rtrim(NA) from Subt where KNO=?"), {card.KNO});
             return QStringLiteral("%1 %2：%3").arg(card.KNO, name, why);
         };
+        // A life of 0 would spread the cost over no month: the whole value
+        // at every run. The card is mended first.
+        if (!(card.uy >= kLeastLife)) {
+            if (uncharged) {
+                *uncharged << named(QStringLiteral("使用年限(或总工作量)应大于零"));
+            }
+            continue;
+        }
+        const double V = SelectDouble(
+            db, QStringLiteral("select iif(Count(*)>0,sum(f*my),0) from p0 where kno=? and TT<=? And mk='4'"),
+            {card.KNO, period});
+        JetParams charged{card.MO};
+        if (leftOut) {
+            charged << leftOut->TT << leftOut->CER;
+        }
+        const double A = SelectDouble(db, chargedSql, charged);
         if (withoutCost && V < 0.000001) {
             const double unreviewed = SelectDouble(
                 db, QStringLiteral("select iif(Count(*)>0,sum(f*my),0) from p0 where kno=? and TT<=? And mk<>'4'"),
@@ -168,8 +191,10 @@ void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, Vo
                                    card.zt);
         double R = RoundTo(amount, 2);
         if (V - card.zy < R + A) {
+            // Only a charge that was due is said to be cut.
+            const bool cut = R >= 0.01;
             R = V - card.zy - A;
-            if (cardsOfAccount.value(card.MO).size() > 1 && !cappedAccounts.contains(card.MO)) {
+            if (cut && cardsOfAccount.value(card.MO).size() > 1 && !cappedAccounts.contains(card.MO)) {
                 cappedAccounts << card.MO;
             }
         }

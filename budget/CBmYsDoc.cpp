@@ -8,6 +8,7 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "fiscal/TreasuryEdition.h"
+#include "forms/CForthView.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -648,6 +649,17 @@ bool CBmYsDoc::SaveData(int)
         return true;
     });
     ShowUserMessage(told);
+    if (saved && !dropped.isEmpty()) {
+        // The window shows what the table now holds: the rows given up go,
+        // and the totals line sums the rows kept. (A row with a code and no
+        // amount yet, which the table does not keep either, otherwise stays
+        // for its amounts to be typed.)
+        for (fw::View* view : Views()) {
+            if (auto* grid = qobject_cast<CForthView*>(view)) {
+                grid->Reload();
+            }
+        }
+    }
     return saved;
 }
 

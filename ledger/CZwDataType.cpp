@@ -274,6 +274,14 @@ bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
     case 2:
         return copy("AUTDIR", {QStringLiteral("N")}) && copy("AUTCER", {QStringLiteral("N"), QStringLiteral("RN")});
     case 3: {
+        // A charge left out would be charged again next year: the operator
+        // reviews it first, or decides.
+        const QString unreviewed = UnreviewedDepreciationText(source);
+        if (!unreviewed.isEmpty() &&
+            !talk.Ask({unreviewed + QStringLiteral("\n\n仍要结转余额吗？"),
+                       fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2})) {
+            return false;
+        }
         const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
         const QList<UncarriedBalance> uncarried = CarryBalancesToNewYear(true, source, destination, progress, year);
         if (uncarried.isEmpty()) {

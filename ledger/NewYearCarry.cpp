@@ -12,6 +12,7 @@
 #include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/DaoTypes.h"
 
 #include <QHash>
@@ -205,4 +206,26 @@ QString UncarriedBalancesText(const QList<UncarriedBalance>& accounts)
                                                               : QStringLiteral("（目标账套中该科目已有下级科目）");
     }
     return text;
+}
+
+QString UnreviewedDepreciationText(CDaoDatabase* source)
+{
+    if (!TableExists(source, QStringLiteral("AST"))) {
+        return QString();
+    }
+    QString listed;
+    CDaoRowReader rows(source, QStringLiteral("Select Rtrim(KNO) As KNO,Sum(-1*F*MY) As MY From P0 "
+                                              "Where (MK<>'4' Or MK Is Null) And KNO In (Select MO From AST) "
+                                              "Group By KNO Order By KNO"));
+    while (rows.MoveNext()) {
+        const double charged = rows.GetReal(1);
+        if (std::fabs(charged) >= 0.005) {
+            listed += QStringLiteral("\n    ") + QString::fromUtf8(rows.GetUtf8(0)) + QStringLiteral("  ") +
+                      FormatNumber(charged, 0, 2, 2, true).trimmed();
+        }
+    }
+    if (listed.isEmpty()) {
+        return QString();
+    }
+    return QStringLiteral("下列累计折旧科目有尚未复核的凭证，其金额不结转，新年度计提折旧时不计为已提折旧：") + listed;
 }

@@ -34,3 +34,9 @@ QList<UncarriedBalance> CarryBalancesToNewYear(bool generalLedger, CDaoDatabase*
 
 // The list the operator reads before deciding about the uncarried accounts.
 QString UncarriedBalancesText(const QList<UncarriedBalance>& accounts);
+
+// The charges on the accumulated-depreciation accounts of the source's
+// asset cards that await review: the carry leaves them out, so the next
+// year's depreciation would not count them as charged. "" when there are
+// none, else the list the operator reads before deciding.
+QString UnreviewedDepreciationText(CDaoDatabase* source);

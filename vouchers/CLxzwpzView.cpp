@@ -936,6 +936,14 @@ void CLxzwpzView::OnExchangeTransfer()
         fw::AfxMessageBox(message);
         return;
     }
+    // A month transferred already is transferred again only when the user
+    // says so, as a depreciation run is.
+    const QString earlier = EarlierExchangeTransfer(doc->m_edited.TT, doc->m_pDatabase);
+    if (!earlier.isEmpty() &&
+        fw::AfxMessageBox(QStringLiteral("本期已有摘要为“%1”的凭证，真的要再结转汇兑损益吗？").arg(earlier),
+                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        return;
+    }
     VoucherEntryArray lines;
     ExchangeGainLossTransfer(doc->m_edited.TT, lines, doc->m_pDatabase);
     // Only a transfer that produced lines is logged.

@@ -82,7 +82,7 @@ int ComputeAccountGainLoss(const QString& month, const QString& account, Voucher
     {
         CDaoRowReader rows(db,
                            QStringLiteral("Select Count(*) As Lines,Sum(f*My) As Amount,Sum(f*Nu) As Quantity From P0 "
-                                          "Where Trim(KNO)=? And TT<=? And Mk='4'"),
+                                          "Where Trim(KNO)=? And TT<=? And (Mk='4' Or MRY Like '转出*月份汇兑*')"),
                            {account, month});
         if (!rows.MoveNext()) {
             return 0;
@@ -132,6 +132,20 @@ int ComputeAccountGainLoss(const QString& month, const QString& account, Voucher
     counter->summary =
         (counter->amount < 0 ? QStringLiteral("转入%1月份汇兑收益") : QStringLiteral("转入%1月份汇兑损失")).arg(m);
     return 2;
+}
+
+QString EarlierExchangeTransfer(const QString& month, CDaoDatabase* db)
+{
+    const int m = month.trimmed().toInt();
+    QStringList summaries;
+    for (const char* side : {"转出", "转入"}) {
+        for (const char* kind : {"收益", "损失"}) {
+            summaries << QStringLiteral("%1%2月份汇兑%3").arg(QString::fromUtf8(side)).arg(m).arg(QString::fromUtf8(kind));
+        }
+    }
+    return SelectText(db,
+                      QStringLiteral("Select Rtrim(MRY) From P0 Where TT=? And MRY In (?,?,?,?) Order By CER,RN"),
+                      JetParams{month} + JetParams(summaries.cbegin(), summaries.cend()));
 }
 
 int ExchangeGainLossTransfer(const QString& month, VoucherEntryArray& lines, CDaoDatabase* db)

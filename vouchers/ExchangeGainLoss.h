@@ -20,9 +20,16 @@ double GetLatestRate(const QString& date, const QString& account, CDaoDatabase* 
 // TRUE when the currency exists, with its name and its gain/loss account.
 bool LoadCurrency(const QString& code, QString& name, QString& gainLossAccount, CDaoDatabase* db);
 
+// The summary of a transfer of the month ("01".."12") already stored,
+// reviewed or not; "" when there is none.
+QString EarlierExchangeTransfer(const QString& month, CDaoDatabase* db);
+
 // One account's revaluation at the end of the month ("01".."12"): 0 no
 // line, 1 the account line alone, 2 the account line and a counter line
 // in counterLines (shared by all accounts, netted per gain/loss account).
+// The balance revalued is that of the reviewed lines up to the month and of
+// every transfer up to it, reviewed or not: a transfer awaiting review has
+// revalued as surely as a reviewed one, and is never revalued again.
 int ComputeAccountGainLoss(const QString& month, const QString& account, VoucherEntry& line,
                            VoucherEntryArray& counterLines, CDaoDatabase* db);
 

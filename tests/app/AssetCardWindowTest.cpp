@@ -267,6 +267,9 @@ TEST_F(AssetCardWindow, CountsAndThePurchaseMonthTypedWrongAreRefusedSayingWhatI
          QStringLiteral("使用年限(或总工作量)超出范围：整数最多14位，小数最多6位，现在是“123456789012345”！")},
         {CAstCardFrmView::IDC_LIFE, QStringLiteral("5.1234567"),
          QStringLiteral("使用年限(或总工作量)超出范围：整数最多14位，小数最多6位，现在是“5.1234567”！")},
+        // A life of 0 is refused as a count below 1 is.
+        {CAstCardFrmView::IDC_LIFE, QStringLiteral("0"), QStringLiteral("使用年限(或总工作量)应大于零！")},
+        {CAstCardFrmView::IDC_QUANTITY, QStringLiteral("0"), QStringLiteral("数量应不小于1！")},
         {CAstCardFrmView::IDC_QUANTITY, QStringLiteral("99999999999999999"),
          QStringLiteral("数量超出范围：整数最多14位，小数最多6位，现在是“99999999999999999”！")},
         {CAstCardFrmView::IDC_PERIODS, QStringLiteral("1.00000001"),

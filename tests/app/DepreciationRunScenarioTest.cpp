@@ -1,15 +1,22 @@
 // A depreciation run of the extended general ledger (tvd), 设置 ›
 // 计提固定资产折旧 typed as a user types it: every card it leaves out is
 // named with why, whether or not another card was charged, and the number
-// it proposes is the next free one of the period typed.
+// it proposes is the next free one of the period typed. No run charges a
+// card past what remains of its value, whatever was charged before it:
+// twice for one month, out of order, unreviewed, across the year's end, or
+// by another user while the voucher was being made.
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "tests/app/FirstStepsDriver.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
+#include "resources/Resource.h"
+#include "shell/NewYearFileDialog.h"
 #include "vouchers/VoucherDialog.h"
+#include "vouchers/VoucherReview.h"
 #include "vouchers/VoucherStore.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -28,7 +35,8 @@ protected:
         }
         for (const auto& [code, name] : {std::pair{"101", "现金"}, {"171", "固定资产"}, {"171-01", "房屋"},
                                          {"171-02", "车辆"}, {"171-03", "设备"}, {"172", "累计折旧"},
-                                         {"172-01", "房屋折旧"}, {"501", "管理费用"}, {"501-01", "折旧费"}}) {
+                                         {"172-01", "房屋折旧"}, {"172-02", "车辆折旧"},
+                                         {"172-03", "设备折旧"}, {"501", "管理费用"}, {"501-01", "折旧费"}}) {
             Year()->Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
                                            "Values(?,?,?,'0','0','','0',1,0,'','','','','')"),
                             dbFailOnError,
@@ -43,9 +51,10 @@ protected:
                             dbFailOnError, {QString::fromLatin1(card), QString::fromLatin1(bought)});
         }
     }
-    // A purchase paid in cash, stored as a voucher of the month; reviewed
-    // by another operator when told.
-    void Purchase(const QString& month, const QString& number, const QString& asset, double amount, bool reviewed)
+    // A voucher of the month debiting one account and crediting another,
+    // reviewed by another operator when told.
+    void Book(const QString& month, const QString& number, const QString& debit, const QString& credit,
+              double amount, bool reviewed, const QString& summary)
     {
         VoucherRecord header;
         header.T = QStringLiteral("2016") + month + QStringLiteral("10");
@@ -58,17 +67,39 @@ protected:
         }
         VoucherEntryArray lines(2);
         for (int i = 0; i < 2; ++i) {
-            lines[i].summary = QStringLiteral("购入");
-            lines[i].account = i == 0 ? asset : QStringLiteral("101");
+            lines[i].summary = summary;
+            lines[i].account = i == 0 ? debit : credit;
             lines[i].direction = i == 0 ? 1 : -1;
             lines[i].amount = amount;
         }
         ASSERT_EQ(InsertVoucher(header, lines, Year()), 1);
     }
+    // A purchase paid in cash, stored as a voucher of the month; reviewed
+    // by another operator when told.
+    void Purchase(const QString& month, const QString& number, const QString& asset, double amount, bool reviewed)
+    {
+        Book(month, number, asset, QStringLiteral("101"), amount, reviewed, QStringLiteral("购入"));
+    }
+    // The card as the only card of the file, charged to its own
+    // accumulated-depreciation account 172-0x by straight line.
+    void OnlyCard(const QString& card, const QString& bought, double life, double periods, const QString& charged)
+    {
+        Year()->Execute(QStringLiteral("Delete From AST"));
+        Year()->Execute(QStringLiteral("Insert Into AST(KNO,nu,dw,MO,ZO,BT,K,uy,zy,zt) "
+                                       "Values(?,1,'台',?,'501-01',?,'0',?,0,?)"),
+                        dbFailOnError, {card, charged, bought, life, periods});
+    }
+    // The voucher reviewed by the administrator, as 凭证复核 does it.
+    void Review(const QString& month, const QString& number)
+    {
+        QString message;
+        ASSERT_EQ(ReviewVoucher(message, month, number, Year(), QStringLiteral("101")), 1) << message.toStdString();
+    }
     // 设置 › 计提固定资产折旧: the month, the day and the attachments typed
     // over what the dialog proposes; the number it then proposes, and OK;
-    // then the message expected, answered OK.
-    QString Run(const QString& month, const QString& message)
+    // then the message expected, answered OK. again: the month has a run
+    // already, and the question whether to run it again is answered 是.
+    QString Run(const QString& month, const QString& message, bool again = false)
     {
         lxtest::UiScript ui;
         QString proposed;
@@ -82,6 +113,10 @@ protected:
                 uitest::PressKey(&d, Qt::Key_Escape);
             }
         });
+        if (again) {
+            ui.ExpectMessage(QStringLiteral("本期已有摘要为“计提%1月折旧”的凭证，真的要再生成一张折旧凭证吗？").arg(month),
+                             fw::IDYES);
+        }
         ui.ExpectMessage(message, fw::IDOK);
         ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("计提固定资产折旧...")});
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
@@ -132,6 +167,162 @@ TEST_F(DepreciationRun, TheNumberProposedIsTheNextFreeOneOfTheMonthTyped)
               QStringLiteral("0002"));
     EXPECT_EQ(Charged(), (QStringList{month + QStringLiteral("|0002|501-01|1|200"),
                                       month + QStringLiteral("|0002|172-01|-1|200")}));
+}
+
+// A card stored with a life of 0, as earlier builds saved one, is charged
+// nothing and named: each run charged its whole value (6,000 in April and
+// again in a March run made afterwards, 12,000 on a 6,000 asset).
+TEST_F(DepreciationRun, ACardWithALifeOfZeroIsNamedAndChargedNothing)
+{
+    OnlyCard(QStringLiteral("171-02"), QStringLiteral("201602"), 0, 1, QStringLiteral("172-02"));
+    Purchase(QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("171-02"), 6000, true);
+    const QString named = QStringLiteral("未生成有效的会计分录行！\n"
+                                         "下列固定资产卡片本期不计提折旧：\n"
+                                         "171-02 车辆：使用年限(或总工作量)应大于零");
+    Run(QStringLiteral("04"), named);
+    Run(QStringLiteral("03"), named);
+    EXPECT_TRUE(Charged().isEmpty());
+}
+
+// Earlier runs count whatever their month and whether or not they are
+// reviewed: a February run after a reviewed March run of 220 on a card of
+// 240 charges the 20 left (not 240), and an April run nothing; a card of
+// 1,200 with 10 left after a reviewed 1,190 gets 10 in March and nothing in
+// April while the March voucher awaits review (not 10 again).
+TEST_F(DepreciationRun, NoRunChargesPastWhatRemainsWhateverItsOrderOrReview)
+{
+    // 240 over one year from February, twelve months an accrual: February
+    // alone would charge the whole 240, March the 220 left of the year.
+    OnlyCard(QStringLiteral("171-02"), QStringLiteral("201601"), 1, 12, QStringLiteral("172-02"));
+    Purchase(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("171-02"), 240, true);
+    Run(QStringLiteral("03"), QStringLiteral("凭证生成完毕！"));
+    Review(QStringLiteral("03"), QStringLiteral("0001"));
+    Run(QStringLiteral("02"), QStringLiteral("凭证生成完毕！"));
+    Run(QStringLiteral("04"), QStringLiteral("未生成有效的会计分录行！\n"
+                                        "下列固定资产卡片本期不计提折旧：\n"
+                                        "171-02 车辆：已提足折旧"));
+    EXPECT_EQ(Charged(), (QStringList{QStringLiteral("02|0001|501-01|1|20"), QStringLiteral("02|0001|172-02|-1|20"),
+                                      QStringLiteral("03|0001|501-01|1|220"), QStringLiteral("03|0001|172-02|-1|220")}));
+
+    // 1,200 over five years, 20 a month, 1,190 of it charged and reviewed.
+    OnlyCard(QStringLiteral("171-03"), QStringLiteral("201512"), 5, 1, QStringLiteral("172-03"));
+    Purchase(QStringLiteral("01"), QStringLiteral("0002"), QStringLiteral("171-03"), 1200, true);
+    Book(QStringLiteral("01"), QStringLiteral("0003"), QStringLiteral("501-01"), QStringLiteral("172-03"), 1190, true,
+         QStringLiteral("以前年度折旧"));
+    Run(QStringLiteral("03"), QStringLiteral("凭证生成完毕！"), true);
+    Run(QStringLiteral("04"), QStringLiteral("未生成有效的会计分录行！\n"
+                                        "下列固定资产卡片本期不计提折旧：\n"
+                                        "171-03 设备：已提足折旧"));
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select TT,CER,MK,MY From P0 Where KNO='172-03' Order By TT,CER")),
+              (QStringList{QStringLiteral("01|0003|4|1190"), QStringLiteral("03|0002|0|10")}));
+}
+
+// A second run of a month asks first; answered 是, it charges only what
+// remains, which after a whole first run is nothing.
+TEST_F(DepreciationRun, ASecondRunOfAMonthAnsweredYesChargesOnlyWhatRemains)
+{
+    OnlyCard(QStringLiteral("171-03"), QStringLiteral("201512"), 5, 1, QStringLiteral("172-03"));
+    Purchase(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("171-03"), 1200, true);
+    Book(QStringLiteral("01"), QStringLiteral("0002"), QStringLiteral("501-01"), QStringLiteral("172-03"), 1185, true,
+         QStringLiteral("以前年度折旧"));
+    Run(QStringLiteral("03"), QStringLiteral("凭证生成完毕！"));
+    Run(QStringLiteral("03"),
+        QStringLiteral("未生成有效的会计分录行！\n"
+                       "下列固定资产卡片本期不计提折旧：\n"
+                       "171-03 设备：已提足折旧"),
+        true);
+    EXPECT_EQ(Charged(), (QStringList{QStringLiteral("03|0001|501-01|1|15"), QStringLiteral("03|0001|172-03|-1|15")}));
+}
+
+// The cap is checked again where the voucher is written: a run stored by
+// another user while this one was being made (here while its note about the
+// shared account shows) leaves less to charge, and the voucher is refused
+// whole rather than charge past the value.
+TEST_F(DepreciationRun, ARunStoredMeanwhileByAnotherUserRefusesTheVoucher)
+{
+    // The house (12,000, 200 a month) and the car (6,000, 100 a month) share
+    // 172-01, on which 5,950 is charged: the house gets its 200, the car the
+    // 50 its value leaves over the account's balance.
+    Purchase(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("171-01"), 12000, true);
+    Purchase(QStringLiteral("01"), QStringLiteral("0002"), QStringLiteral("171-02"), 6000, true);
+    Book(QStringLiteral("01"), QStringLiteral("0003"), QStringLiteral("501-01"), QStringLiteral("172-01"), 5950, true,
+         QStringLiteral("以前年度折旧"));
+    Year()->Execute(QStringLiteral("Delete From AST Where KNO='171-03'"));
+    lxtest::UiScript ui;
+    ui.WhileMessageShows([&](const QString& text) {
+        if (text.startsWith(QStringLiteral("下列固定资产卡片共用累计折旧科目"))) {
+            Book(QStringLiteral("03"), QStringLiteral("0009"), QStringLiteral("501-01"), QStringLiteral("172-01"), 5900,
+                 false, QStringLiteral("计提03月折旧"));
+        }
+    });
+    ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
+        TypeOver(lxtest::Edit(d, VoucherDialog::IDC_MONTH), QStringLiteral("03"));
+        TypeOver(lxtest::Edit(d, VoucherDialog::IDC_DAY), QStringLiteral("28"));
+        TypeOver(lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS), QStringLiteral("0"));
+        lxtest::Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        uitest::PressKey(&d, Qt::Key_Escape);
+    });
+    ui.ExpectMessage(QStringLiteral("下列固定资产卡片共用累计折旧科目，其折旧按该科目的全部余额封顶，计提额可能偏少，请核对：\n"
+                                    "172-01: 171-01, 171-02"),
+                     fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("生成凭证期间，固定资产卡片或已提折旧有了变化（可能另一用户刚计提了折旧），"
+                                    "凭证未保存，请重新计提折旧。"),
+                     fw::IDOK);
+    ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("计提固定资产折旧...")});
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Charged(), (QStringList{QStringLiteral("03|0009|501-01|1|5900"), QStringLiteral("03|0009|172-01|-1|5900")}));
+}
+
+// Across the year's end: the next year's file carries what was charged,
+// so that a January run charges the 20 left of the card of 240 and a second
+// January run, answered 是, nothing (it charged 20 again). A charge still
+// awaiting review (the February run) is not carried: the carry names it and
+// asks before it goes on.
+TEST_F(DepreciationRun, TheNextYearCountsWhatThisYearCharged)
+{
+    OnlyCard(QStringLiteral("171-02"), QStringLiteral("201601"), 1, 12, QStringLiteral("172-02"));
+    Purchase(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("171-02"), 240, true);
+    Run(QStringLiteral("03"), QStringLiteral("凭证生成完毕！"));
+    Review(QStringLiteral("03"), QStringLiteral("0001"));
+    Run(QStringLiteral("02"), QStringLiteral("凭证生成完毕！"));
+
+    // 系统 › 建立新年度数据文件 as the administrator, 2017 typed, the carry run.
+    const QString next = QFileInfo(yearFile).path() + QStringLiteral("/2017.tvd");
+    QFile::remove(next);
+    Restart(QStringLiteral("tvd"), yearFile, QStringLiteral("101"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_NEW_YEAR_FILE, [&](QDialog& d) {
+            QLineEdit* year = lxtest::Edit(d, NewYearFileDialog::IDC_YEAR);
+            year->clear();
+            uitest::Type(year, QStringLiteral("2017"));
+            lxtest::Click(d, NewYearFileDialog::IDC_NEW);
+            d.reject();
+        });
+        ui.ExpectMessage(fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("年度文件“%1” 创建成功！\n\n要执行2016─→2017年数据结转吗？").arg(next), fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("下列累计折旧科目有尚未复核的凭证，其金额不结转，新年度计提折旧时不计为已提折旧：\n"
+                                        "    172-02  20.00\n\n仍要结转余额吗？"),
+                         fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("结转完毕！"), fw::IDOK);
+        ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ...")}));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_TRUE(QFileInfo(next).isFile());
+
+    // The next year: what was carried counts as charged.
+    Restart(QStringLiteral("tvd"), next);
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,MY From P0 Where MRY='上年结转' Order By KNO")),
+              (QStringList{QStringLiteral("101|-240"), QStringLiteral("171-02|240"), QStringLiteral("172-02|-220"),
+                           QStringLiteral("501-01|220")}));
+    Run(QStringLiteral("01"), QStringLiteral("凭证生成完毕！"));
+    Run(QStringLiteral("01"),
+        QStringLiteral("未生成有效的会计分录行！\n"
+                       "下列固定资产卡片本期不计提折旧：\n"
+                       "171-02 车辆：已提足折旧"),
+        true);
+    EXPECT_EQ(Charged(), (QStringList{QStringLiteral("01|0001|501-01|1|20"), QStringLiteral("01|0001|172-02|-1|20")}));
 }
 
 } // namespace

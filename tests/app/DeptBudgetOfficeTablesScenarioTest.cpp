@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -174,6 +175,59 @@ TEST_F(DeptBudgetOfficeTables, TheParentUnitsTableGroupsByTheFilesOwnSubjectLeve
         << shown.toStdString();
     // The two top-level subjects are added up on the totals line alone.
     EXPECT_EQ(shown.count(QStringLiteral("150,777.00")), 1) << shown.toStdString();
+}
+
+// 是 to giving up the rows the table cannot hold: the window then shows
+// what was stored, the row given up gone and the totals line the sum of the
+// rows kept (it still showed 201 with 777 and a total over the stored
+// one), and Ctrl+F4 closes it without a question, nothing being unsaved.
+TEST_F(DeptBudgetOfficeTables, AfterASaveThatGivesUpARowTheWindowShowsWhatWasStored)
+{
+    CBmYsDoc* table = OpenTable(QStringLiteral("201"));
+    ASSERT_TRUE(table);
+    CBmYsView* view = GridOf(table);
+    ASSERT_TRUE(view);
+    view->resize(1000, 360);
+    view->setFocus();
+    TypeRow(view, QStringLiteral("20101"), {QStringLiteral("150000"), QStringLiteral("50000")});
+    uitest::PressEnter(view);
+    TypeRow(view, QStringLiteral("205"), {QStringLiteral("1300"), QStringLiteral("0")});
+    uitest::PressEnter(view);
+    // 201 has 01 below it: no row of the table.
+    TypeRow(view, QStringLiteral("201"), {QStringLiteral("777")});
+    uitest::PressKey(view, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_TRUE(lxtest::VisibleTexts(view).join(QLatin1Char('|')).contains(QStringLiteral("152,077.00")))
+        << lxtest::VisibleTexts(view).join(QLatin1Char('|')).toStdString();
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("以下各行的科目代码无效，不能保存：\n第3行（不是末级科目）\n放弃这些行继续存盘吗？"),
+                         fw::IDYES);
+        uitest::PressKey(view, Qt::Key_S, QString(), Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select bs0,bd0,bd1 From BmYs Where nFlag=235 Order By bs0")),
+              (QStringList{QStringLiteral("320101|150000|50000"), QStringLiteral("3205|1300|0")}));
+    QStringList keys;
+    for (int row = 0; row < table->GetRowCount(); ++row) {
+        keys << table->RowKey(row);
+    }
+    keys.removeAll(QString());
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("320101"), QStringLiteral("3205")}));
+    QApplication::processEvents();
+    const QString shown = lxtest::VisibleTexts(view).join(QLatin1Char('|'));
+    EXPECT_FALSE(shown.contains(QStringLiteral("777"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("152,077.00"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("151,300.00"))) << shown.toStdString();
+    {
+        lxtest::UiScript ui;
+        QTest::keyClick(view, Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
 }
 
 // The tables are the office's: the department's copy changes no table's

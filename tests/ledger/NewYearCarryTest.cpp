@@ -334,6 +334,52 @@ TEST_F(NewYearCarry, PlainGroupsCopyRowsTheTargetLacks)
     EXPECT_FALSE(app.ledger->CopyDataStep(9, 9, &db, &target, nullptr, {}));
 }
 
+// A depreciation charge still awaiting review is not carried, so the next
+// year's runs would charge it again: the balance carry names the card's
+// accumulated-depreciation account and asks first; unasked or answered no,
+// nothing is carried. A file whose charges are all reviewed is not asked.
+TEST_F(NewYearCarry, ADepreciationChargeAwaitingReviewIsAskedAboutBeforeTheBalancesAreCarried)
+{
+    for (const QString& code : {QStringLiteral("171"), QStringLiteral("172"), QStringLiteral("501")}) {
+        AddAccount(&db, code);
+        AddAccount(&target, code);
+    }
+    db.Execute(QStringLiteral("Insert Into AST(KNO,nu,dw,MO,ZO,BT,K,uy,zy,zt) "
+                              "Values('171',1,'台','172','501','201701','0',1,0,12)"));
+    AddRow(&db, QStringLiteral("171"), 1, 240);
+    AddRow(&db, QStringLiteral("172"), -1, 220, 0, QStringLiteral("0002"));
+    AddRow(&db, QStringLiteral("501"), 1, 220, 0, QStringLiteral("0002"));
+    AddRow(&db, QStringLiteral("172"), -1, 20, 0, QStringLiteral("0003"), QStringLiteral("0"));
+    AddRow(&db, QStringLiteral("501"), 1, 20, 0, QStringLiteral("0003"), QStringLiteral("0"));
+    QList<UserMessage> asked;
+    bool yes = false;
+    UserTalk talk;
+    talk.ask = [&](const UserMessage& question) {
+        asked << question;
+        return yes;
+    };
+    EXPECT_FALSE(app.ledger->CopyDataStep(0, 3, &db, &target, nullptr, talk));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("下列累计折旧科目有尚未复核的凭证，其金额不结转，新年度计提折旧时不计为已提折旧：\n"
+                                            "    172  20.00\n\n仍要结转余额吗？"));
+    EXPECT_EQ(asked[0].style, unsigned(fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2));
+    EXPECT_THAT(Openings(), IsEmpty());
+    EXPECT_FALSE(app.ledger->CopyDataStep(0, 3, &db, &target, nullptr, {}));
+    EXPECT_THAT(Openings(), IsEmpty());
+
+    yes = true;
+    EXPECT_TRUE(app.ledger->CopyDataStep(0, 3, &db, &target, nullptr, talk));
+    EXPECT_EQ(Openings().size(), 3);
+
+    // Reviewed, the charge is carried and nothing is asked.
+    db.Execute(QStringLiteral("Update P0 Set MK='4'"));
+    asked.clear();
+    EXPECT_TRUE(app.ledger->CopyDataStep(0, 3, &db, &target, nullptr, talk));
+    EXPECT_THAT(asked, IsEmpty());
+    EXPECT_EQ(Openings().size(), 3);
+    EXPECT_EQ(SelectDouble(&target, QStringLiteral("Select Sum(MY) From P0 Where KNO='172'")), -240);
+}
+
 // The ledger's copy steps reach the operator only through the talk they are
 // given: the refusal is told, the left-out balances are asked about, and
 // without an asker the group is left out. Nothing shows on the screen.

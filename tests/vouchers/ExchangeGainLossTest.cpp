@@ -14,9 +14,9 @@ class GainLossTest : public EntryTest {
 protected:
     // A journal line of the account: local amount and foreign amount.
     void Journal(const QString& month, const QString& account, int direction, double local, double foreign,
-                 const QString& mark = QStringLiteral("4"))
+                 const QString& mark = QStringLiteral("4"), const QString& summary = QStringLiteral("x"))
     {
-        Exec(QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) VALUES('2017%1%2','0001',%3,'x','%4',%5,%6,"
+        Exec(QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) VALUES('2017%1%2','0001',%3,'%9','%4',%5,%6,"
                             "%7,'%8','%1')")
                  .arg(month)
                  .arg(QStringLiteral("05"))
@@ -25,7 +25,21 @@ protected:
                  .arg(direction)
                  .arg(local)
                  .arg(foreign)
-                 .arg(mark));
+                 .arg(mark)
+                 .arg(summary));
+    }
+    // 结转汇兑损益 chosen from the voucher's context menu, the caret in its
+    // grid; then the messages expected, each with its answer.
+    static void TransferFromMenu(EntryTestView* view, const QList<std::pair<QString, int>>& messages = {})
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("结转汇兑损益"));
+        for (const auto& [text, answer] : messages) {
+            ui.ExpectMessage(text, answer);
+        }
+        uitest::RightClick(view, QPoint(20, 20));
+        Flush();
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
     static QStringList Shown(const VoucherEntryArray& lines)
     {
@@ -182,6 +196,58 @@ TEST_F(GainLossTest, TheCommandAppendsTheLinesAndLogsOnlyATransferThatHappened)
     ui.ExpectMessage(fw::IDOK);
     Run(view, ID_EXCHANGE_TRANSFER);
     EXPECT_EQ(TransferLog().size(), 1);
+}
+
+// A transfer awaiting review has revalued its accounts: a later transfer,
+// of its month or of a later one, revalues only what changed since.
+TEST_F(GainLossTest, ATransferAwaitingReviewIsNotRevaluedAgain)
+{
+    Journal(QStringLiteral("02"), QStringLiteral("601"), 1, 6800, 1000);
+    // February's transfer at 6.9, not reviewed: 601 借 100, 701 贷 100.
+    Journal(QStringLiteral("02"), QStringLiteral("601"), 1, 100, 0, QStringLiteral("0"), QStringLiteral("转出2月份汇兑收益"));
+    Journal(QStringLiteral("02"), QStringLiteral("701"), -1, 100, 0, QStringLiteral("0"), QStringLiteral("转入2月份汇兑收益"));
+    VoucherEntryArray lines;
+    EXPECT_EQ(ExchangeGainLossTransfer(QStringLiteral("03"), lines, &db), 0);
+    EXPECT_TRUE(lines.isEmpty()) << Shown(lines).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(EarlierExchangeTransfer(QStringLiteral("02"), &db), QStringLiteral("转出2月份汇兑收益"));
+    EXPECT_EQ(EarlierExchangeTransfer(QStringLiteral("03"), &db), QString());
+    // Another unreviewed line still waits for its review to be revalued.
+    Journal(QStringLiteral("03"), QStringLiteral("601"), 1, 650, 100, QStringLiteral("0"));
+    EXPECT_EQ(ExchangeGainLossTransfer(QStringLiteral("03"), lines, &db), 0);
+}
+
+// 结转汇兑损益 made again in a month whose first transfer, stored with
+// Ctrl+S, awaits review: the question, as a second depreciation run asks;
+// 否 appends nothing, 是 finds nothing left to revalue (it proposed 601 借
+// 100 / 701 贷 100 again without a word).
+TEST_F(GainLossTest, ASecondTransferOfAMonthAsksAndNeverRevaluesTwice)
+{
+    Journal(QStringLiteral("01"), QStringLiteral("601"), 1, 6800, 1000);
+    CLxzwpzDoc* doc = OpenNew();
+    ASSERT_TRUE(doc);
+    EntryTestView* view = View(doc);
+    Go(view, 0, CLxzwpzDoc::kSummary);
+    TransferFromMenu(view);
+    ASSERT_EQ(doc->RowCell(0, CLxzwpzDoc::kAccount), QStringLiteral("601"));
+    Key(view, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(view->bModified, 0);
+    EXPECT_EQ(Texts(QStringLiteral("Select Trim(MRY)+'|'+Trim(KNO)+'|'+CStr(F)+'|'+CStr(MY)+'|'+MK From P0 "
+                                   "Where MRY Like '转*' Order By RN"),
+                    1),
+              (QStringList{QStringLiteral("转出3月份汇兑收益|601|1|100|0"), QStringLiteral("转入3月份汇兑收益|701|-1|100|0")}));
+    doc->OnCloseDocument();
+    Flush();
+
+    doc = OpenNew();
+    ASSERT_TRUE(doc);
+    view = View(doc);
+    Go(view, 0, CLxzwpzDoc::kSummary);
+    const QString asked = QStringLiteral("本期已有摘要为“转出3月份汇兑收益”的凭证，真的要再结转汇兑损益吗？");
+    TransferFromMenu(view, {{asked, fw::IDNO}});
+    EXPECT_EQ(doc->RowCell(0, CLxzwpzDoc::kAccount), QString());
+    TransferFromMenu(view, {{asked, fw::IDYES}, {QStringLiteral("没有有效的凭证分录行！"), fw::IDOK}});
+    EXPECT_EQ(doc->RowCell(0, CLxzwpzDoc::kAccount), QString());
+    EXPECT_EQ(TransferLog(), QStringList{QStringLiteral("结转汇兑损益")});
 }
 
 } // namespace
