@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -93,6 +94,65 @@ TEST_P(SlipWindowKeys, TheCardsOwnLettersReachTheCardNotTheMenuBar)
     QApplication::processEvents();
     EXPECT_NE(frame->TemplateBox()->isVisible(), boxShown);
     EXPECT_EQ(card->focusWidget(), amount);
+    CloseDocuments();
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+}
+
+// The window's keys act wherever the focus stands in it: Ctrl+F4 typed in
+// 支出项目, after its list was opened and closed with Escape, asks about the
+// typed slip as it does from 金额 and from the slip list; 取消 keeps the
+// window, 否 closes it.
+TEST_P(SlipWindowKeys, CtrlF4ClosesTheWindowFromEveryControl)
+{
+    lxtest::UiScript ui;
+    const QString question = QStringLiteral("存盘吗？");
+    auto openSlip = [&]() -> CYsBkFrmView* {
+        auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
+        auto* child = doc ? qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive()) : nullptr;
+        return child ? child->CardView() : nullptr;
+    };
+    const int before = int(frame->MdiArea()->subWindowList().size());
+    for (const char* from : {"amount", "item", "list"}) {
+        SCOPED_TRACE(from);
+        CYsBkFrmView* card = openSlip();
+        ASSERT_TRUE(card);
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        // A slip typed into: its amount.
+        auto* amount = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_AMOUNT);
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("12"));
+        QWidget* focus = amount;
+        if (std::string(from) == "item") {
+            auto* item = lxtest::Control<QComboBox>(*card, CYsBkFrmView::IDC_ITEM);
+            item->setFocus();
+            QTest::keyClick(frame->windowHandle(), Qt::Key_F4);
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()->windowHandle()
+                                                              : frame->windowHandle(),
+                            Qt::Key_Escape);
+            QApplication::processEvents();
+            focus = item;
+        } else if (std::string(from) == "list") {
+            auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+            focus = child->ListView()->GetListCtrl().CurrentView();
+            focus->setFocus();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        for (int answer : {int(fw::IDCANCEL), int(fw::IDNO)}) {
+            lxtest::UiScript asked;
+            asked.ExpectMessage(answer);
+            QTest::keyClick(frame->windowHandle(), Qt::Key_F4, Qt::ControlModifier);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(asked.Done()) << asked.Messages().join('\n').toStdString();
+            EXPECT_TRUE(asked.Messages().value(0).contains(question)) << asked.Messages().join('\n').toStdString();
+            const int open = int(frame->MdiArea()->subWindowList().size());
+            EXPECT_EQ(open, answer == fw::IDNO ? before : before + 1);
+        }
+    }
     CloseDocuments();
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
 }
