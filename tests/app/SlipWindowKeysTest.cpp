@@ -3,6 +3,7 @@
 // the focus is in it, though the window's menu bar shows 设置(&S) and
 // 文件(&F) too; the letter is never typed into the field. A key the
 // window's accelerators run (Alt+2) stays theirs.
+#include "core/NumberFormat.h"
 #include "core/ParamCodes.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
@@ -12,11 +13,14 @@
 #include "tests/common/UiTestHelpers.h"
 #include "treasury/CYsBkChildFrm.h"
 #include "treasury/CYsBkDoc.h"
+#include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
+#include "ui/CLxListCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
@@ -153,6 +157,45 @@ TEST_P(SlipWindowKeys, CtrlF4ClosesTheWindowFromEveryControl)
             EXPECT_EQ(open, answer == fw::IDNO ? before : before + 1);
         }
     }
+    CloseDocuments();
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+}
+
+// An amount beyond what the program keeps typed into 金额: while the
+// refusal shows, neither the field nor the card's 大写 shows a number made
+// of the digits typed before it (the field holds what it held, the words
+// nothing); after it, a click back into the field and the amount typed are
+// taken and spelt out.
+TEST_P(SlipWindowKeys, ATooLargeAmountIsRefusedBeforeTheCardSpellsAnotherOut)
+{
+    lxtest::UiScript ui;
+    auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
+    ASSERT_TRUE(doc);
+    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(child && child->CardView());
+    CYsBkFrmView* card = child->CardView();
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    auto* amount = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_AMOUNT);
+    amount->setFocus();
+    const auto words = [doc] { return doc->GetCardLayout().cells.value(doc->WordsCell()).sText; };
+    {
+        lxtest::UiScript refusal;
+        refusal.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+        QStringList behind;
+        refusal.WhileMessageShows([&](const QString&) { behind << amount->text() << words(); });
+        QTest::keyClicks(amount, QStringLiteral("1234567890123456.78"));
+        EXPECT_TRUE(refusal.Done()) << refusal.Messages().join('\n').toStdString();
+        ASSERT_EQ(behind.size(), 2);
+        EXPECT_EQ(behind.value(0), QString());
+        EXPECT_FALSE(behind.value(1).contains(QStringLiteral("壹"))) << behind.value(1).toStdString();
+    }
+    EXPECT_EQ(amount->text(), QString());
+    // A click back into the field, and the amount typed is taken.
+    QTest::mouseClick(amount, Qt::LeftButton);
+    QTest::keyClicks(amount, QStringLiteral("1200"));
+    EXPECT_EQ(amount->text(), QStringLiteral("1200"));
+    EXPECT_EQ(words(), AmountInWords(1200));
     CloseDocuments();
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
 }
