@@ -20,6 +20,7 @@
 #include "treasury/CYsBkListView.h"
 #include "ui/CLxListCtrl.h"
 #include "vouchers/VoucherDialog.h"
+#include "vouchers/VoucherListDialog.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -140,6 +141,34 @@ TEST_F(SlipListColumns, TheReviewedAndVoucheredSlipShowsItsWholeNumbers)
     ExpectWhole(rows, {QStringLiteral("00001"), QStringLiteral("01_0001")});
     CloseDocuments();
     EXPECT_TRUE(ui.Done());
+}
+
+// The voucher open dialog (打开 on 记账凭证) lists the December voucher as
+// 12_0001: the underscore is drawn inside its row, above the row's rule,
+// not cut off by it.
+TEST_F(SlipListColumns, TheVoucherListShowsTheUnderscoreOfItsNumber)
+{
+    Exec("INSERT INTO CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) VALUES('20161210','12','0001','102','',0,'0','0','0')");
+    lxtest::UiScript ui;
+    OpenForm(100, 0, ui, [](lxtest::UiScript& asked) {
+        asked.ExpectDialog(VoucherListDialog::IDD, [](QDialog& d) {
+            QAbstractItemView* rows = static_cast<VoucherListDialog&>(d).List()->CurrentView();
+            ASSERT_TRUE(rows && rows->model()->rowCount() == 1);
+            const QRect row = rows->visualRect(rows->model()->index(0, 0));
+            const QList<lxtest::DrawnText> drawn = lxtest::DrawnTexts(rows->viewport());
+            const auto number = std::find_if(drawn.begin(), drawn.end(), [](const lxtest::DrawnText& t) {
+                return t.visible == QStringLiteral("12_0001");
+            });
+            ASSERT_NE(number, drawn.end());
+            // The text's lines below its baseline end above the row's rule,
+            // the last line of the row.
+            EXPECT_LE(number->box.bottom(), row.bottom()) << "row " << row.top() << ".." << row.bottom() << ", text "
+                                                          << number->box.top() << ".." << number->box.bottom();
+            EXPECT_GE(number->box.top(), row.top());
+            d.reject();
+        });
+    }, true);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
 }
 
 class IndicatorListColumns : public producttest::ConfigurationScenario {
