@@ -8,6 +8,7 @@
 #include "budget/IndicatorDocListDialog.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamCodes.h"
+#include "platform/fw/Resources.h"
 #include "resources/Resource.h"
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/common/Controls.h"
@@ -169,6 +170,39 @@ TEST_F(SlipListColumns, TheVoucherListShowsTheUnderscoreOfItsNumber)
         });
     }, true);
     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// A slip reviewed from the list's context menu, no voucher made of it yet:
+// its row shows the reviewed mark (the mark the indicator documents show
+// when reviewed) beside its number, and loses it when the review is
+// cancelled.
+TEST_F(SlipListColumns, AReviewedSlipWithoutAVoucherShowsTheReviewedMark)
+{
+    lxtest::UiScript ui;
+    auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
+    ASSERT_TRUE(doc);
+    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(child && child->ListView());
+    CYsBkListView* list = child->ListView();
+    QAbstractItemView* rows = list->GetListCtrl().CurrentView();
+    const qint64 reviewed = fw::LoadIconResource(IndicatorDocListCtrl::kReviewedIcon).cacheKey();
+    ASSERT_FALSE(fw::LoadIconResource(IndicatorDocListCtrl::kReviewedIcon).isNull());
+    const auto marked = [&] {
+        const QIcon shown = rows->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+        return !shown.isNull() && shown.cacheKey() == reviewed;
+    };
+    rows->setFocus();
+    uitest::PressKey(rows, Qt::Key_Home);
+    ASSERT_EQ(rows->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("00001"));
+    EXPECT_FALSE(marked());
+    Choose(list, QStringLiteral("复核"));
+    ASSERT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select DH,OPNO1,KTT From YsMoney")),
+              QStringList{QStringLiteral("00001|102|")});
+    EXPECT_TRUE(marked());
+    Choose(list, QStringLiteral("取消复核"));
+    EXPECT_FALSE(marked());
+    CloseDocuments();
+    EXPECT_TRUE(ui.Done());
 }
 
 class IndicatorListColumns : public producttest::ConfigurationScenario {
