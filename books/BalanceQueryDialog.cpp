@@ -4,6 +4,7 @@
 #include "core/FileToolText.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
@@ -88,6 +89,8 @@ BalanceQueryDialog::BalanceQueryDialog(int accounts, CDaoDatabase* db, const QSt
     fw::SetControlId(m_account, IDC_ACCOUNT);
     m_account->SetFilter(QStringLiteral("CLASSNOSTRING"), 25);
     QPushButton* browse = MakeButton(IDC_BROWSE, QStringLiteral("浏览..."));
+    // Enter goes on from the account to the next field, past its picker.
+    fw::PassOnEnter(*browse);
 
     auto* scopeBox = new QGroupBox(QStringLiteral("子科目"), this);
     m_nextLevel = Radio(IDC_NEXT_LEVEL, QStringLiteral("下一级"), scopeBox);

@@ -7,6 +7,7 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
 #include "platform/fw/App.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 
@@ -143,6 +144,8 @@ InterestQueryDialog::InterestQueryDialog(bool accounts, CDaoDatabase* db, const 
     fw::SetControlId(m_accountEdit, IDC_ACCOUNT);
     m_accountEdit->SetFilter(QStringLiteral("CLASSNOSTRING"));
     QPushButton* browse = MakeButton(IDC_BROWSE, QStringLiteral("浏览..."));
+    // Enter goes on from the account to the next field, past its picker.
+    fw::PassOnEnter(*browse);
     MapCommand(IDC_BROWSE, [this] { OnBrowse(); });
 
     m_rateEdit = new CFilterEdit(this);

@@ -5,6 +5,7 @@
 #include "forms/CLxDoc.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -99,6 +100,8 @@ LedgerSearchDialog::LedgerSearchDialog(CLxDoc* doc, bool accounts, CDaoDatabase*
     m_byAccountButton = new QRadioButton(QStringLiteral("按科目"), this);
     fw::SetControlId(m_byAccountButton, IDC_BY_ACCOUNT);
     QPushButton* browse = MakeButton(IDC_BROWSE, QStringLiteral("浏览科目..."));
+    // Enter goes on past the account list's button to 打开.
+    fw::PassOnEnter(*browse);
     m_open = MakeButton(IDC_OPEN, QStringLiteral("打开"));
     QPushButton* close = MakeButton(fw::IDCANCEL, QStringLiteral("关闭"));
     MapCommand(IDC_BROWSE, [this] { OnBrowse(); });

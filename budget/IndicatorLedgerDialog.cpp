@@ -1,6 +1,7 @@
 #include "budget/IndicatorLedgerDialog.h"
 
 #include "fiscal/DimItemPicker.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
@@ -36,6 +37,8 @@ void IndicatorLedgerDialog::BuildClassAndSubject(const QStringList& classItems)
     fw::SetControlId(subjectEdit, IDC_SUBJECT);
     subjectEdit->SetFilter(QStringLiteral("STRING DIGIT"), 15);
     subjectButton = MakeButton(IDC_PICK_SUBJECT, QStringLiteral("…"));
+    // Enter goes on from the subject to the next field, past its picker.
+    fw::PassOnEnter(*subjectButton);
     fw::ConnectControl(subjectButton, &QPushButton::clicked, this, &IndicatorLedgerDialog::OnPickSubject);
 }
 

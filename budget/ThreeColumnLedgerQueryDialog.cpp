@@ -1,6 +1,7 @@
 #include "budget/ThreeColumnLedgerQueryDialog.h"
 
 #include "fiscal/DimItemPicker.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
@@ -24,6 +25,8 @@ ThreeColumnLedgerQueryDialog::ThreeColumnLedgerQueryDialog(const ItemLedger& ite
     unitEdit = new CFilterEdit(this);
     fw::SetControlId(unitEdit, IDC_UNIT);
     unitButton = MakeButton(IDC_PICK_UNIT, QStringLiteral("…"));
+    // Enter goes on from the unit to the next field, past its picker.
+    fw::PassOnEnter(*unitButton);
     fw::ConnectControl(unitButton, &QPushButton::clicked, this, &ThreeColumnLedgerQueryDialog::OnPickUnit);
     auto* kinds = new QGroupBox(this);
     auto* kindRow = new QHBoxLayout(kinds);

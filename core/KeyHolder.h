@@ -38,10 +38,10 @@ struct KeyHolder {
 
 using KeyHolders = QList<KeyHolder>;
 
-// The first of the table's rows that the condition selects, as the user
-// knows it: the kind and the row's pieces ("记账凭证“01月第0003号”"); the
-// kind alone for a holder without columns. "" when no row is selected, or
-// the holder has no name.
+// The first of the table's rows that the condition selects, in the order of
+// their names, as the user knows it: the kind and the row's pieces
+// ("记账凭证“01月第0003号”"); the kind alone for a holder without columns.
+// "" when no row is selected, or the holder has no name.
 QString NameHoldingRow(CDaoDatabase* db, const QString& table, const Condition& rows, const HolderName& name);
 
 // Rows of a holder's table that hold one key, and how a user knows them.
@@ -51,8 +51,8 @@ struct HoldingRows {
     HolderName name{};
 };
 
-// What a refusal tells of the holders whose rows exist: the first row of
-// each named holder (each name once, in the holders' order), at most three,
-// "、" between them and "等" after them when there are more. "" when none of
-// the named holders has a row.
+// What a refusal tells of the holders whose rows exist: every row of each
+// named holder (each name once, in the holders' order, a holder's rows in
+// the order of their names), "、" between them; past five, "等N项" with the
+// number of them all. "" when none of the named holders has a row.
 QString NameHolders(CDaoDatabase* db, const QList<HoldingRows>& held);

@@ -320,7 +320,7 @@ void CCkKm::Delete(int options, int mode, CDaoDatabase* db) const
     db->Execute(QStringLiteral("Delete From PRG ") + rows.BoundWhere(), options | dbFailOnError, rows.Params());
 }
 
-bool CCkKm::Validate(UserMessage* why) const
+bool CCkKm::Validate(UserMessage* why, QString* refused) const
 {
     QList<FieldRule> rules;
     GetColumnDefs(rules);
@@ -343,6 +343,9 @@ bool CCkKm::Validate(UserMessage* why) const
         if (!message.isEmpty()) {
             if (why) {
                 *why = {message, fw::MB_OK};
+            }
+            if (refused) {
+                *refused = rule.field;
             }
             return false;
         }

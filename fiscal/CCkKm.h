@@ -111,7 +111,8 @@ public:
     // FALSE when a field is empty or unfit; why (when given) names it.
     // Add, Rename and Remove likewise hand why they refused to why; a query
     // the engine refuses on the way stops them with its error box.
-    bool Validate(UserMessage* why = nullptr) const;
+    // refused: the column ("KNO", "NA", "UN", "Path") of the value refused.
+    bool Validate(UserMessage* why = nullptr, QString* refused = nullptr) const;
     // The item, moving the postings of a parent that had none below it to
     // it, as one unit.
     bool Add(CDaoDatabase* db, UserMessage* why = nullptr);

@@ -395,9 +395,18 @@ bool DimItemEditDialog::ValidateOK()
     item.UN = unit;
     item.Path = path;
     UserMessage why;
-    if (!item.Validate(&why)) {
+    QString refused;
+    if (!item.Validate(&why, &refused)) {
         ShowUserMessage(why);
-        m_code->setFocus();
+        // The caret goes to the field whose value was refused.
+        const std::pair<const char*, QLineEdit*> fields[] = {{"NA", m_name}, {"UN", m_unit}, {"Path", m_path}};
+        QLineEdit* field = m_code;
+        for (const auto& [column, edit] : fields) {
+            if (refused == QLatin1String(column) && edit->isVisible()) {
+                field = edit;
+            }
+        }
+        field->setFocus();
         return false;
     }
     try {

@@ -496,15 +496,17 @@ void CLxFormView::TypeText(const QString& typedText)
     if (!ValidateByType(typed, before.sText, caret, type, limit1, limit2, &why)) {
         // Only an amount too large to keep is worth a word; the rest is just
         // not typed. That amount is refused whole: the cell goes back to what
-        // it held when it was entered, so that no amount cut to the digits
-        // typed before the refusal is left standing in it.
+        // it held when it was entered before the refusal shows, so that no
+        // amount cut to the digits typed before it stands in the cell or in
+        // the totals, neither behind the message nor after it.
         if (!why.isEmpty()) {
-            fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
             const QString held = cur.sLoadedText();
             if (before.sText != held) {
                 EditCurrentText(held, GbkLength(held), before);
+                update();
             }
             bAmountRefused = true;
+            fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
         }
         return;
     }
@@ -1059,6 +1061,8 @@ void CLxFormView::mousePressEvent(QMouseEvent* event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    // A click is the user back after a refusal: what he types next is taken.
+    bAmountRefused = false;
     int row = 0, col = 0;
     const QString zone = HitTest(page.x(), page.y(), row, col);
     if (zone == u"TEXTL" || zone == u"FORMHEAD" || zone == u"FORMHEADL") {

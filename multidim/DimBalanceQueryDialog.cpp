@@ -7,6 +7,7 @@
 #include "ledger/AccountListDialog.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemPicker.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -49,7 +50,10 @@ DimBalanceQueryDialog::DimBalanceQueryDialog(const ItemLedger& itemLedger, CDaoD
     fw::SetControlId(m_accountEdit, IDC_DIM_ACCOUNT);
     m_accountEdit->SetFilter(QStringLiteral("STRING 0123456789-"), 25);
     grid->addWidget(m_accountEdit, 0, 1);
-    grid->addWidget(MakeButton(IDC_DIM_ACCOUNT_BROWSE, QStringLiteral("...")), 0, 2);
+    // Enter goes on from field to field past the pickers.
+    QPushButton* accountBrowse = MakeButton(IDC_DIM_ACCOUNT_BROWSE, QStringLiteral("..."));
+    fw::PassOnEnter(*accountBrowse);
+    grid->addWidget(accountBrowse, 0, 2);
     for (int i = 0; i < 5; ++i) {
         auto* caption = new QLabel(box);
         fw::SetControlId(caption, CaptionId(i));
@@ -58,6 +62,7 @@ DimBalanceQueryDialog::DimBalanceQueryDialog(const ItemLedger& itemLedger, CDaoD
         edit->SetFilter(QStringLiteral("STRING DIGIT"), 20);
         caption->setBuddy(edit);
         QPushButton* button = MakeButton(IDC_DIM_ITEM_BROWSE0 + i, QStringLiteral("..."));
+        fw::PassOnEnter(*button);
         grid->addWidget(caption, 1 + i, 0);
         grid->addWidget(edit, 1 + i, 1);
         grid->addWidget(button, 1 + i, 2);

@@ -27,10 +27,13 @@ const int kBrowseIds[5] = {1022, 1025, 1028, 1031, 1034};
 const int kNameIds[5] = {1020, 1023, 1026, 1032, 1035};
 const int kCaptionIds[5] = {1094, 1095, 1101, 1102, 1103};
 
+// The options are ticked with Space or their letter; Enter, going from
+// field to field, passes them on to 打开.
 QCheckBox* Check(int id, const QString& text, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
     fw::SetControlId(box, id);
+    fw::PassOnEnter(*box);
     return box;
 }
 

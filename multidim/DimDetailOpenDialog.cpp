@@ -5,6 +5,7 @@
 #include "fiscal/DimGroupCombos.h"
 #include "fiscal/DimItemPicker.h"
 #include "multidim/DimStructListDialog.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
@@ -60,6 +61,8 @@ DimDetailOpenDialog::DimDetailOpenDialog(const ItemLedger& itemLedger, CDaoDatab
     m_accountEdit->SetFilter(QStringLiteral("STRING 0123456789-"), 25);
     accountLabel->setBuddy(m_accountEdit);
     m_accountBrowse = MakeButton(IDC_ACCOUNT_BROWSE, QStringLiteral("…"));
+    // Enter goes on from field to field past the pickers.
+    fw::PassOnEnter(*m_accountBrowse);
     grid->addWidget(accountLabel, 0, 3);
     grid->addWidget(m_accountEdit, 0, 4, 1, 2);
     grid->addWidget(m_accountBrowse, 0, 6);
@@ -87,6 +90,7 @@ DimDetailOpenDialog::DimDetailOpenDialog(const ItemLedger& itemLedger, CDaoDatab
         auto* item = WithId(new CFilterEdit(this), ItemId(row));
         item->SetFilter(QStringLiteral("STRING 0123456789?*"), 15);
         QPushButton* browse = MakeButton(ItemBrowseId(row), QStringLiteral("…"));
+        fw::PassOnEnter(*browse);
         auto* bottom = WithId(new QComboBox(this), BottomId(row));
         m_groupCombos << group;
         m_itemEdits << item;

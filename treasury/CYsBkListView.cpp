@@ -95,7 +95,10 @@ void CYsBkListView::LoadItems()
     }
     for (const PaymentSlipRow& s : slips) {
         const QString voucher = s.KTT.isEmpty() ? QString() : QStringLiteral("%1_%2").arg(s.KTT, s.Cer);
-        const int icon = (s.KTT.isEmpty() ? 0 : 1) + (s.PR > 0 ? 2 : 0);
+        // The reviewed mark shows from the review on, before a voucher is
+        // made of the slip as well as after.
+        const bool reviewed = !s.OPNO1.isEmpty() || !s.KTT.isEmpty();
+        const int icon = (reviewed ? 1 : 0) + (s.PR > 0 ? 2 : 0);
         AddRow({s.DH, s.OPNO0, s.OPNO1, voucher}, icon);
     }
     m_shownItems.clear();

@@ -3,6 +3,7 @@
 #include "core/ParamRec.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemListDialog.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/IncomeVoucherWizards.h"
@@ -41,6 +42,8 @@ IncomeDataOpenDialog::IncomeDataOpenDialog(int kind, const QString& month, const
     m_unitEdit = new CFilterEdit(this);
     fw::SetControlId(m_unitEdit, IDC_UNIT);
     m_pick = MakeButton(IDC_PICK_UNIT, QStringLiteral("…"));
+    // Enter goes on from the unit to the next field, past its picker.
+    fw::PassOnEnter(*m_pick);
     m_voucher = new QLineEdit(this);
     m_voucher->setReadOnly(true);
     fw::SetControlId(m_voucher, IDC_VOUCHER);

@@ -6,6 +6,7 @@
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/DimItemPicker.h"
 #include "fiscal/DimLevels.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
 #include "treasury/BankAccountListDialog.h"
@@ -90,7 +91,10 @@ PaymentListOpenDialog::PaymentListOpenDialog(const ItemLedger& itemLedger, int k
     for (const auto& p : pickers) {
         auto* row = new QHBoxLayout;
         row->addWidget(DigitEdit(this, p.edit, p.limit), 1);
-        row->addWidget(MakeButton(p.button, QStringLiteral("…")));
+        QPushButton* pick = MakeButton(p.button, QStringLiteral("…"));
+        // Enter goes on from the field to the next, past its picker.
+        fw::PassOnEnter(*pick);
+        row->addWidget(pick);
         form->addRow(QString::fromUtf8(p.caption), row);
     }
     const struct {

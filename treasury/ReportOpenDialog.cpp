@@ -2,6 +2,7 @@
 
 #include "fiscal/ClassItemCombo.h"
 #include "fiscal/DimItemPicker.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
@@ -89,7 +90,10 @@ ReportOpenDialog::ReportOpenDialog(int kind, int index, int level, int amountUni
                                                 std::tuple{"&K.科    目：", int(IDC_SUBJECT), int(IDC_SUBJECT_PICK)}}) {
         auto* row = new QHBoxLayout;
         row->addWidget(PatternEdit(this, edit), 1);
-        row->addWidget(MakeButton(button, QStringLiteral("…")));
+        QPushButton* pick = MakeButton(button, QStringLiteral("…"));
+        // Enter goes on from the field to the next, past its picker.
+        fw::PassOnEnter(*pick);
+        row->addWidget(pick);
         form->addRow(QString::fromUtf8(caption), row);
     }
     form->addRow(QStringLiteral("&C.索 引 栏："), m_indexBox);

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -62,16 +63,24 @@ bool CFilterEdit::AcceptsTyped(const QString& typed)
     }
     if (!why.isEmpty()) {
         // No amount cut to the digits typed before the refusal is left in
-        // the field.
+        // the field, nor shown by what follows the field, while the message
+        // stands or after it.
         const QString held = m_textAtFocus;
-        fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
         if (text() != held && Accepts(held)) {
             setText(held);
         }
         // The keys that follow, typed while the message stood, are not taken.
         m_amountRefused = true;
+        fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
     }
     return false;
+}
+
+void CFilterEdit::mousePressEvent(QMouseEvent* event)
+{
+    // A click is the user back after a refusal: what he types next is taken.
+    m_amountRefused = false;
+    QLineEdit::mousePressEvent(event);
 }
 
 void CFilterEdit::focusInEvent(QFocusEvent* event)

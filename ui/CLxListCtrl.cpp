@@ -28,6 +28,7 @@
 #include <QStackedLayout>
 #include <QStyle>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <algorithm>
@@ -35,6 +36,21 @@
 #include <vector>
 
 namespace {
+
+// A row as high as its text with the parts below the baseline (an
+// underscore, the tails of g and y) and a pixel's room above and below, so
+// that the rule drawn on the row's last line never covers them.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 4));
+        return size;
+    }
+};
 
 // The state image of an item: 1 an unchecked box, 2 a checked one.
 constexpr int kStateImageRole = Qt::UserRole + 1;
@@ -260,6 +276,7 @@ CLxListCtrl::CLxListCtrl(QWidget* parent)
     m_report->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_report->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_report->setIconSize(QSize(16, 16));
+    m_report->setItemDelegate(new RowDelegate(m_report));
     m_report->header()->setStretchLastSection(false);
     m_report->header()->setSectionsMovable(false);
 

@@ -271,6 +271,14 @@ bool MainFrame::PreTranslateKey(QKeyEvent* event)
     if (id == 0) {
         id = m_accel.Translate(*event);
     }
+    // The document window's own key, Ctrl+F4, closes it wherever the focus
+    // stands in it, before any control (a list box keeps F4 for itself):
+    // the menus' 关闭 runs, as when the key comes up to the window.
+    const QKeyCombination closeKey(Qt::ControlModifier, Qt::Key_F4);
+    if (id == 0 && MDIGetActive() && m_shownMenu &&
+        QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())) == closeKey) {
+        id = AccelTable::ShownIn(*m_shownMenu).Translate(*event);
+    }
     if (id == 0) {
         return false;
     }

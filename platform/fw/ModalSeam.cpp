@@ -2,11 +2,13 @@
 
 #include "platform/fw/App.h"
 #include "platform/fw/MainFrame.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoReadTogether.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QComboBox>
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QCheckBox>
 #include <QEvent>
@@ -347,6 +349,13 @@ void MessageBeep()
 
 void ReportException(const std::exception& error)
 {
+    // A database error is told in the engine's words with what to do; its
+    // number and the statement that failed go to the program's log.
+    if (const auto* database = dynamic_cast<const CDaoException*>(&error)) {
+        qWarning().noquote() << QString::fromUtf8(error.what());
+        AfxMessageBox(database->GetErrorMessage(), MB_ICONSTOP);
+        return;
+    }
     AfxMessageBox(QString::fromUtf8(error.what()), MB_ICONSTOP);
 }
 

@@ -74,6 +74,31 @@ TEST_F(HeldItems, TheRefusalNamesTheItemAsShownAndTheSlipThatHoldsIt)
     EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From PRG Where KNO='3201'")), 1);
 }
 
+// 201 办公费 paid by seven slips of May and June: the refusal names the
+// slips that hold it, not only the first, five of them, then how many
+// hold it in all.
+TEST_F(HeldItems, TheRefusalNamesEveryHolderUpToACountThenCountsThem)
+{
+    for (int n = 13; n <= 18; ++n) {
+        Year()->Execute(QStringLiteral("Insert Into YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,"
+                                       "OPNO0,OPNO1,KTT,Cer,PR) Values('0',?,?,?,0,'购纸','501','3201','','','','9101',"
+                                       "300,'0001','0002','102','','','',0)"),
+                        dbFailOnError,
+                        {QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')), n < 16 ? QStringLiteral("20160520") : QStringLiteral("20160610"),
+                         n < 16 ? QStringLiteral("05") : QStringLiteral("06")});
+    }
+    lxtest::UiScript ui;
+    DeleteRow(ui, 3, {QStringLiteral("201")}, [](lxtest::UiScript& asked) {
+        asked.ExpectMessage(QStringLiteral("真的要删除吗？"), fw::IDYES);
+        asked.ExpectMessage(QStringLiteral("“201 办公费”已被引用，不能删除！\n引用它的有：拨款单据“05月第00012号”、"
+                                           "拨款单据“05月第00013号”、拨款单据“05月第00014号”、拨款单据“05月第00015号”、"
+                                           "拨款单据“06月第00016号”等7项。"),
+                            fw::IDOK);
+    });
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From PRG Where KNO='3201'")), 1);
+}
+
 // 一单位 is 本级's only unit, and a bank account names it: the question says
 // that the account will name 本级 once 一单位 is gone; Yes folds it.
 TEST_F(HeldItems, TheQuestionBeforeAFoldSaysThatTheHoldersWillNameTheParent)

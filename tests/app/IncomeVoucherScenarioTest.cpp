@@ -5,6 +5,7 @@
 // named and nothing is stored.
 #include "app/CLxqkApp.h"
 #include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
 #include "forms/CFormDataType.h"
 #include "forms/CLxTemplateList.h"
 #include "forms/FormEntry.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -217,6 +219,63 @@ protected:
     std::unique_ptr<CLxqkApp> app;
     CLxMainFrm* frame = nullptr;
 };
+
+// An amount typed into a row of the table beyond what the program keeps:
+// while the refusal shows, the cell, the table's total and the voucher's
+// line show what they held, never the digits typed before the refusal; after
+// it, a click on the cell puts the caret there and what is typed next is
+// taken.
+TEST_F(IncomeVoucherScenario, ATooLargeAmountInTheTableIsRefusedWithoutShowingAnotherAndTypingGoesOn)
+{
+    CCkView* pane = OpenNewVoucher();
+    ASSERT_TRUE(pane);
+    TypeVoucher(pane, Typed(9, 1));
+    CCkDoc* doc = pane->GetCkDocument();
+    CCkKjView* table = pane->AttachedView();
+    ASSERT_EQ(doc->RowCell(1, CLxzwpzDoc::kCredit), QStringLiteral("500"));
+    const int amountColumn = table->ColumnOfKind(CCkKjView::kAmountKind);
+    const auto cell = [&] {
+        QString text, type;
+        int limit1 = 0, limit2 = 0;
+        doc->GetAttachedCell(0, amountColumn, QStringLiteral("TEXT"), text, type, limit1, limit2);
+        return text;
+    };
+    // The amount cell entered anew and its 500 rubbed out.
+    Key(table, Qt::Key_Home);
+    TabToKind(table, CCkKjView::kAmountKind);
+    Key(table, Qt::Key_End);
+    for (int i = 0; i < 3; ++i) {
+        Key(table, Qt::Key_Backspace);
+    }
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+        QStringList behind;
+        ui.WhileMessageShows([&](const QString&) {
+            behind << cell() << doc->RowCell(1, CLxzwpzDoc::kCredit)
+                   << QString::number(doc->SumLineAmounts(0, doc->CountLineRows()), 'f', 2);
+        });
+        Type(table, QStringLiteral("1234567890123456.78"));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(behind.size(), 3);
+        for (const QString& shown : behind) {
+            EXPECT_FALSE(shown.contains(QStringLiteral("12345678901234"))) << behind.join(' ').toStdString();
+        }
+    }
+    // A click on the amount cell, then 700 typed: taken.
+    const QRect at = table->GetCellRect(0, amountColumn, QStringLiteral("TEXT"));
+    const QPoint centre = at.center() - QPoint(table->GetScrollX(), table->GetScrollRow());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, QPointF(centre), QPointF(table->mapToGlobal(centre)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(table, &click);
+    }
+    Flush();
+    Type(table, QStringLiteral("700"));
+    EXPECT_EQ(cell(), QStringLiteral("700"));
+    Key(table, Qt::Key_Tab);
+    EXPECT_EQ(doc->RowCell(1, CLxzwpzDoc::kCredit), QStringLiteral("700"));
+}
 
 TEST_F(IncomeVoucherScenario, AnIncomeLineTypedThroughItsItemTableIsStoredWithItsRows)
 {

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 
 
 namespace {
@@ -100,6 +101,12 @@ protected:
     // The message the user was shown last says what happened and what to do.
     static void ExpectToldToLogInAgain(const lxtest::UiScript& ui)
     {
+        // What the program ran is the log's, not the user's: no statement in any box.
+        static const QRegularExpression statement(QStringLiteral("insert\\s+into|update\\s+\\w+\\s+set|delete\\s+from|select\\s"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        for (const QString& shown : ui.Messages()) {
+            EXPECT_FALSE(shown.contains(statement)) << shown.toStdString();
+        }
         ASSERT_FALSE(ui.Messages().isEmpty());
         EXPECT_TRUE(ui.Messages().last().endsWith(kLogInAgain)) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }

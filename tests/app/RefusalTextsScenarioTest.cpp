@@ -200,7 +200,7 @@ TEST_F(RefusalTexts, AWriteToAYearFileMovedAwayOrReplacedSaysToLogInAgain)
         lxtest::UiScript ui;
         ui.ExpectDialog(MonthCloseDialog::IDD, [&ui, this](QDialog& d) {
             ui.ExpectMessage(fw::IDYES);
-            ui.ExpectMessage(QStringLiteral("3027: 不能更新；数据库或对象为只读。 [Update SysTab Set MM=MM+1]\n数据文件“") + yearFile +
+            ui.ExpectMessage(QStringLiteral("不能更新；数据库或对象为只读。\n数据文件“") + yearFile +
                                  QStringLiteral("”已不是登录时打开的那个文件：它已被移走，或已被另一个文件替换。"
                                                 "请重新登录（文件 › 操作环境注册）。"),
                              fw::IDOK);

@@ -8,6 +8,7 @@
 #include "budget/IndicatorDocListDialog.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamCodes.h"
+#include "platform/fw/Resources.h"
 #include "resources/Resource.h"
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/common/Controls.h"
@@ -20,6 +21,7 @@
 #include "treasury/CYsBkListView.h"
 #include "ui/CLxListCtrl.h"
 #include "vouchers/VoucherDialog.h"
+#include "vouchers/VoucherListDialog.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -138,6 +140,67 @@ TEST_F(SlipListColumns, TheReviewedAndVoucheredSlipShowsItsWholeNumbers)
     QApplication::processEvents();
     // Both numbers drawn whole, not cut short, and inside the list's pane.
     ExpectWhole(rows, {QStringLiteral("00001"), QStringLiteral("01_0001")});
+    CloseDocuments();
+    EXPECT_TRUE(ui.Done());
+}
+
+// The voucher open dialog (打开 on 记账凭证) lists the December voucher as
+// 12_0001: the underscore is drawn inside its row, above the row's rule,
+// not cut off by it.
+TEST_F(SlipListColumns, TheVoucherListShowsTheUnderscoreOfItsNumber)
+{
+    Exec("INSERT INTO CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) VALUES('20161210','12','0001','102','',0,'0','0','0')");
+    lxtest::UiScript ui;
+    OpenForm(100, 0, ui, [](lxtest::UiScript& asked) {
+        asked.ExpectDialog(VoucherListDialog::IDD, [](QDialog& d) {
+            QAbstractItemView* rows = static_cast<VoucherListDialog&>(d).List()->CurrentView();
+            ASSERT_TRUE(rows && rows->model()->rowCount() == 1);
+            const QRect row = rows->visualRect(rows->model()->index(0, 0));
+            const QList<lxtest::DrawnText> drawn = lxtest::DrawnTexts(rows->viewport());
+            const auto number = std::find_if(drawn.begin(), drawn.end(), [](const lxtest::DrawnText& t) {
+                return t.visible == QStringLiteral("12_0001");
+            });
+            ASSERT_NE(number, drawn.end());
+            // The text's lines below its baseline end above the row's rule,
+            // the last line of the row.
+            EXPECT_LE(number->box.bottom(), row.bottom()) << "row " << row.top() << ".." << row.bottom() << ", text "
+                                                          << number->box.top() << ".." << number->box.bottom();
+            EXPECT_GE(number->box.top(), row.top());
+            d.reject();
+        });
+    }, true);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// A slip reviewed from the list's context menu, no voucher made of it yet:
+// its row shows the reviewed mark (the mark the indicator documents show
+// when reviewed) beside its number, and loses it when the review is
+// cancelled.
+TEST_F(SlipListColumns, AReviewedSlipWithoutAVoucherShowsTheReviewedMark)
+{
+    lxtest::UiScript ui;
+    auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
+    ASSERT_TRUE(doc);
+    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(child && child->ListView());
+    CYsBkListView* list = child->ListView();
+    QAbstractItemView* rows = list->GetListCtrl().CurrentView();
+    const qint64 reviewed = fw::LoadIconResource(IndicatorDocListCtrl::kReviewedIcon).cacheKey();
+    ASSERT_FALSE(fw::LoadIconResource(IndicatorDocListCtrl::kReviewedIcon).isNull());
+    const auto marked = [&] {
+        const QIcon shown = rows->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+        return !shown.isNull() && shown.cacheKey() == reviewed;
+    };
+    rows->setFocus();
+    uitest::PressKey(rows, Qt::Key_Home);
+    ASSERT_EQ(rows->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("00001"));
+    EXPECT_FALSE(marked());
+    Choose(list, QStringLiteral("复核"));
+    ASSERT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select DH,OPNO1,KTT From YsMoney")),
+              QStringList{QStringLiteral("00001|102|")});
+    EXPECT_TRUE(marked());
+    Choose(list, QStringLiteral("取消复核"));
+    EXPECT_FALSE(marked());
     CloseDocuments();
     EXPECT_TRUE(ui.Done());
 }

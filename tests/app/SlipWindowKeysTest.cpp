@@ -3,6 +3,7 @@
 // the focus is in it, though the window's menu bar shows 设置(&S) and
 // 文件(&F) too; the letter is never typed into the field. A key the
 // window's accelerators run (Alt+2) stays theirs.
+#include "core/NumberFormat.h"
 #include "core/ParamCodes.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
@@ -12,11 +13,15 @@
 #include "tests/common/UiTestHelpers.h"
 #include "treasury/CYsBkChildFrm.h"
 #include "treasury/CYsBkDoc.h"
+#include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
+#include "ui/CLxListCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -93,6 +98,104 @@ TEST_P(SlipWindowKeys, TheCardsOwnLettersReachTheCardNotTheMenuBar)
     QApplication::processEvents();
     EXPECT_NE(frame->TemplateBox()->isVisible(), boxShown);
     EXPECT_EQ(card->focusWidget(), amount);
+    CloseDocuments();
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+}
+
+// The window's keys act wherever the focus stands in it: Ctrl+F4 typed in
+// 支出项目, after its list was opened and closed with Escape, asks about the
+// typed slip as it does from 金额 and from the slip list; 取消 keeps the
+// window, 否 closes it.
+TEST_P(SlipWindowKeys, CtrlF4ClosesTheWindowFromEveryControl)
+{
+    lxtest::UiScript ui;
+    const QString question = QStringLiteral("存盘吗？");
+    auto openSlip = [&]() -> CYsBkFrmView* {
+        auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
+        auto* child = doc ? qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive()) : nullptr;
+        return child ? child->CardView() : nullptr;
+    };
+    const int before = int(frame->MdiArea()->subWindowList().size());
+    for (const char* from : {"amount", "item", "list"}) {
+        SCOPED_TRACE(from);
+        CYsBkFrmView* card = openSlip();
+        ASSERT_TRUE(card);
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        // A slip typed into: its amount.
+        auto* amount = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_AMOUNT);
+        amount->setFocus();
+        QTest::keyClicks(amount, QStringLiteral("12"));
+        QWidget* focus = amount;
+        if (std::string(from) == "item") {
+            auto* item = lxtest::Control<QComboBox>(*card, CYsBkFrmView::IDC_ITEM);
+            item->setFocus();
+            QTest::keyClick(frame->windowHandle(), Qt::Key_F4);
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget()->windowHandle()
+                                                              : frame->windowHandle(),
+                            Qt::Key_Escape);
+            QApplication::processEvents();
+            focus = item;
+        } else if (std::string(from) == "list") {
+            auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+            focus = child->ListView()->GetListCtrl().CurrentView();
+            focus->setFocus();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        for (int answer : {int(fw::IDCANCEL), int(fw::IDNO)}) {
+            lxtest::UiScript asked;
+            asked.ExpectMessage(answer);
+            QTest::keyClick(frame->windowHandle(), Qt::Key_F4, Qt::ControlModifier);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(asked.Done()) << asked.Messages().join('\n').toStdString();
+            EXPECT_TRUE(asked.Messages().value(0).contains(question)) << asked.Messages().join('\n').toStdString();
+            const int open = int(frame->MdiArea()->subWindowList().size());
+            EXPECT_EQ(open, answer == fw::IDNO ? before : before + 1);
+        }
+    }
+    CloseDocuments();
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+}
+
+// An amount beyond what the program keeps typed into 金额: while the
+// refusal shows, neither the field nor the card's 大写 shows a number made
+// of the digits typed before it (the field holds what it held, the words
+// nothing); after it, a click back into the field and the amount typed are
+// taken and spelt out.
+TEST_P(SlipWindowKeys, ATooLargeAmountIsRefusedBeforeTheCardSpellsAnotherOut)
+{
+    lxtest::UiScript ui;
+    auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
+    ASSERT_TRUE(doc);
+    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(child && child->CardView());
+    CYsBkFrmView* card = child->CardView();
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    auto* amount = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_AMOUNT);
+    amount->setFocus();
+    const auto words = [doc] { return doc->GetCardLayout().cells.value(doc->WordsCell()).sText; };
+    {
+        lxtest::UiScript refusal;
+        refusal.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+        QStringList behind;
+        refusal.WhileMessageShows([&](const QString&) { behind << amount->text() << words(); });
+        QTest::keyClicks(amount, QStringLiteral("1234567890123456.78"));
+        EXPECT_TRUE(refusal.Done()) << refusal.Messages().join('\n').toStdString();
+        ASSERT_EQ(behind.size(), 2);
+        EXPECT_EQ(behind.value(0), QString());
+        EXPECT_FALSE(behind.value(1).contains(QStringLiteral("壹"))) << behind.value(1).toStdString();
+    }
+    EXPECT_EQ(amount->text(), QString());
+    // A click back into the field, and the amount typed is taken.
+    QTest::mouseClick(amount, Qt::LeftButton);
+    QTest::keyClicks(amount, QStringLiteral("1200"));
+    EXPECT_EQ(amount->text(), QStringLiteral("1200"));
+    EXPECT_EQ(words(), AmountInWords(1200));
     CloseDocuments();
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
 }

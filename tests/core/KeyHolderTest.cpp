@@ -1,6 +1,6 @@
-// How refusals name the rows that hold a key: the holder's kind and the
-// first row's pieces, an empty value read as the piece says, each name once,
-// three at most, and a table the file lacks passed over.
+// How refusals name the rows that hold a key: the holder's kind and each
+// row's pieces, an empty value read as the piece says, each name once, five
+// told and the rest counted, and a table the file lacks passed over.
 #include "core/DatabaseAccess.h"
 #include "core/KeyHolder.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -49,7 +49,7 @@ TEST_F(KeyHolderNames, TheFirstRowIsNamedByItsPieces)
     }
 }
 
-TEST_F(KeyHolderNames, EachNameOnceThreeAtMostAndAMissingTablePassedOver)
+TEST_F(KeyHolderNames, EveryRowNamedOnceFiveToldThenCountedAndAMissingTablePassedOver)
 {
     const HolderName kind{QStringLiteral("单据"), {}, {}};
     const QList<HoldingRows> held = {
@@ -59,11 +59,22 @@ TEST_F(KeyHolderNames, EachNameOnceThreeAtMostAndAMissingTablePassedOver)
         {QStringLiteral("Slips"), Holding(QStringLiteral("3209")), Slip()},
         {QStringLiteral("Slips"), Holding(QStringLiteral("3202")), Slip()},
     };
-    EXPECT_EQ(NameHolders(&db, held), QStringLiteral("拨款单据“05月第00012号”、拨款单据“07月未编号”"));
+    EXPECT_EQ(NameHolders(&db, held),
+              QStringLiteral("拨款单据“05月第00012号”、拨款单据“06月第00013号”、拨款单据“07月未编号”"));
     QList<HoldingRows> more = held;
     more << HoldingRows{QStringLiteral("Slips"), Holding(QStringLiteral("3201")), kind}
          << HoldingRows{QStringLiteral("Slips"), Condition::Equals(QStringLiteral("TT"), QStringLiteral("06")), Slip()};
-    EXPECT_EQ(NameHolders(&db, more), QStringLiteral("拨款单据“05月第00012号”、拨款单据“07月未编号”、单据等"));
+    EXPECT_EQ(NameHolders(&db, more),
+              QStringLiteral("拨款单据“05月第00012号”、拨款单据“06月第00013号”、拨款单据“07月未编号”、单据"));
+    // Past five the rest are counted: seven slips in all.
+    for (const char* number : {"00020", "00021", "00022"}) {
+        db.Execute(QStringLiteral("Insert Into Slips(TT,DH,KNO) Values('08',?,'3202')"), dbFailOnError,
+                   {QString::fromLatin1(number)});
+    }
+    db.Execute(QStringLiteral("Insert Into Slips(TT,DH,KNO) Values('08','00020','3202')"));
+    EXPECT_EQ(NameHolders(&db, more),
+              QStringLiteral("拨款单据“05月第00012号”、拨款单据“06月第00013号”、拨款单据“07月未编号”、"
+                             "拨款单据“08月第00020号”、拨款单据“08月第00021号”等7项"));
     EXPECT_EQ(NameHolders(&db, {}), QString());
 }
 
