@@ -299,7 +299,7 @@ TEST_F(DeptBudgetOfficeTables, PasteAndStructureLoadAreGreyOrSayWhyTheyCannotAct
     }
     Restart(QStringLiteral("dpx"), yearFile);
 
-    const auto greyIn = [this](CLxTemplateList* list, const char* where) {
+    const auto greyIn = [](CLxTemplateList* list, const char* where) {
         ASSERT_TRUE(list);
         lxtest::UiScript ui;
         ui.ExpectPopupMenu(0);
