@@ -128,8 +128,20 @@ void CBmYsDoc::MakeDefaultColumns(FormDefinition& def)
     CLxDoc::MakeDefaultColumns(def);
 }
 
-void CBmYsDoc::AdjustColumns(FormDefinition&)
+void CBmYsDoc::AdjustColumns(FormDefinition& def)
 {
+    // A table added from the overview copies the overview's head, which has
+    // no unit: the table names its unit all the same, on the screen, on
+    // paper and in an export.
+    if (m_formEntry.nForm == 0) {
+        return;
+    }
+    for (const FormNote& note : def.m_notes) {
+        if (note.sNote == u"单位") {
+            return;
+        }
+    }
+    def.m_notes.prepend(FormNote(0, 0, 0, 1, 0, QStringLiteral("单位"), QString()));
 }
 
 void CBmYsDoc::OnDefinitionBuilt(FormDefinition&)

@@ -571,6 +571,12 @@ fw::MenuPtr CZbDataType::GetModuleMenu()
 
 bool CZbDataType::CheckTemplateCommand(int id)
 {
+    // Where the tables are the office's design the list holds them alone, so
+    // a paste or a structure load could only change one: grey whatever row
+    // is chosen, also none.
+    if ((id == kImportStructure || id == fw::ID_EDIT_PASTE) && m_configuration.Policies().budget.fixedTableDesign) {
+        return false;
+    }
     CLxTemplateList* list = TemplateList();
     if (!list || list->GetSelectedCount() == 0) {
         return true;
@@ -605,7 +611,10 @@ bool CZbDataType::MayChangeDefinition(int templateNumber, int formNumber, QStrin
     }
     if (templateNumber == kDeptBudgetTemplate && formNumber != 0 &&
         m_configuration.Policies().budget.fixedTableDesign) {
-        why = QStringLiteral("不能修改文档属性！");
+        // The department works in a copy of the office's file: a change
+        // belongs in the office's file, which is copied again.
+        why = QStringLiteral("不能修改文档属性！\n部门预算表由财政部门设计：请财政部门在其年度数据文件中修改，"
+                             "再把文件拷贝给本部门。");
         return false;
     }
     return true;

@@ -874,8 +874,10 @@ void DimItemListDialog::PasteFromClipboard()
     std::unique_ptr<CDaoDatabase> opened;
     if (otherFile) {
         opened = std::make_unique<CDaoDatabase>();
-        if (!IsOpenablePasteSource(sourcePath, ownPath) || !OpenDatabase(opened.get(), sourcePath)) {
-            fw::AfxMessageBox(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"),
+        const QString reason = PasteSourceRefusal(sourcePath, ownPath);
+        DbOpenError error;
+        if (!reason.isEmpty() || !OpenDatabase(opened.get(), sourcePath, &error)) {
+            fw::AfxMessageBox(PasteSourceFailureText(sourcePath, reason.isEmpty() ? error.text : reason),
                               fw::MB_ICONERROR);
             return;
         }

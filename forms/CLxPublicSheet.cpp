@@ -189,10 +189,6 @@ void CLxPublicSheet::OnOK()
     }
     m_working.nTopNum = m_page1->TopRowsTyped();
 
-    QString warning;
-    if (!CheckHeaderBlocks(warning) && fw::AfxMessageBox(warning, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
-        return;
-    }
     const bool changed = m_working != m_baseline;
     const bool renumbered = m_working.nForm != m_baseline.nForm;
     const bool retitled = m_working.sFna != m_baseline.sFna;
@@ -206,6 +202,11 @@ void CLxPublicSheet::OnOK()
         return false;
     };
     if (!m_doc->ApproveDefinition(CLxDoc::kPropertiesSheet, m_baseline, m_working, numberFree)) {
+        return;
+    }
+    // Asked only once nothing will refuse the change: a "yes" here stores it.
+    QString warning;
+    if (!CheckHeaderBlocks(warning) && fw::AfxMessageBox(warning, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
         return;
     }
 

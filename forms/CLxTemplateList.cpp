@@ -27,6 +27,7 @@
 #include "shell/ProductIdentity.h"
 #include "shell/Session.h"
 #include "ui/AskExportFile.h"
+#include "ui/ClipboardRows.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -446,8 +447,10 @@ void CLxTemplateList::OnPaste()
     CDaoDatabase opened;
     if (QFileInfo(sourcePath).absoluteFilePath() != QFileInfo(yearDb->GetName()).absoluteFilePath()) {
         // The path comes from the clipboard: only a year data file is opened.
-        if (!CanOpenPasteSource() || !OpenDatabase(&opened, sourcePath)) {
-            fw::AfxMessageBox(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"),
+        QString reason = PasteSourceRefusal();
+        DbOpenError error;
+        if (!reason.isEmpty() || !OpenDatabase(&opened, sourcePath, &error)) {
+            fw::AfxMessageBox(PasteSourceFailureText(sourcePath, reason.isEmpty() ? error.text : reason),
                               fw::MB_ICONERROR);
             return;
         }

@@ -335,9 +335,11 @@ void CCkRptDoc::AdjustColumns(FormDefinition& def)
     def.m_notes.erase(std::remove_if(def.m_notes.begin(), def.m_notes.end(), generated), def.m_notes.end());
     const int last = int(m_headTexts.size()) - 1;
     const QString text = QStringLiteral("系统生成");
-    def.m_notes << FormNote(0, last / 2, 45, 1, 1, QStringLiteral("报告期"), text);
+    // Fixed texts, which the view fills and every print and export shows; an
+    // input cell (system field) would stay empty.
+    def.m_notes << FormNote(0, last / 2, 45, 1, 0, QStringLiteral("报告期"), text);
     for (int k = 0; k <= last; ++k) {
-        def.m_notes << FormNote(0, k / 2, k % 2 == 0 ? 1 : 71, 1, 1, FormatString("限制%d", k), text);
+        def.m_notes << FormNote(0, k / 2, k % 2 == 0 ? 1 : 71, 1, 0, FormatString("限制%d", k), text);
     }
 }
 

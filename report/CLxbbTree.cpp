@@ -26,6 +26,7 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/MainFrameState.h"
+#include "ui/ClipboardRows.h"
 #include "ui/UserMessageBox.h"
 
 #include <QDir>
@@ -557,9 +558,9 @@ bool CLxbbTree::PasteFromClipboard(bool structureOnly)
     CDaoDatabase* source = own;
     if (sourcePath != own->GetName()) {
         // Only an existing year file under the data root is opened, and only for reading.
-        if (!CanOpenPasteSource() || !OpenDatabaseReadOnly(&opened, sourcePath)) {
-            fw::AfxMessageBox(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"),
-                              fw::MB_OK | fw::MB_ICONERROR);
+        const QString reason = PasteSourceRefusal();
+        if (!reason.isEmpty() || !OpenDatabaseReadOnly(&opened, sourcePath)) {
+            fw::AfxMessageBox(PasteSourceFailureText(sourcePath, reason), fw::MB_OK | fw::MB_ICONERROR);
             return false;
         }
         source = &opened;

@@ -8,10 +8,17 @@ import re, sys, pathlib
 readme = pathlib.Path("README.md").read_text(encoding="utf-8")
 sources = "\n".join(p.read_text(encoding="utf-8") for p in pathlib.Path(".").glob("*/**/*.cpp")
                     if "build" not in p.parts and "tests" not in p.parts)
-# Popup title -> the texts appended to it, from every menu resource.
+# Popup title -> the texts appended to it, from every menu resource; and
+# popup title -> the titles of the popups added to it (`设置 › 多维子目核算 › …`).
 menus = {}
-for m in re.finditer(r'MenuPtr (\w+) = \w+(?:->|\.)AddPopup\(QStringLiteral\("([^"(]+)', sources):
-    var, title = m.group(1), m.group(2)
+children = {}
+titles = []
+for m in re.finditer(r'MenuPtr (\w+) = (\w+)(?:->|\.)AddPopup\(QStringLiteral\("([^"(]+)', sources):
+    var, parent, title = m.group(1), m.group(2), m.group(3)
+    owner = next((t for v, t in reversed(titles) if v == parent), None)
+    if owner is not None:
+        children.setdefault(owner, set()).add(title)
+    titles.append((var, title))
     rest = sources[m.end():]
     end = re.search(r'MenuPtr \w+ = |\n}\n', rest)
     block = rest[:end.start() if end else len(rest)]
@@ -37,7 +44,12 @@ for m in re.finditer(r'Menu::Load\((\w+)\);\s*(?:fw::)?MenuPtr (\w+) = \w+ \? \w
     menus.setdefault(title, set()).update(t.strip(" .") for t in texts)
 failed = False
 for name in re.findall(r'`([^`]+ › [^`]+)`', readme):
-    popup, command = [part.strip() for part in name.split("›")]
+    parts = [part.strip() for part in name.split("›")]
+    for outer, inner in zip(parts[:-2], parts[1:-1]):
+        if inner not in children.get(outer, ()):
+            print(f"README names {name!r}, but menu {outer!r} holds no menu {inner!r}")
+            failed = True
+    popup, command = parts[-2], parts[-1]
     if not any(command == t or t.startswith(command) for t in menus.get(popup, ())):
         print(f"README names {name!r}, which no menu {popup!r} holds")
         failed = True

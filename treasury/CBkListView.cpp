@@ -292,14 +292,31 @@ void CBkListView::DeleteSelected()
     if (numbers.isEmpty()) {
         return;
     }
-    if (fw::AfxMessageBox(QStringLiteral("真的要删除这 %1 张凭证吗？").arg(numbers.size()),
-                          fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)
-        != fw::IDYES) {
+    // The slips that will be refused are refused before the question, which
+    // then counts only the slips that can go.
+    QStringList refusals;
+    QStringList kept;
+    QStringList deletable;
+    for (const QString& number : numbers) {
+        UserMessage why;
+        if (MayDeleteSlip(doc->FormKind(), number, doc->Session().operatorNo, doc->m_pDatabase, &why)) {
+            deletable << number;
+        } else {
+            refusals << why.text;
+            kept << number;
+        }
+    }
+    if (!refusals.isEmpty()) {
+        fw::AfxMessageBox(refusals.join(QLatin1Char('\n')), fw::MB_ICONERROR);
+    }
+    if (deletable.isEmpty()
+        || fw::AfxMessageBox(QStringLiteral("真的要删除这 %1 张凭证吗？").arg(deletable.size()),
+                             fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)
+               != fw::IDYES) {
         return;
     }
     // Each slip alone, each with the store's checks; a refusal names its slip.
-    QStringList kept;
-    for (const QString& number : numbers) {
+    for (const QString& number : deletable) {
         UserMessage why;
         if (!DeleteSlip(doc->FormKind(), number, doc->Session().operatorNo, doc->m_pDatabase, &why)) {
             ShowUserMessage(why);

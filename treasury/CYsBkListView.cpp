@@ -337,11 +337,16 @@ void CYsBkListView::DeleteSelected()
     if (number == NewSlipText()) {
         return;
     }
+    // A slip that will be refused is refused before the question.
+    UserMessage why;
+    if (!MayDeleteSlip(0, number, doc->Session().operatorNo, doc->m_pDatabase, &why)) {
+        ShowUserMessage(why);
+        return;
+    }
     if (fw::AfxMessageBox(QStringLiteral("真的要删除%1月份第%2号凭证吗？").arg(doc->QueryTexts().value(0), number),
                           fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
         return;
     }
-    UserMessage why;
     if (!DeleteSlip(0, number, doc->Session().operatorNo, doc->m_pDatabase, &why)) {
         ShowUserMessage(why);
         return;

@@ -109,26 +109,32 @@ bool WriteSlipRows(const PaymentSlipRow& header, const QList<PaymentSlipRow>& li
     return true;
 }
 
-// Why the slip may not be deleted, "" when it may.
-QString DeleteRefusal(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db)
+// Why the slip may not be deleted (action "删除") or replaced ("修改"), ""
+// when it may; each refusal says after it what would let the action go on.
+QString DeleteRefusal(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db,
+                      const QString& action)
 {
     QList<PaymentSlipRow> lines;
-    const auto said = [&](const char* text) { return QString::fromUtf8(text).arg(number); };
+    const auto said = [&](const char* text, const QString& remedy) {
+        const QString refusal = QString::fromUtf8(text).arg(number);
+        return remedy.isEmpty() ? refusal : refusal + QStringLiteral("\n\t") + remedy;
+    };
     if (LoadSlipLines(kind, number, lines, db) == 0) {
-        return said("单据(%1)已不存在！");
+        return said("单据(%1)已不存在！", QString());
     }
     const PaymentSlipRow& state = lines.last();
     if (!state.Cer.isEmpty()) {
-        return said("单据(%1)已生成记账凭证！");
+        return said("单据(%1)已生成记账凭证！",
+                    QStringLiteral("若真的要%1，请先删除其记账凭证（%2月份第%3号）。").arg(action, state.KTT, state.Cer));
     }
     if (!state.OPNO1.isEmpty()) {
-        return said("单据(%1)已经复核！");
+        return said("单据(%1)已经复核！", QStringLiteral("若真的要%1，请先由复核员%2取消复核。").arg(action, state.OPNO1));
     }
     if (state.OPNO0 != operatorNo) {
-        return said("单据(%1)制作员不是当前操作员！");
+        return said("单据(%1)制作员不是当前操作员！", QStringLiteral("只有制作员%1能%2此单据。").arg(state.OPNO0, action));
     }
     if (state.TT <= LastClosedMonthText(db)) {
-        return said("单据(%1)所在会计月已结账！");
+        return said("单据(%1)所在会计月已结账！", QStringLiteral("已结账月份的单据不能再%1。").arg(action));
     }
     return QString();
 }
@@ -420,7 +426,7 @@ bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, 
                 refusal = NumberTaken();
                 return false;
             }
-            refusal = DeleteRefusal(oldHeader.Fs, oldHeader.DH, operatorNo, db);
+            refusal = DeleteRefusal(oldHeader.Fs, oldHeader.DH, operatorNo, db, QStringLiteral("修改"));
             if (!refusal.isEmpty()) {
                 return false;
             }
@@ -436,7 +442,7 @@ bool DeleteSlip(int kind, const QString& number, const QString& operatorNo, CDao
 {
     QString refusal;
     if (RunStoreWork(db, [&] {
-            refusal = DeleteRefusal(kind, number, operatorNo, db);
+            refusal = DeleteRefusal(kind, number, operatorNo, db, QStringLiteral("删除"));
             if (!refusal.isEmpty()) {
                 return false;
             }
@@ -446,6 +452,12 @@ bool DeleteSlip(int kind, const QString& number, const QString& operatorNo, CDao
         return true;
     }
     return Refuse(refusal, why);
+}
+
+bool MayDeleteSlip(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db, UserMessage* why)
+{
+    const QString refusal = DeleteRefusal(kind, number, operatorNo, db, QStringLiteral("删除"));
+    return refusal.isEmpty() || Refuse(refusal, why);
 }
 
 void SetSlipVoucher(int kind, const QString& number, const QString& month, const QString& voucher, CDaoDatabase* db)

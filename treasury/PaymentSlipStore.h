@@ -89,6 +89,11 @@ bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, 
 // not the operator's or lies in a closed month (each said by its message).
 bool DeleteSlip(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db,
                 UserMessage* why = nullptr);
+// The deletion checks alone, for asking the user only about a slip that
+// can go: FALSE with DeleteSlip's refusal. DeleteSlip checks again in its
+// own transaction.
+bool MayDeleteSlip(int kind, const QString& number, const QString& operatorNo, CDaoDatabase* db,
+                   UserMessage* why = nullptr);
 // The voucher made from the slip on every line.
 void SetSlipVoucher(int kind, const QString& number, const QString& month, const QString& voucher,
                     CDaoDatabase* db);

@@ -997,6 +997,17 @@ bool CLxListCtrl::OnKeyDown(QKeyEvent* event)
         return true;
     }
 
+    // Space ticks the row's box whichever of its cells is current (the view
+    // itself ticks only from the first column's cell).
+    if (event->key() == Qt::Key_Space && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+        && m_model->checkBoxes) {
+        const QModelIndex current = CurrentView()->currentIndex();
+        if (current.isValid() && current.column() != 0) {
+            SetCheck(current.row(), !GetCheck(current.row()));
+            m_searchText.clear();
+            return true;
+        }
+    }
     // Typed characters: letters search by pinyin initials, anything else
     // ends the typed search.
     const QString text = event->text();

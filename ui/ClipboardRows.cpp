@@ -104,33 +104,48 @@ bool ParseClipboardRows(const QString& text, QStringList& rows, bool& cut, QStri
     return true;
 }
 
-bool IsOpenablePasteSource(const QString& sourcePath, const QString& ownDataFilePath)
+QString PasteSourceRefusal(const QString& sourcePath, const QString& ownDataFilePath)
 {
     if (sourcePath.isEmpty()) {
-        return false;
+        return QStringLiteral("粘贴的内容未注明其数据文件。");
     }
     if (!ownDataFilePath.isEmpty() && SameFile(sourcePath, ownDataFilePath)) {
-        return true;
+        return QString();
+    }
+    const QString missing = QStringLiteral("该文件已不存在或不能读取。");
+    if (!QFileInfo::exists(sourcePath)) {
+        return missing;
     }
     // Only a file below the data root, judged with its links resolved.
     if (BelowDataRoot(sourcePath).isEmpty()) {
-        return false;
+        return QStringLiteral("只能从数据文件根目录（%1）下的年度数据文件粘贴。").arg(DataRootFolder());
     }
     CPathChecker checker(sourcePath);
     checker.CheckExisting();
-    if (checker.Status() != CPathChecker::NameExists) {
-        return false;
-    }
     const QFileInfo info(sourcePath);
-    if (!info.isAbsolute() || !info.isFile() || !info.isReadable() || info.isHidden()) {
-        return false;
-    }
-    if (!IsYearFileTitle(GetPathTitle(sourcePath))) {
-        return false;
+    if (checker.Status() != CPathChecker::NameExists || !info.isAbsolute() || !info.isFile() || !info.isReadable()
+        || info.isHidden()) {
+        return missing;
     }
     const QString ext = GetFileExt(sourcePath);
-    if (ext.isEmpty()) {
-        return false;
+    if (!IsYearFileTitle(GetPathTitle(sourcePath)) || ext.isEmpty()) {
+        return QStringLiteral("该文件不是年度数据文件。");
     }
-    return ownDataFilePath.isEmpty() || ext == GetFileExt(ownDataFilePath);
+    const QString own = GetFileExt(ownDataFilePath);
+    if (!ownDataFilePath.isEmpty() && ext != own) {
+        return QStringLiteral("该文件是另一种配置（%1）的年度数据文件，只能从本配置（%2）的年度数据文件粘贴。")
+            .arg(QFileInfo(sourcePath).suffix(), QFileInfo(ownDataFilePath).suffix());
+    }
+    return QString();
+}
+
+bool IsOpenablePasteSource(const QString& sourcePath, const QString& ownDataFilePath)
+{
+    return PasteSourceRefusal(sourcePath, ownDataFilePath).isEmpty();
+}
+
+QString PasteSourceFailureText(const QString& sourcePath, const QString& reason)
+{
+    const QString failure = QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！");
+    return reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason;
 }

@@ -27,3 +27,7 @@ bool TakeClipboardRows(int format, QStringList& rows, bool& cut, QString& source
 // checks accept. Any program can put text on the clipboard, so the
 // path is never trusted as it stands.
 bool IsOpenablePasteSource(const QString& sourcePath, const QString& ownDataFilePath);
+// Why such a file may not be opened ("" when it may), for the user.
+QString PasteSourceRefusal(const QString& sourcePath, const QString& ownDataFilePath);
+// "打开源数据库：<path> 失败！" followed by the reason on a line of its own.
+QString PasteSourceFailureText(const QString& sourcePath, const QString& reason);

@@ -9,6 +9,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
+#include "ui/ClipboardRows.h"
 #include "ui/ProgressDialog.h"
 #include "ui/WaitPopup.h"
 
@@ -382,8 +383,10 @@ void CodeListDialog::PasteCodes()
     if (otherFile) {
         opened = std::make_unique<CDaoDatabase>();
         // The path comes from the clipboard: only a year data file is opened.
-        if (!m_list->CanOpenPasteSource() || !OpenDatabase(opened.get(), sourcePath)) {
-            fw::AfxMessageBox(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"));
+        const QString reason = m_list->PasteSourceRefusal();
+        DbOpenError error;
+        if (!reason.isEmpty() || !OpenDatabase(opened.get(), sourcePath, &error)) {
+            fw::AfxMessageBox(PasteSourceFailureText(sourcePath, reason.isEmpty() ? error.text : reason));
             return;
         }
         sourceDb = opened.get();

@@ -50,6 +50,11 @@ bool ItemCommandTarget::CanOpenPasteSource() const
     return IsOpenablePasteSource(m_pasteSourcePath, m_dataFilePath);
 }
 
+QString ItemCommandTarget::PasteSourceRefusal() const
+{
+    return ::PasteSourceRefusal(m_pasteSourcePath, m_dataFilePath);
+}
+
 bool ItemCommandTarget::IsSharedCommandEnabled(int id) const
 {
     switch (id) {

@@ -31,6 +31,8 @@ public:
     // Whether the data file of the last paste may be opened (see
     // IsOpenablePasteSource); a subclass asks before it opens that file.
     bool CanOpenPasteSource() const;
+    // Why that file may not be opened, "" when it may.
+    QString PasteSourceRefusal() const;
 
     // The hooks, with the shared behaviour as default.
     // Open, modify, delete, copy and cut need a selected item, paste rows of

@@ -6,6 +6,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
+#include "ui/ClipboardRows.h"
 
 #include <QAbstractItemView>
 
@@ -139,10 +140,13 @@ std::unique_ptr<CDaoDatabase> RecordListCtrl::OpenPasteSource(bool readOnly)
 {
     const QString path = PasteSourcePath();
     auto source = std::make_unique<CDaoDatabase>();
-    if (CanOpenPasteSource() && (readOnly ? OpenDatabaseReadOnly(source.get(), path) : OpenDatabase(source.get(), path))) {
+    QString reason = PasteSourceRefusal();
+    DbOpenError error;
+    if (reason.isEmpty()
+        && (readOnly ? OpenDatabaseReadOnly(source.get(), path) : OpenDatabase(source.get(), path, &error))) {
         return source;
     }
-    fw::MessageBox(QStringLiteral("打开源数据库：") + path + QStringLiteral(" 失败！"), kCaption);
+    fw::MessageBox(PasteSourceFailureText(path, reason.isEmpty() ? error.text : reason), kCaption);
     return nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxLog.h"
 #include "shell/COperatorRec.h"
+#include "ui/ClipboardRows.h"
 #include "ui/ProgressDialog.h"
 #include "vouchers/VoucherOperator.h"
 #include "vouchers/VoucherPaste.h"
@@ -400,8 +401,11 @@ void VoucherListCtrl::CopyVouchersFromFile()
     CDaoDatabase* source = db;
     if (!sameFile) {
         // The path comes from the clipboard: only a year data file is opened.
-        if (!CanOpenPasteSource() || !OpenDatabase(&opened, sourcePath)) {
-            fw::AfxMessageBox(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"), fw::MB_ICONERROR);
+        QString reason = PasteSourceRefusal();
+        DbOpenError error;
+        if (!reason.isEmpty() || !OpenDatabase(&opened, sourcePath, &error)) {
+            fw::AfxMessageBox(PasteSourceFailureText(sourcePath, reason.isEmpty() ? error.text : reason),
+                              fw::MB_ICONERROR);
             return;
         }
         source = &opened;

@@ -173,9 +173,10 @@ TEST_F(DeptBudgetConfigurationScenario, ATableIsFilledAUnitsFileImportedAndTheDe
         EXPECT_FALSE(sheet.Stored());
         sheet.reject();
     });
-    // The sheet's own warning of the blocks, then the refusal.
-    ui.ExpectMessage(QStringLiteral("警告：栏头单元块未定义完备！ 存盘吗？"), fw::IDYES);
-    ui.ExpectMessage(QStringLiteral("不能修改文档属性！"), fw::IDOK);
+    // Refused before the sheet asks anything of its header blocks.
+    ui.ExpectMessage(QStringLiteral("不能修改文档属性！\n部门预算表由财政部门设计：请财政部门在其年度数据文件中修改，"
+                                    "再把文件拷贝给本部门。"),
+                     fw::IDOK);
     RightClickList(list);
     EXPECT_TRUE(ui.Done());
     EXPECT_EQ(SelectText(Year(), QStringLiteral("Select Trim(sFna) From LxFormList Where nFlag=235 And nForm=1")),

@@ -16,12 +16,16 @@
 #include "tests/app/DeptBudgetTableSteps.h"
 #include "tests/common/Controls.h"
 #include "tests/common/DrawnTexts.h"
+#include "tests/common/PdfReader.h"
+#include "tests/common/PrintFixtures.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiTestHelpers.h"
+#include "tests/common/WorkbookReadBack.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -29,6 +33,10 @@
 namespace {
 
 using namespace firststeps;
+
+// The refusal of a change to the office's design, and where it is made.
+const QString kFixedDesign = QStringLiteral("不能修改文档属性！\n部门预算表由财政部门设计：请财政部门在其年度数据文件中修改，"
+                                            "再把文件拷贝给本部门。");
 
 class DeptBudgetOfficeTables : public DeptBudgetScenario {
 protected:
@@ -274,19 +282,13 @@ TEST_F(DeptBudgetOfficeTables, OnlyTheOfficeChangesATablesDesignWhicheverListLoa
         ASSERT_TRUE(list);
         lxtest::UiScript ui;
         ExpectFileEntry(ui, QStringLiteral("载入文档结构 ..."), structure);
-        ui.ExpectMessage(QStringLiteral("基本支出表\n\n　　不能修改文档属性！"), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("基本支出表\n\n　　") + kFixedDesign, fw::IDOK);
         RightClickList(list);
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(ui.Transcript().size(), 3) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(SelectText(Year(), title), QStringLiteral("基本支出表"));
     };
     refusedLoad(SelectForm(1, QStringLiteral("拨款单")));
-    CLxTemplateList* budgetList = ShowModule(12);
-    ASSERT_TRUE(budgetList);
-    for (int row = 0; row < budgetList->GetItemCount(); ++row) {
-        budgetList->SetItemSelected(row, false);
-    }
-    refusedLoad(budgetList);
     EXPECT_EQ(SelectText(Year(), title), QStringLiteral("基本支出表"));
     EXPECT_EQ(FormNames(12), (QStringList{QStringLiteral("部门预算表"), QStringLiteral("基本支出表")}));
     // 文档属性 refuses as it did.
@@ -298,11 +300,145 @@ TEST_F(DeptBudgetOfficeTables, OnlyTheOfficeChangesATablesDesignWhicheverListLoa
             lxtest::Click(d, fw::IDOK);
             d.reject();
         });
-        ui.ExpectMessage(QStringLiteral("不能修改文档属性！"), fw::IDOK);
+        ui.ExpectMessage(kFixedDesign, fw::IDOK);
         RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(SelectText(Year(), title), QStringLiteral("基本支出表"));
+}
+
+// A change of a table's properties in the department's copy is refused
+// when 确定 is pressed, before the sheet asks anything of the header cells
+// that the change would leave incomplete, and the refusal says where the
+// change is made; nothing is stored.
+TEST_F(DeptBudgetOfficeTables, APropertyChangeIsRefusedBeforeTheHeaderQuestionAndSaysWhereItIsMade)
+{
+    const QString shown = QStringLiteral("Select Count(*) From LxFormFormula Where nFlag=235 And nForm=1 And nType>=100");
+    const long long before = SelectLong(Year(), shown);
+    lxtest::UiScript ui;
+    ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
+    ui.ExpectDialog(0, [&ui](QDialog& d) {
+        auto& sheet = dynamic_cast<CLxPublicSheet&>(d);
+        sheet.findChild<QTabWidget*>()->setCurrentWidget(sheet.Page2());
+        auto* list = sheet.Page2()->findChild<CLxListCtrl*>();
+        QAbstractItemView* rows = list->CurrentView();
+        // 数值2, the third amount, checked with the space bar.
+        GoToRow(rows, QStringLiteral("8"));
+        ASSERT_EQ(rows->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("数值2"));
+        uitest::PressKey(rows, Qt::Key_Space, QStringLiteral(" "));
+        ASSERT_TRUE(list->GetCheck(7));
+        ui.ExpectMessage(kFixedDesign, fw::IDOK);
+        lxtest::Click(sheet, fw::IDOK);
+        EXPECT_TRUE(sheet.isVisible());
+        sheet.reject();
+    });
+    RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(SelectLong(Year(), shown), before);
+}
+
+// What cannot act in the department's copy is grey or says why: in the
+// budget tab's list, paste and 载入文档结构 are grey with no row chosen as
+// with a table chosen; in the treasury list, the office's copied table is
+// refused with the reason its file cannot be opened here.
+TEST_F(DeptBudgetOfficeTables, PasteAndStructureLoadAreGreyOrSayWhyTheyCannotAct)
+{
+    // The office copies its table in its budget tab.
+    Restart(QStringLiteral("gkd"), OfficeFile());
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(int(fw::ID_EDIT_COPY));
+        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    Restart(QStringLiteral("dpx"), yearFile);
+
+    const auto greyIn = [](CLxTemplateList* list, const char* where) {
+        ASSERT_TRUE(list);
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(0);
+        RightClickList(list);
+        ASSERT_EQ(ui.Transcript().size(), 1) << where;
+        const auto& menu = ui.Transcript().first();
+        for (int id : {int(fw::ID_EDIT_PASTE), int(ID_IMPORT_STRUCTURE)}) {
+            EXPECT_TRUE(menu.commands.contains(id)) << where << " " << id;
+            EXPECT_FALSE(menu.enabledCommands.contains(id)) << where << " " << id;
+        }
+    };
+    CLxTemplateList* budgetList = ShowModule(12);
+    ASSERT_TRUE(budgetList);
+    for (int row = 0; row < budgetList->GetItemCount(); ++row) {
+        budgetList->SetItemSelected(row, false);
+    }
+    greyIn(budgetList, "no row chosen");
+    greyIn(SelectForm(12, QStringLiteral("基本支出表")), "基本支出表 chosen");
+
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(int(fw::ID_EDIT_PASTE));
+        ui.ExpectMessage(QStringLiteral("打开源数据库：%1 失败！\n该文件是另一种配置（gkd）的年度数据文件，"
+                                        "只能从本配置（dpx）的年度数据文件粘贴。")
+                             .arg(OfficeFile()),
+                         fw::IDOK);
+        RightClickList(SelectForm(1, QStringLiteral("拨款单")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(FormNames(12), (QStringList{QStringLiteral("部门预算表"), QStringLiteral("基本支出表")}));
+}
+
+// A table names its unit above the grid, on the screen, on paper and in
+// the workbook: the department's table of 一乡, and the office's table of
+// 2 下级 (its units summed).
+TEST_F(DeptBudgetOfficeTables, ATableNamesItsUnitOnTheScreenOnPaperAndInTheWorkbook)
+{
+    const QString dir = lxtest::MakeTempDir(QStringLiteral("单位表头"));
+    const auto unitShown = [&](const QString& unit, const QString& head) {
+        SCOPED_TRACE(unit.toStdString());
+        CBmYsDoc* table = OpenTable(unit);
+        ASSERT_TRUE(table);
+        CBmYsView* view = GridOf(table);
+        ASSERT_TRUE(view);
+        view->resize(1000, 360);
+        QApplication::processEvents();
+        const QStringList screen = lxtest::VisibleTexts(view);
+        EXPECT_TRUE(screen.contains(head)) << screen.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(screen.contains(QStringLiteral("2016 年度"))) << screen.join(QLatin1Char('|')).toStdString();
+        const QString pdf = dir + QStringLiteral("/%1.pdf").arg(unit);
+        {
+            lxtest::UiScript ui;
+            lxtest::PdfPrintHost host(pdf);
+            lxtest::ExpectPrintDialog(ui, {});
+            view->setFocus();
+            ASSERT_TRUE(ChooseCommand(fw::ID_FILE_PRINT));
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        }
+        const QString page = lxtest::PdfText(pdf, 1);
+        EXPECT_TRUE(page.contains(head)) << page.toStdString();
+        EXPECT_TRUE(page.contains(QStringLiteral("基本支出表"))) << page.toStdString();
+        // And in the workbook 另存为 writes.
+        if (const QString python = lxtest::PythonWithOpenpyxl(); !python.isEmpty()) {
+            const QString book = dir + QStringLiteral("/%1.xlsx").arg(unit);
+            lxtest::UiScript ui;
+            ui.ExpectFileDialog([book](fw::FileDialogRequest& r) {
+                r.fileName = book;
+                return true;
+            });
+            ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE_AS));
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+            const QJsonObject cells = lxtest::ReadBackWorkbook(python, book).value(QStringLiteral("cells")).toObject();
+            QStringList texts;
+            for (auto it = cells.begin(); it != cells.end(); ++it) {
+                texts << it.value().toObject().value(QStringLiteral("value")).toString();
+            }
+            EXPECT_TRUE(texts.contains(head)) << texts.join(QLatin1Char('|')).toStdString();
+        }
+        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+    };
+    unitShown(QStringLiteral("201"), QStringLiteral("编表单位：一乡"));
+    Restart(QStringLiteral("gkd"), OfficeFile());
+    const QString lower = SelectText(Year(), QStringLiteral("Select Trim(NA) From PRG Where KNO='92'"));
+    ASSERT_FALSE(lower.isEmpty());
+    unitShown(QStringLiteral("2"), QStringLiteral("编表单位：") + lower);
 }
 
 // The department's tables take no new document: 新建 is grey in the menu

@@ -2,8 +2,8 @@
 // The treasury office designing a department budget table in its windows,
 // as the README's first steps do it: 部门预算表 opened once and closed, a
 // table added to it with 增加文档模板, and in its 文档属性 the title typed,
-// 取默认值 on the column and column-header pages, and the number columns it
-// shows checked with the space bar. And the department budget windows
+// 取默认值 on the column page, the number columns it shows checked with the
+// space bar, then 取默认值 on the column-header page; 确定 asks nothing. And the department budget windows
 // opened from the budget tab.
 #include "budget/CBmYsDoc.h"
 #include "budget/CBmYsView.h"
@@ -15,6 +15,7 @@
 #include "ui/CLxListCtrl.h"
 
 #include <QTabWidget>
+#include <QTest>
 
 namespace firststeps {
 
@@ -54,27 +55,33 @@ protected:
         ui.ExpectDialog(0, [title, shown](QDialog& d) {
             auto& sheet = dynamic_cast<CLxPublicSheet&>(d);
             TypeOver(lxtest::Edit(sheet, IDC_PROPS_TITLE), title);
-            // The columns of a table and their header blocks: 取默认值 on each page.
-            for (QWidget* page : {static_cast<QWidget*>(sheet.Page2()), static_cast<QWidget*>(sheet.Page3())}) {
+            // In the README's order: the columns of a table (取默认值 on the
+            // 栏属性 page), the amounts shown checked, then the header cells
+            // of the shown columns (取默认值 on the 栏头属性 page).
+            const auto defaults = [&sheet](QWidget* page) {
                 sheet.findChild<QTabWidget*>()->setCurrentWidget(page);
                 auto* list = page->findChild<CLxListCtrl*>();
                 lxtest::UiScript inner;
                 inner.ExpectPopupMenu(QStringLiteral("取默认值(&Q)"));
                 uitest::RightClick(list->CurrentView()->viewport(), QPoint(5, 5));
                 EXPECT_TRUE(inner.Done()) << inner.Messages().join(QLatin1Char('\n')).toStdString();
-                if (page != sheet.Page2()) {
-                    continue;
-                }
-                // The number columns from row 6 (数值0) on shown: each box checked with the space bar.
-                QAbstractItemView* rows = list->CurrentView();
-                rows->setFocus();
-                for (int n = 0; n < shown; ++n) {
-                    GoToRow(rows, QString::number(6 + n));
-                    EXPECT_EQ(rows->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("数值%1").arg(n));
-                    uitest::PressKey(rows, Qt::Key_Space, QStringLiteral(" "));
-                    EXPECT_TRUE(list->GetCheck(5 + n));
-                }
+                return list;
+            };
+            CLxListCtrl* columns = defaults(sheet.Page2());
+            // The number columns from row 6 (数值0) on shown: each row chosen
+            // by a click on its name, then the space bar.
+            QAbstractItemView* rows = columns->CurrentView();
+            rows->setFocus();
+            for (int n = 0; n < shown; ++n) {
+                GoToRow(rows, QString::number(6 + n));
+                const QModelIndex name = rows->currentIndex().siblingAtColumn(1);
+                EXPECT_EQ(name.data().toString(), QStringLiteral("数值%1").arg(n));
+                QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->visualRect(name).center());
+                ASSERT_EQ(rows->currentIndex(), name);
+                uitest::PressKey(rows, Qt::Key_Space, QStringLiteral(" "));
+                EXPECT_TRUE(columns->GetCheck(5 + n)) << n;
             }
+            defaults(sheet.Page3());
             lxtest::Click(sheet, fw::IDOK);
         });
         RightClickList(SelectForm(12, QStringLiteral("复件_部门预算表")));

@@ -104,7 +104,7 @@ struct BankAccountTyped {
     QList<int> kindKeys;   // the keys that choose its kind in the kind box
     QString unit;          // the unit's code (a unit's account)
     QString subject;       // the account's 对应科目 (the fiscal account)
-    QString opened;        // 开户时间, as yyyymmdd
+    QString opened;        // 开户时间, as typed
 };
 inline void AddBankAccounts(QDialog& list, fw::ScriptedResponder& ui, const QList<BankAccountTyped>& accounts)
 {
@@ -225,14 +225,15 @@ protected:
                          [&](QDialog& d, lxtest::UiScript& ui) { BindRoles(d, ui, bindings); });
     }
     // 设置 › 设置银行账户: Ctrl+N, a 财政账户 on 101, then the basic account of
-    // the unit 9101, both opened 20160101 typed as yyyymmdd; both stored.
+    // the unit 9101, both opened 20160101: the first typed with dashes, which
+    // the digits-only field leaves out, the second as yyyymmdd; both stored.
     void AddFiscalAndUnitBankAccounts()
     {
         InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("设置银行账户 ...")}, BankAccountListDialog::IDD,
                          [](QDialog& d, lxtest::UiScript& ui) {
                              AddBankAccounts(d, ui,
                                              {{{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, QString(), QStringLiteral("101"),
-                                               QStringLiteral("20160101")},
+                                               QStringLiteral("2016-01-01")},
                                               {{Qt::Key_Up}, QStringLiteral("101"), QString(), QStringLiteral("20160101")}});
                          });
         EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,jb,DNO,KKO,T0 From YsBank Order By KNO")),

@@ -2,12 +2,16 @@
 // through the windows from a new year file: the accounts of the assets, a
 // purchase voucher typed and reviewed by a second operator, the asset card,
 // the month's depreciation made from the reviewed purchase, then items, an
-// account kept by them with its opening balances by item, and the detail
-// table by items.
+// account kept by them with its opening balances by item, a voucher line
+// whose items are typed in the pane below it, and the detail table by items
+// with its head on the screen, on paper and in the workbook.
 #include "assets/CAstCardDoc.h"
 #include "assets/CAstCardFrmView.h"
 #include "core/DatabaseAccess.h"
+#include "multidim/CCkDoc.h"
+#include "multidim/CCkKjView.h"
 #include "multidim/CCkRptDoc.h"
+#include "multidim/CCkView.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimDetailOpenDialog.h"
 #include "multidim/DimStructEditDialog.h"
@@ -18,8 +22,12 @@
 #include "shell/RightCheckList.h"
 #include "tests/app/FirstStepsDriver.h"
 #include "tests/common/Controls.h"
+#include "tests/common/DrawnTexts.h"
+#include "tests/common/PdfReader.h"
+#include "tests/common/PrintFixtures.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/UiTestHelpers.h"
+#include "tests/common/WorkbookReadBack.h"
 #include "ui/CLxListCtrl.h"
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/CLxzwpzView.h"
@@ -27,7 +35,9 @@
 #include "vouchers/VoucherListDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabBar>
@@ -208,7 +218,7 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select TT,KNO,F,MY From P0 Where TT='02' Order By RN")),
               (QStringList{QStringLiteral("02|501-1|1|200"), QStringLiteral("02|172-1|-1|200")}));
 
-    // 6. Items: 多维子目核算 › 多维子目 adds them to a group (group 0, the
+    // 6. Items: 设置 › 多维子目核算 › 多维子目 adds them to a group (group 0, the
     // codes it proposes) ...
     InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("多维子目核算"), QStringLiteral("多维子目 ...")}, DimItemListDialog::IDD,
         [&](QDialog& d, lxtest::UiScript& ui) {
@@ -216,10 +226,10 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
             AddItem(d, ui, QString(), QStringLiteral("后勤科"));
         });
     const QStringList items = lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,NA From PRG Order By KNO"));
-    ASSERT_EQ(items.size(), 2);
+    // The codes proposed, 01 and 02, under the group's digit.
+    ASSERT_EQ(items, (QStringList{QStringLiteral("001|办公室"), QStringLiteral("002|后勤科")}));
     const QString office = items.first().section(QLatin1Char('|'), 0, 0);
-    EXPECT_EQ(items.first().section(QLatin1Char('|'), 1), QStringLiteral("办公室"));
-    // ... 多维子目核算 › 设置子目结构 keeps the account 502 by them; an
+    // ... 设置 › 多维子目核算 › 设置子目结构 keeps the account 502 by them; an
     // account that has vouchers already (171-1) is refused ...
     InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("多维子目核算"), QStringLiteral("设置子目结构 ...")}, DimStructListDialog::IDD,
         [&](QDialog& d, lxtest::UiScript& ui) {
@@ -238,7 +248,7 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
             uitest::PressKey(rows, Qt::Key_N, QString(), Qt::ControlModifier);
         });
     EXPECT_EQ(SelectText(Year(), QStringLiteral("Select RTrim(OP)+'/'+RTrim(K0) From Subt Where KNO='502'")), QStringLiteral("a/0"));
-    // ... 多维子目核算 › 录入多维子目期初余额 gives 502 its opening balance by item ...
+    // ... 设置 › 多维子目核算 › 录入多维子目期初余额 gives 502 its opening balance by item ...
     {
         lxtest::UiScript ui;
         ui.ExpectDialog(DimBookOpenDialog::IDD, [](QDialog& q) {
@@ -263,27 +273,153 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
     }
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,KNO0,F,MY From PM")),
               QStringList{QStringLiteral("502|%1|1|300").arg(office)});
-    // ... and 多维子目明细表 shows it by item for the month chosen in its
-    // open dialog.
-    auto* table = qobject_cast<CCkRptDoc*>(OpenFromList(1, QStringLiteral("多维子目明细表"), QStringLiteral("打开(&O)..."),
-                                                        [](lxtest::UiScript& asked) {
-        asked.ExpectDialog(DimDetailOpenDialog::IDD, [](QDialog& q) {
-            // 报告期 01月, the items' row output as the first column (栏序 1).
-            auto* month = lxtest::Control<QComboBox>(q, DimDetailOpenDialog::IDC_MONTH);
-            month->setFocus();
-            uitest::PressKey(month, Qt::Key_Home);
-            auto* order = lxtest::Control<QComboBox>(q, kFirstRowOrder);
-            order->setFocus();
-            uitest::PressKey(order, Qt::Key_Down);
-            lxtest::Click(q, fw::IDOK);
-        });
-    }));
+
+    // 7. A voucher line on 502 takes its items in the pane below the lines,
+    // from the line's 借方 cell: F6 there, Tab past the item row's 摘要, the
+    // item's code, Tab to 金额, the amount, F6 back to the line, which now
+    // holds the amount.
+    auto* spending = qobject_cast<CCkDoc*>(OpenFromList(1, QStringLiteral("记账凭证"), QStringLiteral("新增(&N)...")));
+    ASSERT_TRUE(spending);
+    auto* pane = qobject_cast<CCkView*>(spending->Views().value(0));
+    ASSERT_TRUE(pane);
+    pane->setFocus();
+    TypeField(pane, QStringLiteral("制证年"), QStringLiteral("2016"));
+    TypeField(pane, QStringLiteral("制证月"), QStringLiteral("01"));
+    TypeField(pane, QStringLiteral("制证日"), QStringLiteral("10"));
+    pane->SetCurrentCell(0, spending->FindShownColumn(CLxzwpzDoc::kSummary), 0, QStringLiteral("TEXT"));
+    Type(pane, QStringLiteral("办公用品"));
+    Key(pane, Qt::Key_Tab);
+    Type(pane, QStringLiteral("502"));
+    Key(pane, Qt::Key_Tab);
+    Key(pane, Qt::Key_Tab);
+    ASSERT_EQ(pane->Cursor().nCurCol(), spending->FindShownColumn(CLxzwpzDoc::kDebit));
+    Key(pane, Qt::Key_F6);
+    CCkKjView* itemPane = pane->AttachedView();
+    ASSERT_TRUE(itemPane);
+    ASSERT_EQ(frame->MDIGetActive()->GetActiveView(), itemPane);
+    // The item row's 摘要 first: Tab to the item's column.
+    Key(itemPane, Qt::Key_Tab);
+    ASSERT_EQ(itemPane->KindOfColumn(itemPane->Cursor().nCurCol()), 0);
+    Type(itemPane, office.mid(1));
+    Key(itemPane, Qt::Key_Tab);
+    ASSERT_EQ(itemPane->KindOfColumn(itemPane->Cursor().nCurCol()), CCkKjView::kAmountKind);
+    Type(itemPane, QStringLiteral("50"));
+    Key(itemPane, Qt::Key_F6);
+    ASSERT_EQ(frame->MDIGetActive()->GetActiveView(), pane);
+    EXPECT_EQ(spending->RowCell(0, CLxzwpzDoc::kDebit), QStringLiteral("50"));
+    Key(pane, Qt::Key_Tab);
+    Key(pane, Qt::Key_Return);
+    ASSERT_EQ(pane->Cursor().nCurRow(), 1);
+    Key(pane, Qt::Key_F2);
+    Key(pane, Qt::Key_Tab);
+    Type(pane, QStringLiteral("101"));
+    Key(pane, Qt::Key_Tab);
+    Key(pane, Qt::Key_Tab);
+    Key(pane, Qt::Key_Tab);
+    Key(pane, Qt::Key_F2);
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE));
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,KNO0,F,MY From PM Where CER<>'' Order By RN")),
+              QStringList{QStringLiteral("502|%1|1|50").arg(office)});
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+
+    // 8. 多维子目明细表 shows it by item for the month chosen in its open
+    // dialog, the voucher not yet reviewed counted (L.包含未核凭证); above
+    // the grid it names the unit, the period and the amount unit.
+    const QString unit = QStringLiteral("编表单位：") + app->GetOperEnv().GetUnitName();
+    const auto openTable = [this](const QString& month, const QString& account) {
+        return qobject_cast<CCkRptDoc*>(OpenFromList(1, QStringLiteral("多维子目明细表"), QStringLiteral("打开(&O)..."),
+                                                     [month, account](lxtest::UiScript& asked) {
+            asked.ExpectDialog(DimDetailOpenDialog::IDD, [month, account](QDialog& q) {
+                // 报告期 chosen from the top of its list, the items' row output
+                // as the first column (栏序 1).
+                auto* period = lxtest::Control<QComboBox>(q, DimDetailOpenDialog::IDC_MONTH);
+                period->setFocus();
+                uitest::PressKey(period, Qt::Key_Home);
+                for (int m = 1; m < 12 && period->currentText() != month + QStringLiteral("月"); ++m) {
+                    uitest::PressKey(period, Qt::Key_Down);
+                }
+                ASSERT_EQ(period->currentText(), month + QStringLiteral("月"));
+                if (!account.isEmpty()) {
+                    TypeOver(lxtest::Edit(q, DimDetailOpenDialog::IDC_ACCOUNT), account);
+                }
+                auto* order = lxtest::Control<QComboBox>(q, kFirstRowOrder);
+                if (order->currentIndex() < 1) {
+                    order->setFocus();
+                    uitest::PressKey(order, Qt::Key_Down);
+                }
+                auto* unreviewed = lxtest::Control<QCheckBox>(q, DimDetailOpenDialog::IDC_UNREVIEWED);
+                if (!unreviewed->isChecked()) {
+                    unreviewed->setFocus();
+                    uitest::PressKey(unreviewed, Qt::Key_Space, QStringLiteral(" "));
+                }
+                lxtest::Click(q, fw::IDOK);
+            });
+        }));
+    };
+    auto* table = openTable(QStringLiteral("01"), QString());
     ASSERT_TRUE(table);
     QStringList shown;
     for (const QStringList& row : table->m_rows) {
         shown << row.mid(0, table->m_nShown).join(QLatin1Char('|'));
     }
-    EXPECT_TRUE(shown.contains(QStringLiteral("01|办公室|300"))) << shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("01|办公室|350"))) << shown.join(QLatin1Char(' ')).toStdString();
+    auto* grid = qobject_cast<QWidget*>(table->Views().value(0));
+    ASSERT_TRUE(grid);
+    grid->resize(1000, 400);
+    QApplication::processEvents();
+    const QStringList head{unit, QStringLiteral("2016年 01月"), QStringLiteral("金额单位：元")};
+    const QStringList screen = lxtest::VisibleTexts(grid);
+    for (const QString& text : head) {
+        EXPECT_TRUE(screen.contains(text)) << text.toStdString() << "\n" << screen.join(QLatin1Char('|')).toStdString();
+    }
+    // On paper and in the workbook, through the 文件 menu.
+    const QString dir = lxtest::MakeTempDir(QStringLiteral("明细表"));
+    const QString pdf = dir + QStringLiteral("/明细表.pdf");
+    {
+        lxtest::UiScript ui;
+        lxtest::PdfPrintHost host(pdf);
+        lxtest::ExpectPrintDialog(ui, {});
+        grid->setFocus();
+        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_PRINT));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    const QString page = lxtest::PdfText(pdf, 1).remove(QLatin1Char(' '));
+    for (const QString& text : head) {
+        EXPECT_TRUE(page.contains(QString(text).remove(QLatin1Char(' ')))) << text.toStdString() << "\n" << page.toStdString();
+    }
+    const QString python = lxtest::PythonWithOpenpyxl();
+    if (!python.isEmpty()) {
+        const QString book = dir + QStringLiteral("/明细表.xlsx");
+        {
+            lxtest::UiScript ui;
+            ui.ExpectFileDialog([book](fw::FileDialogRequest& r) {
+                r.fileName = book;
+                return true;
+            });
+            ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE_AS));
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        }
+        const QJsonObject cells = lxtest::ReadBackWorkbook(python, book).value(QStringLiteral("cells")).toObject();
+        QStringList texts;
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            texts << it.value().toObject().value(QStringLiteral("value")).toString();
+        }
+        for (const QString& text : head) {
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << "\n" << texts.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+    // March for the account 502 alone: the head says so.
+    table = openTable(QStringLiteral("03"), QStringLiteral("502"));
+    ASSERT_TRUE(table);
+    grid = qobject_cast<QWidget*>(table->Views().value(0));
+    ASSERT_TRUE(grid);
+    grid->resize(1000, 400);
+    QApplication::processEvents();
+    const QStringList march = lxtest::VisibleTexts(grid);
+    for (const QString& text : {unit, QStringLiteral("账户：(502)办公费"), QStringLiteral("2016年 03月")}) {
+        EXPECT_TRUE(march.contains(text)) << text.toStdString() << "\n" << march.join(QLatin1Char('|')).toStdString();
+    }
 }
 
 } // namespace

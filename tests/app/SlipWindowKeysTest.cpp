@@ -2,7 +2,9 @@
 // card's own letters (确认(&S), the filter 未打印's &F) reach the card while
 // the focus is in it, though the window's menu bar shows 设置(&S) and
 // 文件(&F) too; the letter is never typed into the field. A key the
-// window's accelerators run (Alt+2) stays theirs.
+// window's accelerators run (Alt+2) stays theirs. Delete in the slip list
+// refuses a slip that cannot go before it asks anything.
+#include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/ParamCodes.h"
 #include "shell/CLxMainFrm.h"
@@ -15,12 +17,13 @@
 #include "treasury/CYsBkDoc.h"
 #include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
+#include "treasury/PaymentSlipStore.h"
 #include "ui/CLxListCtrl.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QAbstractItemView>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPushButton>
@@ -198,6 +201,71 @@ TEST_P(SlipWindowKeys, ATooLargeAmountIsRefusedBeforeTheCardSpellsAnotherOut)
     EXPECT_EQ(words(), AmountInWords(1200));
     CloseDocuments();
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+}
+
+// Delete in the slip list: a slip with a voucher, or reviewed, is refused
+// at once, saying what must go first, and nothing is asked; the operator's
+// own slip is asked about and deleted.
+TEST_P(SlipWindowKeys, DeleteRefusesASlipThatCannotGoBeforeItAsksAndSaysWhatToDoFirst)
+{
+    const auto store = [this](const char* number) {
+        PaymentSlipRow header;
+        header.Fs = 0;
+        header.DH = QString::fromLatin1(number);
+        header.T = QStringLiteral("20160110");
+        header.TT = QStringLiteral("01");
+        PaymentSlipRow line = header;
+        line.KNO = QStringLiteral("501");
+        line.My = 70;
+        line.Mry = QStringLiteral("拨款");
+        ASSERT_TRUE(InsertSlip(header, {line}, QStringLiteral("102"), Year()));
+    };
+    store("00001");
+    store("00002");
+    store("00003");
+    ASSERT_EQ(ReviewSlip(0, QStringLiteral("00001"), QStringLiteral("103"), Year()), 1);
+    SetSlipVoucher(0, QStringLiteral("00001"), QStringLiteral("01"), QStringLiteral("0001"), Year());
+    ASSERT_EQ(ReviewSlip(0, QStringLiteral("00002"), QStringLiteral("103"), Year()), 1);
+
+    lxtest::UiScript open;
+    ASSERT_TRUE(qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, open)));
+    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(child && child->ListView());
+    CLxListCtrl& list = child->ListView()->GetListCtrl();
+    QAbstractItemView* rows = list.CurrentView();
+    const auto deleteRow = [&](const QString& number) {
+        rows->setFocus();
+        uitest::PressKey(rows, Qt::Key_Home);
+        for (int i = 0; i < list.GetItemCount() && list.GetItemText(list.GetFirstSelectedItem(), 0) != number; ++i) {
+            uitest::PressKey(rows, Qt::Key_Down);
+        }
+        ASSERT_EQ(list.GetItemText(list.GetFirstSelectedItem(), 0), number);
+        uitest::PressKey(rows, Qt::Key_Delete);
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* number;
+        QString refusal;
+    } refused[] = {
+        {"00001", QStringLiteral("单据(00001)已生成记账凭证！\n\t若真的要删除，请先删除其记账凭证（01月份第0001号）。")},
+        {"00002", QStringLiteral("单据(00002)已经复核！\n\t若真的要删除，请先由复核员103取消复核。")},
+    };
+    for (const auto& c : refused) {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(c.refusal, fw::IDOK);
+        deleteRow(QString::fromLatin1(c.number));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+    }
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("真的要删除01月份第00003号凭证吗？"), fw::IDYES);
+        deleteRow(QStringLiteral("00003"));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+    }
+    EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From YsMoney Where DH='00003'")), 0);
+    EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From YsMoney")), 2);
+    CloseDocuments();
+    EXPECT_TRUE(open.Done()) << open.Messages().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, SlipWindowKeys, ::testing::Values("qkd", "gkd"),

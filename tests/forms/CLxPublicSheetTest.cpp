@@ -222,9 +222,9 @@ TEST_F(CLxPublicSheetTest, TheDocumentIsAskedPerKindAndItsRefusalStopsTheStore)
         Field(IDC_PROPS_TOP_ROWS)->setText(QStringLiteral("2"));
         lxtest::Control<QCheckBox>(s, IDC_PROPS_PAGE_SUM)->setChecked(true);
         s.Working().m_notes.removeLast();
-        // Two header rows leave the blocks short; the user stores anyway.
+        // Two header rows leave the blocks short, but the refusal comes
+        // first: nothing is asked of them.
         lxtest::UiScript ui;
-        ui.ExpectMessage(fw::IDYES);
         s.OnOK();
         EXPECT_NE(s.result(), fw::IDOK);
         EXPECT_EQ(Script().changeQuestions, c.questions);

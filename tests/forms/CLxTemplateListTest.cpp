@@ -338,7 +338,7 @@ TEST_F(TemplateList, APastedPathThatIsNoYearFileIsNotOpened)
     file.close();
     PutClipboardRows(CLxTemplateList::kClipboardFormat, false, crafted, {QStringLiteral("801 1")});
     lxtest::UiScript ui;
-    ui.ExpectMessage(QStringLiteral("打开源数据库：") + crafted + QStringLiteral(" 失败！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("打开源数据库：") + crafted + QStringLiteral(" 失败！\n该文件不是年度数据文件。"), fw::IDOK);
     List()->OnPaste();
     EXPECT_TRUE(Stored(&yearDb).isEmpty());
 }

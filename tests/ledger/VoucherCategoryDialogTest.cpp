@@ -1,6 +1,7 @@
 // The voucher category dialogs: the list with its buttons, adding and
 // changing a category with the code-length rules, deleting only what no
 // voucher uses, and pasting categories from another year file.
+#include "core/PathHelpers.h"
 #include "ledger/VoucherCategoryDialog.h"
 #include "ledger/VoucherCategoryEditDialog.h"
 #include "ledger/VoucherCategoryList.h"
@@ -444,7 +445,8 @@ TEST_F(CategoryPaste, RefusedPastesWriteNothing)
         {"codes of another length", otherPath, {QStringLiteral("34")}, QStringLiteral("类别字长度不相等，不能粘贴！")},
         {"from this very file", path, {QStringLiteral("2")}, QStringLiteral("不能就地粘贴！")},
         {"from a file that is no year file", elsewhere, {QStringLiteral("2")},
-         QStringLiteral("打开源数据库：") + elsewhere + QStringLiteral(" 失败！")},
+         QStringLiteral("打开源数据库：") + elsewhere
+             + QStringLiteral(" 失败！\n只能从数据文件根目录（%1）下的年度数据文件粘贴。").arg(DataRootFolder())},
     };
     AddCategories({QStringLiteral("1=本地")});
     for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include "core/Condition.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/PathHelpers.h"
 #include "core/RecordTable.h"
 #include "core/SystemHelpers.h"
 #include "fiscal/DimItemEditDialog.h"
@@ -585,7 +586,8 @@ TEST_F(DimItemDialogs, CutCopyAndPasteGoThroughTheClipboardWithTheirRefusals)
         PutClipboardText(r.text, 539);
         Menu(ui, *list, fw::ID_EDIT_PASTE, [&] {
             ui.ExpectMessage(r.message ? QString::fromUtf8(r.message)
-                                       : QStringLiteral("打开源数据库：") + root + QStringLiteral("/notes.txt 失败！"),
+                                       : QStringLiteral("打开源数据库：") + root
+                                             + QStringLiteral("/notes.txt 失败！\n该文件已不存在或不能读取。"),
                              fw::IDOK);
         });
         EXPECT_EQ(Codes(), before) << r.text.toStdString();
@@ -635,7 +637,9 @@ TEST_F(DimItemDialogs, APasteOpensOnlyYearFilesBelowTheDataRoot)
                                                      QFileInfo(outsideFolder).fileName() + QStringLiteral("/2017.qkd")}) {
         PutClipboardText(QStringLiteral("复制") + source + QStringLiteral("\n00101\n"), 539);
         Menu(ui, *list, fw::ID_EDIT_PASTE, [&] {
-            ui.ExpectMessage(QStringLiteral("打开源数据库：") + source + QStringLiteral(" 失败！"), fw::IDOK);
+            ui.ExpectMessage(QStringLiteral("打开源数据库：") + source
+                                 + QStringLiteral(" 失败！\n只能从数据文件根目录（%1）下的年度数据文件粘贴。").arg(DataRootFolder()),
+                             fw::IDOK);
         });
         EXPECT_EQ(Codes(), before) << source.toStdString();
     }

@@ -3,6 +3,7 @@
 #include "report/CLxbbTree.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/PathHelpers.h"
 #include "core/SystemHelpers.h"
 #include "ledger/DimensionItemRow.h"
 #include "platform/RegistryStore.h"
@@ -391,8 +392,10 @@ TEST_F(ReportTreeTest, BadClipboardsAreRefusedAndChangeNothing)
         QString message;   // empty: refused without a word
     };
     const Case cases[] = {
-        {"outside the data root", [&] { PutKeys(outside, {QStringLiteral("7")}); }, openFailed.arg(outside)},
-        {"missing file", [&] { PutKeys(missing, {QStringLiteral("7")}); }, openFailed.arg(missing)},
+        {"outside the data root", [&] { PutKeys(outside, {QStringLiteral("7")}); },
+         openFailed.arg(outside) + QStringLiteral("\n只能从数据文件根目录（%1）下的年度数据文件粘贴。").arg(DataRootFolder())},
+        {"missing file", [&] { PutKeys(missing, {QStringLiteral("7")}); },
+         openFailed.arg(missing) + QStringLiteral("\n该文件已不存在或不能读取。")},
         {"report gone", [&] { PutKeys(inside, {QStringLiteral("9")}); }, QStringLiteral("源报表已不存在！")},
         {"plain text only", [&] { PutClipboardText(BuildClipboardRows(false, inside, {QStringLiteral("7")}), 0); }, {}},
         {"not a number", [&] { PutKeys(inside, {QStringLiteral("7 Or 1=1")}); }, {}},

@@ -781,13 +781,14 @@ TEST_F(SlipWindow, AVoucherOfTheReviewedSlipsIsMadeFromTheListsMenuAndMakesThemF
     EXPECT_THAT(ledger("501"), ElementsAre(QStringLiteral("0105|0001|140.00|0.00")));
     EXPECT_THAT(ledger("102"), ElementsAre(QStringLiteral("0105|0001|0.00|140.00")));
 
-    // A slip with its voucher cannot be deleted.
+    // A slip with its voucher cannot be deleted: refused before anything is
+    // asked, naming the voucher to delete first.
     ClickRow(0);
     {
         lxtest::UiScript ui;
         ui.ExpectPopupMenu(int(ID_ITEM_DELETE));
-        ui.ExpectMessage(QStringLiteral("真的要删除01月份第00001号凭证吗？"), fw::IDYES);
-        ui.ExpectMessage(fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("单据(00001)已生成记账凭证！\n\t若真的要删除，请先删除其记账凭证（01月份第0001号）。"),
+                         fw::IDOK);
         RightClickList();
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney")), 3);

@@ -203,9 +203,9 @@ TEST_F(SlipStore, DeletionRefusalsComeInTheirOrder)
         const char* text;
     } cases[] = {
         {"00009", "单据(00009)已不存在！"},
-        {"00001", "单据(00001)已生成记账凭证！"},
-        {"00002", "单据(00002)已经复核！"},
-        {"00003", "单据(00003)制作员不是当前操作员！"},
+        {"00001", "单据(00001)已生成记账凭证！\n\t若真的要删除，请先删除其记账凭证（03月份第0007号）。"},
+        {"00002", "单据(00002)已经复核！\n\t若真的要删除，请先由复核员102取消复核。"},
+        {"00003", "单据(00003)制作员不是当前操作员！\n\t只有制作员102能删除此单据。"},
     };
     for (const Case& c : cases) {
         lxtest::UiScript ui;
@@ -217,7 +217,7 @@ TEST_F(SlipStore, DeletionRefusalsComeInTheirOrder)
     CloseMonth(3);
     {
         lxtest::UiScript ui;
-        ui.ExpectMessage(QStringLiteral("单据(00005)所在会计月已结账！"), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("单据(00005)所在会计月已结账！\n\t已结账月份的单据不能再删除。"), fw::IDOK);
         UserMessage why;
         EXPECT_FALSE(Shown(DeleteSlip(0, QStringLiteral("00005"), QStringLiteral("103"), &db, &why), why));
     }

@@ -326,12 +326,12 @@ TEST_F(SlipFormWindow, DeletingThreeSlipsKeepsTheReviewedOneSelected)
     {
         lxtest::UiScript ui;
         ui.ExpectPopupMenu(ID_ITEM_DELETE);
-        ui.ExpectMessage(QStringLiteral("真的要删除这 3 张凭证吗？"), fw::IDYES);
-        ui.ExpectMessage(fw::IDOK);  // the store names the reviewed slip
+        // The reviewed slip is refused first, saying what to do; the
+        // question counts the two that can go.
+        ui.ExpectMessage(QStringLiteral("单据(00002)已经复核！\n\t若真的要删除，请先由复核员102取消复核。"), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("真的要删除这 2 张凭证吗？"), fw::IDYES);
         list->GetListCtrl().OnContextMenu(list->mapToGlobal(QPoint(5, 5)));
-        EXPECT_TRUE(ui.Done());
-        ASSERT_EQ(ui.Messages().size(), 2);
-        EXPECT_TRUE(ui.Messages()[1].contains(QStringLiteral("00002"))) << ui.Messages()[1].toStdString();
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(Stored(), (QStringList{QStringLiteral("00002|0|10.00")}));
     EXPECT_EQ(Items(), (QStringList{QStringLiteral("00002"), QStringLiteral("新单")}));

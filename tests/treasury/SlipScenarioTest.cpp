@@ -80,10 +80,12 @@ TEST_F(SlipScenario, SlipsUseUpTheIndicatorsAndAVoucheredSlipStays)
     Operator(QStringLiteral("103"));
     {
         lxtest::UiScript ui;
-        ui.ExpectMessage(QStringLiteral("单据(00002)已生成记账凭证！"), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("单据(00002)已生成记账凭证！\n\t若真的要删除，请先删除其记账凭证（03月份第0005号）。"),
+                         fw::IDOK);
         UserMessage why;
         EXPECT_FALSE(Shown(DeleteSlip(1, QStringLiteral("00002"), QStringLiteral("103"), &db, &why), why));
-        ui.ExpectMessage(QStringLiteral("单据(00002)已生成记账凭证！"), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("单据(00002)已生成记账凭证！\n\t若真的要修改，请先删除其记账凭证（03月份第0005号）。"),
+                         fw::IDOK);
         why = {};
         EXPECT_FALSE(Shown(ReplaceSlip(Header(1, QStringLiteral("00002")), Header(1, QStringLiteral("00002")), Lines({1}),
                                        QStringLiteral("103"), &db, &why),

@@ -759,6 +759,43 @@ TEST_F(ListCtrl, ASubclassCanRefuseACheckMark)
     EXPECT_EQ(list.asked, (QStringList{"0:1", "1:1"}));
 }
 
+// Space ticks or unticks the current row's box once, whichever of its
+// cells is current; a refused change stays refused; with Ctrl it ticks
+// nothing.
+TEST_F(ListCtrl, SpaceTicksTheRowFromAnyOfItsCells)
+{
+    class GuardedList : public TestList {
+    public:
+        bool OnCheckChanging(int item, bool) override { return item != 1; }
+    } list;
+    Fill(list, {});
+    list.AddRow({"101", "张三", "北京"});
+    list.AddRow({"102", "李四", "上海"});
+    list.AddExtendedStyle(CLxListCtrl::LVS_EX_CHECKBOXES | CLxListCtrl::LVS_EX_FULLROWSELECT);
+    list.resize(400, 200);
+    list.show();
+    QAbstractItemView* view = list.CurrentView();
+    const auto space = [view](Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, mods, QStringLiteral(" "));
+        QApplication::sendEvent(view, &press);
+    };
+    const struct {
+        int row;
+        int column;
+        Qt::KeyboardModifiers mods;
+        bool checked;
+    } cases[] = {
+        {0, 0, Qt::NoModifier, true},     {0, 0, Qt::NoModifier, false}, {0, 1, Qt::NoModifier, true},
+        {0, 2, Qt::NoModifier, false},    {0, 2, Qt::ControlModifier, false},
+        {1, 2, Qt::NoModifier, false},   // the list refuses row 1
+    };
+    for (const auto& c : cases) {
+        view->setCurrentIndex(view->model()->index(c.row, c.column));
+        space(c.mods);
+        EXPECT_EQ(list.GetCheck(c.row), c.checked) << c.row << "/" << c.column;
+    }
+}
+
 TEST_F(ListCtrl, RowImagesComeFromTheIconResources)
 {
     QPixmap pixmap(16, 16);

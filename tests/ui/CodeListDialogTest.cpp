@@ -402,7 +402,7 @@ TEST_F(CodeDialog, PasteIsRefusedOnAReferencedLowestCodeAndFromAFileThatIsNoYear
 
     PutClipboardText(QStringLiteral("复制/tmp/not-a-year-file.txt\n101\n"), 512);
     dialog->Run(ID_GO_BACK);
-    ui.ExpectMessage(QStringLiteral("打开源数据库：/tmp/not-a-year-file.txt 失败！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("打开源数据库：/tmp/not-a-year-file.txt 失败！\n该文件已不存在或不能读取。"), fw::IDOK);
     dialog->Run(fw::ID_EDIT_PASTE);
     EXPECT_EQ(dialog->Shown(), QStringList({"101-1", "101-2"}));
     EXPECT_TRUE(ui.Done());
