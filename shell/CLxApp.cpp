@@ -46,6 +46,7 @@
 #include "shell/FormTables.h"
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
+#include "shell/JournalRollbackNotice.h"
 #include "shell/SharedFiles.h"
 #include "shell/SplashDialog.h"
 #include "ui/CPrintSettings.h"
@@ -174,6 +175,7 @@ public:
     void OnLockWait() override { WaitPopup::ShowUntilIdle(); }
 };
 LockWaitPopup g_lockWaitPopup;
+JournalRollbackNotice g_journalRollbackNotice;
 
 // The data root of the running application's session. It lives as long as
 // the program, so it stays installed.
@@ -206,6 +208,7 @@ CLxApp::CLxApp()
     RegisterProgramResources();
     MapBaseCommands();
     SetLockWaitObserver(&g_lockWaitPopup);
+    SetJournalRollbackObserver(&g_journalRollbackNotice);
     // Core code reaches the modules through the module list.
     SetModuleHost(&d->modules);
     // Dialogs reopen where the user left them: the positions loaded from the
@@ -230,6 +233,7 @@ CLxApp::~CLxApp()
         PlacementDialog::SetPlaceStore(nullptr);
     }
     SetLockWaitObserver(nullptr);
+    SetJournalRollbackObserver(nullptr);
     // The modules go first, while the session they may use is still there.
     d->modules.DeleteAll();
 }
