@@ -17,7 +17,6 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
@@ -659,10 +658,14 @@ bool RolledBackSound(const QString& path, const QByteArray& password, const QByt
 
 // A journal without the stamp beside the file, which this process holds
 // alone: the file and the journal are copied aside together (under one
-// dated name and that name with "-journal"), then the journal is rolled
-// back as the engine does. When the file fails the integrity check after
-// that, the file's copy is put back in its place and the journal stays
-// aside. 3043, with nothing changed, when the copies cannot be made.
+// dated name and that name with "-journal"), and the journal is rolled back
+// as the engine does into another copy of the pair. That copy takes the
+// file's place in one rename when it passes the integrity check; otherwise
+// the file stays as it stood. The journal beside the file goes last (it is
+// kept in the pair). A program killed on the way leaves the file and its
+// journal as they were, or the rolled-back file with the journal, which
+// rolls back into it again to the same pages. 3043, with nothing changed,
+// when the copies cannot be made.
 JournalRollback RollBackUnstampedJournal(const QString& path, const QByteArray& password, const QByteArray& salt,
                                          bool plaintext)
 {
@@ -671,30 +674,44 @@ JournalRollback RollBackUnstampedJournal(const QString& path, const QByteArray& 
     done.file = path;
     done.keptFile = DatedAsideName(path, QStringLiteral("回滚前"), {QStringLiteral("-journal")});
     done.keptJournal = done.keptFile + QStringLiteral("-journal");
-    if (!CopyToPrivateFile(path, done.keptFile, true) || !CopyToPrivateFile(journalPath, done.keptJournal, true)) {
+    // One program at a time holds the file alone: what a killed one left goes.
+    const QString work = path + QStringLiteral(".rollback");
+    const QString workJournal = work + QStringLiteral("-journal");
+    QFile::remove(work);
+    QFile::remove(workJournal);
+    const auto removeWork = [&] {
+        QFile::remove(work);
+        QFile::remove(workJournal);
+    };
+    if (!CopyToPrivateFile(path, done.keptFile, true) || !CopyToPrivateFile(journalPath, done.keptJournal, true) ||
+        !CopyToPrivateFile(path, work) || !CopyToPrivateFile(journalPath, workJournal)) {
         QFile::remove(done.keptFile);
         QFile::remove(done.keptJournal);
+        removeWork();
         throw CDaoException(3043);
     }
     SyncFolder(path);
-    if (RolledBackSound(path, password, salt, plaintext) && !QFileInfo::exists(journalPath)) {
-        return done;
+    done.putBack = !RolledBackSound(work, password, salt, plaintext) || QFileInfo::exists(workJournal);
+    if (!done.putBack) {
+        // The copy takes the file's place whole, with the file's permissions.
+        struct stat mode = {};
+        const QByteArray workName = QFile::encodeName(work);
+        const int fd = ::open(workName.constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!synced || (::stat(QFile::encodeName(path).constData(), &mode) == 0 &&
+                        ::chmod(workName.constData(), mode.st_mode & 07777) != 0) ||
+            ::rename(workName.constData(), QFile::encodeName(path).constData()) != 0) {
+            removeWork();
+            throw CDaoException(3043);
+        }
+        SyncFolder(path);
     }
-    // The copy goes in whole under a name of its own, then takes the file's
-    // place in one rename, with the file's own permissions.
-    struct stat mode = {};
-    const bool moded = ::stat(QFile::encodeName(path).constData(), &mode) == 0;
-    const QString back = path + QStringLiteral(".%1.back").arg(QCoreApplication::applicationPid());
-    QFile::remove(back);
-    if (!CopyToPrivateFile(done.keptFile, back, true) ||
-        (moded && ::chmod(QFile::encodeName(back).constData(), mode.st_mode & 07777) != 0) ||
-        ::rename(QFile::encodeName(back).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(back);
-        throw CDaoException(3043);
-    }
+    removeWork();
     ::unlink(QFile::encodeName(journalPath).constData());
     SyncFolder(path);
-    done.putBack = true;
     return done;
 }
 

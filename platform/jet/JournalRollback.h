@@ -4,8 +4,8 @@
 // with the file: it may be the file's own, or another state's. Before it is
 // read into the file, the file and the journal are copied aside together;
 // the journal is then rolled back as the engine does, and when the file
-// fails the engine's integrity check afterwards, the file's copy is put
-// back and the journal stays aside. Nothing is lost either way, and the
+// fails the engine's integrity check afterwards, the file stays as it stood
+// and the journal stays aside. Nothing is lost either way, and the
 // installed observer is told once, with the copies kept.
 #include <QString>
 

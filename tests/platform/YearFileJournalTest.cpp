@@ -454,6 +454,7 @@ JournalRollback OpenKeepingBoth(const QString& target, const QString& connect, C
     EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
     EXPECT_FALSE(lxtest::JournalLeftBeside(target));
     EXPECT_FALSE(QFile::exists(target + "-journal-foreign"));
+    EXPECT_FALSE(QFile::exists(target + ".rollback")) << "the copy rolled back is left";
     if (rollbacks.told.size() != 1) {
         ADD_FAILURE() << "told " << rollbacks.told.size() << " times";
         return {};
@@ -534,6 +535,17 @@ TEST_F(YearFileJournal, TheFilesOwnJournalWithoutTheStampIsRolledBackWhole)
                 const JournalRollback told = OpenKeepingBoth(opened, connect, db);
                 EXPECT_FALSE(told.putBack);
                 EXPECT_EQ(Rows(db), before);
+                db.Close();
+                if (told.keptJournal.isEmpty()) {
+                    continue;
+                }
+                // Killed once the rolled-back file had taken its place, before
+                // the journal beside it went: it rolls back into it again to
+                // the same pages.
+                ASSERT_TRUE(QFile::copy(told.keptJournal, opened + "-journal"));
+                CDaoDatabase again;
+                OpenKeepingBoth(opened, connect, again);
+                EXPECT_EQ(Rows(again), before);
             }
         });
         EXPECT_GE(hot, 3);
