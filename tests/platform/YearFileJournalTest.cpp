@@ -571,31 +571,46 @@ TEST_F(YearFileJournal, AnotherCopyOfTheFileUnderAJournalWithoutTheStampIsKeptWh
         db.Open(file, false, false, connect);
         Insert(db, Numbers(from, to));
     };
+    const auto changed = [&](const QString& file, const char* sql) {
+        CDaoDatabase db;
+        db.Open(file, false, false, connect);
+        db.Execute(QString::fromLatin1(sql));
+    };
+    const auto addUpTo = [](int last) {
+        return [last](CDaoDatabase& db) { Insert(db, Numbers(int(Rows(db).size()) + 1, last)); };
+    };
     const struct {
         const char* name;
         int cache;       // of the commit killed
         int madeRows;    // the rows of the file made
-        int lastRow;     // the commit adds rows after the file's up to this one
+        bool indexed;    // whether it has its index
+        std::function<void(CDaoDatabase&)> commit;
         bool damages;    // the journal read into the copy damages it at some moments
         // The copy put in the file's place, made from the file made, which
         // it may give more rows before the commit.
         std::function<void(const QString& before, const QString& copy)> makeCopy;
     } cases[] = {
-        {"a later copy that grew past the commit", 0, 40, 400, false,
+        {"a later copy that grew past the commit", 0, 40, true, addUpTo(400), false,
          [&](const QString& before, const QString& copy) {
              ASSERT_TRUE(QFile::copy(before, copy));
              insert(copy, 41, 3000);
          }},
-        {"an older copy of the same size, the commit writing pages before its end", 8, 2000, 3000, true,
+        {"an older copy of the same size, the commit writing pages before its end", 8, 2000, true, addUpTo(3000), true,
          [&](const QString& before, const QString& copy) {
              ASSERT_TRUE(QFile::copy(before, copy));
-             CDaoDatabase db;
-             db.Open(copy, false, false, connect);
-             db.Execute(QStringLiteral("Update T Set X='m'+Mid(X,2) Where X<='n00300'"));
-             db.Close();
+             changed(copy, "Update T Set X='nx'+Mid(X,3) Where X>='n01901'");
              ASSERT_EQ(SizeOf(copy), SizeOf(before));
          }},
-        {"an older, smaller copy", 0, 20, 800, true,
+        // Rows changed in place, pages written before the commit took page 1
+        // into its journal: the journal holds no image of page 1.
+        {"an older copy of the same size, the journal without an image of page 1", 8, 3000, false,
+         [](CDaoDatabase& db) { db.Execute(QStringLiteral("Update T Set X='m'+Mid(X,2) Where X>='n01500'")); }, false,
+         [&](const QString& before, const QString& copy) {
+             ASSERT_TRUE(QFile::copy(before, copy));
+             changed(copy, "Update T Set X='q'+Mid(X,2) Where X>='n02501'");
+             ASSERT_EQ(SizeOf(copy), SizeOf(before));
+         }},
+        {"an older, smaller copy", 0, 20, true, addUpTo(800), true,
          [&](const QString& before, const QString& copy) {
              ASSERT_TRUE(QFile::copy(before, copy));
              insert(before, 21, 300);
@@ -607,6 +622,11 @@ TEST_F(YearFileJournal, AnotherCopyOfTheFileUnderAJournalWithoutTheStampIsKeptWh
         const QString made = lxtest::MakeTempDir(QStringLiteral("copy-made"));
         const QString path = made + QStringLiteral("/2016.qkd");
         Make(path, Numbers(1, c.madeRows));
+        if (!c.indexed) {
+            CDaoDatabase db;
+            db.Open(path);
+            db.Execute(QStringLiteral("Drop Index T On T"));
+        }
         keyed(path);
         const QString copies = lxtest::MakeTempDir(QStringLiteral("copy-kept"));
         const QString copy = copies + QStringLiteral("/2016.qkd");
@@ -618,10 +638,7 @@ TEST_F(YearFileJournal, AnotherCopyOfTheFileUnderAJournalWithoutTheStampIsKeptWh
         }();
         const QString work = lxtest::MakeTempDir(QStringLiteral("copy-work"));
         const QString file = work + QStringLiteral("/2016.qkd");
-        const auto commit = [&] {
-            InOneCommit(file, connect, c.cache,
-                        [&](CDaoDatabase& db) { Insert(db, Numbers(int(Rows(db).size()) + 1, c.lastRow)); });
-        };
+        const auto commit = [&] { InOneCommit(file, connect, c.cache, c.commit); };
         const QString beside = lxtest::MakeTempDir(QStringLiteral("copy-beside"));
         int putBack = 0;
         const QString target = beside + QStringLiteral("/2016.qkd");
