@@ -168,6 +168,16 @@ const TableDeclaration& BmYsTable()
     return DeptBudgetRow::Table().Declaration();
 }
 
+QList<TableDeclaration> Declared()
+{
+    QList<TableDeclaration> tables{YsZbTable(kWordWidth, QStringLiteral("YsZb")),
+                                   YsZbDirTable(kWordWidth, QStringLiteral("YsZbDir"))};
+    for (int n = 0; n < 4; ++n) {
+        tables << YsZbFileTable(n);
+    }
+    return tables << BmYsTable();
+}
+
 void CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db)
 {
     CreateDeclared(YsZbTable(wordWidth, table), db);

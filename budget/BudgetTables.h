@@ -60,5 +60,8 @@ TableDeclaration YsZbFileTable(int n);
 // YsZbFile0 … YsZbFile3 with their rows' fields.
 const RecordTable<IndicatorTextRow>& YsZbFileRecords(int n);
 const TableDeclaration& BmYsTable();
+// Every table above as the year file keeps it: what the budget module's
+// upgrade brings a file to.
+QList<TableDeclaration> Declared();
 
 } // namespace BudgetTables

@@ -444,6 +444,18 @@ void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
             }
         });
     }
+    // Last, whatever table, column or index the steps above leave missing
+    // (a file copied in part, a column a later build declares).
+    RunInTransaction(db, [&] {
+        for (const TableDeclaration& table : BudgetTables::Declared()) {
+            table.Upgrade(db);
+        }
+    });
+}
+
+QList<TableDeclaration> CZbDataType::DeclaredTables() const
+{
+    return BudgetTables::Declared();
 }
 
 void CZbDataType::InitDefaults(CDaoDatabase* db, int)

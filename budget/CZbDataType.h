@@ -67,6 +67,7 @@ public:
     // layout, or brings the tables up to date step by step; each step is one
     // transaction, so a step that fails is tried again at the next open.
     void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
+    QList<TableDeclaration> DeclaredTables() const override;
     // Clears the module's formula variables and saves the default print
     // settings of the print flags 120 to 130.
     void InitDefaults(CDaoDatabase* db, int year) override;

@@ -128,7 +128,7 @@ bool TableDeclaration::CreateIfMissing(CDaoDatabase* db) const
     return true;
 }
 
-QStringList TableDeclaration::Upgrade(CDaoDatabase* db) const
+QStringList TableDeclaration::UpgradePlan(CDaoDatabase* db) const
 {
     QStringList plan;
     if (!TableExists(db, m_name)) {
@@ -145,6 +145,17 @@ QStringList TableDeclaration::Upgrade(CDaoDatabase* db) const
             }
         }
     }
+    return plan;
+}
+
+bool TableDeclaration::IsHeldBy(CDaoDatabase* db) const
+{
+    return UpgradePlan(db).isEmpty();
+}
+
+QStringList TableDeclaration::Upgrade(CDaoDatabase* db) const
+{
+    const QStringList plan = UpgradePlan(db);
     if (!plan.isEmpty()) {
         RunInTransaction(db, [&] {
             for (const QString& sql : std::as_const(plan)) {

@@ -124,6 +124,9 @@ public:
     // made. Columns the declaration lacks stay. Returns the statements it
     // ran, none for a file that is up to date.
     QStringList Upgrade(CDaoDatabase* db) const;
+    // Whether the file holds the table with every declared column and index
+    // (Upgrade would run nothing).
+    bool IsHeldBy(CDaoDatabase* db) const;
 
     // The statements of an upgrade step that changes one column of an older
     // file (core/SchemaStatement.h), for the step to run in its own order:
@@ -179,6 +182,8 @@ public:
     int Count(CDaoDatabase* db, const Condition& where) const;
 
 private:
+    // The statements Upgrade would run.
+    QStringList UpgradePlan(CDaoDatabase* db) const;
     QString m_name;
     QList<ColumnDeclaration> m_columns;
     QList<IndexDeclaration> m_indexes;

@@ -131,6 +131,11 @@ void CZwDataType::RegisterTemplates()
     CFormDataType::RegisterTemplates();
 }
 
+QList<TableDeclaration> CZwDataType::DeclaredTables() const
+{
+    return LedgerTable::Upgraded();
+}
+
 void CZwDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     SchemaCheckMark checked(db, ParamCode::LedgerTablesChecked, LedgerTable::Upgraded());

@@ -37,6 +37,7 @@ public:
     // list, then the base takes the label the user gave the tab.
     void RegisterTemplates() override;
     void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
+    QList<TableDeclaration> DeclaredTables() const override;
     // A new year file: the module's variables and the default print
     // settings of the forms 100 to 109.
     void InitDefaults(CDaoDatabase* db, int year) override;

@@ -396,8 +396,10 @@ bool JournalTotalsKept(CDaoDatabase* db)
         answer && answer->schemaVersion == version) {
         return answer->kept;
     }
-    const bool answer = c->HasTable(QStringLiteral("P0")) && c->HasTable(QStringLiteral("P0T")) &&
-                        c->HasTable(QStringLiteral("P0Y")) && JournalHasTriggers(c);
+    // Totals tables short of a declared column (one a later build declares)
+    // are made again whole: a column added empty would leave its sums out.
+    const bool answer = c->HasTable(QStringLiteral("P0")) && JournalMonthTotalsTable().IsHeldBy(db) &&
+                        JournalYearTotalsTable().IsHeldBy(db) && JournalHasTriggers(c);
     kept.value = KeptTotalsAnswer{version, answer};
     return answer;
 }

@@ -333,8 +333,10 @@ HolderName HeldRowsName(const QString& table)
 
 QList<TableDeclaration> Upgraded()
 {
-    return {Journal(),  VoucherCategories(), TemplateCatalogue(), TemplateLines(), Vouchers(), Currencies(),
-            CurrencyRates(), Assets(), Items(), ItemJournal(), Accounts()};
+    return {Journal(),       VoucherCategories(), TemplateCatalogue(), TemplateLines(),
+            Vouchers(),      Currencies(),        CurrencyRates(),     Assets(),
+            Items(),         ItemJournal(),       Accounts(),          JournalMonthTotalsTable(),
+            JournalYearTotalsTable()};
 }
 
 } // namespace LedgerTable
@@ -518,6 +520,9 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
             CreateJournalTotalsIndex(db);
         }
     });
+    // The kept totals are made from every column of the journal: one that a
+    // later build declares, or a file copied in part lacks, comes first.
+    Step(db, [&] { LedgerTable::Journal().Upgrade(db); });
     // Older files get the kept totals made from their journal; a file whose
     // journal lost its triggers (a rebuild of the table) gets them again.
     if (!JournalTotalsKept(db)) {
@@ -544,16 +549,17 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
         }
     });
     // Last, whatever table, column or index the steps above leave missing
-    // (a file copied in part): only once the chart is of today's layout, as
-    // the items' journal of the old one still awaits its own upgrade.
+    // (a file copied in part, a column a later build declares): every table
+    // the check mark stands for, the chart among them, only once the chart
+    // is of today's layout, as the items' journal of the old one still
+    // awaits its own upgrade.
     if (chart) {
-        // The chart had its own upgrade above; the items' tables are made
-        // only with the step that brings items to a file.
-        const QStringList ownSteps = {LedgerTable::Accounts().Name(), LedgerTable::Items().Name(),
-                                      LedgerTable::ItemJournal().Name()};
+        // The items' tables are made only with the step that brings items
+        // to a file.
+        const QStringList itemTables = {LedgerTable::Items().Name(), LedgerTable::ItemJournal().Name()};
         const bool items = Exists(db, "PRG");
         for (const TableDeclaration& table : LedgerTable::Upgraded()) {
-            if (table.Name() == ownSteps[0] || (!items && ownSteps.contains(table.Name()))) {
+            if (!items && itemTables.contains(table.Name())) {
                 continue;
             }
             table.Upgrade(db);

@@ -43,7 +43,8 @@ const TableDeclaration& Assets();
 // currencies WBT; no kind for any other table.
 HolderName HeldRowsName(const QString& table);
 // Every table the ledger's upgrade brings a year file to, the chart of
-// accounts among them: what the ledger's check mark stands for.
+// accounts and the journal's kept totals among them: what the ledger's
+// check mark stands for.
 QList<TableDeclaration> Upgraded();
 } // namespace LedgerTable
 

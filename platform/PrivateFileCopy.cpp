@@ -51,7 +51,7 @@ bool CopyAll(int in, int out)
 
 } // namespace
 
-bool CopyToPrivateFile(const QString& from, const QString& to)
+bool CopyToPrivateFile(const QString& from, const QString& to, bool synced)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
@@ -65,7 +65,7 @@ bool CopyToPrivateFile(const QString& from, const QString& to)
         return false;
     }
     // The creation mask may only have narrowed the bits; they are set whole all the same.
-    bool done = ::fchmod(out, 0600) == 0 && CopyAll(in, out);
+    bool done = ::fchmod(out, 0600) == 0 && CopyAll(in, out) && (!synced || ::fsync(out) == 0);
     ::close(in);
     done = ::close(out) == 0 && done;
     if (!done) {

@@ -5,4 +5,5 @@
 
 // Copies from into a new file at to (which must not exist), mode 0600;
 // false when it cannot be read or written whole (nothing is left at to then).
-bool CopyToPrivateFile(const QString& from, const QString& to);
+// synced: the copy has reached the disk when this returns.
+bool CopyToPrivateFile(const QString& from, const QString& to, bool synced = false);

@@ -213,6 +213,11 @@ void CBbDataType::RefreshModuleWindow()
     }
 }
 
+QList<TableDeclaration> CBbDataType::DeclaredTables() const
+{
+    return CLxbbDataDatabase::Tables();
+}
+
 void CBbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     SchemaCheckMark checked(db, ParamCode::ReportTablesChecked, CLxbbDataDatabase::Tables());

@@ -28,6 +28,7 @@ public:
     // to multi-level sub-tables and negated counts; each step is one
     // transaction, and a file opened twice is left as it was.
     void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
+    QList<TableDeclaration> DeclaredTables() const override;
     void GetRights(QStringList& codes, QStringList& names) override;
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
     // The report layouts and catalogue (group 0, item 0), all or none; rows

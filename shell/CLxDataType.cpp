@@ -44,6 +44,11 @@ void CLxDataType::RefreshModuleWindow() {}
 void CLxDataType::LoadModuleSettings() {}
 void CLxDataType::SaveModuleSettings() {}
 void CLxDataType::UpgradeData(CDaoDatabase*, const UserTalk&) {}
+
+QList<TableDeclaration> CLxDataType::DeclaredTables() const
+{
+    return {};
+}
 void CLxDataType::InitDefaults(CDaoDatabase*, int) {}
 void CLxDataType::GetRights(QStringList&, QStringList&) {}
 void CLxDataType::GetExtraRights(QStringList&, QStringList&) {}

@@ -3,6 +3,7 @@
 // shell through one of these. The application keeps them in its module list
 // (the tab order) and calls one operation on each of them in list order.
 #include "core/KeyHolder.h"
+#include "core/TableDeclaration.h"
 #include "core/UserMessage.h"
 #include "platform/fw/Menu.h"
 
@@ -43,6 +44,10 @@ public:
     // Creates the module's missing tables and columns in a year file; what
     // the operator is to be told or asked on the way goes through the talk.
     virtual void UpgradeData(CDaoDatabase* db, const UserTalk& talk);
+    // The tables the module keeps in a year file, each declared once: what
+    // its UpgradeData brings a file to at every login, whatever the file
+    // lacks of them. None by default.
+    virtual QList<TableDeclaration> DeclaredTables() const;
     virtual void InitDefaults(CDaoDatabase* db, int year);
     // Two-digit right numbers with their names.
     virtual void GetRights(QStringList& codes, QStringList& names);

@@ -8,6 +8,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetConnection.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 
 namespace {
 

@@ -488,12 +488,28 @@ bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDa
     return true;
 }
 
+namespace {
+
+// The treasury's own tables, beside the ledger's: what its check mark
+// stands for and what its upgrade brings a file to.
+QList<TableDeclaration> TreasuryTables()
+{
+    return {BankAccountTable(), PaymentSlipTable().Declaration()};
+}
+
+} // namespace
+
+QList<TableDeclaration> CZysDataType::DeclaredTables() const
+{
+    return CCkType::DeclaredTables() + TreasuryTables();
+}
+
 void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     CCkType::UpgradeData(db, talk);
     const TreasuryUpgradePolicy upgrade = m_configuration.Policies().upgrade;
-    SchemaCheckMark checked(db, ParamCode::TreasuryTablesChecked,
-                            {BankAccountTable(), PaymentSlipTable().Declaration()});
+    const QList<TableDeclaration> tables = TreasuryTables();
+    SchemaCheckMark checked(db, ParamCode::TreasuryTablesChecked, tables);
     if (!checked.IsCurrent()) {
         if (upgrade.convertsRelease42 && TableExists(db, QStringLiteral("YsXm"))) {
             Upgrade42To46(db, talk);
@@ -510,8 +526,9 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
         }
         // Slip tables of earlier releases lack the index the quota sums need;
         // a file copied in part may lack more.
-        BankAccountTable().Upgrade(db);
-        PaymentSlipTable()->Upgrade(db);
+        for (const TableDeclaration& table : tables) {
+            table.Upgrade(db);
+        }
         checked.Set();
     }
     if (!upgrade.repairsIncomeUnits) {

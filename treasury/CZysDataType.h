@@ -41,6 +41,7 @@ public:
     // codes of income rows take the income carrier unit; files without
     // the treasury tables get them.
     void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
+    QList<TableDeclaration> DeclaredTables() const override;
     // A new year file: the ledger's defaults and the dimension groups.
     void InitDefaults(CDaoDatabase* db, int year) override;
     // The sub-account layer's rights with the slip rights before them and

@@ -1,11 +1,14 @@
 #include "platform/jet/JetConnection.h"
 
+#include "platform/AsideName.h"
 #include "platform/FileModes.h"
+#include "platform/PrivateFileCopy.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/JetFileSystem.h"
 #include "platform/jet/JetFunctions.h"
 #include "platform/jet/JetSharedPlans.h"
 #include "platform/jet/JetValue.h"
+#include "platform/jet/JournalRollback.h"
 #include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
 
@@ -461,48 +464,6 @@ QByteArray PageKeyOf(const QByteArray& password, const QByteArray& salt)
     return DerivedKeys::Get().Key(password, salt);
 }
 
-// The image of page 1 a rollback journal holds (empty when none) and the
-// count of pages its first part undoes.
-QByteArray JournalPageOne(const QByteArray& journal, quint32& firstRecords)
-{
-    firstRecords = 0;
-    qsizetype at = 0;
-    bool first = true;
-    while (at + 28 <= journal.size() && memcmp(journal.constData() + at, kJournalMagic, 8) == 0) {
-        quint32 records = BigEndian32(journal, at + 8);
-        const quint32 sector = BigEndian32(journal, at + 20);
-        const quint32 pageSize = BigEndian32(journal, at + 24);
-        if (sector < 32 || sector > 65536 || pageSize < 512 || pageSize > 65536) {
-            break;
-        }
-        const qsizetype recordSize = qsizetype(pageSize) + 8;
-        const qsizetype body = at + sector;
-        if (records == 0xffffffffU) {
-            records = quint32(std::max<qsizetype>(0, journal.size() - body) / recordSize);
-        }
-        if (first) {
-            firstRecords = records;
-            first = false;
-        }
-        for (quint32 r = 0; r < records; ++r) {
-            const qsizetype record = body + qsizetype(r) * recordSize;
-            if (record + recordSize > journal.size()) {
-                return QByteArray();
-            }
-            if (BigEndian32(journal, record) == 1) {
-                return journal.mid(record + 4, pageSize);
-            }
-        }
-        if (records == 0) {
-            break;
-        }
-        // A further part begins at the next sector boundary.
-        const qsizetype end = body + qsizetype(records) * recordSize;
-        at = (end + sector - 1) / sector * sector;
-    }
-    return QByteArray();
-}
-
 void MoveAside(const QString& from, const char* tail)
 {
     const QByteArray target = QFile::encodeName(from + QLatin1String(tail));
@@ -511,22 +472,24 @@ void MoveAside(const QString& from, const char* tail)
 
 // The header block of page 1 of the file's first bytes, read with the
 // first of the passwords whose key fits (none for a plain file); empty when
-// none does. key: the page key that fitted.
+// none does. fitting: the password that fitted, when asked for.
 QByteArray FileHeaderBlock(const QByteArray& head, const QList<QByteArray>& passwords, const QByteArray& salt,
-                           bool plaintext, QByteArray& key)
+                           bool plaintext, QByteArray* fitting = nullptr)
 {
     for (const QByteArray& password : plaintext ? QList<QByteArray>{QByteArray()} : passwords) {
-        key = plaintext ? QByteArray() : PageKeyOf(password, salt);
+        const QByteArray key = plaintext ? QByteArray() : PageKeyOf(password, salt);
         for (qsizetype pageSize = 512; pageSize <= 65536; pageSize *= 2) {
             if (head.size() >= pageSize) {
                 const QByteArray block = HeaderBlock(head.left(pageSize), key);
                 if (!block.isEmpty()) {
+                    if (fitting) {
+                        *fitting = password;
+                    }
                     return block;
                 }
             }
         }
     }
-    key.clear();
     return QByteArray();
 }
 
@@ -540,16 +503,7 @@ quint32 CounterOfHead(const QByteArray& head)
 {
     return BigEndian32(head, 24);
 }
-// The size in pages a header block gives the database.
-quint32 PagesOfBlock(const QByteArray& block)
-{
-    return BigEndian32(block, 12);
-}
-// Where a journal's header keeps the database's size in pages when its
-// commit began.
-constexpr int kJournalSavedPagesAt = 16;
-
-enum class JournalOwner { File, Another, Unknown };
+enum class JournalOwner { File, Another, Unknown, Unstamped };
 
 // Whose the rollback journal is, for the file whose first bytes are head.
 //
@@ -570,73 +524,41 @@ enum class JournalOwner { File, Another, Unknown };
 // journal the old one.
 //
 // A journal without a stamp (written by an earlier build or by the engine
-// alone) is the file's own only on evidence that it was made from this very
-// state of the file, since every copy of a file shares its salt and key:
-// - its image of page 1 holds the file's header as it stands (change
-//   counter and size in pages): the commit had not written page 1;
-// - or the file's header is the one the commit was writing over it: for a
-//   plain file the saved counter plus one; for an encrypted one, whose
-//   counter the engine takes from page 1's stored bytes (which the image,
-//   encrypted anew, does not keep), the same format with more pages than
-//   the journal saved, which no earlier state of the file has (a file
-//   never shrinks under its salt). A commit that did not grow the file and
-//   was cut off after it wrote page 1 thus cannot be told from an older
-//   copy and is set aside: a damaged file is found by the data checks, an
-//   older copy rolled into would be lost without a word;
-// - without an image of page 1 (pages were written out before the commit
-//   took page 1 into its journal, so page 1 is still the state's): the
-//   file's size in pages is the one the journal's header saved.
-// Anything else is set aside and the file opened as it is.
+// alone) cannot be matched: every copy of a file shares its salt and key,
+// and a commit that did not grow the file looks like an older copy. It is
+// rolled back with the file kept aside first (RollBackUnstampedJournal).
 JournalOwner OwnerOfJournal(const QByteArray& journal, const QByteArray& head, const QList<QByteArray>& passwords,
                             const QByteArray& salt, bool plaintext)
 {
-    QByteArray key;
     QByteArray stamp;
-    if (ReadJournalStamp(journal, stamp)) {
-        if (head.left(kJournalStampBytes) == stamp) {
-            return JournalOwner::File;
-        }
-        if (head.left(kSaltBytes) != stamp.left(kSaltBytes)) {
-            return JournalOwner::Another;
-        }
-        const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext, key);
-        if (fileBlock.isEmpty()) {
-            // A plain header this layer cannot read: the engine decides.
-            return plaintext ? JournalOwner::File : JournalOwner::Unknown;
-        }
-        return CounterOfBlock(fileBlock) == CounterOfHead(stamp) + 1 ? JournalOwner::File : JournalOwner::Another;
+    if (!ReadJournalStamp(journal, stamp)) {
+        return JournalOwner::Unstamped;
     }
-    quint32 firstRecords = 0;
-    const QByteArray image = JournalPageOne(journal, firstRecords);
-    if (image.isEmpty() && firstRecords == 0) {
-        return JournalOwner::Another; // it undoes nothing
+    if (head.left(kJournalStampBytes) == stamp) {
+        return JournalOwner::File;
     }
-    if (!image.isEmpty() && !plaintext && image.left(kSaltBytes) != head.left(kSaltBytes)) {
+    if (head.left(kSaltBytes) != stamp.left(kSaltBytes)) {
         return JournalOwner::Another;
     }
-    const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext, key);
+    const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext);
     if (fileBlock.isEmpty()) {
         // A plain header this layer cannot read: the engine decides.
         return plaintext ? JournalOwner::File : JournalOwner::Unknown;
     }
-    if (image.isEmpty()) {
-        return PagesOfBlock(fileBlock) == BigEndian32(journal, kJournalSavedPagesAt) ? JournalOwner::File
-                                                                                      : JournalOwner::Another;
-    }
-    const QByteArray saved = HeaderBlock(image, key);
-    if (saved.isEmpty()) {
-        return JournalOwner::Another;
-    }
-    if (fileBlock == saved) {
-        return JournalOwner::File;
-    }
-    if (fileBlock.left(8) != saved.left(8)) {
-        return JournalOwner::Another;
-    }
-    const bool written = plaintext ? CounterOfBlock(fileBlock) == CounterOfBlock(saved) + 1
-                                   : PagesOfBlock(fileBlock) > PagesOfBlock(saved);
-    return written ? JournalOwner::File : JournalOwner::Another;
+    return CounterOfBlock(fileBlock) == CounterOfHead(stamp) + 1 ? JournalOwner::File : JournalOwner::Another;
 }
+
+// What a look at the journals beside a file found.
+enum class LeftJournal {
+    // None the engine reads, or the file's own: the engine may open the file.
+    None,
+    // A rollback journal that cannot be matched with these passwords: this
+    // open is not to let the engine read it (an open with the file's key may).
+    Unmatched,
+    // A rollback journal without this layer's stamp; the password that reads
+    // the file's page 1 is given back.
+    Unstamped,
+};
 
 // A journal or write-ahead log beside a file nobody else has open is what
 // a program that ended in the middle left, or what came with another copy
@@ -645,11 +567,8 @@ JournalOwner OwnerOfJournal(const QByteArray& journal, const QByteArray& head, c
 // a name the engine never reads) instead of being read into it. A
 // write-ahead log belongs only to a file kept in that mode (files are kept
 // with the rollback journal); a rollback journal as OwnerOfJournal says.
-// False when the rollback journal cannot be matched with these passwords:
-// this open is not to let the engine read it (an open with the file's key
-// may).
-bool SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passwords, const QByteArray& salt,
-                             bool plaintext)
+LeftJournal SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passwords, const QByteArray& salt,
+                                    bool plaintext, QByteArray& password)
 {
     const QString walPath = path + QStringLiteral("-wal");
     const QString journalPath = path + QStringLiteral("-journal");
@@ -668,16 +587,15 @@ bool SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passw
         }
     }
     if (!hasWal && journal.isEmpty()) {
-        return true;
+        return LeftJournal::None;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return true;
+        return LeftJournal::None;
     }
     const QByteArray head = file.read(65536);
     if (hasWal) {
-        QByteArray key;
-        const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext, key);
+        const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext);
         // A header this layer cannot read: the engine decides.
         if (!fileBlock.isEmpty() && fileBlock[2] != 2) {
             MoveAside(walPath, "-foreign");
@@ -685,18 +603,116 @@ bool SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passw
         }
     }
     if (journal.isEmpty()) {
-        return true;
+        return LeftJournal::None;
     }
     switch (OwnerOfJournal(journal, head, passwords, salt, plaintext)) {
     case JournalOwner::File:
-        return true;
+        return LeftJournal::None;
     case JournalOwner::Another:
         MoveAside(journalPath, "-foreign");
-        return true;
+        return LeftJournal::None;
     case JournalOwner::Unknown:
+        return LeftJournal::Unmatched;
+    case JournalOwner::Unstamped:
         break;
     }
-    return false;
+    if (FileHeaderBlock(head, passwords, salt, plaintext, &password).isEmpty() && !plaintext) {
+        return LeftJournal::Unmatched;
+    }
+    return LeftJournal::Unstamped;
+}
+
+// Makes what the folder holds reach the disk (names made or moved there).
+void SyncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Whether the file opens with the password and passes the engine's
+// integrity check; the first read rolls back a journal beside it.
+bool RolledBackSound(const QString& path, const QByteArray& password, const QByteArray& salt, bool plaintext)
+{
+    sqlite3* db = nullptr;
+    bool sound = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                 JetFileSystemName()) == SQLITE_OK &&
+                 (plaintext || KeyHandle(db, password, salt) == SQLITE_OK) && RegisterJetFunctions(db) == SQLITE_OK;
+    if (sound) {
+        sqlite3_stmt* stmt = nullptr;
+        sound = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK;
+        int rows = 0;
+        int rc = SQLITE_ROW;
+        while (sound && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            ++rows;
+            sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
+        }
+        sound = sound && rc == SQLITE_DONE && rows == 1;
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return sound;
+}
+
+// A journal without the stamp beside the file, which this process holds
+// alone: the file and the journal are copied aside together (under one
+// dated name and that name with "-journal"), and the journal is rolled back
+// as the engine does into another copy of the pair. That copy takes the
+// file's place in one rename when it passes the integrity check; otherwise
+// the file stays as it stood. The journal beside the file goes last (it is
+// kept in the pair). A program killed on the way leaves the file and its
+// journal as they were, or the rolled-back file with the journal, which
+// rolls back into it again to the same pages. 3043, with nothing changed,
+// when the copies cannot be made.
+JournalRollback RollBackUnstampedJournal(const QString& path, const QByteArray& password, const QByteArray& salt,
+                                         bool plaintext)
+{
+    const QString journalPath = path + QStringLiteral("-journal");
+    JournalRollback done;
+    done.file = path;
+    done.keptFile = DatedAsideName(path, QStringLiteral("回滚前"), {QStringLiteral("-journal")});
+    done.keptJournal = done.keptFile + QStringLiteral("-journal");
+    // One program at a time holds the file alone: what a killed one left goes.
+    const QString work = path + QStringLiteral(".rollback");
+    const QString workJournal = work + QStringLiteral("-journal");
+    QFile::remove(work);
+    QFile::remove(workJournal);
+    const auto removeWork = [&] {
+        QFile::remove(work);
+        QFile::remove(workJournal);
+    };
+    if (!CopyToPrivateFile(path, done.keptFile, true) || !CopyToPrivateFile(journalPath, done.keptJournal, true) ||
+        !CopyToPrivateFile(path, work) || !CopyToPrivateFile(journalPath, workJournal)) {
+        QFile::remove(done.keptFile);
+        QFile::remove(done.keptJournal);
+        removeWork();
+        throw CDaoException(3043);
+    }
+    SyncFolder(path);
+    done.putBack = !RolledBackSound(work, password, salt, plaintext) || QFileInfo::exists(workJournal);
+    if (!done.putBack) {
+        // The copy takes the file's place whole, with the file's permissions.
+        struct stat mode = {};
+        const QByteArray workName = QFile::encodeName(work);
+        const int fd = ::open(workName.constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        if (!synced || (::stat(QFile::encodeName(path).constData(), &mode) == 0 &&
+                        ::chmod(workName.constData(), mode.st_mode & 07777) != 0) ||
+            ::rename(workName.constData(), QFile::encodeName(path).constData()) != 0) {
+            removeWork();
+            throw CDaoException(3043);
+        }
+        SyncFolder(path);
+    }
+    removeWork();
+    ::unlink(QFile::encodeName(journalPath).constData());
+    SyncFolder(path);
+    return done;
 }
 
 void CheckPath(const QString& path)
@@ -959,6 +975,57 @@ void JetConnection::Setup()
     ExecRaw("PRAGMA temp_store=MEMORY");
 }
 
+void JetConnection::OpenEngineHandle(JetConnection& opened, const QString& pathIn, bool readOnly,
+                                     const QString& password)
+{
+    JetConnection* c = &opened;
+    const QString& path = c->m_path;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    // A file without password opens whatever password is given, as the engine did.
+    QList<QByteArray> keys;
+    if (!c->m_plaintext) {
+        keys << KeyFor(password);
+        if (!password.isEmpty()) {
+            keys << kNoPasswordKey;
+        }
+    } else {
+        keys << QByteArray();
+    }
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->m_db, flags, JetFileSystemName());
+        if (rc != SQLITE_OK) {
+            const QString text = c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString();
+            c->CloseHandle();
+            throw Mapped(rc, text, pathIn);
+        }
+        if (!c->m_plaintext && KeyHandle(c->m_db, keys[k], c->m_salt) != SQLITE_OK) {
+            c->CloseHandle();
+            throw CDaoException(3031);
+        }
+        // Another program may be writing the shared file just now.
+        sqlite3_busy_handler(c->m_db, &JetConnection::WaitForLock, c);
+        try {
+            c->Probe();
+            c->m_key = keys[k];
+            break;
+        } catch (const CDaoException& e) {
+            c->CloseHandle();
+            if (e.ErrorCode() != 3343 || c->m_plaintext) {
+                throw;
+            }
+            if (k + 1 == keys.size()) {
+                throw CDaoException(3031);
+            }
+        }
+    }
+    c->Setup();
+    // A plain file written by another program keeps its journal until it
+    // gets its key (it is copied whole then).
+    if (!readOnly && !c->m_plaintext) {
+        c->ChooseJournal();
+    }
+}
+
 std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool exclusive, bool readOnly,
                                                    const QString& password)
 {
@@ -987,64 +1054,46 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
     // What another program left beside the file is looked at only while
     // no one else has it open: a user's journal in the middle of a commit
     // is theirs.
+    std::optional<JournalRollback> rolledBack;
     if ((QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal"))) &&
         HoldLockAlone(c->m_lockFd, true)) {
         QList<QByteArray> passwords{KeyFor(password)};
         if (!password.isEmpty()) {
             passwords << kNoPasswordKey;
         }
-        const bool readable = SetAsideForeignJournals(path, passwords, c->m_salt, c->m_plaintext);
+        QByteArray fitting;
+        const LeftJournal left = SetAsideForeignJournals(path, passwords, c->m_salt, c->m_plaintext, fitting);
+        try {
+            if (left == LeftJournal::Unstamped) {
+                rolledBack = RollBackUnstampedJournal(path, fitting, c->m_salt, c->m_plaintext);
+            }
+        } catch (...) {
+            if (!exclusive) {
+                HoldLockAlone(c->m_lockFd, false);
+            }
+            throw;
+        }
         if (!exclusive) {
             HoldLockAlone(c->m_lockFd, false);
         }
-        if (!readable) {
+        if (left == LeftJournal::Unmatched) {
             throw CDaoException(3031);
         }
     }
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    // A file without password opens whatever password is given, as the engine did.
-    QList<QByteArray> keys;
-    if (!c->m_plaintext) {
-        keys << KeyFor(password);
-        if (!password.isEmpty()) {
-            keys << kNoPasswordKey;
+    // Told once the file is open, or its open failed: the other programs of
+    // the file need not wait while the user reads it.
+    const auto tell = [&] {
+        if (rolledBack) {
+            NotifyJournalRollback(*rolledBack);
         }
-    } else {
-        keys << QByteArray();
+    };
+    try {
+        OpenEngineHandle(*c, pathIn, readOnly, password);
+    } catch (...) {
+        tell();
+        throw;
     }
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->m_db, flags, JetFileSystemName());
-        if (rc != SQLITE_OK) {
-            const QString text = c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString();
-            c->CloseHandle();
-            throw Mapped(rc, text, pathIn);
-        }
-        if (!c->m_plaintext && KeyHandle(c->m_db, keys[k], c->m_salt) != SQLITE_OK) {
-            c->CloseHandle();
-            throw CDaoException(3031);
-        }
-        // Another program may be writing the shared file just now.
-        sqlite3_busy_handler(c->m_db, &JetConnection::WaitForLock, c.get());
-        try {
-            c->Probe();
-            c->m_key = keys[k];
-            break;
-        } catch (const CDaoException& e) {
-            c->CloseHandle();
-            if (e.ErrorCode() != 3343 || c->m_plaintext) {
-                throw;
-            }
-            if (k + 1 == keys.size()) {
-                throw CDaoException(3031);
-            }
-        }
-    }
-    c->Setup();
-    // A plain file written by another program keeps its journal until it
-    // gets its key (it is copied whole then).
-    if (!readOnly && !c->m_plaintext) {
-        c->ChooseJournal();
-    }
+    tell();
     return c;
 }
 

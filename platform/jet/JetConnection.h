@@ -202,6 +202,9 @@ private:
     using Cached = JetStatementCache::Entry;
 
     JetConnection();
+    // The engine's handle of the file Open prepared (its lock taken, what was
+    // left beside it dealt with): keyed, probed and set up.
+    static void OpenEngineHandle(JetConnection& opened, const QString& pathIn, bool readOnly, const QString& password);
     // The engine's busy handler: waits for another user's lock up to the
     // lock-wait limit, telling the notice once the wait has lasted a moment.
     static int WaitForLock(void* self, int count);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -399,6 +400,22 @@ void ExpectNoJournalBeside(const QString& file)
 {
     EXPECT_FALSE(JournalLeftBeside(file)) << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal-foreign"))) << file.toStdString();
+}
+
+void LeaveOnlyTheEnginesJournalHeader(const QString& file)
+{
+    QFile journal(file + QStringLiteral("-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
+    const QByteArray head = journal.read(512);
+    ASSERT_GE(head.size(), 28);
+    const int sector = qFromBigEndian<quint32>(head.constData() + 20);
+    ASSERT_GE(sector, 512);
+    journal.seek(28);
+    journal.write(QByteArray(sector - 28, '\0'));
+    journal.close();
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    QByteArray stamp;
+    ASSERT_FALSE(ReadJournalStamp(journal.read(sector), stamp));
 }
 
 void ReplaceFolderFiles(const QString& from, const QString& to)

@@ -91,6 +91,12 @@ bool JournalLeftBeside(const QString& file);
 // another file's, lies beside the file.
 void ExpectNoJournalBeside(const QString& file);
 
+// Makes the journal beside the file one as the storage engine alone writes
+// it (an earlier build of the program, another tool): its first header holds
+// the engine's fields and then zeros up to the end of its sector, without
+// the program's stamp.
+void LeaveOnlyTheEnginesJournalHeader(const QString& file);
+
 // Copies the files of the folder (the year file with whatever the killed
 // program left beside it) into a new folder, as a user copies the folder
 // right after a crash; returns the new folder.

@@ -144,7 +144,7 @@ TEST_F(JournalTotals, AnOlderFileGetsThemAtUpgrade)
 
 // Whether the file keeps totals, asked on two connections after each change
 // of either: switching them off or on, a trigger of the journal of another
-// name, one of the three left, a totals table gone.
+// name, one of the three left, a totals table gone or short of a column.
 TEST_F(JournalTotals, KeptOrNotIsSeenAtOnceByEveryConnection)
 {
     CDaoDatabase other;
@@ -175,6 +175,9 @@ TEST_F(JournalTotals, KeptOrNotIsSeenAtOnceByEveryConnection)
         {"made again by the other", true, [](CDaoDatabase* on) { RebuildJournalTotals(on); }, true},
         {"the year's table dropped by the other", true, raw("DROP TABLE P0Y"), false},
         {"made at upgrade", false, [](CDaoDatabase* on) { UpgradeLedgerTables(on); }, true},
+        {"a sum's column dropped from the months' table", true,
+         [](CDaoDatabase* on) { on->Execute(QStringLiteral("ALTER TABLE P0T DROP COLUMN MD")); }, false},
+        {"made again at upgrade", false, [](CDaoDatabase* on) { UpgradeLedgerTables(on); }, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -230,6 +233,21 @@ TEST_F(JournalTotals, AFileWithMonthlyTotalsOnlyGetsTheYearsAtUpgrade)
     EXPECT_TRUE(JournalTotalsKept(&db));
     EXPECT_FALSE(JournalTotalsDiffer(&db));
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Sum(N) From P0Y")), SelectLong(&db, QStringLiteral("Select Count(*) From P0")));
+}
+
+// A file whose totals table lacks a column a build declares (kept by an
+// earlier build, copied in part) gets its totals made again whole, not the
+// column added empty.
+TEST_F(JournalTotals, ATotalsTableShortOfADeclaredColumnIsMadeAgainAtUpgrade)
+{
+    for (const char* table : {"P0T", "P0Y"}) {
+        SCOPED_TRACE(table);
+        db.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN MJ").arg(QLatin1String(table)));
+        EXPECT_FALSE(JournalTotalsKept(&db));
+        UpgradeLedgerTables(&db);
+        EXPECT_TRUE(JournalTotalsKept(&db));
+        EXPECT_FALSE(JournalTotalsDiffer(&db));
+    }
 }
 
 // An entry that held the first or last date of its account's year, changed

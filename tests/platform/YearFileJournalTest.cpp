@@ -10,13 +10,13 @@
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/JetFileSystem.h"
+#include "platform/jet/JournalRollback.h"
 #include "tests/common/CommitKills.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -378,117 +378,295 @@ TEST_F(YearFileJournal, AJournalOfAKilledCommitIsNotReadIntoAnotherFileOrAnother
     }
 }
 
-// A journal as the storage engine alone writes it (an earlier build of the
-// program, another tool): its first header holds the engine's fields and
-// then zeros up to the end of its sector.
-void LeaveOnlyTheEnginesHeader(const QString& journalPath)
+// What the program is told of journals rolled back without the stamp.
+class ToldRollbacks : public JournalRollbackObserver {
+public:
+    ToldRollbacks() : m_previous(SetJournalRollbackObserver(this)) {}
+    ~ToldRollbacks() override { SetJournalRollbackObserver(m_previous); }
+    void OnJournalRollback(const JournalRollback& rollback) override { told << rollback; }
+    QList<JournalRollback> told;
+
+private:
+    JournalRollbackObserver* m_previous;
+};
+
+QByteArray BytesOf(const QString& path)
 {
-    QFile journal(journalPath);
-    ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
-    QByteArray head = journal.read(512);
-    ASSERT_GE(head.size(), 28);
-    const int sector = qFromBigEndian<quint32>(head.constData() + 20);
-    ASSERT_GE(sector, 512);
-    journal.seek(28);
-    journal.write(QByteArray(sector - 28, '\0'));
-    journal.close();
-    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
-    QByteArray stamp;
-    ASSERT_FALSE(ReadJournalStamp(journal.read(sector), stamp));
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A journal without the program's stamp, left at any moment of a large
-// commit (with and without pages written before its end), is rolled back
-// into the file it was made from, which opens whole in its state before the
-// commit; beside an older copy of the file put back by hand it is set aside
-// and the copy stays byte for byte as it was.
-TEST_F(YearFileJournal, AJournalWithoutTheStampIsRolledBackOnlyIntoTheStateItWasMadeFrom)
+// The work on the file in one transaction; cache: the pages it keeps in
+// memory (0: the layer's own), fewer making it write pages before its end.
+void InOneCommit(const QString& file, const QString& connect, int cache, const std::function<void(CDaoDatabase&)>& work)
+{
+    CDaoDatabase db;
+    db.Open(file, false, false, connect);
+    if (cache > 0) {
+        db.Connection()->SetCacheSize(cache);
+    }
+    db.BeginTrans();
+    work(db);
+    db.CommitTrans();
+}
+
+// Kills the commit on the file (made afresh from the folder made) at each
+// moment of its longest commit; at each that leaves a journal the engine
+// would read, the journal loses the program's stamp, as an earlier build
+// or the engine alone writes it, and visit gets the killed file. Returns
+// how many moments left one.
+int ForEachUnstampedJournal(const QString& made, const QString& file, const std::function<void()>& commit,
+                            const std::function<void(const lxtest::KillPoint&)>& visit)
+{
+    const QString work = QFileInfo(file).absolutePath();
+    lxtest::ReplaceFolderFiles(made, work);
+    const std::vector<lxtest::KillPoint> points = lxtest::KillPointsOfLongest(lxtest::RecordCommits(file, commit));
+    EXPECT_GE(points.size(), 5u);
+    int hot = 0;
+    for (const lxtest::KillPoint& point : points) {
+        SCOPED_TRACE(point.Name());
+        lxtest::ReplaceFolderFiles(made, work);
+        if (!lxtest::RunKilledAt(file, point, commit) || !lxtest::JournalLeftBeside(file)) {
+            continue;
+        }
+        ++hot;
+        lxtest::LeaveOnlyTheEnginesJournalHeader(file);
+        try {
+            visit(point);
+        } catch (const CDaoException& e) {
+            ADD_FAILURE() << "the engine: " << e.GetErrorMessage().toStdString();
+        }
+    }
+    ::testing::Test::RecordProperty("kill_moments", int(points.size()));
+    return hot;
+}
+
+// Opens the file, with a journal without the stamp beside it, as the
+// program opens a file. Nothing is lost: the user is told once, naming a
+// copy of the file and one of the journal as they were; the file opens
+// sound, with no journal beside it. The one rollback told.
+JournalRollback OpenKeepingBoth(const QString& target, const QString& connect, CDaoDatabase& db)
+{
+    const QByteArray fileBefore = BytesOf(target);
+    const QByteArray journalBefore = BytesOf(target + "-journal");
+    ToldRollbacks rollbacks;
+    db.Open(target, false, false, connect);
+    EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
+    EXPECT_FALSE(lxtest::JournalLeftBeside(target));
+    EXPECT_FALSE(QFile::exists(target + "-journal-foreign"));
+    EXPECT_FALSE(QFile::exists(target + ".rollback")) << "the copy rolled back is left";
+    if (rollbacks.told.size() != 1) {
+        ADD_FAILURE() << "told " << rollbacks.told.size() << " times";
+        return {};
+    }
+    const JournalRollback& told = rollbacks.told.first();
+    EXPECT_EQ(told.file, QFileInfo(target).absoluteFilePath());
+    EXPECT_EQ(told.keptJournal, told.keptFile + "-journal");
+    EXPECT_TRUE(BytesOf(told.keptFile) == fileBefore) << "the copy of the file is not the file as it was";
+    EXPECT_TRUE(BytesOf(told.keptJournal) == journalBefore) << "the copy of the journal is not the journal";
+    if (told.putBack) {
+        EXPECT_TRUE(BytesOf(target) == fileBefore) << "the file was not put back as it was";
+    }
+    return told;
+}
+
+// The file's own journal without the stamp, left at any moment of a commit,
+// is rolled back whole: also that of a commit that does not grow the file,
+// cut off after it wrote pages into the file (which no look at the file's
+// header tells from an older copy of the file), and with or without password.
+TEST_F(YearFileJournal, TheFilesOwnJournalWithoutTheStampIsRolledBackWhole)
 {
     const struct {
         const char* name;
         const char* password;
         int cache; // pages the commit keeps in memory; 0: the layer's own
-        int last;  // rows after the commit
-    } cases[] = {{"a file with a password", "k1", 0, 400},
-                 {"a file without password", "", 0, 400},
-                 {"a commit that writes pages before its end", "k1", 8, 3000}};
+        const char* commit;
+        bool grows;
+    } cases[] = {
+        {"a commit that grows the file", "k1", 0, "Insert", true},
+        {"a commit that removes rows and writes pages before its end", "k1", 8, "Delete From T Where X>='n02601'", false},
+        {"a commit that changes rows in place, writing pages before its end", "k1", 8,
+         "Update T Set X='m'+Mid(X,2) Where X>='n01500'", false},
+        {"the same without password", "", 8, "Update T Set X='m'+Mid(X,2) Where X>='n01500'", false},
+    };
+    const auto unindexed = [](const char* commit) { return QLatin1String(commit).startsWith(QLatin1String("Update")); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString password = QString::fromLatin1(c.password);
-        const QString connect = QStringLiteral(";pwd=") + password;
-        const QString made = lxtest::MakeTempDir(QStringLiteral("unstamped-made"));
+        const QString connect = QStringLiteral(";pwd=") + QLatin1String(c.password);
+        const QString made = lxtest::MakeTempDir(QStringLiteral("own-made"));
         const QString path = made + QStringLiteral("/2016.qkd");
-        Make(path, Numbers(1, 20));
-        if (!password.isEmpty()) {
+        const QStringList before = Numbers(1, 3000);
+        Make(path, before);
+        if (unindexed(c.commit)) {
+            // Rows changed in place, and no index that they move in.
+            CDaoDatabase db;
+            db.Open(path);
+            db.Execute(QStringLiteral("Drop Index T On T"));
+        }
+        if (*c.password) {
             CDaoDatabase db;
             db.Open(path, true);
-            db.NewPassword(QString(), password);
+            db.NewPassword(QString(), QLatin1String(c.password));
         }
-        const QString olderStore = lxtest::MakeTempDir(QStringLiteral("unstamped-older"));
-        const QString older = olderStore + QStringLiteral("/2016.qkd");
-        ASSERT_TRUE(QFile::copy(path, older));
-        QFile olderFile(older);
-        ASSERT_TRUE(olderFile.open(QIODevice::ReadOnly));
-        const QByteArray olderBytes = olderFile.readAll();
-        olderFile.close();
-        {
-            CDaoDatabase db;
-            db.Open(path, false, false, connect);
-            Insert(db, Numbers(21, 40));
-        }
-
-        const QString work = lxtest::MakeTempDir(QStringLiteral("unstamped-work"));
+        const QString work = lxtest::MakeTempDir(QStringLiteral("own-work"));
         const QString file = work + QStringLiteral("/2016.qkd");
         const auto commit = [&] {
-            CDaoDatabase db;
-            db.Open(file, false, false, connect);
-            if (c.cache > 0) {
-                db.Connection()->SetCacheSize(c.cache);
-            }
-            db.BeginTrans();
-            Insert(db, Numbers(41, c.last));
-            db.CommitTrans();
+            InOneCommit(file, connect, c.cache, [&](CDaoDatabase& db) {
+                if (QLatin1String(c.commit) == QLatin1String("Insert")) {
+                    Insert(db, Numbers(3001, 3400));
+                } else {
+                    db.Execute(QString::fromLatin1(c.commit));
+                }
+            });
         };
-        lxtest::ReplaceFolderFiles(made, work);
-        const std::vector<lxtest::KillPoint> points = lxtest::KillPointsOfLongest(lxtest::RecordCommits(file, commit));
-        ASSERT_GE(points.size(), 5u);
-        int hot = 0;
-        for (const lxtest::KillPoint& point : points) {
-            SCOPED_TRACE(point.Name());
+        {
+            // What the case stands for: the commit done grows the file or not.
             lxtest::ReplaceFolderFiles(made, work);
-            if (!lxtest::RunKilledAt(file, point, commit) || !lxtest::JournalLeftBeside(file)) {
-                continue;
-            }
-            ++hot;
-            LeaveOnlyTheEnginesHeader(file + "-journal");
-            {
-                SCOPED_TRACE("beside the file it was made from");
-                const QString copy = lxtest::CopyFolder(work, QStringLiteral("unstamped-own"));
-                const QString own = copy + QStringLiteral("/2016.qkd");
-                CDaoDatabase db;
-                db.Open(own, false, false, connect);
-                EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
-                EXPECT_EQ(Rows(db), Numbers(1, 40));
-                lxtest::ExpectNoJournalBeside(own);
-            }
-            SCOPED_TRACE("beside an older copy of that file");
-            const QString beside = lxtest::MakeTempDir(QStringLiteral("unstamped-beside"));
-            const QString target = beside + QStringLiteral("/2016.qkd");
-            ASSERT_TRUE(QFile::copy(older, target));
-            ASSERT_TRUE(QFile::copy(file + "-journal", target + "-journal"));
-            {
-                CDaoDatabase db;
-                db.Open(target, false, false, connect);
-                EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
-                EXPECT_EQ(Rows(db), Numbers(1, 20));
-            }
-            QFile kept(target);
-            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(kept.readAll() == olderBytes) << "the older copy was changed";
-            EXPECT_FALSE(lxtest::JournalLeftBeside(target));
-            EXPECT_TRUE(QFile::exists(target + "-journal-foreign"));
+            const qint64 size = SizeOf(file);
+            commit();
+            EXPECT_EQ(SizeOf(file) > size, c.grows);
         }
+        const int hot = ForEachUnstampedJournal(made, file, commit, [&](const lxtest::KillPoint&) {
+            const QString copy = lxtest::CopyFolder(work, QStringLiteral("own-copy")) + "/2016.qkd";
+            for (const bool copied : {false, true}) {
+                SCOPED_TRACE(copied ? "a copy of its folder taken right after the kill" : "the file left");
+                const QString opened = copied ? copy : file;
+                CDaoDatabase db;
+                const JournalRollback told = OpenKeepingBoth(opened, connect, db);
+                EXPECT_FALSE(told.putBack);
+                EXPECT_EQ(Rows(db), before);
+                db.Close();
+                if (told.keptJournal.isEmpty()) {
+                    continue;
+                }
+                // Killed once the rolled-back file had taken its place, before
+                // the journal beside it went: it rolls back into it again to
+                // the same pages.
+                ASSERT_TRUE(QFile::copy(told.keptJournal, opened + "-journal"));
+                CDaoDatabase again;
+                OpenKeepingBoth(opened, connect, again);
+                EXPECT_EQ(Rows(again), before);
+            }
+        });
         EXPECT_GE(hot, 3);
+    }
+}
+
+// An unstamped journal left beside another state of its file (a copy put
+// back by hand: a later one that grew past the journal's commit, an older
+// one of the same size, an older smaller one) may be rolled into it or not,
+// as the engine does it; either way nothing of that copy is lost: it is
+// kept with the journal under names the user is told, and where the journal
+// damages it, it is put back as it was. The file opens sound.
+TEST_F(YearFileJournal, AnotherCopyOfTheFileUnderAJournalWithoutTheStampIsKeptWhole)
+{
+    const QString connect = QStringLiteral(";pwd=k1");
+    const auto keyed = [](const QString& file) {
+        CDaoDatabase db;
+        db.Open(file, true);
+        db.NewPassword(QString(), QStringLiteral("k1"));
+    };
+    const auto insert = [&](const QString& file, int from, int to) {
+        CDaoDatabase db;
+        db.Open(file, false, false, connect);
+        Insert(db, Numbers(from, to));
+    };
+    const auto changed = [&](const QString& file, const char* sql) {
+        CDaoDatabase db;
+        db.Open(file, false, false, connect);
+        db.Execute(QString::fromLatin1(sql));
+    };
+    const auto addUpTo = [](int last) {
+        return [last](CDaoDatabase& db) { Insert(db, Numbers(int(Rows(db).size()) + 1, last)); };
+    };
+    const struct {
+        const char* name;
+        int cache;       // of the commit killed
+        int madeRows;    // the rows of the file made
+        bool indexed;    // whether it has its index
+        std::function<void(CDaoDatabase&)> commit;
+        bool damages;    // the journal read into the copy damages it at some moments
+        // The copy put in the file's place, made from the file made, which
+        // it may give more rows before the commit.
+        std::function<void(const QString& before, const QString& copy)> makeCopy;
+    } cases[] = {
+        {"a later copy that grew past the commit", 0, 40, true, addUpTo(400), false,
+         [&](const QString& before, const QString& copy) {
+             ASSERT_TRUE(QFile::copy(before, copy));
+             insert(copy, 41, 3000);
+         }},
+        {"an older copy of the same size, the commit writing pages before its end", 8, 2000, true, addUpTo(3000), true,
+         [&](const QString& before, const QString& copy) {
+             ASSERT_TRUE(QFile::copy(before, copy));
+             changed(copy, "Update T Set X='nx'+Mid(X,3) Where X>='n01901'");
+             ASSERT_EQ(SizeOf(copy), SizeOf(before));
+         }},
+        // Rows changed in place, pages written before the commit took page 1
+        // into its journal: the journal holds no image of page 1.
+        {"an older copy of the same size, the journal without an image of page 1", 8, 3000, false,
+         [](CDaoDatabase& db) { db.Execute(QStringLiteral("Update T Set X='m'+Mid(X,2) Where X>='n01500'")); }, false,
+         [&](const QString& before, const QString& copy) {
+             ASSERT_TRUE(QFile::copy(before, copy));
+             changed(copy, "Update T Set X='q'+Mid(X,2) Where X>='n02501'");
+             ASSERT_EQ(SizeOf(copy), SizeOf(before));
+         }},
+        {"an older, smaller copy", 0, 20, true, addUpTo(800), true,
+         [&](const QString& before, const QString& copy) {
+             ASSERT_TRUE(QFile::copy(before, copy));
+             insert(before, 21, 300);
+             ASSERT_LT(SizeOf(copy), SizeOf(before));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString made = lxtest::MakeTempDir(QStringLiteral("copy-made"));
+        const QString path = made + QStringLiteral("/2016.qkd");
+        Make(path, Numbers(1, c.madeRows));
+        if (!c.indexed) {
+            CDaoDatabase db;
+            db.Open(path);
+            db.Execute(QStringLiteral("Drop Index T On T"));
+        }
+        keyed(path);
+        const QString copies = lxtest::MakeTempDir(QStringLiteral("copy-kept"));
+        const QString copy = copies + QStringLiteral("/2016.qkd");
+        c.makeCopy(path, copy);
+        const QStringList copyRows = [&] {
+            CDaoDatabase db;
+            db.Open(copy, false, false, connect);
+            return Rows(db);
+        }();
+        const QString work = lxtest::MakeTempDir(QStringLiteral("copy-work"));
+        const QString file = work + QStringLiteral("/2016.qkd");
+        const auto commit = [&] { InOneCommit(file, connect, c.cache, c.commit); };
+        const QString beside = lxtest::MakeTempDir(QStringLiteral("copy-beside"));
+        int putBack = 0;
+        const QString target = beside + QStringLiteral("/2016.qkd");
+        const int hot = ForEachUnstampedJournal(made, file, commit, [&](const lxtest::KillPoint&) {
+            lxtest::ReplaceFolderFiles(QString(), beside);
+            ASSERT_TRUE(QFile::copy(copy, target));
+            ASSERT_TRUE(QFile::copy(file + "-journal", target + "-journal"));
+            CDaoDatabase db;
+            const JournalRollback told = OpenKeepingBoth(target, connect, db);
+            putBack += told.putBack ? 1 : 0;
+            // Put back, or kept nowhere else: the file holds the copy's rows.
+            if (told.putBack || told.keptFile.isEmpty()) {
+                EXPECT_EQ(Rows(db), copyRows);
+            }
+            db.Close();
+            if (told.keptFile.isEmpty()) {
+                return;
+            }
+            // The copy kept opens as it was without its journal.
+            QFile::remove(told.keptJournal);
+            CDaoDatabase kept;
+            kept.Open(told.keptFile, false, false, connect);
+            EXPECT_EQ(Rows(kept), copyRows);
+        });
+        EXPECT_GE(hot, 3);
+        if (c.damages) {
+            EXPECT_GT(putBack, 0) << "the copy was never put back";
+        }
     }
 }
 

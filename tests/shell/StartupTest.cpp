@@ -1,5 +1,6 @@
 #include "core/CRegistryKey.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
 #include "core/SystemFolders.h"
@@ -7,6 +8,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetConnection.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QAction>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -279,21 +282,129 @@ TEST_F(Startup, SettingsRowsSwitchTheLogAndSetTheUpdaterNumber)
     }
 }
 
-TEST_F(Startup, UnusableSettingsDatabaseEndsTheProgramWithItsMessage)
+// The user's settings store damaged in any way (bytes flipped by the disk,
+// cut off, emptied, overwritten, a folder made in its place) never stops the
+// start: it is kept under a dated name beside the fresh store the program
+// makes, the user is told once which file that is, and the settings are the
+// defaults again.
+TEST_F(Startup, ADamagedSettingsStoreIsSetAsideAndTheProgramStartsWithDefaults)
 {
-    QDir().mkpath(QFileInfo(sessiontest::SettingsFile()).absolutePath());
-    QFile junk(sessiontest::SettingsFile());
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write("not a database at all, not even close");
-    junk.close();
-    lxtest::UiScript ui;
-    ui.ExpectMessage(QStringLiteral("无法使用数据库，请重新安装软件！"), fw::IDOK);
-    TestApp app;
-    EXPECT_EQ(app.Run(), 0);
-    EXPECT_EQ(app.GetMainWnd(), nullptr);
-    ASSERT_EQ(ui.Transcript().size(), 1);
-    EXPECT_EQ(ui.Transcript().at(0).icon, fw::MB_ICONSTOP);
-    EXPECT_TRUE(QFile::exists(sessiontest::SettingsFile())) << "a foreign file is left alone";
+    const QString pst = sessiontest::SettingsFile();
+    const QString folder = QFileInfo(pst).absolutePath();
+    const auto flip = [](qint64 at) {
+        return [at](const QString& path) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const qint64 from = at >= 0 ? at : f.size() + at;
+            ASSERT_GE(from, 0);
+            f.seek(from);
+            QByteArray bytes = f.read(4);
+            for (char& b : bytes) {
+                b = char(~b);
+            }
+            f.seek(from);
+            f.write(bytes);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> damage;
+    } cases[] = {
+        {"four bytes flipped in the first page", flip(40)},
+        {"four bytes flipped in the last page", flip(-200)},
+        {"cut in the middle",
+         [](const QString& path) { ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 2)); }},
+        {"emptied", [](const QString& path) { ASSERT_TRUE(QFile::resize(path, 0)); }},
+        {"overwritten with random bytes",
+         [](const QString& path) {
+             QFile f(path);
+             const qint64 size = f.size();
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             QByteArray bytes(size, Qt::Uninitialized);
+             for (qint64 i = 0; i < size; ++i) {
+                 bytes[i] = char((i * 7919 + 13) % 251);
+             }
+             f.write(bytes);
+         }},
+        {"a folder in its place",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QDir().mkpath(path));
+             QFile inside(path + QStringLiteral("/note.txt"));
+             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+             inside.write("kept");
+         }},
+    };
+    const QStringList asideFilter{QFileInfo(pst).fileName() + QStringLiteral(".损坏-*")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QFileInfo& old : QDir(folder).entryInfoList(asideFilter, QDir::Files | QDir::Dirs)) {
+            old.isDir() ? QDir(old.absoluteFilePath()).removeRecursively() : QFile::remove(old.absoluteFilePath());
+        }
+        // Each damage to a store of its own.
+        QFileInfo(pst).isDir() ? void(QDir(pst).removeRecursively()) : void(QFile::remove(pst));
+        {
+            // A store in use, with a setting away from its default.
+            TestApp first;
+            ASSERT_TRUE(sessiontest::StartWithLogin(first, yearFile));
+            ParamRec param(first.GetSettingsDatabase());
+            param.DeleteAll(ParamCode::Switches);
+            ParamRec row;
+            row.Set(ParamCode::Switches, ParamCode::LogSwitchNumber, QString(), QStringLiteral("0"));
+            param.Insert(row);
+        }
+        {
+            TestApp before;
+            ASSERT_TRUE(sessiontest::StartWithLogin(before, yearFile));
+            ASSERT_FALSE(before.IsLogOn());
+        }
+        c.damage(pst);
+        QByteArray damaged;
+        if (QFileInfo(pst).isFile()) {
+            QFile f(pst);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            damaged = f.readAll();
+        }
+        {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(fw::IDOK);
+            sessiontest::ExpectLogin(ui, yearFile);
+            TestApp app;
+            const bool started = app.InitInstance();
+            if (!started) {
+                ADD_FAILURE() << "the program did not start: " << ui.Transcript().value(0).text.toStdString();
+                continue;
+            }
+            EXPECT_NE(app.GetMainWnd(), nullptr);
+            EXPECT_TRUE(app.IsLogOn()) << "the settings are the defaults";
+            const QFileInfoList aside = QDir(folder).entryInfoList(asideFilter, QDir::Files | QDir::Dirs);
+            ASSERT_EQ(aside.size(), 1);
+            const QString kept = aside.first().absoluteFilePath();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("\\.PST\\.损坏-\\d{8}-\\d{6}$")).match(kept).hasMatch())
+                << "dated: " << kept.toStdString();
+            if (aside.first().isDir()) {
+                EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/note.txt")));
+            } else {
+                QFile f(kept);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(f.readAll() == damaged) << "the damaged store is kept as it was";
+            }
+            ASSERT_EQ(ui.Transcript().size(), 2);
+            const QString told = ui.Transcript().at(0).text;
+            EXPECT_TRUE(told.contains(pst)) << told.toStdString();
+            EXPECT_TRUE(told.contains(kept)) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("默认值"))) << told.toStdString();
+            EXPECT_EQ(ui.Transcript().at(0).icon, fw::MB_ICONWARNING);
+            EXPECT_EQ(app.GetSettingsDatabase()->Connection()->IntegrityProblems(), QStringList());
+        }
+        // Told once: the next start finds the fresh store.
+        TestApp next;
+        EXPECT_TRUE(sessiontest::StartWithLogin(next, yearFile));
+        EXPECT_TRUE(next.IsLogOn());
+    }
+    for (const QFileInfo& old : QDir(folder).entryInfoList(asideFilter, QDir::Files | QDir::Dirs)) {
+        old.isDir() ? QDir(old.absoluteFilePath()).removeRecursively() : QFile::remove(old.absoluteFilePath());
+    }
 }
 
 TEST_F(Startup, EngineCheckKeepsItsRegistryValue)
