@@ -242,10 +242,13 @@ void CLxzwpzView::OnCellChanged(const QString& text, int row, int col, const QSt
     }
     if (IsHeadOrFoot(area)) {
         const QList<QList<int>>& fields = area == u"HEAD" ? doc->m_headCellFields : doc->m_tailCellFields;
-        if (doc->m_definition.m_notes.value(fields.value(row).value(col, -1)).sNote == kNumberField) {
+        const QString field = doc->m_definition.m_notes.value(fields.value(row).value(col, -1)).sNote;
+        if (field == kNumberField) {
             QString number = text;
             NormalizeVoucherNumber(number, doc->m_pDatabase);
             SetCellText(row, col, area, number);
+            update();
+        } else if ((field == u"制证年" || field == u"制证月" || field == u"制证日") && doc->FollowDateWithNumber()) {
             update();
         }
         return;

@@ -136,11 +136,15 @@ TEST_P(NewVoucherNumber, TheProposedNumberFollowsTheMonthTypedAndTheMonthCloses)
     TypeLinesAndSave(view);
     EXPECT_EQ(Vouchers(), (QStringList{QStringLiteral("03|0001"), QStringLiteral("04|0001"), QStringLiteral("12|0001")}));
 
-    // Stored: its number stays whatever month is typed.
+    // Stored: its number stays whatever month is typed; the change is given up.
     TypeField(view, QStringLiteral("制证月"), QStringLiteral("04"));
     EXPECT_EQ(Field(view, QStringLiteral("凭证号")), QStringLiteral("0001"));
-    TypeField(view, QStringLiteral("制证月"), QStringLiteral("03"));
-    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("当前文档已发生了变化，存盘吗？"), fw::IDNO);
+        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
 
     // Reviewed, March closes after January and February, which hold nothing.
     Year()->Execute(QStringLiteral("Update CerDir Set OPN='103',MK='4' Where TT='03'"));
