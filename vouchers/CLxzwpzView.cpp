@@ -20,6 +20,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxLog.h"
 #include "ui/PrintDC.h"
+#include "ui/PrintRun.h"
 #include "ui/UserMessageBox.h"
 #include "vouchers/CLxzwpzChild.h"
 #include "vouchers/CLxzwpzDoc.h"
@@ -960,6 +961,8 @@ void CLxzwpzView::OnPrintVouchers(bool overlay)
         return;
     }
     const int count = std::max(int(doc->m_selection.size() / 7), 1);
+    // One document: asked where to once, every voucher chosen in it.
+    const PrintRun run;
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
             SetPrintDirect(1);
@@ -969,7 +972,7 @@ void CLxzwpzView::OnPrintVouchers(bool overlay)
         } else {
             OnFilePrint();
         }
-        if (!GetPrintAccepted()) {
+        if (!GetPrintAccepted() || run.Stopped()) {
             break;
         }
         OnVoucherPrinted(overlay);

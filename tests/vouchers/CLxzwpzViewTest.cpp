@@ -704,11 +704,6 @@ TEST_F(ViewTest, PrintingASelectionPrintsEveryVoucherAfterOneDialog)
     EntryTestView* view = View(doc);
     const QString folder = lxtest::MakeTempDir(QStringLiteral("voucherselection"));
     const QString pdf = folder + QStringLiteral("/s.pdf");
-    QStringList printed;
-    EntryTestView::afterPrint = [&] {
-        printed << Squeezed(lxtest::PdfText(pdf, 1));
-        QFile::remove(pdf);
-    };
     {
         lxtest::PdfPrintHost host(pdf);
         lxtest::UiScript ui;
@@ -716,7 +711,7 @@ TEST_F(ViewTest, PrintingASelectionPrintsEveryVoucherAfterOneDialog)
         cancel.ok = false;
         lxtest::ExpectPrintDialog(ui, cancel);
         Run(view, fw::ID_FILE_PRINT);
-        EXPECT_TRUE(printed.isEmpty()) << "a cancelled dialog prints nothing";
+        EXPECT_FALSE(QFile::exists(pdf)) << "a cancelled dialog prints nothing";
     }
     {
         lxtest::PdfPrintHost host(pdf);
@@ -725,9 +720,11 @@ TEST_F(ViewTest, PrintingASelectionPrintsEveryVoucherAfterOneDialog)
         Run(view, fw::ID_FILE_PRINT);
         EXPECT_TRUE(ui.Done());
     }
-    ASSERT_EQ(printed.size(), 3);
+    // One document, a voucher a page.
+    ASSERT_EQ(lxtest::PdfPageCount(pdf), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(printed[i].contains(QStringLiteral("第%1号").arg(keys[i].mid(3)))) << printed[i].toStdString();
+        const QString printed = Squeezed(lxtest::PdfText(pdf, i + 1));
+        EXPECT_TRUE(printed.contains(QStringLiteral("第%1号").arg(keys[i].mid(3)))) << printed.toStdString();
     }
     EXPECT_EQ(view->bPrintDirect, 0);
     EXPECT_EQ(doc->m_edited.CER, QStringLiteral("0001")) << "back at the first after the round";
