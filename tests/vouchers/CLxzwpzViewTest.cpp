@@ -353,6 +353,45 @@ TEST_F(ViewTest, HeadFieldsRefuseQuotesAndDateFieldsTakeDigits)
 
 // ---- numbering ------------------------------------------------------------------------------------------------
 
+// The number the window proposed follows the month typed, in its category;
+// one the user chose (Ctrl+F2 in the number field) stays.
+TEST_F(ViewTest, TheProposedNumberFollowsTheMonthTypedInItsCategory)
+{
+    AddCategories({QStringLiteral("A")});
+    for (const auto& [month, number] : {std::pair{"03", "A001"}, {"03", "A003"}, {"04", "A001"}, {"04", "A002"}}) {
+        ASSERT_TRUE(Store(QString::fromLatin1(month), QString::fromLatin1(number)));
+    }
+    CLxzwpzDoc* doc = OpenNew();
+    EntryTestView* view = View(doc);
+    const auto number = [doc] {
+        QString text = QStringLiteral("凭证号");
+        doc->GetNoteValue(text);
+        return text;
+    };
+    const auto typeMonth = [view](const QString& month) {
+        GoField(view, QStringLiteral("制证月"));
+        Key(view, Qt::Key_End);
+        Key(view, Qt::Key_Backspace);
+        Key(view, Qt::Key_Backspace);
+        Type(view, month);
+        Key(view, Qt::Key_Tab);
+    };
+    typeMonth(QStringLiteral("04"));
+    EXPECT_EQ(number(), QStringLiteral("A003"));
+    typeMonth(QStringLiteral("03"));
+    EXPECT_EQ(number(), QStringLiteral("A002")) << "the first free number of March";
+    // A month no date of the year has: the number stays as it is.
+    typeMonth(QStringLiteral("13"));
+    EXPECT_EQ(number(), QStringLiteral("A002"));
+    typeMonth(QStringLiteral("03"));
+    EXPECT_EQ(number(), QStringLiteral("A002"));
+    GoField(view, QStringLiteral("凭证号"));
+    Key(view, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(number(), QStringLiteral("A004"));
+    typeMonth(QStringLiteral("04"));
+    EXPECT_EQ(number(), QStringLiteral("A004")) << "chosen, not proposed";
+}
+
 TEST_F(ViewTest, NumbersComeFromTheStoreAndABadDateRefusesThem)
 {
     AddCategories({QStringLiteral("A")});
