@@ -13,6 +13,7 @@
 #include "resources/FormResource.h"
 #include "ui/CPrintInfo.h"
 #include "ui/PrintDC.h"
+#include "ui/PrintRun.h"
 
 #include <QStringList>
 
@@ -498,6 +499,8 @@ void CZwSanLView::PrintSelectedAccounts(bool overlay)
     if (!doc) {
         return;
     }
+    // One document: asked where to once, every account's pages in it.
+    const PrintRun run;
     SetPrintDirect(0);
     const int accounts = std::max(doc->m_accountCount, 1);
     bool refused = false;
@@ -506,7 +509,7 @@ void CZwSanLView::PrintSelectedAccounts(bool overlay)
         const int pages = multiColumn ? std::max(doc->m_columnPageCount, 1) : 1;
         for (int printed = 1;; ++printed) {
             PrintOnce(overlay);
-            if (!GetPrintAccepted()) {
+            if (!GetPrintAccepted() || run.Stopped()) {
                 refused = true;
                 break;
             }

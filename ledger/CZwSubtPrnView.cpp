@@ -7,7 +7,10 @@
 #include "ledger/CZwSubtPrnDoc.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/GbkText.h"
 #include "resources/Resource.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +32,21 @@ CZwSubtPrnView::~CZwSubtPrnView() = default;
 CZwSubtPrnDoc* CZwSubtPrnView::GetAccountDocument() const
 {
     return qobject_cast<CZwSubtPrnDoc*>(GetDocument());
+}
+
+void CZwSubtPrnView::RefreshFromDocument()
+{
+    CForthView::RefreshFromDocument();
+    const CZwSubtPrnDoc* doc = GetAccountDocument();
+    const int column = doc ? doc->FindShownColumn(kCodeColumn) : -1;
+    if (column < 0 || column >= arColumnWidth.size()) {
+        return;
+    }
+    int widest = 0;
+    for (int row = 0; row < doc->GetRowCount(); ++row) {
+        widest = std::max(widest, GbkLength(doc->RowCode(row)));
+    }
+    arColumnWidth[column] = std::max(arColumnWidth[column], widest);
 }
 
 void CZwSubtPrnView::FillNoteText(FormNote& note)

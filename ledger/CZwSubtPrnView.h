@@ -13,6 +13,9 @@ public:
 
     CZwSubtPrnDoc* GetAccountDocument() const;
 
+    // The code column is as wide as the widest code shown, so that no code
+    // is cut, on paper either.
+    void RefreshFromDocument() override;
     void FillNoteText(FormNote& note) override;
     void AddContextMenuItems(fw::Menu& popup) override;
     bool IsContextCommandEnabled(int command) override;

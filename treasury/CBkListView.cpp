@@ -13,6 +13,7 @@
 #include "treasury/SlipWindow.h"
 #include "treasury/TreasuryRights.h"
 #include "ui/CLxListCtrl.h"
+#include "ui/PrintRun.h"
 #include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
@@ -415,11 +416,13 @@ void CBkListView::OnFilePrint()
         return;
     }
     const int start = doc->unitIndex;
+    // One document: asked where to once, every unit's notice in it.
+    const PrintRun run;
     form->SetPrintDirect(0);
     bool stopped = false;
     for (int n = 0; n < count; ++n) {
         form->OnFilePrint();
-        if (!form->GetPrintAccepted()) {
+        if (!form->GetPrintAccepted() || run.Stopped()) {
             stopped = n > 0;
             break;
         }

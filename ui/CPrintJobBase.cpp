@@ -12,6 +12,7 @@
 #include "ui/PrintDC.h"
 #include "ui/PrintDialogs.h"
 #include "ui/PrintHost.h"
+#include "ui/PrintRun.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,6 +20,9 @@
 #include <QPrinter>
 
 #include <climits>
+#include <functional>
+#include <memory>
+#include <utility>
 
 CPrintJobBase::CPrintJobBase() = default;
 
@@ -30,32 +34,51 @@ void CPrintJobBase::Print(int commandId)
     CPrintInfo info;
     info.m_bDirect = commandId == fw::ID_FILE_PRINT_DIRECT;
     info.m_bPreview = commandId == fw::ID_FILE_PRINT_PREVIEW;
+    PrintRun* run = info.m_bPreview ? nullptr : PrintRun::Current();
+    if (run && run->Stopped()) {
+        return;
+    }
+    if (run && run->Document()) {
+        // A later print of the run: its pages follow those of the document
+        // the first one opened, and nothing is asked.
+        info.m_bDirect = true;
+        if (OnPreparePrinting(info) && info.m_pPrinter) {
+            m_bPrinted = RunPages(*run->Document(), info, false);
+        }
+        if (!m_bPrinted) {
+            run->Stop();
+        }
+        return;
+    }
     if (!OnPreparePrinting(info) || !info.m_pPrinter) {
+        if (run) {
+            run->Stop();
+        }
         return;
     }
     QPrinter* printer = info.m_pPrinter;
 
     // Printing to a file changes the printer for this run only.
-    const QString savedFile = printer->outputFileName();
-    const QPrinter::OutputFormat savedFormat = printer->outputFormat();
-    const QString savedDocName = printer->docName();
+    std::function<void()> restore = [printer, file = printer->outputFileName(), format = printer->outputFormat(),
+                                     docName = printer->docName()] {
+        printer->setOutputFormat(format);
+        printer->setOutputFileName(file);
+        printer->setDocName(docName);
+    };
     struct Restore {
-        QPrinter* p;
-        QString file;
-        QPrinter::OutputFormat format;
-        QString docName;
+        std::function<void()>& restore;
         ~Restore()
         {
-            p->setOutputFormat(format);
-            p->setOutputFileName(file);
-            p->setDocName(docName);
+            if (restore) {
+                restore();
+            }
         }
-    } restore{printer, savedFile, savedFormat, savedDocName};
+    } restoreAtEnd{restore};
 
     PrintHost* host = GetPrintHost();
     const QString title = host ? host->DocumentTitle() : QString();
     // A machine without a printer prints into a file, whichever way the run began.
-    if (!info.m_bPreview && PrintsOnlyToFile(*printer) && savedFile.isEmpty()) {
+    if (!info.m_bPreview && PrintsOnlyToFile(*printer) && printer->outputFileName().isEmpty()) {
         info.m_bPrintToFile = true;
     }
     if (info.m_bPrintToFile && !info.m_bPreview) {
@@ -65,6 +88,9 @@ void CPrintJobBase::Print(int commandId)
         if (path.isEmpty()) {
             path = ProposedPrintFile(title);
             if (!AskPrintFile(path)) {
+                if (run) {
+                    run->Stop();
+                }
                 return;
             }
         }
@@ -85,18 +111,35 @@ void CPrintJobBase::Print(int commandId)
         });
         return;
     }
+    if (run) {
+        // The document stays open for the run's later prints; the run ends
+        // it and puts the printer back.
+        auto document = std::make_unique<PrintDC>(printer, true);
+        PrintDC& dc = *document;
+        run->Adopt(std::move(document), std::exchange(restore, {}));
+        m_bPrinted = RunPages(dc, info, false);
+        if (!m_bPrinted) {
+            run->Stop();
+        }
+        return;
+    }
     m_bPrinted = RunDocument(printer, info);
 }
 
 bool CPrintJobBase::RunDocument(QPrinter* printer, CPrintInfo& info)
 {
-    PrintHost* host = GetPrintHost();
     PrintDC dc(printer, true);
+    return RunPages(dc, info, true);
+}
+
+bool CPrintJobBase::RunPages(PrintDC& dc, CPrintInfo& info, bool wholeDocument)
+{
+    PrintHost* host = GetPrintHost();
     OnBeginPrinting(dc, info);
     if (host) {
         host->EnableMainWindow(false);
     }
-    if (!dc.StartDoc()) {
+    if (!dc.IsDrawing() && !dc.StartDoc()) {
         if (host) {
             host->EnableMainWindow(true);
         }
@@ -141,7 +184,7 @@ bool CPrintJobBase::RunDocument(QPrinter* printer, CPrintInfo& info)
 
     if (error) {
         dc.AbortDoc();
-    } else {
+    } else if (wholeDocument) {
         dc.EndDoc();
     }
     if (host) {

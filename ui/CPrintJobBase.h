@@ -47,4 +47,8 @@ public:
 protected:
     // The document and its page loop on one printer; false after an error.
     bool RunDocument(QPrinter* printer, CPrintInfo& info);
+    // The page loop into a document, started here unless it is already
+    // open (a print run's); ended here with wholeDocument. False after an
+    // error, which gives the document up.
+    bool RunPages(PrintDC& dc, CPrintInfo& info, bool wholeDocument);
 };

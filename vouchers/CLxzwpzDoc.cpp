@@ -262,6 +262,8 @@ void CLxzwpzDoc::MakeInitialRows()
 {
     AddBlankRow();
     InitNewVoucher(m_edited, m_pDatabase, QueryTexts().value(11), OperatorNo());
+    m_proposedNumber = m_edited.CER;
+    m_proposedPeriod = m_edited.TT;
     UpdateNotes(1);
     m_preparerText = OperatorName() + QLatin1Char('(') + m_edited.OPP + QLatin1Char(')');
     m_reviewerText.clear();
@@ -468,6 +470,35 @@ QString CLxzwpzDoc::CheckVoucherDateField()
 {
     UpdateNotes(0);
     return CheckVoucherDate(m_edited, m_pDatabase);
+}
+
+bool CLxzwpzDoc::FollowDateWithNumber()
+{
+    int row = 0, cell = 0, tail = 0;
+    if (m_nLoad || m_proposedNumber.isEmpty() || !FindNote(QStringLiteral("凭证号"), row, cell, tail)) {
+        return false;
+    }
+    QString number = QStringLiteral("凭证号");
+    // A number the user typed is his to keep.
+    if (!GetNoteValue(number) || number != m_proposedNumber) {
+        return false;
+    }
+    QString year = QStringLiteral("制证年");
+    QString month = QStringLiteral("制证月");
+    QString day = QStringLiteral("制证日");
+    GetNoteValue(year);
+    GetNoteValue(month);
+    GetNoteValue(day);
+    const QString period = PeriodOfTypedDate(year, month, day, m_pDatabase);
+    if (period.isEmpty() || period == m_proposedPeriod) {
+        return false;
+    }
+    m_proposedNumber =
+        FirstFreeVoucherNumber(CategoryOfVoucherNumber(number, m_pDatabase), period, m_pDatabase);
+    m_proposedPeriod = period;
+    m_edited.CER = m_proposedNumber;
+    SetCellText(row, cell, tail ? QStringLiteral("FOOT") : QStringLiteral("HEAD"), m_proposedNumber);
+    return true;
 }
 
 int CLxzwpzDoc::CheckVoucherRows(VoucherEntryArray& lines, QList<int>* badRows)

@@ -75,6 +75,11 @@ public:
     int CheckVoucherRows(VoucherEntryArray& lines, QList<int>* badRows = nullptr);
     // The head fields into the header, then the date check; "" when sound.
     QString CheckVoucherDateField();
+    // A date field left: the number the window proposed for a new voucher,
+    // while the field shows it as proposed, becomes the first free number of
+    // the period the date on screen falls in (of the month typed while the
+    // date is not whole). TRUE when the number field changed.
+    bool FollowDateWithNumber();
     // Whether the voucher on screen differs from the stored one.
     bool IsChanged();
 
@@ -115,6 +120,11 @@ public:
     const QString& StepKeys() const { return m_listed.isEmpty() ? m_selection : m_listed; }
 
 private:
+    // The number proposed for the new voucher and the period it is of;
+    // empty for a stored voucher.
+    QString m_proposedNumber;
+    QString m_proposedPeriod;
+
     void FillOperatorTexts();
     void FillRowFromLine(QStringList& row, const VoucherEntry& line, const QString& name, const QString& attribute,
                          int quantityDecimals);

@@ -20,6 +20,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxLog.h"
 #include "ui/PrintDC.h"
+#include "ui/PrintRun.h"
 #include "ui/UserMessageBox.h"
 #include "vouchers/CLxzwpzChild.h"
 #include "vouchers/CLxzwpzDoc.h"
@@ -242,10 +243,13 @@ void CLxzwpzView::OnCellChanged(const QString& text, int row, int col, const QSt
     }
     if (IsHeadOrFoot(area)) {
         const QList<QList<int>>& fields = area == u"HEAD" ? doc->m_headCellFields : doc->m_tailCellFields;
-        if (doc->m_definition.m_notes.value(fields.value(row).value(col, -1)).sNote == kNumberField) {
+        const QString field = doc->m_definition.m_notes.value(fields.value(row).value(col, -1)).sNote;
+        if (field == kNumberField) {
             QString number = text;
             NormalizeVoucherNumber(number, doc->m_pDatabase);
             SetCellText(row, col, area, number);
+            update();
+        } else if ((field == u"制证年" || field == u"制证月" || field == u"制证日") && doc->FollowDateWithNumber()) {
             update();
         }
         return;
@@ -965,6 +969,8 @@ void CLxzwpzView::OnPrintVouchers(bool overlay)
         return;
     }
     const int count = std::max(int(doc->m_selection.size() / 7), 1);
+    // One document: asked where to once, every voucher chosen in it.
+    const PrintRun run;
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
             SetPrintDirect(1);
@@ -974,7 +980,7 @@ void CLxzwpzView::OnPrintVouchers(bool overlay)
         } else {
             OnFilePrint();
         }
-        if (!GetPrintAccepted()) {
+        if (!GetPrintAccepted() || run.Stopped()) {
             break;
         }
         OnVoucherPrinted(overlay);

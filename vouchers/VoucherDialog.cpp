@@ -187,20 +187,8 @@ void VoucherDialog::OnMaxNumber()
 
 QString VoucherDialog::PeriodOfFields() const
 {
-    QString year = m_edits[IDC_YEAR - IDC_YEAR]->text();
-    QString month = m_edits[IDC_MONTH - IDC_YEAR]->text();
-    QString day = m_edits[IDC_DAY - IDC_YEAR]->text();
-    const bool monthOk = ZeroPadText(month, 2, false);
-    const bool partsOk = ZeroPadText(year, 4, false) && monthOk && ZeroPadText(day, 2, false);
-    QString date = year + month + day;
-    if (partsOk && CheckDateText(date) == 0) {
-        const int period = PeriodOfDate(date, m_db);
-        if (period >= 1 && period <= 12) {
-            return ZeroString(period, 2);
-        }
-    }
-    const int typed = month.toInt();
-    return monthOk && typed >= 1 && typed <= 12 ? month : QString();
+    return PeriodOfTypedDate(m_edits[IDC_YEAR - IDC_YEAR]->text(), m_edits[IDC_MONTH - IDC_YEAR]->text(),
+                             m_edits[IDC_DAY - IDC_YEAR]->text(), m_db);
 }
 
 void VoucherDialog::ProposeNumber(const QString& period)

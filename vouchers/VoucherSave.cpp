@@ -92,6 +92,21 @@ QString CheckVoucherDate(VoucherRecord& header, CDaoDatabase* db)
     return QString();
 }
 
+QString PeriodOfTypedDate(QString year, QString month, QString day, CDaoDatabase* db)
+{
+    const bool monthOk = ZeroPadText(month, 2, false);
+    const bool partsOk = ZeroPadText(year, 4, false) && monthOk && ZeroPadText(day, 2, false);
+    QString date = year + month + day;
+    if (partsOk && CheckDateText(date) == 0) {
+        const int period = PeriodOfDate(date, db);
+        if (period >= 1 && period <= 12) {
+            return ZeroString(period, 2);
+        }
+    }
+    const int typed = month.toInt();
+    return monthOk && typed >= 1 && typed <= 12 ? month : QString();
+}
+
 VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced, const QString& operatorNo,
                                 const VoucherEntryArray& lines, const VoucherExtraRows& extraRows, CDaoDatabase* db,
                                 const VoucherExtraRows& afterLines)

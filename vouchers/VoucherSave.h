@@ -39,6 +39,11 @@ int CheckVoucherRows(const QList<VoucherRowCells>& rows, VoucherEntryArray& line
 // month then set from the date; otherwise why not.
 QString CheckVoucherDate(VoucherRecord& header, CDaoDatabase* db);
 
+// The period, two digits, of a date typed in its three parts: that of the
+// whole date when it is one of the year, else the month typed (01 to 12);
+// "" when neither tells.
+QString PeriodOfTypedDate(QString year, QString month, QString day, CDaoDatabase* db);
+
 enum class VoucherStoreResult {
     Stored,
     NumberTaken,     // the header was refused (number taken, no category, bad serial)

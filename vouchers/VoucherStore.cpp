@@ -175,6 +175,13 @@ void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date
         header.T = GetPeriodDateText(db, 12, true);
         period = 12;
     }
+    // A closed month takes no voucher: the new one starts on the first day
+    // of the first month still open.
+    const int closed = LastClosedMonth(db);
+    if (period <= closed && closed < 12) {
+        period = closed + 1;
+        header.T = GetPeriodDateText(db, period, false);
+    }
     header.TT = QString::number(period).rightJustified(2, QLatin1Char('0'));
     header.OPP = operatorNo;
     header.CER = FirstFreeVoucherNumber(QString(), header.TT, db);

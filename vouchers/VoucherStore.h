@@ -29,7 +29,8 @@ int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const 
                             VoucherEntryArray& lines, CDaoDatabase* db);
 
 // A cleared header dated the given eight-digit date (else today) moved into
-// the year's business periods, with its month, the operator as maker and
+// the year's business periods and out of the closed months (to the first
+// day of the first open one, while one is), with its month, the operator as maker and
 // the first free number of the first category ("" when none is left).
 void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date, const QString& operatorNo);
 

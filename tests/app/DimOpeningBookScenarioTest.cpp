@@ -63,24 +63,6 @@ using List = DimItemListDialog;
 using Edit = DimItemEditDialog;
 using Query = DimBalanceQueryDialog;
 
-// Each print job into a file of its own: 1.pdf, 2.pdf, …
-class JobPdfHost : public lxtest::PdfPrintHost {
-public:
-    explicit JobPdfHost(const QString& folder) : PdfPrintHost(folder + QStringLiteral("/0.pdf")), m_folder(folder) {}
-    bool GetPrinterDC(int pageValues[10], QPrinter* dc) override
-    {
-        const bool ok = PdfPrintHost::GetPrinterDC(pageValues, dc);
-        if (ok) {
-            Printer()->setOutputFileName(QStringLiteral("%1/%2.pdf").arg(m_folder).arg(++jobs));
-        }
-        return ok;
-    }
-    int jobs = 0;
-
-private:
-    QString m_folder;
-};
-
 // The menu-bar item that sends the command, every menu on the way shown;
 // chosen only when enabled.
 bool ChooseCommand(QMenuBar* bar, int id)
@@ -318,14 +300,16 @@ TEST_F(DimOpeningBookScenario, OpeningBalancesByItemReachTheLedgerItsPrintAndThe
     EXPECT_EQ(combinations[0].mid(0, 2), (QStringList{"100101", "300101"}));
     EXPECT_EQ(combinations[1].mid(0, 2), (QStringList{"100102", "300101"}));
     const int start = book->m_currentAccount;
-    const QString folder = lxtest::MakeTempDir(QStringLiteral("dimopeningprint"));
+    // One print command, one document: a page for each combination.
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("dimopeningprint")) + QStringLiteral("/book.pdf");
     {
-        JobPdfHost host(folder);
+        lxtest::PdfPrintHost host(pdf);
         lxtest::UiScript printing;
         lxtest::ExpectPrintDialog(printing, {});
         ASSERT_TRUE(ChooseCommand(frame->menuBar(), fw::ID_FILE_PRINT));
-        ASSERT_EQ(host.jobs, 2);
+        ASSERT_EQ(host.requests.size(), 2);
     }
+    ASSERT_EQ(lxtest::PdfPageCount(pdf), 2);
     app->CloseAllDocuments(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -363,7 +347,7 @@ TEST_F(DimOpeningBookScenario, OpeningBalancesByItemReachTheLedgerItsPrintAndThe
     table->Compute(codes, names, values);
     for (int c = 0; c < combinations.size(); ++c) {
         const QStringList& items = combinations[(start + c) % combinations.size()];
-        const QString printed = lxtest::PdfText(QStringLiteral("%1/%2.pdf").arg(folder).arg(c + 1));
+        const QString printed = lxtest::PdfText(pdf, c + 1);
         const int row = int(codes.indexOf(items[0].mid(1)));
         ASSERT_GE(row, 0) << items.join(',').toStdString();
         const double closing = values[kClosingBalance][row];

@@ -16,34 +16,11 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QRegularExpression>
 
 #include <functional>
 
 namespace {
-
-// Each print job of a run into a file of its own: 1.pdf, 2.pdf, …
-class EachPrintApart : public lxtest::PdfPrintHost {
-public:
-    explicit EachPrintApart(const QString& folder)
-        : PdfPrintHost(QDir(folder).filePath(QStringLiteral("0.pdf"))), m_folder(folder)
-    {
-    }
-    bool GetPrinterDC(int pageValues[10], QPrinter* dc) override
-    {
-        const bool ok = PdfPrintHost::GetPrinterDC(pageValues, dc);
-        if (ok) {
-            Printer()->setOutputFileName(File(++jobs));
-        }
-        return ok;
-    }
-    QString File(int job) const { return QDir(m_folder).filePath(QStringLiteral("%1.pdf").arg(job)); }
-    int jobs = 0;
-
-private:
-    QString m_folder;
-};
 
 class LedgerAccountPickScenario : public producttest::ConfigurationScenario {
 protected:
@@ -115,7 +92,8 @@ protected:
         }
         return codes;
     }
-    // One print run (Ctrl+P): the account code in the head of each print.
+    // One print run (Ctrl+P) into one file: the account code in the head of
+    // each page (each account's ledger fills one).
     QStringList PrintRun(CZwSanLDoc* doc, const QString& name)
     {
         QStringList heads;
@@ -123,7 +101,8 @@ protected:
         if (!view) {
             return heads;
         }
-        EachPrintApart host(lxtest::MakeTempDir(name));
+        const QString pdf = QDir(lxtest::MakeTempDir(name)).filePath(QStringLiteral("run.pdf"));
+        lxtest::PdfPrintHost host(pdf);
         {
             lxtest::UiScript ui;
             lxtest::ExpectPrintDialog(ui, {});
@@ -131,8 +110,8 @@ protected:
             EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         }
         static const QRegularExpression code(QStringLiteral("账户代码：(.*)2016 年"));
-        for (int job = 1; job <= host.jobs; ++job) {
-            heads << code.match(lxtest::PdfText(host.File(job))).captured(1).trimmed();
+        for (int page = 1; page <= lxtest::PdfPageCount(pdf); ++page) {
+            heads << code.match(lxtest::PdfText(pdf, page)).captured(1).trimmed();
         }
         return heads;
     }

@@ -463,8 +463,11 @@ TEST_F(LedgerViewTest, OnePrintRunPrintsEveryAccountAndEndsWhereItStarted)
     EXPECT_EQ(doc->m_currentAccount, 1);
     EXPECT_EQ(doc->m_accountCode, QStringLiteral("102"));
     EXPECT_EQ(view->bPrintDirect, 0);
-    // The last account printed was 101, the one before the start.
-    EXPECT_TRUE(lxtest::PdfText(pdf, 1).contains(QStringLiteral("现金")));
+    // One document: the accounts from the one shown on, 101 last.
+    ASSERT_EQ(lxtest::PdfPageCount(pdf), 3);
+    EXPECT_TRUE(lxtest::PdfText(pdf, 1).contains(QStringLiteral("银行存款")));
+    EXPECT_TRUE(lxtest::PdfText(pdf, 2).contains(QStringLiteral("其他货币")));
+    EXPECT_TRUE(lxtest::PdfText(pdf, 3).contains(QStringLiteral("现金")));
 
     // A refused first print stops the run where it is.
     {

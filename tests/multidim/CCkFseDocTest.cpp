@@ -514,24 +514,6 @@ TEST_F(DimBalanceForm, MultiColumnBookAndItsFallBackForALowestLevelColumnItem)
 
 namespace {
 
-// Each print job into a file of its own: 1.pdf, 2.pdf, …
-class NumberedPdfHost : public lxtest::PdfPrintHost {
-public:
-    explicit NumberedPdfHost(const QString& folder) : PdfPrintHost(folder + QStringLiteral("/0.pdf")), m_folder(folder) {}
-    bool GetPrinterDC(int pageValues[10], QPrinter* dc) override
-    {
-        const bool ok = PdfPrintHost::GetPrinterDC(pageValues, dc);
-        if (ok) {
-            Printer()->setOutputFileName(QStringLiteral("%1/%2.pdf").arg(m_folder).arg(++jobs));
-        }
-        return ok;
-    }
-    int jobs = 0;
-
-private:
-    QString m_folder;
-};
-
 TEST_F(DimBalanceForm, EveryCombinationPrintedClosesAtItsBalanceTableRow)
 {
     using P = DimBookOpenDialog;
@@ -559,17 +541,19 @@ TEST_F(DimBalanceForm, EveryCombinationPrintedClosesAtItsBalanceTableRow)
     // Printing starts at the combination shown and goes round them all.
     const int start = book->m_currentAccount;
 
-    const QString folder = lxtest::MakeTempDir(QStringLiteral("dimbookprint"));
+    // One document, a page for each combination.
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("dimbookprint")) + QStringLiteral("/book.pdf");
     {
-        NumberedPdfHost host(folder);
+        lxtest::PdfPrintHost host(pdf);
         lxtest::UiScript printing;
         lxtest::ExpectPrintDialog(printing, {});
         fw::ExecuteCommand(view, fw::ID_FILE_PRINT);
-        ASSERT_EQ(host.jobs, 3);
+        ASSERT_EQ(host.requests.size(), 3);
     }
+    ASSERT_EQ(lxtest::PdfPageCount(pdf), 3);
     for (int c = 0; c < combinations.size(); ++c) {
         const QStringList& items = combinations[(start + c) % combinations.size()];
-        const QString printed = lxtest::PdfText(QStringLiteral("%1/%2.pdf").arg(folder).arg(c + 1));
+        const QString printed = lxtest::PdfText(pdf, c + 1);
         // The combination's items head its pages.
         EXPECT_TRUE(printed.contains(items[2].mid(1))) << printed.toStdString();
         // Its row in the balance table: the other positions fixed, the third listed.

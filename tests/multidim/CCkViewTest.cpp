@@ -553,8 +553,12 @@ TEST_F(VoucherWindow, OverlayPrintingPutsTheTablesValuesWhereTheFormHasThem)
     }
     EXPECT_EQ(Table(doc)->bOverlay, 0);
 
-    const QString fullText = lxtest::PdfText(full, 1).remove(QRegularExpression(QStringLiteral("\\s")));
-    const QString overlayText = lxtest::PdfText(overlay, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    // Each print is one document: the voucher's page, then its table's.
+    constexpr int tablePage = 2;
+    ASSERT_EQ(lxtest::PdfPageCount(full), 2);
+    ASSERT_EQ(lxtest::PdfPageCount(overlay), 2);
+    const QString fullText = lxtest::PdfText(full, tablePage).remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString overlayText = lxtest::PdfText(overlay, tablePage).remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(fullText.contains(QStringLiteral("记账凭证附表"))) << fullText.toStdString();
     EXPECT_TRUE(fullText.contains(QStringLiteral("合计")));
     // Over a printed form: no title, headings or caption, the values and the total.
@@ -568,7 +572,7 @@ TEST_F(VoucherWindow, OverlayPrintingPutsTheTablesValuesWhereTheFormHasThem)
     const auto where = [](const QString& pdf) {
         QMap<QString, QList<QPointF>> at;
         for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
-            if (w.page == 1) {
+            if (w.page == tablePage) {
                 at[w.text] << QPointF(w.xMin, w.yMin);
             }
         }
@@ -587,12 +591,12 @@ TEST_F(VoucherWindow, OverlayPrintingPutsTheTablesValuesWhereTheFormHasThem)
     // No rules: right of the total the paper stays blank.
     constexpr int dpi = 144;
     for (const QString& pdf : {full, overlay}) {
-        const QImage page = lxtest::PdfPageImage(pdf, 1, dpi);
+        const QImage page = lxtest::PdfPageImage(pdf, tablePage, dpi);
         const QList<QPointF> total = where(pdf).value(QStringLiteral("42.50"));
         ASSERT_FALSE(total.isEmpty());
         int x = 0;
         for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
-            if (w.page == 1 && w.text == u"42.50") {
+            if (w.page == tablePage && w.text == u"42.50") {
                 x = int(w.xMax * dpi / 72) + 1;
                 const int y = int((w.yMin + w.yMax) / 2 * dpi / 72);
                 while (x < page.width() && qGray(page.pixel(x, y)) > 128) {
@@ -768,11 +772,14 @@ TEST_F(VoucherWindow, ATemplateOverItemsFillsTheLinesAndTheirTables)
         fw::ExecuteCommand(Pane(again), fw::ID_FILE_PRINT);
         Flush();
         // The voucher, then (without a dialog) the table of its item line,
-        // which the output file keeps as the last job.
+        // one document of their pages.
         EXPECT_EQ(host.requests.size(), 2);
     }
-    ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
-    const QString page = lxtest::PdfText(pdf, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    ASSERT_EQ(lxtest::PdfPageCount(pdf), 2);
+    const QString voucherPage = lxtest::PdfText(pdf, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(voucherPage.contains(QStringLiteral("第1001号"))) << voucherPage.toStdString();
+    EXPECT_FALSE(voucherPage.contains(QStringLiteral("记账凭证附表")));
+    const QString page = lxtest::PdfText(pdf, 2).remove(QRegularExpression(QStringLiteral("\\s")));
     EXPECT_TRUE(page.contains(QStringLiteral("科目：项目支出"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("第1001号")));
     EXPECT_TRUE(page.contains(QStringLiteral("记账凭证附表"))) << page.toStdString();
@@ -862,10 +869,11 @@ TEST_F(VoucherWindow, ATableOfSeveralPagesCarriesThePageInTheNumber)
         fw::ExecuteCommand(pane, fw::ID_FILE_PRINT);
         Flush();
     }
-    const int pages = lxtest::PdfPageCount(pdf);
+    // The voucher's page, then the table's.
+    const int pages = lxtest::PdfPageCount(pdf) - 1;
     ASSERT_GE(pages, 2);
     for (int p = 1; p <= pages; ++p) {
-        const QString page = lxtest::PdfText(pdf, p).remove(QRegularExpression(QStringLiteral("\\s")));
+        const QString page = lxtest::PdfText(pdf, p + 1).remove(QRegularExpression(QStringLiteral("\\s")));
         EXPECT_TRUE(page.contains(QStringLiteral("第1001(%1/%2)号").arg(p).arg(pages))) << page.toStdString();
     }
 }

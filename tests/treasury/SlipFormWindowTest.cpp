@@ -665,6 +665,13 @@ TEST_F(SlipFormWindow, TheNoticePrintsOneUnitAfterAnotherAfterOneDialog)
         fw::ExecuteCommand(list, fw::ID_FILE_PRINT);
         EXPECT_TRUE(ui.Done());
     }
+    // One document, a unit's notice a page, from the unit shown on.
+    ASSERT_EQ(lxtest::PdfPageCount(folder + QStringLiteral("/n.pdf")), 3);
+    const char* amounts[] = {"6.00", "7.00", "5.00"};
+    for (int page = 1; page <= 3; ++page) {
+        const QString printed = lxtest::PdfText(folder + QStringLiteral("/n.pdf"), page);
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(amounts[page - 1]))) << printed.toStdString();
+    }
     EXPECT_EQ(doc->unitIndex, 1) << "the unit shown before is shown again";
     EXPECT_EQ(doc->header.KNO4, QStringLiteral("9102"));
     EXPECT_EQ(view->bPrintDirect, 0);

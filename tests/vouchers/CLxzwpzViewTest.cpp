@@ -353,6 +353,45 @@ TEST_F(ViewTest, HeadFieldsRefuseQuotesAndDateFieldsTakeDigits)
 
 // ---- numbering ------------------------------------------------------------------------------------------------
 
+// The number the window proposed follows the month typed, in its category;
+// one the user chose (Ctrl+F2 in the number field) stays.
+TEST_F(ViewTest, TheProposedNumberFollowsTheMonthTypedInItsCategory)
+{
+    AddCategories({QStringLiteral("A")});
+    for (const auto& [month, number] : {std::pair{"03", "A001"}, {"03", "A003"}, {"04", "A001"}, {"04", "A002"}}) {
+        ASSERT_TRUE(Store(QString::fromLatin1(month), QString::fromLatin1(number)));
+    }
+    CLxzwpzDoc* doc = OpenNew();
+    EntryTestView* view = View(doc);
+    const auto number = [doc] {
+        QString text = QStringLiteral("凭证号");
+        doc->GetNoteValue(text);
+        return text;
+    };
+    const auto typeMonth = [view](const QString& month) {
+        GoField(view, QStringLiteral("制证月"));
+        Key(view, Qt::Key_End);
+        Key(view, Qt::Key_Backspace);
+        Key(view, Qt::Key_Backspace);
+        Type(view, month);
+        Key(view, Qt::Key_Tab);
+    };
+    typeMonth(QStringLiteral("04"));
+    EXPECT_EQ(number(), QStringLiteral("A003"));
+    typeMonth(QStringLiteral("03"));
+    EXPECT_EQ(number(), QStringLiteral("A002")) << "the first free number of March";
+    // A month no date of the year has: the number stays as it is.
+    typeMonth(QStringLiteral("13"));
+    EXPECT_EQ(number(), QStringLiteral("A002"));
+    typeMonth(QStringLiteral("03"));
+    EXPECT_EQ(number(), QStringLiteral("A002"));
+    GoField(view, QStringLiteral("凭证号"));
+    Key(view, Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(number(), QStringLiteral("A004"));
+    typeMonth(QStringLiteral("04"));
+    EXPECT_EQ(number(), QStringLiteral("A004")) << "chosen, not proposed";
+}
+
 TEST_F(ViewTest, NumbersComeFromTheStoreAndABadDateRefusesThem)
 {
     AddCategories({QStringLiteral("A")});
@@ -704,11 +743,6 @@ TEST_F(ViewTest, PrintingASelectionPrintsEveryVoucherAfterOneDialog)
     EntryTestView* view = View(doc);
     const QString folder = lxtest::MakeTempDir(QStringLiteral("voucherselection"));
     const QString pdf = folder + QStringLiteral("/s.pdf");
-    QStringList printed;
-    EntryTestView::afterPrint = [&] {
-        printed << Squeezed(lxtest::PdfText(pdf, 1));
-        QFile::remove(pdf);
-    };
     {
         lxtest::PdfPrintHost host(pdf);
         lxtest::UiScript ui;
@@ -716,7 +750,7 @@ TEST_F(ViewTest, PrintingASelectionPrintsEveryVoucherAfterOneDialog)
         cancel.ok = false;
         lxtest::ExpectPrintDialog(ui, cancel);
         Run(view, fw::ID_FILE_PRINT);
-        EXPECT_TRUE(printed.isEmpty()) << "a cancelled dialog prints nothing";
+        EXPECT_FALSE(QFile::exists(pdf)) << "a cancelled dialog prints nothing";
     }
     {
         lxtest::PdfPrintHost host(pdf);
@@ -725,9 +759,11 @@ TEST_F(ViewTest, PrintingASelectionPrintsEveryVoucherAfterOneDialog)
         Run(view, fw::ID_FILE_PRINT);
         EXPECT_TRUE(ui.Done());
     }
-    ASSERT_EQ(printed.size(), 3);
+    // One document, a voucher a page.
+    ASSERT_EQ(lxtest::PdfPageCount(pdf), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(printed[i].contains(QStringLiteral("第%1号").arg(keys[i].mid(3)))) << printed[i].toStdString();
+        const QString printed = Squeezed(lxtest::PdfText(pdf, i + 1));
+        EXPECT_TRUE(printed.contains(QStringLiteral("第%1号").arg(keys[i].mid(3)))) << printed.toStdString();
     }
     EXPECT_EQ(view->bPrintDirect, 0);
     EXPECT_EQ(doc->m_edited.CER, QStringLiteral("0001")) << "back at the first after the round";

@@ -19,27 +19,17 @@
 #include <QComboBox>
 #include <QKeyEvent>
 
-#include <functional>
 
 namespace vouchertest {
 
-// The voucher view with a page of a fixed number of rows when printing,
-// and a hook after each printed voucher.
+// The voucher view with a page of a fixed number of rows when printing.
 class EntryTestView : public CLxzwpzView {
 public:
     int GetVisibleRowCount(bool printing) override
     {
         return printing && printedRowsPerPage > 0 ? printedRowsPerPage : CLxzwpzView::GetVisibleRowCount(printing);
     }
-    bool OnVoucherPrinted(bool overlay) override
-    {
-        if (afterPrint) {
-            afterPrint();
-        }
-        return CLxzwpzView::OnVoucherPrinted(overlay);
-    }
     static inline int printedRowsPerPage = 0;
-    static inline std::function<void()> afterPrint;
 };
 
 class EntryTest : public ListTest {
@@ -52,7 +42,6 @@ protected:
             return;
         }
         EntryTestView::printedRowsPerPage = 0;
-        EntryTestView::afterPrint = nullptr;
         Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,FZN) VALUES('501','材料',1,'0','1','吨')"));
         Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,FZN) VALUES('601','美元存款',1,'0','2','USD')"));
         Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ) VALUES('701','汇兑损益',1,'0','0')"));
@@ -73,7 +62,6 @@ protected:
     }
     void TearDown() override
     {
-        EntryTestView::afterPrint = nullptr;
         app.CloseAllDocuments(true);
         Flush();
         ListTest::TearDown();

@@ -174,6 +174,36 @@ TEST_F(VoucherNumbering, ANewVoucherTakesItsPeriodTheOperatorAndTheFirstFreeNumb
     EXPECT_EQ(h.TT, QStringLiteral("12"));
 }
 
+// A closed month takes no voucher: a date in one moves to the first day of
+// the first open month, and only a year closed to its end keeps the date
+// (the save then says why it cannot store it).
+TEST_F(VoucherNumbering, ANewVoucherStartsInTheFirstOpenMonth)
+{
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0001")));
+    struct Case {
+        int closed;
+        const char* date;
+        const char* T;
+        const char* TT;
+        const char* CER;
+    };
+    const Case cases[] = {
+        {2, "20170211", "20170301", "03", "0002"},
+        {2, "20170115", "20170301", "03", "0002"},
+        {2, "20170520", "20170520", "05", "0001"},
+        {11, "20170211", "20171201", "12", "0001"},
+        {12, "20170211", "20170211", "02", "0001"},
+    };
+    for (const Case& c : cases) {
+        db.Execute(QStringLiteral("Update SYSTAB Set MM=%1").arg(c.closed));
+        VoucherRecord h;
+        InitNewVoucher(h, &db, QString::fromLatin1(c.date), lxtest::SessionOperatorNo());
+        EXPECT_EQ(h.T, QString::fromLatin1(c.T)) << c.closed << " " << c.date;
+        EXPECT_EQ(h.TT, QString::fromLatin1(c.TT)) << c.closed << " " << c.date;
+        EXPECT_EQ(h.CER, QString::fromLatin1(c.CER)) << c.closed << " " << c.date;
+    }
+}
+
 TEST_F(VoucherNumbering, WithoutADateAYearStartingAfterTodayStartsAtPeriodOne)
 {
     // Period 1 of this file starts long after today.

@@ -1,0 +1,126 @@
+// An amount typed into a grid's amount cell is taken whole or refused by
+// the one amount rule, never stopped at the cell's width without a word: the
+// department's budget table, as the office designs it and the department
+// fills it.
+#include "budget/CBmYsDoc.h"
+#include "budget/CBmYsView.h"
+#include "budget/DeptBudgetDialogs.h"
+#include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
+#include "core/SystemFolders.h"
+#include "fiscal/DimItemListDialog.h"
+#include "platform/fw/FrameworkIds.h"
+#include "tests/app/DeptBudgetTableSteps.h"
+#include "tests/common/Controls.h"
+#include "tests/common/TableRows.h"
+#include "tests/common/UiTestHelpers.h"
+
+#include <QFile>
+
+namespace {
+
+using namespace firststeps;
+
+class DeptBudgetAmountCells : public DeptBudgetScenario {
+protected:
+    DeptBudgetAmountCells() : DeptBudgetScenario(QStringLiteral("一乡"), QStringLiteral("dpx"), QStringLiteral("dpx")) {}
+
+    // The office (gkd) keeps the subject 20101, the unit 201 and 基本支出表
+    // with two amounts; the department (dpx) works in a copy of its file.
+    void SetUp() override
+    {
+        DeptBudgetScenario::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        const QString office = DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd");
+        Stop();
+        MakeYearFileAs(QStringLiteral("gkd"), office);
+        Restart(QStringLiteral("gkd"), office);
+        InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}, DimItemListDialog::IDD,
+            [&](QDialog& d, lxtest::UiScript& ui) {
+                ChooseGroup(d, 3);
+                AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
+                EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("201"));
+                AddItem(d, ui, QStringLiteral("01"), QStringLiteral("人大事务"));
+                ChooseGroup(d, 9);
+                EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("2"));
+                AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一乡"));
+            });
+        AddDeptBudgetTable(QStringLiteral("基本支出表"), 2);
+        Stop();
+        ASSERT_TRUE(QFile::remove(yearFile));
+        ASSERT_TRUE(QFile::copy(office, yearFile));
+        Restart(QStringLiteral("dpx"), yearFile);
+    }
+
+    // 基本支出表 opened for the unit 201, the subject typed in the first row
+    // and the caret Tabbed to the first amount, emptied with Delete.
+    CBmYsView* OpenAtFirstAmount()
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
+        ui.ExpectDialog(OpenDeptBudgetDialog::IDD, [](QDialog& d) {
+            TypeOver(lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE), QStringLiteral("201"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        CBmYsView* view = GridOf(ActiveBudgetDocument());
+        if (!view) {
+            return nullptr;
+        }
+        view->setFocus();
+        uitest::Type(view, QStringLiteral("20101"));
+        uitest::PressKey(view, Qt::Key_Tab);
+        uitest::PressKey(view, Qt::Key_Tab);
+        uitest::PressKey(view, Qt::Key_Delete);
+        return view;
+    }
+};
+
+// Seventeen digits typed into 数值0 where 5 stood: refused at the fifteenth
+// with the amount rule's words, the cell back at 5, the digits after the
+// refusal not taken, and Enter goes on to the next cell; in the department
+// (dpx) and in the office (gkd) alike. A sound amount is then taken whole.
+TEST_F(DeptBudgetAmountCells, SeventeenDigitsAreRefusedByTheAmountRuleNeverCut)
+{
+    const QString office = DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd");
+    for (const char* code : {"dpx", "gkd"}) {
+        SCOPED_TRACE(code);
+        if (QString::fromLatin1(code) == u"gkd") {
+            Restart(QStringLiteral("gkd"), office);
+        }
+        CBmYsView* view = OpenAtFirstAmount();
+        ASSERT_TRUE(view);
+        const int column = view->Cursor().nCurCol();
+        uitest::Type(view, QStringLiteral("5"));
+        uitest::PressEnter(view);
+        view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
+        uitest::PressKey(view, Qt::Key_End);
+        {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+            uitest::Type(view, QStringLiteral("12345678901234567"));
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        }
+        auto* doc = qobject_cast<CBmYsDoc*>(view->GetDocument());
+        EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("5"));
+        uitest::PressEnter(view);
+        EXPECT_NE(view->Cursor().nCurCol(), column) << "Enter leaves the refused cell";
+        // The largest amount is taken whole.
+        view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
+        uitest::PressKey(view, Qt::Key_End);
+        uitest::PressKey(view, Qt::Key_Backspace);
+        uitest::Type(view, QStringLiteral("70368744177663.99"));
+        uitest::PressEnter(view);
+        EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("70368744177663.99"));
+        {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(fw::IDNO);
+            ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+        }
+    }
+}
+
+} // namespace
