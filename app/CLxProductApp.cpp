@@ -165,7 +165,7 @@ void CLxProductApp::OnVariableTable()
     edited.nNo = stored.nNo;
     RunInTransaction(db, [&] {
         edited.Save(db);
-        CLxLog(1, 7, QStringLiteral("修改分录模板变量表"));
+        WriteLog(107, QStringLiteral("修改分录模板变量表"));
     });
 }
 

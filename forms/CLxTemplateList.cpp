@@ -384,7 +384,7 @@ void CLxTemplateList::OnAddForm()
     }
     RunInTransaction(db, [&] {
         stored.Write(db, form);
-        CLxLog(kFormLogCode, QStringLiteral("增加文档模板：") + stored.m_definition.sFna);
+        WriteLog(kFormLogCode, QStringLiteral("增加文档模板：") + stored.m_definition.sFna);
     });
     Refill();
     const int row = dt->GetFormIndex(t->m_nFlag, form);
@@ -414,7 +414,7 @@ void CLxTemplateList::OnDelete()
             MayChangeForm(dt, templateNumber, entry.nForm, entry.sName)) {
             RunInTransaction(db, [&] {
                 FormDefinition::DeleteForm(templateNumber, entry.nForm, db);
-                CLxLog(kFormLogCode, QStringLiteral("删除文档模板：") + entry.sName);
+                WriteLog(kFormLogCode, QStringLiteral("删除文档模板：") + entry.sName);
             });
             ++deleted;
         } else {
@@ -537,7 +537,7 @@ bool CLxTemplateList::PasteForm(int templateNumber, int formNumber, int& newForm
         } else {
             stored.Write(yearDb, newForm);
         }
-        CLxLog(kFormLogCode, QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴文档模板：") +
+        WriteLog(kFormLogCode, QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴文档模板：") +
                                  stored.m_definition.sFna);
     });
     Refill();

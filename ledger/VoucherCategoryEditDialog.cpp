@@ -124,7 +124,7 @@ bool VoucherCategoryEditDialog::ValidateOK()
         if ((m_isNew ? InsertVoucherCategory(category, m_db) : UpdateVoucherCategory(m_oldCode, category, m_db)) == 0) {
             return false;
         }
-        CLxLog(kLedgerModule, kCategoryLogCode,
+        WriteLog(kLedgerModule * 100 + kCategoryLogCode,
                (m_isNew ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证类别：") + m_name
                    + QLatin1Char('(') + m_code + QLatin1Char(')'));
         return true;

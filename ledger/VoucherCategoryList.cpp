@@ -22,7 +22,7 @@ const QString kCaption = QStringLiteral("Quorel软件");
 void WriteCategoryLog(const QString& text)
 {
     const QString mark = QStringLiteral("……");
-    CLxLog(kLedgerModule, kCategoryLogCode,
+    WriteLog(kLedgerModule * 100 + kCategoryLogCode,
            GbkLength(text) > kLogBytes ? GbkLeft(text, kLogBytes - GbkLength(mark)) + mark : text);
 }
 

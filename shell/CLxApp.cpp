@@ -1125,7 +1125,7 @@ bool CLxApp::CanExportDocuments() const
 
 void CLxApp::LogDocumentExport(const QString& text)
 {
-    CLxLog(29, text);
+    WriteLog(29, text);
 }
 
 void CLxApp::RunScheduledBackup()

@@ -660,7 +660,7 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
                 return false;
             }
             // The voucher and its log entry, together or not at all.
-            CLxLog(kLedgerModule, kVoucherLogCode,
+            WriteLog(kLedgerModule * 100 + kVoucherLogCode,
                    (m_nLoad ? QStringLiteral("修改凭证：") : QStringLiteral("新增凭证：")) + header.TT + QLatin1Char('_')
                        + header.CER);
             return true;

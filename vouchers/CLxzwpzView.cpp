@@ -940,7 +940,7 @@ void CLxzwpzView::OnExchangeTransfer()
     ExchangeGainLossTransfer(doc->m_edited.TT, lines, doc->m_pDatabase);
     // Only a transfer that produced lines is logged.
     if (AppendVoucherLines(lines)) {
-        CLxLog(kLedgerModule, kTransferLogCode, QStringLiteral("结转汇兑损益"));
+        WriteLog(kLedgerModule * 100 + kTransferLogCode, QStringLiteral("结转汇兑损益"));
     }
 }
 
