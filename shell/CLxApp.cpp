@@ -198,8 +198,6 @@ CLxApp::CLxApp()
     RegisterProgramResources();
     MapBaseCommands();
     SetLockWaitObserver(&g_lockWaitPopup);
-    // Core code reaches the modules through the module list.
-    SetModuleHost(&d->modules);
     // Dialogs reopen where the user left them: the positions loaded from the
     // settings at start-up and saved at exit are the ones they use.
     PlacementDialog::SetPlaceStore(&d->session.windowPlaces);
@@ -215,9 +213,6 @@ CLxApp::~CLxApp()
     DestroyMainWindow();
     delete d->splash;
     d->splash = nullptr;
-    if (GetModuleHost() == &d->modules) {
-        SetModuleHost(nullptr);
-    }
     if (PlacementDialog::PlaceStore() == &d->session.windowPlaces) {
         PlacementDialog::SetPlaceStore(nullptr);
     }
@@ -744,6 +739,7 @@ void CLxApp::AddDataType(CLxDataType* dataType, fw::DocTemplate* docTemplate)
 {
     d->modules.Add(dataType);
     dataType->m_modules = &d->modules;
+    dataType->m_app = this;
     if (docTemplate) {
         AddDocTemplate(docTemplate);
     }

@@ -18,6 +18,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
+#include "shell/AppModuleList.h"
 #include "shell/CLxLog.h"
 #include "ui/PrintDC.h"
 #include "ui/UserMessageBox.h"
@@ -899,7 +900,7 @@ void CLxzwpzView::OnReviewToggle()
         if (!doc->HasLedgerRight(QStringLiteral("17"))) {
             return;
         }
-        if (!ReviewVoucher(message, header.TT, header.CER, db, op)) {
+        if (!ReviewVoucher(message, header.TT, header.CER, db, op, doc->Modules())) {
             fw::AfxMessageBox(message);
             return;
         }
@@ -910,7 +911,7 @@ void CLxzwpzView::OnReviewToggle()
         if (!doc->HasLedgerRight(QStringLiteral("18"))) {
             return;
         }
-        if (!CancelVoucherReview(message, header.TT, header.CER, db, op)) {
+        if (!CancelVoucherReview(message, header.TT, header.CER, db, op, doc->Modules())) {
             fw::AfxMessageBox(message);
             return;
         }
