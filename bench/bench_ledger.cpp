@@ -300,7 +300,7 @@ struct RecodeFiles {
                               nullptr, nullptr, nullptr));
         QStringList codes = {"101", "1011", "102"};
         for (int s = 1; s <= 10; ++s) {
-            codes << QStringLiteral("101-%1").arg(s, 2, 10, QLatin1Char('0'));
+            codes << QStringLiteral("101-%1").arg(s);
         }
         for (const QString& code : codes) {
             // As the chart's windows make it: with the modules that hold its codes.
