@@ -131,7 +131,7 @@ void CLxProductApp::OnOpeningBalances()
 void CLxProductApp::OnVoucherCategories()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        VoucherCategoryDialog dialog(db);
+        VoucherCategoryDialog dialog(db, m_ledger ? m_ledger->Modules() : nullptr);
         dialog.DoModal();
     }
 }
@@ -156,7 +156,7 @@ void CLxProductApp::OnVariableTable()
     stored.nSoft = 1;
     stored.nNo = 0;
     stored.Load(db);
-    VariableTableDialog dialog(stored);
+    VariableTableDialog dialog(stored, m_ledger ? m_ledger->Modules() : nullptr);
     if (dialog.DoModal() != fw::IDOK || dialog.m_varSet.Equals(stored)) {
         return;
     }
@@ -165,7 +165,7 @@ void CLxProductApp::OnVariableTable()
     edited.nNo = stored.nNo;
     RunInTransaction(db, [&] {
         edited.Save(db);
-        CLxLog(1, 7, QStringLiteral("修改分录模板变量表"));
+        WriteLog(107, QStringLiteral("修改分录模板变量表"));
     });
 }
 

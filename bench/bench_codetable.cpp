@@ -141,12 +141,10 @@ struct Chart {
             return;
         }
         BuildRaw(leaves);
-        SetModuleHost(&references);
     }
 
     ~Chart()
     {
-        SetModuleHost(nullptr);
         sqlite3_close(raw);
     }
 
@@ -206,8 +204,11 @@ void BM_ChangeCodeWithSubtree(benchmark::State& state)
     Chart& chart = SharedChart();
     for (auto _ : state) {
         const QString to = chart.Next();
+        // As the chart's windows hand them: the modules that hold its codes.
         Account old(chart.at);
+        old.SetKeyHolders(&chart.references);
         Account moved(to, QStringLiteral("银行"));
+        moved.SetKeyHolders(&chart.references);
         if (!moved.ChangeCode(&chart.db, old)) {
             state.SkipWithError(moved.LastMessage().toUtf8().constData());
             break;

@@ -166,7 +166,7 @@ bool Save(CDaoDatabase* db, bool replace)
     const VoucherStoreResult result = StoreVoucher(
         header, replace ? &header : nullptr, lxtest::SessionOperatorNo(), year.voucher.lines,
         [&](const VoucherRecord& h, const VoucherEntryArray& l, CDaoDatabase* d) { return doc.SaveExtraRows(h, l, d); },
-        db);
+        db, {}, bench::RegisteredLedger()->Modules());
     if (result != VoucherStoreResult::Stored) {
         std::fprintf(stderr, "save: result %d\n", int(result));
     }

@@ -300,14 +300,19 @@ struct RecodeFiles {
                               nullptr, nullptr, nullptr));
         QStringList codes = {"101", "1011", "102"};
         for (int s = 1; s <= 10; ++s) {
-            codes << QStringLiteral("101-%1").arg(s, 2, 10, QLatin1Char('0'));
+            codes << QStringLiteral("101-%1").arg(s);
         }
         for (const QString& code : codes) {
+            // As the chart's windows make it: with the modules that hold its codes.
             CZwSubt account(CZwSubt::kAccounts);
+            account.SetKeyHolders(g_app->ledger->Modules());
             account.Code() = code;
             account.Name() = QStringLiteral("科目");
             account.AccountKind() = QStringLiteral("0");
-            account.Insert(&db);
+            if (!account.Insert(&db)) {
+                std::fprintf(stderr, "%s\n", account.LastMessage().toUtf8().constData());
+                std::abort();
+            }
             const QByteArray sql = QStringLiteral("INSERT INTO Subt VALUES('%1','科目',%2,'0','','','',0,0,'','','','','')")
                                        .arg(code)
                                        .arg(CLxData::LevelOf(code))
@@ -367,6 +372,7 @@ void BM_RecodeAccount(benchmark::State& state)
         CDaoDatabase db;
         OpenDatabase(&db, copy);
         CZwSubt old(CZwSubt::kAccounts);
+        old.SetKeyHolders(g_app->ledger->Modules());
         old.Code() = QStringLiteral("101");
         old.SelectFirst(&db, CLxData::kSelf);
         CZwSubt renamed(old);

@@ -175,7 +175,7 @@ void BM_ReportExport(benchmark::State& state)
 {
     const QList<ExchangeRow> rows = AllRows();
     for (auto _ : state) {
-        ReportExchange exchange(g_db);
+        ReportExchange exchange(g_db, AppBackupSession(*g_app));
         if (!exchange.Export(rows, QStringLiteral("下级单位"), g_exchangePath)) {
             state.SkipWithError("export failed");
             return;
@@ -192,7 +192,7 @@ void BM_ReportLoad(benchmark::State& state)
         for (int n = 0; n < kReports; ++n) {
             ui->ExpectMessage(fw::IDYES);
         }
-        ReportExchange exchange(g_db);
+        ReportExchange exchange(g_db, AppBackupSession(*g_app));
         // The questions go to the operator, as the exchange dialog puts them.
         exchange.m_ask = AskUser;
         QString unit;
@@ -941,7 +941,7 @@ int main(int argc, char** argv)
     // The reference holds exactly the rows the report data file carries:
     // the file's own tables, restored once.
     {
-        ReportExchange exchange(g_db);
+        ReportExchange exchange(g_db, AppBackupSession(*g_app));
         if (!exchange.Export(AllRows(), QStringLiteral("下级单位"), g_exchangePath)) {
             std::fprintf(stderr, "the first export failed\n");
             return 1;

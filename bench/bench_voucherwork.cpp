@@ -16,6 +16,8 @@
 #include "core/DatabaseAccess.h"
 #include "forms/CLxDoc.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxDataType.h"
+#include "shell/ModuleList.h"
 #include "tests/vouchers/SessionVoucherMaker.h"
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/VoucherListDialog.h"
@@ -340,7 +342,7 @@ void BM_Review1000(benchmark::State& state)
         QString message;
         for (int i = 0; i < kReviews; ++i) {
             if (!ReviewVoucher(message, QString::fromLatin1(MonthOf(i)), QString::fromLatin1(NumberOf(i)), &db,
-                               lxtest::SessionOperatorNo())) {
+                               lxtest::SessionOperatorNo(), FindDataType(1)->Modules())) {
                 state.SkipWithError(message.toStdString().c_str());
                 break;
             }

@@ -686,6 +686,7 @@ QString CBmYsDoc::CheckTableRelations(int table, const QString& unit)
     CBmYsDoc check(m_configuration, m_itemLedger);
     check.m_pDatabase = m_pDatabase;
     check.m_nModule = m_nModule;
+    check.m_module = m_module;
     check.m_nFlag = kTemplate;
     check.m_formEntry = m_formEntry;
     check.m_formEntry.nForm = table;
@@ -698,8 +699,8 @@ QString CBmYsDoc::CheckTableRelations(int table, const QString& unit)
     return check.m_checkMessage;
 }
 
-bool CBmYsDoc::CanChangeDefinition(int, int kind, int index, const FormDefinition& baseline,
-                                   const FormDefinition& edited)
+bool CBmYsDoc::MayChangeDefinitionKind(int, int kind, int index, const FormDefinition& baseline,
+                                       const FormDefinition& edited)
 {
     if (m_formEntry.nForm == 0) {
         return true;

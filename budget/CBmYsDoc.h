@@ -45,8 +45,8 @@ public:
     void OnDefinitionBuilt(FormDefinition& def) override;
     bool SaveData(int argument) override;
     bool GetSavePrompt(QString& text) override;
-    bool CanChangeDefinition(int source, int kind, int index, const FormDefinition& baseline,
-                             const FormDefinition& edited) override;
+    bool MayChangeDefinitionKind(int source, int kind, int index, const FormDefinition& baseline,
+                                 const FormDefinition& edited) override;
 
     // The relation check of table n for one unit: the last failure's text,
     // empty when every check passes.

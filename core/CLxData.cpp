@@ -270,6 +270,22 @@ void CLxData::Refuse(const QString& text, unsigned icon)
     m_message = UserMessage{text, unsigned(fw::MB_OK) | icon};
 }
 
+bool CLxData::HoldersHanded()
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    return m_holders || !layout.HasCode();
+}
+
+bool CLxData::RefuseWithoutHolders()
+{
+    if (HoldersHanded()) {
+        return false;
+    }
+    Refuse(QStringLiteral("内部错误：没有交给这条记录引用其代码的模块，不能删除或修改代码！"), fw::MB_ICONERROR);
+    return true;
+}
+
 void CLxData::KeepFirstMessage(const UserMessage& scratch)
 {
     if (m_message.IsEmpty()) {
@@ -519,6 +535,9 @@ bool CLxData::IsReferencedAnywhere(CDaoDatabase* db)
 
 bool CLxData::IsReferenced(CDaoDatabase* db, const QStringList& excludedTables)
 {
+    if (!HoldersHanded()) {
+        return true;   // nothing can tell it is free
+    }
     QList<ReferenceRows> entries;
     GetReferences(entries);
     for (const ReferenceRows& entry : entries) {
@@ -716,6 +735,9 @@ bool CLxData::InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout)
         scratch->Assign(*this);
         scratch->SetCode(layout, parent);
         if (scratch->SelectFirst(db, kChildren, false) == 1) {
+            if (RefuseWithoutHolders()) {
+                return false;
+            }
             scratch->SetCode(layout, parent);
             scratch->SelectFirst(db, kSelf, false);
             GetCodeUpdates(db, *scratch);
@@ -799,6 +821,9 @@ bool CLxData::Delete(CDaoDatabase* db)
         Refuse(Quoted(code) + QStringLiteral("已不存在！"));
         return false;
     }
+    if (RefuseWithoutHolders()) {
+        return false;
+    }
     QString message;
     const int verdict = CanDelete(db, message);
     if (verdict == 0) {
@@ -862,7 +887,7 @@ void CLxData::Update(CDaoDatabase* db, const CLxData& old, int mode)
 
 bool CLxData::ChangeCode(CDaoDatabase* db, const CLxData& old)
 {
-    if (!Validate()) {
+    if (!Validate() || RefuseWithoutHolders()) {
         return false;
     }
     FieldLayout layout;

@@ -99,8 +99,12 @@ public:
 
     // The modules whose tables hold this record's codes, as the record's
     // opener hands them (the program's module list, through the descriptor
-    // or document that opens it); none: no module's column refers to its
-    // codes. Copies and the scratch records of every operation keep them.
+    // or document that opens it; a list without such columns when nothing
+    // refers to its codes). Copies and the scratch records of every
+    // operation keep them. A coded record handed none cannot tell what
+    // holds its codes, and fails closed: its delete, its code change and a
+    // first child's taking over its rows are refused as an internal error,
+    // and it counts as referenced.
     void SetKeyHolders(ModuleHost* modules) { m_holders = modules; }
     ModuleHost* KeyHolders() const { return m_holders; }
 
@@ -247,6 +251,10 @@ protected:
     void SizeFields(int nLong, int nDouble, int nText);
     // Keeps the refusal for the caller.
     void Refuse(const QString& text, unsigned icon = 0);
+    // Holders were handed, or the record has no code they could hold.
+    bool HoldersHanded();
+    // Refuses (true) when HoldersHanded is false.
+    bool RefuseWithoutHolders();
     // Every operation starts with no message.
     void ClearMessage() { m_message = UserMessage(); }
     // A scratch record's failed read becomes this operation's message unless

@@ -3,8 +3,8 @@
 // the columns of their tables that hold codes of a code table. The
 // application's module list is one: a descriptor hands it (the list it
 // joined) to the records it opens, which ask it where their codes are held
-// (CLxData::SetKeyHolders). The application also installs it for the
-// formula variables core code lists; without it no module adds any.
+// (CLxData::SetKeyHolders), and to what lists a module's default formula
+// variables (VarSet::LoadDefaults).
 #include "core/KeyHolder.h"
 
 #include <QStringList>
@@ -30,8 +30,3 @@ public:
         (void)holders;
     }
 };
-
-// The installed host (not owned); none until the application sets one.
-ModuleHost* GetModuleHost();
-// Installs the host (nullptr: none) and returns the one it replaces.
-ModuleHost* SetModuleHost(ModuleHost* host);

@@ -80,11 +80,11 @@ void VarSet::SetExpression(int index, const QString& expression)
     }
 }
 
-void VarSet::LoadDefaults()
+void VarSet::LoadDefaults(ModuleHost* modules)
 {
     if (nSoft != 0) {
-        if (ModuleHost* host = GetModuleHost()) {
-            host->GetModuleVariables(nSoft, *this);
+        if (modules) {
+            modules->GetModuleVariables(nSoft, *this);
         }
         return;
     }

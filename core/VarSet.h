@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class ModuleHost;
 class CDaoDatabase;
 
 class VarItem {
@@ -50,9 +51,10 @@ public:
     int IndexOf(const QString& name) const;
     // No items; the key stays.
     void RemoveAll() { m_items.clear(); }
-    // Appends the module's built-in variables (from the installed module
-    // host); the system set (module 0) gets "#z", "#y" and "#y1".
-    void LoadDefaults();
+    // Appends the module's built-in variables, as the modules handed answer
+    // for module nSoft (none: nothing); the system set (module 0) gets "#z",
+    // "#y" and "#y1" whatever is handed.
+    void LoadDefaults(ModuleHost* modules);
     // Same items in the same order; the key is not compared.
     bool Equals(const VarSet& other) const;
 

@@ -26,6 +26,10 @@ CFormDataType::~CFormDataType() = default;
 void CFormDataType::Create()
 {
     CLxDataType::Create();
+    // Every document of the module's templates keeps the module.
+    for (CLxDocTemplate* t : Templates()) {
+        t->m_module = this;
+    }
     RegisterLogTemplate();
 }
 
@@ -180,7 +184,7 @@ bool CFormDataType::CheckTemplateCommand(int)
 
 bool CFormDataType::MayChangeDefinition(int templateNumber, int formNumber, QString& why) const
 {
-    CLxDocTemplate* t = FindTemplate(templateNumber);
+    CLxDocTemplate* t = templateNumber == kLogTemplate ? LogTemplate() : FindTemplate(templateNumber);
     if (!t) {
         why = QStringLiteral("系统不能接受该种文档模扳：%1-%2！").arg(templateNumber).arg(formNumber);
         return false;
@@ -279,9 +283,23 @@ void CFormDataType::RegisterLogTemplate()
         IDR_LOG, [] { return new CLxLogDoc; }, [] { return new CFormChildFrm; }, [] { return new CLxLogView; },
         kLogTemplate, 1);
     log->m_nModule = 0;
+    log->m_module = this;
     app->AddDocTemplate(log);
     log->AddForm(0, QStringLiteral("操作日志"), QStringLiteral("操作日志查询"), 1, QStringLiteral("0001"),
                  IDI_OPERATION_LOG, 0);
+}
+
+CLxDocTemplate* CFormDataType::LogTemplate() const
+{
+    if (fw::App* app = fw::App::Instance()) {
+        for (fw::DocTemplate* t : app->DocTemplates()) {
+            auto* form = dynamic_cast<CLxDocTemplate*>(t);
+            if (form && form->m_nFlag == kLogTemplate && form->m_module == this) {
+                return form;
+            }
+        }
+    }
+    return nullptr;
 }
 
 int CFormDataType::OpenOperationLog()

@@ -75,6 +75,8 @@ public:
     CLxDoc* OpenForm(int templateNumber, int formNumber, QStringList arguments);
     // Registers the operation log's template unless a module did already.
     void RegisterLogTemplate();
+    // The operation log's template when this module registered it.
+    CLxDocTemplate* LogTemplate() const;
 
     CLxTemplateList* TemplateList() const;
     // The list's view mode: 0 icons, 1 report, 2 small icons, 3 list.

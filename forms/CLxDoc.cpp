@@ -20,7 +20,6 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/Installation.h"
-#include "shell/ModuleList.h"
 #include "shell/Session.h"
 
 #include <QAbstractItemView>
@@ -425,25 +424,26 @@ void CLxDoc::InsertRows(int first, int last, int n)
     }
 }
 
-bool CLxDoc::CanChangeDefinition(int, int, int, const FormDefinition&, const FormDefinition&)
+bool CLxDoc::MayChangeDefinitionKind(int, int, int, const FormDefinition&, const FormDefinition&)
 {
     return true;
 }
 
-bool CLxDoc::ApproveDefinition(int source, const FormDefinition& baseline, const FormDefinition& edited,
-                               const std::function<bool()>& numberFree)
+bool CLxDoc::MayChangeDefinition(int source, const FormDefinition& baseline, const FormDefinition& edited,
+                                 const std::function<bool()>& numberFree)
 {
     if (edited == baseline) {
         return true;
     }
-    if (auto* module = dynamic_cast<CFormDataType*>(FindDataType(m_nModule))) {
-        QString why;
-        if (!module->MayChangeDefinition(baseline.nFlag, baseline.nForm, why)) {
-            fw::AfxMessageBox(why, fw::MB_OK | fw::MB_ICONERROR);
-            return false;
-        }
+    QString why;
+    if (!m_module) {
+        why = QStringLiteral("内部错误：文档没有所属的模块，不能修改它的格式！");
     }
-    auto ask = [&](int kind, int index) { return CanChangeDefinition(source, kind, index, baseline, edited); };
+    if (!m_module || !m_module->MayChangeDefinition(baseline.nFlag, baseline.nForm, why)) {
+        fw::AfxMessageBox(why, fw::MB_OK | fw::MB_ICONERROR);
+        return false;
+    }
+    auto ask = [&](int kind, int index) { return MayChangeDefinitionKind(source, kind, index, baseline, edited); };
     if (!ask(-1, 0)) {
         return false;
     }
@@ -544,9 +544,9 @@ void CLxDoc::SaveQueryTexts()
     });
 }
 
-CFormDataType* CLxDoc::FormModule() const
+AppModuleList* CLxDoc::Modules() const
 {
-    return dynamic_cast<CFormDataType*>(FindDataType(m_nModule));
+    return m_module ? m_module->Modules() : nullptr;
 }
 
 void CLxDoc::OnCloseDocument()
@@ -559,7 +559,7 @@ void CLxDoc::OnCloseDocument()
         fw::ReportException(e);
     }
 
-    if (CLxDataType* dt = FindDataType(m_nModule)) {
+    if (CFormDataType* dt = m_module) {
         auto* list = qobject_cast<CLxTemplateList*>(dt->GetModuleWindow());
         const int row = list && list->GetSelectedCount() > 0 ? list->GetFirstSelectedItem() : -1;
         dt->RefreshModuleWindow();

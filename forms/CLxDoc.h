@@ -29,6 +29,7 @@ class CCaculate;
 class CCaculateChild;
 class CDaoDatabase;
 class CLxDocTemplate;
+class AppModuleList;
 class CFormDataType;
 
 class CLxDoc : public fw::Document {
@@ -147,19 +148,20 @@ public:
     // Where a change of the definition comes from.
     enum DefinitionSource { kPropertiesSheet = 1, kStructureLoad = 2, kFormPaste = 3 };
     // Asked before a change of the form's definition is stored, once per
-    // kind of change (ApproveDefinition); FALSE refuses it, after saying why.
-    virtual bool CanChangeDefinition(int source, int kind, int index, const FormDefinition& baseline,
-                                     const FormDefinition& edited);
+    // kind of change (MayChangeDefinition); FALSE refuses it, after saying why.
+    virtual bool MayChangeDefinitionKind(int source, int kind, int index, const FormDefinition& baseline,
+                                         const FormDefinition& edited);
     // Whether the form's definition may change from baseline to edited: the
     // module's test of the form (CFormDataType::MayChangeDefinition, its
-    // refusal shown), then CanChangeDefinition for each kind of change in
-    // turn: any (-1), the form number (5, once numberFree, when given,
+    // refusal shown; a document without its module refuses every change as
+    // an internal error), then MayChangeDefinitionKind for each kind of
+    // change in turn: any (-1), the form number (5, once numberFree, when given,
     // accepts the new number), the title (3), the header rows (4), the
     // per-page sums (6), the columns (0), the header blocks (1) and the head
     // and tail fields (2), each with its first differing index (-1 when the
     // counts differ). Nothing differs: TRUE without a question.
-    bool ApproveDefinition(int source, const FormDefinition& baseline, const FormDefinition& edited,
-                           const std::function<bool()>& numberFree = {});
+    bool MayChangeDefinition(int source, const FormDefinition& baseline, const FormDefinition& edited,
+                             const std::function<bool()>& numberFree = {});
     // The display index of the column that carries the totals label, -1 for none.
     virtual int GetTotalLabelColumn();
 
@@ -173,12 +175,15 @@ public:
     bool DoFileSave() override;
 
     // ---- services for views and modules --------------------------------------
-    // The descriptor of the module whose template the document belongs to,
-    // as the form framework finds a template's descriptor: what the
-    // document's views open of their module (its other forms) they ask it
-    // here. nullptr when no module of that number is registered or it is
-    // not a form module.
-    CFormDataType* FormModule() const;
+    // The module whose template made the document, as the template handed
+    // it when the document opened: what the document's views open of their
+    // module (its other forms) they ask it here. nullptr for a document no
+    // module's template made.
+    CFormDataType* FormModule() const { return m_module; }
+    // The program's module list the document's module joined: the holders
+    // of its records' codes and of its vouchers' rows; nullptr without a
+    // module.
+    AppModuleList* Modules() const;
     bool UpdateReadOnlyFlag();
     // A form view of the document holds edits and the document may be written.
     bool HasUnsavedEdits() const;
@@ -217,6 +222,7 @@ public:
     // ---- keys -----------------------------------------------------------------
     CDaoDatabase* m_pDatabase = nullptr;   // the session's year database
     int m_nModule = 0;
+    CFormDataType* m_module = nullptr;     // see FormModule
     int m_nFlag = 0;                       // template number
     FormEntry m_formEntry;                 // the form opened; its name is the title
     int m_nLoad = 0;                       // 1: opened with rows; 0: new, for entering

@@ -60,6 +60,7 @@ CLxDoc* CLxDocTemplate::CreateFormDocument(const FormEntry& entry, int load)
         return nullptr;
     }
     doc->m_nModule = m_nModule;
+    doc->m_module = m_module;
     doc->m_formEntry = entry;
     doc->m_nFlag = m_nFlag;
     doc->m_nLoad = load;
@@ -99,8 +100,8 @@ CLxDoc* CLxDocTemplate::OpenForm(FormEntry entry, int load, int visible, int pro
     return FinishOpen(load, doc, visible);
 }
 
-bool CLxDocTemplate::ApproveDefinition(const FormEntry& entry, int source, const FormDefinition& baseline,
-                                       const FormDefinition& edited)
+bool CLxDocTemplate::MayChangeDefinition(const FormEntry& entry, int source, const FormDefinition& baseline,
+                                         const FormDefinition& edited)
 {
     CLxDoc* doc = CreateFormDocument(entry, 0);
     if (!doc) {
@@ -109,7 +110,7 @@ bool CLxDocTemplate::ApproveDefinition(const FormEntry& entry, int source, const
     bool approved = false;
     try {
         doc->PrepareOpen();
-        approved = doc->ApproveDefinition(source, baseline, edited);
+        approved = doc->MayChangeDefinition(source, baseline, edited);
     } catch (...) {
         Discard(doc);
         throw;

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class CFormDataType;
 class CLxDoc;
 class FormDefinition;
 
@@ -41,11 +42,14 @@ public:
     CLxDoc* FinishOpen(int load, CLxDoc* doc, int visible);
     // Whether the form's definition may change from baseline to edited, as
     // a document of the form made for the question judges it
-    // (CLxDoc::ApproveDefinition); the document opens no window and goes.
-    bool ApproveDefinition(const FormEntry& entry, int source, const FormDefinition& baseline,
-                           const FormDefinition& edited);
+    // (CLxDoc::MayChangeDefinition); the document opens no window and goes.
+    bool MayChangeDefinition(const FormEntry& entry, int source, const FormDefinition& baseline,
+                             const FormDefinition& edited);
 
-    int m_nModule = 0;       // the owning module; 0 for the operation log
+    int m_nModule = 0;       // the owning module's number; 0 for the operation log
+    // The module that registered the template, handed to every document it
+    // makes (CFormDataType sets it once its templates are registered).
+    CFormDataType* m_module = nullptr;
     int m_nFlag = 0;         // template number
     int m_nUserForms = 0;    // nonzero: users may copy its forms
     QList<FormEntry> m_forms;

@@ -393,7 +393,7 @@ void CLxFormView::OnFilePageSetup()
     }
     if (!pDatabase) {
         if (!note.isEmpty()) {
-            CLxLog(16, note);
+            WriteLog(16, note);
         }
         return;
     }
@@ -402,7 +402,7 @@ void CLxFormView::OnFilePageSetup()
         RunInTransaction(pDatabase, [&] {
             printSettings.Save(pDatabase, nFlag, printSettings.m_sFieldMode);
             if (!note.isEmpty()) {
-                CLxLog(16, note);
+                WriteLog(16, note);
             }
         });
     } catch (const CDaoException& e) {

@@ -1,6 +1,7 @@
 #include "forms/CLxLogView.h"
 
 #include "forms/CLxLogDoc.h"
+#include "forms/FormNote.h"
 
 CLxLogView::CLxLogView() = default;
 
@@ -15,6 +16,14 @@ bool CLxLogView::GetNoteText(const QString& note, QString& text) const
 {
     CLxLogDoc* doc = LogDoc();
     return doc && NoteText(doc->m_task, note, text);
+}
+
+void CLxLogView::FillNoteText(FormNote& note)
+{
+    QString text;
+    if (GetNoteText(note.sNote, text)) {
+        note.sWords = text;
+    }
 }
 
 bool CLxLogView::NoteText(const CLxLog& task, const QString& note, QString& text)

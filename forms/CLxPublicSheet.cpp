@@ -17,7 +17,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/Installation.h"
-#include "shell/ModuleList.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -156,7 +155,7 @@ bool CLxPublicSheet::FormNumberInUse(int form) const
         return true;
     }
     FormEntry entry;
-    auto* dt = dynamic_cast<CFormDataType*>(FindDataType(m_doc->m_nModule));
+    auto* dt = m_doc->FormModule();
     return dt && dt->FindForm(entry, m_working.nFlag, form) != nullptr;
 }
 
@@ -201,7 +200,7 @@ void CLxPublicSheet::OnOK()
         m_page1->FocusFormNumber();
         return false;
     };
-    if (!m_doc->ApproveDefinition(CLxDoc::kPropertiesSheet, m_baseline, m_working, numberFree)) {
+    if (!m_doc->MayChangeDefinition(CLxDoc::kPropertiesSheet, m_baseline, m_working, numberFree)) {
         return;
     }
     // Asked only once nothing will refuse the change: a "yes" here stores it.
@@ -265,7 +264,7 @@ void CLxPublicSheet::Store(bool renumbered, bool changed)
 
 void CLxPublicSheet::ShowFormInList()
 {
-    auto* dt = dynamic_cast<CFormDataType*>(FindDataType(m_doc->m_nModule));
+    auto* dt = m_doc->FormModule();
     if (!dt) {
         return;
     }

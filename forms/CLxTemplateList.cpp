@@ -261,6 +261,11 @@ bool CLxTemplateList::AllowCommand(int id) const
     FormEntry entry;
     CLxDocTemplate* t = SelectedForm(entry);
     const int selected = GetSelectedCount();
+    // The module's test of a form, without a word.
+    const auto mayChange = [dt](int templateNumber, int formNumber) {
+        QString why;
+        return dt && dt->MayChangeDefinition(templateNumber, formNumber, why);
+    };
     switch (id) {
     case ID_ITEM_NEW:
         return selected == 1 && t && entry.nAllowed && !entry.nNoNew;
@@ -269,37 +274,25 @@ bool CLxTemplateList::AllowCommand(int id) const
     case fw::ID_EDIT_COPY:
         return t && entry.nAllowed;
     case ID_ITEM_DELETE:
-        return selected > 1 || (selected == 1 && t && entry.nUserForm && MayChangeQuietly(t->m_nFlag, entry.nForm));
+        return selected > 1 || (selected == 1 && t && entry.nUserForm && mayChange(t->m_nFlag, entry.nForm));
     case ID_ADD_FORM:
         return selected == 1 && t && t->m_nUserForms && !t->m_forms.isEmpty() &&
-               MayChangeQuietly(t->m_nFlag, t->m_forms.last().nForm + 1);
+               mayChange(t->m_nFlag, t->m_forms.last().nForm + 1);
     case ID_EXPORT_STRUCTURE:
         return selected > 0;
     case ID_IMPORT_STRUCTURE:
         // Only where the operator may change some form of the module.
-        return AnyFormMayChange();
+        for (int row = 0; row < m_rowTemplates.size(); ++row) {
+            if (mayChange(RowTemplate(row), RowForm(row))) {
+                return true;
+            }
+        }
+        return false;
     case fw::ID_EDIT_CUT:
         return false;
     default:
         return true;
     }
-}
-
-bool CLxTemplateList::MayChangeQuietly(int templateNumber, int formNumber) const
-{
-    CFormDataType* dt = Descriptor();
-    QString why;
-    return dt && dt->MayChangeDefinition(templateNumber, formNumber, why);
-}
-
-bool CLxTemplateList::AnyFormMayChange() const
-{
-    for (int row = 0; row < m_rowTemplates.size(); ++row) {
-        if (MayChangeQuietly(RowTemplate(row), RowForm(row))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 int CLxTemplateList::GetClipboardFormat() const
@@ -380,12 +373,12 @@ void CLxTemplateList::OnAddForm()
     const int form = last.nForm + 1;
     stored.m_definition.sFna = CopyTitle(stored.m_definition.sFna);
     stored.m_definition.nOpen = 1;
-    if (!MayChangeForm(dt, t->m_nFlag, form, stored.m_definition.sFna)) {
+    if (!MayChangeDefinition(dt, t->m_nFlag, form, stored.m_definition.sFna)) {
         return;
     }
     RunInTransaction(db, [&] {
         stored.Write(db, form);
-        CLxLog(kFormLogCode, QStringLiteral("增加文档模板：") + stored.m_definition.sFna);
+        WriteLog(kFormLogCode, QStringLiteral("增加文档模板：") + stored.m_definition.sFna);
     });
     Refill();
     const int row = dt->GetFormIndex(t->m_nFlag, form);
@@ -412,10 +405,10 @@ void CLxTemplateList::OnDelete()
         int templateNumber = 0;
         FormEntry entry;
         if (dt->GetFormAt(item, templateNumber, entry) && entry.nUserForm &&
-            MayChangeForm(dt, templateNumber, entry.nForm, entry.sName)) {
+            MayChangeDefinition(dt, templateNumber, entry.nForm, entry.sName)) {
             RunInTransaction(db, [&] {
                 FormDefinition::DeleteForm(templateNumber, entry.nForm, db);
-                CLxLog(kFormLogCode, QStringLiteral("删除文档模板：") + entry.sName);
+                WriteLog(kFormLogCode, QStringLiteral("删除文档模板：") + entry.sName);
             });
             ++deleted;
         } else {
@@ -530,8 +523,8 @@ bool CLxTemplateList::PasteForm(int templateNumber, int formNumber, int& newForm
         stored.m_definition.sFna = CopyTitle(stored.m_definition.sFna);
     }
     stored.m_definition.nOpen = 1;
-    if (!MayChangeForm(dt, templateNumber, newForm, replace ? existing.sName : stored.m_definition.sFna) ||
-        !ApproveStoredForm(dt->FindTemplate(templateNumber), CLxDoc::kFormPaste, stored, newForm, yearDb)) {
+    if (!MayChangeDefinition(dt, templateNumber, newForm, replace ? existing.sName : stored.m_definition.sFna) ||
+        !MayChangeDefinition(dt->FindTemplate(templateNumber), CLxDoc::kFormPaste, stored, newForm, yearDb)) {
         return false;
     }
     RunInTransaction(yearDb, [&] {
@@ -540,7 +533,7 @@ bool CLxTemplateList::PasteForm(int templateNumber, int formNumber, int& newForm
         } else {
             stored.Write(yearDb, newForm);
         }
-        CLxLog(kFormLogCode, QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴文档模板：") +
+        WriteLog(kFormLogCode, QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴文档模板：") +
                                  stored.m_definition.sFna);
     });
     Refill();
@@ -708,7 +701,7 @@ bool CLxTemplateList::ImportForms(CDaoDatabase* structureDb, CDaoDatabase* yearD
         FormEntry existing;
         CLxDocTemplate* t = owner ? owner->FindForm(existing, templateNumber, formNumber) : nullptr;
         const QString name = t ? existing.sName : stored.m_definition.sFna;
-        if (!MayChangeForm(owner, templateNumber, formNumber, name)) {
+        if (!MayChangeDefinition(owner, templateNumber, formNumber, name)) {
             continue;
         }
         int form = formNumber;
@@ -736,7 +729,7 @@ bool CLxTemplateList::ImportForms(CDaoDatabase* structureDb, CDaoDatabase* yearD
                     continue;
                 }
                 form = t->m_forms.last().nForm + 1;
-                if (!MayChangeForm(owner, templateNumber, form, existing.sName)) {
+                if (!MayChangeDefinition(owner, templateNumber, form, existing.sName)) {
                     continue;
                 }
                 stored.m_definition.nOpen = 1;
@@ -745,7 +738,7 @@ bool CLxTemplateList::ImportForms(CDaoDatabase* structureDb, CDaoDatabase* yearD
         } else {
             t = owner->FindTemplate(templateNumber);
         }
-        if (!ApproveStoredForm(t, CLxDoc::kStructureLoad, stored, form, yearDb)) {
+        if (!MayChangeDefinition(t, CLxDoc::kStructureLoad, stored, form, yearDb)) {
             continue;
         }
         if (added) {
@@ -774,7 +767,7 @@ bool CLxTemplateList::ImportForms(CDaoDatabase* structureDb, CDaoDatabase* yearD
     return loaded > 0;
 }
 
-bool CLxTemplateList::MayChangeForm(const CFormDataType* module, int templateNumber, int formNumber,
+bool CLxTemplateList::MayChangeDefinition(const CFormDataType* module, int templateNumber, int formNumber,
                                     const QString& name)
 {
     QString why;
@@ -787,7 +780,7 @@ bool CLxTemplateList::MayChangeForm(const CFormDataType* module, int templateNum
     return false;
 }
 
-bool CLxTemplateList::ApproveStoredForm(CLxDocTemplate* t, int source, const StoredForm& incoming, int form,
+bool CLxTemplateList::MayChangeDefinition(CLxDocTemplate* t, int source, const StoredForm& incoming, int form,
                                         CDaoDatabase* yearDb)
 {
     if (!t) {
@@ -815,5 +808,5 @@ bool CLxTemplateList::ApproveStoredForm(CLxDocTemplate* t, int source, const Sto
         entry.nForm = form;
         entry.nUserForm = 1;
     }
-    return t->ApproveDefinition(entry, source, present.m_definition, edited);
+    return t->MayChangeDefinition(entry, source, present.m_definition, edited);
 }

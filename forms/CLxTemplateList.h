@@ -79,10 +79,6 @@ private:
     CFormDataType* Descriptor() const;
     void RemoveUserForms();
     void LoadUserForms();
-    // The module's test of the form, without a word.
-    bool MayChangeQuietly(int templateNumber, int formNumber) const;
-    // Some form of the list may change (a structure file may be loaded).
-    bool AnyFormMayChange() const;
     // The entry of the first selected row; nullptr when none.
     CLxDocTemplate* SelectedForm(FormEntry& entry) const;
     QString StructureExtension() const;
@@ -91,11 +87,12 @@ private:
     std::unique_ptr<FormStructureFile> MakeStructureFile() const;
     // The module's test of the form (none: a template no module registered),
     // its refusal shown naming the form; TRUE when the form may change.
-    static bool MayChangeForm(const CFormDataType* module, int templateNumber, int formNumber, const QString& name);
-    // Whether a document of the template lets the form stored under the
-    // number become the incoming one (CLxDocTemplate::ApproveDefinition).
-    static bool ApproveStoredForm(CLxDocTemplate* t, int source, const StoredForm& incoming, int form,
-                                  CDaoDatabase* yearDb);
+    static bool MayChangeDefinition(const CFormDataType* module, int templateNumber, int formNumber,
+                                    const QString& name);
+    // The test of a document of the template: whether the form stored under
+    // the number may become the incoming one (CLxDocTemplate::MayChangeDefinition).
+    static bool MayChangeDefinition(CLxDocTemplate* t, int source, const StoredForm& incoming, int form,
+                                    CDaoDatabase* yearDb);
 
     int m_nModule = 0;
     int m_nRefilling = 1;

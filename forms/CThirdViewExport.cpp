@@ -192,7 +192,7 @@ void CThirdView::OnExportFile()
         fw::AfxMessageBox(QStringLiteral("“%1”导出失败：%2").arg(path, error), fw::MB_ICONERROR);
         return;
     }
-    CLxLog(29, QStringLiteral("“%1”导出：“%2”").arg(title, path));
+    WriteLog(29, QStringLiteral("“%1”导出：“%2”").arg(title, path));
 }
 
 void CThirdView::OnImportText()

@@ -354,7 +354,7 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
             if (!account.Insert(m_db)) {
                 return false;
             }
-            CLxLog(module, QStringLiteral("增加科目：") + entry.name + QLatin1Char('(') + fullCode + QLatin1Char(')'));
+            WriteLog(module, QStringLiteral("增加科目：") + entry.name + QLatin1Char('(') + fullCode + QLatin1Char(')'));
             return true;
         });
         if (!inserted) {
@@ -366,7 +366,7 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
                 if (!writer.WriteOpeningBalance(fullCode, entry.direction, 0, entry.amount, m_access.author, m_db)) {
                     return false;
                 }
-                CLxLog(module + 1, QStringLiteral("录入科目") + entry.name + QLatin1Char('(') + fullCode +
+                WriteLog(module + 1, QStringLiteral("录入科目") + entry.name + QLatin1Char('(') + fullCode +
                                           QStringLiteral(")的期初余额：") + entry.amountText);
                 return true;
             });
@@ -389,7 +389,7 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
                 return false;
             }
         }
-        CLxLog(module, QStringLiteral("修改科目：") + entry.formerName + QLatin1Char('(') + entry.formerCode +
+        WriteLog(module, QStringLiteral("修改科目：") + entry.formerName + QLatin1Char('(') + entry.formerCode +
                               QStringLiteral(")成") + entry.name + QLatin1Char('(') + fullCode + QLatin1Char(')'));
         return true;
     });
@@ -403,7 +403,7 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
                                             entry.amount, m_access.author, m_db)) {
                 return false;
             }
-            CLxLog(module + 1,
+            WriteLog(module + 1,
                       QStringLiteral("将(") + fullCode + QStringLiteral(")的期初余额修改成：") + entry.amountText);
             return true;
         });
@@ -549,7 +549,7 @@ AccountMaintenance::AttributeResult AccountMaintenance::SaveAttributes(const QSt
         if (!editor.UpdateSelected(m_db, mask, values, selection)) {
             return false;
         }
-        CLxLog(LogModule() * 100, text + QStringLiteral("的属性。"));
+        WriteLog(LogModule() * 100, text + QStringLiteral("的属性。"));
         return true;
     });
     // Also a reload that failed before the edit went through.
@@ -575,7 +575,7 @@ bool AccountMaintenance::DeleteAccount(const QString& code) const
         if (!account.Delete(m_db)) {
             return false;
         }
-        CLxLog(LogModule() * 100, QStringLiteral("删除科目：") + code);
+        WriteLog(LogModule() * 100, QStringLiteral("删除科目：") + code);
         return true;
     });
     if (!deleted) {
@@ -593,7 +593,7 @@ bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& cod
     bool done = false;
     UserMessage refusal;
     const auto logged = [&] {
-        CLxLog(LogModule() * 100, (cut ? QStringLiteral("移动：") : QStringLiteral("复制：")) +
+        WriteLog(LogModule() * 100, (cut ? QStringLiteral("移动：") : QStringLiteral("复制：")) +
                                          QStringLiteral("科目：") + code + QStringLiteral("->") + target);
     };
     if (cut) {

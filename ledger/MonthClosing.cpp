@@ -132,7 +132,7 @@ MonthCloseCheck CloseMonth(CDaoDatabase* db, const QString& month)
             return false;
         }
         // Kept in the year file with the closing as well as written to the log.
-        CLxLog(kLedgerModule, kClosingLogCode, note);
+        WriteLog(kLedgerModule * 100 + kClosingLogCode, note);
         return true;
     });
     if (!closed && result.outcome == MonthCloseCheck::AlreadyClosed) {

@@ -152,7 +152,7 @@ bool HasVouchers(CDaoDatabase* db)
     return LedgerTable::Vouchers().Count(db, {}) >= 1;
 }
 
-int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, CDaoDatabase* db)
+int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, CDaoDatabase* db, ModuleHost* holders)
 {
     return RunInTransactionIf(db, [&] {
         VoucherCategoryTable().Update(db, category, CodeIs(oldCode));
@@ -170,7 +170,7 @@ int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, 
         if (TableExists(db, QStringLiteral("PM"))) {
             Reprefix(db, QStringLiteral("PM"), QStringLiteral("CER"), QString(), oldCode, category.code);
         }
-        for (const VoucherDependentRule& rule : VoucherDependentRules(QLatin1String(kVoucherNumberEvent), db)) {
+        for (const VoucherDependentRule& rule : VoucherDependentRules(holders, QLatin1String(kVoucherNumberEvent), db)) {
             Reprefix(db, rule.table, rule.columns[1], rule.condition.AndSql(), oldCode, category.code);
         }
         return true;

@@ -9,6 +9,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class ModuleHost;
 
 // CERCLS as the files hold it, each row a code and its name.
 const RecordTable<CodeNamePair>& VoucherCategoryTable();
@@ -34,8 +35,10 @@ int InsertVoucherCategory(const CodeNamePair& category, CDaoDatabase* db);
 // 1 changed; 0 refused (the new code is taken). A new code renumbers the
 // old category's vouchers with the new prefix, with their lines, their
 // sub-account lines and the rows other modules keep for them: all of it or,
-// on an engine error (which reaches the caller), none.
-int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, CDaoDatabase* db);
+// on an engine error (which reaches the caller), none. holders: the modules
+// that keep rows of vouchers, as the opener hands them; without them the
+// renumbering is an internal error (VoucherDependentRules).
+int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, CDaoDatabase* db, ModuleHost* holders);
 // Deletes the category when no voucher uses it; false (CERCLS as it was)
 // when vouchers of it exist.
 bool DeleteUnusedVoucherCategory(const QString& code, CDaoDatabase* db);

@@ -14,14 +14,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-VoucherCategoryDialog::VoucherCategoryDialog(CDaoDatabase* db, QWidget* parent)
+VoucherCategoryDialog::VoucherCategoryDialog(CDaoDatabase* db, ModuleHost* holders, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_db(db)
 {
     setWindowTitle(QStringLiteral("设置凭证类别..."));
     auto* title = new QLabel(QStringLiteral("凭 证 类 别 表"), this);
     title->setAlignment(Qt::AlignCenter);
-    m_list = new VoucherCategoryList(db, this);
+    m_list = new VoucherCategoryList(db, holders, this);
     fw::SetControlId(m_list, IDC_CATEGORY_LIST);
     m_list->setMinimumSize(220, 240);
     m_new = MakeButton(IDC_CATEGORY_NEW, QStringLiteral("&A.新增"));

@@ -6,6 +6,7 @@
 #include "ui/CLxDlg.h"
 
 class CDaoDatabase;
+class ModuleHost;
 class QPushButton;
 class VoucherCategoryList;
 
@@ -20,7 +21,8 @@ public:
         IDC_CATEGORY_LIST = 1009,
     };
 
-    explicit VoucherCategoryDialog(CDaoDatabase* db, QWidget* parent = nullptr);
+    // holders: the modules that keep rows of vouchers, as the opener hands them.
+    VoucherCategoryDialog(CDaoDatabase* db, ModuleHost* holders, QWidget* parent = nullptr);
     ~VoucherCategoryDialog() override;
 
     bool OnInitDialog() override;

@@ -20,10 +20,11 @@ constexpr int kDefaultCodeLength = 2;
 
 } // namespace
 
-VoucherCategoryEditDialog::VoucherCategoryEditDialog(CDaoDatabase* db, const CodeNamePair& category, bool isNew,
-                                                     QWidget* parent)
+VoucherCategoryEditDialog::VoucherCategoryEditDialog(CDaoDatabase* db, ModuleHost* holders, const CodeNamePair& category,
+                                                     bool isNew, QWidget* parent)
     : CLxDlg(IDD, parent)
     , m_db(db)
+    , m_holders(holders)
     , m_category(category)
     , m_isNew(isNew)
     , m_oldCode(category.code)
@@ -121,10 +122,10 @@ bool VoucherCategoryEditDialog::ValidateOK()
     const CodeNamePair category{m_code, m_name};
     // The category and its log entry are written together or not at all.
     const bool written = RunInTransactionIf(m_db, [&] {
-        if ((m_isNew ? InsertVoucherCategory(category, m_db) : UpdateVoucherCategory(m_oldCode, category, m_db)) == 0) {
+        if ((m_isNew ? InsertVoucherCategory(category, m_db) : UpdateVoucherCategory(m_oldCode, category, m_db, m_holders)) == 0) {
             return false;
         }
-        CLxLog(kLedgerModule, kCategoryLogCode,
+        WriteLog(kLedgerModule * 100 + kCategoryLogCode,
                (m_isNew ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证类别：") + m_name
                    + QLatin1Char('(') + m_code + QLatin1Char(')'));
         return true;

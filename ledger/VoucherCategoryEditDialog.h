@@ -6,6 +6,7 @@
 #include "ui/CLxDlg.h"
 
 class CDaoDatabase;
+class ModuleHost;
 class CFilterEdit;
 class QPushButton;
 
@@ -16,7 +17,9 @@ public:
     // Names keep to 20 bytes.
     static constexpr int kNameBytes = 20;
 
-    VoucherCategoryEditDialog(CDaoDatabase* db, const CodeNamePair& category, bool isNew, QWidget* parent = nullptr);
+    // holders: the modules that keep rows of vouchers, which follow a new code.
+    VoucherCategoryEditDialog(CDaoDatabase* db, ModuleHost* holders, const CodeNamePair& category, bool isNew,
+                              QWidget* parent = nullptr);
     ~VoucherCategoryEditDialog() override;
 
     bool OnInitDialog() override;
@@ -37,6 +40,7 @@ private:
     void Warn(const QString& text, QWidget* control);
 
     CDaoDatabase* m_db;
+    ModuleHost* m_holders;
     CodeNamePair m_category;
     bool m_isNew;
     QString m_oldCode;

@@ -22,14 +22,15 @@ const QString kCaption = QStringLiteral("Quorel软件");
 void WriteCategoryLog(const QString& text)
 {
     const QString mark = QStringLiteral("……");
-    CLxLog(kLedgerModule, kCategoryLogCode,
+    WriteLog(kLedgerModule * 100 + kCategoryLogCode,
            GbkLength(text) > kLogBytes ? GbkLeft(text, kLogBytes - GbkLength(mark)) + mark : text);
 }
 
 } // namespace
 
-VoucherCategoryList::VoucherCategoryList(CDaoDatabase* db, QWidget* parent)
+VoucherCategoryList::VoucherCategoryList(CDaoDatabase* db, ModuleHost* holders, QWidget* parent)
     : RecordList(db, kClipboardFormat, {{80, QStringLiteral("类别字")}, {120, QStringLiteral("类别名称")}}, parent)
+    , m_holders(holders)
 {
     m_focusAfterNew = true;
 }
@@ -55,7 +56,7 @@ QString VoucherCategoryList::RowKey(const CodeNamePair& row) const
 
 std::optional<CodeNamePair> VoucherCategoryList::EditRow(const CodeNamePair& from, bool isNew)
 {
-    VoucherCategoryEditDialog dialog(Database(), from, isNew);
+    VoucherCategoryEditDialog dialog(Database(), m_holders, from, isNew);
     if (dialog.DoModal() != fw::IDOK) {
         return std::nullopt;
     }

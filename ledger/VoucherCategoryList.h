@@ -6,12 +6,15 @@
 #include "ledger/CodeNamePair.h"
 #include "ui/RecordList.h"
 
+class ModuleHost;
+
 class VoucherCategoryList : public RecordList<CodeNamePair> {
     Q_OBJECT
 public:
     static constexpr int kClipboardFormat = 522;
 
-    explicit VoucherCategoryList(CDaoDatabase* db, QWidget* parent = nullptr);
+    // holders: the modules that keep rows of vouchers, for the edits.
+    VoucherCategoryList(CDaoDatabase* db, ModuleHost* holders, QWidget* parent = nullptr);
     ~VoucherCategoryList() override;
 
     // Open and modify need exactly one selected row.
@@ -28,4 +31,7 @@ protected:
     std::optional<CodeNamePair> EditRow(const CodeNamePair& from, bool isNew) override;
     // The selected categories no voucher uses go; the others are named.
     int DeleteRows(const QList<int>& items) override;
+
+private:
+    ModuleHost* m_holders;
 };

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class CDaoDatabase;
+class ModuleHost;
 
 inline constexpr const char* kVoucherDeleteEvent = "CERDIR_DELETE";
 inline constexpr const char* kVoucherNumberEvent = "CERDIR_UPDATE_CER";
@@ -28,7 +29,12 @@ struct VoucherDependentRule {
     Condition VoucherRows(const QString& month, const QString& number) const;
 };
 
-// The rules of every module in list order for the event. Rules naming fewer
-// than two columns are left out, and so are tables the file does not have:
-// they hold no row of any voucher.
-QList<VoucherDependentRule> VoucherDependentRules(const QString& event, CDaoDatabase* db);
+// The rules of every module of the holders (the program's module list, as
+// the voucher's opener hands it) in list order for the event. Rules naming
+// fewer than two columns are left out, and so are tables the file does not
+// have: they hold no row of any voucher. Without holders nothing can tell
+// which rows follow the voucher: an internal error is thrown
+// (std::runtime_error), so that the write it guards falls whole.
+QList<VoucherDependentRule> VoucherDependentRules(ModuleHost* holders, const QString& event, CDaoDatabase* db);
+// The internal error's text.
+QString MissingVoucherHoldersText();

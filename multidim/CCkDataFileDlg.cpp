@@ -9,7 +9,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/Installation.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
 
@@ -26,9 +25,8 @@
 
 namespace {
 
-QString LoadSetting(int csn)
+QString LoadSetting(CDaoDatabase* settings, int csn)
 {
-    CDaoDatabase* settings = GetSettingsDatabase();
     if (!settings) {
         return QString();
     }
@@ -41,9 +39,9 @@ QString LoadSetting(int csn)
 
 } // namespace
 
-CCkDataFileDlg::CCkDataFileDlg(int mode, const QString& fileName, CDaoDatabase* yearDb, UnitExchangeHooks& hooks,
-                               QWidget* parent)
-    : CLxDlg(IDD, parent), m_mode(mode), m_yearDb(yearDb), m_hooks(hooks)
+CCkDataFileDlg::CCkDataFileDlg(int mode, const QString& fileName, CDaoDatabase* yearDb, CDaoDatabase* settingsDb,
+                               UnitExchangeHooks& hooks, QWidget* parent)
+    : CLxDlg(IDD, parent), m_mode(mode), m_yearDb(yearDb), m_settingsDb(settingsDb), m_hooks(hooks)
 {
     m_hooks.GetExchangeFileType(m_description, m_extension);
     m_file = new QLineEdit(this);
@@ -123,12 +121,12 @@ bool CCkDataFileDlg::OnInitDialog()
 {
     setWindowTitle(m_hooks.GetExchangeTitle(m_mode == kLoad));
     const int base = m_mode * 100;
-    const QString folder = LoadSetting(base);
+    const QString folder = LoadSetting(m_settingsDb, base);
     if (!folder.isEmpty() && !m_file->text().isEmpty() && QFileInfo(m_file->text()).isRelative()) {
         m_file->setText(folder + QLatin1Char('/') + m_file->text());
     }
-    const QString own = LoadSetting(base + 1);
-    const QString loaded = LoadSetting(base + 2);
+    const QString own = LoadSetting(m_settingsDb, base + 1);
+    const QString loaded = LoadSetting(m_settingsDb, base + 2);
     m_own->setChecked(own != QLatin1String("0"));
     m_loaded->setChecked(loaded == QLatin1String("1"));
     if (!m_own->isChecked() && !m_loaded->isChecked()) {
@@ -159,7 +157,7 @@ QString CCkDataFileDlg::Month() const
 
 void CCkDataFileDlg::OnBrowse()
 {
-    const QFileInfo current(Path().isEmpty() ? LoadSetting(m_mode * 100) + QStringLiteral("/") : Path());
+    const QFileInfo current(Path().isEmpty() ? LoadSetting(m_settingsDb, m_mode * 100) + QStringLiteral("/") : Path());
     fw::FileDialogRequest request;
     request.open = m_mode == kLoad;
     request.title = windowTitle();
@@ -236,7 +234,7 @@ void CCkDataFileDlg::OnFlagClicked(int id)
 
 void CCkDataFileDlg::RememberSettings()
 {
-    CDaoDatabase* settings = GetSettingsDatabase();
+    CDaoDatabase* settings = m_settingsDb;
     if (!settings) {
         return;
     }

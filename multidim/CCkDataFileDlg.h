@@ -39,10 +39,12 @@ public:
     enum Mode { kExport = 0, kLoad = 1 };
     static constexpr int kSettingsCode = 9152;
 
-    // fileName: the proposed name of an export ("" when loading); hooks:
-    // the module whose files are exchanged.
-    CCkDataFileDlg(int mode, const QString& fileName, CDaoDatabase* yearDb, UnitExchangeHooks& hooks,
-                   QWidget* parent = nullptr);
+    // fileName: the proposed name of an export ("" when loading);
+    // settingsDb: the installation settings that remember the folder and
+    // the flags (none: nothing is remembered); hooks: the module whose
+    // files are exchanged.
+    CCkDataFileDlg(int mode, const QString& fileName, CDaoDatabase* yearDb, CDaoDatabase* settingsDb,
+                   UnitExchangeHooks& hooks, QWidget* parent = nullptr);
     ~CCkDataFileDlg() override;
 
     bool OnInitDialog() override;
@@ -66,6 +68,7 @@ private:
 
     const int m_mode;
     CDaoDatabase* m_yearDb;
+    CDaoDatabase* m_settingsDb;
     UnitExchangeHooks& m_hooks;
     QString m_description;
     QString m_extension;

@@ -37,6 +37,7 @@
 #include "shell/BusinessPeriods.h"
 #include "shell/CCaculateChild.h"
 #include "shell/COperEnv.h"
+#include "shell/Installation.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
 #include "ui/UserMessageBox.h"
@@ -392,7 +393,7 @@ QString CCkType::BackupOrRestoreUnitSets(const QStringList& codes, const QString
 {
     // The units' backups carry the session's backup identity, as its own do.
     UnitBackupAuthor author;
-    if (const std::optional<BackupSession> session = CurrentBackupSession()) {
+    if (const std::optional<BackupSession> session = SessionBackup()) {
         author.productId = session->identity.productId;
         author.operatorName = session->identity.operatorName;
         author.operatorNo = session->identity.operatorNo;
@@ -622,7 +623,7 @@ void CCkType::RunDimConversion(bool undo, CDaoDatabase* db)
 
 void CCkType::ExportReportData(const QString& fileName, const std::function<bool()>& confirmOwnUnit, CDaoDatabase* db)
 {
-    CCkDataFileDlg dialog(CCkDataFileDlg::kExport, fileName, db, *this);
+    CCkDataFileDlg dialog(CCkDataFileDlg::kExport, fileName, db, GetSettingsDatabase(), *this);
     if (confirmOwnUnit()) {
         dialog.DoModal();
     }
@@ -630,6 +631,6 @@ void CCkType::ExportReportData(const QString& fileName, const std::function<bool
 
 void CCkType::LoadReportData(CDaoDatabase* db)
 {
-    CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), db, *this);
+    CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), db, GetSettingsDatabase(), *this);
     dialog.DoModal();
 }

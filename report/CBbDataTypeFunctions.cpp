@@ -11,7 +11,6 @@
 #include "platform/jet/CDaoException.h"
 #include "report/ReportTables.h"
 #include "shell/CCaculateChild.h"
-#include "shell/Session.h"
 
 #include <QString>
 #include <QStringList>
@@ -120,8 +119,10 @@ bool SumArea(CCaculateChild& calc, const QString& report, int firstColumn, int f
 
 class ReportFunctions {
 public:
-    explicit ReportFunctions(CCaculateChild& calc)
+    // year: the session's year file, as the module hands it.
+    ReportFunctions(CCaculateChild& calc, CDaoDatabase* year)
         : m_calc(calc)
+        , m_year(year)
     {
     }
 
@@ -237,7 +238,7 @@ private:
             return false;
         }
         QString rest = m_calc.m_defaultReport.m_path;
-        CDaoDatabase* year = GetYearDatabase();
+        CDaoDatabase* year = m_year;
         const QString file = year && year->IsOpen() ? year->GetName() : QString();
         if (!file.isEmpty() && rest.startsWith(file)) {
             rest = rest.mid(file.size());
@@ -266,7 +267,7 @@ private:
         if (CFileTool().ParseReportPath(reference, file, number, rel) != 1) {
             return false;
         }
-        CDaoDatabase* year = GetYearDatabase();
+        CDaoDatabase* year = m_year;
         if (!year || !year->IsOpen()) {
             m_calc.SetErrorCode(-206);
             return false;
@@ -417,6 +418,7 @@ private:
     }
 
     CCaculateChild& m_calc;
+    CDaoDatabase* m_year = nullptr;
 };
 
 } // namespace
@@ -428,6 +430,6 @@ int CBbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
     if (!calc || !result || !type) {
         return 0;
     }
-    return ReportFunctions(*calc).Call(name, arguments, *result, *type);
+    return ReportFunctions(*calc, YearDatabase()).Call(name, arguments, *result, *type);
 }
 

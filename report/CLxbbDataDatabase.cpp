@@ -19,6 +19,7 @@
 #include "platform/jet/JetValue.h"
 #include "report/CLxbbData.h"
 #include "report/ReportTables.h"
+#include "report/ReportVariables.h"
 
 #include <QByteArrayView>
 #include <QStringList>
@@ -329,8 +330,9 @@ void CLxbbDataDatabase::ReadVariables(CLxbbData& grid, int nNo, bool stored, CDa
     grid.varSet.nNo = nNo;
     if (stored) {
         grid.varSet.Load(db);
+        // None stored: the report module's own, as it names them for this file.
         if (grid.varSet.GetSize() == 0) {
-            grid.varSet.LoadDefaults();
+            AddReportVariables(grid.varSet, db);
         }
     }
 }

@@ -249,7 +249,7 @@ UserMessage CLxbbDataExport::Export(const CLxbbData& grid, int layer)
     if (!written) {
         return {QStringLiteral("无法写入文件“%1”。%2").arg(path, reason), fw::MB_ICONSTOP};
     }
-    CLxLog(kExportLogCode, QStringLiteral("“%1”导出：“%2”").arg(name, path));
+    WriteLog(kExportLogCode, QStringLiteral("“%1”导出：“%2”").arg(name, path));
     return {};
 }
 

@@ -337,7 +337,7 @@ bool CLxbbDataFile::ReadReport(CLxbbData& grid, Archive& ar, UserMessage* why)
         grid.varSet.Add(item);
     }
     if (grid.varSet.GetSize() == 0) {
-        grid.varSet.LoadDefaults();
+        grid.varSet.LoadDefaults(nullptr);   // the file's set is the system's (module 0)
     }
     grid.sizePaper = IsLandscape(grid.bIsRowFirst) ? QSize(paperSecond, paperFirst) : QSize(paperFirst, paperSecond);
     return true;

@@ -181,7 +181,7 @@ void CLxbbDoc::ResetForNew()
     bbData.varSet.Clear();
     bbData.varSet.nSoft = 3;
     bbData.varSet.nNo = nNo;
-    bbData.varSet.LoadDefaults();
+    bbData.varSet.LoadDefaults(m_module ? m_module->Modules() : nullptr);
     ClearChangeState();
 }
 

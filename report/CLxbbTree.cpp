@@ -471,7 +471,7 @@ void CLxbbTree::CreateSubTables(int kind)
     } else if (kind == 1) {
         CreatePeriodSubTables(number, subNo, 4, QStringLiteral("季"), db, refusal);
     } else if (HasUnits()) {
-        CreateUnitSubTables(number, subNo, db, refusal);
+        CreateUnitSubTables(number, subNo, m_module.Modules(), db, refusal);
     }
     ShowUserMessage(refusal);
     sKeyPath = MakeReportKeyPath(number, subNo);

@@ -14,7 +14,7 @@
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportCatalogEntry.h"
 #include "report/ReportTables.h"
-#include "shell/ModuleList.h"
+#include "shell/AppModuleList.h"
 
 #include <QList>
 #include <QString>
@@ -237,14 +237,15 @@ bool RefuseWhenItHasSubTables(int number, const QString& parent, CDaoDatabase* d
 
 } // namespace
 
-bool CreateUnitSubTables(int number, const QString& parent, CDaoDatabase* db, UserMessage& refusal)
+bool CreateUnitSubTables(int number, const QString& parent, const AppModuleList* modules, CDaoDatabase* db,
+                         UserMessage& refusal)
 {
     refusal = {};
-    // Without an application there are no modules to make the tables.
-    if (ModuleDataTypes().isEmpty() || RefuseWhenItHasSubTables(number, parent, db, refusal)) {
+    // Without modules there is none to make the tables.
+    if (!modules || modules->All().isEmpty() || RefuseWhenItHasSubTables(number, parent, db, refusal)) {
         return false;
     }
-    RunInTransaction(db, [&] { NotifyModules(1, QStringLiteral("%1 %2").arg(number).arg(parent)); });
+    RunInTransaction(db, [&] { modules->Notify(1, QStringLiteral("%1 %2").arg(number).arg(parent)); });
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class AppModuleList;
 class CDaoDatabase;
 struct ReportCatalogEntry;
 
@@ -41,11 +42,12 @@ int CopySubTableEntries(int sourceNo, const QString& sourcePrefix, int targetNo,
 bool CreatePeriodSubTables(int number, const QString& parent, int count, const QString& name, CDaoDatabase* db,
                            UserMessage& refusal);
 
-// One sub-table per unit below parent: the modules are told (code 1, the
-// number, a space and parent) and the one that keeps the units adds the
+// One sub-table per unit below parent: the modules handed are told (code 1,
+// the number, a space and parent) and the one that keeps the units adds the
 // catalogue rows, in one transaction. Refused as above when the table has
-// sub-tables already.
-bool CreateUnitSubTables(int number, const QString& parent, CDaoDatabase* db, UserMessage& refusal);
+// sub-tables already; nothing without modules.
+bool CreateUnitSubTables(int number, const QString& parent, const AppModuleList* modules, CDaoDatabase* db,
+                         UserMessage& refusal);
 
 // Whether the file keeps units, so that unit sub-tables can be made: the
 // dimension items PRG exist and hold an item of the unit group 9. A file

@@ -26,8 +26,6 @@
 #include "report/ReportTables.h"
 #include "shell/BackupRestore.h"
 #include "shell/CLxMDBBak.h"
-#include "shell/Installation.h"
-#include "shell/ModuleList.h"
 #include "ui/AskExportFile.h"
 
 #include <QDir>
@@ -197,16 +195,6 @@ bool HoldsOnly(CDaoDatabase* db, const QString& table, const QList<int>& numbers
     }
 }
 
-BackupIdentity SessionIdentity(const QString& unit)
-{
-    BackupIdentity identity;
-    if (const std::optional<BackupSession> session = CurrentBackupSession()) {
-        identity = session->identity;
-    }
-    identity.unitName = unit;
-    return identity;
-}
-
 int IndexOf(int number, const QString& subNo, const QList<ReportCatalogEntry>& list)
 {
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -337,9 +325,17 @@ private:
 
 } // namespace
 
-ReportExchange::ReportExchange(CDaoDatabase* yearDb)
+ReportExchange::ReportExchange(CDaoDatabase* yearDb, BackupSession session)
     : m_yearDb(yearDb)
+    , m_session(std::move(session))
 {
+}
+
+BackupIdentity ReportExchange::SessionIdentity(const QString& unit) const
+{
+    BackupIdentity identity = m_session.identity;
+    identity.unitName = unit;
+    return identity;
 }
 
 ReportExchange::~ReportExchange() = default;
@@ -349,9 +345,8 @@ QString ReportExchange::DefaultFileName(const QString& folder, const QString& un
     return QDir(folder).filePath(QStringLiteral("%1报表数据.bbdata").arg(FileNameFromTitle(unit)));
 }
 
-QString ReportExchange::LoadSetting(int number)
+QString ReportExchange::LoadSetting(CDaoDatabase* settings, int number)
 {
-    CDaoDatabase* settings = GetSettingsDatabase();
     if (!settings || !settings->IsOpen()) {
         return {};
     }
@@ -362,9 +357,8 @@ QString ReportExchange::LoadSetting(int number)
     }
 }
 
-void ReportExchange::SaveSetting(int number, const QString& value)
+void ReportExchange::SaveSetting(CDaoDatabase* settings, int number, const QString& value)
 {
-    CDaoDatabase* settings = GetSettingsDatabase();
     if (!settings || !settings->IsOpen()) {
         return;
     }
@@ -411,13 +405,13 @@ std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch(ScratchUse 
 {
     auto scratch = std::make_unique<Scratch>();
     const QString path = scratch->dir.IsValid() ? scratch->Path() : QDir::tempPath() + QStringLiteral("/BbDataMDB.bbdata");
-    // The scratch file takes the tables of the running application's modules.
-    bool made = scratch->dir.IsValid() && !ModuleDataTypes().isEmpty();
+    // The scratch file takes the tables of the session's modules.
+    bool made = scratch->dir.IsValid() && m_session.createTables;
     if (made && use == ForExport) {
         made = CreateDatabase(&scratch->db, path);
         if (made) {
             try {
-                CreateSystemTables(&scratch->db);
+                m_session.createTables(&scratch->db);
             } catch (const CDaoException&) {
                 made = false;
             }
@@ -430,9 +424,13 @@ std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch(ScratchUse 
     return scratch;
 }
 
-bool ReportExchange::RestoreFile(Scratch& scratch, const UserQuestion& ask, UserMessage& failure)
+bool ReportExchange::RestoreFile(Scratch& scratch, const UserQuestion& ask, UserMessage& failure) const
 {
     const QString path = scratch.Path();
+    if (!m_session.createTables) {
+        failure = {QStringLiteral("建立临时数据库“%1”失败！").arg(path), fw::MB_ICONERROR};
+        return false;
+    }
     try {
         // What is restored arrived in the clear in the report data file
         // itself and is thrown away when a load is done: its pages need no
@@ -440,7 +438,7 @@ bool ReportExchange::RestoreFile(Scratch& scratch, const UserQuestion& ask, User
         CreatePlainDatabaseFile(path);
         scratch.db.Open(path, true);
         MarkScratchDatabase(&scratch.db);
-        CreateSystemTables(&scratch.db);
+        m_session.createTables(&scratch.db);
     } catch (const CDaoException&) {
         ReleaseDatabase(scratch);
         failure = {QStringLiteral("建立临时数据库“%1”失败！").arg(path), fw::MB_ICONERROR};
@@ -596,7 +594,7 @@ bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit,
     if (!backup.SaveToFile(path)) {
         return Tell(backup.Message());
     }
-    SaveSetting(2, unit);
+    SaveSetting(m_session.settingsDb, 2, unit);
     return true;
 }
 

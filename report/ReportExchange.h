@@ -19,6 +19,7 @@
 // the file stays as it was.
 #include "core/UserMessage.h"
 #include "report/ReportCatalogEntry.h"
+#include "shell/BackupRestore.h"
 
 #include <QList>
 #include <QString>
@@ -49,8 +50,11 @@ struct ExchangeLoadPair {
 
 class ReportExchange {
 public:
-    // The year file the reports come from or go to.
-    explicit ReportExchange(CDaoDatabase* yearDb);
+    // The year file the reports come from or go to, and what the exchange
+    // files of the session carry as its opener hands it: the identity their
+    // backups are made and read under, and the tables of a new file that
+    // the scratch database takes (none: no scratch database can be made).
+    ReportExchange(CDaoDatabase* yearDb, BackupSession session);
     ~ReportExchange();
     ReportExchange(const ReportExchange&) = delete;
     ReportExchange& operator=(const ReportExchange&) = delete;
@@ -60,8 +64,10 @@ public:
     // Installation settings under code 9010: number 0 the last export file,
     // 1 the last loaded file, 2 the last reporting unit. Without a settings
     // database nothing is read or written.
-    static QString LoadSetting(int number);
-    static void SaveSetting(int number, const QString& value);
+    static QString LoadSetting(CDaoDatabase* settings, int number);
+    static void SaveSetting(CDaoDatabase* settings, int number, const QString& value);
+    // The installation settings of the session the exchange was handed.
+    CDaoDatabase* SettingsDatabase() const { return m_session.settingsDb; }
 
     // Empty, or decimal numbers of at most 9 digits joined by '\', none
     // empty and none after the first beginning with 0; the text trimmed of
@@ -124,7 +130,9 @@ private:
     // Restores the copy of an opened file into the scratch's database, all
     // but the held tables; made again, it must hold what was checked. False
     // with the failure's message (nothing is left open then).
-    static bool RestoreFile(Scratch& scratch, const UserQuestion& ask, UserMessage& failure);
+    bool RestoreFile(Scratch& scratch, const UserQuestion& ask, UserMessage& failure) const;
+    // The session's identity, with the reporting unit given.
+    BackupIdentity SessionIdentity(const QString& unit) const;
     // Closes and removes the scratch's database; the copy stays.
     static void ReleaseDatabase(Scratch& scratch);
     // The open file's database, made again when a load let it go; nullptr
@@ -139,6 +147,7 @@ private:
     void WritePairs(const QList<ExchangeLoadPair>& pairs, CDaoDatabase* file);
 
     CDaoDatabase* m_yearDb;
+    BackupSession m_session;
     std::unique_ptr<Scratch> m_file;
     QList<UserMessage> m_messages;
 };

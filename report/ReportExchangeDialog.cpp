@@ -35,7 +35,7 @@ ReportExchangeDialog::ReportExchangeDialog(int mode, CDaoDatabase* yearDb, const
     , nExchangeMode(mode == 1 ? 1 : 0)
     , m_module(module)
     , m_yearDb(yearDb ? yearDb : module.YearDatabase())
-    , m_exchange(m_yearDb)
+    , m_exchange(m_yearDb, module.SessionBackup().value_or(BackupSession()))
 {
     m_exchange.m_ask = AskUser;
     m_exchange.m_askPassword = ReportOpenPasswordDialog::Ask;
@@ -89,7 +89,7 @@ bool ReportExchangeDialog::OnInitDialog()
         setWindowTitle(QStringLiteral("载入报表"));
     } else {
         setWindowTitle(QStringLiteral("导出报表"));
-        sReportingUnit = ReportExchange::LoadSetting(2);
+        sReportingUnit = ReportExchange::LoadSetting(m_exchange.SettingsDatabase(), 2);
         if (sReportingUnit.isEmpty()) {
             sReportingUnit = m_module.UnitName();
         }
@@ -112,9 +112,9 @@ bool ReportExchangeDialog::HasModeRight() const
 void ReportExchangeDialog::OnBrowse()
 {
     if (m_fileEdit->text().trimmed().isEmpty()) {
-        QString proposed = ReportExchange::LoadSetting(nExchangeMode);
+        QString proposed = ReportExchange::LoadSetting(m_exchange.SettingsDatabase(), nExchangeMode);
         if (proposed.isEmpty()) {
-            const QString other = ReportExchange::LoadSetting(1 - nExchangeMode);
+            const QString other = ReportExchange::LoadSetting(m_exchange.SettingsDatabase(), 1 - nExchangeMode);
             const QString folder = other.isEmpty() ? QDir::homePath() : QFileInfo(other).absolutePath();
             proposed = ReportExchange::DefaultFileName(folder, m_unitEdit->text().trimmed());
         }
@@ -136,7 +136,7 @@ void ReportExchangeDialog::OnBrowse()
     if (nExchangeMode == 1) {
         OpenExchangeFile(sExchangeFile);
     }
-    ReportExchange::SaveSetting(nExchangeMode, sExchangeFile);
+    ReportExchange::SaveSetting(m_exchange.SettingsDatabase(), nExchangeMode, sExchangeFile);
 }
 
 bool ReportExchangeDialog::OpenExchangeFile(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
+#include "report/CBbDataType.h"
 #include "report/CLxbbDoc.h"
 #include "report_editor/CLxbbView.h"
 #include "resources/ReportCalcIds.h"
@@ -77,7 +78,7 @@ void ReportStateCommands::OnVariableTable()
     if (!m_view.IsEditable()) {
         return;
     }
-    VariableTableDialog dialog(doc->bbData.varSet, &m_view);
+    VariableTableDialog dialog(doc->bbData.varSet, doc->Module() ? doc->Module()->Modules() : nullptr, &m_view);
     if (dialog.DoModal() != fw::IDOK || dialog.m_varSet.Equals(doc->bbData.varSet)) {
         return;
     }

@@ -134,6 +134,104 @@ int LedgerDoc::Year() const
     return OperatorCount() ? year() : 0;
 }
 '''}, FOLDERS, []),
+    ("a helper class of a descriptor's source reads the year file",
+     {'report/ReportType.h': DESCRIPTOR_HEADER.replace('LedgerType', 'ReportType'),
+      'report/ReportTypeFunctions.cpp': '''#include "report/ReportType.h"
+
+#include "shell/Session.h"
+
+namespace {
+
+class ReportFunctions {
+public:
+    QString File() const
+    {
+        CDaoDatabase* year = GetYearDatabase();
+        return year ? year->GetName() : QString();
+    }
+};
+
+} // namespace
+
+QString ReportType::Extension() const
+{
+    return ReportFunctions().File();
+}
+'''}, FOLDERS + ' report', ['report/ReportTypeFunctions.cpp:11']),
+    ('a dialog reads the year file through the application header',
+     {'ledger/CloseDialog.cpp': '''#include "ledger/CloseDialog.h"
+
+#include "shell/CLxApp.h"
+
+void CloseDialog::Close(CLxApp& app)
+{
+    Store(app.GetYearDatabase());
+}
+'''}, FOLDERS, ['ledger/CloseDialog.cpp:7']),
+    ('a dialog reads the installation settings',
+     {'ledger/FileDialog.cpp': '''#include "ledger/FileDialog.h"
+
+#include "shell/Installation.h"
+
+QString FileDialog::LastFolder() const
+{
+    return ParamRec(GetSettingsDatabase()).GetValue(9152, 0);
+}
+'''}, FOLDERS, ['ledger/FileDialog.cpp:7']),
+    ("a helper walks the program's module list",
+     {'ledger/VoucherRules.cpp': '''#include "ledger/VoucherRules.h"
+
+#include "shell/ModuleList.h"
+
+QList<Rule> Rules(const QString& event)
+{
+    QList<Rule> rules;
+    for (CLxDataType* module : ModuleDataTypes()) {
+        rules << RulesOf(module, event);
+    }
+    return rules;
+}
+'''}, FOLDERS, ['ledger/VoucherRules.cpp:8']),
+    ('a helper tells every module of an event',
+     {'ledger/SubTables.cpp': '''#include "ledger/SubTables.h"
+
+#include "shell/ModuleList.h"
+
+void MakeSubTables(int number)
+{
+    NotifyModules(1, QString::number(number));
+}
+'''}, FOLDERS, ['ledger/SubTables.cpp:7']),
+    ("a descriptor asks the running program's backup identity",
+     {'ledger/LedgerType.h': DESCRIPTOR_HEADER,
+      'ledger/LedgerType.cpp': '''#include "ledger/LedgerType.h"
+
+#include "shell/BackupRestore.h"
+
+QString LedgerType::Extension() const
+{
+    const std::optional<BackupSession> session = CurrentBackupSession();
+    return session ? session->identity.configuration : QString();
+}
+'''}, FOLDERS, ['ledger/LedgerType.cpp:7']),
+    ("a descriptor's and a document's own reads of the year file and the settings",
+     {'ledger/LedgerType.h': DESCRIPTOR_HEADER,
+      'ledger/LedgerType.cpp': '''#include "ledger/LedgerType.h"
+
+QString LedgerType::Extension() const
+{
+    return GetYearDatabase() && GetSettingsDatabase() ? QStringLiteral("qkd") : QString();
+}
+''',
+      'ledger/LedgerDoc.h': DOC_HEADER,
+      'ledger/LedgerDoc.cpp': '''#include "ledger/LedgerDoc.h"
+
+int LedgerDoc::Year() const
+{
+    NotifyModules(2, QString());
+    return ModuleDataTypes().isEmpty() || !GetYearDatabase() ? 0 : 2017;
+}
+'''}, FOLDERS, []),
     ("the form framework finds a template's descriptor",
      {'forms/CLxDoc.cpp': '''#include "forms/CLxDoc.h"
 

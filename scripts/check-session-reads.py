@@ -6,13 +6,17 @@ the descriptor or document that opens them; those two read the session.
 
 Two kinds of reads are listed:
 - reads of the session (the session, the operator's rights, the ledger
-  descriptor's session answers) outside a descriptor or a document;
+  descriptor's session answers, the open year file, the installation
+  settings, the program's module list and its broadcasts) outside a
+  descriptor or a document;
 - reads of the process itself anywhere in the module folders: the
   application object (GetApp()), the product identity (CurrentProduct()),
-  a registered module by number (FindDataType()) and core code's module host
+  the running program's backup identity (CurrentBackupSession()), a
+  registered module by number (FindDataType()) and core code's module host
   (GetModuleHost()). What they answer comes handed down: the configuration
   and its code from the application object through descriptors and
-  documents, the ledger module and its item side from the descriptor, the
+  documents, the session's backup identity from the application to its
+  descriptors, the ledger module and its item side from the descriptor, the
   modules holding a record's codes from the descriptor the record's opener
   asks.
 
@@ -38,8 +42,10 @@ folders = args or [f for f in module_folders() if os.path.isdir(f)]
 session_reads = re.compile(
     r'CurrentSession\(|SessionOperator\(|HasModuleRight\(|HasRightCode\(|IsAdministrator\('
     r'|GetOperEnv\(|CanExportDocuments\(|\bGetLedgerDataType\(|\bInstalledDimItemModule\('
+    r'|\bGetYearDatabase\(\)|\bGetSettingsDatabase\(\)|\bModuleDataTypes\(\)|\bNotifyModules\('
     r'|#include "shell/(Session|COperEnv)\.h"')
-process_reads = re.compile(r'\bGetApp\(\)|\bCurrentProduct\(\)|\bFindDataType\(|\bGetModuleHost\(\)')
+process_reads = re.compile(
+    r'\bGetApp\(\)|\bCurrentProduct\(\)|\bFindDataType\(|\bGetModuleHost\(\)|\bCurrentBackupSession\(\)')
 derives = re.compile(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{', re.S)
 
 

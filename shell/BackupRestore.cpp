@@ -84,8 +84,10 @@ BackupSession AppBackupSession(CLxApp& app)
     session.identity.operatorNo = env.GetOperatorNo();
     CLxApp* self = &app;
     session.createTables = [self](CDaoDatabase* db) { self->CreateSystemTables(db); };
-    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
-    session.keepLog = [](CDaoDatabase* file, int code, const QString& text) { CLxLog::KeepOwedEntry(file, code, text); };
+    session.writeLog = [](int code, const QString& text) { WriteLog(code, text); };
+    session.keepLog = [](CDaoDatabase* file, int code, const QString& text) {
+        WriteLog(code, text, {LogCarrier::YearFile, file});
+    };
     return session;
 }
 

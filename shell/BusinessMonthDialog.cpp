@@ -186,7 +186,7 @@ bool BusinessMonthDialog::SaveEntry()
             app->ApplyPeriodChange(row.number, value, old);
         }
         UpdatePeriodValue(m_db, row.number, value);
-        CLxLog(7, QStringLiteral("修改业务月") + old + QStringLiteral("为：") + value);
+        WriteLog(7, QStringLiteral("修改业务月") + old + QStringLiteral("为：") + value);
     });
     row.value = value;
     m_list->SetItemText(i, 1, value);

@@ -209,8 +209,6 @@ CLxApp::CLxApp()
     MapBaseCommands();
     SetLockWaitObserver(&g_lockWaitPopup);
     SetJournalRollbackObserver(&g_journalRollbackNotice);
-    // Core code reaches the modules through the module list.
-    SetModuleHost(&d->modules);
     // Dialogs reopen where the user left them: the positions loaded from the
     // settings at start-up and saved at exit are the ones they use.
     PlacementDialog::SetPlaceStore(&d->session.windowPlaces);
@@ -226,9 +224,6 @@ CLxApp::~CLxApp()
     DestroyMainWindow();
     delete d->splash;
     d->splash = nullptr;
-    if (GetModuleHost() == &d->modules) {
-        SetModuleHost(nullptr);
-    }
     if (PlacementDialog::PlaceStore() == &d->session.windowPlaces) {
         PlacementDialog::SetPlaceStore(nullptr);
     }
@@ -791,6 +786,7 @@ void CLxApp::AddDataType(CLxDataType* dataType, fw::DocTemplate* docTemplate)
 {
     d->modules.Add(dataType);
     dataType->m_modules = &d->modules;
+    dataType->m_app = this;
     if (docTemplate) {
         AddDocTemplate(docTemplate);
     }
@@ -1172,7 +1168,7 @@ bool CLxApp::CanExportDocuments() const
 
 void CLxApp::LogDocumentExport(const QString& text)
 {
-    CLxLog(29, text);
+    WriteLog(29, text);
 }
 
 void CLxApp::RunScheduledBackup()

@@ -44,7 +44,7 @@ BackupSession SessionBackup(CLxApp& app)
     session.identity.unitName = env.GetUnitName();
     session.identity.operatorName = env.GetOperatorName();
     session.identity.operatorNo = env.GetOperatorNo();
-    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
+    session.writeLog = [](int code, const QString& text) { WriteLog(code, text); };
     return session;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/CRegistryKey.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "shell/BackupRestore.h"
 #include "shell/CLxApp.h"
 
 namespace {
@@ -107,6 +108,14 @@ void CLxDataType::Open() {}
 void CLxDataType::GetSharedOperationNames(QList<int>&, QStringList&) {}
 void CLxDataType::GetOperationNames(QList<int>&, QStringList&) {}
 void CLxDataType::OnAppNotify(int, const QString&) {}
+
+std::optional<BackupSession> CLxDataType::SessionBackup() const
+{
+    if (!m_app) {
+        return std::nullopt;
+    }
+    return AppBackupSession(*m_app);
+}
 
 void CLxDataType::AddDocTemplate(fw::DocTemplate* docTemplate)
 {

@@ -5,15 +5,19 @@
 #include "core/KeyHolder.h"
 #include "core/TableDeclaration.h"
 #include "core/UserMessage.h"
+#include "shell/AppModuleList.h"
 #include "platform/fw/Menu.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+struct BackupSession;
 class CCaculate;
+class CLxApp;
 class CDaoDatabase;
-class ModuleHost;
 class CPrintSettings;
 class QWidget;
 class VarSet;
@@ -104,9 +108,15 @@ public:
     void SaveTabLabel();
 
     // The program's module list the descriptor joined (AddDocTemplate),
-    // which answers where keys of a kind are held; nullptr before it joined
-    // one. Records that need their codes' holders are handed it.
-    ModuleHost* Modules() const { return m_modules; }
+    // which answers where keys of a kind are held and takes the broadcasts
+    // to every module; nullptr before it joined one. Records that need their
+    // codes' holders are handed it, and so is what tells the modules.
+    AppModuleList* Modules() const { return m_modules; }
+    // What a backup or an exchange file of the open session carries (the
+    // program's and the session's identity, the settings, the tables of a
+    // new file, the log), from the application the descriptor joined; none
+    // before it joined one.
+    std::optional<BackupSession> SessionBackup() const;
 
     int GetModuleNumber() const { return m_moduleNumber; }
     int GetResourceId() const { return m_resourceId; }
@@ -123,5 +133,6 @@ protected:
 private:
     // The application sets it when the descriptor joins its list.
     friend class CLxApp;
-    ModuleHost* m_modules = nullptr;
+    AppModuleList* m_modules = nullptr;
+    CLxApp* m_app = nullptr;
 };

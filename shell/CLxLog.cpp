@@ -129,10 +129,24 @@ Condition SessionRow(const CLxLog& session)
 
 } // namespace
 
-CLxLog::CLxLog(int code, const QString& text)
+void WriteLog(int code, const QString& text, const LogCarrier& carrier)
 {
+    switch (carrier.kind) {
+    case LogCarrier::YearFile:
+    case LogCarrier::NewYearFile:
+        CLxLog::KeepOwedEntry(carrier.file, code, text, carrier.kind == LogCarrier::YearFile);
+        return;
+    case LogCarrier::LogFile:
+        if (CLxApp* app = GetApp()) {
+            CLxLog::InsertLogRow(app->GetLog().m_nTask, CurrentOperatorText(), CLxLog::GetLogTime(), code, text,
+                                 carrier.file);
+        }
+        return;
+    case LogCarrier::None:
+        break;
+    }
     try {
-        WriteEntry(code, text);
+        CLxLog::WriteEntry(code, text);
     } catch (const CDaoException& e) {
         // Within the caller's transaction the failure is its own: the year
         // file did not take the entry, or the log's own write (the tasks a
@@ -145,8 +159,6 @@ CLxLog::CLxLog(int code, const QString& text)
         fw::ReportException(e);
     }
 }
-
-CLxLog::CLxLog(int module, int code, const QString& text) : CLxLog(module * 100 + code, text) {}
 
 QString CLxLog::GetLogTime()
 {
@@ -638,9 +650,9 @@ void CLxLog::SetLogSwitch(bool on)
 void LogDocumentOpened(const QString& formName, bool loaded)
 {
     if (loaded) {
-        CLxLog(13, QStringLiteral("打开文档：") + formName);
+        WriteLog(13, QStringLiteral("打开文档：") + formName);
     } else {
-        CLxLog(12, QStringLiteral("新建文档：") + formName);
+        WriteLog(12, QStringLiteral("新建文档：") + formName);
     }
 }
 
@@ -716,7 +728,7 @@ void LoopLogEntry::Finish()
         return;
     }
     if (!m_kept) {
-        CLxLog(m_code, m_text);
+        WriteLog(m_code, m_text);
         return;
     }
     try {

@@ -1,11 +1,11 @@
 #pragma once
 // The operation log: a database of its own beside each year file
 // ("<year>_<extension>.slg"), one task row per work session and one entry
-// per operation. Code anywhere writes an entry with a temporary, the one
-// way to log:
+// per operation. Code anywhere writes an entry with WriteLog, the one way
+// to log:
 //
-//   CLxLog(2, "修改主体及主管名为：" + unit);      // a system code
-//   CLxLog(1, 7, "修改分录模板变量表");             // module 1, code 7 -> 107
+//   WriteLog(2, "修改主体及主管名为：" + unit);     // a system code
+//   WriteLog(107, "修改分录模板变量表");             // module 1, its code 7
 //
 // Within a write of the session's year file the entry is stored with the
 // change, and a log that cannot take it now gets it at the next
@@ -15,6 +15,11 @@
 // While the log switch is off no file is opened or created and every entry
 // is dropped. The application's instance holds the current session; the
 // same class is the row record of task lists.
+//
+// A file that takes the place of another whole carries its entry itself
+// (LogCarrier), and a loop of changes that each commit on their own keeps
+// one entry that grows with them (LoopLogEntry); both write through the
+// log's own writer.
 //
 // The log is a file of its own, committed after the year file. An entry
 // written within a write of the session's year file is kept in the year
@@ -49,15 +54,36 @@ public:
     QString m_sNote;
 };
 
+// What holds an entry besides the log. A file that is to take the place of
+// a file whole, by a rename no transaction takes in, carries the entry of
+// its making itself, written in the caller's write of it: the entry stands
+// exactly when the file does.
+struct LogCarrier {
+    enum Kind {
+        None,          // the log alone; within a write of the session's year file, the year file too
+        YearFile,      // the session's year file's successor (compacted, restored): among the entries it owes its log
+        NewYearFile,   // a new year file: the same, under the task of the session that first logs into it
+        LogFile,       // the log file's successor (compacted): among its entries
+    };
+    Kind kind = None;
+    CDaoDatabase* file = nullptr;
+};
+
+// The one way to log: an entry of the session (the logged-in operator, now,
+// its task) with the code (module × 100 + the module's code) and the text;
+// an empty text is the code's name, a text over 230 bytes keeps what fits
+// and "...". With no carrier the log takes it at once, and a log that
+// cannot take it outside a write is reported to the user (within a write
+// of the year file the failure is the write's). A carrier's failure reaches
+// the caller. Nothing while the log switch is off or no log is open.
+void WriteLog(int code, const QString& text, const LogCarrier& carrier = {});
+
 class CLxLog {
 public:
     // An entry's text is stored up to this many bytes, and "..." after them.
     static constexpr int kNoteBytes = 230;
 
     CLxLog() = default;
-    // Write one entry at once and carry nothing else (see above).
-    CLxLog(int code, const QString& text);
-    CLxLog(int module, int code, const QString& text);
     CLxLog(const CLxLog&) = default;
     CLxLog& operator=(const CLxLog&) = default;
     virtual ~CLxLog() = default;
@@ -92,25 +118,12 @@ public:
     // another file (the one that made this file): it takes the task of the
     // session that writes it.
     static const TableDeclaration& OwedTable();
-    // Keeps an entry of the session (its operator, now, its task or 0) in
-    // the list of a year file that is to take the place of a file whole (a
-    // compacted, restored or new year file), in the caller's write of it:
-    // the entry stands exactly when the file does, and its log gets it at
-    // the next settlement. Returns the entry kept; none (and nothing
-    // written) while the log is off or not open.
-    static std::optional<LogEntry> KeepOwedEntry(CDaoDatabase* file, int code, const QString& text,
-                                                 bool sessionTask = true);
     // Brings the log in line with the year file: writes every entry the year
     // file keeps that the log lacks, once, and empties the list (nothing is
     // written when it is empty). Runs under the log's write lock, so that an
     // entry another program is just committing is left to it. Nothing while
     // the log is off or not open. Engine errors reach the caller.
     static void WriteOwedEntries(CDaoDatabase* year);
-    // Writes one entry row. An empty text becomes the code's name; a text
-    // over 230 bytes keeps what fits in 230 bytes followed by "...". Engine
-    // errors reach the caller.
-    static void InsertLogRow(int task, const QString& operatorText, const QString& time, int code,
-                             const QString& text, CDaoDatabase* db);
     // "" for a code nobody names.
     static QString GetOperationName(int code);
     // True when the session already has its row in this file; false when a
@@ -152,6 +165,9 @@ public:
     QString m_sUser;
 
 private:
+    friend void WriteLog(int code, const QString& text, const LogCarrier& carrier);
+    friend class LoopLogEntry;
+
     // The logged-in operator, now, the current task, into the application's
     // log database; within a write of the session's year file, kept in the
     // year file too, and then a log that cannot take it leaves it there for
@@ -162,6 +178,19 @@ private:
     static LogEntry SessionEntry(int task, int code, const QString& text);
     // The text stored: the code's name for an empty one, cut after 230 bytes.
     static QString NoteText(int code, const QString& text);
+    // Keeps an entry of the session (its operator, now, its task or 0) in
+    // the list of a year file that is to take the place of a file whole (a
+    // compacted, restored or new year file), in the caller's write of it:
+    // the entry stands exactly when the file does, and its log gets it at
+    // the next settlement. Returns the entry kept; none (and nothing
+    // written) while the log is off or not open.
+    static std::optional<LogEntry> KeepOwedEntry(CDaoDatabase* file, int code, const QString& text,
+                                                 bool sessionTask = true);
+    // Writes one entry row. An empty text becomes the code's name; a text
+    // over 230 bytes keeps what fits in 230 bytes followed by "...". Engine
+    // errors reach the caller.
+    static void InsertLogRow(int task, const QString& operatorText, const QString& time, int code,
+                             const QString& text, CDaoDatabase* db);
 };
 
 // One entry for a loop of changes that each commit on their own (the
@@ -179,8 +208,9 @@ public:
     // entry: the change returns whether it was made and sets what it adds
     // to the text. Returns what the change returned.
     bool Run(CDaoDatabase* db, const std::function<bool(QString& part)>& change);
-    // After the loop, when a change was made: the log gets the entry; a log
-    // that cannot take it now gets it at the next settlement.
+    // After the loop, when a change was made: the log gets the entry (as
+    // WriteLog writes it); a log that cannot take it now gets it at the next
+    // settlement.
     void Finish();
 
 private:

@@ -153,7 +153,7 @@ void DataCheckDialog::OnVariableTable()
     }
     VarSet set;
     set.Load(m_db);
-    VariableTableDialog dialog(set);
+    VariableTableDialog dialog(set, nullptr);   // the system set: its defaults are its own
     if (dialog.DoModal() == fw::IDOK && !dialog.m_varSet.Equals(set)) {
         dialog.m_varSet.Save(m_db);
     }

@@ -109,7 +109,7 @@ void EnsureSystemVariables(CDaoDatabase* db)
         return;
     }
     VarSet set;
-    set.LoadDefaults();
+    set.LoadDefaults(nullptr);   // the system set: its defaults are its own
     set.Save(db);
 }
 

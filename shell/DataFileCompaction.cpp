@@ -31,13 +31,7 @@ void Compact(bool logFile, CDaoDatabase* db, const std::function<void(CDaoDataba
     // log's copy among its entries, the year file's among those it owes its
     // log, so that the compacted file never stands without it.
     const auto keepEntry = [&](CDaoDatabase* copy) {
-        CLxApp* app = GetApp();
-        if (!logFile) {
-            CLxLog::KeepOwedEntry(copy, code, QString());
-        } else if (app) {
-            CLxLog::InsertLogRow(app->GetLog().m_nTask, app->GetOperEnv().GetOperatorText(), CLxLog::GetLogTime(), code,
-                                 QString(), copy);
-        }
+        WriteLog(code, QString(), {logFile ? LogCarrier::LogFile : LogCarrier::YearFile, copy});
     };
     auto popup = std::make_unique<WaitPopup>();
     const DataFileRebuild r = RebuildDataFile(db, createSchema, keepEntry);
@@ -57,7 +51,7 @@ void Compact(bool logFile, CDaoDatabase* db, const std::function<void(CDaoDataba
         return;
     }
     if (!r.replaced) {
-        CLxLog(code, QString());   // the file stayed as it was
+        WriteLog(code, QString());   // the file stayed as it was
     } else if (!logFile) {
         try {
             CLxLog::WriteOwedEntries(db);

@@ -204,7 +204,7 @@ void DataSetSearchDialog::SelectOpenYearFile()
     const QList<QListWidgetItem*> years = m_years->findItems(QString::number(AdminYear()), Qt::MatchExactly);
     if (!years.isEmpty()) {
         m_years->setCurrentItem(years.first());
-        CLxLog(4, QStringLiteral("搜索账套"));
+        WriteLog(4, QStringLiteral("搜索账套"));
     }
 }
 

@@ -171,7 +171,7 @@ void LogTaskList::OnDelete()
             ++deleted;
         }
         if (deleted > 0) {
-            CLxLog(kDeleteTasksLogCode, text);
+            WriteLog(kDeleteTasksLogCode, text);
         }
     });
     if (currentSelected) {

@@ -87,7 +87,7 @@ QString AddOperator(CDaoDatabase* db, const QString& number, const QString& name
             return false;
         }
         db->Execute(OperatorTable().InsertSql(), dbFailOnError, {number, name, QString()});
-        CLxLog(kLogOperators, QStringLiteral("增加操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
+        WriteLog(kLogOperators, QStringLiteral("增加操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
         return true;
     });
     return refusal;
@@ -114,7 +114,7 @@ QString ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, 
         const Condition row = Condition::Equals(QStringLiteral("OPNO"), oldNumber);
         db->Execute(OperatorTable().UpdateSql({QStringLiteral("OPNO"), QStringLiteral("NA")}, row), dbFailOnError,
                     JetParams{number, name} + row.Params());
-        CLxLog(kLogOperators, QStringLiteral("修改操作员(") + oldNumber + QStringLiteral(")为：") + name
+        WriteLog(kLogOperators, QStringLiteral("修改操作员(") + oldNumber + QStringLiteral(")为：") + name
                                      + QStringLiteral("(") + number + QStringLiteral(")"));
         return true;
     });
@@ -130,7 +130,7 @@ bool DeleteOperator(CLxApp* app, CDaoDatabase* db, const QString& number, const 
         const Condition rows = Condition::Equals(QStringLiteral("OPNO"), number);
         OperatorTable().Delete(db, rows);
         OperatorRightsTable().Delete(db, rows);
-        CLxLog(kLogOperators, QStringLiteral("删除操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
+        WriteLog(kLogOperators, QStringLiteral("删除操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
     });
     return true;
 }
@@ -141,11 +141,11 @@ void SetOperatorRight(CDaoDatabase* db, const QString& number, const QString& co
     RunInTransaction(db, [&] {
         if (grant) {
             db->Execute(OperatorRightsTable().InsertSql(), dbFailOnError, {number, code});
-            CLxLog(kLogOperators, QStringLiteral("为操作员(") + number + QStringLiteral(")授权：") + rightName);
+            WriteLog(kLogOperators, QStringLiteral("为操作员(") + number + QStringLiteral(")授权：") + rightName);
         } else {
             OperatorRightsTable().Delete(db, Condition::Equals(QStringLiteral("OPNO"), number)
                                                  && Condition::Equals(QStringLiteral("PWR"), code));
-            CLxLog(kLogOperators, QStringLiteral("取消操作员(") + number + QStringLiteral(")的操作权：") + rightName);
+            WriteLog(kLogOperators, QStringLiteral("取消操作员(") + number + QStringLiteral(")的操作权：") + rightName);
         }
     });
 }
@@ -179,7 +179,7 @@ QString SetOperatorPassword(CDaoDatabase* db, const QString& number, const QStri
     RunInTransaction(db, [&] {
         db->Execute(OperatorTable().UpdateSql({QStringLiteral("PSD")}, row), dbFailOnError,
                     JetParams{stored} + row.Params());
-        CLxLog(kLogPassword, QStringLiteral("操作员(") + number
+        WriteLog(kLogPassword, QStringLiteral("操作员(") + number
                                     + (password.isEmpty() ? QStringLiteral(")取消口令") : QStringLiteral(")设置口令")));
     });
     return stored;

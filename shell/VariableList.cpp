@@ -179,7 +179,7 @@ void VariableList::OnLoadDefaults()
         return;
     }
     m_set.RemoveAll();
-    m_set.LoadDefaults();
+    m_set.LoadDefaults(m_modules);
     FillRows();
     Changed();
 }

@@ -10,6 +10,8 @@
 
 class VariableDialog;
 
+class ModuleHost;
+
 class VariableList : public CLxListCtrl {
     Q_OBJECT
 public:
@@ -34,6 +36,9 @@ public:
     void SelectAll() override;
     // "取默认值": the set emptied and filled with its module's defaults.
     void OnLoadDefaults();
+    // The modules that answer a module's default variables, as the table's
+    // opener hands them (none: a module's set has no defaults).
+    void SetModules(ModuleHost* modules) { m_modules = modules; }
 
     bool IsCommandEnabled(int id) const override;
     int GetClipboardFormat() const override;
@@ -42,6 +47,7 @@ public:
     void PrepareContextMenu(fw::Menu& popup) override;
 
 private:
+    ModuleHost* m_modules = nullptr;
     // The dialog's fields from a variable; its names are the working set's.
     void Preset(VariableDialog& dialog, const VarItem& item) const;
     // Selects, focuses and shows one row, and tells the owner.

@@ -10,12 +10,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-VariableTableDialog::VariableTableDialog(const VarSet& set, QWidget* parent)
+VariableTableDialog::VariableTableDialog(const VarSet& set, ModuleHost* modules, QWidget* parent)
     : CLxDlg(IDD_VARIABLE_TABLE, parent, 128)
     , m_working(set)
 {
     setWindowTitle(QStringLiteral("变量的增加、修改及删除"));
     m_list = new VariableList(this);
+    m_list->SetModules(modules);
     fw::SetControlId(m_list, IDC_VARIABLE_LIST);
     QPushButton* add = MakeButton(IDC_VARIABLE_NEW, QStringLiteral("&A.新增"));
     QPushButton* modify = MakeButton(IDC_VARIABLE_MODIFY, QStringLiteral("&M.修改"));

@@ -6,6 +6,7 @@
 #include "core/VarSet.h"
 #include "ui/CLxDlg.h"
 
+class ModuleHost;
 class VariableList;
 
 class VariableTableDialog : public CLxDlg {
@@ -14,7 +15,9 @@ public:
     enum : int { IDC_VARIABLE_LIST = 1057, IDC_VARIABLE_NEW = 1059, IDC_VARIABLE_MODIFY = 1003,
                  IDC_VARIABLE_DELETE = 1004 };
 
-    explicit VariableTableDialog(const VarSet& set, QWidget* parent = nullptr);
+    // modules: what answers the defaults of a module's set (取默认值), as the
+    // opener hands it; none for the system set.
+    VariableTableDialog(const VarSet& set, ModuleHost* modules, QWidget* parent = nullptr);
     ~VariableTableDialog() override;
 
     bool OnInitDialog() override;

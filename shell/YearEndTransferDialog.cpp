@@ -263,7 +263,7 @@ void YearEndTransferDialog::OnTransfer()
         if (carried) {
             entry.Finish();
         } else {
-            CLxLog(6, logText);   // a run that carried nothing is logged all the same
+            WriteLog(6, logText);   // a run that carried nothing is logged all the same
         }
     } catch (const CDaoException& e) {
         fw::ReportException(e);

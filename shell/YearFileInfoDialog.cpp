@@ -210,10 +210,10 @@ bool YearFileInfoDialog::ValidateOK()
             // The identity and its entry stand or fall together.
             RunInTransaction(db, [&] {
                 UpdateUnitIdentity(db, m_unitName, m_identCode, m_supervisor, m_representative);
-                CLxLog(2, note);
+                WriteLog(2, note);
             });
         } else {
-            CLxLog(2, note);
+            WriteLog(2, note);
         }
         m_session.SetUnitTexts(m_unitName, m_supervisor, m_representative, m_session.GetT13());
         m_session.SetIdentCode(m_identCode);

@@ -216,7 +216,7 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
         // transaction takes in: its making is logged by the file itself,
         // kept with its rows for its own log, which gets it when the file
         // is first logged into (under that session's task).
-        CLxLog::KeepOwedEntry(target, 5, QStringLiteral("建立年数据文件：") + newYear, false);
+        WriteLog(5, QStringLiteral("建立年数据文件：") + newYear, {LogCarrier::NewYearFile, target});
         transaction.Commit();
     } catch (const CDaoException&) {
         return false;

@@ -13,6 +13,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "shell/AppModuleList.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
@@ -686,12 +687,12 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
             result = StoreVoucher(
                 header, replaced, OperatorNo(), lines,
                 [this](const VoucherRecord& h, const VoucherEntryArray& l, CDaoDatabase* db) { return SaveExtraRows(h, l, db); },
-                m_pDatabase);
+                m_pDatabase, {}, Modules());
             if (result != VoucherStoreResult::Stored) {
                 return false;
             }
             // The voucher and its log entry, together or not at all.
-            CLxLog(kLedgerModule, kVoucherLogCode,
+            WriteLog(kLedgerModule * 100 + kVoucherLogCode,
                    (m_nLoad ? QStringLiteral("修改凭证：") : QStringLiteral("新增凭证：")) + header.TT + QLatin1Char('_')
                        + header.CER);
             return true;

@@ -18,6 +18,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
+#include "shell/AppModuleList.h"
 #include "shell/CLxLog.h"
 #include "ui/PrintDC.h"
 #include "ui/PrintRun.h"
@@ -903,7 +904,7 @@ void CLxzwpzView::OnReviewToggle()
         if (!doc->HasLedgerRight(QStringLiteral("17"))) {
             return;
         }
-        if (!ReviewVoucher(message, header.TT, header.CER, db, op)) {
+        if (!ReviewVoucher(message, header.TT, header.CER, db, op, doc->Modules())) {
             fw::AfxMessageBox(message);
             return;
         }
@@ -914,7 +915,7 @@ void CLxzwpzView::OnReviewToggle()
         if (!doc->HasLedgerRight(QStringLiteral("18"))) {
             return;
         }
-        if (!CancelVoucherReview(message, header.TT, header.CER, db, op)) {
+        if (!CancelVoucherReview(message, header.TT, header.CER, db, op, doc->Modules())) {
             fw::AfxMessageBox(message);
             return;
         }
@@ -952,7 +953,7 @@ void CLxzwpzView::OnExchangeTransfer()
     ExchangeGainLossTransfer(doc->m_edited.TT, lines, doc->m_pDatabase);
     // Only a transfer that produced lines is logged.
     if (AppendVoucherLines(lines)) {
-        CLxLog(kLedgerModule, kTransferLogCode, QStringLiteral("结转汇兑损益"));
+        WriteLog(kLedgerModule * 100 + kTransferLogCode, QStringLiteral("结转汇兑损益"));
     }
 }
 

@@ -102,7 +102,7 @@ bool TemplateDirEditDialog::ValidateOK()
                       : TemplateDirRecord::UpdateEntryTemplate(m_former, record, m_db))) {
             return false;
         }
-        CLxLog(kLedgerModule, kTemplateLogCode,
+        WriteLog(kLedgerModule * 100 + kTemplateLogCode,
                (m_isNew ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板"));
         return true;
     });

@@ -96,7 +96,7 @@ int TemplateDirList::DeleteRows(const QList<int>& items)
             TemplateDirRecord::DeleteEntryTemplate(GetItemText(item, 0), Database());
             text += GetItemText(item, 1) + QLatin1Char(' ');
         }
-        CLxLog(kLedgerModule, kTemplateLogCode, text);
+        WriteLog(kLedgerModule * 100 + kTemplateLogCode, text);
     });
     return int(items.size());
 }
@@ -121,7 +121,7 @@ void TemplateDirList::OnPaste()
         }
         TemplateDirArray templates;
         if (TemplateDirRecord::ReadAllEntryTemplates(templates, Database()) > 0) {
-            CLxLog(kLedgerModule, kTemplateLogCode,
+            WriteLog(kLedgerModule * 100 + kTemplateLogCode,
                    QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴凭证分录模板"));
         }
     });

@@ -191,7 +191,7 @@ bool TemplateEntryEditDialog::ValidateOK()
                       : TemplateEntryRecord::UpdateTemplateEntry(m_templateNumber, m_former, record, m_db))) {
             return false;
         }
-        CLxLog(kLedgerModule, kLineLogCode,
+        WriteLog(kLedgerModule * 100 + kLineLogCode,
                (m_isNew ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证分录模板记录"));
         return true;
     });

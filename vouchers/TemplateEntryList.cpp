@@ -110,7 +110,7 @@ int TemplateEntryList::DeleteRows(const QList<int>& items)
             TemplateEntryRecord::DeleteTemplateEntry(m_templateNumber, GetItemText(item, 0), Database());
         }
         if (HasLines()) {
-            CLxLog(kLedgerModule, kTemplateLogCode, QStringLiteral("删除凭证分录模板记录"));
+            WriteLog(kLedgerModule * 100 + kTemplateLogCode, QStringLiteral("删除凭证分录模板记录"));
         }
     });
     return INT_MAX;
@@ -142,7 +142,7 @@ void TemplateEntryList::OnPaste()
             TemplateEntryRecord::CopyTemplateEntry(m_templateNumber, Database(), sourceTemplate, line, source.get());
         }
         if (HasLines()) {
-            CLxLog(kLedgerModule, kTemplateLogCode,
+            WriteLog(kLedgerModule * 100 + kTemplateLogCode,
                    QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴凭证分录模板记录"));
         }
     });

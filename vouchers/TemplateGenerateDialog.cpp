@@ -322,7 +322,7 @@ bool TemplateGenerateDialog::ValidateOK()
         return false;
     }
     if (m_done >= int(m_lines.size())) {
-        CLxLog(kLedgerModule, kVoucherLogCode,
+        WriteLog(kLedgerModule * 100 + kVoucherLogCode,
                QStringLiteral("使用分录模板“") + m_template.NA + QStringLiteral("”生成记账凭证"));
         return true;
     }

@@ -13,6 +13,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
+#include "shell/AppModuleList.h"
 #include "shell/CLxLog.h"
 #include "shell/COperatorRec.h"
 #include "ui/ClipboardRows.h"
@@ -320,7 +321,7 @@ void VoucherListCtrl::DeleteVouchers()
                 + m_operator.OperatorName() + QStringLiteral(")操作员删除！");
         } else if (!entry.Run(db, [&](QString& part) {
                        part = month + QLatin1Char('_') + number + QLatin1Char(' ');
-                       return DeleteVoucher(month, number, db, true, me) != 0;
+                       return DeleteVoucher(month, number, db, true, me, m_doc->Modules()) != 0;
                    })) {
             refusal = label + QStringLiteral("无法被删除！");
         } else {
@@ -360,8 +361,8 @@ void VoucherListCtrl::ReviewVouchers(bool cancel)
             const bool done = entry.Run(m_doc->m_pDatabase, [&](QString& part) {
                 part = month + QLatin1Char('_') + number + QLatin1Char(' ');
                 const QString me = m_operator.OperatorNo();
-                return (cancel ? CancelVoucherReview(message, month, number, m_doc->m_pDatabase, me)
-                               : ReviewVoucher(message, month, number, m_doc->m_pDatabase, me))
+                return (cancel ? CancelVoucherReview(message, month, number, m_doc->m_pDatabase, me, m_doc->Modules())
+                               : ReviewVoucher(message, month, number, m_doc->m_pDatabase, me, m_doc->Modules()))
                     != 0;
             });
             if (done) {

@@ -206,9 +206,9 @@ QString ReviewRefusal(const QString& prefix, const QString& month, const QString
 // Sets the target column of every rule of the event to the value for the
 // voucher's rows; a rule needs a month, a number and a target column.
 void ApplyStateRules(const char* event, const QString& value, const QString& month, const QString& number,
-                     CDaoDatabase* db)
+                     CDaoDatabase* db, ModuleHost* holders)
 {
-    for (const VoucherDependentRule& rule : VoucherDependentRules(QLatin1String(event), db)) {
+    for (const VoucherDependentRule& rule : VoucherDependentRules(holders, QLatin1String(event), db)) {
         if (rule.columns.size() < 3) {
             continue;
         }
@@ -222,13 +222,13 @@ void ApplyStateRules(const char* event, const QString& value, const QString& mon
 // The header, the lines and the other modules' rows take the state
 // together, in the caller's transaction.
 void WriteReviewState(const QString& state, const QString& reviewer, const QString& month, const QString& number,
-                      CDaoDatabase* db)
+                      CDaoDatabase* db, ModuleHost* holders)
 {
     const Condition voucher = VoucherRowsOf(month, number);
     VoucherHeaderTable().Set(db, {{QStringLiteral("MK"), state}, {QStringLiteral("OPN"), reviewer}}, voucher);
     JournalTable().Set(db, {{QStringLiteral("MK"), state}}, voucher);
-    ApplyStateRules(kVoucherOperatorEvent, reviewer, month, number, db);
-    ApplyStateRules(kVoucherStateEvent, state, month, number, db);
+    ApplyStateRules(kVoucherOperatorEvent, reviewer, month, number, db, holders);
+    ApplyStateRules(kVoucherStateEvent, state, month, number, db, holders);
 }
 
 QString MessagePrefix(const QString& month, const QString& number)
@@ -239,8 +239,12 @@ QString MessagePrefix(const QString& month, const QString& number)
 } // namespace
 
 int ReviewVoucher(QString& message, const QString& month, const QString& number, CDaoDatabase* db,
-                  const QString& operatorNo)
+                  const QString& operatorNo, ModuleHost* holders)
 {
+    if (!holders) {
+        message = MessagePrefix(month, number) + MissingVoucherHoldersText();
+        return 0;
+    }
     // Checked in the write's transaction: no other program changes the
     // voucher between the checks and the state they allow.
     return RunInTransactionIf(db, [&] {
@@ -248,15 +252,19 @@ int ReviewVoucher(QString& message, const QString& month, const QString& number,
         if (!message.isEmpty()) {
             return false;
         }
-        WriteReviewState(QStringLiteral("4"), operatorNo, month, number, db);
+        WriteReviewState(QStringLiteral("4"), operatorNo, month, number, db, holders);
         return true;
     }) ? 1 : 0;
 }
 
 int CancelVoucherReview(QString& message, const QString& month, const QString& number, CDaoDatabase* db,
-                        const QString& operatorNo)
+                        const QString& operatorNo, ModuleHost* holders)
 {
     const QString prefix = MessagePrefix(month, number);
+    if (!holders) {
+        message = prefix + MissingVoucherHoldersText();
+        return 0;
+    }
     return RunInTransactionIf(db, [&] {
         VoucherRecord header;
         message.clear();
@@ -272,7 +280,7 @@ int CancelVoucherReview(QString& message, const QString& month, const QString& n
         if (!message.isEmpty()) {
             return false;
         }
-        WriteReviewState(QStringLiteral("0"), QString(), month, number, db);
+        WriteReviewState(QStringLiteral("0"), QString(), month, number, db, holders);
         return true;
     }) ? 1 : 0;
 }

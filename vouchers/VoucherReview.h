@@ -7,10 +7,14 @@
 #include <QString>
 
 class CDaoDatabase;
+class ModuleHost;
 
-// operatorNo: who reviews, never the voucher's maker.
+// operatorNo: who reviews, never the voucher's maker. holders: the modules
+// that keep rows of the voucher, which take its state with it, as the
+// voucher's opener hands them; without them it is refused as an internal
+// error.
 int ReviewVoucher(QString& message, const QString& month, const QString& number, CDaoDatabase* db,
-                  const QString& operatorNo);
+                  const QString& operatorNo, ModuleHost* holders);
 // Only the reviewer may cancel, and only while the month is open.
 int CancelVoucherReview(QString& message, const QString& month, const QString& number, CDaoDatabase* db,
-                        const QString& operatorNo);
+                        const QString& operatorNo, ModuleHost* holders);

@@ -109,7 +109,7 @@ QString PeriodOfTypedDate(QString year, QString month, QString day, CDaoDatabase
 
 VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced, const QString& operatorNo,
                                 const VoucherEntryArray& lines, const VoucherExtraRows& extraRows, CDaoDatabase* db,
-                                const VoucherExtraRows& afterLines)
+                                const VoucherExtraRows& afterLines, ModuleHost* holders)
 {
     if (replaced && lines.isEmpty()) {
         return VoucherStoreResult::NoLines;
@@ -127,14 +127,14 @@ VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord
             return false;
         }
         if (replaced) {
-            ChangeVoucherNumber(header, replaced->TT, replaced->CER, db);
-            if (!DeleteVoucher(replaced->TT, replaced->CER, db, false, operatorNo)) {
+            ChangeVoucherNumber(header, replaced->TT, replaced->CER, db, holders);
+            if (!DeleteVoucher(replaced->TT, replaced->CER, db, false, operatorNo, holders)) {
                 result = VoucherStoreResult::OriginalLocked;
                 return false;
             }
         }
         if (lines.isEmpty()) {
-            ChangeVoucherNumber(VoucherRecord(), header.TT, header.CER, db);
+            ChangeVoucherNumber(VoucherRecord(), header.TT, header.CER, db, holders);
             return true;
         }
         if (!InsertVoucherHeader(header, db)) {

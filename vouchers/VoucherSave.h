@@ -12,6 +12,7 @@
 #include <functional>
 
 class CDaoDatabase;
+class ModuleHost;
 
 // The cells of one grid row that make a line; the quantity is "" when the
 // form does not show it.
@@ -68,7 +69,9 @@ using VoucherExtraRows = std::function<bool(const VoucherRecord&, const VoucherE
 // the lines are written. One transaction: anything but Stored, and any
 // engine error, leaves every table as it was. A new voucher without lines
 // stores nothing and empties every reference to its number; lines none of
-// which has a value to keep store nothing either (NoLines).
+// which has a value to keep store nothing either (NoLines). holders: the
+// modules that keep rows of a voucher, as its opener hands them; a replaced
+// voucher, and a new one without lines, need them (ChangeVoucherNumber).
 VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced, const QString& operatorNo,
                                 const VoucherEntryArray& lines, const VoucherExtraRows& extraRows, CDaoDatabase* db,
-                                const VoucherExtraRows& afterLines = {});
+                                const VoucherExtraRows& afterLines = {}, ModuleHost* holders = nullptr);

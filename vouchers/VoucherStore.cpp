@@ -314,9 +314,9 @@ int InsertVoucher(const VoucherRecord& header, const VoucherEntryArray& lines, C
 }
 
 void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, const QString& oldNumber,
-                         CDaoDatabase* db)
+                         CDaoDatabase* db, ModuleHost* holders)
 {
-    const QList<VoucherDependentRule> rules = VoucherDependentRules(QLatin1String(kVoucherNumberEvent), db);
+    const QList<VoucherDependentRule> rules = VoucherDependentRules(holders, QLatin1String(kVoucherNumberEvent), db);
     RunStoreWork(db, [&] {
         for (const VoucherDependentRule& rule : rules) {
             const QString& monthColumn = rule.columns[0];
@@ -340,8 +340,11 @@ void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, c
 }
 
 int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db, bool unlink,
-                  const QString& operatorNo)
+                  const QString& operatorNo, ModuleHost* holders)
 {
+    if (!holders) {
+        return 0;   // nothing could tell which rows follow it
+    }
     return RunStoreWork(db, [&] {
         if (IsMonthClosed(month, db)) {
             return false;
@@ -362,13 +365,13 @@ int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db,
             return false;
         }
         JournalTable().Delete(db, VoucherRowsOf(month, number));
-        for (const VoucherDependentRule& rule : VoucherDependentRules(QLatin1String(kVoucherDeleteEvent), db)) {
+        for (const VoucherDependentRule& rule : VoucherDependentRules(holders, QLatin1String(kVoucherDeleteEvent), db)) {
             const Condition rows = rule.VoucherRows(month, number);
             db->Execute(QStringLiteral("Delete From %1 ").arg(rule.table) + rows.BoundWhere(), dbFailOnError,
                         rows.Params());
         }
         if (unlink) {
-            ChangeVoucherNumber(VoucherRecord(), month, number, db);
+            ChangeVoucherNumber(VoucherRecord(), month, number, db, holders);
         }
         return true;
     }) ? 1 : 0;

@@ -12,6 +12,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class ModuleHost;
 class Condition;
 
 // For the caller to show when a month has no number of the category left.
@@ -65,16 +66,18 @@ int InsertVoucher(const VoucherRecord& header, const VoucherEntryArray& lines, C
 
 // Moves the rows other modules keep for the voucher of the old month and
 // number to the header's month, number and, where a module keeps them, its
-// date and maker. CERDIR and P0 are not changed here.
+// date and maker. CERDIR and P0 are not changed here. holders: the modules
+// that keep such rows, as the voucher's opener hands them; none is an
+// internal error (VoucherDependentRules), and nothing is written.
 void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, const QString& oldNumber,
-                         CDaoDatabase* db);
+                         CDaoDatabase* db, ModuleHost* holders);
 // 1 deleted with its lines and the rows other modules keep for it (and,
 // with unlink, every reference to it emptied); 0 refused, nothing changed:
 // the month is closed, the voucher is reviewed or an operator other than
 // the one deleting made it. Lines whose header is missing are refused when
-// one of them is reviewed.
+// one of them is reviewed. holders as above; without them it is refused.
 int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db, bool unlink,
-                  const QString& operatorNo);
+                  const QString& operatorNo, ModuleHost* holders);
 
 // The last closed month of the year file (MM of SYSTAB, 0 while none is):
 // a month is closed when it is not above it. Read afresh, since another

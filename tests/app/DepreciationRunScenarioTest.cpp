@@ -93,7 +93,7 @@ protected:
     void Review(const QString& month, const QString& number)
     {
         QString message;
-        ASSERT_EQ(ReviewVoucher(message, month, number, Year(), QStringLiteral("101")), 1) << message.toStdString();
+        ASSERT_EQ(ReviewVoucher(message, month, number, Year(), QStringLiteral("101"), app->DataTypes().first()->Modules()), 1) << message.toStdString();
     }
     // 设置 › 计提固定资产折旧: the month, the day and the attachments typed
     // over what the dialog proposes; the number it then proposes, and OK;

@@ -125,7 +125,7 @@ protected:
 
 TEST_P(HolderNames, EveryHolderOfACodeIsNamed)
 {
-    ModuleHost* host = GetModuleHost();
+    ModuleHost* host = app->DataTypes().first()->Modules();
     ASSERT_TRUE(host);
     for (const char* kind : {"SUBT", "PRG", "OPR"}) {
         KeyHolders holders;

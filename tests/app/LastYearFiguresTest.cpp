@@ -20,7 +20,9 @@
 #include "resources/ProgramResources.h"
 #include "resources/ReportCalcIds.h"
 #include "resources/Resource.h"
+#include "shell/CLxDataType.h"
 #include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
 #include "shell/YearFiles.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
@@ -108,7 +110,7 @@ TEST_F(LastYearFigures, TheLastYearColumnReadsLastYearsFileAndReport)
          QStringLiteral("现金"), kSep + QStringLiteral("yjm(101,12)"), kSep + QStringLiteral("yjm(101,12,#z1)"),
          kSep + QStringLiteral("get(\"B2\",#d1)")});
     grid.varSet.nSoft = 3;
-    grid.varSet.LoadDefaults();
+    grid.varSet.LoadDefaults(FindDataType(kReportModuleNumber)->Modules());
     CLxbbDataDatabase::SaveAllToDatabase(grid, 1, QString(), false, &year);
     CLxbbData december = reporttest::MakeGrid(4, 2);
     december.sTableNa = QStringLiteral("12月");

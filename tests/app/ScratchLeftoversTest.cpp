@@ -6,6 +6,7 @@
 #include "platform/jet/StatementHook.h"
 #include "report/CLxbbData.h"
 #include "report/ReportExchange.h"
+#include "shell/BackupRestore.h"
 #include "shell/CLxMainFrm.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/ChildTest.h"
@@ -81,7 +82,7 @@ private:
 TEST_F(ScratchLeftovers, DISABLED_LoadsAReportFileTillKilled)
 {
     ASSERT_TRUE(Start());
-    ReportExchange exchange(app->GetYearDatabase());
+    ReportExchange exchange(app->GetYearDatabase(), AppBackupSession(*app));
     QString unit;
     ASSERT_TRUE(exchange.OpenFile(qEnvironmentVariable(kFileVariable), unit));
     SetStatementHook([](const QString&) {
@@ -103,7 +104,7 @@ TEST_F(ScratchLeftovers, AStartRemovesWhatAKilledLoadLeftAndKeepsWhatAProgramAtW
     grid.SaveAllToDatabase(3, QString(), false, app->GetYearDatabase());
     const QString file = root + QStringLiteral("/收支.bbdata");
     {
-        ReportExchange exchange(app->GetYearDatabase());
+        ReportExchange exchange(app->GetYearDatabase(), AppBackupSession(*app));
         ASSERT_TRUE(exchange.Export({{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("收支表")}},
                                     QStringLiteral("下级"), file));
     }

@@ -594,7 +594,7 @@ public:
         // Another operator reviews it.
         app.GetOperEnv().SetOperator(QStringLiteral("101"), QStringLiteral("管理员"));
         QString message;
-        EXPECT_EQ(ReviewVoucher(message, month, dialog.Header().CER, &db, QStringLiteral("101")), 1)
+        EXPECT_EQ(ReviewVoucher(message, month, dialog.Header().CER, &db, QStringLiteral("101"), app.ledger->Modules()), 1)
             << message.toStdString();
         app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
     }

@@ -331,6 +331,7 @@ protected:
             IDR_LEDGER, [] { return new CZwFaShengEDoc; }, [] { return new CFormChildFrm; },
             [] { return new CZwFaShengEView; }, kTemplate, 1);
         t->m_nModule = 1;
+        t->m_module = app.ledger;
         t->AddForm(0, QStringLiteral("账户余额及发生额表"), QString(), 1, QStringLiteral("0106"), 608, 0);
         app.AddDocTemplate(t);
     }

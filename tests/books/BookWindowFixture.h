@@ -79,6 +79,7 @@ protected:
             IDR_LEDGER, [] { return new VoucherStandIn; }, [] { return new CLxChildFrm; },
             [] { return new CForthView; }, 100, 0);
         voucher->m_nModule = 1;
+        voucher->m_module = app.ledger;
         app.AddDocTemplate(voucher);
         voucher->AddForm(0, QStringLiteral("记账凭证"), QString(), 0, QStringLiteral("0114"), 600, 0);
         return voucher;

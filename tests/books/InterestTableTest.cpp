@@ -85,6 +85,7 @@ protected:
         for (int module : {1, 2}) {
             // The product does not offer this table; each module gets it here.
             templates[module - 1] = CLxxmDoc3::CreateTemplate(module);
+            templates[module - 1]->m_module = module == 1 ? app.ledger : nullptr;
             app.AddDocTemplate(templates[module - 1]);
         }
     }

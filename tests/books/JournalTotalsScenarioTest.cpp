@@ -171,13 +171,13 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
         if (i % 4 == 0) {
             changed.CER = QStringLiteral("1%1").arg(500 + i, 3, 10, QLatin1Char('0'));
         }
-        ASSERT_EQ(StoreVoucher(changed, &old, lxtest::SessionOperatorNo(), RandomLines(), {}, &db),
+        ASSERT_EQ(StoreVoucher(changed, &old, lxtest::SessionOperatorNo(), RandomLines(), {}, &db, {}, app.ledger->Modules()),
                   VoucherStoreResult::Stored);
     }
     ExpectKept("replace and renumber");
 
     // A category's new code renumbers its vouchers and their lines.
-    ASSERT_EQ(UpdateVoucherCategory(QStringLiteral("1"), {QStringLiteral("3"), QStringLiteral("类3")}, &db), 1);
+    ASSERT_EQ(UpdateVoucherCategory(QStringLiteral("1"), {QStringLiteral("3"), QStringLiteral("类3")}, &db, app.ledger->Modules()), 1);
     ExpectKept("category renumbering");
 
     // Review by another operator, and the undo of some.
@@ -187,14 +187,14 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
         QString message;
         const QString month = QStringLiteral("%1").arg(serial % 12 + 1, 2, 10, QLatin1Char('0'));
         reviewed += ReviewVoucher(message, month, QStringLiteral("3%1").arg(serial, 3, 10, QLatin1Char('0')), &db,
-                                  lxtest::SessionOperatorNo());
+                                  lxtest::SessionOperatorNo(), app.ledger->Modules());
     }
     EXPECT_GT(reviewed, 100);
     for (int serial = 1; serial <= 30; ++serial) {
         QString message;
         const QString month = QStringLiteral("%1").arg(serial % 12 + 1, 2, 10, QLatin1Char('0'));
         CancelVoucherReview(message, month, QStringLiteral("3%1").arg(serial, 3, 10, QLatin1Char('0')), &db,
-                            lxtest::SessionOperatorNo());
+                            lxtest::SessionOperatorNo(), app.ledger->Modules());
     }
     ExpectKept("review and its undo");
 
@@ -204,7 +204,7 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
     for (int serial = 150; serial <= 200; ++serial) {
         deleted += DeleteVoucher(QStringLiteral("%1").arg(serial % 12 + 1, 2, 10, QLatin1Char('0')),
                                  QStringLiteral("3%1").arg(serial, 3, 10,
-                                                           QLatin1Char('0')), &db, true, lxtest::SessionOperatorNo());
+                                                           QLatin1Char('0')), &db, true, lxtest::SessionOperatorNo(), app.ledger->Modules());
     }
     EXPECT_GT(deleted, 40);
     ExpectKept("delete");
@@ -366,22 +366,22 @@ const TotalsPath kPaths[] = {
          db->Execute(QStringLiteral("Update P0 Set T='20170311' Where T Is Null"), dbFailOnError);
      }},
     {"review and its undo",
-     [](CDaoDatabase* db, const CZwDataType&) {
+     [](CDaoDatabase* db, const CZwDataType& ledger) {
          GetApp()->GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
          for (int serial = 1; serial <= 30; ++serial) {
              QString message;
-             ASSERT_EQ(ReviewVoucher(message, Month(3), Number(serial), db, lxtest::SessionOperatorNo()),
+             ASSERT_EQ(ReviewVoucher(message, Month(3), Number(serial), db, lxtest::SessionOperatorNo(), ledger.Modules()),
                        1) << message.toStdString();
          }
          for (int serial = 30; serial >= 1; serial -= 2) {
              QString message;
-             ASSERT_EQ(CancelVoucherReview(message, Month(3), Number(serial), db, lxtest::SessionOperatorNo()),
+             ASSERT_EQ(CancelVoucherReview(message, Month(3), Number(serial), db, lxtest::SessionOperatorNo(), ledger.Modules()),
                        1) << message.toStdString();
          }
          GetApp()->GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
      }},
     {"vouchers replaced",
-     [](CDaoDatabase* db, const CZwDataType&) {
+     [](CDaoDatabase* db, const CZwDataType& ledger) {
          for (int serial = 1; serial <= 30; serial += 3) {
              VoucherRecord old;
              ASSERT_EQ(LoadVoucherHeader(Month(5), Number(serial), old, db), 1);
@@ -390,14 +390,14 @@ const TotalsPath kPaths[] = {
              ASSERT_EQ(StoreVoucher(changed, &old, lxtest::SessionOperatorNo(),
                                     {Line(QStringLiteral("换"), QStringLiteral("6001"), 1, 10.5, 1.25),
                                      Line(QStringLiteral("换"), QStringLiteral("1001"), -1, 10.5)},
-                                    {}, db),
+                                    {}, db, {}, ledger.Modules()),
                        VoucherStoreResult::Stored);
          }
      }},
     {"vouchers deleted",
-     [](CDaoDatabase* db, const CZwDataType&) {
+     [](CDaoDatabase* db, const CZwDataType& ledger) {
          for (int serial = 1; serial <= 30; ++serial) {
-             ASSERT_EQ(DeleteVoucher(Month(4), Number(serial), db, true, lxtest::SessionOperatorNo()), 1);
+             ASSERT_EQ(DeleteVoucher(Month(4), Number(serial), db, true, lxtest::SessionOperatorNo(), ledger.Modules()), 1);
          }
      }},
     {"account subtree recoded",

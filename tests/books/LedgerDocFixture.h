@@ -99,7 +99,9 @@ protected:
         ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
         env.SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
         env.LoadRights();
-        app.AddDocTemplate(CZwSanLDoc::CreateTemplate(1));
+        CLxDocTemplate* ledgerForm = CZwSanLDoc::CreateTemplate(1);
+        ledgerForm->m_module = app.ledger;
+        app.AddDocTemplate(ledgerForm);
     }
     void TearDown() override
     {
@@ -138,6 +140,7 @@ protected:
     {
         auto doc = std::make_unique<CZwSanLDoc>();
         doc->m_nModule = 1;
+        doc->m_module = app.ledger;
         doc->m_nFlag = CZwSanLDoc::kTemplate;
         doc->m_formEntry = Template()->m_forms.first();
         doc->PrepareOpen();

@@ -48,6 +48,7 @@ protected:
         Account("102", "银行存款");
         Account("1011", "其他");
         search = CMarkyDoc::CreateTemplate(1);
+        search->m_module = app.ledger;
         app.AddDocTemplate(search);
     }
     void TearDown() override

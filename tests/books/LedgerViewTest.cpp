@@ -62,6 +62,7 @@ protected:
     {
         if (!fixedPages) {
             auto* t = CZwSanLDoc::CreateTemplate(1);
+            t->m_module = app.ledger;
             app.AddDocTemplate(t);
             return t;
         }
@@ -69,6 +70,7 @@ protected:
             IDR_LEDGER, [] { return new CZwSanLDoc; }, [] { return new CFormChildFrm; },
             [] { return new FixedPageView; }, CZwSanLDoc::kTemplate, 0);
         t->m_nModule = 1;
+        t->m_module = app.ledger;
         t->AddForm(0, QStringLiteral("分类账"), QString(), 1, QStringLiteral("0101"), 633, 0);
         app.AddDocTemplate(t);
         return t;

@@ -453,6 +453,43 @@ TEST_F(CodeTableTest, AFirstChildTakesOverWhatReferredToItsParent)
     EXPECT_EQ(Journal(), QStringList({"1|101-1", "2|102-1", "3|101-1"}));
 }
 
+// A record whose opener handed it no key holders cannot tell what holds its
+// codes: every change that would leave a holder's rows behind (a delete, a
+// code change, a first child taking over its parent's rows) is refused as
+// an internal error, and the file stays as it was; a question of use
+// answers "held".
+TEST_F(CodeTableTest, WithoutKeyHoldersADeleteOrRecodeIsRefused)
+{
+    AddCodes({{"101", "现金"}, {"102", "银行"}});
+    AddJournal({"101", "102"});
+    TestAccount::FixtureHolders() = nullptr;
+    const QString refusal = QStringLiteral("内部错误：没有交给这条记录引用其代码的模块，不能删除或修改代码！");
+    const auto refused = [&](const CLxData& record) {
+        EXPECT_EQ(record.Message().text, refusal);
+        EXPECT_EQ(record.Message().style, unsigned(fw::MB_OK | fw::MB_ICONERROR));
+    };
+
+    TestAccount held("101", "");
+    EXPECT_FALSE(held.Delete(&db));
+    refused(held);
+    TestAccount renamed("105", "现金");
+    EXPECT_FALSE(renamed.ChangeCode(&db, TestAccount("101", "")));
+    refused(renamed);
+    TestAccount child("102-1", "工行");
+    EXPECT_FALSE(child.Insert(&db));
+    refused(child);
+    EXPECT_TRUE(TestAccount("102", "").IsReferencedAnywhere(&db));
+    EXPECT_EQ(Table(), QStringList({"101|现金|1", "102|银行|1"}));
+    EXPECT_EQ(Journal(), QStringList({"1|101", "2|102"}));
+
+    // An empty module list is an answer: nothing holds the codes.
+    lxtest::SubtReferences none;
+    none.places.clear();
+    TestAccount::FixtureHolders() = &none;
+    EXPECT_TRUE(TestAccount("102-1", "工行").Insert(&db));
+    EXPECT_TRUE(TestAccount("101", "").Delete(&db));
+}
+
 TEST_F(CodeTableTest, NextFreeCodeFollowsTheGreatestChildNumber)
 {
     AddCodes({{"1", ""}, {"2", ""}, {"3", ""}, {"4", ""}, {"5", ""}, {"101", ""}, {"101-1", ""}, {"101-7", ""},

@@ -19,7 +19,7 @@ TEST(VarSet, SystemSetDefaultsAreTheThreeBuiltIns)
 {
     VarSet set;
     set.nNo = 7;
-    set.LoadDefaults();
+    set.LoadDefaults(nullptr);
     EXPECT_EQ(set.nNo, 0);
     ASSERT_EQ(set.GetSize(), 3);
     struct Case { const char* name; const char* expression; int type; const char* note; };
@@ -37,7 +37,7 @@ TEST(VarSet, SystemSetDefaultsAreTheThreeBuiltIns)
     }
 }
 
-TEST(VarSet, ModuleDefaultsComeFromTheInstalledHost)
+TEST(VarSet, ModuleDefaultsComeFromTheModulesHanded)
 {
     struct ReportModule : ModuleHost {
         void GetModuleVariables(int module, VarSet& s) override
@@ -49,14 +49,11 @@ TEST(VarSet, ModuleDefaultsComeFromTheInstalledHost)
     } host;
     VarSet set;
     set.nSoft = 3;
-    ModuleHost* previous = SetModuleHost(nullptr);
-    set.LoadDefaults();   // no host installed: nothing
+    set.LoadDefaults(nullptr);   // no modules handed: nothing
     EXPECT_EQ(set.GetSize(), 0);
-    SetModuleHost(&host);
-    set.LoadDefaults();
+    set.LoadDefaults(&host);
     set.nSoft = 9;
-    set.LoadDefaults();
-    SetModuleHost(previous);
+    set.LoadDefaults(&host);
     ASSERT_EQ(set.GetSize(), 1);
     EXPECT_EQ(set.GetAt(0).m_name, QStringLiteral("#d"));
 }
@@ -82,7 +79,7 @@ TEST(VarSet, EqualityComparesItemsInOrderNotTheKey)
 TEST(VarSet, FindIsExactAndLeavesTheItemWhenAbsent)
 {
     VarSet set;
-    set.LoadDefaults();
+    set.LoadDefaults(nullptr);
     VarItem item(QStringLiteral("留"), QString(), 0, QString());
     EXPECT_FALSE(set.Find(QStringLiteral("#Y"), item));
     EXPECT_EQ(item.m_name, QStringLiteral("留"));
@@ -139,7 +136,7 @@ TEST_F(StoredVarSet, LoadsInTheEngineOrderOfNamesWithoutRegardToCase)
 TEST_F(StoredVarSet, TextsWithApostrophesRoundTrip)
 {
     VarSet set;
-    set.LoadDefaults();
+    set.LoadDefaults(nullptr);
     set.Add(VarItem(QStringLiteral("#q"), QStringLiteral("left('a''b',1)+\"x\""), 5, QStringLiteral("单位's")));
     set.Save(&db);
     VarSet loaded;
@@ -158,7 +155,7 @@ TEST_F(StoredVarSet, TextsWithApostrophesRoundTrip)
 TEST_F(StoredVarSet, SaveReplacesTheSetAndAFailedSaveKeepsTheOldOne)
 {
     VarSet set;
-    set.LoadDefaults();
+    set.LoadDefaults(nullptr);
     set.Save(&db);
     VarSet changed;
     changed.Add(VarItem(QStringLiteral("#new"), QStringLiteral("2"), 4, QString()));

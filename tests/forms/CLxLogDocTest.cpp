@@ -31,7 +31,7 @@ protected:
 
 TEST_F(LogForm, TheViewLogCommandOpensTheChosenTasksEntries)
 {
-    CLxLog(14, QStringLiteral("打开文档：收'入"));
+    WriteLog(14, QStringLiteral("打开文档：收'入"));
     CLxLogDoc* doc = OpenLog();
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->m_nFlag, CFormDataType::kLogTemplate);

@@ -232,6 +232,24 @@ TEST_F(CLxPublicSheetTest, TheDocumentIsAskedPerKindAndItsRefusalStopsTheStore)
     }
 }
 
+// A document that has no module cannot ask the module's test of its form:
+// the change is refused as an internal error, and nothing is stored.
+TEST_F(CLxPublicSheetTest, ADocumentWithoutItsModuleChangesNoDefinition)
+{
+    doc->m_module = nullptr;
+    CLxPublicSheet& s = MakeSheet();
+    Field(IDC_PROPS_TITLE)->setText(QStringLiteral("收入账"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("内部错误：文档没有所属的模块，不能修改它的格式！"), fw::IDOK);
+    s.OnOK();
+    EXPECT_TRUE(ui.Done());
+    EXPECT_NE(s.result(), fw::IDOK);
+    EXPECT_TRUE(Script().changeQuestions.isEmpty());
+    FormDefinition stored(&yearDb, kLedgerTemplate, 0);
+    ASSERT_EQ(stored.LoadForm(), 1);
+    EXPECT_EQ(stored.sFna, QStringLiteral("收入明细账"));
+}
+
 TEST_F(CLxPublicSheetTest, TitleHeaderRowsAndPerPageSumsAreStored)
 {
     CLxPublicSheet& s = MakeSheet();

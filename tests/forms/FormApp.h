@@ -71,7 +71,7 @@ struct Behaviour {
     // The rows live in the year file's table MXZ, one set per form: LoadRows
     // reads them, SaveData writes them back.
     bool useTable = false;
-    // CanChangeDefinition: every question as "kind:index", and the kinds refused.
+    // MayChangeDefinitionKind: every question as "kind:index", and the kinds refused.
     QStringList changeQuestions;
     QList<int> refusedKinds;
 };
@@ -150,7 +150,7 @@ public:
         return Script().visibility.value(def.m_columns[column].ColumnId(), 2);
     }
     void MakeDefaultNotes(FormDefinition& def) override { def.m_notes = Script().notes; }
-    bool CanChangeDefinition(int source, int kind, int index, const FormDefinition&, const FormDefinition&) override
+    bool MayChangeDefinitionKind(int source, int kind, int index, const FormDefinition&, const FormDefinition&) override
     {
         Script().changeQuestions << QStringLiteral("%1:%2:%3").arg(source).arg(kind).arg(index);
         return !Script().refusedKinds.contains(kind);

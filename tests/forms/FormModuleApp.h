@@ -45,6 +45,7 @@ protected:
             kCardResource, [] { return new SampleDoc; }, [] { return new CFormChildFrm; },
             [] { return new SampleView; }, kCardTemplate, 0);
         card->m_nModule = kModule;
+        card->m_module = module();
         app->AddDocTemplate(card);
         card->AddForm(0, QStringLiteral("收款单"), QString(), 0, QStringLiteral("0404"), 0, 0);
         GrantRights({QStringLiteral("0401"), QStringLiteral("0402"), QStringLiteral("0403"), QStringLiteral("0404")});

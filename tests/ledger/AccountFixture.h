@@ -6,6 +6,7 @@
 #include "ledger/CZwSubt.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
+#include "tests/ledger/ChartRecord.h"
 #include "tests/ledger/LedgerFixture.h"
 
 #include <QStringList>
@@ -56,7 +57,7 @@ protected:
                     const QString& fzn = QString(), const QString& dl = QStringLiteral("0"), int dlf = 1, int dlw = 0,
                     const QString& op = QStringLiteral("0"))
     {
-        CZwSubt account(CZwSubt::kAccounts);
+        CZwSubt account = ChartRecord(*app.ledger);
         account.Code() = code;
         account.Name() = name;
         account.AccountKind() = op;

@@ -5,7 +5,6 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "tests/common/ParamRows.h"
-#include "tests/common/StrangerHost.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "ui/UserMessageBox.h"
@@ -120,13 +119,11 @@ TEST_F(Accounts, JournalRowsOfTheSubtreeHoldAnAccount)
 }
 
 // An account asks the modules its opener handed it (the module list the
-// ledger module joined) where its codes are held, whatever core code has
-// installed for the process; a record handed none knows only its chart.
+// ledger module joined) where its codes are held, and no other; a record
+// handed none knows only its chart.
 TEST_F(Accounts, TheHoldersAreThoseTheRecordWasHanded)
 {
     AddJournalRow("P0", QStringLiteral("101-2"));
-    lxtest::StrangerHost stranger(QStringLiteral("SUBT"), QStringLiteral("KNO"));
-    ModuleHost* installed = SetModuleHost(&stranger);
     const auto tables = [](CZwSubt account) {
         QList<ReferenceRows> entries;
         account.GetReferences(entries);
@@ -143,7 +140,6 @@ TEST_F(Accounts, TheHoldersAreThoseTheRecordWasHanded)
     bare.Code() = QStringLiteral("101");
     const QStringList chartOnly = tables(bare);
     const bool deleted = handed.Delete(&db);
-    SetModuleHost(installed);
     EXPECT_FALSE(deleted);
     EXPECT_TRUE(held.contains(QStringLiteral("P0")));
     EXPECT_TRUE(held.contains(QStringLiteral("Narrow")));

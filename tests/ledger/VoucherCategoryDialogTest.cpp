@@ -75,7 +75,7 @@ protected:
     void Run(lxtest::UiScript& ui, const std::function<void(VoucherCategoryDialog&)>& action,
              const std::function<void()>& expect = {})
     {
-        VoucherCategoryDialog dialog(&db);
+        VoucherCategoryDialog dialog(&db, app.ledger->Modules());
         ui.ExpectDialog(VoucherCategoryDialog::IDD, [&](QDialog&) {
             action(dialog);
             dialog.reject();
@@ -105,7 +105,7 @@ protected:
     int Edit(lxtest::UiScript& ui, const CodeNamePair& category, bool isNew, const QString& code,
              const QString& name, const QString& refusal = {})
     {
-        VoucherCategoryEditDialog dialog(&db, category, isNew);
+        VoucherCategoryEditDialog dialog(&db, app.ledger->Modules(), category, isNew);
         ui.ExpectDialog(VoucherCategoryEditDialog::IDD, Fill(code, name));
         if (!refusal.isEmpty()) {
             ui.ExpectMessage(refusal, fw::IDOK);
@@ -162,7 +162,7 @@ TEST_F(VoucherCategoryDialogs, WithoutCategoriesButWithVouchersItDoesNotOpen)
 {
     AddVoucher(QStringLiteral("0001"));
     lxtest::UiScript ui;
-    VoucherCategoryDialog dialog(&db);
+    VoucherCategoryDialog dialog(&db, app.ledger->Modules());
     ui.ExpectDialog(VoucherCategoryDialog::IDD, [](QDialog& d) {
         QCoreApplication::sendPostedEvents();
         EXPECT_FALSE(d.isVisible());
@@ -203,7 +203,7 @@ TEST_F(VoucherCategoryDialogs, TheCodeFieldTakesCapitalsAndDigitsUpToTheRequired
 {
     AddCategories({QStringLiteral("1=现金")});
     lxtest::UiScript ui;
-    VoucherCategoryEditDialog dialog(&db, {QStringLiteral("1"), QStringLiteral("现金")}, true);
+    VoucherCategoryEditDialog dialog(&db, app.ledger->Modules(), {QStringLiteral("1"), QStringLiteral("现金")}, true);
     ui.ExpectDialog(VoucherCategoryEditDialog::IDD, [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("增加凭证类别..."));
         auto* code = lxtest::Control<CFilterEdit>(d, VoucherCategoryEditDialog::IDC_CATEGORY_CODE);
@@ -242,7 +242,7 @@ TEST_F(VoucherCategoryDialogs, ChangingTheOnlyCategory)
 
     Exec({QStringLiteral("UPDATE CerCls SET CNO='1'")});
     AddVoucher(QStringLiteral("1001"));
-    VoucherCategoryEditDialog dialog(&db, {QStringLiteral("1"), QStringLiteral("现金")}, false);
+    VoucherCategoryEditDialog dialog(&db, app.ledger->Modules(), {QStringLiteral("1"), QStringLiteral("现金")}, false);
     ui.ExpectDialog(VoucherCategoryEditDialog::IDD, [&](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("修改凭证类别..."));
         QLineEdit* code = lxtest::Edit(d, VoucherCategoryEditDialog::IDC_CATEGORY_CODE);

@@ -141,7 +141,7 @@ TEST_F(VoucherCategories, ANewCodeRenumbersTheCategorysVouchers)
     AddVoucher(QStringLiteral("03"), QStringLiteral("2001"));
     AddVoucher(QStringLiteral("04"), QStringLiteral("1002"));
 
-    EXPECT_EQ(UpdateVoucherCategory(QStringLiteral("1"), {QStringLiteral("3"), QStringLiteral("收款")}, &db), 1);
+    EXPECT_EQ(UpdateVoucherCategory(QStringLiteral("1"), {QStringLiteral("3"), QStringLiteral("收款")}, &db, app.ledger->Modules()), 1);
     EXPECT_THAT(Categories(), ElementsAre(QStringLiteral("2=类2"), QStringLiteral("3=收款")));
     for (const char* table : {"CerDir", "P0", "PM"}) {
         EXPECT_THAT(Numbers(QString::fromLatin1(table)),
@@ -150,13 +150,13 @@ TEST_F(VoucherCategories, ANewCodeRenumbersTheCategorysVouchers)
     }
 
     // A code taken by another category is refused and changes nothing.
-    EXPECT_EQ(UpdateVoucherCategory(QStringLiteral("3"), {QStringLiteral("2"), QStringLiteral("重")}, &db), 0);
+    EXPECT_EQ(UpdateVoucherCategory(QStringLiteral("3"), {QStringLiteral("2"), QStringLiteral("重")}, &db, app.ledger->Modules()), 0);
     EXPECT_THAT(Categories(), ElementsAre(QStringLiteral("2=类2"), QStringLiteral("3=收款")));
     EXPECT_THAT(Numbers(QStringLiteral("CerDir")),
                 ElementsAre(QStringLiteral("03/2001"), QStringLiteral("03/3001"), QStringLiteral("04/3002")));
 
     // A new name alone keeps the numbers.
-    EXPECT_EQ(UpdateVoucherCategory(QStringLiteral("3"), {QStringLiteral("3"), QStringLiteral("现收")}, &db), 1);
+    EXPECT_EQ(UpdateVoucherCategory(QStringLiteral("3"), {QStringLiteral("3"), QStringLiteral("现收")}, &db, app.ledger->Modules()), 1);
     EXPECT_THAT(Categories(), ElementsAre(QStringLiteral("2=类2"), QStringLiteral("3=现收")));
     EXPECT_THAT(Numbers(QStringLiteral("P0")),
                 ElementsAre(QStringLiteral("03/2001"), QStringLiteral("03/3001"), QStringLiteral("04/3002")));
@@ -167,7 +167,7 @@ TEST_F(VoucherCategories, ARenumberingTheEngineRefusesHalfWayChangesNothing)
     AddCategories({QStringLiteral("1"), QStringLiteral("2")});
     AddVoucher(QStringLiteral("03"), QStringLiteral("1001"));
     // A longer code makes five-character numbers, which CER cannot hold.
-    EXPECT_THROW(UpdateVoucherCategory(QStringLiteral("1"), {QStringLiteral("11"), QStringLiteral("收款")}, &db),
+    EXPECT_THROW(UpdateVoucherCategory(QStringLiteral("1"), {QStringLiteral("11"), QStringLiteral("收款")}, &db, app.ledger->Modules()),
                  CDaoException);
     EXPECT_THAT(Categories(), ElementsAre(QStringLiteral("1=类1"), QStringLiteral("2=类2")));
     EXPECT_THAT(Numbers(QStringLiteral("CerDir")), ElementsAre(QStringLiteral("03/1001")));

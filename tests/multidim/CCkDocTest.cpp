@@ -68,6 +68,7 @@ protected:
             IDR_LEDGER, [this] { return new CCkDoc(Config(), LedgerItems()); }, [] { return new CLxChildFrm; }, [] { return new EntryView; }, 100,
             0);
         voucher->m_nModule = 1;
+        voucher->m_module = app.ledger;
         app.AddDocTemplate(voucher);
         voucher->AddForm(0, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), 0, QStringLiteral("0114"), 636, 0);
     }

@@ -11,7 +11,6 @@
 #include "report/ReportTables.h"
 #include "tests/common/NarrowedTables.h"
 #include "tests/common/ParamRows.h"
-#include "tests/common/StrangerHost.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/UserMessageBox.h"
 
@@ -129,14 +128,11 @@ TEST_F(Items, TheFirstChildTakesItsParentsPostingsTheSecondNone)
 }
 
 // An item asks the ledger module it was handed which tables hold its codes,
-// whatever core code has installed for the process; an item read by a level
-// table alone knows no module's table.
+// and no other; an item read by a level table alone knows no module's table.
 TEST_F(Items, TheHoldersAreThoseOfTheLedgerModuleTheItemWasHanded)
 {
     AddItem(QStringLiteral("101"), QStringLiteral("甲"));
     Exec(QStringLiteral("Insert Into Holder(XM,Kind) Values('101',1)"));
-    lxtest::StrangerHost stranger(QStringLiteral("PRG"), QStringLiteral("XM"));
-    ModuleHost* installed = SetModuleHost(&stranger);
     const auto tables = [](const CCkKm& item) {
         QList<ItemReference> queries;
         item.GetReferenceQueries(queries);
@@ -153,7 +149,6 @@ TEST_F(Items, TheHoldersAreThoseOfTheLedgerModuleTheItemWasHanded)
     CCkKm renamed(LedgerItems(), QStringLiteral("102"));
     renamed.NA = QStringLiteral("乙");
     const bool done = renamed.Rename(&db, handed);
-    SetModuleHost(installed);
     ASSERT_TRUE(done);
     EXPECT_THAT(Holders(), ElementsAre(QStringLiteral("102")));
 }

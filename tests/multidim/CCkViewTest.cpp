@@ -113,6 +113,7 @@ protected:
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
         frame->resize(1100, 1300);
         voucher = CCkView::CreateTemplate(1, Config(), LedgerItems());
+        voucher->m_module = app.ledger;
         app.AddDocTemplate(voucher);
     }
     void TearDown() override

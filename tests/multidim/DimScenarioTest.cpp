@@ -102,7 +102,7 @@ TEST_F(Scenario, ItemsVouchersRenamesAndDeletesKeepTheJournalsInStep)
     ExpectConsistent();
     QString message;
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("2001"), &db, lxtest::SessionOperatorNo()),
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("2001"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               1) << message.toStdString();
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where Cer='2001' And Mk='4'")), 2);
     app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
@@ -116,13 +116,13 @@ TEST_F(Scenario, ItemsVouchersRenamesAndDeletesKeepTheJournalsInStep)
     ExpectConsistent();
 
     // A renamed category renumbers the item rows with the vouchers.
-    ASSERT_EQ(UpdateVoucherCategory(QStringLiteral("2"), CodeNamePair{QStringLiteral("3"), QStringLiteral("付款")}, &db),
+    ASSERT_EQ(UpdateVoucherCategory(QStringLiteral("2"), CodeNamePair{QStringLiteral("3"), QStringLiteral("付款")}, &db, app.ledger->Modules()),
               1);
     EXPECT_EQ(LedgerTable::ItemJournal().Count(&db, Condition::BeginsWith(QStringLiteral("CER"), QStringLiteral("3"))), 3);
     ExpectConsistent();
 
     // A deleted voucher takes its item rows.
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("3002"), &db, false, lxtest::SessionOperatorNo()), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("3002"), &db, false, lxtest::SessionOperatorNo(), app.ledger->Modules()), 1);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 2);
     ExpectConsistent();
 }

@@ -300,7 +300,7 @@ TEST_F(Exchange, TheDialogExportsAndLoadsAndRemembersItsFolder)
             lxtest::Click(dialog, fw::IDOK);
         });
         ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
-        CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, &lower, *app.ledger);
+        CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, &lower, app.GetSettingsDatabase(), *app.ledger);
         EXPECT_EQ(dialog.DoModal(), fw::IDOK);
     }
     EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + name));
@@ -322,7 +322,7 @@ TEST_F(Exchange, TheDialogExportsAndLoadsAndRemembersItsFolder)
             lxtest::Click(dialog, fw::IDCANCEL);
         });
         ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-        CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db, *app.ledger);
+        CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db, app.GetSettingsDatabase(), *app.ledger);
         EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
     }
     EXPECT_EQ(Loaded().size(), 5);
@@ -463,7 +463,7 @@ TEST_F(Exchange, DamagedFilesAreRefusedAndLeaveTheYearFileAsItWas)
                 lxtest::Click(d, fw::IDCANCEL);
             });
             ui.ExpectMessage(fw::IDOK);
-            CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db, *app.ledger);
+            CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db, app.GetSettingsDatabase(), *app.ledger);
             EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
             loaded = ui.Messages().value(0).endsWith(QStringLiteral("已成功地载入数据！"));
         }

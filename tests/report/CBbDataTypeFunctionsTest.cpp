@@ -11,7 +11,9 @@
 #include "report/ReportFormulaReader.h"
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxDataType.h"
 #include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
 #include "tests/common/NarrowedTables.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
@@ -81,7 +83,7 @@ protected:
         calc.m_groupColumn = 4;
         calc.m_groupRow = 5;
         calc.m_varSet.nSoft = 3;
-        calc.m_varSet.LoadDefaults();
+        calc.m_varSet.LoadDefaults(FindDataType(kReportModuleNumber)->Modules());
     }
     void TearDown() override
     {
@@ -300,7 +302,7 @@ TEST_F(ReportFunctions, DefaultVariablesAsStoredAndEvaluated)
 {
     VarSet set;
     set.nSoft = 3;
-    set.LoadDefaults();
+    set.LoadDefaults(FindDataType(kReportModuleNumber)->Modules());
     ASSERT_EQ(set.GetSize(), 25);
     EXPECT_EQ(set.GetAt(0).m_name, QStringLiteral("#z"));
     EXPECT_EQ(set.GetAt(24).m_name, QStringLiteral("#jc"));
@@ -334,7 +336,7 @@ TEST_F(ReportFunctions, DefaultVariablesAsStoredAndEvaluated)
     lxtest::narrowed::DeptBudgetNumbers().Create(&year);
     VarSet budget;
     budget.nSoft = 3;
-    budget.LoadDefaults();
+    budget.LoadDefaults(FindDataType(kReportModuleNumber)->Modules());
     ASSERT_EQ(budget.GetSize(), 27);
     EXPECT_EQ(budget.GetAt(25).m_name, QStringLiteral("#dw"));
     EXPECT_EQ(budget.GetAt(26).m_name, QStringLiteral("#dwa"));

@@ -50,10 +50,10 @@ bool PeriodSubTablesMade(int number, const QString& parent, int count, const QSt
     ShowUserMessage(refusal);
     return done;
 }
-bool UnitSubTablesMade(int number, const QString& parent, CDaoDatabase* db)
+bool UnitSubTablesMade(int number, const QString& parent, const AppModuleList* modules, CDaoDatabase* db)
 {
     UserMessage refusal;
-    const bool done = CreateUnitSubTables(number, parent, db, refusal);
+    const bool done = CreateUnitSubTables(number, parent, modules, db, refusal);
     ShowUserMessage(refusal);
     return done;
 }
@@ -470,13 +470,14 @@ TEST_F(ReportCatalogTest, UnitSubTablesComeFromTheModuleThatKeepsTheUnits)
     RegistryStore::SetFilePath(lxtest::MakeTempDir(QStringLiteral("unitregistry")) + QStringLiteral("/registry.reg"));
     {
         CLxApp app;
-        (new UnitModule(&db))->Create();
+        auto* units = new UnitModule(&db);
+        units->Create();
         Store(5, QStringLiteral("汇总"), {"3"});
-        ASSERT_TRUE(UnitSubTablesMade(5, QStringLiteral("3"), &db));
+        ASSERT_TRUE(UnitSubTablesMade(5, QStringLiteral("3"), units->Modules(), &db));
         EXPECT_EQ(Catalogue(5), (QStringList{"|汇总|", "3|子3|", "3\\1|单位1|", "3\\2|单位2|"}));
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("该表已有子表！"), fw::IDOK);
-        EXPECT_FALSE(UnitSubTablesMade(5, QString(), &db));
+        EXPECT_FALSE(UnitSubTablesMade(5, QString(), units->Modules(), &db));
         EXPECT_EQ(Catalogue(5).size(), 4);
     }
     RegistryStore::SetFilePath(QString());

@@ -27,6 +27,7 @@
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxMDBBak.h"
+#include "shell/ModuleList.h"
 #include "shell/COperEnv.h"
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
@@ -146,6 +147,10 @@ protected:
         ASSERT_TRUE(TableExists(&db, QStringLiteral("bbInfo7")));
     }
     CDaoDatabase* home() { return app->GetOperEnv().GetDatabase(); }
+    // What the report module hands the exchange of the session.
+    BackupSession Session() { return AppBackupSession(*app); }
+    // The report module the program registered.
+    CBbDataType& Reports() { return *dynamic_cast<CBbDataType*>(FindDataType(kReportModuleNumber)); }
 
     void SetOperator(const QString& number, const QStringList& rights)
     {
@@ -210,7 +215,7 @@ protected:
     bool ExportFrom(CDaoDatabase& db, const QList<ExchangeRow>& rows, const QString& path,
                     const QString& unit = QStringLiteral("下级单位"))
     {
-        ReportExchange exchange(&db);
+        ReportExchange exchange(&db, Session());
         return Exported(exchange, rows, unit, path);
     }
     QString FilePath(const QString& name) const { return root + QLatin1Char('/') + name; }
@@ -221,7 +226,6 @@ protected:
 
     QString root;
     std::unique_ptr<ExchangeApp> app;
-    CBbDataType module{QStringLiteral("tvd")};
     CDaoDatabase other;
     std::unique_ptr<TempFolder> temp;
 };
@@ -236,7 +240,7 @@ TEST_F(ReportExchangeTest, ExportWritesTheListsRptNoIntoTheCatalogueFirst)
     ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("7\\2"), QStringLiteral("5\\1"), QStringLiteral("收支表")}}, file));
     EXPECT_EQ(Catalogue(other), (QStringList{"5||收支表|", "5|1|子1|7\\2"}));
 
-    ReportExchange reader(home());
+    ReportExchange reader(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(reader, file, unit));
     EXPECT_EQ(unit, QStringLiteral("下级单位"));
@@ -250,13 +254,13 @@ TEST_F(ReportExchangeTest, SettingsRowsAndTheDefaultFileName)
 {
     EXPECT_EQ(ReportExchange::DefaultFileName(QStringLiteral("/home/u"), QStringLiteral("第一中学")),
               QStringLiteral("/home/u/第一中学报表数据.bbdata"));
-    ReportExchange::SaveSetting(0, QStringLiteral("/a/x.bbdata"));
-    ReportExchange::SaveSetting(1, QStringLiteral("/b/y.bbdata"));
-    ReportExchange::SaveSetting(2, QStringLiteral("一中"));
-    ReportExchange::SaveSetting(2, QStringLiteral("二中"));
+    ReportExchange::SaveSetting(app->GetSettingsDatabase(), 0, QStringLiteral("/a/x.bbdata"));
+    ReportExchange::SaveSetting(app->GetSettingsDatabase(), 1, QStringLiteral("/b/y.bbdata"));
+    ReportExchange::SaveSetting(app->GetSettingsDatabase(), 2, QStringLiteral("一中"));
+    ReportExchange::SaveSetting(app->GetSettingsDatabase(), 2, QStringLiteral("二中"));
     EXPECT_EQ(lxtest::ParamLines(app->GetSettingsDatabase(), lxtest::ParamsOf(9010), lxtest::NumberThenValue()),
               (QStringList{"0|报表数据文件|/a/x.bbdata", "1|报表数据文件|/b/y.bbdata", "2|上报表单位名称|二中"}));
-    EXPECT_EQ(ReportExchange::LoadSetting(1), QStringLiteral("/b/y.bbdata"));
+    EXPECT_EQ(ReportExchange::LoadSetting(app->GetSettingsDatabase(), 1), QStringLiteral("/b/y.bbdata"));
 }
 
 // A unit's name is the user's text: what would make it a path is no part of
@@ -278,7 +282,7 @@ TEST_F(ReportExchangeTest, TheProposedFileNameKeepsNoPathOfTheUnitsName)
     }
     // The export dialog proposes it when the unit is typed and 浏览 is pressed.
     lxtest::UiScript ui;
-    ReportExchangeDialog dialog(0, home(), module);
+    ReportExchangeDialog dialog(0, home(), Reports());
     ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
         QLineEdit* unit = lxtest::Edit(dialog, IDC_EXCHANGE_UNIT);
         unit->setFocus();
@@ -324,7 +328,7 @@ TEST_F(ReportExchangeTest, RoundTripBetweenTwoYearFilesComparesEqual)
                             {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("资产表")}},
                            file));
 
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     {
@@ -363,7 +367,7 @@ TEST_F(ReportExchangeTest, AFileCarriesOnlyTheChosenTablesRows)
                                {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")},
                                 {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}},
                                file));
-        ReportExchange reader(home());
+        ReportExchange reader(home(), Session());
         QString unit;
         ASSERT_TRUE(Opened(reader, file, unit));
         CDaoDatabase* sent = reader.ExchangeDatabase();
@@ -428,7 +432,7 @@ TEST_F(ReportExchangeTest, LoadsGiveTheSameReportsIntoSmallAndLargeYearFiles)
         };
         const QStringList indexesBefore = indexes();
 
-        ReportExchange exchange(&target);
+        ReportExchange exchange(&target, Session());
         QString unit;
         ASSERT_TRUE(Opened(exchange, file, unit));
         {
@@ -461,7 +465,7 @@ TEST_F(ReportExchangeTest, ReplacingAsksAndNoLeavesTheYearFileAsItWas)
     StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 2, {QStringLiteral("旧")});
     const QString file = FilePath(QStringLiteral("no.bbdata"));
     ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("资产表")}}, file));
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     const QByteArray before = lxtest::FileDigest(home()->GetName());
@@ -482,7 +486,7 @@ TEST_F(ReportExchangeTest, MissingParentsAreMadeEmptyAndNamedWithAQuestionMark)
     const QString file = FilePath(QStringLiteral("p.bbdata"));
     ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("9\\4\\1"), QStringLiteral("2\\1"), QStringLiteral("收支表")}}, file));
 
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     QList<ExchangeLoadPair> pairs;
@@ -513,7 +517,7 @@ TEST_F(ReportExchangeTest, ASubTableLoadsOnlyUnderAReportTheYearFileHadBefore)
                            {{QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("七")},
                             {QStringLiteral("7\\2"), QStringLiteral("7\\2"), QStringLiteral("七")}},
                            file));
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     EXPECT_TRUE(exchange.CheckTarget(QStringLiteral("7"), QStringLiteral("7")));
@@ -532,7 +536,7 @@ TEST_F(ReportExchangeTest, SubTableValuesBeyondTheTargetReportAreDropped)
     StoreReport(*home(), 6, QStringLiteral("窄表"), 2, 1, {});
     const QString file = FilePath(QStringLiteral("w.bbdata"));
     ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("6\\1"), QStringLiteral("1\\1"), QStringLiteral("宽表")}}, file));
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
@@ -551,7 +555,7 @@ TEST_F(ReportExchangeTest, ALoadFailedAtItsLastTableLeavesTheYearFileByteIdentic
                            {{QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("三")},
                             {QStringLiteral("8\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}},
                            file));
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     const QString yearPath = home()->GetName();
@@ -604,7 +608,7 @@ TEST_F(ReportExchangeTest, ALoadThatEmptiesTablesWholeFailsWithoutATraceAndLoads
         }
         const CLxbbData kept = c.otherReport ? Whole(target, 9) : CLxbbData();
         const int wipe = target.Connection()->SecureDelete();
-        ReportExchange exchange(&target);
+        ReportExchange exchange(&target, Session());
         QString unit;
         ASSERT_TRUE(Opened(exchange, file, unit));
 
@@ -686,7 +690,7 @@ TEST_F(ReportExchangeTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
                           {"short.bbdata", "所选择源文件，不是可用备份件！"},
                           {"changed.bbdata", "所选择源文件，不是可用备份件！\n备份件已损坏（校验不符），不能用于恢复！"},
                           {"unknown.bbdata", "所选择源文件，不是可用备份件！\nEvil(x)"}};
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, good, unit));
     const QString openFolder = exchange.ScratchFolder();
@@ -725,7 +729,7 @@ TEST_F(ReportExchangeTest, CraftedKeysAndNamesStayData)
                             {QStringLiteral("5\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}},
                            file));
     // A key as a hostile unit might write it into the file.
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     exchange.ExchangeDatabase()->Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(3,?,'y',?)"),
@@ -754,7 +758,7 @@ TEST_F(ReportExchangeTest, BadRowsGiveTheirMessageAndLeaveTheYearFileUnchanged)
     StoreReport(*home(), 3, QStringLiteral("三"), 2, 1, {});
     const QByteArray homeBefore = lxtest::FileDigest(home()->GetName());
     const QByteArray otherBefore = lxtest::FileDigest(other.GetName());
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     struct Case {
@@ -792,7 +796,7 @@ TEST_F(ReportExchangeTest, NoTemporaryFileRemainsAndTheScratchFolderIsPrivate)
     ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
     EXPECT_TRUE(TempEntries().isEmpty());
     {
-        ReportExchange exchange(home());
+        ReportExchange exchange(home(), Session());
         QString unit;
         ASSERT_TRUE(Opened(exchange, file, unit));
         const QFileInfo folder(exchange.ScratchFolder());
@@ -813,7 +817,7 @@ TEST_F(ReportExchangeTest, NoTemporaryFileRemainsAndTheScratchFolderIsPrivate)
                                 FilePath(QStringLiteral("missing/t.bbdata"))));
     }
     {
-        ReportExchange exchange(home());
+        ReportExchange exchange(home(), Session());
         QString unit;
         ASSERT_TRUE(Opened(exchange, file, unit));
     }
@@ -839,7 +843,7 @@ TEST_F(ReportExchangeTest, TheScratchDatabaseGoesWhenALoadIsDone)
         }
         return plain;
     };
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     const QString folder = exchange.ScratchFolder();
@@ -878,7 +882,7 @@ TEST_F(ReportExchangeTest, AnOpenedFilesRowsStayTheOperatorsAloneWhateverTheCrea
     StoreReport(other, 3, QStringLiteral("三"), 2, 1, {}, QStringLiteral("3"));
     const QString file = FilePath(QStringLiteral("m.bbdata"));
     ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     const mode_t mask = ::umask(0);
     const bool opened = Opened(exchange, file, unit);
@@ -904,7 +908,7 @@ TEST_F(ReportExchangeTest, LoadedFormulasRunUnderTheCalculatorsGuards)
                 QStringLiteral("3"));
     const QString file = FilePath(QStringLiteral("g.bbdata"));
     ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
@@ -956,7 +960,7 @@ TEST_F(ReportExchangeTest, CellRowsOutsideTheirReportRefuseTheFileAndLeaveTheYea
         SCOPED_TRACE(c.name);
         const QByteArray before = lxtest::FileDigest(home()->GetName());
         const QStringList rowsBefore = reporttest::ReportTableRows(*home());
-        ReportExchange exchange(home());
+        ReportExchange exchange(home(), Session());
         QString unit;
         ASSERT_TRUE(Opened(exchange, file, unit));
         if (c.insert) {
@@ -993,7 +997,7 @@ TEST_F(ReportExchangeTest, ReportsWhoseCountsPassTheEditorsLimitsAreNotLoaded)
     const Case cases[] = {{-901, -2}, {-2, -61}, {-30000, -30000}, {-65536, -65537}, {INT_MIN, -2}, {-2, INT_MIN}, {901, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.rows).arg(c.cols).toStdString());
-        ReportExchange exchange(home());
+        ReportExchange exchange(home(), Session());
         QString unit;
         ASSERT_TRUE(Opened(exchange, file, unit));
         exchange.ExchangeDatabase()->Execute(QStringLiteral("Update bbInfo Set nRowNum=%1,nColNum=%2").arg(c.rows).arg(c.cols));
@@ -1023,7 +1027,7 @@ TEST_F(ReportExchangeTest, AnExportedFileCarriesNoPasswordsAndTheLoadedReportOpe
     const QByteArray bytes = lxtest::ReadFile(file);
     EXPECT_FALSE(bytes.contains("Wq1secret"));
     EXPECT_FALSE(bytes.contains("Rq1secret"));
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     EXPECT_EQ(lxtest::ReadLines(*exchange.ExchangeDatabase(), QStringLiteral("Select sWritePsd,sReadPsd From bbInfo")),
@@ -1047,7 +1051,7 @@ TEST_F(ReportExchangeTest, ReplacingAProtectedReportOrItsSubTableAsksItsModifyPa
                            {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("新表")},
                             {QStringLiteral("5\\1"), QStringLiteral("3\\1"), QStringLiteral("新表")}},
                            file));
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     const QList<ExchangeRow> rows = exchange.RowsFromFile();
@@ -1098,7 +1102,7 @@ TEST_F(ReportExchangeTest, FailuresAndQuestionsGoToTheCallerNotToTheScreen)
     StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 1, {QStringLiteral("旧")});
     StoreReport(*home(), 4, QStringLiteral("锁"), 2, 1, {QStringLiteral("锁")}, QString(), QStringLiteral("Old4"));
     lxtest::UiScript ui;
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     EXPECT_FALSE(exchange.Export({}, QStringLiteral("u"), FilePath(QStringLiteral("none.bbdata"))));
     ASSERT_EQ(exchange.Messages().size(), 1);
     EXPECT_EQ(exchange.Messages().first().text, QStringLiteral("未选择源报表！"));
@@ -1123,12 +1127,12 @@ TEST_F(ReportExchangeTest, FailuresAndQuestionsGoToTheCallerNotToTheScreen)
     // Without anyone to ask, an existing report is not replaced and a
     // protected one keeps its rows; nothing was loaded and there is nothing to say.
     const QString file = FilePath(QStringLiteral("quiet.bbdata"));
-    ReportExchange sender(&other);
+    ReportExchange sender(&other, Session());
     ASSERT_TRUE(sender.Export({{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("新表")},
                                {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("四")}},
                               QStringLiteral("u"), file));
     EXPECT_TRUE(sender.Messages().isEmpty());
-    ReportExchange reader(home());
+    ReportExchange reader(home(), Session());
     ASSERT_TRUE(reader.OpenFile(file, unit));
     const QByteArray before = lxtest::FileDigest(home()->GetName());
     EXPECT_FALSE(reader.Load(reader.RowsFromFile(), unit));
@@ -1156,7 +1160,7 @@ TEST_F(ReportExchangeTest, ExportDialogAddsFromTheTreeAndWritesTheFile)
     StoreReport(*home(), 6, QStringLiteral("密表"), 2, 1, {}, QString(), QStringLiteral("pw1"));
     const QString file = FilePath(QStringLiteral("dlg.bbdata"));
     lxtest::UiScript ui;
-    ReportExchangeDialog dialog(0, home(), module);
+    ReportExchangeDialog dialog(0, home(), Reports());
     ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("导出报表"));
         lxtest::Click(dialog, IDC_EXCHANGE_BROWSE);
@@ -1192,8 +1196,8 @@ TEST_F(ReportExchangeTest, ExportDialogAddsFromTheTreeAndWritesTheFile)
     dialog.DoModal();
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(Catalogue(*home()).value(1), QStringLiteral("5|1|子1|7\\2"));
-    EXPECT_EQ(ReportExchange::LoadSetting(0), file);
-    EXPECT_EQ(ReportExchange::LoadSetting(2), QStringLiteral("第一中学"));
+    EXPECT_EQ(ReportExchange::LoadSetting(app->GetSettingsDatabase(), 0), file);
+    EXPECT_EQ(ReportExchange::LoadSetting(app->GetSettingsDatabase(), 2), QStringLiteral("第一中学"));
 }
 
 // A reporting unit typed longer than a unit's name is taken as typed and
@@ -1205,7 +1209,7 @@ TEST_F(ReportExchangeTest, AReportingUnitTypedLongerThanItTakesIsRefusedWithTheL
     const QString file = FilePath(QStringLiteral("unit.bbdata"));
     const QString unit = QString(20, QChar(0x5355));   // 单…, 40 bytes
     lxtest::UiScript ui;
-    ReportExchangeDialog dialog(0, home(), module);
+    ReportExchangeDialog dialog(0, home(), Reports());
     ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
         ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
             r.fileName = file;
@@ -1230,7 +1234,7 @@ TEST_F(ReportExchangeTest, AReportingUnitTypedLongerThanItTakesIsRefusedWithTheL
     dialog.DoModal();
     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFileInfo::exists(file));
-    EXPECT_EQ(ReportExchange::LoadSetting(2), unit);
+    EXPECT_EQ(ReportExchange::LoadSetting(app->GetSettingsDatabase(), 2), unit);
 }
 
 TEST_F(ReportExchangeTest, LoadDialogShowsThePlanEditsTargetsAndLoads)
@@ -1244,7 +1248,7 @@ TEST_F(ReportExchangeTest, LoadDialogShowsThePlanEditsTargetsAndLoads)
                            file));
     StoreReport(*home(), 8, QStringLiteral("八"), 2, 1, {});
     lxtest::UiScript ui;
-    ReportExchangeDialog dialog(1, home(), module);
+    ReportExchangeDialog dialog(1, home(), Reports());
     QString scratch;
     ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("载入报表"));
@@ -1278,14 +1282,14 @@ TEST_F(ReportExchangeTest, LoadDialogShowsThePlanEditsTargetsAndLoads)
     EXPECT_EQ(Catalogue(*home()), (QStringList{"7||七|", "8||八|", "8|3|下级单位|"}));
     EXPECT_EQ(Values(*home(), 8, QStringLiteral("3")), QStringList{"1|1|1"});
     EXPECT_FALSE(QFileInfo::exists(scratch));
-    EXPECT_EQ(ReportExchange::LoadSetting(1), file);
+    EXPECT_EQ(ReportExchange::LoadSetting(app->GetSettingsDatabase(), 1), file);
 }
 
 TEST_F(ReportExchangeTest, RightsAreCheckedInTheCommandAndInOK)
 {
     StoreReport(*home(), 5, QStringLiteral("收支表"), 2, 1, {});
     SetOperator(QStringLiteral("102"), {QStringLiteral("0304")});
-    CLxbbTree tree(module);
+    CLxbbTree tree(Reports());
     tree.Create(nullptr, home());
     tree.Fill();
     {
@@ -1302,7 +1306,7 @@ TEST_F(ReportExchangeTest, RightsAreCheckedInTheCommandAndInOK)
     }
     const QByteArray before = lxtest::FileDigest(home()->GetName());
     lxtest::UiScript ui;
-    ReportExchangeDialog dialog(0, home(), module);
+    ReportExchangeDialog dialog(0, home(), Reports());
     ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
         ASSERT_TRUE(dialog.Tree()->SelectKey(QStringLiteral("5")));
         dialog.Tree()->OnOpen();
@@ -1330,7 +1334,7 @@ TEST_F(ReportExchangeTest, ContextMenusOfTheTreeAndTheList)
         return out;
     };
     for (int mode : {0, 1}) {
-        ReportExchangeDialog dialog(mode, home(), module);
+        ReportExchangeDialog dialog(mode, home(), Reports());
         const QStringList tree = texts(IDR_TREE_CONTEXT, [&](fw::Menu& m) { dialog.Tree()->PrepareContextMenu(m); });
         const QStringList list = texts(IDR_LIST_CONTEXT, [&](fw::Menu& m) { dialog.List()->PrepareContextMenu(m); });
         const QStringList expectedTree =
@@ -1399,7 +1403,7 @@ TEST_F(ReportExchangeTest, EveryCellOfALargeFileArrivesUnderEachTarget)
                             {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("大表")},
                             {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("小表")}},
                            file));
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, file, unit));
     {
@@ -1437,7 +1441,7 @@ TEST_F(ReportExchangeTest, AFileDamagedInItsCellRowsIsRefusedAndTheOpenFileStays
     const Case cases[] = {{"a text's digit", "gcell00123", "gcell00124"},
                           {"a text's letter", "gcell00234", "hcell00234"},
                           {"a long text's piece", "xxxxxxxxxx", "xxxxxyxxxx"}};
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, good, unit));
     const QByteArray before = lxtest::FileDigest(home()->GetName());
@@ -1454,7 +1458,7 @@ TEST_F(ReportExchangeTest, AFileDamagedInItsCellRowsIsRefusedAndTheOpenFileStays
         ui.ExpectMessage(QStringLiteral("所选择源文件，不是可用备份件！\n备份件已损坏（校验不符），不能用于恢复！"), fw::IDOK);
         QString fileUnit;
         EXPECT_FALSE(Opened(exchange, path, fileUnit));
-        ReportExchange fresh(home());
+        ReportExchange fresh(home(), Session());
         ui.ExpectMessage(QStringLiteral("所选择源文件，不是可用备份件！\n备份件已损坏（校验不符），不能用于恢复！"), fw::IDOK);
         EXPECT_FALSE(Opened(fresh, path, fileUnit));
         EXPECT_FALSE(fresh.HasOpenFile());
@@ -1479,7 +1483,7 @@ TEST_F(ReportExchangeTest, AFileRemovedOrRewrittenAfterOpeningLoadsAsOpened)
     for (const char* change : {"removed", "rewritten in place", "replaced by another export"}) {
         SCOPED_TRACE(change);
         ASSERT_TRUE(ExportFrom(other, rows, file));
-        ReportExchange exchange(home());
+        ReportExchange exchange(home(), Session());
         QString unit;
         ASSERT_TRUE(Opened(exchange, file, unit));
         if (QByteArray(change) == "removed") {
@@ -1529,7 +1533,7 @@ TEST_F(ReportExchangeTest, AChangedPrivateCopyOfAnOpenedFileLoadsNothing)
     const QByteArray before = lxtest::FileDigest(home()->GetName());
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
-        ReportExchange exchange(home());
+        ReportExchange exchange(home(), Session());
         QString unit;
         ASSERT_TRUE(Opened(exchange, file, unit));
         QString copy;
@@ -1581,7 +1585,7 @@ TEST_F(ReportExchangeTest, CellRowsBeyondTheGridInTheFileItselfAreRefused)
         ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
         const QByteArray before = lxtest::FileDigest(home()->GetName());
         const QStringList rowsBefore = reporttest::ReportTableRows(*home());
-        ReportExchange exchange(home());
+        ReportExchange exchange(home(), Session());
         QString unit;
         ASSERT_TRUE(Opened(exchange, file, unit));
         lxtest::UiScript ui;
@@ -1613,7 +1617,7 @@ TEST_F(ReportExchangeTest, ACellValueItsColumnRefusesIsToldWhenTheFileIsOpened)
         {"a column number as text", CharColumn("nx", 10),
          "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'0','abc',1,'x')", "3464"},
     };
-    ReportExchange exchange(home());
+    ReportExchange exchange(home(), Session());
     QString unit;
     ASSERT_TRUE(Opened(exchange, good, unit));
     const QByteArray before = lxtest::FileDigest(home()->GetName());

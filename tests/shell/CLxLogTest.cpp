@@ -38,6 +38,12 @@ QStringList Entries(CDaoDatabase* db)
                 4);
 }
 
+// An entry row as another program's session wrote it into the log.
+void SeedEntry(int task, const QString& op, const QString& time, int code, const QString& text, CDaoDatabase* db)
+{
+    db->Execute(CLxLog::LogTables()[1].InsertSql(), dbFailOnError, {task, op, time, code, text});
+}
+
 // A report module that names its own operation codes.
 class NamedModule : public CLxDataType {
 public:
@@ -165,7 +171,7 @@ TEST_F(LogSession, WorkSessionWritesItsTaskRowAndFirstEntry)
     EXPECT_EQ(CLxLog::ListOperators(operators, LogDb()), 1);
     EXPECT_EQ(operators, QStringList{QStringLiteral("张三(102)")});
 
-    CLxLog(13, QStringLiteral("打开文档：凭证"));
+    WriteLog(13, QStringLiteral("打开文档：凭证"));
     app.GetLog().EndWork(QString());
 
     EXPECT_FALSE(LogDb()->IsOpen());
@@ -196,7 +202,7 @@ TEST_F(LogSession, EntriesOfAWriteAreKeptWithItUntilTheLogHoldsThem)
 
     RunInTransactionIf(&yearDb, [&] {
         yearDb.Execute(QStringLiteral("UPDATE SYSTAB SET NA='撤销单位'"));
-        CLxLog(2, QStringLiteral("撤销的修改"));
+        WriteLog(2, QStringLiteral("撤销的修改"));
         return false;
     });
     EXPECT_EQ(unit(), QStringLiteral("××单位"));
@@ -205,8 +211,8 @@ TEST_F(LogSession, EntriesOfAWriteAreKeptWithItUntilTheLogHoldsThem)
 
     RunInTransaction(&yearDb, [&] {
         yearDb.Execute(QStringLiteral("UPDATE SYSTAB SET NA='甲单位'"));
-        CLxLog(2, QStringLiteral("修改一"));
-        CLxLog(2, QStringLiteral("修改一"));
+        WriteLog(2, QStringLiteral("修改一"));
+        WriteLog(2, QStringLiteral("修改一"));
     });
     EXPECT_EQ(owed(), (QStringList{QStringLiteral("修改一"), QStringLiteral("修改一")}));
     EXPECT_EQ(notes(QStringLiteral("修改一")), 2);
@@ -218,7 +224,7 @@ TEST_F(LogSession, EntriesOfAWriteAreKeptWithItUntilTheLogHoldsThem)
         return false;
     });
     LogDb()->Execute(QStringLiteral("DELETE FROM LxLog WHERE RTrim(sNote)='修改一'"));
-    CLxLog::InsertLogRow(kept.value(0).toInt(), kept.value(1).toString(), kept.value(2).toString(),
+    SeedEntry(kept.value(0).toInt(), kept.value(1).toString(), kept.value(2).toString(),
                          kept.value(3).toInt(), kept.value(4).toString(), LogDb());
     ASSERT_EQ(notes(QStringLiteral("修改一")), 1);
     CLxLog::WriteOwedEntries(&yearDb);
@@ -229,7 +235,7 @@ TEST_F(LogSession, EntriesOfAWriteAreKeptWithItUntilTheLogHoldsThem)
     LogDb()->Execute(QStringLiteral("DROP TABLE LxLog"));
     RunInTransaction(&yearDb, [&] {
         yearDb.Execute(QStringLiteral("UPDATE SYSTAB SET NA='乙单位'"));
-        CLxLog(2, QStringLiteral("修改二"));
+        WriteLog(2, QStringLiteral("修改二"));
     });
     EXPECT_EQ(unit(), QStringLiteral("乙单位"));
     EXPECT_EQ(owed(), QStringList{QStringLiteral("修改二")});
@@ -279,9 +285,9 @@ TEST_F(LogSession, EntryTextsAreCutAtWholeCharactersAndEmptyOnesNamedByTheirCode
         {901, QString(), QString()},
     };
     for (const auto& c : cases) {
-        CLxLog(c.code, c.text);
+        WriteLog(c.code, c.text);
     }
-    CLxLog(3, 0, QString());
+    WriteLog(3 * 100 + 0, QString());
 
     const QStringList rows = Rows(LogDb(), QStringLiteral("SELECT CStr(nTaskID),RTrim(sNote) FROM LxLog Where nTaskID<>0"), 2);
     ASSERT_EQ(rows.size(), std::size(cases) + 1);
@@ -295,13 +301,13 @@ TEST_F(LogSession, EntryTextsAreCutAtWholeCharactersAndEmptyOnesNamedByTheirCode
 TEST_F(LogSession, NothingIsWrittenAfterTheSwitchOffEntry)
 {
     app.GetLog().BeginWork(QString());
-    CLxLog(2, QStringLiteral("修改主体及主管名为：甲 和 乙"));
+    WriteLog(2, QStringLiteral("修改主体及主管名为：甲 和 乙"));
 
     CLxLog::SetLogSwitch(false);
     EXPECT_FALSE(app.IsLogOn());
     EXPECT_FALSE(LogDb()->IsOpen());
-    CLxLog(2, QStringLiteral("关闭以后"));
-    CLxLog(1, 5, QStringLiteral("关闭以后"));
+    WriteLog(2, QStringLiteral("关闭以后"));
+    WriteLog(1 * 100 + 5, QStringLiteral("关闭以后"));
     app.GetLog().BeginWork(QStringLiteral("李四(103)"));
     EXPECT_FALSE(LogDb()->IsOpen());
 
@@ -322,7 +328,7 @@ TEST_F(LogSession, WithTheSwitchOffAtStartNoFileIsMade)
 {
     app.SetLogOn(false);
     app.GetLog().BeginWork(QString());
-    CLxLog(5, QStringLiteral("x"));
+    WriteLog(5, QStringLiteral("x"));
     EXPECT_FALSE(CLxLog::OpenLogFile());
     EXPECT_FALSE(LogDb()->IsOpen());
     EXPECT_FALSE(QFile::exists(LogPath(2016)));
@@ -403,10 +409,10 @@ TEST_F(LogSession, ViewerQueries)
 
     // One second, three codes: the higher code comes first.
     const QString op = QStringLiteral("李四(103)");
-    CLxLog::InsertLogRow(2, op, QStringLiteral("20160301080005"), 1, QStringLiteral("c"), db);
-    CLxLog::InsertLogRow(2, op, QStringLiteral("20160301080005"), 13, QStringLiteral("b"), db);
-    CLxLog::InsertLogRow(2, op, QStringLiteral("20160301080001"), 0, QStringLiteral("a"), db);
-    CLxLog::InsertLogRow(2, op, QStringLiteral("20160301080005"), 2, QStringLiteral("d"), db);
+    SeedEntry(2, op, QStringLiteral("20160301080005"), 1, QStringLiteral("c"), db);
+    SeedEntry(2, op, QStringLiteral("20160301080005"), 13, QStringLiteral("b"), db);
+    SeedEntry(2, op, QStringLiteral("20160301080001"), 0, QStringLiteral("a"), db);
+    SeedEntry(2, op, QStringLiteral("20160301080005"), 2, QStringLiteral("d"), db);
     QList<LogEntry> entries;
     ASSERT_EQ(CLxLog::ListEntries(2, entries, db), 4);
     QStringList seen;
@@ -448,7 +454,7 @@ TEST_F(LogSession, TextsHoldingPlaceMarksAndQuotesAreStoredAsGiven)
     CLxLog other = OtherSession(4243, QStringLiteral("PC%5'%6"), QStringLiteral("u%3"));
     CLxLog::InsertTask(other, db);
     const QString op = QStringLiteral("甲%4'%5");
-    CLxLog::InsertLogRow(other.m_nTask, op, QStringLiteral("20160301080005"), 1, QStringLiteral("注%3'%5"), db);
+    SeedEntry(other.m_nTask, op, QStringLiteral("20160301080005"), 1, QStringLiteral("注%3'%5"), db);
     CLxLog::RegisterOperator(op, db);
     QList<LogEntry> entries;
     ASSERT_EQ(CLxLog::ListEntries(other.m_nTask, entries, db), 1);
@@ -534,6 +540,48 @@ TEST(LogTaskRace, SessionsStartingTogetherNeverShareATask)
     EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Count(*) FROM LxTask")), total);
     EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Count(*) FROM LxTask As a Where 1<(SELECT Count(*) FROM LxTask As b Where b.nTask=a.nTask)")), 0);
     EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Max(nTask) FROM LxTask")), total);
+}
+
+// Code outside the log writes an entry one way, WriteLog: no temporary,
+// no row or owed entry of its own making.
+template <class Log>
+concept WritesRowsItself = requires(CDaoDatabase* db) { Log::InsertLogRow(1, QString(), QString(), 1, QString(), db); };
+template <class Log>
+concept KeepsOwedEntriesItself = requires(CDaoDatabase* db) { Log::KeepOwedEntry(db, 1, QString()); };
+static_assert(!std::is_constructible_v<CLxLog, int, QString>);
+static_assert(!std::is_constructible_v<CLxLog, int, int, QString>);
+static_assert(!WritesRowsItself<CLxLog>);
+static_assert(!KeepsOwedEntriesItself<CLxLog>);
+
+// A file that is to take another's place whole carries its entry itself,
+// and the log takes none of them now: a year file's successor among the
+// entries it owes under the session's task, a new year file under task 0
+// (the task of the session that first logs into it), the log's successor
+// among its own entries.
+TEST_F(LogSession, AFileThatTakesAnotherFilesPlaceCarriesItsOwnEntry)
+{
+    app.GetLog().BeginWork(QString());
+    const QString task = QString::number(app.GetLog().m_nTask);
+    CDaoDatabase successor;
+    MakeYearFile(successor, 2017);
+    CDaoDatabase made;
+    MakeYearFile(made, 2018);
+    CDaoDatabase logSuccessor;
+    ASSERT_TRUE(CreateDatabase(&logSuccessor, folder + QStringLiteral("/successor.slg")));
+    CLxLog::CreateLogTables(&logSuccessor);
+    const QStringList before = Entries(LogDb());
+
+    WriteLog(8, QString(), {LogCarrier::YearFile, &successor});
+    WriteLog(5, QStringLiteral("建立年数据文件：2018"), {LogCarrier::NewYearFile, &made});
+    WriteLog(9, QString(), {LogCarrier::LogFile, &logSuccessor});
+
+    EXPECT_EQ(Entries(LogDb()), before);
+    const auto owed = [](CDaoDatabase* db) {
+        return Rows(db, QStringLiteral("SELECT CStr(nTask),CStr(nTaskID),RTrim(sOp),RTrim(sNote) FROM LxLogOwed"), 4);
+    };
+    EXPECT_EQ(owed(&successor), QStringList{task + QStringLiteral("|8|张三(102)|") + CLxLog::GetOperationName(8)});
+    EXPECT_EQ(owed(&made), QStringList{QStringLiteral("0|5|张三(102)|建立年数据文件：2018")});
+    EXPECT_EQ(Entries(&logSuccessor), QStringList{task + QStringLiteral("|9|张三(102)|") + CLxLog::GetOperationName(9)});
 }
 
 } // namespace

@@ -357,7 +357,7 @@ TEST_F(Compaction, TheLogFileIsRebuiltWithTheLogTablesOnlyWhileTheLogIsOn)
     const QString logPath = logDb->GetName();
     EXPECT_EQ(QFileInfo(logPath).fileName(), QStringLiteral("2016_qkd.slg"));
     for (int i = 0; i < 300; ++i) {
-        CLxLog(12, QStringLiteral("记录").repeated(50) + QString::number(i));
+        WriteLog(12, QStringLiteral("记录").repeated(50) + QString::number(i));
     }
     logDb->Execute(QStringLiteral("Delete From LxLog Where nTaskID=12 And sNote<>'%1'")
                        .arg(QStringLiteral("记录").repeated(50) + QStringLiteral("7")));

@@ -243,9 +243,8 @@ TEST_F(ModuleList, NotificationsReachEveryModuleInOrder)
     EXPECT_EQ(g_calls, (QStringList{"notify1:1:5 01", "notify3:1:5 01"}));
 }
 
-TEST(ModuleHostOfTheApplication, CoreCodeReachesTheModulesWhileTheApplicationLives)
+TEST(ModuleHostOfTheApplication, CoreCodeReachesTheModulesADescriptorHandsIt)
 {
-    ModuleHost* before = SetModuleHost(nullptr);
     VarSet reports;
     reports.nSoft = 3;
     QStringList tables;
@@ -255,8 +254,8 @@ TEST(ModuleHostOfTheApplication, CoreCodeReachesTheModulesWhileTheApplicationLiv
         auto* first = new FakeModule(1);
         first->Create();
         (new FakeModule(3))->Create();
-        reports.LoadDefaults();
-        // A descriptor hands its records the module list it joined.
+        // A descriptor hands what lists defaults and its records the module list it joined.
+        reports.LoadDefaults(first->Modules());
         for (const KeyHolder& h : CollectReferenceColumns(first->Modules(), QStringLiteral("Subt"))) {
             tables << h.table;
             conditions << h.condition.Sql();
@@ -267,12 +266,10 @@ TEST(ModuleHostOfTheApplication, CoreCodeReachesTheModulesWhileTheApplicationLiv
     EXPECT_EQ(tables, (QStringList{"T1", "T3"}));
     EXPECT_EQ(conditions, (QStringList{"", ""}));
 
-    // Gone with the application: nothing answers for the modules any more.
-    EXPECT_EQ(GetModuleHost(), nullptr);
-    reports.LoadDefaults();
+    // Nothing handed: no module answers.
+    reports.LoadDefaults(nullptr);
     EXPECT_EQ(reports.GetSize(), 1);
     EXPECT_TRUE(CollectReferenceColumns(nullptr, QStringLiteral("Subt")).isEmpty());
-    SetModuleHost(before);
 }
 
 TEST_F(ModuleList, TabLabelStoredForTheUserRenamesTheModuleAtTheNextStart)

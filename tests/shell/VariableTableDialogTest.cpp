@@ -81,7 +81,7 @@ protected:
 TEST_F(VariableTable, RowsColumnsAndTheButtonsFollowTheSelection)
 {
     lxtest::UiScript ui;
-    VariableTableDialog table(set);
+    VariableTableDialog table(set, nullptr);
     RunTable(ui, table, [&](QDialog& d) {
         VariableList* list = List(d);
         ASSERT_EQ(list->GetItemCount(), 4);
@@ -116,7 +116,7 @@ TEST_F(VariableTable, RowsColumnsAndTheButtonsFollowTheSelection)
 TEST_F(VariableTable, ANewVariableStartsAsACopyOfTheSelectedOne)
 {
     lxtest::UiScript ui;
-    VariableTableDialog table(set);
+    VariableTableDialog table(set, nullptr);
     ui.ExpectDialog(IDD_VARIABLE_TABLE, [&](QDialog& d) {
         VariableList* list = List(d);
         Select(list, {2});
@@ -182,7 +182,7 @@ TEST_F(VariableTable, BadNamesKeepTheDialogOpenWithTheRule)
 TEST_F(VariableTable, ModifyKeepsItsOwnNameButNotAnothers)
 {
     lxtest::UiScript ui;
-    VariableTableDialog table(set);
+    VariableTableDialog table(set, nullptr);
     ui.ExpectDialog(IDD_VARIABLE_TABLE, [&](QDialog& d) {
         Select(List(d), {0});
         lxtest::Click(d, VariableTableDialog::IDC_VARIABLE_MODIFY);   // unchanged name: closes at once
@@ -213,7 +213,7 @@ TEST_F(VariableTable, DeleteRemovesEverySelectedRowAndCancelKeepsTheCallersSet)
 {
     const VarSet original = set;
     lxtest::UiScript ui;
-    VariableTableDialog table(set);
+    VariableTableDialog table(set, nullptr);
     RunTable(ui, table, [&](QDialog& d) {
         VariableList* list = List(d);
         Select(list, {1, 2});
@@ -238,7 +238,7 @@ TEST_F(VariableTable, CopyAndPasteAskBeforeOverwriting)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         lxtest::UiScript ui;
-        VariableTableDialog table(set);
+        VariableTableDialog table(set, nullptr);
         ui.ExpectDialog(IDD_VARIABLE_TABLE, [&](QDialog& d) {
             VariableList* list = List(d);
             Select(list, {0, 1});
@@ -273,7 +273,7 @@ TEST_F(VariableTable, DefaultsReplaceTheTableOnlyAfterYes)
     general.Add(VarItem(QStringLiteral("#x"), QStringLiteral("1"), 4, QString()));
     for (int answer : {fw::IDNO, fw::IDYES}) {
         lxtest::UiScript ui;
-        VariableTableDialog table(general);
+        VariableTableDialog table(general, nullptr);
         ui.ExpectDialog(IDD_VARIABLE_TABLE, [&](QDialog& d) {
             List(d)->OnLoadDefaults();
             lxtest::Click(d, fw::IDOK);
@@ -287,7 +287,7 @@ TEST_F(VariableTable, DefaultsReplaceTheTableOnlyAfterYes)
     }
     // An empty table takes them without a question.
     lxtest::UiScript ui;
-    VariableTableDialog table{VarSet()};
+    VariableTableDialog table{VarSet(), nullptr};
     RunTable(ui, table, [&](QDialog& d) {
         List(d)->OnLoadDefaults();
         EXPECT_EQ(List(d)->GetItemCount(), 3);

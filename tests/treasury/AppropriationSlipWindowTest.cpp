@@ -775,7 +775,7 @@ TEST_F(SlipWindow, AVoucherOfTheReviewedSlipsIsMadeFromTheListsMenuAndMakesThemF
     EXPECT_TRUE(ledger("501").isEmpty());
     QString refusal;
     Operator(QStringLiteral("101"));
-    ASSERT_EQ(ReviewVoucher(refusal, QStringLiteral("01"), QStringLiteral("0001"), &db, QStringLiteral("101")), 1)
+    ASSERT_EQ(ReviewVoucher(refusal, QStringLiteral("01"), QStringLiteral("0001"), &db, QStringLiteral("101"), app.module->Modules()), 1)
         << refusal.toStdString();
     Operator(QStringLiteral("102"));
     EXPECT_THAT(ledger("501"), ElementsAre(QStringLiteral("0105|0001|140.00|0.00")));

@@ -141,7 +141,7 @@ TEST_F(TreasuryVouchers, NamesTheRowsItKeepsForEachVoucherEvent)
 TEST_F(TreasuryVouchers, ADeletedVoucherTakesItsSubAccountLinesAndSlipListRows)
 {
     StoreVoucherWithItsRows();
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo()), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo(), module->Modules()), 1);
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From PM")), 0);
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From P0 Where CER<>''")), 0);
     EXPECT_THAT(SlipLists(), ElementsAre(QStringLiteral("9139:03/0001")));
@@ -157,7 +157,7 @@ TEST_F(TreasuryVouchers, PaymentSlipsAndSlipListRowsFollowANewNumber)
     moved.TT = QStringLiteral("04");
     moved.CER = QStringLiteral("0005");
     moved.OPP = QStringLiteral("102");
-    ChangeVoucherNumber(moved, QStringLiteral("03"), QStringLiteral("0001"), &db);
+    ChangeVoucherNumber(moved, QStringLiteral("03"), QStringLiteral("0001"), &db, module->Modules());
     EXPECT_THAT(Texts(QStringLiteral("Select KTT+'/'+Cer+' '+T From YsMoney")),
                 ElementsAre(QStringLiteral("04/0005 20170310")));
     EXPECT_THAT(SlipLists(), ElementsAre(QStringLiteral("9137:04/0005"), QStringLiteral("9139:03/0001"),

@@ -60,6 +60,7 @@ protected:
         ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
         frame->resize(1000, 700);
         summary = CLxzwpzAllDoc::CreateTemplate(1);
+        summary->m_module = app.ledger;
         app.AddDocTemplate(summary);
     }
     void TearDown() override

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(CategoryRenumber, VouchersTheirLinesAndTheirSlipsTakeTheNewPrefix)
 {
-    ASSERT_EQ(UpdateVoucherCategory(QStringLiteral("1"), {QStringLiteral("3"), QStringLiteral("收款")}, &db), 1);
+    ASSERT_EQ(UpdateVoucherCategory(QStringLiteral("1"), {QStringLiteral("3"), QStringLiteral("收款")}, &db, app.ledger->Modules()), 1);
     EXPECT_THAT(Numbers(), ElementsAre(QStringLiteral("03/2001"), QStringLiteral("03/3001"), QStringLiteral("03/3002")));
     EXPECT_THAT(LineNumbers(),
                 ElementsAre(QStringLiteral("03/2001"), QStringLiteral("03/3001"), QStringLiteral("03/3002")));
@@ -45,7 +45,7 @@ TEST_F(CategoryRenumber, VouchersTheirLinesAndTheirSlipsTakeTheNewPrefix)
 TEST_F(CategoryRenumber, AnEngineErrorHalfWayLeavesCategoriesAndVouchersAsTheyWere)
 {
     app.slips->broken = true;
-    EXPECT_THROW(UpdateVoucherCategory(QStringLiteral("1"), {QStringLiteral("3"), QStringLiteral("收款")}, &db),
+    EXPECT_THROW(UpdateVoucherCategory(QStringLiteral("1"), {QStringLiteral("3"), QStringLiteral("收款")}, &db, app.ledger->Modules()),
                  CDaoException);
     EXPECT_EQ(VoucherCategoryName(QStringLiteral("1"), &db), QStringLiteral("类1"));
     EXPECT_EQ(VoucherCategoryName(QStringLiteral("3"), &db), QString());

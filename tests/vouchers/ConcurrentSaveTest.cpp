@@ -64,7 +64,7 @@ struct SavingProgram {
                 h, nullptr, lxtest::SessionOperatorNo(),
                 {Line(QStringLiteral("提现"), QStringLiteral("101"), 1, 50),
                  Line(QStringLiteral("提现"), QStringLiteral("102"), -1, 50)},
-                {}, &db);
+                {}, &db, {}, app.ledger->Modules());
             return r == VoucherStoreResult::Stored ? QStringLiteral("stored") : QStringLiteral("refused");
         } catch (const CDaoException& e) {
             return QStringLiteral("error ") + e.GetErrorMessage();

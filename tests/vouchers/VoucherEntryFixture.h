@@ -57,6 +57,7 @@ protected:
             IDR_LEDGER, [] { return new CLxzwpzDoc; }, [] { return new CLxzwpzChild; },
             [] { return new EntryTestView; }, CLxzwpzView::kTemplate, 0);
         voucher->m_nModule = 1;
+        voucher->m_module = app.ledger;
         app.AddDocTemplate(voucher);
         voucher->AddForm(0, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), 0, QStringLiteral("0114"), 636, 0);
     }

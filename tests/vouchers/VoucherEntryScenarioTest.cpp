@@ -20,6 +20,7 @@ protected:
     void AddAccount(const QString& code, const QString& name, int level)
     {
         CZwSubt account(CZwSubt::kAccounts);
+        account.SetKeyHolders(app.ledger->Modules());
         account.Code() = code;
         account.Name() = name;
         account.Level() = level;

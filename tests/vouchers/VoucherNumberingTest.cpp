@@ -32,7 +32,7 @@ TEST_F(VoucherNumbering, NextAndFirstFreeFollowTheCategoryAndTheGapsLeftByDelete
     EXPECT_EQ(FirstFreeVoucherNumber(QString(), QStringLiteral("04"), &db), QStringLiteral("1001"));
     EXPECT_EQ(NextVoucherNumber(QString(), QStringLiteral("05"), &db), QStringLiteral("1001"));
 
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("1001"), &db, false, lxtest::SessionOperatorNo()), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("1001"), &db, false, lxtest::SessionOperatorNo(), app.ledger->Modules()), 1);
     EXPECT_EQ(FirstFreeVoucherNumber(QStringLiteral("1"), QStringLiteral("03"), &db), QStringLiteral("1001"));
     EXPECT_EQ(NextVoucherNumber(QStringLiteral("1"), QStringLiteral("03"), &db), QStringLiteral("1003"));
 }

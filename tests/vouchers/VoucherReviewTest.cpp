@@ -50,7 +50,7 @@ protected:
     void ExpectReview(const QString& number, const char* reason)
     {
         QString message;
-        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db, lxtest::SessionOperatorNo());
+        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db, lxtest::SessionOperatorNo(), app.ledger->Modules());
         if (*reason == 0) {
             EXPECT_EQ(reviewed, 1) << message.toStdString();
         } else {
@@ -79,16 +79,16 @@ TEST_F(ReviewTest, ReviewMarksHeaderLinesAndDependentRowsAndCancelUndoesIt)
     Voucher(QStringLiteral("1005"), Balanced());
     LogIn(QStringLiteral("103"));
     QString message;
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               1) << message.toStdString();
     EXPECT_EQ(State(QStringLiteral("1005")), QStringLiteral("4,103|4,4|4,103"));
 
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1005\n\t已经被复核！"));
 
     ASSERT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db,
-                                  lxtest::SessionOperatorNo()), 1);
+                                  lxtest::SessionOperatorNo(), app.ledger->Modules()), 1);
     EXPECT_EQ(State(QStringLiteral("1005")), QStringLiteral("0,|0,0|0,"));
 }
 
@@ -126,7 +126,7 @@ TEST_F(ReviewTest, RefusalsNameTheVoucherAndTheReasonAndWriteNothing)
         Voucher(number, c.lines());
         LogIn(QStringLiteral("103"));
         QString message;
-        EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), number, &db, lxtest::SessionOperatorNo()), 0);
+        EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), number, &db, lxtest::SessionOperatorNo(), app.ledger->Modules()), 0);
         EXPECT_EQ(message, QStringLiteral("凭证：03_") + number + QStringLiteral("\n\t") + QString::fromUtf8(c.reason));
         EXPECT_TRUE(State(number).startsWith(QStringLiteral("0,|"))) << State(number).toStdString();
     }
@@ -136,14 +136,14 @@ TEST_F(ReviewTest, TheMakerAndAMissingVoucherAreRefused)
 {
     Voucher(QStringLiteral("1005"), Balanced());
     QString message;
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1005\n\t操作员与复核员相同，不能复核！"));
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1009"), &db, lxtest::SessionOperatorNo()),
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1009"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1009\n\t不存在！"));
     EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1009"), &db,
-                                  lxtest::SessionOperatorNo()), 0);
+                                  lxtest::SessionOperatorNo(), app.ledger->Modules()), 0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1009\n\t不存在！"));
 }
 
@@ -154,9 +154,9 @@ TEST_F(ReviewTest, BalanceToleranceIsOneThousandthAndDirectionZeroIsACredit)
                                      Line(QStringLiteral("数量"), QStringLiteral("102"), 0, 0, 2)});
     LogIn(QStringLiteral("103"));
     QString message;
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1001"), &db, lxtest::SessionOperatorNo()),
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1001"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               1) << message.toStdString();
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1002"), &db, lxtest::SessionOperatorNo()),
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1002"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               1) << message.toStdString();
 }
 
@@ -192,7 +192,7 @@ TEST_F(ReviewTest, MultiDimensionalLinesMustAgreeWithTheirSubAccountRows)
         }
         LogIn(QStringLiteral("103"));
         QString message;
-        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db, lxtest::SessionOperatorNo());
+        const int reviewed = ReviewVoucher(message, QStringLiteral("03"), number, &db, lxtest::SessionOperatorNo(), app.ledger->Modules());
         if (*c.reason == 0) {
             EXPECT_EQ(reviewed, 1) << message.toStdString();
             EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(MK) From PM Where CER='%1'").arg(number), 1),
@@ -275,7 +275,7 @@ TEST_F(ReviewTest, ASubAccountRowMatchingNoLineRefusesEvenOrdinaryVouchers)
     SubRow(QStringLiteral("1005"), QStringLiteral("101"), -1, 100, QString());
     LogIn(QStringLiteral("103"));
     QString message;
-    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1005\n\t附表中有隐藏的非法记录行，不能复核！"));
 }
@@ -287,29 +287,29 @@ TEST_F(ReviewTest, OnlyTheReviewerCancelsAndOnlyWhileTheMonthIsOpen)
     LogIn(QStringLiteral("103"));
     QString message;
     EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db,
-                                  lxtest::SessionOperatorNo()), 0);
+                                  lxtest::SessionOperatorNo(), app.ledger->Modules()), 0);
     EXPECT_EQ(message, QStringLiteral("凭证：03_1005\n\t没有被复核！不必取消它的复核！"));
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("02"), QStringLiteral("1001"), &db, lxtest::SessionOperatorNo()),
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("02"), QStringLiteral("1001"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               1);
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               1);
 
     for (const char* other : {"102", "104"}) {
         LogIn(QString::fromLatin1(other));
         EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db,
-                                      lxtest::SessionOperatorNo()), 0);
+                                      lxtest::SessionOperatorNo(), app.ledger->Modules()), 0);
         EXPECT_EQ(message, QStringLiteral("凭证：03_1005\n\t非您复核的凭证，不能取消它的复核！"));
     }
     LogIn(QStringLiteral("103"));
     Exec(QStringLiteral("Update SYSTAB Set MM=2"));
     EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("02"), QStringLiteral("1001"), &db,
-                                  lxtest::SessionOperatorNo()), 0);
+                                  lxtest::SessionOperatorNo(), app.ledger->Modules()), 0);
     EXPECT_EQ(message, QStringLiteral("凭证：02_1001\n\t已被月结，不能取消它的复核！"));
     EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db,
-                                  lxtest::SessionOperatorNo()), 1);
+                                  lxtest::SessionOperatorNo(), app.ledger->Modules()), 1);
     Exec(QStringLiteral("Update SYSTAB Set MM=1"));
     EXPECT_EQ(CancelVoucherReview(message, QStringLiteral("02"), QStringLiteral("1001"), &db,
-                                  lxtest::SessionOperatorNo()), 1) << message.toStdString();
+                                  lxtest::SessionOperatorNo(), app.ledger->Modules()), 1) << message.toStdString();
 }
 
 TEST_F(ReviewTest, AnEngineErrorInTheWritesLeavesEveryTableAsItWas)
@@ -318,16 +318,16 @@ TEST_F(ReviewTest, AnEngineErrorInTheWritesLeavesEveryTableAsItWas)
     LogIn(QStringLiteral("103"));
     QString message;
     app.slips->broken = true;
-    EXPECT_THROW(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+    EXPECT_THROW(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
                  CDaoException);
     EXPECT_EQ(State(QStringLiteral("1005")), QStringLiteral("0,|0,0|0,"));
 
     app.slips->broken = false;
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo()),
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("1005"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               1);
     app.slips->broken = true;
     EXPECT_THROW(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("1005"), &db,
-                                     lxtest::SessionOperatorNo()), CDaoException);
+                                     lxtest::SessionOperatorNo(), app.ledger->Modules()), CDaoException);
     EXPECT_EQ(State(QStringLiteral("1005")), QStringLiteral("4,103|4,4|4,103"));
 }
 

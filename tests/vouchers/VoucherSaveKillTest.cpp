@@ -63,7 +63,7 @@ TEST_F(VoucherSaveKill, ASaveKilledAtAnyMomentLeavesTheStoredVoucherOrTheSavedOn
         ASSERT_TRUE(OpenDatabase(&session, path));
         app.SetYearDatabase(&session);
         const VoucherRecord old = Header(QStringLiteral("03"), QStringLiteral("0001"));
-        ASSERT_EQ(StoreVoucher(old, &old, lxtest::SessionOperatorNo(), LongVoucher(700), {}, &session),
+        ASSERT_EQ(StoreVoucher(old, &old, lxtest::SessionOperatorNo(), LongVoucher(700), {}, &session, {}, app.ledger->Modules()),
                   VoucherStoreResult::Stored);
         app.SetYearDatabase(nullptr);
     };

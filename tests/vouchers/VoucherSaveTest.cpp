@@ -125,11 +125,11 @@ TEST_F(SaveTest, DateMessagesAndTheMonthTheDateGives)
 TEST_F(SaveTest, ANewVoucherIsStoredWithItsLines)
 {
     VoucherRecord h = Header(QStringLiteral("03"), QStringLiteral("0005"));
-    ASSERT_EQ(StoreVoucher(h, nullptr, lxtest::SessionOperatorNo(), Lines(), {}, &db), VoucherStoreResult::Stored);
+    ASSERT_EQ(StoreVoucher(h, nullptr, lxtest::SessionOperatorNo(), Lines(), {}, &db, {}, app.ledger->Modules()), VoucherStoreResult::Stored);
     EXPECT_THAT(Snapshot(QStringLiteral("03"), QStringLiteral("0005")),
                 ElementsAre(QStringLiteral("20170315|102||0|0"), QStringLiteral("1|提现|101|1|50|0"),
                             QStringLiteral("2|提现|102|-1|50|0")));
-    EXPECT_EQ(StoreVoucher(h, nullptr, lxtest::SessionOperatorNo(), Lines(), {}, &db), VoucherStoreResult::NumberTaken);
+    EXPECT_EQ(StoreVoucher(h, nullptr, lxtest::SessionOperatorNo(), Lines(), {}, &db, {}, app.ledger->Modules()), VoucherStoreResult::NumberTaken);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0")), 2);
 }
 
@@ -140,7 +140,7 @@ TEST_F(SaveTest, ReplacingUnderANewNumberMovesTheReferencesAndLeavesNothingUnder
     const VoucherRecord old = Header(QStringLiteral("03"), QStringLiteral("0005"));
     VoucherRecord edited = Header(QStringLiteral("04"), QStringLiteral("0002"));
     edited.T = QStringLiteral("20170420");
-    ASSERT_EQ(StoreVoucher(edited, &old, lxtest::SessionOperatorNo(), Lines(70), {}, &db), VoucherStoreResult::Stored);
+    ASSERT_EQ(StoreVoucher(edited, &old, lxtest::SessionOperatorNo(), Lines(70), {}, &db, {}, app.ledger->Modules()), VoucherStoreResult::Stored);
     EXPECT_THAT(Snapshot(QStringLiteral("03"), QStringLiteral("0005")), IsEmpty());
     EXPECT_THAT(Snapshot(QStringLiteral("04"), QStringLiteral("0002")),
                 ElementsAre(QStringLiteral("20170420|102||0|0"), QStringLiteral("1|提现|101|1|70|0"),
@@ -180,12 +180,12 @@ TEST_F(SaveTest, AFailedReplacementKeepsTheStoredVoucher)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(StoreVoucher(Header(QStringLiteral("03"), c.number), &old, lxtest::SessionOperatorNo(), c.lines,
-                               c.extra, &db), c.result);
+                               c.extra, &db, {}, app.ledger->Modules()), c.result);
         EXPECT_EQ(Snapshot(QStringLiteral("03"), QStringLiteral("1005")), before);
     }
     // An engine error after the old voucher was deleted.
     EXPECT_THROW(StoreVoucher(Header(QStringLiteral("03"), QStringLiteral("1007")), &old, lxtest::SessionOperatorNo(),
-                              Lines(), failing, &db),
+                              Lines(), failing, &db, {}, app.ledger->Modules()),
                  CDaoException);
     EXPECT_EQ(Snapshot(QStringLiteral("03"), QStringLiteral("1005")), before);
     EXPECT_THAT(Snapshot(QStringLiteral("03"), QStringLiteral("1007")), IsEmpty());
@@ -203,7 +203,7 @@ TEST_F(SaveTest, AReviewedOrForeignOriginalIsNotReplacedAndItsReferencesStay)
         const VoucherRecord old = Header(QStringLiteral("03"), QString::fromLatin1(number));
         const QStringList before = Snapshot(QStringLiteral("03"), old.CER);
         EXPECT_EQ(StoreVoucher(Header(QStringLiteral("03"), QStringLiteral("0009")), &old, lxtest::SessionOperatorNo(),
-                               Lines(), {}, &db),
+                               Lines(), {}, &db, {}, app.ledger->Modules()),
                   VoucherStoreResult::OriginalLocked);
         EXPECT_EQ(Snapshot(QStringLiteral("03"), old.CER), before);
         EXPECT_THAT(Snapshot(QStringLiteral("03"), QStringLiteral("0009")), IsEmpty());
@@ -245,9 +245,9 @@ TEST_F(SaveTest, ValuesNoOneCanTypeAreRefusedWholeAndSaySo)
         EXPECT_EQ(CheckVoucherLineValues(lines), c.message);
         // A new voucher, a replacement and the bare insert all store nothing.
         EXPECT_EQ(StoreVoucher(Header(QStringLiteral("03"), QStringLiteral("0007")), nullptr,
-                               lxtest::SessionOperatorNo(), lines, {}, &db),
+                               lxtest::SessionOperatorNo(), lines, {}, &db, {}, app.ledger->Modules()),
                   VoucherStoreResult::BadLines);
-        EXPECT_EQ(StoreVoucher(old, &old, lxtest::SessionOperatorNo(), lines, {}, &db), VoucherStoreResult::BadLines);
+        EXPECT_EQ(StoreVoucher(old, &old, lxtest::SessionOperatorNo(), lines, {}, &db, {}, app.ledger->Modules()), VoucherStoreResult::BadLines);
         EXPECT_EQ(InsertVoucher(Header(QStringLiteral("03"), QStringLiteral("0008")), lines, &db), 0);
         EXPECT_EQ(Snapshot(QStringLiteral("03"), old.CER), before);
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where CER In ('0007','0008')")), 0);
@@ -258,7 +258,7 @@ TEST_F(SaveTest, ValuesNoOneCanTypeAreRefusedWholeAndSaySo)
                                      Line(QStringLiteral("提现"), QStringLiteral("102"), -1, 70368744177663.99),
                                      Line(QStringLiteral("空"), QStringLiteral("102"), -1, 0)};
     EXPECT_EQ(CheckVoucherLineValues(sound), QString());
-    ASSERT_EQ(StoreVoucher(old, &old, lxtest::SessionOperatorNo(), sound, {}, &db), VoucherStoreResult::Stored);
+    ASSERT_EQ(StoreVoucher(old, &old, lxtest::SessionOperatorNo(), sound, {}, &db, {}, app.ledger->Modules()), VoucherStoreResult::Stored);
     VoucherEntryArray read;
     ASSERT_EQ(ReadVoucherLines(QStringLiteral("03"), QStringLiteral("0005"), read, &db), 2);
     for (const VoucherEntry& line : read) {
@@ -289,7 +289,7 @@ TEST_F(SaveTest, AVoucherOfAClosedMonthIsRefusedByTheStoreItself)
         SCOPED_TRACE(c.name);
         VoucherRecord h = Header(c.month, QStringLiteral("0009"));
         h.T = c.date;
-        EXPECT_EQ(StoreVoucher(h, c.replaced, lxtest::SessionOperatorNo(), Lines(), {}, &db),
+        EXPECT_EQ(StoreVoucher(h, c.replaced, lxtest::SessionOperatorNo(), Lines(), {}, &db, {}, app.ledger->Modules()),
                   VoucherStoreResult::DateRefused);
         EXPECT_THAT(Snapshot(c.month, QStringLiteral("0009")), IsEmpty());
         EXPECT_EQ(Snapshot(QStringLiteral("04"), QStringLiteral("0007")), kept);
@@ -301,7 +301,7 @@ TEST_F(SaveTest, ANewVoucherWithoutLinesStoresNothingAndFreesItsNumber)
 {
     Slip(1, QStringLiteral("03"), QStringLiteral("0005"));
     ASSERT_EQ(StoreVoucher(Header(QStringLiteral("03"), QStringLiteral("0005")), nullptr, lxtest::SessionOperatorNo(),
-                           {}, {}, &db),
+                           {}, {}, &db, {}, app.ledger->Modules()),
               VoucherStoreResult::Stored);
     EXPECT_THAT(Snapshot(QStringLiteral("03"), QStringLiteral("0005")), IsEmpty());
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Slip Where KTT='' And CER=''")), 1);

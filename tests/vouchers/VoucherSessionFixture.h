@@ -25,6 +25,7 @@ protected:
         }
         Grant({QStringLiteral("0114"), QStringLiteral("0116"), QStringLiteral("0117"), QStringLiteral("0118")});
         doc.m_pDatabase = &db;
+        doc.m_module = app.ledger;   // as the voucher list's template hands it
         app.GetOperEnv().SetFilePath(path);
         app.SetLogOn(true);
         app.GetLog().BeginWork(QString());

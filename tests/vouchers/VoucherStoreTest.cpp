@@ -4,8 +4,12 @@
 #include "platform/jet/CDaoException.h"
 #include "tests/vouchers/SessionVoucherMaker.h"
 #include "tests/vouchers/VoucherFixture.h"
+#include "vouchers/VoucherReview.h"
+#include "vouchers/VoucherSave.h"
 
 #include <gmock/gmock.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -220,7 +224,7 @@ TEST_F(VoucherDependents, ANewNumberMovesTheRowsThatReferToTheVoucher)
 {
     VoucherRecord moved = Header(QStringLiteral("04"), QStringLiteral("0007"), QStringLiteral("105"));
     moved.T = QStringLiteral("20170402");
-    ChangeVoucherNumber(moved, QStringLiteral("03"), QStringLiteral("0001"), &db);
+    ChangeVoucherNumber(moved, QStringLiteral("03"), QStringLiteral("0001"), &db, app.ledger->Modules());
     EXPECT_THAT(Slips(), ElementsAre(QStringLiteral("1:04/0007 20170402 105"), QStringLiteral("2:04/0007 20170402 105"),
                                      QStringLiteral("3:03/0002 20170315 102")));
     // The voucher itself stays where it is.
@@ -232,7 +236,7 @@ TEST_F(VoucherDependents, AnEngineErrorHalfWayMovesNothing)
 {
     app.slips->broken = true;
     EXPECT_THROW(ChangeVoucherNumber(Header(QStringLiteral("04"), QStringLiteral("0007")), QStringLiteral("03"),
-                                     QStringLiteral("0001"), &db),
+                                     QStringLiteral("0001"), &db, app.ledger->Modules()),
                  CDaoException);
     EXPECT_THAT(Slips(), ElementsAre(QStringLiteral("1:03/0001 20170315 102"), QStringLiteral("2:03/0001 20170315 102"),
                                      QStringLiteral("3:03/0002 20170315 102")));
@@ -240,7 +244,7 @@ TEST_F(VoucherDependents, AnEngineErrorHalfWayMovesNothing)
 
 TEST_F(VoucherDependents, ADeleteTakesTheLinesAndTheRowsThatGoWithTheVoucher)
 {
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo()), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo(), app.ledger->Modules()), 1);
     EXPECT_THAT(Numbers(), ElementsAre(QStringLiteral("03/0002")));
     EXPECT_EQ(Lines(QStringLiteral("0001")), 0);
     EXPECT_EQ(Lines(QStringLiteral("0002")), 2);
@@ -251,9 +255,38 @@ TEST_F(VoucherDependents, ADeleteTakesTheLinesAndTheRowsThatGoWithTheVoucher)
 
 TEST_F(VoucherDependents, ADeleteThatUnlinksEmptiesEveryReference)
 {
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo()), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo(), app.ledger->Modules()), 1);
     EXPECT_THAT(Slips(), ElementsAre(QStringLiteral("1:/"), QStringLiteral("2:/"),
                                      QStringLiteral("3:03/0002 20170315 102")));
+}
+
+// A voucher whose opener handed no holders cannot tell which rows follow
+// it: its delete, review, renumbering and replacement are refused, and
+// nothing changes.
+TEST_F(VoucherDependents, WithoutHoldersNoWriteLeavesItsRowsBehind)
+{
+    const QStringList slips = Slips();
+    const QStringList notes = Notes();
+    EXPECT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo(), nullptr), 0);
+    QString message;
+    EXPECT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("0001"), &db, QStringLiteral("103"), nullptr), 0);
+    EXPECT_EQ(message, QStringLiteral("凭证：03_0001\n\t") + MissingVoucherHoldersText());
+    EXPECT_THROW(ChangeVoucherNumber(Header(QStringLiteral("04"), QStringLiteral("0007")), QStringLiteral("03"),
+                                     QStringLiteral("0001"), &db, nullptr),
+                 std::runtime_error);
+    VoucherRecord stored;
+    ASSERT_EQ(LoadVoucherHeader(QStringLiteral("03"), QStringLiteral("0001"), stored, &db), 1);
+    VoucherRecord moved = stored;
+    moved.CER = QStringLiteral("0009");
+    EXPECT_THROW(StoreVoucher(moved, &stored, lxtest::SessionOperatorNo(),
+                              {Line(QStringLiteral("换"), QStringLiteral("101"), 1, 5), Line(QStringLiteral("换"), QStringLiteral("102"), -1, 5)},
+                              {}, &db),
+                 std::runtime_error);
+    EXPECT_THAT(Numbers(), ElementsAre(QStringLiteral("03/0001"), QStringLiteral("03/0002")));
+    EXPECT_EQ(Lines(QStringLiteral("0001")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where OPN<>''")), 0);
+    EXPECT_EQ(Slips(), slips);
+    EXPECT_EQ(Notes(), notes);
 }
 
 TEST_F(VoucherDependents, RefusedDeletesChangeNothing)
@@ -275,7 +308,7 @@ TEST_F(VoucherDependents, RefusedDeletesChangeNothing)
         }
         Exec(QString::fromLatin1(c.setup));
         const QStringList numbers = Numbers();
-        EXPECT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo()),
+        EXPECT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo(), app.ledger->Modules()),
                   0) << c.what;
         EXPECT_EQ(Numbers(), numbers) << c.what;
         EXPECT_EQ(Lines(QStringLiteral("0001")), 2) << c.what;
@@ -290,7 +323,7 @@ TEST_F(VoucherDependents, LinesWithoutTheirHeaderAreDeletedWithTheirRows)
     Exec(QStringLiteral("DELETE FROM CerDir WHERE CER='0001'"));
     // A month after the last closed one is open.
     Exec(QStringLiteral("UPDATE SYSTAB SET MM=2"));
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo()), 1);
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo(), app.ledger->Modules()), 1);
     EXPECT_EQ(Lines(QStringLiteral("0001")), 0);
     EXPECT_THAT(Notes(), ElementsAre(QStringLiteral("2:03/0001"), QStringLiteral("3:03/0002")));
 }
@@ -298,14 +331,14 @@ TEST_F(VoucherDependents, LinesWithoutTheirHeaderAreDeletedWithTheirRows)
 TEST_F(VoucherDependents, AnEngineErrorHalfWayThroughADeleteKeepsTheVoucherWhole)
 {
     app.slips->broken = true;
-    EXPECT_THROW(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo()),
+    EXPECT_THROW(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo(), app.ledger->Modules()),
                  CDaoException);
     EXPECT_THAT(Numbers(), ElementsAre(QStringLiteral("03/0001"), QStringLiteral("03/0002")));
     EXPECT_EQ(Lines(QStringLiteral("0001")), 2);
     EXPECT_EQ(Notes().size(), 3);
     // The file takes the next delete as usual.
     app.slips->broken = false;
-    EXPECT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo()), 1);
+    EXPECT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true, lxtest::SessionOperatorNo(), app.ledger->Modules()), 1);
 }
 
 TEST_F(VoucherDependents, ReplacingAVoucherUnderANewNumberInOneTransaction)
@@ -314,8 +347,8 @@ TEST_F(VoucherDependents, ReplacingAVoucherUnderANewNumberInOneTransaction)
     // number: the references move, the old voucher goes, the new one is stored.
     VoucherRecord edited = Header(QStringLiteral("03"), QStringLiteral("0005"));
     db.BeginTrans();
-    ChangeVoucherNumber(edited, QStringLiteral("03"), QStringLiteral("0001"), &db);
-    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo()), 1);
+    ChangeVoucherNumber(edited, QStringLiteral("03"), QStringLiteral("0001"), &db, app.ledger->Modules());
+    ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, false, lxtest::SessionOperatorNo(), app.ledger->Modules()), 1);
     ASSERT_EQ(InsertVoucher(edited, {Line(QStringLiteral("改"), QStringLiteral("101"), 1, 8)}, &db), 1);
     db.CommitTrans();
     EXPECT_THAT(Numbers(), ElementsAre(QStringLiteral("03/0002"), QStringLiteral("03/0005")));

@@ -76,7 +76,7 @@ TEST_F(VoucherTables, AVoucherWhoseNumberHoldsAPatternCharacterIsItsOwn)
     const int before = Count(QStringLiteral("Select Count(*) From P0 Where CER<>''"));
     for (const QString& number : numbers) {
         SCOPED_TRACE(number.toStdString());
-        ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), number, &db, false, lxtest::SessionOperatorNo()), 1);
+        ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), number, &db, false, lxtest::SessionOperatorNo(), app.ledger->Modules()), 1);
         EXPECT_EQ(CountVoucherLines(QStringLiteral("03"), number, &db), 0);
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where CER<>''")),
                   before - 2 * (numbers.indexOf(number) + 1));
@@ -97,14 +97,14 @@ TEST_F(VoucherTables, AReviewMarksItsOwnVoucherAlone)
     Exec(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP) Values('9901','现金',1,'0')"));
     Exec(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP) Values('9902','银行存款',1,'0')"));
     QString message;
-    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("0002"), &db, lxtest::SessionOperatorNo()),
+    ASSERT_EQ(ReviewVoucher(message, QStringLiteral("03"), QStringLiteral("0002"), &db, lxtest::SessionOperatorNo(), app.ledger->Modules()),
               1) << message.toStdString();
     EXPECT_THAT(Texts(QStringLiteral("Select CER+'|'+MK+'|'+OPN From CerDir Order By CER"), 1),
                 ElementsAre("0001|0|", "0002|4|102"));
     EXPECT_THAT(Texts(QStringLiteral("Select CER+'|'+MK From P0 Where CER<>'' Order By CER,RN"), 1),
                 ElementsAre("0001|0", "0001|0", "0002|4", "0002|4"));
     ASSERT_EQ(CancelVoucherReview(message, QStringLiteral("03"), QStringLiteral("0002"), &db,
-                                  lxtest::SessionOperatorNo()), 1)
+                                  lxtest::SessionOperatorNo(), app.ledger->Modules()), 1)
         << message.toStdString();
     EXPECT_THAT(Texts(QStringLiteral("Select CER+'|'+MK+'|'+OPN From CerDir Order By CER"), 1),
                 ElementsAre("0001|0|", "0002|0|"));
