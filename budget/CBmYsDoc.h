@@ -45,6 +45,9 @@ public:
     void OnDefinitionBuilt(FormDefinition& def) override;
     bool SaveData(int argument) override;
     bool GetSavePrompt(QString& text) override;
+    // Every number of a table is an amount (bd0 … bd24), whatever decimals
+    // the office gave its column.
+    ColumnValueRule CellRule(int row, int column, QStringView area) const override;
     bool MayChangeDefinitionKind(int source, int kind, int index, const FormDefinition& baseline,
                                  const FormDefinition& edited) override;
 

@@ -28,6 +28,13 @@ bool CBmYsDoc::SumsUnitRowsOnly() const
     return false;
 }
 
+ColumnValueRule CBmYsDoc::CellRule(int row, int column, QStringView area) const
+{
+    ColumnValueRule rule = CLxDoc::CellRule(row, column, area);
+    rule.keepsAmounts = area == u"TEXT" && IsNumberColumn(column);
+    return rule;
+}
+
 bool CBmYsDoc::RowCountsInTotals(int row) const
 {
     return !m_rows.value(row).value(m_nShown + 1).isEmpty();

@@ -42,8 +42,8 @@ set(LX_UNITY_GROUP1
     tests/core/TreeListingOrderTest.cpp
     tests/forms/CSecondViewTest.cpp
     tests/forms/CThirdViewTest.cpp
+    tests/forms/CellSizeRefusalTest.cpp
     tests/forms/ColumnFormulaTest.cpp
-    tests/forms/FindReplaceDialogTest.cpp
     tests/ledger/VoucherCategoryDialogTest.cpp
     tests/platform/ReadTogetherTest.cpp
     tests/platform/fw/DocumentViewTest.cpp
@@ -77,6 +77,7 @@ set(LX_UNITY_GROUP2
     ledger/VoucherCategoryList.cpp
     tests/books/InterestTableTest.cpp
     tests/core/TableDeclarationTest.cpp
+    tests/forms/FindReplaceDialogTest.cpp
     tests/platform/fw/IdleUpdateTest.cpp
     tests/report_editor/ReportPageSetupDialogTest.cpp
     tests/report_editor/ReportSumCommandTest.cpp

@@ -4,6 +4,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "platform/GbkText.h"
+#include "platform/fw/FieldLimits.h"
 
 namespace {
 
@@ -16,24 +17,30 @@ QString TrimLeadingBlanks(const QString& text)
     return text.mid(i);
 }
 
+// The integer digits of the largest amount.
+constexpr int kAmountDigits = 14;
+
+// The integer digits a number field takes: an amount field every amount the
+// program keeps, whatever the width its column shows, so that a shorter
+// field neither stops at its width nor leaves a smaller amount standing.
+int MostIntegerDigits(int mostIntegerDigits, bool amount)
+{
+    return amount && mostIntegerDigits > 0 ? kAmountDigits : mostIntegerDigits;
+}
+
 bool ValidateNumber(const QString& candidate, const QString& parameters, int mostIntegerDigits, int mostDecimals,
-                    QString* why)
+                    bool amount, QString* why)
 {
     // An amount too large is told whatever else is wrong with it; more than
     // the 14 integer digits of the largest amount may not even read as a number.
-    if (mostDecimals == 2 && IsNumber(candidate)
-        && (!IsNumber(candidate, 14, -1) || !IsAmountInRange(TextToDouble(candidate)))) {
+    if (amount && IsNumber(candidate)
+        && (!IsNumber(candidate, kAmountDigits, -1) || !IsAmountInRange(TextToDouble(candidate)))) {
         if (why) {
             *why = AmountRangeMessage();
         }
         return false;
     }
-    // An amount field takes every amount the program keeps, whatever the
-    // width its column shows: a shorter field would stop at its width and
-    // leave a smaller amount standing without a word.
-    if (mostDecimals == 2 && mostIntegerDigits > 0 && mostIntegerDigits < 14) {
-        mostIntegerDigits = 14;
-    }
+    mostIntegerDigits = MostIntegerDigits(mostIntegerDigits, amount);
     if (!IsNumber(candidate, mostIntegerDigits, mostDecimals)) {
         return false;
     }
@@ -154,45 +161,108 @@ bool ValidateString(const QString& inserted, const QString& candidate, const QSt
     return !hasForbidden || MatchCharClass(forbidden, inserted) == -1;
 }
 
+// An edit as the input type sees it: "DOUBLE" read as "NUMBER" without its
+// group commas, "MDBSTRING" as the string type it stands for.
+struct TypedEdit {
+    QString inserted;
+    QString type;
+    QString candidate;
+};
+
+TypedEdit ReadEdit(const QString& insertedText, const QString& current, int position, const QString& inputType)
+{
+    TypedEdit edit{insertedText, inputType, QString()};
+    if (edit.type.startsWith(u"DOUBLE")) {
+        edit.type = QStringLiteral("NUMBER") + edit.type.mid(6);
+        edit.inserted.remove(QLatin1Char(','));
+    }
+    if (edit.type == u"MDBSTRING") {
+        edit.type = QStringLiteral("STRING NOT |[]'");
+    }
+    edit.candidate = GbkLeft(current, position) + edit.inserted + GbkMid(current, position);
+    edit.type = TrimLeadingBlanks(edit.type);
+    return edit;
+}
+
+bool Validate(const QString& insertedText, const QString& current, int position, const QString& inputType, int limit1,
+              int limit2, bool amount, QString* why)
+{
+    if (why) {
+        why->clear();
+    }
+    const TypedEdit edit = ReadEdit(insertedText, current, position, inputType);
+    if (edit.inserted.isEmpty() || edit.type.isEmpty()) {
+        return true;
+    }
+    const QString& type = edit.type;
+    if (type.startsWith(u"NUMBER")) {
+        return ValidateNumber(edit.candidate, TrimLeadingBlanks(type.mid(6)), limit1, limit2, amount || limit2 == 2,
+                              why);
+    }
+    if (type.startsWith(u"TIMESTRING")) {
+        return ValidateTime(edit.candidate, limit1);
+    }
+    if (type.startsWith(u"CLASSNOSTRING")) {
+        return ValidateClassNumber(edit.candidate, current, position, type.mid(13), limit1, limit2);
+    }
+    if (type.startsWith(u"STRING")) {
+        return ValidateString(edit.inserted, edit.candidate, type, limit1);
+    }
+    return true;
+}
+
+// Why an edit the type refused is refused, when its size alone is at fault:
+// the same edit is taken once the width (and the decimals) are let go.
+QString SizeFault(const QString& inserted, const QString& current, int position, const QString& inputType, int limit1,
+                  int limit2, bool amount, const QString& caption)
+{
+    const TypedEdit edit = ReadEdit(inserted, current, position, inputType);
+    const QString& type = edit.type;
+    if (type.startsWith(u"NUMBER")) {
+        amount = amount || limit2 == 2;
+        if (!Validate(inserted, current, position, inputType, 0, -1, amount, nullptr)) {
+            return {};
+        }
+        return fw::NumberFaultText(caption, edit.candidate, MostIntegerDigits(limit1, amount), limit2);
+    }
+    if (type.startsWith(u"CLASSNOSTRING")) {
+        return Validate(inserted, current, position, inputType, limit1, 0, false, nullptr)
+                   ? fw::ColumnFaultText(caption, edit.candidate, limit2)
+                   : QString();
+    }
+    if (type.startsWith(u"STRING")) {
+        return Validate(inserted, current, position, inputType, 0, limit2, false, nullptr)
+                   ? fw::ColumnFaultText(caption, edit.candidate, limit1)
+                   : QString();
+    }
+    return {};
+}
+
 } // namespace
 
 bool ValidateByType(const QString& insertedText, const QString& current, int position, const QString& inputType,
                     int limit1, int limit2, QString* why)
 {
-    if (why) {
-        why->clear();
-    }
-    QString inserted = insertedText;
-    QString type = inputType;
-    if (type.startsWith(u"DOUBLE")) {
-        type = QStringLiteral("NUMBER") + type.mid(6);
-        inserted.remove(QLatin1Char(','));
-    }
-    if (inserted.isEmpty()) {
-        return true;
-    }
-    if (type == u"MDBSTRING") {
-        type = QStringLiteral("STRING NOT |[]'");
-    }
-    if (type.isEmpty()) {
-        return true;
-    }
-    const QString candidate = GbkLeft(current, position) + inserted + GbkMid(current, position);
-    type = TrimLeadingBlanks(type);
+    return Validate(insertedText, current, position, inputType, limit1, limit2, false, why);
+}
 
-    if (type.startsWith(u"NUMBER")) {
-        return ValidateNumber(candidate, TrimLeadingBlanks(type.mid(6)), limit1, limit2, why);
+bool ValidateColumnValue(const QString& inserted, const QString& current, int position, const QString& inputType,
+                         int limit1, int limit2, const ColumnValueRule& rule, QString* why)
+{
+    QString fault;
+    if (Validate(inserted, current, position, inputType, limit1, limit2, rule.keepsAmounts, &fault)) {
+        if (why) {
+            why->clear();
+        }
+        return true;
     }
-    if (type.startsWith(u"TIMESTRING")) {
-        return ValidateTime(candidate, limit1);
+    if (fault.isEmpty()) {
+        fault = SizeFault(inserted, current, position, inputType, limit1, limit2, rule.keepsAmounts, rule.caption);
     }
-    if (type.startsWith(u"CLASSNOSTRING")) {
-        return ValidateClassNumber(candidate, current, position, type.mid(13), limit1, limit2);
+    if (why) {
+        *why = fault;
     }
-    if (type.startsWith(u"STRING")) {
-        return ValidateString(inserted, candidate, type, limit1);
-    }
-    return true;
+    return false;
 }
 
 bool CharMatchesClass(QStringView charClass, QStringView ch)

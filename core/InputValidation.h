@@ -23,6 +23,26 @@
 bool ValidateByType(const QString& inserted, const QString& current, int position, const QString& inputType,
                     int limit1, int limit2, QString* why = nullptr);
 
+// What a column's cell or field refuses beyond its type: a number column
+// may keep amounts whatever its decimals; the caption names the column in
+// a refusal.
+struct ColumnValueRule {
+    QString caption;
+    bool keepsAmounts = false;
+};
+
+// As ValidateByType, for a value typed or put into a column's cell, which
+// never cuts a value without a word: an edit refused for its size alone gets
+// in `why` the message that says so; an amount (a field of two decimals, or
+// any number field of a column that keeps amounts) larger than
+// kLargestAmount the amount rule's message, a longer text the bytes the
+// column takes, a number of more digits before or after its point than the
+// column takes both limits (FieldLimits.h, with the caption). An edit the
+// type refuses for what it is (a letter in a number, a sign the field does
+// not take, a date that is no date) leaves `why` empty.
+bool ValidateColumnValue(const QString& inserted, const QString& current, int position, const QString& inputType,
+                         int limit1, int limit2, const ColumnValueRule& rule, QString* why);
+
 // 1 when every character of the text matches the class, -1 when none does,
 // 0 otherwise (1 for the empty text).
 int MatchCharClass(QStringView charClass, QStringView text);

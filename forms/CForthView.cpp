@@ -116,6 +116,19 @@ void CForthView::SetCellText(int row, int col, const QString& area, const QStrin
     }
 }
 
+ColumnValueRule CForthView::GetCellRule(int row, int col, const QString& area)
+{
+    ColumnValueRule rule = CThirdView::GetCellRule(row, col, area);
+    if (const CLxDoc* doc = GetFormDocument()) {
+        const QString numbered = rule.caption;
+        rule = doc->CellRule(row, col, area);
+        if (rule.caption.isEmpty()) {
+            rule.caption = numbered;
+        }
+    }
+    return rule;
+}
+
 void CForthView::ResizeRows(int delta)
 {
     if (CLxDoc* doc = GetFormDocument()) {

@@ -52,6 +52,7 @@ public:
     void GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1, int& limit2,
                  bool forEditing) override;
     void SetCellText(int row, int col, const QString& area, const QString& text) override;
+    ColumnValueRule GetCellRule(int row, int col, const QString& area) override;
     void InsertRows(int at, int last, int count) override;
     void DrawHeading(PrintDC& dc) override;
     const FormDefinition* GetFormDefinition() override;

@@ -360,6 +360,30 @@ void CLxDoc::GetCell(int row, int column, QStringView area, QString& text, QStri
     type = QStringLiteral("STRING");
 }
 
+ColumnValueRule CLxDoc::CellRule(int row, int column, QStringView area) const
+{
+    QString caption;
+    if (area == kText) {
+        const int c = m_shownMap.value(column, -1);
+        if (c >= 0 && c < m_definition.m_columns.size()) {
+            caption = ColumnCaption(m_definition.m_columns[c]);
+        }
+    } else {
+        const QList<QList<int>>& fields = area == kHead ? m_headCellFields : m_tailCellFields;
+        const int field = fields.value(row).value(column, -1);
+        if (field >= 0 && field < m_definition.m_notes.size()) {
+            caption = m_definition.m_notes[field].sNote;
+        }
+    }
+    // "摘      要" is spaced out for its header; a prompt ends in a colon.
+    caption.remove(QLatin1Char(' '));
+    caption.remove(QChar(u'\u3000'));
+    while (caption.endsWith(u'：') || caption.endsWith(u':')) {
+        caption.chop(1);
+    }
+    return {caption, false};
+}
+
 void CLxDoc::SetCellText(int row, int column, QStringView area, const QString& text)
 {
     QList<QStringList>& rows = area == kText ? m_rows : area == kHead ? m_headRows : m_tailRows;

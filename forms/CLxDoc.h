@@ -13,6 +13,7 @@
 // it that module's form: its default layout, its query dialog, its rows and
 // its save. Cells are held and edited as text in memory; nothing reaches the
 // database while the user types.
+#include "core/InputValidation.h"
 #include "forms/ColumnFormula.h"
 #include "forms/FormDefinition.h"
 #include "forms/FormEntry.h"
@@ -139,6 +140,12 @@ public:
     virtual void GetCell(int row, int column, QStringView area, QString& text, QString& type, int& width,
                          int& decimals, bool forEditing);
     virtual void SetCellText(int row, int column, QStringView area, const QString& text);
+    // What a refusal of a value too large for the cell names: its column's
+    // caption or its field's prompt, without the blanks that space them out
+    // (empty when it has none);
+    // whether its numbers are amounts whatever its decimals (here: no, a
+    // column of two decimals holds amounts by its type's own rule).
+    virtual ColumnValueRule CellRule(int row, int column, QStringView area) const;
     // Appends n blank rows, or removes -n rows at the end keeping at least one.
     virtual void ResizeRows(int n);
     // Moves blank rows within [first, last] keeping the row count: n > 0 puts

@@ -178,6 +178,19 @@ void CLxFormView::GetCell(int row, int col, const QString& area, QString& text, 
     limit2 = 0;
 }
 
+ColumnValueRule CLxFormView::GetCellRule(int row, int col, const QString& area)
+{
+    (void)row;
+    (void)area;
+    return {QStringLiteral("第%1栏").arg(col + 1), false};
+}
+
+bool CLxFormView::CellTakes(int row, int col, const QString& area, const QString& inserted, const QString& current,
+                            int position, const QString& type, int limit1, int limit2, QString* why)
+{
+    return ValidateColumnValue(inserted, current, position, type, limit1, limit2, GetCellRule(row, col, area), why);
+}
+
 void CLxFormView::SetCellText(int row, int col, const QString& area, const QString& text)
 {
     (void)row;

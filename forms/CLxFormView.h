@@ -12,6 +12,7 @@
 // ("TAIL" is another name for "FOOT" for fields, fonts and colours). Caret
 // positions are GBK byte offsets into a cell's text, never inside a
 // double-byte character.
+#include "core/InputValidation.h"
 #include "forms/AreaFieldRow.h"
 #include "forms/EditRecord.h"
 #include "forms/FormCursor.h"
@@ -60,6 +61,16 @@ public:
     virtual void GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1,
                          int& limit2, bool forEditing);
     virtual void SetCellText(int row, int col, const QString& area, const QString& text);
+    // What names the cell when a value too large for it is refused, and
+    // whether its numbers are amounts whatever its decimals; the base names
+    // a column by its number.
+    virtual ColumnValueRule GetCellRule(int row, int col, const QString& area);
+    // Whether the cell takes `inserted` put at GBK byte `position` of
+    // `current`, by the type and limits GetCell gave: a value refused for
+    // its size alone gets in `why` the message that says so, every other
+    // refusal leaves it empty (ValidateColumnValue).
+    bool CellTakes(int row, int col, const QString& area, const QString& inserted, const QString& current,
+                   int position, const QString& type, int limit1, int limit2, QString* why);
     virtual bool CanEditCell(int row, int col, const QString& area);
     // Told after the user gave a cell a new text.
     virtual void OnCellChanged(const QString& text, int row, int col, const QString& area);
@@ -207,10 +218,10 @@ public:
     QString sCellType;   // of the cell last read for editing
     int nCellLimit1 = 0;
     int nCellLimit2 = 0;
-    // An amount too large was just refused in the current cell: the keys that
-    // follow it, typed while its message stood, are not typed into the cell
-    // until the user moves, deletes or leaves it.
-    bool bAmountRefused = false;
+    // A value the current cell cannot hold was just refused with a word: the
+    // keys that follow it, typed while its message stood, are not typed into
+    // the cell until the user moves, deletes or leaves it.
+    bool bTypingRefused = false;
     int nMouseState = 0;  // 0 idle, 1 selecting, 2 dragging a boundary
     int nFlag = 0;  // template number of the form's print settings
     double dScaleX = 0.7085;

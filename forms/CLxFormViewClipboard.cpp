@@ -161,8 +161,8 @@ void CLxFormView::PasteFromClipboard()
         const EditRecord before = CurrentCellRecord(*this, type, limit1, limit2);
         const int caret = std::clamp(m_cursor.nCaretPos(), 0, GbkLength(before.sText));
         QString why;
-        if (!ValidateByType(piece, before.sText, caret, type, limit1, limit2, &why)) {
-            // Only an amount too large to keep is worth a word, as when typed.
+        if (!CellTakes(before.nRow, before.nCol, before.sArea, piece, before.sText, caret, type, limit1, limit2, &why)) {
+            // A value the cell cannot hold is told, as when typed.
             if (!why.isEmpty()) {
                 fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
             }
@@ -220,7 +220,7 @@ void CLxFormView::PasteFromClipboard()
             int limit1 = 0, limit2 = 0;
             GetCell(row, col, kText, current, type, limit1, limit2, false);
             QString why;
-            if (!ValidateByType(value, QString(), 0, type, limit1, limit2, &why)) {
+            if (!CellTakes(row, col, kText, value, QString(), 0, type, limit1, limit2, &why)) {
                 if (!why.isEmpty() && tooLarge.isEmpty()) {
                     tooLarge = why;
                 }

@@ -258,7 +258,7 @@ void CLxFormView::SetCurrentCell(int row, int col, int pos, const QString& area,
     const bool cellChanged = !m_cursor.IsCurrent(row, col, area);
     const bool hadMultiSelection = HasMultiCellSelection();
     if (cellChanged) {
-        bAmountRefused = false;
+        bTypingRefused = false;
         const int curRow = m_cursor.nCurRow();
         const int curCol = m_cursor.nCurCol();
         const QString curArea = m_cursor.szCurArea();
@@ -463,7 +463,7 @@ void CLxFormView::TypeText(const QString& typedText)
             return;
         }
     }
-    if (typed.isEmpty() || bAmountRefused) {
+    if (typed.isEmpty() || bTypingRefused) {
         return;
     }
     if (HasMultiCellSelection()) {
@@ -493,19 +493,21 @@ void CLxFormView::TypeText(const QString& typedText)
     }
     const int caret = SnapToCharacter(before.sText, cur.nCaretPos());
     QString why;
-    if (!ValidateByType(typed, before.sText, caret, type, limit1, limit2, &why)) {
-        // Only an amount too large to keep is worth a word; the rest is just
-        // not typed. That amount is refused whole: the cell goes back to what
-        // it held when it was entered before the refusal shows, so that no
-        // amount cut to the digits typed before it stands in the cell or in
-        // the totals, neither behind the message nor after it.
+    if (!CellTakes(before.nRow, before.nCol, before.sArea, typed, before.sText, caret, type, limit1, limit2, &why)) {
+        // A value the cell cannot hold (an amount too large to keep, more
+        // bytes or digits than its column takes) is refused with a word; a
+        // key the type does not take is just not typed. The value is refused
+        // whole: the cell goes back to what it held when it was entered
+        // before the refusal shows, so that no value cut to what was typed
+        // before it stands in the cell or in the totals, neither behind the
+        // message nor after it.
         if (!why.isEmpty()) {
             const QString held = cur.sLoadedText();
             if (before.sText != held) {
                 EditCurrentText(held, GbkLength(held), before);
                 update();
             }
-            bAmountRefused = true;
+            bTypingRefused = true;
             fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
         }
         return;
@@ -517,7 +519,7 @@ void CLxFormView::TypeText(const QString& typedText)
 
 void CLxFormView::DeleteChar(bool beforeCaret)
 {
-    bAmountRefused = false;
+    bTypingRefused = false;
     if (!bEditable || !CanEditCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea())) {
         return;
     }
@@ -757,7 +759,7 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
     }
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
     if (ctrl || (event->modifiers() & Qt::AltModifier) || event->text().isEmpty() || event->text().front() < u' ') {
-        bAmountRefused = false;
+        bTypingRefused = false;
     }
     const QString text = QStringLiteral("TEXT");
     int pos = cur.nCaretPos();
@@ -1062,7 +1064,7 @@ void CLxFormView::mousePressEvent(QMouseEvent* event)
     }
     setFocus(Qt::MouseFocusReason);
     // A click is the user back after a refusal: what he types next is taken.
-    bAmountRefused = false;
+    bTypingRefused = false;
     int row = 0, col = 0;
     const QString zone = HitTest(page.x(), page.y(), row, col);
     if (zone == u"TEXTL" || zone == u"FORMHEAD" || zone == u"FORMHEADL") {

@@ -535,8 +535,9 @@ bool CSecondView::AcceptsValue(int row, int col, const QString& value, QString* 
 {
     QString current, type;
     int limit1 = 0, limit2 = 0;
-    GetCell(row, col, Cursor().InText() ? kText : Cursor().szCurArea(), current, type, limit1, limit2, false);
-    return !value.contains(QChar(u'\0')) && ValidateByType(value, QString(), 0, type, limit1, limit2, why);
+    const QString area = Cursor().InText() ? kText : Cursor().szCurArea();
+    GetCell(row, col, area, current, type, limit1, limit2, false);
+    return !value.contains(QChar(u'\0')) && CellTakes(row, col, area, value, QString(), 0, type, limit1, limit2, why);
 }
 
 void CSecondView::OnPasteIntoCells()
@@ -765,7 +766,7 @@ void CSecondView::OnReplace()
                 continue;
             }
             const QString replaced = ReplaceAll(text, sReplaceFind, sReplaceText);
-            if (!ValidateByType(replaced, QString(), 0, type, limit1, limit2)) {
+            if (!CellTakes(row, col, kText, replaced, QString(), 0, type, limit1, limit2, nullptr)) {
                 continue;
             }
             SetCellText(row, col, kText, replaced);

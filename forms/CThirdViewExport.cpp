@@ -145,7 +145,8 @@ public:
         int limit1 = 0, limit2 = 0;
         m_view.GetCell(row, column, kText, current, type, limit1, limit2, false);
         m_refusal.clear();
-        if (value.contains(QChar(u'\0')) || !ValidateByType(value, QString(), 0, type, limit1, limit2, &m_refusal)) {
+        if (value.contains(QChar(u'\0'))
+            || !m_view.CellTakes(row, column, kText, value, QString(), 0, type, limit1, limit2, &m_refusal)) {
             return false;
         }
         m_view.SetCellText(row, column, kText, value);

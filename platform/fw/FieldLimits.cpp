@@ -2,6 +2,8 @@
 
 #include "platform/GbkText.h"
 
+#include <QStringList>
+
 namespace fw {
 
 QString ByteLimitText(int most, int now)
@@ -62,19 +64,29 @@ QString NumberFaultText(const QString& caption, const QString& number, int mostI
     }
     const qsizetype point = digits.indexOf(QLatin1Char('.'));
     QString whole = point < 0 ? digits : digits.left(point);
-    const qsizetype decimals = point < 0 ? 0 : digits.size() - point - 1;
-    // Leading zeros add nothing to what the column keeps.
+    QString fraction = point < 0 ? QString() : digits.mid(point + 1);
+    // Leading zeros of the whole part and trailing zeros of the fraction add
+    // nothing to what the column keeps.
     while (whole.size() > 1 && whole.startsWith(QLatin1Char('0'))) {
         whole.remove(0, 1);
     }
-    if (whole.size() <= mostIntegerDigits && decimals <= mostDecimals) {
+    while (fraction.endsWith(QLatin1Char('0'))) {
+        fraction.chop(1);
+    }
+    const bool wholeFits = mostIntegerDigits <= 0 || whole.size() <= mostIntegerDigits;
+    // A column of no decimals takes no point either.
+    const bool fractionFits = mostDecimals < 0 || (mostDecimals == 0 ? point < 0 : fraction.size() <= mostDecimals);
+    if (wholeFits && fractionFits) {
         return {};
     }
-    return QStringLiteral("%1超出范围：整数最多%2位，小数最多%3位，现在是“%4”！")
-        .arg(caption)
-        .arg(mostIntegerDigits)
-        .arg(mostDecimals)
-        .arg(number.trimmed());
+    QStringList limits;
+    if (mostIntegerDigits > 0) {
+        limits << QStringLiteral("整数最多%1位").arg(mostIntegerDigits);
+    }
+    if (mostDecimals >= 0) {
+        limits << QStringLiteral("小数最多%1位").arg(mostDecimals);
+    }
+    return QStringLiteral("%1超出范围：%2，现在是“%3”！").arg(caption, limits.join(QStringLiteral("，")), number.trimmed());
 }
 
 } // namespace fw

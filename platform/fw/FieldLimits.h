@@ -34,8 +34,11 @@ CodeFault CheckCodeDigits(const QString& code, int mostDigits);
 QString CodeFaultText(const QString& caption, const QString& code, int mostDigits);
 
 // Empty when the number typed has at most that many digits before its
-// point and after it, else "<caption>超出范围：整数最多N位，小数最多M位，
-// 现在是“…”！". Whether it is a number at all is the field's own check.
+// point and after it (no point at 0 decimals; leading and trailing zeros
+// not counted), else "<caption>超出范围：整数最多N位，小数最多M位，
+// 现在是“…”！". A limit of no digits before the point (<= 0) or of no
+// decimals (< 0) is no limit and is not named. Whether it is a number at
+// all is the field's own check.
 QString NumberFaultText(const QString& caption, const QString& number, int mostIntegerDigits, int mostDecimals);
 
 } // namespace fw

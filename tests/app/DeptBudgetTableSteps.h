@@ -10,6 +10,7 @@
 #include "forms/CLxPublicPage2.h"
 #include "forms/CLxPublicPage3.h"
 #include "forms/CLxPublicSheet.h"
+#include "forms/ColumnPropertyDialog.h"
 #include "resources/FormResource.h"
 #include "tests/app/FirstStepsDriver.h"
 #include "ui/CLxListCtrl.h"
@@ -85,6 +86,37 @@ protected:
             lxtest::Click(sheet, fw::IDOK);
         });
         RightClickList(SelectForm(12, QStringLiteral("复件_部门预算表")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+
+    // In the 文档属性 of the table titled so, 栏属性修改 on the number column
+    // 数值n (its row chosen on the 栏 属 性 page, 修改 in its context menu): the edit width and
+    // the decimals (至少 and 至多) typed over; 确定, 确定.
+    void DesignNumberColumn(const QString& title, int n, int editWidth, int decimals)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
+        ui.ExpectDialog(0, [n, editWidth, decimals](QDialog& d) {
+            auto& sheet = dynamic_cast<CLxPublicSheet&>(d);
+            sheet.findChild<QTabWidget*>()->setCurrentWidget(sheet.Page2());
+            QAbstractItemView* rows = sheet.Page2()->findChild<CLxListCtrl*>()->CurrentView();
+            GoToRow(rows, QString::number(6 + n));
+            EXPECT_EQ(rows->currentIndex().siblingAtColumn(1).data().toString(), QStringLiteral("数值%1").arg(n));
+            lxtest::UiScript inner;
+            inner.ExpectPopupMenu(QStringLiteral("修改(&S)..."));
+            inner.ExpectDialog(IDD_COLUMN_PROPERTY, [editWidth, decimals](QDialog& e) {
+                TypeOver(lxtest::Edit(e, IDC_COLPROP_EDIT_WIDTH), QString::number(editWidth));
+                TypeOver(lxtest::Edit(e, IDC_COLPROP_LESS), QString::number(decimals));
+                TypeOver(lxtest::Edit(e, IDC_COLPROP_MORE), QString::number(decimals));
+                lxtest::Click(e, fw::IDOK);
+            });
+            uitest::RightClick(rows->viewport(), rows->visualRect(rows->currentIndex()).center());
+            EXPECT_TRUE(inner.Done()) << inner.Messages().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(rows->currentIndex().siblingAtColumn(7).data().toString(), QString::number(editWidth));
+            EXPECT_EQ(rows->currentIndex().siblingAtColumn(9).data().toString(), QString::number(decimals));
+            lxtest::Click(sheet, fw::IDOK);
+        });
+        RightClickList(SelectForm(12, title));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
 };

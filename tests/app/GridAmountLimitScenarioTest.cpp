@@ -48,6 +48,9 @@ protected:
                 AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一乡"));
             });
         AddDeptBudgetTable(QStringLiteral("基本支出表"), 2);
+        if (wholeAmountWidth > 0) {
+            DesignNumberColumn(QStringLiteral("基本支出表"), 0, wholeAmountWidth, 0);
+        }
         Stop();
         ASSERT_TRUE(QFile::remove(yearFile));
         ASSERT_TRUE(QFile::copy(office, yearFile));
@@ -77,50 +80,85 @@ protected:
         uitest::PressKey(view, Qt::Key_Delete);
         return view;
     }
-};
 
-// Seventeen digits typed into 数值0 where 5 stood: refused at the fifteenth
-// with the amount rule's words, the cell back at 5, the digits after the
-// refusal not taken, and Enter goes on to the next cell; in the department
-// (dpx) and in the office (gkd) alike. A sound amount is then taken whole.
-TEST_F(DeptBudgetAmountCells, SeventeenDigitsAreRefusedByTheAmountRuleNeverCut)
-{
-    const QString office = DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd");
-    for (const char* code : {"dpx", "gkd"}) {
-        SCOPED_TRACE(code);
-        if (QString::fromLatin1(code) == u"gkd") {
-            Restart(QStringLiteral("gkd"), office);
-        }
-        CBmYsView* view = OpenAtFirstAmount();
-        ASSERT_TRUE(view);
-        const int column = view->Cursor().nCurCol();
-        uitest::Type(view, QStringLiteral("5"));
-        uitest::PressEnter(view);
-        view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
-        uitest::PressKey(view, Qt::Key_End);
-        {
-            lxtest::UiScript ui;
-            ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
-            uitest::Type(view, QStringLiteral("12345678901234567"));
-            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-        }
-        auto* doc = qobject_cast<CBmYsDoc*>(view->GetDocument());
-        EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("5"));
-        uitest::PressEnter(view);
-        EXPECT_NE(view->Cursor().nCurCol(), column) << "Enter leaves the refused cell";
-        // The largest amount is taken whole.
-        view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
-        uitest::PressKey(view, Qt::Key_End);
-        uitest::PressKey(view, Qt::Key_Backspace);
-        uitest::Type(view, QStringLiteral("70368744177663.99"));
-        uitest::PressEnter(view);
-        EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("70368744177663.99"));
-        {
+    struct Refusal {
+        QString typed;
+        QString message;
+    };
+    // In the department (dpx) and in the office (gkd): 5 typed into 数值0
+    // of 基本支出表, then each text typed after it is refused with its
+    // message, the cell back at 5 with the keys after the refusal not taken,
+    // and Enter goes on to the next cell; the largest amount is then taken
+    // whole.
+    void TypeIntoTheFirstAmount(const QList<Refusal>& refusals, const QString& largest)
+    {
+        const QString office = DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd");
+        for (const char* code : {"dpx", "gkd"}) {
+            SCOPED_TRACE(code);
+            if (QString::fromLatin1(code) == u"gkd") {
+                Restart(QStringLiteral("gkd"), office);
+            }
+            CBmYsView* view = OpenAtFirstAmount();
+            ASSERT_TRUE(view);
+            const int column = view->Cursor().nCurCol();
+            uitest::Type(view, QStringLiteral("5"));
+            uitest::PressEnter(view);
+            auto* doc = qobject_cast<CBmYsDoc*>(view->GetDocument());
+            ASSERT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("5"));
+            for (const Refusal& r : refusals) {
+                SCOPED_TRACE(r.typed.toStdString());
+                view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
+                uitest::PressKey(view, Qt::Key_End);
+                {
+                    lxtest::UiScript ui;
+                    ui.ExpectMessage(r.message, fw::IDOK);
+                    uitest::Type(view, r.typed);
+                    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+                }
+                EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("5"));
+                uitest::PressEnter(view);
+                EXPECT_NE(view->Cursor().nCurCol(), column) << "Enter leaves the refused cell";
+                EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("5"));
+            }
+            view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
+            uitest::PressKey(view, Qt::Key_End);
+            uitest::PressKey(view, Qt::Key_Backspace);
+            uitest::Type(view, largest);
+            uitest::PressEnter(view);
+            EXPECT_EQ(doc->m_rows.value(0).value(column), largest);
             lxtest::UiScript ui;
             ui.ExpectMessage(fw::IDNO);
             ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
         }
     }
+
+    // 数值0 designed by the office with no decimals and this edit width (0: as 取默认值 gives it).
+    int wholeAmountWidth = 0;
+};
+
+class DeptBudgetWholeAmountCells : public DeptBudgetAmountCells {
+protected:
+    DeptBudgetWholeAmountCells() { wholeAmountWidth = 14; }
+};
+
+// Seventeen digits typed into 数值0 (two decimals) where 5 stood: refused at
+// the fifteenth with the amount rule's words. The largest amount is taken.
+TEST_F(DeptBudgetAmountCells, SeventeenDigitsAreRefusedByTheAmountRuleNeverCut)
+{
+    TypeIntoTheFirstAmount({{QStringLiteral("12345678901234567"), AmountRangeMessage()}},
+                           QStringLiteral("70368744177663.99"));
+}
+
+// 数值0 designed in 栏属性修改 with no decimals and an edit width of 14:
+// seventeen digits are refused at the fifteenth by the amount rule, never
+// stopped at the width without a word; a point, which the column cannot
+// hold, is refused with the digits the column takes. The largest whole
+// amount is taken.
+TEST_F(DeptBudgetWholeAmountCells, SeventeenDigitsInAWholeNumberColumnAreRefusedWithAWordNeverStoppedAtItsWidth)
+{
+    TypeIntoTheFirstAmount({{QStringLiteral("12345678901234567"), AmountRangeMessage()},
+                            {QStringLiteral(".5"), QStringLiteral("数值0超出范围：整数最多14位，小数最多0位，现在是“5.”！")}},
+                           QStringLiteral("70368744177663"));
 }
 
 } // namespace

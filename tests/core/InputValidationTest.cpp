@@ -99,6 +99,71 @@ TEST(InputValidation, AmountFieldsTakeOnlyWhatADoubleKeepsToTheCent)
     }
 }
 
+// A column's cell refuses a value it cannot hold with the width it takes,
+// an amount beyond the largest by the amount rule (whatever the decimals of
+// a column that keeps amounts), and anything else without a word.
+TEST(InputValidation, ColumnValuesRefusedForTheirSizeAreToldWhatTheColumnTakes)
+{
+    const QString tooLarge = AmountRangeMessage();
+    struct ColumnCase {
+        const char* type;
+        int limit1, limit2;
+        bool amounts;
+        const char* current;
+        int position;
+        const char* inserted;
+        bool accepted;
+        QString why;
+    };
+    const ColumnCase cases[] = {
+        // A number of no decimals, fourteen digits wide.
+        {"NUMBER", 14, 0, false, "1234567890123", 13, "4", true, {}},
+        {"NUMBER", 14, 0, false, "12345678901234", 14, "5", false,
+         QStringLiteral("栏超出范围：整数最多14位，小数最多0位，现在是“123456789012345”！")},
+        {"NUMBER", 14, 0, false, "5", 1, ".", false, QStringLiteral("栏超出范围：整数最多14位，小数最多0位，现在是“5.”！")},
+        {"NUMBER", 14, 0, false, "00000000000001", 14, "2", true, {}},
+        {"NUMBER", 14, 0, false, "5", 1, "a", false, {}},
+        {"NUMBER 0", 14, 0, false, "", 0, "-", false, {}},
+        {"NUMBER 0 99", 2, 0, false, "9", 1, "9", true, {}},
+        {"NUMBER 0 99", 2, 0, false, "99", 2, "9", false, {}},
+        {"NUMBER", 10, 4, false, "1.2345", 6, "6", false,
+         QStringLiteral("栏超出范围：整数最多10位，小数最多4位，现在是“1.23456”！")},
+        {"NUMBER", -1, 1, false, "1.2", 3, "3", false, QStringLiteral("栏超出范围：小数最多1位，现在是“1.23”！")},
+        // The same column keeping amounts: the amount rule, and its fourteen digits.
+        {"NUMBER", 14, 0, true, "12345678901234", 14, "5", false, tooLarge},
+        {"NUMBER", 16, 0, true, "9999999999999999", 16, "", true, {}},
+        {"NUMBER", 16, 0, true, "", 0, "9999999999999999", false, tooLarge},
+        {"NUMBER", 10, 0, true, "", 0, "70368744177663", true, {}},
+        {"NUMBER", 10, 0, true, "5", 1, ".", false, QStringLiteral("栏超出范围：整数最多14位，小数最多0位，现在是“5.”！")},
+        {"NUMBER", 14, 2, false, "12.34", 5, "5", false,
+         QStringLiteral("栏超出范围：整数最多14位，小数最多2位，现在是“12.345”！")},
+        {"NUMBER", 14, 2, false, "70368744177663.9", 16, "9", true, {}},
+        {"NUMBER", 14, 2, false, "70368744177663.9", 1, "9", false, tooLarge},
+        {"DOUBLE", 14, 2, false, "1234.5", 6, "6,7", false,
+         QStringLiteral("栏超出范围：整数最多14位，小数最多2位，现在是“1234.567”！")},
+        // Texts by their bytes; what the type does not take, silently.
+        {"MDBSTRING", 4, 0, false, "会计", 4, "a", false,
+         QStringLiteral("栏太长：最多4个字节（一个汉字占两个），现在有5个！")},
+        {"MDBSTRING", 4, 0, false, "会", 2, "'", false, {}},
+        {"STRING 0123456789-", 3, 0, false, "1-2", 3, "3", false,
+         QStringLiteral("栏太长：最多3个字节（一个汉字占两个），现在有4个！")},
+        {"STRING 0123456789-", 3, 0, false, "1-", 2, "a", false, {}},
+        {"CLASSNOSTRING", -1, 4, false, "1-23", 4, "4", false,
+         QStringLiteral("栏太长：最多4个字节（一个汉字占两个），现在有5个！")},
+        {"CLASSNOSTRING", 1, 0, false, "1-2", 3, "-", false, {}},
+        {"TIMESTRING", 111, 0, false, "20161231", 8, "1", false, {}},
+    };
+    for (const ColumnCase& c : cases) {
+        QString why = QStringLiteral("stale");
+        const QString inserted = QString::fromUtf8(c.inserted);
+        EXPECT_EQ(ValidateColumnValue(inserted, QString::fromUtf8(c.current), c.position, QString::fromUtf8(c.type),
+                                      c.limit1, c.limit2, {QStringLiteral("栏"), c.amounts}, &why),
+                  c.accepted)
+            << c.type << " " << c.current << " + " << c.inserted;
+        EXPECT_EQ(why, c.why) << c.type << " " << c.current << " + " << c.inserted;
+    }
+}
+
 TEST(InputValidation, Times)
 {
     const Case cases[] = {
