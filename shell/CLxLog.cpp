@@ -656,12 +656,33 @@ void LogDocumentOpened(const QString& formName, bool loaded)
     }
 }
 
-LoopLogEntry::LoopLogEntry(int code, QString text, QString separator)
-    : m_code(code), m_start(text), m_separator(std::move(separator)), m_text(text), m_head(std::move(text))
-{
-}
+// The entry as the loop's changes leave it: the text grows by what each
+// change adds, and the year file holds it as it stands after the last.
+class CLxLog::LoopEntry {
+public:
+    LoopEntry(int code, QString text, QString separator)
+        : m_code(code), m_start(text), m_separator(std::move(separator)), m_text(text), m_head(std::move(text))
+    {
+    }
 
-bool LoopLogEntry::Run(CDaoDatabase* db, const std::function<bool(QString& part)>& change)
+    bool Run(CDaoDatabase* db, const std::function<bool(QString& part)>& change);
+    // After the loop, when a change was made: the log gets the entry; one
+    // the log cannot take now it gets at the next settlement.
+    void Finish();
+    bool Changed() const { return m_changed; }
+
+private:
+    int m_code = 0;
+    QString m_start;     // the text before the first change
+    QString m_separator;
+    QString m_text;      // with the part of every change made
+    QString m_head;      // its first characters, as many as the stored text can show
+    int m_parts = 0;     // the parts in m_text
+    bool m_changed = false;
+    std::optional<LogEntry> m_kept; // the entry the year file holds
+};
+
+bool CLxLog::LoopEntry::Run(CDaoDatabase* db, const std::function<bool(QString& part)>& change)
 {
     CLxApp* app = GetApp();
     CDaoDatabase* year = app ? app->GetYearDatabase() : nullptr;
@@ -722,7 +743,7 @@ bool LoopLogEntry::Run(CDaoDatabase* db, const std::function<bool(QString& part)
     return made;
 }
 
-void LoopLogEntry::Finish()
+void CLxLog::LoopEntry::Finish()
 {
     if (!m_changed) {
         return;
@@ -736,4 +757,15 @@ void LoopLogEntry::Finish()
     } catch (const CDaoException&) {
         // Kept in the year file for the next settlement.
     }
+}
+
+bool WriteLog(int code, const QString& text, const QString& separator,
+              const std::function<void(const LogLoopStep& step)>& loop)
+{
+    CLxLog::LoopEntry entry(code, text, separator);
+    loop([&entry](CDaoDatabase* db, const std::function<bool(QString& part)>& change) {
+        return entry.Run(db, change);
+    });
+    entry.Finish();
+    return entry.Changed();
 }

@@ -18,8 +18,8 @@
 //
 // A file that takes the place of another whole carries its entry itself
 // (LogCarrier), and a loop of changes that each commit on their own keeps
-// one entry that grows with them (LoopLogEntry); both write through the
-// log's own writer.
+// one entry that grows with them (WriteLog with the loop); both write
+// through the log's own writer.
 //
 // The log is a file of its own, committed after the year file. An entry
 // written within a write of the session's year file is kept in the year
@@ -77,6 +77,26 @@ struct LogCarrier {
 // of the year file the failure is the write's). A carrier's failure reaches
 // the caller. Nothing while the log switch is off or no log is open.
 void WriteLog(int code, const QString& text, const LogCarrier& carrier = {});
+
+// A step of a logged loop: runs one change in a transaction of db of its
+// own (RunStoreWork) with the entry. The change returns whether it was made
+// and sets what it adds to the entry's text; the step returns what the
+// change returned.
+using LogLoopStep = std::function<bool(CDaoDatabase* db, const std::function<bool(QString& part)>& change)>;
+
+// One entry for a loop of changes that each commit on their own (the
+// vouchers of a list's delete, review or paste, the groups of a year-end
+// transfer): loop runs the changes through the step it is handed. The text
+// starts as given and grows by what each change adds, separator between
+// two parts; every change's transaction keeps the entry as it then stands
+// in the year file in place of the one before, so that the year file
+// always holds as much of the entry as there are changes. After the loop,
+// when a change was made, the log gets the entry once (as WriteLog writes
+// it); a log that cannot take it now gets it at the next settlement.
+// Returns whether a change was made. What loop throws reaches the caller,
+// the entry of the changes made so far kept for the next settlement.
+bool WriteLog(int code, const QString& text, const QString& separator,
+              const std::function<void(const LogLoopStep& step)>& loop);
 
 class CLxLog {
 public:
@@ -166,7 +186,11 @@ public:
 
 private:
     friend void WriteLog(int code, const QString& text, const LogCarrier& carrier);
-    friend class LoopLogEntry;
+    friend bool WriteLog(int code, const QString& text, const QString& separator,
+                         const std::function<void(const LogLoopStep& step)>& loop);
+
+    // The entry of a logged loop (WriteLog with the loop).
+    class LoopEntry;
 
     // The logged-in operator, now, the current task, into the application's
     // log database; within a write of the session's year file, kept in the
@@ -191,37 +215,6 @@ private:
     // errors reach the caller.
     static void InsertLogRow(int task, const QString& operatorText, const QString& time, int code,
                              const QString& text, CDaoDatabase* db);
-};
-
-// One entry for a loop of changes that each commit on their own (the
-// vouchers of a list's delete, review or paste, the groups of a year-end
-// transfer): the text grows by what each change adds, and every change's
-// transaction keeps the entry as it then stands in the year file in place
-// of the one before, so that the year file always holds as much of the
-// entry as there are changes. After the loop the log gets the entry once.
-class LoopLogEntry {
-public:
-    // The text before any change; separator goes between two parts.
-    LoopLogEntry(int code, QString text, QString separator = QString());
-
-    // Runs the change in one transaction of db (RunStoreWork) with the
-    // entry: the change returns whether it was made and sets what it adds
-    // to the text. Returns what the change returned.
-    bool Run(CDaoDatabase* db, const std::function<bool(QString& part)>& change);
-    // After the loop, when a change was made: the log gets the entry (as
-    // WriteLog writes it); a log that cannot take it now gets it at the next
-    // settlement.
-    void Finish();
-
-private:
-    int m_code = 0;
-    QString m_start;     // the text before the first change
-    QString m_separator;
-    QString m_text;      // with the part of every change made
-    QString m_head;      // its first characters, as many as the stored text can show
-    int m_parts = 0;     // the parts in m_text
-    bool m_changed = false;
-    std::optional<LogEntry> m_kept; // the entry the year file holds
 };
 
 // The form framework's entries when a form window opens: "打开文档：" with

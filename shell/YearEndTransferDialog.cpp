@@ -220,9 +220,7 @@ void YearEndTransferDialog::OnTransfer()
     QList<CopyStepFailure> failures;
     const QString logText = QStringLiteral("转账：") + m_sourceYear + QStringLiteral("到") + QString::number(m_year);
     // Every group carried in a transaction of its own with the entry.
-    LoopLogEntry entry(6, logText);
-    bool carried = false;
-    {
+    const bool carried = WriteLog(6, logText, QString(), [&](const LogLoopStep& step) {
         WaitPopup popup;
         popup.Show();
         m_transfer->setEnabled(false);
@@ -234,12 +232,12 @@ void YearEndTransferDialog::OnTransfer()
             const UserTalk talk = TalkInMessageBoxes();
             for (qsizetype i = 0; i < codes.size(); ++i) {
                 try {
-                    carried = entry.Run(target, [&](QString&) {
+                    step(target, [&](QString&) {
                         const QList<CopyStepFailure> failed =
                             RunCopySteps({codes[i]}, {names[i]}, m_source.get(), target, talk);
                         failures += failed;
                         return failed.isEmpty();
-                    }) || carried;
+                    });
                 } catch (const CDaoException& e) {
                     failures << CopyStepFailure{codes[i], names[i], e.GetErrorMessage()};
                 }
@@ -258,15 +256,9 @@ void YearEndTransferDialog::OnTransfer()
         m_timer->stop();
         m_progress->hide();
         m_arrow->show();
-    }
-    try {
-        if (carried) {
-            entry.Finish();
-        } else {
-            WriteLog(6, logText);   // a run that carried nothing is logged all the same
-        }
-    } catch (const CDaoException& e) {
-        fw::ReportException(e);
+    });
+    if (!carried) {
+        WriteLog(6, logText);   // a run that carried nothing is logged all the same
     }
     fw::AfxMessageBox(CopyStepsMessage(failures), failures.isEmpty() ? fw::MB_OK : fw::MB_ICONERROR);
     m_transfer->setEnabled(true);

@@ -301,40 +301,40 @@ void VoucherListCtrl::DeleteVouchers()
     const QString me = m_operator.OperatorNo();
     // Each voucher goes in a transaction of its own with the entry naming
     // the vouchers deleted so far.
-    LoopLogEntry entry(kLedgerModule * 100 + kVoucherLogCode, QStringLiteral("删除凭证："));
-    int deleted = 0;
-    const VoucherRecordArray shown = m_model->Headers();
-    for (int item : items) {
-        const QString month = shown.value(item).TT;
-        const QString number = shown.value(item).CER;
-        const QString label = month + QStringLiteral("月份 ") + number + QStringLiteral("号凭证");
-        VoucherRecord header;
-        QString refusal;
-        if (!LoadVoucherHeader(month, number, header, db)) {
-            refusal = label + QStringLiteral("不存在！");
-        } else if (month <= closed) {
-            refusal = label + QStringLiteral("已被月结，不能删除！");
-        } else if (!header.OPN.isEmpty()) {
-            refusal = label + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。");
-        } else if (header.OPP != me) {
-            refusal = label + QStringLiteral("不能被") + me + QLatin1Char('(')
-                + m_operator.OperatorName() + QStringLiteral(")操作员删除！");
-        } else if (!entry.Run(db, [&](QString& part) {
-                       part = month + QLatin1Char('_') + number + QLatin1Char(' ');
-                       return DeleteVoucher(month, number, db, true, me, m_doc->Modules()) != 0;
-                   })) {
-            refusal = label + QStringLiteral("无法被删除！");
-        } else {
-            ++deleted;
+    WriteLog(kLedgerModule * 100 + kVoucherLogCode, QStringLiteral("删除凭证："), QString(), [&](const LogLoopStep& step) {
+        int deleted = 0;
+        const VoucherRecordArray shown = m_model->Headers();
+        for (int item : items) {
+            const QString month = shown.value(item).TT;
+            const QString number = shown.value(item).CER;
+            const QString label = month + QStringLiteral("月份 ") + number + QStringLiteral("号凭证");
+            VoucherRecord header;
+            QString refusal;
+            if (!LoadVoucherHeader(month, number, header, db)) {
+                refusal = label + QStringLiteral("不存在！");
+            } else if (month <= closed) {
+                refusal = label + QStringLiteral("已被月结，不能删除！");
+            } else if (!header.OPN.isEmpty()) {
+                refusal = label + QStringLiteral("已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。");
+            } else if (header.OPP != me) {
+                refusal = label + QStringLiteral("不能被") + me + QLatin1Char('(')
+                    + m_operator.OperatorName() + QStringLiteral(")操作员删除！");
+            } else if (!step(db, [&](QString& part) {
+                           part = month + QLatin1Char('_') + number + QLatin1Char(' ');
+                           return DeleteVoucher(month, number, db, true, me, m_doc->Modules()) != 0;
+                       })) {
+                refusal = label + QStringLiteral("无法被删除！");
+            } else {
+                ++deleted;
+            }
+            if (!refusal.isEmpty()) {
+                fw::AfxMessageBox(refusal, fw::MB_OK);
+            }
         }
-        if (!refusal.isEmpty()) {
-            fw::AfxMessageBox(refusal, fw::MB_OK);
+        if (deleted > 0) {
+            Refresh();
         }
-    }
-    if (deleted > 0) {
-        Refresh();
-        entry.Finish();
-    }
+    });
 }
 
 void VoucherListCtrl::ReviewVouchers(bool cancel)
@@ -346,39 +346,39 @@ void VoucherListCtrl::ReviewVouchers(bool cancel)
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList remembered;
-    LoopLogEntry entry(kLedgerModule * 100 + kVoucherLogCode,
-                       cancel ? QStringLiteral("取消复核：") : QStringLiteral("复核："));
-    int changed = 0;
-    {
-        LoopProgress progress(int(items.size()), this, m_lastProgress);
-        const VoucherRecordArray shown = m_model->Headers();
-        for (int item : items) {
-            progress.Step();
-            const QString month = shown.value(item).TT;
-            const QString number = shown.value(item).CER;
-            remembered << month + QLatin1Char('_') + number;
-            QString message;
-            const bool done = entry.Run(m_doc->m_pDatabase, [&](QString& part) {
-                part = month + QLatin1Char('_') + number + QLatin1Char(' ');
-                const QString me = m_operator.OperatorNo();
-                return (cancel ? CancelVoucherReview(message, month, number, m_doc->m_pDatabase, me, m_doc->Modules())
-                               : ReviewVoucher(message, month, number, m_doc->m_pDatabase, me, m_doc->Modules()))
-                    != 0;
-            });
-            if (done) {
-                ++changed;
-            } else {
-                QApplication::restoreOverrideCursor();
-                fw::AfxMessageBox(message, fw::MB_OK);
-                QApplication::setOverrideCursor(Qt::WaitCursor);
+    WriteLog(kLedgerModule * 100 + kVoucherLogCode, cancel ? QStringLiteral("取消复核：") : QStringLiteral("复核："),
+             QString(), [&](const LogLoopStep& step) {
+        int changed = 0;
+        {
+            LoopProgress progress(int(items.size()), this, m_lastProgress);
+            const VoucherRecordArray shown = m_model->Headers();
+            for (int item : items) {
+                progress.Step();
+                const QString month = shown.value(item).TT;
+                const QString number = shown.value(item).CER;
+                remembered << month + QLatin1Char('_') + number;
+                QString message;
+                const bool done = step(m_doc->m_pDatabase, [&](QString& part) {
+                    part = month + QLatin1Char('_') + number + QLatin1Char(' ');
+                    const QString me = m_operator.OperatorNo();
+                    return (cancel ? CancelVoucherReview(message, month, number, m_doc->m_pDatabase, me, m_doc->Modules())
+                                   : ReviewVoucher(message, month, number, m_doc->m_pDatabase, me, m_doc->Modules()))
+                        != 0;
+                });
+                if (done) {
+                    ++changed;
+                } else {
+                    QApplication::restoreOverrideCursor();
+                    fw::AfxMessageBox(message, fw::MB_OK);
+                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                }
             }
         }
-    }
-    if (changed > 0) {
-        Refresh();
-        SelectItemsByText(remembered);
-        entry.Finish();
-    }
+        if (changed > 0) {
+            Refresh();
+            SelectItemsByText(remembered);
+        }
+    });
     QApplication::restoreOverrideCursor();
 }
 
@@ -415,39 +415,40 @@ void VoucherListCtrl::CopyVouchersFromFile()
     QStringList closedMonths;
     // The ledger module the list's document belongs to brings its own rows along.
     CZwDataType* ledger = LedgerModuleOf(*m_doc);
-    LoopLogEntry entry(kLedgerModule * 100 + kVoucherLogCode, QStringLiteral("粘贴凭证："), QStringLiteral(" "));
-    {
-        LoopProgress progress(int(keys.size()), this, m_lastProgress);
-        for (qsizetype i = keys.size() - 1; i >= 0; --i) {
-            progress.Step();
-            QString key = keys[i].trimmed();
-            if (key.size() != kKeyLength) {
-                continue;
-            }
-            const QString original = key;
-            VoucherCopyResult result = VoucherCopyResult::Refused;
-            entry.Run(db, [&](QString& part) {
-                key = original;
-                result = CopyVoucherFromFile(source, sameFile, m_filter.TT, key, db, m_operator.OperatorNo(), ledger);
-                part = key;
-                return result == VoucherCopyResult::Copied;
-            });
-            switch (result) {
-            case VoucherCopyResult::Copied: copied << key; break;
-            case VoucherCopyResult::MonthClosed: closedMonths << original; break;
-            default: break;
+    WriteLog(kLedgerModule * 100 + kVoucherLogCode, QStringLiteral("粘贴凭证："), QStringLiteral(" "),
+             [&](const LogLoopStep& step) {
+        {
+            LoopProgress progress(int(keys.size()), this, m_lastProgress);
+            for (qsizetype i = keys.size() - 1; i >= 0; --i) {
+                progress.Step();
+                QString key = keys[i].trimmed();
+                if (key.size() != kKeyLength) {
+                    continue;
+                }
+                const QString original = key;
+                VoucherCopyResult result = VoucherCopyResult::Refused;
+                step(db, [&](QString& part) {
+                    key = original;
+                    result = CopyVoucherFromFile(source, sameFile, m_filter.TT, key, db, m_operator.OperatorNo(), ledger);
+                    part = key;
+                    return result == VoucherCopyResult::Copied;
+                });
+                switch (result) {
+                case VoucherCopyResult::Copied: copied << key; break;
+                case VoucherCopyResult::MonthClosed: closedMonths << original; break;
+                default: break;
+                }
             }
         }
-    }
-    if (!closedMonths.isEmpty()) {
-        fw::AfxMessageBox(QStringLiteral("以下凭证要粘贴到的月份已作月结，没有粘贴：\n\t") + closedMonths.join(QLatin1Char(' ')),
-                          fw::MB_OK);
-    }
-    Refresh();
-    if (!copied.isEmpty()) {
-        SelectItemsByText(copied);
-        entry.Finish();
-    }
+        if (!closedMonths.isEmpty()) {
+            fw::AfxMessageBox(QStringLiteral("以下凭证要粘贴到的月份已作月结，没有粘贴：\n\t") + closedMonths.join(QLatin1Char(' ')),
+                              fw::MB_OK);
+        }
+        Refresh();
+        if (!copied.isEmpty()) {
+            SelectItemsByText(copied);
+        }
+    });
 }
 
 // ---- the dialog --------------------------------------------------------------

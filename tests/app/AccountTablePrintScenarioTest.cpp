@@ -3,13 +3,10 @@
 #include "ledger/CZwSubtPrnDoc.h"
 #include "platform/fw/View.h"
 #include "tests/app/ConfigurationDriver.h"
-#include "tests/app/FirstStepsDriver.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/TestEnv.h"
 
 #include <QDir>
-#include <QLineEdit>
-#include <QPrintDialog>
 
 namespace {
 
@@ -30,17 +27,7 @@ protected:
         ASSERT_TRUE(qobject_cast<CZwSubtPrnDoc*>(OpenForm(CZwSubtPrnDoc::kTemplate, 0, open)));
         fw::View* view = frame->MDIGetActive()->GetActiveView();
         ASSERT_TRUE(view);
-        view->setFocus();
-        lxtest::UiScript ui;
-        ui.ExpectDialog(0, [&](QDialog& d) {
-            ASSERT_TRUE(qobject_cast<QPrintDialog*>(&d)) << d.metaObject()->className();
-            auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename"));
-            ASSERT_TRUE(file && file->isVisible());
-            firststeps::TypeOver(file, pdf);
-            uitest::PressEnter(file);
-        });
-        uitest::PressKey(view, Qt::Key_P, QString(), Qt::ControlModifier);
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        PrintWithCtrlP(view, pdf);
     }
 };
 

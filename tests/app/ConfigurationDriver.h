@@ -2,7 +2,9 @@
 // A configuration of the program started on a fresh year file of its own
 // extension, logged in as the bookkeeper, and driven as a user drives it:
 // forms opened from the template box's lists with their context menu,
-// commands chosen from the menu bar.
+// commands chosen from the menu bar, a window printed into a file or saved
+// as a workbook. The template box steps stand alone too, for a test that
+// starts its program itself.
 #include "app/CLxProductApp.h"
 #include "app/Configurations.h"
 #include "fiscal/DimItemListDialog.h"
@@ -11,6 +13,7 @@
 #include "forms/FormEntry.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/fw/Document.h"
+#include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -21,14 +24,20 @@
 #include "ui/FolderBrowseDialog.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/Controls.h"
+#include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
+#include "tests/common/WorkbookReadBack.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "treasury/CYsBkChildFrm.h"
+#include "treasury/CYsBkDoc.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QJsonObject>
 #include <QMenuBar>
 #include <QTabWidget>
 
@@ -36,6 +45,95 @@
 #include <memory>
 
 namespace producttest {
+
+// The context menu of the list's rows, asked for by a right click in their middle.
+inline void RightClickList(CLxTemplateList* list)
+{
+    for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
+        if (rows->isVisible()) {
+            const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(rows->viewport(), &event);
+        }
+    }
+}
+
+// A form's row in the template box: its module's list, the module and the
+// form's entry.
+struct FormRow {
+    CLxTemplateList* list = nullptr;
+    CFormDataType* module = nullptr;
+    FormEntry entry;
+};
+
+// The row of the template's form (of any form of it with formNumber -1)
+// alone selected in its module's list, the module's tab in front; no list
+// when no module lists it.
+inline FormRow SelectFormRow(CLxMainFrm& frame, CLxApp& app, int templateNumber, int formNumber = -1)
+{
+    QTabWidget* tabs = frame.TemplateBox()->Tabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        auto* module = dynamic_cast<CFormDataType*>(app.DataTypes().value(i));
+        CLxTemplateList* list = module ? module->TemplateList() : nullptr;
+        if (list == nullptr) {
+            continue;
+        }
+        tabs->setCurrentIndex(i);
+        frame.TemplateBox()->setVisible(true);
+        list->Refill();
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            int number = 0;
+            FormEntry entry;
+            if (!module->GetFormAt(row, number, entry) || number != templateNumber
+                || (formNumber >= 0 && entry.nForm != formNumber)) {
+                continue;
+            }
+            for (int other = 0; other < list->GetItemCount(); ++other) {
+                list->SetItemSelected(other, false);
+            }
+            list->SelectRow(row, true);
+            return {list, module, entry};
+        }
+    }
+    return {};
+}
+
+// The form's row chosen in its module's list and the form opened from the
+// list's context menu (新增 for a form that takes new documents, unless
+// openStored, else 打开); what the form asks first is expected by `asked`.
+// The document opened, or nullptr.
+inline fw::Document* OpenFormFromList(CLxMainFrm& frame, CLxApp& app, int templateNumber, int formNumber,
+                                      lxtest::UiScript& ui, const std::function<void(lxtest::UiScript&)>& asked = {},
+                                      bool openStored = false)
+{
+    const FormRow form = SelectFormRow(frame, app, templateNumber, formNumber);
+    if (form.list == nullptr) {
+        ADD_FAILURE() << "no module lists form " << templateNumber << "/" << formNumber;
+        return nullptr;
+    }
+    ui.ExpectPopupMenu(form.entry.nNoNew || openStored ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
+    if (asked) {
+        asked(ui);
+    }
+    RightClickList(form.list);
+    QApplication::processEvents();
+    fw::ChildFrame* child = frame.MDIGetActive();
+    return child ? child->GetActiveDocument() : nullptr;
+}
+
+// 拨款单 opened from its module's list, the messages it shows first
+// answered with OK: its window (list and card), or nullptr.
+inline CYsBkChildFrm* OpenSlipWindow(CLxMainFrm& frame, CLxApp& app, const QStringList& messages = {})
+{
+    lxtest::UiScript ui;
+    fw::Document* doc = OpenFormFromList(frame, app, CYsBkDoc::kTemplate, 0, ui, [&messages](lxtest::UiScript& asked) {
+        for (const QString& text : messages) {
+            asked.ExpectMessage(text, fw::IDOK);
+        }
+    });
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    return qobject_cast<CYsBkDoc*>(doc) ? qobject_cast<CYsBkChildFrm*>(frame.MDIGetActive()) : nullptr;
+}
 
 class ConfigurationScenario : public ProductFixture {
 protected:
@@ -138,6 +236,12 @@ protected:
         }
         return nullptr;
     }
+    // The row of the template's form alone selected in its module's list
+    // (of any form of it with formNumber -1).
+    FormRow SelectFormRow(int templateNumber, int formNumber = -1)
+    {
+        return producttest::SelectFormRow(*frame, *app, templateNumber, formNumber);
+    }
     // Chooses the form's row in its module's list and opens it from the
     // list's context menu (新增 for a form that takes new documents, unless
     // openStored, else 打开); then what the form asks first is expected by
@@ -145,49 +249,16 @@ protected:
     fw::Document* OpenForm(int templateNumber, int formNumber, lxtest::UiScript& ui,
                            const std::function<void(lxtest::UiScript&)>& asked = {}, bool openStored = false)
     {
-        QTabWidget* tabs = frame->TemplateBox()->Tabs();
-        for (int i = 0; i < tabs->count(); ++i) {
-            auto* module = dynamic_cast<CFormDataType*>(app->DataTypes().value(i));
-            CLxTemplateList* list = module ? module->TemplateList() : nullptr;
-            if (list == nullptr) {
-                continue;
-            }
-            tabs->setCurrentIndex(i);
-            frame->TemplateBox()->setVisible(true);
-            list->Refill();
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                int number = 0;
-                FormEntry entry;
-                if (!module->GetFormAt(row, number, entry) || number != templateNumber || entry.nForm != formNumber) {
-                    continue;
-                }
-                for (int other = 0; other < list->GetItemCount(); ++other) {
-                    list->SetItemSelected(other, false);
-                }
-                list->SelectRow(row, true);
-                ui.ExpectPopupMenu(entry.nNoNew || openStored ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
-                if (asked) {
-                    asked(ui);
-                }
-                RightClickList(list);
-                QApplication::processEvents();
-                fw::ChildFrame* child = frame->MDIGetActive();
-                return child ? child->GetActiveDocument() : nullptr;
-            }
-        }
-        ADD_FAILURE() << "no module lists form " << templateNumber << "/" << formNumber;
-        return nullptr;
+        return OpenFormFromList(*frame, *app, templateNumber, formNumber, ui, asked, openStored);
     }
-    static void RightClickList(CLxTemplateList* list)
+    // 拨款单 opened from its module's list: its window, or nullptr.
+    CYsBkChildFrm* OpenSlipWindow() { return producttest::OpenSlipWindow(*frame, *app); }
+    // The slip document of a slip window.
+    static CYsBkDoc* SlipDocument(CYsBkChildFrm* slips)
     {
-        for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
-            if (rows->isVisible()) {
-                const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
-                QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
-                QApplication::sendEvent(rows->viewport(), &event);
-            }
-        }
+        return slips ? qobject_cast<CYsBkDoc*>(slips->GetActiveDocument()) : nullptr;
     }
+    static void RightClickList(CLxTemplateList* list) { producttest::RightClickList(list); }
     // The menu-bar item that sends the command, every menu on the way shown;
     // chosen only when enabled.
     bool ChooseCommand(int id)
@@ -213,6 +284,46 @@ protected:
         }
         action->trigger();
         return true;
+    }
+    // Ctrl+P in the view, the file typed into the print dialog's own file
+    // field: the pages go there.
+    static void PrintWithCtrlP(QWidget* view, const QString& pdf)
+    {
+        lxtest::UiScript ui;
+        lxtest::ExpectPrintDialogTypedFile(ui, pdf);
+        view->setFocus();
+        uitest::PressKey(view, Qt::Key_P, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    // 文件 › 打印 with the view in focus, the pages into the PDF file.
+    void PrintWithFileMenu(QWidget* view, const QString& pdf)
+    {
+        lxtest::UiScript ui;
+        lxtest::PdfPrintHost host(pdf);
+        lxtest::ExpectPrintDialog(ui, {});
+        view->setFocus();
+        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_PRINT));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    // 文件 › 另存为 into the workbook, read back by python: the values of
+    // its cells.
+    QStringList SaveAsWorkbook(const QString& python, const QString& book)
+    {
+        {
+            lxtest::UiScript ui;
+            ui.ExpectFileDialog([book](fw::FileDialogRequest& r) {
+                r.fileName = book;
+                return true;
+            });
+            EXPECT_TRUE(ChooseCommand(fw::ID_FILE_SAVE_AS));
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        }
+        const QJsonObject cells = lxtest::ReadBackWorkbook(python, book).value(QStringLiteral("cells")).toObject();
+        QStringList texts;
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            texts << it.value().toObject().value(QStringLiteral("value")).toString();
+        }
+        return texts;
     }
     // 数据汇总 (chosen next) answered as the user exports the lower units'
     // income of a month into a folder: the month chosen, the lower units'

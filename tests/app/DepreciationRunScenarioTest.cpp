@@ -293,13 +293,7 @@ TEST_F(DepreciationRun, TheNextYearCountsWhatThisYearCharged)
     Restart(QStringLiteral("tvd"), yearFile, QStringLiteral("101"));
     {
         lxtest::UiScript ui;
-        ui.ExpectDialog(IDD_NEW_YEAR_FILE, [&](QDialog& d) {
-            QLineEdit* year = lxtest::Edit(d, NewYearFileDialog::IDC_YEAR);
-            year->clear();
-            uitest::Type(year, QStringLiteral("2017"));
-            lxtest::Click(d, NewYearFileDialog::IDC_NEW);
-            d.reject();
-        });
+        sessiontest::ExpectNewYearFile(ui, QStringLiteral("2017"));
         ui.ExpectMessage(fw::IDYES);
         ui.ExpectMessage(QStringLiteral("年度文件“%1” 创建成功！\n\n要执行2016─→2017年数据结转吗？").arg(next), fw::IDYES);
         ui.ExpectMessage(QStringLiteral("下列累计折旧科目有尚未复核的凭证，其金额不结转，新年度计提折旧时不计为已提折旧：\n"

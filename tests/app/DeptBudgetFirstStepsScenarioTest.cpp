@@ -40,8 +40,7 @@ protected:
 
 TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAndTheOfficeImportsIt)
 {
-    const QString departmentFile = yearFile;
-    const QString officeFile = DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd");
+    const QString officeFile = OfficeFile();
 
     // A new dpx year file offers nothing to fill: the budget tab lists the
     // overview alone, no table can be added to it, and no subject or unit.
@@ -67,20 +66,9 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
     }
 
     // The office (gkd): its new year file.
-    Stop();
-    MakeYearFileAs(QStringLiteral("gkd"), officeFile);
-    Restart(QStringLiteral("gkd"), officeFile);
+    StartOffice();
     // 1. 设置 › 子目: the budget subjects in group 3, the unit 一乡 in group 9 under 2 下级.
-    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}, DimItemListDialog::IDD,
-        [&](QDialog& d, lxtest::UiScript& ui) {
-            ChooseGroup(d, 3);
-            AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
-            EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("201"));
-            AddItem(d, ui, QStringLiteral("01"), QStringLiteral("人大事务"));
-            ChooseGroup(d, 9);
-            EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("2"));
-            AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一乡"));
-        });
+    AddSubjectsAndUnit();
     EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From PRG Where KNO In ('3201','320101','9201')")), 3);
 
     // 2. The budget tab: 部门预算表 opened once and closed, then a table
@@ -90,27 +78,12 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
     EXPECT_TRUE(FormNames(12).contains(QStringLiteral("基本支出表")));
 
     // 3. The office's file copied as the department's year file.
-    Stop();
-    ASSERT_TRUE(QFile::remove(departmentFile));
-    ASSERT_TRUE(QFile::copy(officeFile, departmentFile));
-
     // 4. The department opens 基本支出表 for its unit 201 and fills a row:
     // the subject chosen in the cell's picker (which changes no subject),
     // the amount typed; then 文件 › 保存.
-    Restart(QStringLiteral("dpx"), departmentFile);
+    HandToDepartment();
     EXPECT_EQ(FormNames(12), (QStringList{QStringLiteral("部门预算表"), QStringLiteral("基本支出表")}));
-    {
-        lxtest::UiScript ui;
-        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
-        ui.ExpectDialog(OpenDeptBudgetDialog::IDD, [](QDialog& d) {
-            TypeOver(lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE), QStringLiteral("201"));
-            EXPECT_EQ(lxtest::Control<QLabel>(d, OpenDeptBudgetDialog::IDC_NAME)->text(), QStringLiteral("一乡"));
-            lxtest::Click(d, fw::IDOK);
-        });
-        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
-    auto* table = qobject_cast<CBmYsDoc*>(frame->MDIGetActive() ? frame->MDIGetActive()->GetActiveDocument() : nullptr);
+    CBmYsDoc* table = OpenTable(QStringLiteral("201"), QStringLiteral("一乡"));
     ASSERT_TRUE(table);
     EXPECT_FALSE(table->IsReadOnly());
     auto* view = qobject_cast<CBmYsView*>(table->Views().value(0));

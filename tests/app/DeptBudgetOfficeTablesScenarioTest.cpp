@@ -17,7 +17,6 @@
 #include "tests/common/Controls.h"
 #include "tests/common/DrawnTexts.h"
 #include "tests/common/PdfReader.h"
-#include "tests/common/PrintFixtures.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiTestHelpers.h"
@@ -25,7 +24,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -67,55 +65,17 @@ protected:
         });
     }
 
-    QString OfficeFile() const { return DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd"); }
-
     // The office's year file: subjects 201 一般公共服务 with 01 人大事务 and
     // 205 教育, the unit 201 一乡 under 2, and 基本支出表 with 数值0 and 数值1,
     // all made through its windows. The office's program stays running.
     void DesignInOffice()
     {
-        Stop();
-        MakeYearFileAs(QStringLiteral("gkd"), OfficeFile());
-        Restart(QStringLiteral("gkd"), OfficeFile());
-        InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}, DimItemListDialog::IDD,
-            [&](QDialog& d, lxtest::UiScript& ui) {
-                ChooseGroup(d, 3);
-                AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
-                AddItem(d, ui, QStringLiteral("205"), QStringLiteral("教育"));
-                EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("201"));
-                AddItem(d, ui, QStringLiteral("01"), QStringLiteral("人大事务"));
-                ChooseGroup(d, 9);
-                EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("2"));
-                AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一乡"));
-            });
+        StartOffice();
+        AddSubjectsAndUnit({{QStringLiteral("205"), QStringLiteral("教育")}});
         ASSERT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From PRG Where KNO In ('3201','320101','3205','9201')")),
                   4);
         AddDeptBudgetTable(QStringLiteral("基本支出表"), 2);
         ASSERT_TRUE(FormNames(12).contains(QStringLiteral("基本支出表")));
-    }
-
-    // The office's file copied over the department's year file, and the
-    // department's program started on it.
-    void HandToDepartment()
-    {
-        Stop();
-        ASSERT_TRUE(QFile::remove(yearFile));
-        ASSERT_TRUE(QFile::copy(OfficeFile(), yearFile));
-        Restart(QStringLiteral("dpx"), yearFile);
-    }
-
-    // 基本支出表 opened from the budget tab's list for the unit typed into 单位代码.
-    CBmYsDoc* OpenTable(const QString& unit)
-    {
-        lxtest::UiScript ui;
-        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
-        ui.ExpectDialog(OpenDeptBudgetDialog::IDD, [unit](QDialog& d) {
-            TypeOver(lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE), unit);
-            lxtest::Click(d, fw::IDOK);
-        });
-        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-        return ActiveBudgetDocument();
     }
 
     // In the table's current row: the subject's code typed, Tab past its
@@ -404,32 +364,13 @@ TEST_F(DeptBudgetOfficeTables, ATableNamesItsUnitOnTheScreenOnPaperAndInTheWorkb
         EXPECT_TRUE(screen.contains(head)) << screen.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(screen.contains(QStringLiteral("2016 年度"))) << screen.join(QLatin1Char('|')).toStdString();
         const QString pdf = dir + QStringLiteral("/%1.pdf").arg(unit);
-        {
-            lxtest::UiScript ui;
-            lxtest::PdfPrintHost host(pdf);
-            lxtest::ExpectPrintDialog(ui, {});
-            view->setFocus();
-            ASSERT_TRUE(ChooseCommand(fw::ID_FILE_PRINT));
-            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-        }
+        ASSERT_NO_FATAL_FAILURE(PrintWithFileMenu(view, pdf));
         const QString page = lxtest::PdfText(pdf, 1);
         EXPECT_TRUE(page.contains(head)) << page.toStdString();
         EXPECT_TRUE(page.contains(QStringLiteral("基本支出表"))) << page.toStdString();
         // And in the workbook 另存为 writes.
         if (const QString python = lxtest::PythonWithOpenpyxl(); !python.isEmpty()) {
-            const QString book = dir + QStringLiteral("/%1.xlsx").arg(unit);
-            lxtest::UiScript ui;
-            ui.ExpectFileDialog([book](fw::FileDialogRequest& r) {
-                r.fileName = book;
-                return true;
-            });
-            ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE_AS));
-            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-            const QJsonObject cells = lxtest::ReadBackWorkbook(python, book).value(QStringLiteral("cells")).toObject();
-            QStringList texts;
-            for (auto it = cells.begin(); it != cells.end(); ++it) {
-                texts << it.value().toObject().value(QStringLiteral("value")).toString();
-            }
+            const QStringList texts = SaveAsWorkbook(python, dir + QStringLiteral("/%1.xlsx").arg(unit));
             EXPECT_TRUE(texts.contains(head)) << texts.join(QLatin1Char('|')).toStdString();
         }
         ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));

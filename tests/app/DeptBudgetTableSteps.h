@@ -3,10 +3,14 @@
 // as the README's first steps do it: 部门预算表 opened once and closed, a
 // table added to it with 增加文档模板, and in its 文档属性 the title typed,
 // 取默认值 on the column page, the number columns it shows checked with the
-// space bar, then 取默认值 on the column-header page; 确定 asks nothing. And the department budget windows
-// opened from the budget tab.
+// space bar, then 取默认值 on the column-header page; 确定 asks nothing. The
+// office's subjects and unit, its file handed to the department, and the
+// department budget windows opened from the budget tab.
 #include "budget/CBmYsDoc.h"
 #include "budget/CBmYsView.h"
+#include "budget/DeptBudgetDialogs.h"
+#include "core/SystemFolders.h"
+#include "fiscal/DimItemListDialog.h"
 #include "forms/CLxPublicPage2.h"
 #include "forms/CLxPublicPage3.h"
 #include "forms/CLxPublicSheet.h"
@@ -15,8 +19,12 @@
 #include "tests/app/FirstStepsDriver.h"
 #include "ui/CLxListCtrl.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+
+#include <utility>
 
 namespace firststeps {
 
@@ -40,6 +48,61 @@ protected:
         lxtest::UiScript ui;
         ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
         RightClickList(SelectForm(12, QStringLiteral("部门预算表")));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        return ActiveBudgetDocument();
+    }
+
+    // The treasury office's year file, beside the department's.
+    static QString OfficeFile() { return DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd"); }
+    // The office's program started on a new year file of its own.
+    void StartOffice()
+    {
+        Stop();
+        MakeYearFileAs(QStringLiteral("gkd"), OfficeFile());
+        Restart(QStringLiteral("gkd"), OfficeFile());
+    }
+    // The office's file copied over the department's year file, and the
+    // department's program started on it.
+    void HandToDepartment()
+    {
+        Stop();
+        ASSERT_TRUE(QFile::remove(yearFile));
+        ASSERT_TRUE(QFile::copy(OfficeFile(), yearFile));
+        Restart(QStringLiteral("dpx"), yearFile);
+    }
+    // 设置 › 子目: in group 3 the budget subjects 201 一般公共服务 and the
+    // others given, then 01 人大事务 under 201; in group 9 the unit 01 一乡
+    // under 2 下级.
+    void AddSubjectsAndUnit(const QList<std::pair<QString, QString>>& others = {})
+    {
+        InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}, DimItemListDialog::IDD,
+            [&](QDialog& d, lxtest::UiScript& ui) {
+                ChooseGroup(d, 3);
+                AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
+                for (const auto& [code, name] : others) {
+                    AddItem(d, ui, code, name);
+                }
+                EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("201"));
+                AddItem(d, ui, QStringLiteral("01"), QStringLiteral("人大事务"));
+                ChooseGroup(d, 9);
+                EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("2"));
+                AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一乡"));
+            });
+    }
+    // 基本支出表 opened from the budget tab's list for the unit typed into
+    // 单位代码 (the dialog naming it so, when a name is given).
+    CBmYsDoc* OpenTable(const QString& unit, const QString& name = QString())
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
+        ui.ExpectDialog(OpenDeptBudgetDialog::IDD, [unit, name](QDialog& d) {
+            TypeOver(lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE), unit);
+            if (!name.isEmpty()) {
+                EXPECT_EQ(lxtest::Control<QLabel>(d, OpenDeptBudgetDialog::IDC_NAME)->text(), name);
+            }
+            lxtest::Click(d, fw::IDOK);
+        });
+        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         return ActiveBudgetDocument();
     }

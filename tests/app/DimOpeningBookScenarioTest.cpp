@@ -30,6 +30,7 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/COperEnv.h"
+#include "tests/app/ConfigurationDriver.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/Controls.h"
@@ -139,43 +140,15 @@ protected:
     fw::Document* OpenFromTemplateBox(int templateNumber, lxtest::UiScript& ui, int dialog,
                                       std::function<void(QDialog&)> query)
     {
-        QTabWidget* tabs = frame->TemplateBox()->Tabs();
-        for (int i = 0; i < tabs->count(); ++i) {
-            auto* module = dynamic_cast<CFormDataType*>(app->DataTypes().value(i));
-            CLxTemplateList* list = module ? module->TemplateList() : nullptr;
-            if (list == nullptr) {
-                continue;
-            }
-            tabs->setCurrentIndex(i);
-            list->Refill();
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                int number = 0;
-                FormEntry entry;
-                if (!module->GetFormAt(row, number, entry) || number != templateNumber) {
-                    continue;
-                }
-                Grant({entry.sRightCode, COperEnv::ModuleRightCode(module->GetModuleNumber(), QStringLiteral("16"))});
-                list->Refill();
-                for (int other = 0; other < list->GetItemCount(); ++other) {
-                    list->SetItemSelected(other, false);
-                }
-                list->SelectRow(row, true);
-                ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
-                ui.ExpectDialog(dialog, std::move(query));
-                for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
-                    if (rows->isVisible()) {
-                        const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
-                        QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
-                        QApplication::sendEvent(rows->viewport(), &event);
-                    }
-                }
-                QApplication::processEvents();
-                fw::ChildFrame* child = frame->MDIGetActive();
-                return child ? child->GetActiveDocument() : nullptr;
-            }
+        // The form's right and the module's right of its books granted first.
+        const producttest::FormRow form = producttest::SelectFormRow(*frame, *app, templateNumber);
+        if (form.list == nullptr) {
+            ADD_FAILURE() << "template " << templateNumber << " is in no tab";
+            return nullptr;
         }
-        ADD_FAILURE() << "template " << templateNumber << " is in no tab";
-        return nullptr;
+        Grant({form.entry.sRightCode, COperEnv::ModuleRightCode(form.module->GetModuleNumber(), QStringLiteral("16"))});
+        return producttest::OpenFormFromList(*frame, *app, templateNumber, form.entry.nForm, ui,
+                                             [&](lxtest::UiScript& asked) { asked.ExpectDialog(dialog, std::move(query)); });
     }
 
     static QStringList Shown(List& d)

@@ -19,6 +19,8 @@
 #include "treasury/BankAccountEditDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/CYsBkView.h"
+#include "vouchers/CLxzwpzDoc.h"
+#include "vouchers/CLxzwpzView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -275,6 +277,17 @@ protected:
         EXPECT_TRUE(ui.Done()) << name.toStdString() << ": " << ui.Messages().join(QLatin1Char('\n')).toStdString();
         fw::ChildFrame* child = frame->MDIGetActive();
         return child ? child->GetActiveDocument() : nullptr;
+    }
+    // A new 记账凭证 opened from the ledger's list, its view in focus.
+    CLxzwpzView* NewVoucher()
+    {
+        auto* voucher =
+            qobject_cast<CLxzwpzDoc*>(OpenFromList(1, QStringLiteral("记账凭证"), QStringLiteral("新增(&N)...")));
+        auto* view = voucher ? qobject_cast<CLxzwpzView*>(voucher->Views().value(0)) : nullptr;
+        if (view) {
+            view->setFocus();
+        }
+        return view;
     }
     QStringList FormNames(int module)
     {

@@ -33,43 +33,20 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        const QString office = DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd");
-        Stop();
-        MakeYearFileAs(QStringLiteral("gkd"), office);
-        Restart(QStringLiteral("gkd"), office);
-        InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("子目 ...")}, DimItemListDialog::IDD,
-            [&](QDialog& d, lxtest::UiScript& ui) {
-                ChooseGroup(d, 3);
-                AddItem(d, ui, QStringLiteral("201"), QStringLiteral("一般公共服务"));
-                EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("201"));
-                AddItem(d, ui, QStringLiteral("01"), QStringLiteral("人大事务"));
-                ChooseGroup(d, 9);
-                EnterRow(static_cast<CodeListDialog&>(d), QStringLiteral("2"));
-                AddItem(d, ui, QStringLiteral("01"), QStringLiteral("一乡"));
-            });
+        StartOffice();
+        AddSubjectsAndUnit();
         AddDeptBudgetTable(QStringLiteral("基本支出表"), 2);
         if (wholeAmountWidth > 0) {
             DesignNumberColumn(QStringLiteral("基本支出表"), 0, wholeAmountWidth, 0);
         }
-        Stop();
-        ASSERT_TRUE(QFile::remove(yearFile));
-        ASSERT_TRUE(QFile::copy(office, yearFile));
-        Restart(QStringLiteral("dpx"), yearFile);
+        HandToDepartment();
     }
 
     // 基本支出表 opened for the unit 201, the subject typed in the first row
     // and the caret Tabbed to the first amount, emptied with Delete.
     CBmYsView* OpenAtFirstAmount()
     {
-        lxtest::UiScript ui;
-        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
-        ui.ExpectDialog(OpenDeptBudgetDialog::IDD, [](QDialog& d) {
-            TypeOver(lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE), QStringLiteral("201"));
-            lxtest::Click(d, fw::IDOK);
-        });
-        RightClickList(SelectForm(12, QStringLiteral("基本支出表")));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-        CBmYsView* view = GridOf(ActiveBudgetDocument());
+        CBmYsView* view = GridOf(OpenTable(QStringLiteral("201")));
         if (!view) {
             return nullptr;
         }
@@ -92,11 +69,10 @@ protected:
     // whole.
     void TypeIntoTheFirstAmount(const QList<Refusal>& refusals, const QString& largest)
     {
-        const QString office = DefaultDataFolder() + QStringLiteral("/财政局/2016.gkd");
         for (const char* code : {"dpx", "gkd"}) {
             SCOPED_TRACE(code);
             if (QString::fromLatin1(code) == u"gkd") {
-                Restart(QStringLiteral("gkd"), office);
+                Restart(QStringLiteral("gkd"), OfficeFile());
             }
             CBmYsView* view = OpenAtFirstAmount();
             ASSERT_TRUE(view);

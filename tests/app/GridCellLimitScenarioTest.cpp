@@ -20,18 +20,6 @@ protected:
         : Scenario(QStringLiteral("栏宽"), QString::fromLatin1(GetParam()), QString::fromLatin1(GetParam()))
     {
     }
-
-    // A new voucher opened from the module's list.
-    CLxzwpzView* NewVoucher()
-    {
-        auto* voucher =
-            qobject_cast<CLxzwpzDoc*>(OpenFromList(1, QStringLiteral("记账凭证"), QStringLiteral("新增(&N)...")));
-        auto* view = voucher ? qobject_cast<CLxzwpzView*>(voucher->Views().value(0)) : nullptr;
-        if (view) {
-            view->setFocus();
-        }
-        return view;
-    }
 };
 
 // The first line's 摘要 (40 bytes) and 借方金额 (two decimals): each holds

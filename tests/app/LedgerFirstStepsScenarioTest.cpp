@@ -24,7 +24,6 @@
 #include "tests/common/Controls.h"
 #include "tests/common/DrawnTexts.h"
 #include "tests/common/PdfReader.h"
-#include "tests/common/PrintFixtures.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/UiTestHelpers.h"
 #include "tests/common/WorkbookReadBack.h"
@@ -37,7 +36,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabBar>
@@ -375,35 +373,14 @@ TEST_F(LedgerFirstSteps, APurchaseReviewedByAnotherOperatorIsChargedAndItsItemsR
     // On paper and in the workbook, through the 文件 menu.
     const QString dir = lxtest::MakeTempDir(QStringLiteral("明细表"));
     const QString pdf = dir + QStringLiteral("/明细表.pdf");
-    {
-        lxtest::UiScript ui;
-        lxtest::PdfPrintHost host(pdf);
-        lxtest::ExpectPrintDialog(ui, {});
-        grid->setFocus();
-        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_PRINT));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(PrintWithFileMenu(grid, pdf));
     const QString page = lxtest::PdfText(pdf, 1).remove(QLatin1Char(' '));
     for (const QString& text : head) {
         EXPECT_TRUE(page.contains(QString(text).remove(QLatin1Char(' ')))) << text.toStdString() << "\n" << page.toStdString();
     }
     const QString python = lxtest::PythonWithOpenpyxl();
     if (!python.isEmpty()) {
-        const QString book = dir + QStringLiteral("/明细表.xlsx");
-        {
-            lxtest::UiScript ui;
-            ui.ExpectFileDialog([book](fw::FileDialogRequest& r) {
-                r.fileName = book;
-                return true;
-            });
-            ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE_AS));
-            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-        }
-        const QJsonObject cells = lxtest::ReadBackWorkbook(python, book).value(QStringLiteral("cells")).toObject();
-        QStringList texts;
-        for (auto it = cells.begin(); it != cells.end(); ++it) {
-            texts << it.value().toObject().value(QStringLiteral("value")).toString();
-        }
+        const QStringList texts = SaveAsWorkbook(python, dir + QStringLiteral("/明细表.xlsx"));
         for (const QString& text : head) {
             EXPECT_TRUE(texts.contains(text)) << text.toStdString() << "\n" << texts.join(QLatin1Char('|')).toStdString();
         }

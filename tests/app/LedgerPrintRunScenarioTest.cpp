@@ -16,8 +16,6 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPrintDialog>
 #include <QRegularExpression>
 
 namespace {
@@ -108,13 +106,7 @@ TEST_P(LedgerPrintRun, OnePrintCommandAsksOnceAndPrintsEveryAccountIntoTheOneFil
             QDir(folder).filePath(typedInDialog ? QStringLiteral("分类账.pdf") : QStringLiteral("分类账二.pdf"));
         lxtest::UiScript ui;
         if (typedInDialog) {
-            ui.ExpectDialog(0, [&](QDialog& d) {
-                ASSERT_TRUE(qobject_cast<QPrintDialog*>(&d)) << d.metaObject()->className();
-                auto* file = d.findChild<QLineEdit*>(QStringLiteral("filename"));
-                ASSERT_TRUE(file && file->isVisible());
-                firststeps::TypeOver(file, pdf);
-                uitest::PressEnter(file);
-            });
+            lxtest::ExpectPrintDialogTypedFile(ui, pdf);
         } else {
             lxtest::ExpectPrintDialog(ui, {});
             ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {

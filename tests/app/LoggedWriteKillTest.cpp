@@ -39,6 +39,7 @@
 #include "shell/OperatorAdmin.h"
 #include "shell/YearEndTransferDialog.h"
 #include "tests/app/CashWithdrawal.h"
+#include "tests/app/ConfigurationDriver.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/ChildTest.h"
@@ -331,39 +332,22 @@ void RightClickRows(QWidget* list)
 void InVoucherList(CLxProductApp& app, CLxMainFrm& frame, lxtest::UiScript& ui,
                    const std::function<void(VoucherListDialog&)>& act, const std::function<void()>& expectInside)
 {
-    QTabWidget* tabs = frame.TemplateBox()->Tabs();
-    for (int i = 0; i < tabs->count(); ++i) {
-        auto* module = dynamic_cast<CFormDataType*>(app.DataTypes().value(i));
-        CLxTemplateList* list = module ? module->TemplateList() : nullptr;
-        if (list == nullptr) {
-            continue;
-        }
-        tabs->setCurrentIndex(i);
-        for (int row = 0; row < list->GetItemCount(); ++row) {
-            int number = 0;
-            FormEntry entry;
-            if (!module->GetFormAt(row, number, entry) || number != 100) {
-                continue;
-            }
-            for (int other = 0; other < list->GetItemCount(); ++other) {
-                list->SetItemSelected(other, false);
-            }
-            list->SelectRow(row, true);
-            ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
-            ui.ExpectDialog(VoucherListDialog::IDD, [&](QDialog& d) {
-                auto& vouchers = static_cast<VoucherListDialog&>(d);
-                QComboBox* month = vouchers.Combo(VoucherListDialog::IDC_MONTH);
-                month->setFocus();
-                uitest::PressKey(month, Qt::Key_Home);
-                act(vouchers);
-                vouchers.OnCancel();
-            });
-            expectInside();
-            RightClickRows(list);
-            return;
-        }
+    const producttest::FormRow vouchers = producttest::SelectFormRow(frame, app, 100);
+    if (vouchers.list == nullptr) {
+        ADD_FAILURE() << "no template box row opens the vouchers";
+        return;
     }
-    ADD_FAILURE() << "no template box row opens the vouchers";
+    ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
+    ui.ExpectDialog(VoucherListDialog::IDD, [&](QDialog& d) {
+        auto& list = static_cast<VoucherListDialog&>(d);
+        QComboBox* month = list.Combo(VoucherListDialog::IDC_MONTH);
+        month->setFocus();
+        uitest::PressKey(month, Qt::Key_Home);
+        act(list);
+        list.OnCancel();
+    });
+    expectInside();
+    RightClickRows(vouchers.list);
 }
 
 // Every voucher selected, the list's context menu opened.
@@ -589,15 +573,7 @@ const LoggedOperation kOperations[] = {
      },
      [](CLxProductApp& app, CLxMainFrm& frame, lxtest::UiScript& ui) {
          const QString folder = QFileInfo(app.GetYearDatabase()->GetName()).absolutePath() + QStringLiteral("/备份");
-         ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
-             lxtest::Click(d, BackupRestoreDialog::IDC_BROWSE);
-             lxtest::Click(d, fw::IDOK);   // 恢复数据
-             lxtest::Click(d, fw::IDOK);   // 重新注册
-         });
-         ui.ExpectDialog(IDD_FOLDER_BROWSE, [folder](QDialog& d) {
-             lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(folder);
-             lxtest::Click(d, fw::IDOK);
-         });
+         sessiontest::ExpectRestoreFrom(ui, folder, fw::IDOK);   // then 重新注册
          ui.ExpectMessage(QStringLiteral("数据恢复成功！\n  请退出重新注册。"), fw::IDOK);
          sessiontest::ExpectLogin(ui, QString(), QStringLiteral("101"));
          ChooseSystem(frame, QStringLiteral("数据恢复 ..."));
@@ -825,13 +801,7 @@ TEST_F(LoggedWriteKill, ANewYearFileBringsTheEntryOfItsMakingToItsOwnLog)
     }
     {
         lxtest::UiScript ui;
-        ui.ExpectDialog(IDD_NEW_YEAR_FILE, [&](QDialog& d) {
-            QLineEdit* year = lxtest::Edit(d, NewYearFileDialog::IDC_YEAR);
-            year->clear();
-            uitest::Type(year, QStringLiteral("2017"));
-            lxtest::Click(d, NewYearFileDialog::IDC_NEW);
-            d.reject();
-        });
+        sessiontest::ExpectNewYearFile(ui, QStringLiteral("2017"));
         ui.ExpectMessage(fw::IDYES);
         ui.ExpectMessage(QStringLiteral("年度文件“%1” 创建成功！\n\n要执行2016─→2017年数据结转吗？").arg(made), fw::IDNO);
         ChooseSystem(*frame, QStringLiteral("建立新年度数据文件 ..."));

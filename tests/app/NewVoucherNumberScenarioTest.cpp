@@ -43,18 +43,6 @@ protected:
                             dbFailOnError, {parts[0], parts[1]});
         }
     }
-
-    // A new voucher opened from the module's list.
-    CLxzwpzView* NewVoucher()
-    {
-        auto* voucher =
-            qobject_cast<CLxzwpzDoc*>(OpenFromList(1, QStringLiteral("记账凭证"), QStringLiteral("新增(&N)...")));
-        auto* view = voucher ? qobject_cast<CLxzwpzView*>(voucher->Views().value(0)) : nullptr;
-        if (view) {
-            view->setFocus();
-        }
-        return view;
-    }
     static CLxzwpzDoc* Doc(CLxzwpzView* view) { return view->GetVoucherDocument(); }
     // What a head field shows.
     static QString Field(CLxzwpzView* view, const QString& name)

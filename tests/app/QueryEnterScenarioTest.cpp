@@ -41,34 +41,17 @@ protected:
     // click on it leaves it; its list's rows.
     QAbstractItemView* SelectInTemplateBox(int templateNumber)
     {
-        QTabWidget* tabs = frame->TemplateBox()->Tabs();
-        for (int i = 0; i < tabs->count(); ++i) {
-            auto* module = dynamic_cast<CFormDataType*>(app->DataTypes().value(i));
-            CLxTemplateList* list = module ? module->TemplateList() : nullptr;
-            if (list == nullptr) {
-                continue;
-            }
-            tabs->setCurrentIndex(i);
-            frame->TemplateBox()->setVisible(true);
-            list->Refill();
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                if (list->RowTemplate(row) != templateNumber) {
-                    continue;
-                }
-                for (int other = 0; other < list->GetItemCount(); ++other) {
-                    list->SetItemSelected(other, false);
-                }
-                list->SelectRow(row, true);
-                QAbstractItemView* rows = list->CurrentView();
-                frame->activateWindow();
-                QApplication::setActiveWindow(frame);
-                rows->setFocus();
-                QApplication::processEvents();
-                return rows;
-            }
+        CLxTemplateList* list = SelectFormRow(templateNumber).list;
+        if (list == nullptr) {
+            ADD_FAILURE() << "no list shows template " << templateNumber;
+            return nullptr;
         }
-        ADD_FAILURE() << "no list shows template " << templateNumber;
-        return nullptr;
+        QAbstractItemView* rows = list->CurrentView();
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        rows->setFocus();
+        QApplication::processEvents();
+        return rows;
     }
 };
 

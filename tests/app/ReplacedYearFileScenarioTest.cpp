@@ -131,17 +131,7 @@ TEST_P(ReplacedYearFile, AnotherUnitsFilePutInItsPlaceIsNeitherRebuiltNorReplace
     // 数据恢复 from our backup.
     {
         lxtest::UiScript ui;
-        ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
-            lxtest::Click(d, BackupRestoreDialog::IDC_BROWSE);
-            auto* files = qobject_cast<QComboBox*>(fw::FindControl(&d, BackupRestoreDialog::IDC_FILES));
-            ASSERT_EQ(files->count(), 1);
-            lxtest::Click(d, fw::IDOK); // 恢复数据
-            lxtest::Click(d, fw::IDCANCEL);
-        });
-        ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
-            lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(media);
-            lxtest::Click(d, fw::IDOK);
-        });
+        sessiontest::ExpectRestoreFrom(ui, media);
         ui.ExpectMessage(Refusal(), fw::IDOK);
         Choose(QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ..."));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
@@ -151,13 +141,7 @@ TEST_P(ReplacedYearFile, AnotherUnitsFilePutInItsPlaceIsNeitherRebuiltNorReplace
     // The next year, made from the session's year.
     {
         lxtest::UiScript ui;
-        ui.ExpectDialog(IDD_NEW_YEAR_FILE, [&](QDialog& d) {
-            QLineEdit* year = lxtest::Edit(d, NewYearFileDialog::IDC_YEAR);
-            year->clear();
-            uitest::Type(year, QStringLiteral("2017"));
-            lxtest::Click(d, NewYearFileDialog::IDC_NEW);
-            uitest::PressKey(year, Qt::Key_Escape);
-        });
+        sessiontest::ExpectNewYearFile(ui, QStringLiteral("2017"));
         ui.ExpectMessage(fw::IDYES);
         ui.ExpectMessage(Refusal(), fw::IDOK);
         Choose(QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ..."));

@@ -131,41 +131,12 @@ protected:
         return started;
     }
 
-    // The folder chooser of 数据恢复's browse button, given the folder.
-    static void ExpectFolder(lxtest::UiScript& ui, const QString& folder)
-    {
-        ui.ExpectDialog(IDD_FOLDER_BROWSE, [folder](QDialog& d) {
-            lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(folder);
-            lxtest::Click(d, fw::IDOK);
-        });
-    }
-
-    // 系统 › 数据恢复: browse to the folder, the one file listed, 恢复数据;
-    // then what follows.
-    void Restore(lxtest::UiScript& ui, const QString& folder, bool restored)
-    {
-        ui.ExpectDialog(IDD_BACKUP_RESTORE, [restored](QDialog& d) {
-            lxtest::Click(d, BackupRestoreDialog::IDC_BROWSE);
-            auto* files = qobject_cast<QComboBox*>(fw::FindControl(&d, BackupRestoreDialog::IDC_FILES));
-            ASSERT_EQ(files->count(), 1);
-            lxtest::Click(d, fw::IDOK); // 恢复数据
-            lxtest::Click(d, restored ? fw::IDOK : fw::IDCANCEL);
-        });
-        ExpectFolder(ui, folder);
-    }
-
     // 系统 › 建立新年度数据文件 in the running program: 2017 in its folder, made
     // without the transfer.
     void MakeNextYear()
     {
         lxtest::UiScript ui;
-        ui.ExpectDialog(IDD_NEW_YEAR_FILE, [&](QDialog& d) {
-            QLineEdit* year = lxtest::Edit(d, NewYearFileDialog::IDC_YEAR);
-            year->clear();
-            uitest::Type(year, QStringLiteral("2017"));
-            lxtest::Click(d, NewYearFileDialog::IDC_NEW);
-            uitest::PressKey(year, Qt::Key_Escape);
-        });
+        sessiontest::ExpectNewYearFile(ui, QStringLiteral("2017"));
         ui.ExpectMessage(fw::IDYES);
         ui.ExpectMessage(fw::IDNO);
         ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ...")}));
@@ -201,7 +172,7 @@ TEST_F(RestoreForeignBackup, ABackupOfAnotherConfigurationIsRefusedBeforeAnythin
         ASSERT_FALSE(HasFatalFailure());
         {
             lxtest::UiScript ui;
-            Restore(ui, media, c.taken);
+            sessiontest::ExpectRestoreFrom(ui, media, c.taken ? fw::IDOK : fw::IDCANCEL);
             if (c.taken) {
                 ui.ExpectMessage(QStringLiteral("数据恢复成功！\n  请退出重新注册。"), fw::IDOK);
                 sessiontest::ExpectLogin(ui, QString(), QStringLiteral("101"));
@@ -305,14 +276,7 @@ TEST_F(RestoreForeignBackup, TheOfficeRefusesADepartmentsNextYearAndStillOpensIt
         {
             lxtest::UiScript ui;
             // Whatever is asked is answered 是; the refusal is what is told.
-            ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
-                lxtest::Click(d, BackupRestoreDialog::IDC_BROWSE);
-                auto* files = qobject_cast<QComboBox*>(fw::FindControl(&d, BackupRestoreDialog::IDC_FILES));
-                ASSERT_EQ(files->count(), 1);
-                lxtest::Click(d, fw::IDOK); // 恢复数据
-                lxtest::Click(d, fw::IDCANCEL);
-            });
-            ExpectFolder(ui, media);
+            sessiontest::ExpectRestoreFrom(ui, media);
             ui.ExpectMessage(QStringLiteral("“%1”不是%2的数据文件（*.gkd），不能打开！").arg(backup, gkdName), fw::IDOK);
             ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
             EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
@@ -355,7 +319,7 @@ TEST_F(RestoreForeignBackup, ThePreviewOfABackupOfAnotherConfigurationSaysItsRes
             lxtest::Click(d, fw::IDOK); // 恢复数据
             lxtest::Click(d, fw::IDCANCEL);
         });
-        ExpectFolder(ui, media);
+        sessiontest::ExpectFolderChosen(ui, media);
         ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
@@ -448,7 +412,7 @@ TEST_F(RestoreForeignBackup, TheFileBoxOnlyShowsTheFiles)
             hintAfter = hint->toPlainText();
             lxtest::Click(d, fw::IDCANCEL);
         });
-        ExpectFolder(ui, media);
+        sessiontest::ExpectFolderChosen(ui, media);
         ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }

@@ -104,17 +104,8 @@ protected:
                 .arg(QStringLiteral("77"), QStringLiteral("11"));
 
         lxtest::UiScript ui;
-        ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
-            lxtest::Button(d, BackupRestoreDialog::IDC_BROWSE)->click();
-            auto* files = qobject_cast<QComboBox*>(fw::FindControl(&d, BackupRestoreDialog::IDC_FILES));
-            ASSERT_EQ(files->count(), 1);
-            lxtest::Button(d, fw::IDOK)->click(); // restore: the safety copy, then the question
-            lxtest::Button(d, fw::IDCANCEL)->click();
-        });
-        ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
-            qobject_cast<QLineEdit*>(fw::FindControl(&d, FolderBrowseDialog::IDC_FOLDER))->setText(media);
-            lxtest::Button(d, fw::IDOK)->click();
-        });
+        // 恢复数据: the safety copy, then the question.
+        sessiontest::ExpectRestoreFrom(ui, media);
         ui.ExpectMessage(question, fw::IDNO);
         ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
     }

@@ -92,6 +92,22 @@ protected:
     {
         Year()->Execute(QString::fromUtf8(sql), dbFailOnError, values);
     }
+    // 拨款单 opened, its list in focus on the stored slip 00001 (nullptr
+    // when it is not there).
+    CYsBkListView* OpenListAtTheSlip()
+    {
+        CYsBkChildFrm* child = OpenSlipWindow();
+        if (!child || !child->ListView()) {
+            ADD_FAILURE() << "no slip list opened";
+            return nullptr;
+        }
+        QAbstractItemView* rows = child->ListView()->GetListCtrl().CurrentView();
+        rows->setFocus();
+        uitest::PressKey(rows, Qt::Key_Home);
+        const QString first = rows->currentIndex().siblingAtColumn(0).data().toString();
+        EXPECT_EQ(first, QStringLiteral("00001"));
+        return first == QStringLiteral("00001") ? child->ListView() : nullptr;
+    }
     // A choice of the slip list's context menu, by its caption, with the
     // dialogs it opens answered by `asked`.
     static void Choose(CYsBkListView* list, const QString& caption,
@@ -111,16 +127,9 @@ protected:
 
 TEST_F(SlipListColumns, TheReviewedAndVoucheredSlipShowsItsWholeNumbers)
 {
-    lxtest::UiScript ui;
-    auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
-    ASSERT_TRUE(doc);
-    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
-    ASSERT_TRUE(child && child->ListView());
-    CYsBkListView* list = child->ListView();
+    CYsBkListView* list = OpenListAtTheSlip();
+    ASSERT_TRUE(list);
     QAbstractItemView* rows = list->GetListCtrl().CurrentView();
-    rows->setFocus();
-    uitest::PressKey(rows, Qt::Key_Home);
-    ASSERT_EQ(rows->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("00001"));
     Choose(list, QStringLiteral("复核"));
     Choose(list, QStringLiteral("生成记账凭证"), [](lxtest::UiScript& asked) {
         asked.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) {
@@ -141,7 +150,6 @@ TEST_F(SlipListColumns, TheReviewedAndVoucheredSlipShowsItsWholeNumbers)
     // Both numbers drawn whole, not cut short, and inside the list's pane.
     ExpectWhole(rows, {QStringLiteral("00001"), QStringLiteral("01_0001")});
     CloseDocuments();
-    EXPECT_TRUE(ui.Done());
 }
 
 // The voucher open dialog (打开 on 记账凭证) lists the December voucher as
@@ -178,12 +186,8 @@ TEST_F(SlipListColumns, TheVoucherListShowsTheUnderscoreOfItsNumber)
 // cancelled.
 TEST_F(SlipListColumns, AReviewedSlipWithoutAVoucherShowsTheReviewedMark)
 {
-    lxtest::UiScript ui;
-    auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
-    ASSERT_TRUE(doc);
-    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
-    ASSERT_TRUE(child && child->ListView());
-    CYsBkListView* list = child->ListView();
+    CYsBkListView* list = OpenListAtTheSlip();
+    ASSERT_TRUE(list);
     QAbstractItemView* rows = list->GetListCtrl().CurrentView();
     const qint64 reviewed = fw::LoadIconResource(IndicatorDocListCtrl::kReviewedIcon).cacheKey();
     ASSERT_FALSE(fw::LoadIconResource(IndicatorDocListCtrl::kReviewedIcon).isNull());
@@ -191,9 +195,6 @@ TEST_F(SlipListColumns, AReviewedSlipWithoutAVoucherShowsTheReviewedMark)
         const QIcon shown = rows->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
         return !shown.isNull() && shown.cacheKey() == reviewed;
     };
-    rows->setFocus();
-    uitest::PressKey(rows, Qt::Key_Home);
-    ASSERT_EQ(rows->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("00001"));
     EXPECT_FALSE(marked());
     Choose(list, QStringLiteral("复核"));
     ASSERT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select DH,OPNO1,KTT From YsMoney")),
@@ -202,7 +203,6 @@ TEST_F(SlipListColumns, AReviewedSlipWithoutAVoucherShowsTheReviewedMark)
     Choose(list, QStringLiteral("取消复核"));
     EXPECT_FALSE(marked());
     CloseDocuments();
-    EXPECT_TRUE(ui.Done());
 }
 
 class IndicatorListColumns : public producttest::ConfigurationScenario {

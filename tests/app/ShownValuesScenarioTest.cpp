@@ -78,10 +78,7 @@ protected:
 // bank beside the empty payer box are empty too, and follow the choice.
 TEST_F(ShownValuesScenario, TheSlipCardShowsOnePayerAccountInAllItsCells)
 {
-    lxtest::UiScript ui;
-    auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
-    ASSERT_TRUE(doc);
-    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    CYsBkChildFrm* child = OpenSlipWindow();
     ASSERT_TRUE(child && child->CardView());
     CYsBkFrmView* card = child->CardView();
     auto* payer = lxtest::Control<QComboBox>(*card, CYsBkFrmView::IDC_PAYER);
@@ -99,7 +96,6 @@ TEST_F(ShownValuesScenario, TheSlipCardShowsOnePayerAccountInAllItsCells)
     EXPECT_TRUE(chosen.contains(QStringLiteral("工商银行"))) << chosen.join('|').toStdString();
     EXPECT_FALSE(chosen.contains(QStringLiteral("6222001"))) << chosen.join('|').toStdString();
     CloseDocuments();
-    EXPECT_TRUE(ui.Done());
 }
 
 // 拨款通知单 shows the payer's and the payee's names whole, and the slip

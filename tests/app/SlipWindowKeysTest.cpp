@@ -58,10 +58,7 @@ protected:
 
 TEST_P(SlipWindowKeys, TheCardsOwnLettersReachTheCardNotTheMenuBar)
 {
-    lxtest::UiScript ui;
-    auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
-    ASSERT_TRUE(doc);
-    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    CYsBkChildFrm* child = OpenSlipWindow();
     ASSERT_TRUE(child && child->CardView());
     CYsBkFrmView* card = child->CardView();
     QStringList bar;
@@ -102,7 +99,6 @@ TEST_P(SlipWindowKeys, TheCardsOwnLettersReachTheCardNotTheMenuBar)
     EXPECT_NE(frame->TemplateBox()->isVisible(), boxShown);
     EXPECT_EQ(card->focusWidget(), amount);
     CloseDocuments();
-    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
 }
 
 // The window's keys act wherever the focus stands in it: Ctrl+F4 typed in
@@ -111,11 +107,9 @@ TEST_P(SlipWindowKeys, TheCardsOwnLettersReachTheCardNotTheMenuBar)
 // window, 否 closes it.
 TEST_P(SlipWindowKeys, CtrlF4ClosesTheWindowFromEveryControl)
 {
-    lxtest::UiScript ui;
     const QString question = QStringLiteral("存盘吗？");
     auto openSlip = [&]() -> CYsBkFrmView* {
-        auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
-        auto* child = doc ? qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive()) : nullptr;
+        CYsBkChildFrm* child = OpenSlipWindow();
         return child ? child->CardView() : nullptr;
     };
     const int before = int(frame->MdiArea()->subWindowList().size());
@@ -161,7 +155,6 @@ TEST_P(SlipWindowKeys, CtrlF4ClosesTheWindowFromEveryControl)
         }
     }
     CloseDocuments();
-    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
 }
 
 // An amount beyond what the program keeps typed into 金额: while the
@@ -171,11 +164,9 @@ TEST_P(SlipWindowKeys, CtrlF4ClosesTheWindowFromEveryControl)
 // taken and spelt out.
 TEST_P(SlipWindowKeys, ATooLargeAmountIsRefusedBeforeTheCardSpellsAnotherOut)
 {
-    lxtest::UiScript ui;
-    auto* doc = qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, ui));
-    ASSERT_TRUE(doc);
-    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    CYsBkChildFrm* child = OpenSlipWindow();
     ASSERT_TRUE(child && child->CardView());
+    CYsBkDoc* doc = SlipDocument(child);
     CYsBkFrmView* card = child->CardView();
     frame->activateWindow();
     QApplication::setActiveWindow(frame);
@@ -200,7 +191,6 @@ TEST_P(SlipWindowKeys, ATooLargeAmountIsRefusedBeforeTheCardSpellsAnotherOut)
     EXPECT_EQ(amount->text(), QStringLiteral("1200"));
     EXPECT_EQ(words(), AmountInWords(1200));
     CloseDocuments();
-    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
 }
 
 // Delete in the slip list: a slip with a voucher, or reviewed, is refused
@@ -227,9 +217,7 @@ TEST_P(SlipWindowKeys, DeleteRefusesASlipThatCannotGoBeforeItAsksAndSaysWhatToDo
     SetSlipVoucher(0, QStringLiteral("00001"), QStringLiteral("01"), QStringLiteral("0001"), Year());
     ASSERT_EQ(ReviewSlip(0, QStringLiteral("00002"), QStringLiteral("103"), Year()), 1);
 
-    lxtest::UiScript open;
-    ASSERT_TRUE(qobject_cast<CYsBkDoc*>(OpenForm(CYsBkDoc::kTemplate, 0, open)));
-    auto* child = qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
+    CYsBkChildFrm* child = OpenSlipWindow();
     ASSERT_TRUE(child && child->ListView());
     CLxListCtrl& list = child->ListView()->GetListCtrl();
     QAbstractItemView* rows = list.CurrentView();
@@ -265,7 +253,6 @@ TEST_P(SlipWindowKeys, DeleteRefusesASlipThatCannotGoBeforeItAsksAndSaysWhatToDo
     EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From YsMoney Where DH='00003'")), 0);
     EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From YsMoney")), 2);
     CloseDocuments();
-    EXPECT_TRUE(open.Done()) << open.Messages().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, SlipWindowKeys, ::testing::Values("qkd", "gkd"),

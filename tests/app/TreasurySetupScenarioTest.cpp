@@ -13,6 +13,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
+#include "tests/app/ConfigurationDriver.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/Controls.h"
@@ -163,44 +164,6 @@ protected:
         }
     }
 
-    // The form chosen from the context menu of the treasury tab's list in
-    // the template box; the messages it shows are answered with OK.
-    CYsBkChildFrm* OpenSlipWindow(const QStringList& messages = {})
-    {
-        QTabWidget* tabs = frame->TemplateBox()->Tabs();
-        for (int i = 0; i < tabs->count(); ++i) {
-            auto* module = dynamic_cast<CFormDataType*>(app->DataTypes().value(i));
-            CLxTemplateList* list = module ? module->TemplateList() : nullptr;
-            if (list == nullptr) {
-                continue;
-            }
-            tabs->setCurrentIndex(i);
-            list->Refill();
-            for (int row = 0; row < list->GetItemCount(); ++row) {
-                int number = 0;
-                FormEntry entry;
-                if (!module->GetFormAt(row, number, entry) || number != CYsBkDoc::kTemplate) {
-                    continue;
-                }
-                for (int other = 0; other < list->GetItemCount(); ++other) {
-                    list->SetItemSelected(other, false);
-                }
-                list->SelectRow(row, true);
-                lxtest::UiScript ui;
-                ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
-                for (const QString& text : messages) {
-                    ui.ExpectMessage(text, fw::IDOK);
-                }
-                QWidget* rows = list->CurrentView()->viewport();
-                uitest::RightClick(rows, rows->rect().center());
-                QApplication::processEvents();
-                EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-                return qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
-            }
-        }
-        ADD_FAILURE() << "拨款单 is in no tab";
-        return nullptr;
-    }
     // A choice of the slip list's context menu, by its caption.
     static void ChooseInList(CYsBkListView* list, const QString& caption)
     {
@@ -521,7 +484,7 @@ TEST_F(TreasurySetupScenario, TheReadmesOrderTakesAFreshYearFileToAReviewedSlipA
     }
     // Before the roles are bound the slip window does not open, and says
     // which roles want an account and where they get it.
-    EXPECT_EQ(OpenSlipWindow({QStringLiteral("未定义支出科目的子目结构！\n\n请先用“设置”菜单的“设置子目结构 ...”给"
+    EXPECT_EQ(producttest::OpenSlipWindow(*frame, *app, {QStringLiteral("未定义支出科目的子目结构！\n\n请先用“设置”菜单的“设置子目结构 ...”给"
                                              "“单位预外算支出”和“政府调剂支出”指定会计科目。"),
                               QStringLiteral("未定义收支项目与会计科目的关系，即“子目结构”！")}),
               nullptr);
@@ -571,7 +534,7 @@ TEST_F(TreasurySetupScenario, TheReadmesOrderTakesAFreshYearFileToAReviewedSlipA
                                         QStringLiteral("0002/1/0/9101//经费/工商银行/20160101")));
 
     // 5. The appropriation slip: the card typed and confirmed once.
-    CYsBkChildFrm* child = OpenSlipWindow();
+    CYsBkChildFrm* child = producttest::OpenSlipWindow(*frame, *app);
     ASSERT_NE(child, nullptr);
     CYsBkFrmView* card = child->CardView();
     CYsBkListView* list = child->ListView();

@@ -51,14 +51,13 @@ protected:
         }
     }
 
-    // A new voucher opened from the list, its view in focus.
+    // A new voucher opened from the list, its view in focus on the first summary cell.
     QWidget* NewVoucher()
     {
-        auto* voucher = qobject_cast<CLxzwpzDoc*>(OpenFromList(1, QStringLiteral("记账凭证"), QStringLiteral("新增(&N)...")));
-        auto* view = voucher ? qobject_cast<CLxFormView*>(voucher->Views().value(0)) : nullptr;
+        CLxzwpzView* view = Scenario::NewVoucher();
         if (view) {
-            view->setFocus();
-            view->SetCurrentCell(0, voucher->FindShownColumn(CLxzwpzDoc::kSummary), 0, QStringLiteral("TEXT"));
+            view->SetCurrentCell(0, view->GetVoucherDocument()->FindShownColumn(CLxzwpzDoc::kSummary), 0,
+                                 QStringLiteral("TEXT"));
         }
         return view;
     }

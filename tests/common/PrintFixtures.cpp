@@ -1,5 +1,8 @@
 #include "tests/common/PrintFixtures.h"
 
+#include "tests/common/UiTestHelpers.h"
+
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -83,6 +86,17 @@ void ExpectPrintDialog(fw::ScriptedResponder& ui, const PrintDialogAnswer& answe
         }
         // done() keeps the printer as set here; accept() would read the widgets back.
         dialog.done(QDialog::Accepted);
+    });
+}
+
+void ExpectPrintDialogTypedFile(fw::ScriptedResponder& ui, const QString& file)
+{
+    ui.ExpectDialog(0, [file](QDialog& d) {
+        ASSERT_TRUE(qobject_cast<QPrintDialog*>(&d)) << d.metaObject()->className();
+        auto* field = d.findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(field && field->isVisible());
+        uitest::TypeOver(field, file);
+        uitest::PressEnter(field);
     });
 }
 

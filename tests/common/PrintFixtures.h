@@ -53,6 +53,9 @@ struct PrintDialogAnswer {
     int* offeredMax = nullptr;
 };
 void ExpectPrintDialog(fw::ScriptedResponder& ui, const PrintDialogAnswer& answer);
+// Answers the next print dialog as a user prints to a file: the file typed
+// into the dialog's own file field (shown where no printer is), then Enter.
+void ExpectPrintDialogTypedFile(fw::ScriptedResponder& ui, const QString& file);
 
 // Answers the next preview window: check sees it with its pages drawn,
 // then it is closed.

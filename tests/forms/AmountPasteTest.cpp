@@ -7,12 +7,10 @@
 #include "platform/fw/FrameworkIds.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/forms/MemoryGrid.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -23,16 +21,8 @@ using Sheet = formtest::MemoryGrid<CThirdView>;
 
 const QString kTooLarge = QStringLiteral("99999999999999.99");
 
-class AmountPaste : public ::testing::Test {
+class AmountPaste : public formtest::ClipboardGridTest {
 protected:
-    void SetUp() override { QGuiApplication::clipboard()->clear(); }
-    void TearDown() override { QGuiApplication::clipboard()->clear(); }
-    static void Open(Sheet& view)
-    {
-        view.resize(700, 500);
-        view.OnInitialUpdate();
-        view.bEditable = 1;
-    }
     static void CtrlV(Sheet& view)
     {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
@@ -43,7 +33,7 @@ protected:
 TEST_F(AmountPaste, OneAmountPastedIntoACellIsRefusedWithTheBound)
 {
     Sheet view(formtest::Rows({"甲|"}), {"STRING", "AMOUNT"});
-    Open(view);
+    formtest::OpenForEditing(view);
     view.SetCurrentCell(0, 1, 0, QStringLiteral("TEXT"));
     QGuiApplication::clipboard()->setText(kTooLarge);
     lxtest::UiScript ui;
@@ -61,7 +51,7 @@ TEST_F(AmountPaste, OneAmountPastedIntoACellIsRefusedWithTheBound)
 TEST_F(AmountPaste, ABlockPasteTakesWhatFitsAndNamesTheBoundOnce)
 {
     Sheet view(formtest::Rows({"a|1", "b|2", "c|3"}), {"STRING", "AMOUNT"});
-    Open(view);
+    formtest::OpenForEditing(view);
     view.SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
     QGuiApplication::clipboard()->setText(QStringLiteral("甲\t") + kTooLarge + QStringLiteral("\n乙\t5\n丙\t-") +
                                           kTooLarge + QStringLiteral("\n"));
@@ -78,36 +68,21 @@ TEST_F(AmountPaste, ABlockPasteTakesWhatFitsAndNamesTheBoundOnce)
 TEST_F(AmountPaste, OneValueFilledIntoSelectedCellsNamesTheBound)
 {
     Sheet view(formtest::Rows({"a|1", "b|2"}), {"STRING", "AMOUNT"});
-    Open(view);
+    formtest::OpenForEditing(view);
     view.Select(0, 1, 1, 1);
-    QGuiApplication::clipboard()->setText(kTooLarge);
-    lxtest::UiScript ui;
-    ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
-    fw::ExecuteCommand(&view, ID_PASTE_IN_CELLS);
-    EXPECT_TRUE(ui.Done());
+    formtest::PasteRefused(view, kTooLarge, ID_PASTE_IN_CELLS, AmountRangeMessage());
     EXPECT_EQ(view.Column(1), QStringLiteral("1|2"));
 }
 
 TEST_F(AmountPaste, ATextFileLoadedIntoTheFormNamesTheLinesOfAmountsBeyondTheBound)
 {
     Sheet view(formtest::Rows({""}), {"STRING", "AMOUNT"});
-    Open(view);
+    formtest::OpenForEditing(view);
     view.SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
-    const QString path = lxtest::MakeTempDir(QStringLiteral("amount-import")) + QStringLiteral("/rows.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("甲\t10\n乙\t%1\n丙\t20\n").arg(kTooLarge).toUtf8());
-    file.close();
-    lxtest::UiScript ui;
-    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-        r.fileName = path;
-        return true;
-    });
-    ui.ExpectMessage(fw::IDOK);
-    fw::ExecuteCommand(&view, ID_LOAD_TEXT_ROWS);
-    ASSERT_EQ(ui.Messages().size(), 1);
-    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("第 2 行：") + AmountRangeMessage()))
-        << ui.Messages()[0].toStdString();
+    const QStringList messages =
+        formtest::LoadTextRows(view, QStringLiteral("amount-import"), QStringLiteral("甲\t10\n乙\t%1\n丙\t20\n").arg(kTooLarge));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("第 2 行：") + AmountRangeMessage())) << messages[0].toStdString();
     EXPECT_EQ(view.Column(1).section(QLatin1Char('|'), 0, 2), QStringLiteral("10||20"));
 }
 

@@ -23,10 +23,8 @@ namespace {
 
 using Grid = MemoryGrid<CLxFormView>;
 
-class ClipboardTest : public ::testing::Test {
+class ClipboardTest : public formtest::ClipboardGridTest {
 protected:
-    void SetUp() override { QGuiApplication::clipboard()->clear(); }
-    void TearDown() override { QGuiApplication::clipboard()->clear(); }
     static void Open(Grid& view)
     {
         view.resize(700, 500);

@@ -6,12 +6,10 @@
 #include "platform/fw/FrameworkIds.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/forms/MemoryGrid.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -24,16 +22,8 @@ using Sheet = formtest::MemoryGrid<CThirdView>;
 const QString kTooLong = QString(21, QChar(0x529E));
 const QString kTooLongRefusal = QStringLiteral("第1栏太长：最多40个字节（一个汉字占两个），现在有42个！");
 
-class CellSizeRefusal : public ::testing::Test {
+class CellSizeRefusal : public formtest::ClipboardGridTest {
 protected:
-    void SetUp() override { QGuiApplication::clipboard()->clear(); }
-    void TearDown() override { QGuiApplication::clipboard()->clear(); }
-    static void Open(Sheet& view)
-    {
-        view.resize(700, 500);
-        view.OnInitialUpdate();
-        view.bEditable = 1;
-    }
     static void Type(Sheet& view, const QString& text)
     {
         for (const QChar c : text) {
@@ -50,7 +40,7 @@ protected:
 TEST_F(CellSizeRefusal, ATextTypedBeyondItsColumnIsRefusedWithItsBytesAndTheCellGoesBack)
 {
     Sheet view(formtest::Rows({"甲|1"}), {"STRING", "AMOUNT"});
-    Open(view);
+    formtest::OpenForEditing(view);
     view.SetCurrentCell(0, 0, 2, QStringLiteral("TEXT"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("第1栏太长：最多40个字节（一个汉字占两个），现在有42个！"), fw::IDOK);
@@ -69,18 +59,14 @@ TEST_F(CellSizeRefusal, APastedTextTooLongIsRefusedWithItsBytes)
 {
     {
         Sheet view(formtest::Rows({"甲|"}), {"STRING", "AMOUNT"});
-        Open(view);
+        formtest::OpenForEditing(view);
         view.SetCurrentCell(0, 0, 2, QStringLiteral("TEXT"));
-        QGuiApplication::clipboard()->setText(QString(20, QChar(0x529E)));
-        lxtest::UiScript ui;
-        ui.ExpectMessage(kTooLongRefusal, fw::IDOK);
-        fw::ExecuteCommand(&view, fw::ID_EDIT_PASTE);
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        formtest::PasteRefused(view, QString(20, QChar(0x529E)), fw::ID_EDIT_PASTE, kTooLongRefusal);
         EXPECT_EQ(view.cells[0][0], QStringLiteral("甲"));
     }
     {
         Sheet view(formtest::Rows({"a|1", "b|2"}), {"STRING", "AMOUNT"});
-        Open(view);
+        formtest::OpenForEditing(view);
         view.SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
         QGuiApplication::clipboard()->setText(kTooLong + QStringLiteral("\t3\n乙\t4\n"));
         lxtest::UiScript ui;
@@ -93,13 +79,9 @@ TEST_F(CellSizeRefusal, APastedTextTooLongIsRefusedWithItsBytes)
     }
     {
         Sheet view(formtest::Rows({"a|1", "b|2"}), {"STRING", "AMOUNT"});
-        Open(view);
+        formtest::OpenForEditing(view);
         view.Select(0, 0, 1, 0);
-        QGuiApplication::clipboard()->setText(kTooLong);
-        lxtest::UiScript ui;
-        ui.ExpectMessage(kTooLongRefusal, fw::IDOK);
-        fw::ExecuteCommand(&view, ID_PASTE_IN_CELLS);
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        formtest::PasteRefused(view, kTooLong, ID_PASTE_IN_CELLS, kTooLongRefusal);
         EXPECT_EQ(view.Column(0), QStringLiteral("a|b"));
     }
 }
@@ -109,23 +91,12 @@ TEST_F(CellSizeRefusal, APastedTextTooLongIsRefusedWithItsBytes)
 TEST_F(CellSizeRefusal, ATextFileLineTooLongForItsColumnIsNamedWithItsBytes)
 {
     Sheet view(formtest::Rows({""}), {"STRING", "AMOUNT"});
-    Open(view);
+    formtest::OpenForEditing(view);
     view.SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
-    const QString path = lxtest::MakeTempDir(QStringLiteral("width-import")) + QStringLiteral("/rows.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("甲\t10\n%1\t15\n丙\t20\n").arg(kTooLong).toUtf8());
-    file.close();
-    lxtest::UiScript ui;
-    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
-        r.fileName = path;
-        return true;
-    });
-    ui.ExpectMessage(fw::IDOK);
-    fw::ExecuteCommand(&view, ID_LOAD_TEXT_ROWS);
-    ASSERT_EQ(ui.Messages().size(), 1);
-    EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("第 2 行：") + kTooLongRefusal))
-        << ui.Messages()[0].toStdString();
+    const QStringList messages =
+        formtest::LoadTextRows(view, QStringLiteral("width-import"), QStringLiteral("甲\t10\n%1\t15\n丙\t20\n").arg(kTooLong));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("第 2 行：") + kTooLongRefusal)) << messages[0].toStdString();
     EXPECT_EQ(view.Column(0).section(QLatin1Char('|'), 0, 2), QStringLiteral("甲||丙"));
 }
 

@@ -1,15 +1,25 @@
 #pragma once
 // A grid view over cells held in memory, on either view layer: texts and
 // input types per column, cells that refuse edits, whole rows inserted and
-// removed as a document does, and every change reported.
+// removed as a document does, and every change reported; the grid opened
+// for editing, text rows loaded from a file, a test that clears the clipboard.
 #include "forms/CLxFormView.h"
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/FrameworkIds.h"
+#include "resources/Resource.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
@@ -128,6 +138,54 @@ public:
     QSet<std::pair<int, int>> locked;
     QStringList changes;
     bool appendRows = true;
+};
+
+// A grid shown at a size that holds its cells, editable.
+template <class Base>
+void OpenForEditing(MemoryGrid<Base>& view)
+{
+    view.resize(700, 500);
+    view.OnInitialUpdate();
+    view.bEditable = 1;
+}
+
+// The grid's 从文本文档中载入 answered with a text file of the content (in a
+// folder named so): the messages it showed, each answered with OK.
+template <class Base>
+QStringList LoadTextRows(MemoryGrid<Base>& view, const QString& folder, const QString& content)
+{
+    const QString path = lxtest::MakeTempDir(folder) + QStringLiteral("/rows.txt");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content.toUtf8());
+    file.close();
+    lxtest::UiScript ui;
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+        r.fileName = path;
+        return true;
+    });
+    ui.ExpectMessage(fw::IDOK);
+    fw::ExecuteCommand(&view, ID_LOAD_TEXT_ROWS);
+    return ui.Messages();
+}
+
+// The text put on the clipboard and pasted with the command: the one
+// message it shows is the refusal given, answered with OK.
+template <class Base>
+void PasteRefused(MemoryGrid<Base>& view, const QString& text, int command, const QString& refusal)
+{
+    QGuiApplication::clipboard()->setText(text);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(refusal, fw::IDOK);
+    fw::ExecuteCommand(&view, command);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+}
+
+// A grid test that leaves the clipboard as it found it: empty.
+class ClipboardGridTest : public ::testing::Test {
+protected:
+    void SetUp() override { QGuiApplication::clipboard()->clear(); }
+    void TearDown() override { QGuiApplication::clipboard()->clear(); }
 };
 
 // Rows of texts: "a|b|c" per row.

@@ -552,6 +552,14 @@ static_assert(!std::is_constructible_v<CLxLog, int, QString>);
 static_assert(!std::is_constructible_v<CLxLog, int, int, QString>);
 static_assert(!WritesRowsItself<CLxLog>);
 static_assert(!KeepsOwedEntriesItself<CLxLog>);
+// Nor an entry of a loop of its own: the loop is handed to WriteLog, and
+// the entry that grows with it is the log's alone, found by no name outside.
+template <class Text>
+concept KeepsLoopEntriesItself = requires(Text text) { LoopLogEntry(1, text); };
+template <class Log>
+concept ReachesTheLoopEntry = requires { typename Log::LoopEntry; };
+static_assert(!KeepsLoopEntriesItself<QString>);
+static_assert(!ReachesTheLoopEntry<CLxLog>);
 
 // A file that is to take another's place whole carries its entry itself,
 // and the log takes none of them now: a year file's successor among the

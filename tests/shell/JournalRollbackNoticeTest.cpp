@@ -3,13 +3,10 @@
 // commit back whole and tells the user once which copies of the file and of
 // the journal it kept; the next login has nothing to tell.
 #include "core/DatabaseAccess.h"
-#include "core/TableColumns.h"
-#include "core/TableDeclaration.h"
 #include "platform/jet/JetConnection.h"
 #include "shell/COperEnv.h"
 #include "shell/JournalRollbackNotice.h"
 #include "tests/common/CommitKills.h"
-#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -22,21 +19,11 @@ namespace {
 
 using namespace sessiontest;
 
-const TableDeclaration& ChangedTable()
-{
-    static const TableDeclaration table(QStringLiteral("Kj"), {LongColumn("N"), CharColumn("X", 60)});
-    return table;
-}
-
-class JournalRollbackLogin : public ::testing::Test, protected OwnInstallation {
+class JournalRollbackLogin : public OwnInstallationTest {
 protected:
-    void SetUp() override { Make(QStringLiteral("单位J-")); }
-    void TearDown() override { OwnInstallation::Leave(); }
+    JournalRollbackLogin() : OwnInstallationTest(QStringLiteral("单位J-")) {}
 
-    static QStringList ChangedRows(CDaoDatabase& db)
-    {
-        return lxtest::Rows(&db, QStringLiteral("SELECT CStr(N),RTrim(X) FROM Kj ORDER BY N"), 2);
-    }
+    static QStringList ChangedRows(CDaoDatabase& db) { return NumberedRows(db, QStringLiteral("Kj")); }
 };
 
 TEST_F(JournalRollbackLogin, AJournalWithoutTheStampIsRolledBackWholeAndToldOnceWithTheCopiesKept)
@@ -45,12 +32,7 @@ TEST_F(JournalRollbackLogin, AJournalWithoutTheStampIsRolledBackWholeAndToldOnce
     {
         CDaoDatabase db;
         ASSERT_TRUE(OpenDatabase(&db, file));
-        ChangedTable().CreateIfMissing(&db);
-        db.BeginTrans();
-        for (int n = 1; n <= 1500; ++n) {
-            db.Execute(QStringLiteral("INSERT INTO Kj(N,X) VALUES(%1,'第%1行的文字')").arg(n));
-        }
-        db.CommitTrans();
+        WriteNumberedRows(db, QStringLiteral("Kj"), 1500);
         rows = ChangedRows(db);
     }
     // A commit that changes every row in place, cut off once it has written

@@ -53,10 +53,9 @@ TEST(LogSettlementKillChild, DISABLED_LogsIn)
     ASSERT_TRUE(app.InitInstance());
 }
 
-class LogSettlementKill : public ::testing::Test, protected OwnInstallation {
+class LogSettlementKill : public OwnInstallationTest {
 protected:
-    void SetUp() override { Make(QStringLiteral("单位S-")); }
-    void TearDown() override { OwnInstallation::Leave(); }
+    LogSettlementKill() : OwnInstallationTest(QStringLiteral("单位S-")) {}
 
     // Logs in to the year file as 101 and back out; with check, the log's
     // entries are handed to it while the session runs.

@@ -6,15 +6,12 @@
 // login's first step reads it.
 #include "core/DatabaseAccess.h"
 #include "core/SystemFolders.h"
-#include "core/TableColumns.h"
-#include "core/TableDeclaration.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/jet/JetConnection.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
 #include "tests/common/CommitKills.h"
-#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
 
@@ -27,12 +24,6 @@ namespace {
 using namespace sessiontest;
 
 constexpr int kRows = 1500;
-
-const TableDeclaration& BulkTable()
-{
-    static const TableDeclaration table(QStringLiteral("Kx"), {LongColumn("N"), CharColumn("X", 60)});
-    return table;
-}
 
 const char* const kRegistryVar = "LX_REKEY_REGISTRY";
 const char* const kProgramVar = "LX_REKEY_PROGRAM";
@@ -52,15 +43,11 @@ TEST(LoginRekeyKillChild, DISABLED_LogsIn)
     EXPECT_EQ(app.GetOperEnv().GetFilePath(), followed.File());
 }
 
-class LoginRekeyKill : public ::testing::Test, protected OwnInstallation {
+class LoginRekeyKill : public OwnInstallationTest {
 protected:
-    void SetUp() override { Make(QStringLiteral("单位R-")); }
-    void TearDown() override { OwnInstallation::Leave(); }
+    LoginRekeyKill() : OwnInstallationTest(QStringLiteral("单位R-")) {}
 
-    static QStringList BulkRows(CDaoDatabase& db)
-    {
-        return lxtest::Rows(&db, QStringLiteral("SELECT CStr(N),RTrim(X) FROM Kx ORDER BY N"), 2);
-    }
+    static QStringList BulkRows(CDaoDatabase& db) { return NumberedRows(db, QStringLiteral("Kx")); }
 };
 
 TEST_F(LoginRekeyKill, ARekeyAtLoginKilledAtAnyMomentLeavesTheFileWithEveryRowUnderOneKey)
@@ -69,12 +56,7 @@ TEST_F(LoginRekeyKill, ARekeyAtLoginKilledAtAnyMomentLeavesTheFileWithEveryRowUn
     {
         CDaoDatabase db;
         ASSERT_TRUE(OpenDatabase(&db, file));
-        BulkTable().CreateIfMissing(&db);
-        db.BeginTrans();
-        for (int n = 1; n <= kRows; ++n) {
-            db.Execute(QStringLiteral("INSERT INTO Kx(N,X) VALUES(%1,'第%1行的文字')").arg(n));
-        }
-        db.CommitTrans();
+        WriteNumberedRows(db, QStringLiteral("Kx"), kRows);
         rows = BulkRows(db);
         ASSERT_EQ(rows.size(), kRows);
         db.Close();

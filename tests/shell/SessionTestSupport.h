@@ -5,29 +5,38 @@
 #include "core/DatabaseAccess.h"
 #include "core/SystemFolders.h"
 #include "core/ParamRec.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ScriptedResponder.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
+#include "shell/BackupRestoreDialog.h"
 #include "shell/CBookDirTree.h"
 #include "shell/LoginDialog.h"
+#include "shell/NewYearFileDialog.h"
 #include "tests/common/Controls.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/shell/TestApp.h"
 #include "ui/CFilterEdit.h"
+#include "ui/FolderBrowseDialog.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace sessiontest {
 
@@ -176,6 +185,44 @@ inline void ExpectLogin(fw::ScriptedResponder& ui, const QString& file, const QS
     });
 }
 
+// Answers the next 建立新年度数据文件 dialog as the running program opens it
+// from its 系统 menu: the year typed over the one it proposes, 新建, then
+// Esc. What 新建 asks is expected after it on the same script.
+inline void ExpectNewYearFile(fw::ScriptedResponder& ui, const QString& year)
+{
+    ui.ExpectDialog(IDD_NEW_YEAR_FILE, [year](QDialog& d) {
+        QLineEdit* field = lxtest::Edit(d, NewYearFileDialog::IDC_YEAR);
+        field->clear();
+        uitest::Type(field, year);
+        lxtest::Click(d, NewYearFileDialog::IDC_NEW);
+        uitest::PressKey(field, Qt::Key_Escape);
+    });
+}
+
+// Answers the next folder chooser (a browse button's) with the folder.
+inline void ExpectFolderChosen(fw::ScriptedResponder& ui, const QString& folder)
+{
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [folder](QDialog& d) {
+        lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(folder);
+        lxtest::Click(d, fw::IDOK);
+    });
+}
+
+// Answers the next 数据恢复 dialog: 浏览 to the folder, the one backup it
+// lists, 恢复数据, then the button `then` (关闭, or 重新注册 after a restore).
+// What 恢复数据 asks is expected after it on the same script.
+inline void ExpectRestoreFrom(fw::ScriptedResponder& ui, const QString& folder, int then = fw::IDCANCEL)
+{
+    ui.ExpectDialog(IDD_BACKUP_RESTORE, [then](QDialog& d) {
+        lxtest::Click(d, BackupRestoreDialog::IDC_BROWSE);
+        auto* files = qobject_cast<QComboBox*>(fw::FindControl(&d, BackupRestoreDialog::IDC_FILES));
+        ASSERT_EQ(files->count(), 1);
+        lxtest::Click(d, fw::IDOK); // 恢复数据
+        lxtest::Click(d, then);
+    });
+    ExpectFolderChosen(ui, folder);
+}
+
 // The settings database of the program "quorel": the user's, in his data folder.
 inline QString SettingsFile()
 {
@@ -209,6 +256,35 @@ struct OwnInstallation {
         RegistryStore::SetFilePath(QString());
     }
 };
+
+// A test with an installation of its own, made before each test under the
+// prefix and left after it.
+class OwnInstallationTest : public ::testing::Test, protected OwnInstallation {
+protected:
+    explicit OwnInstallationTest(QString prefix) : m_prefix(std::move(prefix)) {}
+    void SetUp() override { Make(m_prefix); }
+    void TearDown() override { OwnInstallation::Leave(); }
+
+private:
+    QString m_prefix;
+};
+
+// A table of numbered texts (N, X) made in the file when missing, and its
+// rows 1 to count, "第n行的文字", written in one commit.
+inline void WriteNumberedRows(CDaoDatabase& db, const QString& table, int count)
+{
+    TableDeclaration(table, {LongColumn("N"), CharColumn("X", 60)}).CreateIfMissing(&db);
+    db.BeginTrans();
+    for (int n = 1; n <= count; ++n) {
+        db.Execute(QStringLiteral("INSERT INTO %1(N,X) VALUES(%2,'第%2行的文字')").arg(table, QString::number(n)));
+    }
+    db.CommitTrans();
+}
+// The rows of such a table as "n|text", by number.
+inline QStringList NumberedRows(CDaoDatabase& db, const QString& table)
+{
+    return lxtest::Rows(&db, QStringLiteral("SELECT CStr(N),RTrim(X) FROM %1 ORDER BY N").arg(table), 2);
+}
 
 // InitInstance with the login answered for the file's default operator.
 inline bool StartWithLogin(CLxApp& app, const QString& file)
