@@ -191,14 +191,14 @@ void CLxPublicSheet::OnOK()
     const bool changed = m_working != m_baseline;
     const bool renumbered = m_working.nForm != m_baseline.nForm;
     const bool retitled = m_working.sFna != m_baseline.sFna;
-    const auto numberFree = [this] {
-        if (!FormNumberInUse(m_working.nForm)) {
-            return true;
-        }
+    const auto refuseNumber = [this] {
         fw::AfxMessageBox(QStringLiteral("文档模板的序号已被使用，返回修改！"), fw::MB_ICONERROR);
         m_tabs->setCurrentIndex(0);
         m_page1->FocusFormNumber();
         return false;
+    };
+    const auto numberFree = [this, &refuseNumber] {
+        return !FormNumberInUse(m_working.nForm) || refuseNumber();
     };
     if (!m_doc->MayChangeDefinition(CLxDoc::kPropertiesSheet, m_baseline, m_working, numberFree)) {
         return;
@@ -210,7 +210,11 @@ void CLxPublicSheet::OnOK()
     }
 
     try {
-        Store(renumbered, changed);
+        if (!Store(renumbered, changed)) {
+            // The number was taken since it was checked above: nothing stored.
+            refuseNumber();
+            return;
+        }
     } catch (const std::exception& e) {
         // Nothing was stored: the sheet stays open with the user's edits.
         fw::ReportException(e);
@@ -223,7 +227,7 @@ void CLxPublicSheet::OnOK()
     EndDialog(fw::IDOK);
 }
 
-void CLxPublicSheet::Store(bool renumbered, bool changed)
+bool CLxPublicSheet::Store(bool renumbered, bool changed)
 {
     CDaoDatabase* db = m_doc->m_pDatabase;
     const int flag = m_working.nFlag;
@@ -232,6 +236,11 @@ void CLxPublicSheet::Store(bool renumbered, bool changed)
     FormDefinition stored = m_working;
     auto yearWork = [&] {
         if (renumbered) {
+            // Checked again in the write: another window may have stored a
+            // form under the number since the sheet looked.
+            if (FormDefinition::IsFormStored(flag, newForm, db)) {
+                return false;
+            }
             FormDefinition::RenumberPrintSettings(flag, oldForm, newForm, db);
         }
         if (changed) {
@@ -242,17 +251,22 @@ void CLxPublicSheet::Store(bool renumbered, bool changed)
             FormDefinition::DeleteLayout(flag, oldForm, db);
             stored.SaveForm();
         }
+        return true;
     };
     CDaoDatabase* settings = GetSettingsDatabase();
+    bool written = false;
     if (renumbered && settings && settings != db) {
         // The remembered query texts move with the form; they are kept
         // only when the year file's part commits.
-        RunInTransaction(settings, [&] {
+        written = RunInTransactionIf(settings, [&] {
             ParamRec(settings).Rename(CLxDoc::kQueryTextCode, flag, QString::number(oldForm), QString::number(newForm));
-            RunInTransaction(db, yearWork);
+            return RunInTransactionIf(db, yearWork);
         });
     } else {
-        RunInTransaction(db, yearWork);
+        written = RunInTransactionIf(db, yearWork);
+    }
+    if (!written) {
+        return false;
     }
     if (renumbered) {
         // The open document is now the form under its new number: its close
@@ -260,6 +274,7 @@ void CLxPublicSheet::Store(bool renumbered, bool changed)
         m_doc->m_formEntry.nForm = newForm;
         m_doc->m_definition.nForm = newForm;
     }
+    return true;
 }
 
 void CLxPublicSheet::ShowFormInList()

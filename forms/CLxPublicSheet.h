@@ -45,7 +45,8 @@ private:
     bool FormNumberInUse(int form) const;
     // The whole change in one unit: the side data moved to the new number,
     // the old layout replaced by the new one; an error leaves all as it was.
-    void Store(bool renumbered, bool changed);
+    // False when the new number was taken meanwhile: nothing stored.
+    bool Store(bool renumbered, bool changed);
     void ShowFormInList();
 
     CLxDoc* m_doc;

@@ -89,19 +89,12 @@ bool DataCheckThemeDialog::OnInitDialog()
 bool DataCheckThemeDialog::ValidateOK()
 {
     m_number = TextToInt(m_numberText);
-    if ((m_isNew || m_number != m_oldNumber)) {
-        DataCheckTheme existing;
-        if (FindDataCheckTheme(m_db, m_number, existing)) {
-            fw::AfxMessageBox(QStringLiteral("此序号的主题已存在！"), fw::MB_ICONERROR);
-            m_numberEdit->setFocus();
-            return false;
-        }
-    }
     const DataCheckTheme theme{m_number, m_title, m_formula};
-    if (m_isNew) {
-        InsertDataCheckTheme(m_db, theme);
-    } else {
-        ReplaceDataCheckTheme(m_db, m_oldNumber, theme);
+    // The store checks the number inside its write.
+    if (m_isNew ? InsertDataCheckTheme(m_db, theme) : ReplaceDataCheckTheme(m_db, m_oldNumber, theme)) {
+        return true;
     }
-    return true;
+    fw::AfxMessageBox(QStringLiteral("此序号的主题已存在！"), fw::MB_ICONERROR);
+    m_numberEdit->setFocus();
+    return false;
 }

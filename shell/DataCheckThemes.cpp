@@ -46,16 +46,28 @@ int NextDataCheckThemeNumber(CDaoDatabase* db)
     return ParamRec().MaxNumber(kDataCheckThemeCode, db) + 1;
 }
 
-void InsertDataCheckTheme(CDaoDatabase* db, const DataCheckTheme& theme)
+bool InsertDataCheckTheme(CDaoDatabase* db, const DataCheckTheme& theme)
 {
-    ParamRec(db).Insert(ThemeRow(theme), db);
+    return RunStoreWork(db, [&] {
+        DataCheckTheme existing;
+        if (FindDataCheckTheme(db, theme.number, existing)) {
+            return false;
+        }
+        ParamRec(db).Insert(ThemeRow(theme), db);
+        return true;
+    });
 }
 
-void ReplaceDataCheckTheme(CDaoDatabase* db, int oldNumber, const DataCheckTheme& theme)
+bool ReplaceDataCheckTheme(CDaoDatabase* db, int oldNumber, const DataCheckTheme& theme)
 {
-    RunInTransaction(db, [&] {
+    return RunStoreWork(db, [&] {
+        DataCheckTheme existing;
+        if (theme.number != oldNumber && FindDataCheckTheme(db, theme.number, existing)) {
+            return false;
+        }
         ParamRec(db).Delete(kDataCheckThemeCode, oldNumber, db);
         ParamRec(db).Insert(ThemeRow(theme), db);
+        return true;
     });
 }
 

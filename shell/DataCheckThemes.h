@@ -31,9 +31,11 @@ QList<DataCheckTheme> LoadDataCheckThemes(CDaoDatabase* db);
 bool FindDataCheckTheme(CDaoDatabase* db, int number, DataCheckTheme& theme);
 // The largest number in use plus one (1 for none).
 int NextDataCheckThemeNumber(CDaoDatabase* db);
-void InsertDataCheckTheme(CDaoDatabase* db, const DataCheckTheme& theme);
-// The row of the old number replaced by the theme, as one change.
-void ReplaceDataCheckTheme(CDaoDatabase* db, int oldNumber, const DataCheckTheme& theme);
+// False, with nothing written, when another theme holds the number.
+bool InsertDataCheckTheme(CDaoDatabase* db, const DataCheckTheme& theme);
+// The row of the old number replaced by the theme, as one change; false,
+// with nothing written, when another theme holds the new number.
+bool ReplaceDataCheckTheme(CDaoDatabase* db, int oldNumber, const DataCheckTheme& theme);
 void DeleteDataCheckTheme(CDaoDatabase* db, int number);
 
 // The clipboard text of themes: title, "\n", formula, "\n" for each.

@@ -102,6 +102,37 @@ TEST_F(CLxPublicSheetTest, ANumberThatAStoredFormUsesIsRefusedWithTheFocusOnTheN
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From LxFormFormula Where nFlag=801 And nForm=9")), 0);
 }
 
+TEST_F(CLxPublicSheetTest, ANumberTakenWhileTheBlockWarningShowsIsRefusedInTheWrite)
+{
+    doc->m_formEntry.nUserForm = 1;
+    const QStringList before = FormRows(0);
+    CLxPublicSheet& s = MakeSheet();
+    s.show();
+    s.Working().m_headerBlocks.removeLast();
+    Field(IDC_PROPS_FORM_NUMBER)->setText(QStringLiteral("9"));
+    lxtest::UiScript ui;
+    // Another window stores a form under 9 while the question is on screen.
+    ui.WhileMessageShows([this](const QString& text) {
+        if (text.contains(QStringLiteral("栏头单元块"))) {
+            FormDefinition other(&yearDb, kLedgerTemplate, 9);
+            other.SetTitle(QStringLiteral("另一张"));
+            other.nTopNum = 1;
+            other.SaveForm();
+        }
+    });
+    ui.ExpectMessage(QStringLiteral("警告：栏头单元块未定义完备！ 存盘吗？"), fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("文档模板的序号已被使用，返回修改！"), fw::IDOK);
+    s.OnOK();
+    EXPECT_NE(s.result(), fw::IDOK);
+    EXPECT_FALSE(s.Stored());
+    EXPECT_EQ(s.focusWidget(), Field(IDC_PROPS_FORM_NUMBER));
+    EXPECT_EQ(FormRows(0), before);
+    EXPECT_EQ(doc->m_formEntry.nForm, 0);
+    FormDefinition other(&yearDb, kLedgerTemplate, 9);
+    ASSERT_EQ(other.LoadForm(), 1);
+    EXPECT_EQ(other.sFna, QStringLiteral("另一张"));
+}
+
 TEST_F(CLxPublicSheetTest, RenumberingMovesLayoutPrintSettingsAndQueryTextsAndRefillsTheList)
 {
     StorePrintSettings();

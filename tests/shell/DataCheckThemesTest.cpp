@@ -5,6 +5,8 @@
 #include "shell/DataCheckThemes.h"
 #include "tests/shell/AdminFixture.h"
 
+#include <functional>
+
 namespace {
 
 using DataCheckThemes = admintest::AdminTest;
@@ -99,6 +101,35 @@ TEST_F(DataCheckThemes, AReplacementThatFailsKeepsTheOldTheme)
     ASSERT_TRUE(FindDataCheckTheme(&year, 5, theme));
     EXPECT_EQ(theme.title, QStringLiteral("五"));
     EXPECT_EQ(Numbers(&year), QList<int>{5});
+}
+
+TEST_F(DataCheckThemes, ANumberHeldByAnotherThemeIsRefusedInTheWrite)
+{
+    ASSERT_TRUE(InsertDataCheckTheme(&year, {1, QStringLiteral("一"), QStringLiteral("1-1")}));
+    ASSERT_TRUE(InsertDataCheckTheme(&year, {2, QStringLiteral("二"), QStringLiteral("2-2")}));
+    struct Case {
+        const char* what;
+        std::function<bool()> write;
+    };
+    const Case cases[] = {
+        {"new theme on a held number", [&] { return InsertDataCheckTheme(&year, {2, QStringLiteral("新"), QStringLiteral("0")}); }},
+        {"theme renumbered onto another", [&] { return ReplaceDataCheckTheme(&year, 1, {2, QStringLiteral("改"), QStringLiteral("0")}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.write());
+        EXPECT_EQ(Numbers(&year), (QList<int>{1, 2}));
+        DataCheckTheme theme;
+        ASSERT_TRUE(FindDataCheckTheme(&year, 2, theme));
+        EXPECT_EQ(theme.title, QStringLiteral("二"));
+        ASSERT_TRUE(FindDataCheckTheme(&year, 1, theme));
+        EXPECT_EQ(theme.title, QStringLiteral("一"));
+    }
+    // A theme keeping its own number is changed in place.
+    EXPECT_TRUE(ReplaceDataCheckTheme(&year, 2, {2, QStringLiteral("贰"), QStringLiteral("2-2")}));
+    DataCheckTheme theme;
+    ASSERT_TRUE(FindDataCheckTheme(&year, 2, theme));
+    EXPECT_EQ(theme.title, QStringLiteral("贰"));
 }
 
 } // namespace
