@@ -136,22 +136,22 @@ CAstCardFrmView::CAstCardFrmView()
     fw::ConnectControl(m_pickExpense, &QPushButton::clicked, this, &CAstCardFrmView::OnPickExpenseAccount);
     fw::ConnectControl(m_pickCategory, &QPushButton::clicked, this, &CAstCardFrmView::OnPickCategory);
     fw::ConnectControl(m_hiddenOk, &QPushButton::clicked, this, &CAstCardFrmView::OnEnterKey);
-    connect(m_code, &QLineEdit::textChanged, this, [this] {
+    fw::ConnectControl(m_code, &QLineEdit::textChanged, this, [this] {
         if (!m_showing) {
             OnAssetCodeChanged();
         }
     });
-    connect(m_deprAccount, &QLineEdit::textChanged, this, [this] {
+    fw::ConnectControl(m_deprAccount, &QLineEdit::textChanged, this, [this] {
         if (!m_showing) {
             OnDepreciationAccountChanged();
         }
     });
-    connect(m_expenseAccount, &QLineEdit::textChanged, this, [this] {
+    fw::ConnectControl(m_expenseAccount, &QLineEdit::textChanged, this, [this] {
         if (!m_showing) {
             OnExpenseAccountChanged();
         }
     });
-    connect(m_method, QOverload<int>::of(&QComboBox::activated), this, [this] { OnMethodChanged(); });
+    fw::ConnectControl(m_method, QOverload<int>::of(&QComboBox::activated), this, [this] { OnMethodChanged(); });
     // The remark column holds 250 bytes: a longer remark is taken as typed
     // and refused by the save with the limit.
     fw::LimitToColumn(*m_remark, kRemarkLimit, QStringLiteral("备注"));

@@ -5,6 +5,7 @@
 #include "assets/CAstCardDoc.h"
 #include "assets/CAstCardFrmView.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
@@ -40,7 +41,7 @@ void CAstCardListView::OnInitialUpdate()
     if (QAbstractItemView* view = list.CurrentView()) {
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         if (QItemSelectionModel* selection = view->selectionModel()) {
-            connect(selection, &QItemSelectionModel::selectionChanged, this, [this] {
+            fw::ConnectControl(selection, &QItemSelectionModel::selectionChanged, this, [this] {
                 if (!m_quiet) {
                     OnItemChanged();
                 }

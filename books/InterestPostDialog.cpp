@@ -4,6 +4,7 @@
 #include "core/FileToolText.h"
 #include "platform/fw/App.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
 #include "ui/CFilterEdit.h"
@@ -50,7 +51,7 @@ InterestPostDialog::InterestPostDialog(CDaoDatabase* db, const QString& defaultD
     } parts[] = {{IDC_YEAR, 4, "年", "记账日期的年度"}, {IDC_MONTH, 2, "月", "记账日期的月份"}, {IDC_DAY, 2, "日", "记账日期的日"}};
     for (const auto& p : parts) {
         QLineEdit* edit = NumberEdit(p.id, p.length, QString::fromUtf8(p.caption), this);
-        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateConfirm(); });
+        fw::ConnectControl(edit, &QLineEdit::textChanged, this, [this] { UpdateConfirm(); });
         dateRow->addWidget(edit);
         dateRow->addWidget(new QLabel(QString::fromUtf8(p.unit), this));
     }
@@ -61,7 +62,7 @@ InterestPostDialog::InterestPostDialog(CDaoDatabase* db, const QString& defaultD
     fw::SetControlId(summary, IDC_SUMMARY);
     // Kept in the journal's summary column: a longer one is refused at 确认.
     fw::LimitToColumn(*summary, kSummaryLength, QStringLiteral("摘要"));
-    connect(summary, &QLineEdit::textChanged, this, [this] { UpdateConfirm(); });
+    fw::ConnectControl(summary, &QLineEdit::textChanged, this, [this] { UpdateConfirm(); });
     grid->addWidget(summary, 1, 1);
 
     QPushButton* ok = MakeButton(IDC_CONFIRM, QStringLiteral("&S.确认"));

@@ -8,6 +8,7 @@
 #include "ledger/CZwSubt.h"
 #include "platform/fw/App.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 
@@ -153,7 +154,7 @@ InterestQueryDialog::InterestQueryDialog(bool accounts, CDaoDatabase* db, const 
     m_rateEdit->SetFilter(QStringLiteral("NUMBER 0123456789."));
     m_kindBox = new QComboBox(this);
     fw::SetControlId(m_kindBox, IDC_RATE_KIND);
-    connect(m_kindBox, QOverload<int>::of(&QComboBox::activated), this, [this] { OnRateKindChanged(); });
+    fw::ConnectControl(m_kindBox, QOverload<int>::of(&QComboBox::activated), this, [this] { OnRateKindChanged(); });
 
     auto* method = new QGroupBox(QStringLiteral("计息方法"), this);
     m_equalButton = Radio(IDC_EQUAL_MONTH, QStringLiteral("等月法"), method);

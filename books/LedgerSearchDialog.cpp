@@ -6,6 +6,7 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -155,9 +156,9 @@ LedgerSearchDialog::LedgerSearchDialog(CLxDoc* doc, bool accounts, CDaoDatabase*
 
     for (QLineEdit* edit : {static_cast<QLineEdit*>(m_summaryEdit), static_cast<QLineEdit*>(m_firstEdit),
                             static_cast<QLineEdit*>(m_secondEdit)}) {
-        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
+        fw::ConnectControl(edit, &QLineEdit::textChanged, this, [this] { UpdateControls(); });
     }
-    connect(m_accountEdit, &QLineEdit::textEdited, this, [this] { OnAccountEdited(); });
+    fw::ConnectControl(m_accountEdit, &QLineEdit::textEdited, this, [this] { OnAccountEdited(); });
 }
 
 LedgerSearchDialog::~LedgerSearchDialog() = default;

@@ -141,24 +141,24 @@ CYsZbFormView::CYsZbFormView(int dialogId)
     // Any edit goes to the document at once, so the grid and the save see it.
     for (CFilterEdit* edit : {m_year, m_month, m_day, m_number, m_wordNumber, m_title}) {
         if (edit) {
-            connect(edit, &QLineEdit::textChanged, this, [this] { ApplyFieldEdit(); });
+            fw::ConnectControl(edit, &QLineEdit::textChanged, this, [this] { ApplyFieldEdit(); });
         }
     }
     for (QPlainTextEdit* box : {m_body, m_note}) {
         if (box) {
-            connect(box, &QPlainTextEdit::textChanged, this, [this] { ApplyFieldEdit(); });
+            fw::ConnectControl(box, &QPlainTextEdit::textChanged, this, [this] { ApplyFieldEdit(); });
         }
     }
-    connect(m_summary, &QComboBox::editTextChanged, this, [this] { ApplyFieldEdit(); });
-    connect(m_summary, QOverload<int>::of(&QComboBox::activated), this, [this] { OnSummaryChosen(); });
+    fw::ConnectControl(m_summary, &QComboBox::editTextChanged, this, [this] { ApplyFieldEdit(); });
+    fw::ConnectControl(m_summary, QOverload<int>::of(&QComboBox::activated), this, [this] { OnSummaryChosen(); });
     if (m_word) {
-        connect(m_word, QOverload<int>::of(&QComboBox::activated), this, [this] {
+        fw::ConnectControl(m_word, QOverload<int>::of(&QComboBox::activated), this, [this] {
             SuggestNumber();
             RedrawGrid();
         });
     }
     if (m_signer) {
-        connect(m_signer, QOverload<int>::of(&QComboBox::activated), this, [this] { OnSignerChosen(); });
+        fw::ConnectControl(m_signer, QOverload<int>::of(&QComboBox::activated), this, [this] { OnSignerChosen(); });
     }
     const std::pair<QRadioButton*, int> classButtons[] = {
         {m_annual, IDC_ANNUAL}, {m_superior, IDC_SUPERIOR}, {m_reserve, IDC_RESERVE}, {m_adjust, IDC_ADJUST}};

@@ -2,6 +2,7 @@
 
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/DimItemListDialog.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -75,7 +76,7 @@ bool OpenDeptBudgetDialog::OnInitDialog()
     m_codeEdit->setText(m_code);
     m_readOnlyBox->setChecked(m_readOnly != 0);
     OnCodeChanged();
-    connect(m_codeEdit, &QLineEdit::textChanged, this, [this] { OnCodeChanged(); });
+    fw::ConnectControl(m_codeEdit, &QLineEdit::textChanged, this, [this] { OnCodeChanged(); });
     return true;
 }
 

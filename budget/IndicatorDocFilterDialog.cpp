@@ -6,6 +6,7 @@
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/DimLevels.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/FillMonthCombo.h"
 
@@ -63,7 +64,7 @@ IndicatorDocFilterDialog::IndicatorDocFilterDialog(const ItemLedger& itemLedger,
     m_monthBox = AddCombo(this, m_filters, 1, 2, IDC_MONTH, QStringLiteral("&T.月份："));
     // A drop-down that closes on another value filters again.
     for (QComboBox* box : {m_departmentBox, m_wordBox, m_monthBox}) {
-        connect(box, qOverload<int>(&QComboBox::activated), this, [this] {
+        fw::ConnectControl(box, qOverload<int>(&QComboBox::activated), this, [this] {
             const QString department = m_department;
             const QString word = m_numberWord;
             const QString month = m_month;

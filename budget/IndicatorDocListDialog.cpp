@@ -55,8 +55,8 @@ IndicatorDocListDialog::IndicatorDocListDialog(const DimLevels& levels, CDaoData
 
     fw::ConnectControl(m_unreviewedBox, &QCheckBox::clicked, this, [this] { BuildQuery(); });
     fw::ConnectControl(m_reviewedBox, &QCheckBox::clicked, this, [this] { BuildQuery(); });
-    connect(m_class, qOverload<int>(&QComboBox::activated), this, [this] { BuildQuery(); });
-    connect(m_list, &IndicatorDocListCtrl::OpenRequested, this, [this] { OnOK(); });
+    fw::ConnectControl(m_class, qOverload<int>(&QComboBox::activated), this, [this] { BuildQuery(); });
+    fw::ConnectControl(m_list, &IndicatorDocListCtrl::OpenRequested, this, [this] { OnOK(); });
 }
 
 IndicatorDocListDialog::~IndicatorDocListDialog() = default;

@@ -83,7 +83,7 @@ void IndicatorLedgerDialog::ApplyClassToSubject()
 
 void IndicatorLedgerDialog::FollowClassChanges()
 {
-    connect(classCombo, &QComboBox::currentIndexChanged, this, [this] {
+    fw::ConnectControl(classCombo, &QComboBox::currentIndexChanged, this, [this] {
         ReadClass();
         ApplyClassToSubject();
     });

@@ -74,7 +74,7 @@ bool ThreeColumnLedgerQueryDialog::OnInitDialog()
     kindChecks[1]->setChecked(superiorUndistributed != 0);
     kindChecks[2]->setChecked(ownUndistributed != 0);
     ApplyUnitRule();
-    connect(unitEdit, &QLineEdit::textChanged, this, &ThreeColumnLedgerQueryDialog::ApplyUnitRule);
+    fw::ConnectControl(unitEdit, &QLineEdit::textChanged, this, &ThreeColumnLedgerQueryDialog::ApplyUnitRule);
     FollowClassChanges();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "ledger/DimensionItemRow.h"
 #include "platform/fw/DialogFinish.h"
 #include "platform/fw/FieldLimits.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -115,9 +116,9 @@ DimItemEditDialog::DimItemEditDialog(const ItemLedger& itemLedger, CDaoDatabase*
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_quantity, &QLineEdit::textChanged, this, [this] { OnQuantityChanged(); });
-    connect(m_price, &QLineEdit::textChanged, this, [this] { OnPriceChanged(); });
-    connect(m_amount, &QLineEdit::textChanged, this, [this] { OnAmountChanged(); });
+    fw::ConnectControl(m_quantity, &QLineEdit::textChanged, this, [this] { OnQuantityChanged(); });
+    fw::ConnectControl(m_price, &QLineEdit::textChanged, this, [this] { OnPriceChanged(); });
+    fw::ConnectControl(m_amount, &QLineEdit::textChanged, this, [this] { OnAmountChanged(); });
 }
 
 DimItemEditDialog::~DimItemEditDialog() = default;

@@ -11,6 +11,7 @@
 #include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -138,9 +139,9 @@ DimItemListDialog::DimItemListDialog(const ItemLedger& itemLedger, CDaoDatabase*
     m_closeButton = MakeButton(IDC_CLOSE, QStringLiteral("&X.关闭"));
     buttons->addWidget(m_closeButton);
 
-    connect(m_groupBox, qOverload<int>(&QComboBox::activated), this, [this] { OnGroupChosen(); });
-    connect(m_levelBox, qOverload<int>(&QComboBox::activated), this, [this] { OnLevelLengthChosen(); });
-    connect(m_monthBox, qOverload<int>(&QComboBox::activated), this, [this] { OnMonthChosen(); });
+    fw::ConnectControl(m_groupBox, qOverload<int>(&QComboBox::activated), this, [this] { OnGroupChosen(); });
+    fw::ConnectControl(m_levelBox, qOverload<int>(&QComboBox::activated), this, [this] { OnLevelLengthChosen(); });
+    fw::ConnectControl(m_monthBox, qOverload<int>(&QComboBox::activated), this, [this] { OnMonthChosen(); });
 }
 
 DimItemListDialog::~DimItemListDialog() = default;

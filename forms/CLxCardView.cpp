@@ -4,6 +4,7 @@
 #include "forms/CardLayout.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/View.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
@@ -46,8 +47,8 @@ CLxCardView::CLxCardView()
     m_vScroll = new QScrollBar(Qt::Vertical, this);
     m_hScroll->hide();
     m_vScroll->hide();
-    connect(m_hScroll, &QScrollBar::valueChanged, this, [this] { update(); });
-    connect(m_vScroll, &QScrollBar::valueChanged, this, [this] { update(); });
+    fw::ConnectControl(m_hScroll, &QScrollBar::valueChanged, this, [this] { update(); });
+    fw::ConnectControl(m_vScroll, &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
 CLxCardView::~CLxCardView() = default;

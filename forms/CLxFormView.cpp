@@ -1,6 +1,7 @@
 #include "forms/CLxFormView.h"
 
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
@@ -105,8 +106,8 @@ CLxFormView::CLxFormView()
     m_hbar->hide();
     m_vbar->setRange(0, 0);
     m_hbar->setRange(0, 0);
-    connect(m_vbar, &QScrollBar::valueChanged, this, &CLxFormView::OnVerticalScrolled);
-    connect(m_hbar, &QScrollBar::valueChanged, this, [this] { update(); });
+    fw::ConnectControl(m_vbar, &QScrollBar::valueChanged, this, &CLxFormView::OnVerticalScrolled);
+    fw::ConnectControl(m_hbar, &QScrollBar::valueChanged, this, [this] { update(); });
 
     MapCommand(fw::ID_FILE_PRINT, [this] { Print(fw::ID_FILE_PRINT); });
     MapCommand(fw::ID_FILE_PRINT_DIRECT, [this] { Print(fw::ID_FILE_PRINT_DIRECT); });

@@ -13,6 +13,7 @@
 #include "forms/CLxTemplateList.h"
 #include "forms/FormEntry.h"
 #include "platform/fw/FieldLimits.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -64,7 +65,7 @@ CLxPublicSheet::CLxPublicSheet(CLxDoc* doc, const QString& caption, QWidget* par
     m_page2->OnInitDialog();
     m_page3->OnInitDialog();
     m_page4->OnInitDialog();
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    fw::ConnectControl(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         // Leaving page 1 keeps what was typed there; coming back shows the
         // rows the blocks now need.
         if (index == 0) {

@@ -75,8 +75,8 @@ ColumnPropertyDialog::ColumnPropertyDialog(int row, bool add, CLxDoc* doc, Colum
     m_less = std::make_unique<SpinBuddy>(this, IDC_COLPROP_LESS, IDC_COLPROP_LESS_SPIN);
     m_editWidth = std::make_unique<SpinBuddy>(this, IDC_COLPROP_EDIT_WIDTH, IDC_COLPROP_EDIT_WIDTH_SPIN);
     m_displayWidth = std::make_unique<SpinBuddy>(this, IDC_COLPROP_DISPLAY_WIDTH, IDC_COLPROP_DISPLAY_WIDTH_SPIN);
-    connect(m_less->Edit(), &QLineEdit::editingFinished, this, [this] { OnLeaveLess(); });
-    connect(m_more->Edit(), &QLineEdit::editingFinished, this, [this] { OnLeaveMore(); });
+    fw::ConnectControl(m_less->Edit(), &QLineEdit::editingFinished, this, [this] { OnLeaveLess(); });
+    fw::ConnectControl(m_more->Edit(), &QLineEdit::editingFinished, this, [this] { OnLeaveMore(); });
 
     auto* grid = new QGridLayout;
     int r = 0;

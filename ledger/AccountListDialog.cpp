@@ -163,7 +163,7 @@ AccountListDialog::AccountListDialog(CDaoDatabase* db, const AccountListOptions&
     options->addStretch();
     outer->addWidget(m_multiColumnRow);
 
-    connect(m_currentAccount, &QLineEdit::textChanged, this, [this] { RefreshMultiColumnOptions(); });
+    fw::ConnectControl(m_currentAccount, &QLineEdit::textChanged, this, [this] { RefreshMultiColumnOptions(); });
     fw::ConnectControl(m_multiColumnBox, &QCheckBox::clicked, this, [this] { RefreshMultiColumnOptions(); });
 }
 
@@ -246,7 +246,7 @@ void AccountListDialog::AfterInit()
 {
     QItemSelectionModel* selection = CodeList().CurrentView()->selectionModel();
     if (selection) {
-        connect(selection, &QItemSelectionModel::selectionChanged, this,
+        fw::ConnectControl(selection, &QItemSelectionModel::selectionChanged, this,
                 [this](const QItemSelection& added) { OnSelectionChanged(added); });
     }
     if (!m_selectedCodes.isEmpty() && selection) {

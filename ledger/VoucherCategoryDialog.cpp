@@ -3,6 +3,7 @@
 #include "ledger/VoucherCategory.h"
 #include "ledger/VoucherCategoryList.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 
@@ -65,9 +66,9 @@ bool VoucherCategoryDialog::OnInitDialog()
     if (m_list->GetItemCount() > 0) {
         m_list->SelectKey(m_list->GetItemText(0, 0));
     }
-    connect(m_list->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    fw::ConnectControl(m_list->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateButtons(); });
-    connect(m_list, &VoucherCategoryList::ListChanged, this, [this] { UpdateButtons(); });
+    fw::ConnectControl(m_list, &VoucherCategoryList::ListChanged, this, [this] { UpdateButtons(); });
     UpdateButtons();
     m_list->CurrentView()->setFocus();
     return false;

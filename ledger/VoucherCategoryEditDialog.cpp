@@ -3,6 +3,7 @@
 #include "core/DbTransaction.h"
 #include "ledger/VoucherCategory.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/CLxLog.h"
 #include "ui/CFilterEdit.h"
@@ -52,8 +53,8 @@ VoucherCategoryEditDialog::VoucherCategoryEditDialog(CDaoDatabase* db, ModuleHos
     m_codeEdit->setMaximumWidth(60);
     m_nameEdit->setMinimumWidth(180);
 
-    connect(m_codeEdit, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
-    connect(m_nameEdit, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
+    fw::ConnectControl(m_codeEdit, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
+    fw::ConnectControl(m_nameEdit, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
 }
 
 VoucherCategoryEditDialog::~VoucherCategoryEditDialog() = default;

@@ -109,8 +109,8 @@ CCkDataFileDlg::CCkDataFileDlg(int mode, const QString& fileName, CDaoDatabase* 
     m_own->setEnabled(!load);
     m_loaded->setEnabled(!load);
     fw::ConnectControl(browse, &QPushButton::clicked, this, &CCkDataFileDlg::OnBrowse);
-    connect(m_file, &QLineEdit::textEdited, this, &CCkDataFileDlg::OnFileNameChange);
-    connect(m_unitCode, &QLineEdit::textChanged, this, &CCkDataFileDlg::OnUnitCodeChange);
+    fw::ConnectControl(m_file, &QLineEdit::textEdited, this, &CCkDataFileDlg::OnFileNameChange);
+    fw::ConnectControl(m_unitCode, &QLineEdit::textChanged, this, &CCkDataFileDlg::OnUnitCodeChange);
     fw::ConnectControl(m_own, &QCheckBox::clicked, this, [this] { OnFlagClicked(IDC_OWN_ROWS); });
     fw::ConnectControl(m_loaded, &QCheckBox::clicked, this, [this] { OnFlagClicked(IDC_LOADED_ROWS); });
 }

@@ -8,6 +8,7 @@
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemPicker.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -75,7 +76,7 @@ DimBalanceQueryDialog::DimBalanceQueryDialog(const ItemLedger& itemLedger, CDaoD
     if (auto* layout = qobject_cast<QGridLayout*>(this->layout())) {
         layout->addWidget(box, layout->rowCount(), 0, 1, 2);
     }
-    connect(m_accountEdit, &QLineEdit::textEdited, this, [this] { LoadAccount(); });
+    fw::ConnectControl(m_accountEdit, &QLineEdit::textEdited, this, [this] { LoadAccount(); });
 }
 
 DimBalanceQueryDialog::~DimBalanceQueryDialog() = default;

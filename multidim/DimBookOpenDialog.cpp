@@ -86,7 +86,7 @@ DimBookOpenDialog::DimBookOpenDialog(const ItemLedger& itemLedger, CDaoDatabase*
         m_codeEdits << edit;
         m_browseButtons << browse;
         m_nameEdits << name;
-        connect(edit, &QLineEdit::textEdited, this, [this, i] { RefreshItem(i); });
+        fw::ConnectControl(edit, &QLineEdit::textEdited, this, [this, i] { RefreshItem(i); });
     }
     m_start = new QComboBox(this);
     fw::SetControlId(m_start, IDC_START_MONTH);
@@ -130,9 +130,9 @@ DimBookOpenDialog::DimBookOpenDialog(const ItemLedger& itemLedger, CDaoDatabase*
     buttons->addWidget(MakeButton(fw::IDCANCEL, QStringLiteral("&X.关闭")));
     buttons->addStretch();
     grid->addLayout(buttons, 0, 4, 6, 1);
-    connect(m_accountEdit, &QLineEdit::textEdited, this, [this] { LoadAccount(); });
+    fw::ConnectControl(m_accountEdit, &QLineEdit::textEdited, this, [this] { LoadAccount(); });
     fw::ConnectControl(m_multiColumnBox, &QCheckBox::clicked, this, [this] { OnMultiColumn(); });
-    connect(m_columnCombo, qOverload<int>(&QComboBox::activated), this, [this] { OnPositionChosen(); });
+    fw::ConnectControl(m_columnCombo, qOverload<int>(&QComboBox::activated), this, [this] { OnPositionChosen(); });
 }
 
 DimBookOpenDialog::~DimBookOpenDialog() = default;

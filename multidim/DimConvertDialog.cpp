@@ -46,7 +46,7 @@ DimConvertDialog::DimConvertDialog(const ItemLedger& itemLedger, int mode, CDaoD
     m_nameEdit = new QLineEdit(this);
     fw::SetControlId(m_nameEdit, IDC_NAME);
     m_nameEdit->setReadOnly(true);
-    connect(m_codeEdit, &QLineEdit::textChanged, this, [this] { ShowAccount(); });
+    fw::ConnectControl(m_codeEdit, &QLineEdit::textChanged, this, [this] { ShowAccount(); });
 
     static const char* const kCaptions[] = {"&1.第一子目：", "&2.第二子目：", "&3.第三子目：", "&4.第四子目：",
                                             "&5.第五子目："};

@@ -77,7 +77,7 @@ DimDetailOpenDialog::DimDetailOpenDialog(const ItemLedger& itemLedger, CDaoDatab
         auto* drop = WithId(new QCheckBox(this), DropId(row));
         m_orderCombos << order;
         m_dropBoxes << drop;
-        connect(order, qOverload<int>(&QComboBox::activated), this, [this, row] { OnOrderChanged(row); });
+        fw::ConnectControl(order, qOverload<int>(&QComboBox::activated), this, [this, row] { OnOrderChanged(row); });
         if (row == kRows) {
             grid->addWidget(new QLabel(QStringLiteral("会计科目："), this), line, 0);
             grid->addWidget(order, line, 4);
@@ -103,7 +103,7 @@ DimDetailOpenDialog::DimDetailOpenDialog(const ItemLedger& itemLedger, CDaoDatab
         grid->addWidget(order, line, 4);
         grid->addWidget(bottom, line, 5);
         grid->addWidget(drop, line, 6);
-        connect(group, qOverload<int>(&QComboBox::activated), this, [this, row] { OnGroupChanged(row); });
+        fw::ConnectControl(group, qOverload<int>(&QComboBox::activated), this, [this, row] { OnGroupChanged(row); });
     }
     auto* unitLabel = new QLabel(QStringLiteral("&J.金额单位："), this);
     m_unit = WithId(new QComboBox(this), IDC_UNIT);

@@ -6,6 +6,7 @@
 #include "fiscal/DimGroupCombos.h"
 #include "multidim/DimStructure.h"
 #include "fiscal/PmRow.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
@@ -51,7 +52,7 @@ DimStructEditDialog::DimStructEditDialog(int mode, const QString& code, CDaoData
     fw::SetControlId(m_debit, IDC_DEBIT);
     m_credit = new QRadioButton(QStringLiteral("贷"), this);
     fw::SetControlId(m_credit, IDC_CREDIT);
-    connect(m_codeEdit, &QLineEdit::textChanged, this, [this] { ShowName(); });
+    fw::ConnectControl(m_codeEdit, &QLineEdit::textChanged, this, [this] { ShowName(); });
 
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;

@@ -4,6 +4,7 @@
 #include "ledger/CZwSubt.h"
 #include "multidim/DimStructList.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "ui/UserMessageBox.h"
@@ -22,7 +23,7 @@ DimStructListDialog::DimStructListDialog(const ItemLedger& itemLedger, int mode,
     m_list = new DimStructList(mode == kChoose, itemLedger.Module(), db, chartAccess, this);
     fw::SetControlId(m_list, IDC_LIST);
     m_list->setMinimumSize(500, 260);
-    connect(m_list, &DimStructList::OpenRequested, this, [this] { OnOK(); });
+    fw::ConnectControl(m_list, &DimStructList::OpenRequested, this, [this] { OnOK(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
     auto* buttons = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "core/SystemHelpers.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -80,8 +81,8 @@ CLxbbTree::CLxbbTree(const CBbDataType& module, QWidget* parent)
     setRootIsDecorated(true);
     setMouseTracking(true);   // hot tracking
     MapTreeCommands();
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnItemExpansion(item, true); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { OnItemExpansion(item, false); });
+    fw::ConnectControl(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnItemExpansion(item, true); });
+    fw::ConnectControl(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { OnItemExpansion(item, false); });
 }
 
 CLxbbTree::~CLxbbTree() = default;

@@ -72,9 +72,9 @@ ReportExchangeDialog::ReportExchangeDialog(int mode, CDaoDatabase* yearDb, const
     layout->addLayout(bottom);
     resize(640, 400);
 
-    connect(m_list, &ReportExchangeList::TargetsChanged, this, [this](const QString& key) { OnTargetsChanged(key); });
-    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { OnTreeSelection(); });
-    connect(m_unitEdit, &QLineEdit::editingFinished, this, [this] { OnUnitEdited(); });
+    fw::ConnectControl(m_list, &ReportExchangeList::TargetsChanged, this, [this](const QString& key) { OnTargetsChanged(key); });
+    fw::ConnectControl(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { OnTreeSelection(); });
+    fw::ConnectControl(m_unitEdit, &QLineEdit::editingFinished, this, [this] { OnUnitEdited(); });
 }
 
 ReportExchangeDialog::~ReportExchangeDialog() = default;
@@ -99,7 +99,7 @@ bool ReportExchangeDialog::OnInitDialog()
     m_tree->Fill();
     m_list->InitColumns();
     if (QAbstractItemView* view = m_list->CurrentView()) {
-        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnListSelection(); });
+        fw::ConnectControl(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnListSelection(); });
     }
     return true;
 }

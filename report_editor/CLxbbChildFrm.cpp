@@ -1,6 +1,7 @@
 #include "report_editor/CLxbbChildFrm.h"
 
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/Resources.h"
@@ -182,13 +183,13 @@ void CLxbbChildFrm::RouteComboNotices()
 {
     // The active view handles what the combo boxes send.
     const auto active = [this] { return qobject_cast<CLxbbView*>(GetActiveView()); };
-    connect(m_formatBar, &CReportFormatBar::SelEndOk, this, [active] {
+    fw::ConnectControl(m_formatBar, &CReportFormatBar::SelEndOk, this, [active] {
         CLxbbView* view = active();
         if (ReportCommandTargets* targets = view ? view->Commands() : nullptr) {
             targets->format.OnComboSelEndOk();
         }
     });
-    connect(m_formatBar, &CReportFormatBar::CloseUp, this, [active](int id) {
+    fw::ConnectControl(m_formatBar, &CReportFormatBar::CloseUp, this, [active](int id) {
         CLxbbView* view = active();
         if (view == nullptr) {
             return;

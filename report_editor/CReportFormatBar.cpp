@@ -1,5 +1,6 @@
 #include "report_editor/CReportFormatBar.h"
 
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
@@ -57,7 +58,7 @@ QComboBox* CReportFormatBar::MakeCombo(int id, int width, bool editable, bool so
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     combo->setFont(font);
-    connect(combo, &QComboBox::activated, this, [this, combo, id] {
+    fw::ConnectControl(combo, &QComboBox::activated, this, [this, combo, id] {
         Q_EMIT SelEndOk();
         // The list may have closed before the choice was reported.
         if (!combo->view()->isVisible()) {

@@ -1,6 +1,7 @@
 #include "report_editor/GridDialogFields.h"
 
 #include "platform/fw/Dialog.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 
@@ -11,7 +12,7 @@ CFilterEdit* MakeColumnLettersEdit(QWidget* parent, int id)
     e->SetFilter(QStringLiteral("STRING CHAR"));
     e->setAlignment(Qt::AlignRight);
     e->setFixedWidth(60);
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+    fw::ConnectControl(e, &QLineEdit::textEdited, e, [e](const QString& text) {
         const int pos = e->cursorPosition();
         e->setText(text.toUpper());
         e->setCursorPosition(pos);

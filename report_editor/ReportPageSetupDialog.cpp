@@ -92,7 +92,7 @@ ReportPageSetupDialog::ReportPageSetupDialog(QWidget* parent)
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(64);
         if (leave) {
-            connect(e, &QLineEdit::editingFinished, this, leave);
+            fw::ConnectControl(e, &QLineEdit::editingFinished, this, leave);
         }
         return e;
     };
@@ -162,7 +162,7 @@ ReportPageSetupDialog::ReportPageSetupDialog(QWidget* parent)
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         l->setFixedWidth(70);
         l->installEventFilter(this);
-        connect(l, &QListWidget::itemSelectionChanged, this, focus);
+        fw::ConnectControl(l, &QListWidget::itemSelectionChanged, this, focus);
         auto* label = new QLabel(caption, box);
         label->setBuddy(l);
         column->addWidget(label);
@@ -180,7 +180,7 @@ ReportPageSetupDialog::ReportPageSetupDialog(QWidget* parent)
     for (int s = 10; s <= 400; s += 5) {
         scale->addItem(ScaleText(s));
     }
-    connect(scale, &QComboBox::activated, this, [this] { OnScaleChange(); });
+    fw::ConnectControl(scale, &QComboBox::activated, this, [this] { OnScaleChange(); });
     auto* scaleLabel = new QLabel(QStringLiteral("打印缩放比例(&Z)"), scaleBox);
     scaleLabel->setBuddy(scale);
     scaleLine->addWidget(scaleLabel);

@@ -51,12 +51,12 @@ RowHeightColumnWidthDialog::RowHeightColumnWidthDialog(QWidget* parent)
         e->SetFilter(type);
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(60);
-        connect(e, &QLineEdit::editingFinished, this, [this, id] { CheckField(id); });
+        fw::ConnectControl(e, &QLineEdit::editingFinished, this, [this, id] { CheckField(id); });
         return e;
     };
     const auto letters = [this](int id) {
         CFilterEdit* e = MakeColumnLettersEdit(this, id);
-        connect(e, &QLineEdit::editingFinished, this, [this, id] { CheckField(id); });
+        fw::ConnectControl(e, &QLineEdit::editingFinished, this, [this, id] { CheckField(id); });
     };
     const auto label = [this](int id) {
         auto* l = new QLabel(this);
@@ -106,7 +106,7 @@ RowHeightColumnWidthDialog::RowHeightColumnWidthDialog(QWidget* parent)
         fw::SetControlId(e, id);
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(60);
-        connect(e, &QLineEdit::editingFinished, this, [this, id] { CheckField(id); });
+        fw::ConnectControl(e, &QLineEdit::editingFinished, this, [this, id] { CheckField(id); });
         return e;
     };
     sizeEdit(IDC_HEIGHT);

@@ -70,7 +70,40 @@ PayView::PayView()
     connect(m_pay, &QPushButton::clicked, this, &PayView::Pay);
 }
 '''}, BUILD + ' payroll', ['payroll/PayView.cpp:5']),
-    ('controls through the guard, buttons sending commands, and signals of no control',
+    ("a combo box's choice connected straight, and the same through the guard",
+     {'treasury/SlipView.cpp': VIEW % '''    connect(m_payer, qOverload<int>(&QComboBox::activated), this, [this] { OnPayer(); });
+    fw::ConnectControl(m_payer, qOverload<int>(&QComboBox::activated), this, [this] { OnPayer(); });'''},
+     BUILD, ['treasury/SlipView.cpp:7']),
+    ("edits, lists, selections, tabs, headers, dates and the product's own pickers connected straight",
+     {'treasury/PlanDialog.cpp': '''#include "treasury/PlanDialog.h"
+
+PlanDialog::PlanDialog()
+{
+    connect(m_kind, &QComboBox::currentIndexChanged, this, [this] { OnKind(); });
+    connect(m_code, &QLineEdit::textEdited, this, &PlanDialog::OnCode);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] { OnNote(); });
+    connect(m_count, qOverload<int>(&QSpinBox::valueChanged), this, [this](int) { OnCount(); });
+    connect(m_date, &QDateEdit::dateChanged, this, [this] { OnDate(); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnRow(); });
+    connect(m_rows, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
+    connect(m_table, &QTableWidget::cellChanged, this, [this](int row, int) { OnCell(row); });
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { OnTab(index); });
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] { OnSort(); });
+    connect(m_docs, &IndicatorDocList::OpenRequested, this, [this] { OnOK(); });
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { Fill(item); });
+}
+'''}, BUILD, ['treasury/PlanDialog.cpp:%d' % line for line in range(5, 17)]),
+    ("a timer's, a model's, an animation's, a progress bar's and a window's own signals",
+     {'treasury/SlipView.cpp': VIEW % '''    connect(&m_blink, &QTimer::timeout, this, [this] { Blink(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { Refresh(); });
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(m_busy, &QProgressBar::valueChanged, this, [this] { update(); });
+    connect(m_model, &QObject::destroyed, this, [this] { SetModel(nullptr); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { FeedAtEnd(); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* printer) { paint(printer); });
+    connect(this, &QDockWidget::topLevelChanged, this, &SlipView::OnTopLevelChanged);'''},
+     BUILD, []),
+    ('controls through the guard, buttons sending commands, and connections in a comment or a text',
      {'treasury/SlipView.cpp': VIEW % '''    // connect(m_save, &QPushButton::clicked, this, [this] { Save(); });
     fw::ConnectControl(m_save,
                        &QPushButton::clicked,
@@ -78,8 +111,8 @@ PayView::PayView()
     fw::ConnectControl(m_kinds, &QButtonGroup::idClicked, this, &SlipView::OnKind);
     connect(m_ok, &QPushButton::clicked, this, [this, id] { SendCommand(id); });
     connect(m_hide, &QToolButton::clicked, this, [this] { fw::ExecuteCommand(this, ID_HIDE); }, Qt::QueuedConnection);
-    connect(m_amount, &QLineEdit::textChanged, this, [this] { OnAmountChange(); });
-    connect(m_payer, qOverload<int>(&QComboBox::activated), this, [this] { OnPayer(); });
+    fw::ConnectControl(m_amount, &QLineEdit::textChanged, this, [this] { OnAmountChange(); });
+    fw::ConnectControl(m_payer, qOverload<int>(&QComboBox::activated), this, [this] { OnPayer(); });
     const QString note = QStringLiteral("connect(m_save, &QPushButton::clicked, this, &SlipView::Save)");
     disconnect(m_save, &QPushButton::clicked, this, nullptr);''',
       'platform/fw/Dialog.cpp': '''#include "platform/fw/Dialog.h"

@@ -1,13 +1,34 @@
 #!/usr/bin/env python3
-"""Lists the controls connected around the guard. What a button, check box,
-radio button, button group or a control's action does when the user clicks
-it runs in fw::RunGuarded, as a menu command does: connected with
-fw::ConnectControl, or sending a command (a lambda that only calls
+"""Lists the controls connected around the guard. What a control does when
+the user works it runs in fw::RunGuarded, as a menu command does: connected
+with fw::ConnectControl, or sending a command (a lambda that only calls
 SendCommand or ExecuteCommand, which guard it themselves). A control's signal
-(clicked, toggled, pressed, released, stateChanged, checkStateChanged,
-triggered, and a button group's id.../button... signals) connected straight
-to a slot or lambda lets an error escape into Qt, which leaves the control
-midway through its click and the window without its message.
+connected straight to a slot or lambda lets an error escape into Qt, which
+leaves the control midway through the user's click or edit and the window
+without its message. The control signals, by name (a name that a control
+shares with another object, such as currentChanged or valueChanged, counts):
+- buttons, check boxes, radio buttons, actions: clicked, toggled, pressed,
+  released, stateChanged, checkStateChanged, triggered, and a button group's
+  id.../button... signals;
+- combo boxes: activated, textActivated, currentIndexChanged,
+  currentTextChanged, editTextChanged;
+- line and text edits: textChanged, textEdited, editingFinished,
+  returnPressed; spin boxes, sliders and scroll bars: valueChanged; date
+  and time edits: dateChanged, timeChanged, dateTimeChanged;
+- list, table and tree widgets and views: itemSelectionChanged,
+  itemChanged, itemClicked, itemDoubleClicked, itemActivated,
+  itemExpanded, itemCollapsed, expanded, collapsed, doubleClicked,
+  currentRowChanged, currentItemChanged, cellChanged, cellClicked,
+  cellDoubleClicked, cellActivated, currentCellChanged; selection models:
+  selectionChanged, currentChanged, currentRowChanged,
+  currentColumnChanged; tab widgets and bars: currentChanged; headers:
+  sectionClicked, sectionDoubleClicked;
+- the product's own lists, grids and pickers, which emit these on the
+  user's pick or edit: ...Requested (PickRequested, OpenRequested ...),
+  FolderSelected, TargetsChanged, ListChanged, SelEndOk, CloseUp.
+An animation's, a time line's or a progress bar's signal is no control's
+whatever its name, and a timer's, a model's data or a window's own signals
+(timeout, dataChanged, destroyed, rangeChanged ...) are not listed.
 
 The folders are the build's product folders (LX_FOLDERS of the root
 CMakeLists.txt, then app; scripts/productfolders.py) but platform, where the
@@ -23,10 +44,20 @@ from productfolders import open_root
 product, args = open_root()
 folders = args or [f for f in product if f != 'platform']
 
-control_signals = re.compile(r'(?:clicked|toggled|pressed|released|stateChanged|checkStateChanged|triggered'
-                             r'|id(?:Clicked|Toggled|Pressed|Released)|button(?:Clicked|Toggled|Pressed|Released))$')
-# The signal is the call's first member pointer (or SIGNAL(...)).
-first_signal = re.compile(r'&[\w:]*::(\w+)|\bSIGNAL\s*\(\s*(\w+)')
+control_signals = re.compile(
+    r'(?:clicked|toggled|pressed|released|stateChanged|checkStateChanged|triggered'
+    r'|id(?:Clicked|Toggled|Pressed|Released)|button(?:Clicked|Toggled|Pressed|Released)'
+    r'|activated|textActivated|currentIndexChanged|currentTextChanged|editTextChanged'
+    r'|textChanged|textEdited|editingFinished|returnPressed|valueChanged|dateChanged|timeChanged|dateTimeChanged'
+    r'|item(?:SelectionChanged|Changed|Clicked|DoubleClicked|Activated|Expanded|Collapsed)|expanded|collapsed'
+    r'|doubleClicked|current(?:Row|Item|Cell|Column)?Changed|cell(?:Changed|Clicked|DoubleClicked|Activated)'
+    r'|selectionChanged|section(?:Clicked|DoubleClicked)'
+    r'|[A-Z]\w*Requested|FolderSelected|TargetsChanged|ListChanged|SelEndOk|CloseUp)$')
+# Objects that share a control signal's name but that no user works.
+no_control = re.compile(r'\w*(?:Animation|TimeLine|ProgressBar)$')
+# The signal is the call's first member pointer (or SIGNAL(...)): its class
+# and its name.
+first_signal = re.compile(r'&(?:[\w:]*::)?(\w+)::(\w+)|\bSIGNAL\s*\(\s*(\w+)')
 connect_call = re.compile(r'\bconnect\s*\(')
 # A handler that only sends a command: the command's own call is guarded.
 sends_command = re.compile(r'\[[^\]]*\]\s*(?:\([^()]*\)\s*)?(?:mutable\s*)?\{\s*'
@@ -76,7 +107,9 @@ for path in sources(folders):
     for m in connect_call.finditer(clean):
         call = call_text(clean, m.start())
         signal = first_signal.search(call)
-        if not signal or not control_signals.match(signal.group(1) or signal.group(2)):
+        if not signal or not control_signals.match(signal.group(2) or signal.group(3)):
+            continue
+        if signal.group(1) and no_control.match(signal.group(1)):
             continue
         if sends_command.search(call):
             continue

@@ -71,7 +71,7 @@ BackupRestoreDialog::BackupRestoreDialog(bool restore, const BackupSession& sess
     m_files = new QComboBox(this);
     fw::SetControlId(m_files, IDC_FILES);
     // Describes the selection when the list closes up on a choice.
-    connect(m_files, &QComboBox::activated, this, [this](int) { Describe(); });
+    fw::ConnectControl(m_files, &QComboBox::activated, this, [this](int) { Describe(); });
 
     m_ok = MakeButton(fw::IDOK, QString());
     // The browse button keeps its number without taking Enter's command.

@@ -2,6 +2,7 @@
 
 #include "core/DbTransaction.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -77,7 +78,7 @@ BusinessMonthDialog::BusinessMonthDialog(CDaoDatabase* db, int year, QWidget* pa
     grid->addWidget(close, 3, 1, Qt::AlignBottom);
     grid->setRowStretch(3, 1);
 
-    connect(m_date, &QLineEdit::textEdited, this, [this] { m_save->setEnabled(true); });
+    fw::ConnectControl(m_date, &QLineEdit::textEdited, this, [this] { m_save->setEnabled(true); });
 }
 
 BusinessMonthDialog::~BusinessMonthDialog() = default;
@@ -109,7 +110,7 @@ bool BusinessMonthDialog::OnInitDialog()
             FillList();
         }
     }
-    connect(m_list->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    fw::ConnectControl(m_list->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnSelectionChanged(); });
     if (m_list->GetItemCount() > 0) {
         m_list->SetItemSelected(0, true);

@@ -2,6 +2,7 @@
 
 #include "core/PathHelpers.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "resources/Resource.h"
 #include "shell/LoginDialog.h"
@@ -53,8 +54,8 @@ CBookDirTree::CBookDirTree(LoginDialog* owner, QWidget* parent)
             m_owner->OnSearch();
         }
     });
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnItemExpanded(item, true); });
-    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { OnItemExpanded(item, false); });
+    fw::ConnectControl(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnItemExpanded(item, true); });
+    fw::ConnectControl(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { OnItemExpanded(item, false); });
 }
 
 CBookDirTree::~CBookDirTree() = default;

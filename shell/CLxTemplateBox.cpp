@@ -1,5 +1,6 @@
 #include "shell/CLxTemplateBox.h"
 
+#include "platform/fw/Guard.h"
 #include "platform/fw/MainFrame.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/Resources.h"
@@ -33,7 +34,7 @@ bool CLxTemplateBox::Create(QMainWindow* parent, int id, const QString& title, i
     m_tabs->setIconSize(QSize(16, 16));
     m_tabs->setDocumentMode(true);
     setWidget(m_tabs);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    fw::ConnectControl(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (!m_selecting && index >= 0) {
             SelectModuleTab(index);
         }

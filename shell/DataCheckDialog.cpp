@@ -2,6 +2,7 @@
 
 #include "core/KeptTables.h"
 #include "core/VarSet.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -49,7 +50,7 @@ DataCheckDialog::DataCheckDialog(QWidget* parent)
     layout->addLayout(row);
     resize(760, 400);
 
-    connect(m_list, &ThemeListCtrl::CheckRequested, this, [this] { OnOK(); });
+    fw::ConnectControl(m_list, &ThemeListCtrl::CheckRequested, this, [this] { OnOK(); });
     MapCommand(IDC_VARIABLES, [this] { OnVariableTable(); });
 }
 

@@ -1,6 +1,7 @@
 #include "shell/DataSetSearchDialog.h"
 
 #include "platform/VolumeInfo.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/AccountSetSearch.h"
@@ -108,13 +109,13 @@ DataSetSearchDialog::DataSetSearchDialog(bool openAllowed, QWidget* parent)
     MapCommand(IDC_SEARCH_OPEN, [this] { OnOK(); });
     // A folder chosen by mouse or keyboard shows its years; the result is
     // always made of the folder whose years are shown.
-    connect(m_folders, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+    fw::ConnectControl(m_folders, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item) {
             SetLocation(item->text());
             ShowYears(item->text());
         }
     });
-    connect(m_years, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
+    fw::ConnectControl(m_years, &QListWidget::itemDoubleClicked, this, [this] { OnOK(); });
 }
 
 DataSetSearchDialog::~DataSetSearchDialog() = default;

@@ -1,5 +1,6 @@
 #include "shell/LogQueryDialog.h"
 
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/FormResource.h"
@@ -36,7 +37,7 @@ LogQueryDialog::LogQueryDialog(QWidget* parent)
     auto makeCombo = [this](int id) {
         auto* combo = new QComboBox(this);
         fw::SetControlId(combo, id);
-        connect(combo, &QComboBox::activated, this, [this, id] { OnComboChosen(id); });
+        fw::ConnectControl(combo, &QComboBox::activated, this, [this, id] { OnComboChosen(id); });
         return combo;
     };
     m_year = makeCombo(IDC_LOG_YEAR);

@@ -6,6 +6,7 @@
 #include "core/ParamRec.h"
 #include "core/PathHelpers.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoReadTogether.h"
@@ -144,8 +145,8 @@ LoginDialog::LoginDialog(const QString& operatorNo, const QString& filePath, con
     MapCommand(IDC_LOGIN_BROWSE_ROOT, [this] { OnBrowseRoot(); });
     MapCommand(IDC_LOGIN_NEW, [this] { OnNewYearFile(); });
     MapCommand(IDC_LOGIN_SEARCH, [this] { OnSearch(); });
-    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &LoginDialog::OnTreeSelChanged);
-    connect(m_operators, &QComboBox::activated, this, [this](int) { OnOperatorCloseUp(); });
+    fw::ConnectControl(m_tree, &QTreeWidget::itemSelectionChanged, this, &LoginDialog::OnTreeSelChanged);
+    fw::ConnectControl(m_operators, &QComboBox::activated, this, [this](int) { OnOperatorCloseUp(); });
 
     // A file outside the root makes its folder the root.
     if (!filePath.isEmpty() && !IsUnder(filePath, m_root)) {

@@ -82,8 +82,8 @@ NewYearFileDialog::NewYearFileDialog(QWidget* parent)
     layout->addLayout(buttons);
     resize(460, 360);
 
-    connect(m_folderEdit, &QLineEdit::textChanged, this, [this] { OnFolderChanged(); });
-    connect(m_yearEdit, &QLineEdit::textChanged, this, [this] { OnYearChanged(); });
+    fw::ConnectControl(m_folderEdit, &QLineEdit::textChanged, this, [this] { OnFolderChanged(); });
+    fw::ConnectControl(m_yearEdit, &QLineEdit::textChanged, this, [this] { OnYearChanged(); });
 }
 
 NewYearFileDialog::~NewYearFileDialog() = default;

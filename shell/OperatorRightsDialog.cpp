@@ -1,6 +1,7 @@
 #include "shell/OperatorRightsDialog.h"
 
 #include "core/NumberFormat.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
@@ -90,9 +91,9 @@ bool OperatorRightsDialog::OnInitDialog()
         m_caption->setText(first.Opno + QStringLiteral(" ") + first.Name + QStringLiteral("的操作权限："));
     }
 
-    connect(m_operators->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    fw::ConnectControl(m_operators->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnOperatorChanged(); });
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
+    fw::ConnectControl(m_tabs, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/VariableTableDialog.h"
 
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/VariableList.h"
@@ -57,7 +58,7 @@ bool VariableTableDialog::OnInitDialog()
     m_list->SetChangeHandler([this] { UpdateButtons(); });
     // Clicks and keys in the list change the selection.
     if (QAbstractItemView* view = m_list->CurrentView(); view && view->selectionModel()) {
-        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
+        fw::ConnectControl(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
     }
     UpdateButtons();
     return true;

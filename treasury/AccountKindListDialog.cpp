@@ -2,6 +2,7 @@
 
 #include "ledger/CZwSubt.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "treasury/AccountKindList.h"
@@ -25,7 +26,7 @@ AccountKindListDialog::AccountKindListDialog(int mode, const QString& initialCod
     layout->addWidget(m_list);
     // Enter on the list is the dialog's OK.
     SetEnterMovesFocus(false);
-    connect(m_list, &AccountKindList::PickRequested, this, [this] { OnOK(); });
+    fw::ConnectControl(m_list, &AccountKindList::PickRequested, this, [this] { OnOK(); });
 }
 
 AccountKindListDialog::~AccountKindListDialog() = default;

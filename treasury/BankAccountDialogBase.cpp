@@ -3,6 +3,7 @@
 #include "fiscal/CCkKm.h"
 #include "fiscal/DimItemPicker.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"
@@ -66,8 +67,8 @@ BankAccountDialogBase::BankAccountDialogBase(int dialogId, const ItemLedger& ite
     // and the name it shows.
     fw::PassOnEnter(*m_unitPick);
     fw::PassOnEnter(*m_unitNameEdit);
-    connect(m_unit, &QLineEdit::textEdited, this, [this] { RefreshUnitName(); });
-    connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { ApplyKindRules(); });
+    fw::ConnectControl(m_unit, &QLineEdit::textEdited, this, [this] { RefreshUnitName(); });
+    fw::ConnectControl(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { ApplyKindRules(); });
     MapCommand(IDC_UNIT_PICK, [this] { OnPickUnit(); });
 }
 

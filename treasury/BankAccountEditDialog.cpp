@@ -6,6 +6,7 @@
 #include "fiscal/TreasuryTables.h"
 #include "ledger/CZwSubt.h"
 #include "platform/fw/DialogFinish.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"
@@ -50,7 +51,7 @@ BankAccountEditDialog::BankAccountEditDialog(const ItemLedger& itemLedger, bool 
     fw::SetControlId(m_subjectNameEdit, IDC_SUBJECT_NAME);
     m_subjectNameEdit->setReadOnly(true);
     MapCommand(IDC_SUBJECT_PICK, [this] { OnPickSubject(); });
-    connect(m_subject, &QLineEdit::textEdited, this, [this] { RefreshSubjectName(); });
+    fw::ConnectControl(m_subject, &QLineEdit::textEdited, this, [this] { RefreshSubjectName(); });
 
     Form()->insertRow(0, QStringLiteral("代    码："), m_code);
     Form()->addRow(QStringLiteral("账    号："), m_number);
@@ -123,7 +124,7 @@ bool BankAccountEditDialog::OnInitDialog()
     ApplySubjectRule();
     RefreshSubjectName();
     RefreshUnitName();
-    connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { ApplySubjectRule(); });
+    fw::ConnectControl(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { ApplySubjectRule(); });
     m_code->setFocus();
     return false;
 }

@@ -32,7 +32,7 @@ BankAccountFilterDialog::BankAccountFilterDialog(const ItemLedger& itemLedger, C
     box->addLayout(buttons);
     fw::ConnectControl(m_inUseBox, &QCheckBox::clicked, this, [this] { ApplyFilterRules(m_inUseBox); });
     fw::ConnectControl(m_closedBox, &QCheckBox::clicked, this, [this] { ApplyFilterRules(m_closedBox); });
-    connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { ApplyFilterRules(nullptr); });
+    fw::ConnectControl(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { ApplyFilterRules(nullptr); });
 }
 
 BankAccountFilterDialog::~BankAccountFilterDialog() = default;

@@ -1,6 +1,7 @@
 #include "treasury/BankAccountListDialog.h"
 
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "treasury/BankAccountList.h"
@@ -24,7 +25,7 @@ BankAccountListDialog::BankAccountListDialog(const ItemLedger& itemLedger, int m
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     SetEnterMovesFocus(false);
-    connect(m_list, &BankAccountList::PickRequested, this, [this] { OnOK(); });
+    fw::ConnectControl(m_list, &BankAccountList::PickRequested, this, [this] { OnOK(); });
 }
 
 BankAccountListDialog::~BankAccountListDialog() = default;

@@ -2,6 +2,7 @@
 
 #include "forms/CLxDocTemplate.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/Resources.h"
 #include "resources/FormResource.h"
@@ -104,7 +105,7 @@ int CBkChildFrm::OnCreate(fw::CreateContext& context)
     }
     m_month = PlaceMonthCombo(ToolBar());
     if (m_month) {
-        connect(m_month, &QComboBox::activated, this, [this](int item) {
+        fw::ConnectControl(m_month, &QComboBox::activated, this, [this](int item) {
             if (m_list) {
                 m_list->OnMonthCloseUp(item);
             }

@@ -3,6 +3,7 @@
 #include "forms/CForthView.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
@@ -76,7 +77,7 @@ void CBkListView::OnInitialUpdate()
     list.SetViewType(CLxListCtrl::ListStyle);
     if (QAbstractItemView* view = list.CurrentView()) {
         if (QItemSelectionModel* selection = view->selectionModel()) {
-            connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
+            fw::ConnectControl(selection, &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
         }
     }
     CBkDoc* doc = GetSlipDocument();

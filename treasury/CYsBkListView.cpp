@@ -1,6 +1,7 @@
 #include "treasury/CYsBkListView.h"
 
 #include "core/DateText.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
@@ -51,7 +52,7 @@ void CYsBkListView::OnInitialUpdate()
     if (QAbstractItemView* view = list.CurrentView()) {
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         if (QItemSelectionModel* selection = view->selectionModel()) {
-            connect(selection, &QItemSelectionModel::selectionChanged, this, [this] {
+            fw::ConnectControl(selection, &QItemSelectionModel::selectionChanged, this, [this] {
                 if (!m_quiet) {
                     OnSelectionChanged();
                 }

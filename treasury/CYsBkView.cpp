@@ -165,31 +165,31 @@ CYsBkFrmView::CYsBkFrmView()
     }
 
     fw::ConnectControl(m_save, &QPushButton::clicked, this, [this] { Save(); });
-    connect(m_budgetCode, &QLineEdit::textChanged, this, [this] { OnBudgetCodeChange(); });
-    connect(m_amount, &QLineEdit::textChanged, this, [this] { OnAmountChange(); });
-    connect(m_unitCode, &QLineEdit::textChanged, this, [this] { OnPayeeUnitChange(); });
-    connect(m_payer, &QComboBox::activated, this, [this] { OnPayerAccountCloseUp(); });
-    connect(m_payee, &QComboBox::activated, this, [this] { OnPayeeAccountCloseUp(); });
+    fw::ConnectControl(m_budgetCode, &QLineEdit::textChanged, this, [this] { OnBudgetCodeChange(); });
+    fw::ConnectControl(m_amount, &QLineEdit::textChanged, this, [this] { OnAmountChange(); });
+    fw::ConnectControl(m_unitCode, &QLineEdit::textChanged, this, [this] { OnPayeeUnitChange(); });
+    fw::ConnectControl(m_payer, &QComboBox::activated, this, [this] { OnPayerAccountCloseUp(); });
+    fw::ConnectControl(m_payee, &QComboBox::activated, this, [this] { OnPayeeAccountCloseUp(); });
     fw::ConnectControl(m_default, &QPushButton::clicked, this, [this] { OnEnterKey(); });
     fw::ConnectControl(m_pickBudget, &QPushButton::clicked, this, [this] { OnPickBudgetSubject(); });
     fw::ConnectControl(m_pickUnit, &QPushButton::clicked, this, [this] { OnPickPayeeUnit(); });
     fw::ConnectControl(m_temporary, &QPushButton::clicked, this, [this] { OnTemporaryAccount(); });
     fw::ConnectControl(m_pickCategory, &QPushButton::clicked, this, [this] { OnPickCategory(); });
-    connect(m_categoryCode, &QLineEdit::textChanged, this, [this] { OnCategoryChange(); });
+    fw::ConnectControl(m_categoryCode, &QLineEdit::textChanged, this, [this] { OnCategoryChange(); });
     fw::ConnectControl(m_overlay, &QPushButton::clicked, this, [this] { OnOverlayPrint(); });
-    connect(m_monthFilter, &QComboBox::activated, this, [this] { OnMonthFilterCloseUp(); });
-    connect(m_kindFilter, &QComboBox::activated, this, [this] { OnKindFilterCloseUp(); });
+    fw::ConnectControl(m_monthFilter, &QComboBox::activated, this, [this] { OnMonthFilterCloseUp(); });
+    fw::ConnectControl(m_kindFilter, &QComboBox::activated, this, [this] { OnKindFilterCloseUp(); });
     fw::ConnectControl(m_unprinted, &QCheckBox::clicked, this, [this] { OnUnprintedFilter(); });
     fw::ConnectControl(m_pickUnitFilter, &QPushButton::clicked, this, [this] { OnPickUnitFilter(); });
     fw::ConnectControl(m_clearUnitFilter, &QPushButton::clicked, this, [this] { OnClearUnitFilter(); });
     for (CFilterEdit* e : {m_year, m_month, m_day}) {
-        connect(e, &QLineEdit::textChanged, this, [this] {
+        fw::ConnectControl(e, &QLineEdit::textChanged, this, [this] {
             if (!m_exchanging) {
                 ExchangeSlip(1);
             }
         });
     }
-    connect(m_item, &QComboBox::activated, this, [this] { ExchangeSlip(1); });
+    fw::ConnectControl(m_item, &QComboBox::activated, this, [this] { ExchangeSlip(1); });
 }
 
 CYsBkFrmView::~CYsBkFrmView() = default;

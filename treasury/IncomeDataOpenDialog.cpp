@@ -76,7 +76,7 @@ IncomeDataOpenDialog::IncomeDataOpenDialog(int kind, const QString& month, const
 
     fw::ConnectControl(m_upward, &QRadioButton::clicked, this, &IncomeDataOpenDialog::Refresh);
     fw::ConnectControl(m_lower, &QRadioButton::clicked, this, &IncomeDataOpenDialog::Refresh);
-    connect(m_monthBox, qOverload<int>(&QComboBox::activated), this, &IncomeDataOpenDialog::Refresh);
+    fw::ConnectControl(m_monthBox, qOverload<int>(&QComboBox::activated), this, &IncomeDataOpenDialog::Refresh);
     fw::ConnectControl(m_pick, &QPushButton::clicked, this, &IncomeDataOpenDialog::OnPickUnit);
     fw::ConnectControl(m_make, &QPushButton::clicked, this, &IncomeDataOpenDialog::OnMake);
 }

@@ -113,7 +113,7 @@ ReportOpenDialog::ReportOpenDialog(int kind, int index, int level, int amountUni
     layout->addLayout(buttons);
 
     for (QComboBox* box : {m_kindBox, m_indexBox, m_departmentBox}) {
-        connect(box, qOverload<int>(&QComboBox::activated), this, [this] { Refresh(); });
+        fw::ConnectControl(box, qOverload<int>(&QComboBox::activated), this, [this] { Refresh(); });
     }
     for (QCheckBox* box : {m_ownBox, m_lowerBox}) {
         fw::ConnectControl(box, &QCheckBox::clicked, this, [this] { Refresh(); });

@@ -2,6 +2,7 @@
 
 #include "core/InputValidation.h"
 #include "core/NumberFormat.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CalculatorDialog.h"
 
@@ -27,10 +28,10 @@ bool IsControlText(const QString& text)
 CFilterEdit::CFilterEdit(QWidget* parent)
     : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textChanged, this, &CFilterEdit::OnTextChanged);
+    fw::ConnectControl(this, &QLineEdit::textChanged, this, &CFilterEdit::OnTextChanged);
     // A paste or a drop the type refuses is put back silently, unless it was
     // an amount too large to keep: that is told, as when typed.
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& edited) {
+    fw::ConnectControl(this, &QLineEdit::textEdited, this, [this](const QString& edited) {
         QString why;
         if (!Accepts(edited, &why) && !why.isEmpty()) {
             fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);

@@ -6,6 +6,7 @@
 #include "platform/GbkText.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/MainFrame.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/Resources.h"
@@ -297,7 +298,7 @@ CLxListCtrl::CLxListCtrl(QWidget* parent)
     // to its end, or while its rows do not fill the view.
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_report), static_cast<QAbstractItemView*>(m_iconView)}) {
         for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
-            connect(bar, &QScrollBar::valueChanged, this, [this] { FeedAtEnd(); });
+            fw::ConnectControl(bar, &QScrollBar::valueChanged, this, [this] { FeedAtEnd(); });
             connect(bar, &QScrollBar::rangeChanged, this, [this] { FeedAtEnd(); });
         }
     }

@@ -1,5 +1,6 @@
 #include "ui/CLxTreeCtrl.h"
 
+#include "platform/fw/Guard.h"
 #include "platform/fw/Resources.h"
 #include "resources/Resource.h"
 
@@ -21,7 +22,7 @@ CLxTreeCtrl::CLxTreeCtrl(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 16));
-    connect(this, &QTreeWidget::itemChanged, this, &CLxTreeCtrl::OnItemChanged);
+    fw::ConnectControl(this, &QTreeWidget::itemChanged, this, &CLxTreeCtrl::OnItemChanged);
 }
 
 CLxTreeCtrl::~CLxTreeCtrl() = default;

@@ -1,6 +1,7 @@
 #include "ui/FolderBrowseDialog.h"
 
 #include "core/CPathChecker.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "ui/ShellFolderTree.h"
@@ -39,7 +40,7 @@ FolderBrowseDialog::FolderBrowseDialog(const QString& folder, QWidget* parent)
     layout->addLayout(buttons);
     resize(360, 420);
 
-    connect(m_tree, &ShellFolderTree::FolderSelected, this, [this](const QString& path) {
+    fw::ConnectControl(m_tree, &ShellFolderTree::FolderSelected, this, [this](const QString& path) {
         m_folder = path;
         DDX_Text(false, IDC_FOLDER, m_folder);
     });

@@ -166,9 +166,9 @@ FontStyleDialog::FontStyleDialog(const LOGFONT& baseFont, COLORREF baseColour, c
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 3, 0, 1, 3);
 
-    connect(m_faceList, &QListWidget::currentRowChanged, this, [this] { OnFaceChosen(); });
-    connect(m_sizeList, &QListWidget::currentRowChanged, this, [this] { OnSizeChosen(); });
-    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
+    fw::ConnectControl(m_faceList, &QListWidget::currentRowChanged, this, [this] { OnFaceChosen(); });
+    fw::ConnectControl(m_sizeList, &QListWidget::currentRowChanged, this, [this] { OnSizeChosen(); });
+    fw::ConnectControl(m_tabs, &QTabBar::currentChanged, this, [this](int index) { OnTabChanged(index); });
     fw::ConnectControl(m_effectButtons, &QButtonGroup::idClicked, this, [this](int id) { OnEffectClicked(id); });
     MapCommand(IDC_COLOUR_BUTTON, [this] { OnColourButton(); });
 }

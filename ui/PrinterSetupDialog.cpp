@@ -1,6 +1,7 @@
 #include "ui/PrinterSetupDialog.h"
 
 #include "platform/PrinterBackend.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 
@@ -36,7 +37,7 @@ PrinterSetupDialog::PrinterSetupDialog(const QString& current, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    connect(m_nameBox, &QComboBox::currentIndexChanged, this, [this] { ShowPort(); });
+    fw::ConnectControl(m_nameBox, &QComboBox::currentIndexChanged, this, [this] { ShowPort(); });
 }
 
 PrinterSetupDialog::~PrinterSetupDialog() = default;

@@ -1,6 +1,7 @@
 #include "ui/ShellFolderTree.h"
 
 #include "core/SystemFolders.h"
+#include "platform/fw/Guard.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -37,18 +38,18 @@ ShellFolderTree::ShellFolderTree(QWidget* parent)
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { FillOnce(item); });
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+    fw::ConnectControl(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { FillOnce(item); });
+    fw::ConnectControl(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
         if (!item) {
             return;
         }
         Q_EMIT FolderSelected(PathOf(item));
         FillOnce(item);
     });
-    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { OnItemRenamed(item); });
+    fw::ConnectControl(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { OnItemRenamed(item); });
     // A click on the folder already highlighted takes it again, after the
     // field was typed over.
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+    fw::ConnectControl(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
         if (item) {
             Q_EMIT FolderSelected(PathOf(item));
         }

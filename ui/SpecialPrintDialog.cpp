@@ -2,6 +2,7 @@
 
 #include "core/FileToolText.h"
 #include "core/TextHelpers.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "ui/CPrintJobBase.h"
@@ -52,7 +53,7 @@ SpecialPrintDialog::SpecialPrintDialog(CDaoDatabase* db, QWidget* parent)
     MapCommand(IDC_SPECIAL_PAPER_BUTTON, [this] { OnPaperButton(); });
     MapCommand(IDC_SPECIAL_PAPER_CANCEL, [this] { OnPaperCancel(); });
     MapCommand(kEnterCommand, [this] { OnEnter(); });
-    connect(m_layoutBox, &QComboBox::currentIndexChanged, this, [this] { OnLayoutChosen(); });
+    fw::ConnectControl(m_layoutBox, &QComboBox::currentIndexChanged, this, [this] { OnLayoutChosen(); });
 }
 
 SpecialPrintDialog::~SpecialPrintDialog() = default;

@@ -2,6 +2,7 @@
 
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/View.h"
@@ -73,7 +74,7 @@ void CLxzwpzChild::CreateFetchFlagCombo()
         bar->addWidget(m_fetchFlag);
     }
     // The close-up goes to the view like a command.
-    connect(m_fetchFlag, &QComboBox::activated, this, [this] {
+    fw::ConnectControl(m_fetchFlag, &QComboBox::activated, this, [this] {
         if (fw::View* view = GetActiveView()) {
             fw::ExecuteCommand(view, IDC_FETCH_FLAG);
         }

@@ -1,6 +1,7 @@
 #include "vouchers/EntryTemplateDialog.h"
 
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "vouchers/TemplateDirList.h"
@@ -86,16 +87,16 @@ bool EntryTemplateDialog::OnInitDialog()
         m_dirList->SelectKey(m_dirList->GetItemText(0, 0));
     }
     OnTemplateSelection();
-    connect(m_dirList->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    fw::ConnectControl(m_dirList->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { OnTemplateSelection(); });
-    connect(m_dirList, &TemplateDirList::ListChanged, this, [this] {
+    fw::ConnectControl(m_dirList, &TemplateDirList::ListChanged, this, [this] {
         // The current template may have changed under the same number.
         m_currentNumber.clear();
         OnTemplateSelection();
     });
-    connect(m_entryList->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    fw::ConnectControl(m_entryList->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateButtons(); });
-    connect(m_entryList, &TemplateEntryList::ListChanged, this, [this] { UpdateButtons(); });
+    fw::ConnectControl(m_entryList, &TemplateEntryList::ListChanged, this, [this] { UpdateButtons(); });
     SetFocusedList(true);
     m_dirList->CurrentView()->setFocus();
     return false;

@@ -82,7 +82,7 @@ VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QStri
     grid->addWidget(labelFor(QStringLiteral("&2.凭 证 号："), m_edits[3]), 1, 0);
     grid->addWidget(m_edits[3], 1, 1);
     for (int i : {0, 1, 2}) {
-        connect(m_edits[i], &QLineEdit::textEdited, this, [this] { OnDateEdited(); });
+        fw::ConnectControl(m_edits[i], &QLineEdit::textEdited, this, [this] { OnDateEdited(); });
     }
     QPushButton* maxNumber = MakeButton(IDC_MAX_NUMBER, QStringLiteral("&B.最大号"));
     fw::ConnectControl(maxNumber, &QPushButton::clicked, this, &VoucherDialog::OnMaxNumber);

@@ -471,7 +471,7 @@ VoucherListDialog::VoucherListDialog(CLxDoc* doc, const VoucherOperator& who, in
         auto* box = new QComboBox(this);
         fw::SetControlId(box, id);
         box->setMinimumWidth(90);
-        connect(box, &QComboBox::activated, this, [this, id] { OnComboChosen(id); });
+        fw::ConnectControl(box, &QComboBox::activated, this, [this, id] { OnComboChosen(id); });
         return box;
     };
     auto* grid = new QGridLayout(this);

@@ -1,8 +1,11 @@
 // The entry-template dialogs: the template and line lists with their
 // buttons and right, adding and changing templates and lines with their
-// refusals, deleting after a question, pick use, and pasting.
+// refusals, deleting after a question, pick use, pasting, and an error in
+// choosing a template.
 #include "tests/common/Controls.h"
 #include "ledger/CZwDataType.h"
+#include "ledger/LedgerSchema.h"
+#include "tests/common/OtherProgram.h"
 #include "tests/common/UiScript.h"
 #include "tests/common/UiTestHelpers.h"
 #include "tests/shell/LogEntries.h"
@@ -19,6 +22,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -335,6 +339,52 @@ TEST_F(EntryTemplateDialogs, DeletingAsksFirst)
         },
         [&] { ui.ExpectMessage(QStringLiteral("真的要删除吗？"), fw::IDYES); });
     EXPECT_EQ(Count("Select Count(*) From AutCer"), 0);
+}
+
+// What choosing a template does fails (its lines cannot be read): the error
+// is shown as a menu command's is, and the list finishes the choice made
+// with the keys, the template chosen in sight; once the lines can be read
+// again, the list goes on choosing and showing them.
+TEST_F(EntryTemplateDialogs, AnErrorInChoosingATemplateIsShownAndTheListGoesOn)
+{
+    // More templates than the list shows at once.
+    for (int i = 1; i <= 40; ++i) {
+        AddTemplate(&db, QString::number(i), QStringLiteral("模板%1").arg(i), 1);
+    }
+    lxtest::UiScript ui;
+    Run(ui, false, [&](EntryTemplateDialog& d) {
+        QAbstractItemView* rows = d.DirList()->CurrentView();
+        const auto chosenInSight = [rows] {
+            return rows->viewport()->rect().contains(rows->visualRect(rows->currentIndex()));
+        };
+        rows->setFocus();
+        uitest::PressKey(rows, Qt::Key_Home);
+        ASSERT_EQ(d.EntryCaption(), QStringLiteral("(1)模板1的分录："));
+        lxtest::OtherProgram(path).Run({QStringLiteral("Drop Table AutCer")});
+        {
+            lxtest::UiScript failed;
+            failed.ExpectMessage(fw::IDOK);
+            uitest::PressKey(rows, Qt::Key_End);
+            ASSERT_EQ(failed.Transcript().size(), 1);
+            EXPECT_TRUE(failed.Transcript().at(0).text.contains(QStringLiteral("AUTCER"), Qt::CaseInsensitive))
+                << failed.Transcript().at(0).text.toStdString();
+            EXPECT_EQ(failed.Transcript().at(0).icon, fw::MB_ICONSTOP);
+        }
+        EXPECT_EQ(rows->currentIndex().row(), 39);
+        EXPECT_TRUE(chosenInSight());
+
+        LedgerTable::TemplateLines().Create(&db);
+        TemplateEntryRecord line;
+        line.RN = QStringLiteral("1");
+        line.MRY = QStringLiteral("\"摘要\"");
+        line.KNO = QStringLiteral("1001");
+        line.FML = QStringLiteral("100");
+        ASSERT_TRUE(TemplateEntryRecord::InsertTemplateEntry(QStringLiteral("1"), line, &db));
+        uitest::PressKey(rows, Qt::Key_Home);
+        EXPECT_TRUE(chosenInSight());
+        EXPECT_EQ(d.EntryCaption(), QStringLiteral("(1)模板1的分录："));
+        EXPECT_EQ(d.EntryList()->GetItemCount(), 1);
+    });
 }
 
 TEST_F(EntryTemplateDialogs, WithoutTheRightTemplatesCanOnlyBeBrowsedAndCopied)

@@ -1,6 +1,7 @@
-// A view's buttons, check boxes and radio buttons run their handlers as the
-// menus run commands: an error that escapes a handler is shown as a menu
-// command's is, the control finishes its click, and the view goes on.
+// A view's buttons, check boxes and radio buttons, and its combo boxes,
+// edits and lists, run their handlers as the menus run commands: an error
+// that escapes a handler is shown as a menu command's is, the control
+// finishes its click, choice or typing, and the view goes on.
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/View.h"
@@ -8,11 +9,17 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <stdexcept>
 
 namespace {
@@ -176,5 +183,89 @@ TEST_F(ControlGuard, ARunThatFailsIsShownAndAnswersFalse)
     EXPECT_TRUE(fw::RunGuarded([&ran] { ran = true; }));
     EXPECT_TRUE(ran);
 }
+
+// A control other than a button whose handler fails, as the user works it.
+struct Worked {
+    const char* name;
+    // Makes the control on the view with the failing handler connected
+    // through the guard, works it, and answers whether the control finished
+    // what the user did.
+    std::function<bool(QWidget& view, const std::function<void()>& fail)> work;
+};
+
+const Worked kWorked[] = {
+    // The choice made with the keys is still reported as chosen.
+    {"ComboBox",
+     [](QWidget& view, const std::function<void()>& fail) {
+         auto* box = new QComboBox(&view);
+         box->addItems({QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")});
+         box->show();
+         int chosen = -1;
+         fw::ConnectControl(box, &QComboBox::currentIndexChanged, &view, fail);
+         QObject::connect(box, &QComboBox::activated, &view, [&chosen](int index) { chosen = index; });
+         box->setFocus();
+         QTest::keyClick(box, Qt::Key_Down);
+         return chosen == 1;
+     }},
+    // The character typed still reaches what follows the text.
+    {"LineEdit",
+     [](QWidget& view, const std::function<void()>& fail) {
+         auto* edit = new QLineEdit(&view);
+         edit->show();
+         QString followed;
+         fw::ConnectControl(edit, &QLineEdit::textEdited, &view, fail);
+         QObject::connect(edit, &QLineEdit::textChanged, &view, [&followed](const QString& text) { followed = text; });
+         QTest::keyClick(edit, Qt::Key_1, Qt::NoModifier);
+         return edit->text() == QStringLiteral("1") && followed == edit->text();
+     }},
+    // The row clicked is selected.
+    {"ListClick",
+     [](QWidget& view, const std::function<void()>& fail) {
+         auto* list = new QListWidget(&view);
+         list->addItems({QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月")});
+         list->show();
+         fw::ConnectControl(list, &QListWidget::currentRowChanged, &view, [fail](int) { fail(); });
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(2)).center());
+         return list->currentRow() == 2 && list->item(2)->isSelected();
+     }},
+    // The row chosen with the keys is brought into sight.
+    {"SelectionKeys",
+     [](QWidget& view, const std::function<void()>& fail) {
+         auto* tree = new QTreeWidget(&view);
+         for (int i = 0; i < 50; ++i) {
+             tree->addTopLevelItem(new QTreeWidgetItem({QString::number(i)}));
+         }
+         tree->setGeometry(0, 0, 200, 120);
+         tree->show();
+         tree->setCurrentItem(tree->topLevelItem(0));
+         fw::ConnectControl(tree->selectionModel(), &QItemSelectionModel::selectionChanged, &view, fail);
+         tree->setFocus();
+         QTest::keyClick(tree->viewport(), Qt::Key_End);
+         const QModelIndex current = tree->currentIndex();
+         return current.row() == 49 && tree->viewport()->rect().contains(tree->visualRect(current));
+     }},
+};
+
+void PrintTo(const Worked& worked, std::ostream* out)
+{
+    *out << worked.name;
+}
+
+class ControlWorked : public ::testing::TestWithParam<Worked> {};
+
+TEST_P(ControlWorked, AnErrorIsShownOnceAndTheControlFinishesWhatTheUserDid)
+{
+    fw::View view;
+    view.resize(400, 300);
+    view.show();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(kFailure, fw::IDOK);
+    EXPECT_TRUE(GetParam().work(view, [] { throw std::runtime_error(kFailure.toStdString()); }));
+    ASSERT_EQ(ui.Transcript().size(), 1);
+    EXPECT_EQ(ui.Transcript().at(0).icon, fw::MB_ICONSTOP);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ControlWorked, ::testing::ValuesIn(kWorked),
+                         [](const ::testing::TestParamInfo<Worked>& info) { return std::string(info.param.name); });
 
 } // namespace
