@@ -203,6 +203,37 @@ TEST_F(SmallControlsTest, F12InAWritableFieldTakesTheSentResult)
     EXPECT_EQ(edit->text(), QStringLiteral("6"));
 }
 
+TEST_F(SmallControlsTest, F12ResultTheFieldCannotHoldLeavesTheFieldAsItWas)
+{
+    struct Case {
+        const char* type;
+        int limit1;
+        int limit2;
+        const char* expression;
+    };
+    const Case cases[] = {
+        {"NUMBER", 12, 2, "1/3"},     // more decimals than the field keeps
+        {"NUMBER 1", 4, 0, "7/2"},    // a fraction in a whole number
+        {"NUMBER 1", 4, 0, "-5"},     // below the least the field takes
+        {"NUMBER", 4, 0, "99999*9"},  // more digits than it takes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        lxtest::UiScript ui;
+        QWidget owner;
+        auto* edit = new CFilterEdit(&owner);
+        edit->SetFilter(QString::fromLatin1(c.type), c.limit1, c.limit2);
+        edit->setText(QStringLiteral("12"));
+        owner.show();
+        ui.ExpectDialog(IDD_CALCULATOR, [&](QDialog& d) {
+            Edit(d, CalculatorDialog::IDC_EXPRESSION)->setText(QString::fromLatin1(c.expression));
+            qobject_cast<QPushButton*>(fw::FindControl(&d, CalculatorDialog::IDC_SEND))->click();
+        });
+        uitest::PressKey(edit, Qt::Key_F12);
+        EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    }
+}
+
 // ---- Progress and wait ----
 
 TEST_F(SmallControlsTest, ProgressDialogAdvancesToTheTotalAndNoFurther)
