@@ -4,6 +4,7 @@
 #include "core/TableDeclaration.h"
 #include "tests/shell/AdminFixture.h"
 
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "shell/LogQueryDialog.h"
@@ -12,8 +13,10 @@
 #include "resources/Resource.h"
 #include "tests/common/UiScript.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QTest>
 
 namespace admintest {
 namespace {
@@ -166,6 +169,39 @@ TEST_F(LogQuery, OkTakesExactlyOneSelectedTask)
     dialog.m_dateFilter = QStringLiteral("201612  ");
     EXPECT_EQ(dialog.DoModal(), fw::IDOK);
     EXPECT_EQ(dialog.m_task.m_nTask, 2);
+}
+
+// Enter moves on from field to field as Tab does, the task list and the
+// seven filters, and on 打开 opens the task chosen in the list.
+TEST_F(LogQuery, EnterFromTheChosenTaskWalksTheFiltersAndOpensIt)
+{
+    lxtest::UiScript ui;
+    int chosen = 0;
+    QList<int> walked;
+    ui.ExpectDialog(IDD_LOG_QUERY, [&](QDialog& d) {
+        auto& dialog = static_cast<LogQueryDialog&>(d);
+        LogTaskList& list = *dialog.TaskList();
+        ASSERT_EQ(list.GetItemCount(), 2);
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        list.SetItemSelected(0, false);
+        list.SetItemSelected(1, true);
+        chosen = list.TaskAt(1);
+        list.CurrentView()->setFocus();
+        for (int presses = 0; presses < 12 && d.isVisible(); ++presses) {
+            walked << fw::ControlId(d.focusWidget());
+            QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        if (d.isVisible()) {
+            d.reject();
+        }
+    });
+    LogQueryDialog dialog;
+    dialog.m_dateFilter = QStringLiteral("201612  ");
+    EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+    EXPECT_EQ(walked, (QList<int>{0, 1065, 1001, 1066, 1067, 1068, 1069, 1070, fw::IDOK}));
+    EXPECT_EQ(dialog.m_task.m_nTask, chosen);
 }
 
 TEST_F(LogQuery, DeletingKeepsTheCurrentTaskAndLogsTheOthers)
