@@ -271,7 +271,7 @@ bool CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
 
 void CBbDataType::RegisterVariables(VarSet& set)
 {
-    AddReportVariables(set, GetYearDatabase());
+    AddReportVariables(set, YearDatabase());
 }
 
 void CBbDataType::OpenNew()

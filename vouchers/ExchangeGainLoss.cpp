@@ -1,5 +1,6 @@
 #include "vouchers/ExchangeGainLoss.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/ResultColumns.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -80,10 +81,16 @@ int ComputeAccountGainLoss(const QString& month, const QString& account, Voucher
     double local = 0;
     double foreign = 0;
     {
+        // Reviewed lines, and the transfers of earlier runs still awaiting
+        // review: what they moved is no longer to be revalued.
+        const Condition lines = Condition::Equals(QStringLiteral("Trim(KNO)"), account)
+                                && Condition::Between(QStringLiteral("TT"), QVariant(), month)
+                                && (Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4"))
+                                    || Condition::MatchesPattern(QStringLiteral("MRY"), QStringLiteral("转出*月份汇兑*")));
         CDaoRowReader rows(db,
-                           QStringLiteral("Select Count(*) As Lines,Sum(f*My) As Amount,Sum(f*Nu) As Quantity From P0 "
-                                          "Where Trim(KNO)=? And TT<=? And (Mk='4' Or MRY Like '转出*月份汇兑*')"),
-                           {account, month});
+                           QStringLiteral("Select Count(*) As Lines,Sum(f*My) As Amount,Sum(f*Nu) As Quantity From P0 ")
+                               + lines.BoundWhere(),
+                           lines.Params());
         if (!rows.MoveNext()) {
             return 0;
         }
@@ -143,9 +150,9 @@ QString EarlierExchangeTransfer(const QString& month, CDaoDatabase* db)
             summaries << QStringLiteral("%1%2月份汇兑%3").arg(QString::fromUtf8(side)).arg(m).arg(QString::fromUtf8(kind));
         }
     }
-    return SelectText(db,
-                      QStringLiteral("Select Rtrim(MRY) From P0 Where TT=? And MRY In (?,?,?,?) Order By CER,RN"),
-                      JetParams{month} + JetParams(summaries.cbegin(), summaries.cend()));
+    const Condition transfers = Condition::Equals(QStringLiteral("TT"), month) && Condition::In(QStringLiteral("MRY"), summaries);
+    return SelectText(db, QStringLiteral("Select Rtrim(MRY) From P0 ") + transfers.BoundWhere() + QStringLiteral(" Order By CER,RN"),
+                      transfers.Params());
 }
 
 int ExchangeGainLossTransfer(const QString& month, VoucherEntryArray& lines, CDaoDatabase* db)
