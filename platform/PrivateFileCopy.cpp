@@ -61,15 +61,22 @@ bool CopyToPrivateFile(const QString& from, const QString& to, bool synced)
     }
     const int out = ::open(target.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (out < 0) {
+        const int error = errno;
         ::close(in);
+        errno = error;
         return false;
     }
     // The creation mask may only have narrowed the bits; they are set whole all the same.
     bool done = ::fchmod(out, 0600) == 0 && CopyAll(in, out) && (!synced || ::fsync(out) == 0);
+    int error = done ? 0 : errno;
     ::close(in);
-    done = ::close(out) == 0 && done;
+    if (::close(out) != 0 && done) {
+        done = false;
+        error = errno;
+    }
     if (!done) {
         ::unlink(target.constData());
+        errno = error;
     }
     return done;
 }

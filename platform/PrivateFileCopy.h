@@ -4,6 +4,7 @@
 #include <QString>
 
 // Copies from into a new file at to (which must not exist), mode 0600;
-// false when it cannot be read or written whole (nothing is left at to then).
+// false when it cannot be read or written whole (nothing is left at to then;
+// errno tells why).
 // synced: the copy has reached the disk when this returns.
 bool CopyToPrivateFile(const QString& from, const QString& to, bool synced = false);

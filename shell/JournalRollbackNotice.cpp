@@ -13,8 +13,9 @@ QString JournalRollbackNotice::Text(const JournalRollback& rollback)
                               "没有使用这份日志。\n原来的文件和日志已另存为%2。")
             .arg(rollback.file, kept);
     }
-    return QStringLiteral("数据文件“%1”旁留有上次未写完的修改的日志，已按日志撤销了这次修改。\n撤销前的文件和日志已另存为%2。")
-        .arg(rollback.file, kept);
+    return QStringLiteral("数据文件“%1”旁留有上次未写完的修改的日志，已按日志撤销了这次修改。\n撤销前的文件和日志已另存为%2。"
+                          "\n移走日志“%4”后，“%3”就是撤销前的数据文件：如果数据文件是手工放回的副本，可以用它与撤销后的文件核对。")
+        .arg(rollback.file, kept, rollback.keptFile, rollback.keptJournal);
 }
 
 void JournalRollbackNotice::OnJournalRollback(const JournalRollback& rollback)

@@ -228,6 +228,35 @@ void LoginDialog::ExpandPathIntoArray(const QString& pathIn)
     }
 }
 
+bool LoginDialog::ListOperators(const QString& file)
+{
+    m_operators->clear();
+    COperEnv look;
+    look.SetProductName(m_productName);
+    // Another user's login may hold the file alone for a moment.
+    if (look.OpenWhenFree(file, kAdministratorNo, false, m_extension)) {
+        QList<COperatorRec> operators;
+        try {
+            LoadOperators(operators, look.GetDatabase(), true);
+        } catch (const CDaoException&) {
+            operators.clear();
+        }
+        look.Close();
+        for (const COperatorRec& op : operators) {
+            m_operators->addItem(QStringLiteral("%1 %2").arg(op.Opno, op.Name));
+        }
+        return true;
+    }
+    if (look.GetLastError() == COperEnv::ErrCannotOpen || look.GetLastError() == COperEnv::ErrForeignFile) {
+        // Held by another user past the wait, unreadable, or another
+        // configuration's: an empty list alone would not say why there
+        // is nobody to choose.
+        ShowUserMessage(look.PathErrorMessage(look.GetLastError()));
+        return false;
+    }
+    return true;
+}
+
 void LoginDialog::OnTreeSelChanged()
 {
     m_operators->clear();
@@ -235,26 +264,7 @@ void LoginDialog::OnTreeSelChanged()
     if (m_tree->GetSelectedFile(file)) {
         m_password.clear();
         UpdateData(false);
-        COperEnv look;
-        look.SetProductName(m_productName);
-        // Another user's login may hold the file alone for a moment.
-        if (look.OpenWhenFree(file, kAdministratorNo, false, m_extension)) {
-            QList<COperatorRec> operators;
-            try {
-                LoadOperators(operators, look.GetDatabase(), true);
-            } catch (const CDaoException&) {
-                operators.clear();
-            }
-            look.Close();
-            for (const COperatorRec& op : operators) {
-                m_operators->addItem(QStringLiteral("%1 %2").arg(op.Opno, op.Name));
-            }
-        } else if (look.GetLastError() == COperEnv::ErrCannotOpen || look.GetLastError() == COperEnv::ErrForeignFile) {
-            // Held by another user past the wait, unreadable, or another
-            // configuration's: an empty list alone would not say why there
-            // is nobody to choose.
-            ShowUserMessage(look.PathErrorMessage(look.GetLastError()));
-        }
+        ListOperators(file);
     }
     int index = -1;
     if (!m_operatorNo.isEmpty()) {
@@ -296,6 +306,16 @@ bool LoginDialog::ValidateOK()
         fw::AfxMessageBox(QStringLiteral("不是有效的年度数据文件！"), fw::MB_ICONWARNING);
         m_tree->setFocus();
         return false;
+    }
+    // Nobody listed because the file could not be opened: OK tries it again
+    // and says again why it cannot be, not that nobody was chosen. Listed
+    // now, the operator is still to be chosen.
+    if (m_operators->count() == 0) {
+        if (!ListOperators(file)) {
+            m_tree->setFocus();
+            return false;
+        }
+        m_operators->setCurrentIndex(-1);
     }
     if (m_operators->currentIndex() < 0) {
         fw::AfxMessageBox(QStringLiteral("未选择操作员！"), fw::MB_ICONWARNING);

@@ -53,6 +53,8 @@ protected:
     void DoDataExchange(bool save) override;
 
 private:
+    // Lists the operators of the file; false, told why, when it cannot be opened.
+    bool ListOperators(const QString& file);
     void SetRoot(const QString& root);
     QString SelectedOperatorNo() const;
 

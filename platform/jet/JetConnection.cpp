@@ -1,8 +1,6 @@
 #include "platform/jet/JetConnection.h"
 
-#include "platform/AsideName.h"
 #include "platform/FileModes.h"
-#include "platform/PrivateFileCopy.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/JetFileSystem.h"
 #include "platform/jet/JetFunctions.h"
@@ -397,8 +395,6 @@ void UnlockFile(int fd, const QByteArray& lockPath)
 
 // ---- journals left beside a file ----------------------------------------------------------
 
-// A rollback journal begins with these bytes while it still undoes anything.
-const unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 const int kHeaderBlock = 16;
 
 quint32 BigEndian32(const QByteArray& bytes, qsizetype at)
@@ -573,19 +569,7 @@ LeftJournal SetAsideForeignJournals(const QString& path, const QList<QByteArray>
     const QString walPath = path + QStringLiteral("-wal");
     const QString journalPath = path + QStringLiteral("-journal");
     const bool hasWal = QFileInfo::exists(walPath);
-    QByteArray journal;
-    {
-        QFile f(journalPath);
-        if (f.open(QIODevice::ReadOnly) && f.size() >= 28) {
-            journal = f.read(8);
-            if (memcmp(journal.constData(), kJournalMagic, 8) == 0) {
-                f.seek(0);
-                journal = f.readAll();
-            } else {
-                journal.clear();
-            }
-        }
-    }
+    const QByteArray journal = JournalTheEngineReads(path);
     if (!hasWal && journal.isEmpty()) {
         return LeftJournal::None;
     }
@@ -620,99 +604,6 @@ LeftJournal SetAsideForeignJournals(const QString& path, const QList<QByteArray>
         return LeftJournal::Unmatched;
     }
     return LeftJournal::Unstamped;
-}
-
-// Makes what the folder holds reach the disk (names made or moved there).
-void SyncFolder(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Whether the file opens with the password and passes the engine's
-// integrity check; the first read rolls back a journal beside it.
-bool RolledBackSound(const QString& path, const QByteArray& password, const QByteArray& salt, bool plaintext)
-{
-    sqlite3* db = nullptr;
-    bool sound = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                                 JetFileSystemName()) == SQLITE_OK &&
-                 (plaintext || KeyHandle(db, password, salt) == SQLITE_OK) && RegisterJetFunctions(db) == SQLITE_OK;
-    if (sound) {
-        sqlite3_stmt* stmt = nullptr;
-        sound = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK;
-        int rows = 0;
-        int rc = SQLITE_ROW;
-        while (sound && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            ++rows;
-            sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok") == 0;
-        }
-        sound = sound && rc == SQLITE_DONE && rows == 1;
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close_v2(db);
-    return sound;
-}
-
-// A journal without the stamp beside the file, which this process holds
-// alone: the file and the journal are copied aside together (under one
-// dated name and that name with "-journal"), and the journal is rolled back
-// as the engine does into another copy of the pair. That copy takes the
-// file's place in one rename when it passes the integrity check; otherwise
-// the file stays as it stood. The journal beside the file goes last (it is
-// kept in the pair). A program killed on the way leaves the file and its
-// journal as they were, or the rolled-back file with the journal, which
-// rolls back into it again to the same pages. 3043, with nothing changed,
-// when the copies cannot be made.
-JournalRollback RollBackUnstampedJournal(const QString& path, const QByteArray& password, const QByteArray& salt,
-                                         bool plaintext)
-{
-    const QString journalPath = path + QStringLiteral("-journal");
-    JournalRollback done;
-    done.file = path;
-    done.keptFile = DatedAsideName(path, QStringLiteral("回滚前"), {QStringLiteral("-journal")});
-    done.keptJournal = done.keptFile + QStringLiteral("-journal");
-    // One program at a time holds the file alone: what a killed one left goes.
-    const QString work = path + QStringLiteral(".rollback");
-    const QString workJournal = work + QStringLiteral("-journal");
-    QFile::remove(work);
-    QFile::remove(workJournal);
-    const auto removeWork = [&] {
-        QFile::remove(work);
-        QFile::remove(workJournal);
-    };
-    if (!CopyToPrivateFile(path, done.keptFile, true) || !CopyToPrivateFile(journalPath, done.keptJournal, true) ||
-        !CopyToPrivateFile(path, work) || !CopyToPrivateFile(journalPath, workJournal)) {
-        QFile::remove(done.keptFile);
-        QFile::remove(done.keptJournal);
-        removeWork();
-        throw CDaoException(3043);
-    }
-    SyncFolder(path);
-    done.putBack = !RolledBackSound(work, password, salt, plaintext) || QFileInfo::exists(workJournal);
-    if (!done.putBack) {
-        // The copy takes the file's place whole, with the file's permissions.
-        struct stat mode = {};
-        const QByteArray workName = QFile::encodeName(work);
-        const int fd = ::open(workName.constData(), O_RDONLY | O_CLOEXEC);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        if (!synced || (::stat(QFile::encodeName(path).constData(), &mode) == 0 &&
-                        ::chmod(workName.constData(), mode.st_mode & 07777) != 0) ||
-            ::rename(workName.constData(), QFile::encodeName(path).constData()) != 0) {
-            removeWork();
-            throw CDaoException(3043);
-        }
-        SyncFolder(path);
-    }
-    removeWork();
-    ::unlink(QFile::encodeName(journalPath).constData());
-    SyncFolder(path);
-    return done;
 }
 
 void CheckPath(const QString& path)
@@ -1053,10 +944,14 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
     c->m_salt = head.salt;
     // What another program left beside the file is looked at only while
     // no one else has it open: a user's journal in the middle of a commit
-    // is theirs.
+    // is theirs. A journal without the stamp would be read into the file by
+    // the engine with nothing kept: refused until the file is held alone.
     std::optional<JournalRollback> rolledBack;
-    if ((QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal"))) &&
-        HoldLockAlone(c->m_lockFd, true)) {
+    const bool leftBeside =
+        QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal"));
+    if (leftBeside && !HoldLockAlone(c->m_lockFd, true)) {
+        RefuseUnstampedJournal(path, pathIn);
+    } else if (leftBeside) {
         QList<QByteArray> passwords{KeyFor(password)};
         if (!password.isEmpty()) {
             passwords << kNoPasswordKey;
@@ -1065,7 +960,11 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
         const LeftJournal left = SetAsideForeignJournals(path, passwords, c->m_salt, c->m_plaintext, fitting);
         try {
             if (left == LeftJournal::Unstamped) {
-                rolledBack = RollBackUnstampedJournal(path, fitting, c->m_salt, c->m_plaintext);
+                const bool plaintext = c->m_plaintext;
+                const QByteArray salt = c->m_salt;
+                rolledBack = RollBackUnstampedJournal(path, [&](sqlite3* db) {
+                    return plaintext ? SQLITE_OK : KeyHandle(db, fitting, salt);
+                });
             }
         } catch (...) {
             if (!exclusive) {

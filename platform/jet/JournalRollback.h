@@ -1,13 +1,27 @@
 #pragma once
 // A rollback journal found beside a file without this layer's stamp (left
 // by an earlier build, or by the storage engine alone) cannot be matched
-// with the file: it may be the file's own, or another state's. Before it is
-// read into the file, the file and the journal are copied aside together;
-// the journal is then rolled back as the engine does, and when the file
-// fails the engine's integrity check afterwards, the file stays as it stood
-// and the journal stays aside. Nothing is lost either way, and the
-// installed observer is told once, with the copies kept.
+// with the file: it may be the file's own, or another state's (a copy put
+// back by hand). It is never read into the file unless the file and the
+// journal are kept first, and that takes the file held alone:
+//   1. While another open shares the file, or the folder cannot be written,
+//      the open is refused with why (RefuseUnstampedJournal); file and
+//      journal stay untouched.
+//   2. Held alone, the file and the journal are copied aside as a synced
+//      pair, "<file>.回滚前-yyyyMMdd-HHmmss" and that name with "-journal";
+//      without room or rights for the copies the open is refused with why.
+//   3. A second copy of the pair is rolled back by the engine and
+//      integrity-checked.
+//   4. Only a copy that passes replaces the file, in one rename; otherwise
+//      the file stays as it stood.
+//   5. The journal beside the file is removed (the pair keeps it).
+//   6. The installed observer is told once, naming the pair.
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
+
+struct sqlite3;
 
 struct JournalRollback {
     // The database file.
@@ -33,3 +47,21 @@ public:
 // the one it replaces.
 JournalRollbackObserver* SetJournalRollbackObserver(JournalRollbackObserver* observer);
 void NotifyJournalRollback(const JournalRollback& rollback);
+
+// The rollback journal beside the file (path + "-journal") as the engine
+// would read it into the file; empty when there is none or it undoes nothing.
+QByteArray JournalTheEngineReads(const QString& path);
+
+// Step 1: for an open that does not hold the file alone. Throws, telling
+// why, when an unstamped journal the engine would read lies beside the
+// file: 3045 while another open shares it, 3051 when its folder cannot be
+// written (no lock file to hold it alone, no room for the pair). shownPath
+// is the file as the caller named it.
+void RefuseUnstampedJournal(const QString& path, const QString& shownPath);
+
+// Steps 2 to 5 for the file held alone by this open, with an unstamped
+// journal beside it. key keys the engine's handle of the copy as the file
+// is keyed (SQLITE_OK when it could). Throws with nothing changed when the
+// pair cannot be kept: 3026 without room on its disk (saying where and how
+// much is wanted), 3051 when the folder cannot be written, 3043 otherwise.
+JournalRollback RollBackUnstampedJournal(const QString& path, const std::function<int(sqlite3*)>& key);

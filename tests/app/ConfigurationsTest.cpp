@@ -276,8 +276,9 @@ TEST_F(ForeignYearFile, AFileOfAnotherConfigurationIsRefusedWhateverItIsCalled)
                 EXPECT_TRUE(d.isVisible());
                 d.reject();
             });
+            // OK tries the file again and says again why, not that nobody was chosen.
             ui.ExpectMessage(refusal, fw::IDOK);
-            ui.ExpectMessage(QStringLiteral("未选择操作员！"), fw::IDOK);
+            ui.ExpectMessage(refusal, fw::IDOK);
             EXPECT_FALSE(app->InitInstance());
         }
         producttest::CloseRunningProduct(app, dynamic_cast<CLxMainFrm*>(app->GetMainWnd()));

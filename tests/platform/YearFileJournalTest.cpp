@@ -14,7 +14,9 @@
 #include "tests/common/CommitKills.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,7 +24,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <memory>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -816,6 +823,199 @@ TEST_F(YearFileJournal, AJournalOfAFileWithAPasswordIsMatchedWithItsKey)
     db.Open(older, false, false, QStringLiteral(";pwd=k1"));
     EXPECT_EQ(Rows(db), Numbers(1, 10));
     EXPECT_TRUE(QFile::exists(older + "-journal-foreign"));
+}
+
+// An open refused: the error's number and full text.
+struct Refusal {
+    int code = 0;
+    QString text;
+};
+
+// Opens the file as the program does; what refused it, or nothing.
+Refusal OpenRefusal(const QString& path)
+{
+    try {
+        CDaoDatabase db;
+        db.Open(path);
+    } catch (const CDaoException& e) {
+        return {e.ErrorCode(), e.GetErrorMessage()};
+    }
+    return {};
+}
+
+// The same in a process of its own that has only its user's rights (an
+// administrator's override of a folder's permissions dropped).
+Refusal OpenRefusalWithTheUsersRightsOnly(const QString& path)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct none[2] = {};
+        if (::syscall(SYS_capset, &header, none) != 0) {
+            std::_Exit(4);
+        }
+        const Refusal refusal = OpenRefusal(path);
+        const QByteArray told = QByteArray::number(refusal.code) + '\n' + refusal.text.toUtf8();
+        const bool written = ::write(pipeFds[1], told.constData(), size_t(told.size())) == told.size();
+        std::_Exit(written ? 0 : 5);
+    }
+    ::close(pipeFds[1]);
+    QByteArray told;
+    char piece[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], piece, sizeof piece)) > 0;) {
+        told.append(piece, n);
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the open did not report";
+    const qsizetype newline = told.indexOf('\n');
+    return {told.left(newline).toInt(), QString::fromUtf8(told.mid(newline + 1))};
+}
+
+// An unstamped journal is never read into the file unless the file and the
+// journal are kept first, which takes the file held alone: while another
+// program has the file open (also one that took its share at the same
+// moment as this one), or the folder cannot be written (no lock file to
+// hold it alone, no copies), the open is refused saying why, and file and
+// journal stay as they are. Once the file can be held alone, it is rolled
+// back keeping both.
+TEST_F(YearFileJournal, AJournalWithoutTheStampIsNotReadIntoTheFileWhileTheFileCannotBeHeldAlone)
+{
+    const QString made = File("made.qkd");
+    Make(made, Numbers(1, 20));
+    // An older copy of the file, put back under the journal by hand: the
+    // journal's pages would change it into a state it never had.
+    const QByteArray fileMade = BytesOf(made);
+    {
+        CDaoDatabase db;
+        db.Open(made);
+        Insert(db, Numbers(21, 40));
+    }
+    DieInTheMiddleOfACommit(made, 41, 3000);
+    ASSERT_TRUE(lxtest::JournalLeftBeside(made));
+    lxtest::LeaveOnlyTheEnginesJournalHeader(made);
+    const QByteArray journal = BytesOf(made + "-journal");
+
+    const auto placed = [&](const char* name) {
+        const QString path = File(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(fileMade) == fileMade.size());
+        return path;
+    };
+    const auto withJournal = [&](const QString& path) {
+        QFile f(path + "-journal");
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(journal) == journal.size());
+    };
+    const QString otherProgram =
+        QStringLiteral("另有程序正打开着它。请在其他程序中关闭这个文件后再打开。文件和日志都没有改动。");
+    const struct {
+        const char* name;
+        // Holds the file as the other program does; returns what lets it go.
+        std::function<std::function<void()>(const QString& path)> hold;
+        bool usersRightsOnly;
+        int code;
+        QString says;
+    } cases[] = {
+        {"another program has the file open",
+         [&](const QString& path) {
+             auto other = std::make_shared<CDaoDatabase>();
+             other->Open(path);
+             withJournal(path);
+             return std::function<void()>([other] { other->Close(); });
+         },
+         false, 3045, otherProgram},
+        {"another program took its share of the file at the same moment",
+         [&](const QString& path) {
+             withJournal(path);
+             const QByteArray lock = QFile::encodeName(path + ".lck");
+             const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+             struct flock fl = {};
+             fl.l_type = F_RDLCK;
+             fl.l_whence = SEEK_SET;
+             fl.l_len = 1;
+             EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+             return std::function<void()>([fd, lock] {
+                 ::unlink(lock.constData());
+                 ::close(fd);
+             });
+         },
+         false, 3045, otherProgram},
+        {"the folder cannot be written",
+         [&](const QString& path) {
+             withJournal(path);
+             // The file and the journal may be written, the folder not.
+             const QByteArray folder = QFile::encodeName(dir);
+             EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+             EXPECT_EQ(::chmod(QFile::encodeName(path + "-journal").constData(), 0666), 0);
+             EXPECT_EQ(::chmod(folder.constData(), 0555), 0);
+             return std::function<void()>([folder] { ::chmod(folder.constData(), 0700); });
+         },
+         true, 3051,
+         QStringLiteral("撤销这次修改之前，要在文件夹“%1”中另存文件和日志的副本，但这个文件夹不能写入。请让它可以写入后再打开。"
+                        "文件和日志都没有改动。")
+             .arg(dir)},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = placed(qPrintable(QStringLiteral("copy%1.qkd").arg(++n)));
+        const std::function<void()> letGo = c.hold(path);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const Refusal refused = c.usersRightsOnly ? OpenRefusalWithTheUsersRightsOnly(path) : OpenRefusal(path);
+            EXPECT_EQ(refused.code, c.code) << refused.text.toStdString();
+            EXPECT_TRUE(refused.text.endsWith(c.says)) << refused.text.toStdString();
+            EXPECT_TRUE(BytesOf(path) == fileMade) << "the file was changed";
+            EXPECT_TRUE(BytesOf(path + "-journal") == journal) << "the journal was changed";
+        }
+        letGo();
+        EXPECT_EQ(QDir(dir).entryList({QFileInfo(path).fileName() + ".*"}, QDir::Files), QStringList())
+            << "something was left beside the file";
+
+        CDaoDatabase db;
+        const JournalRollback told = OpenKeepingBoth(path, QString(), db);
+        EXPECT_TRUE(BytesOf(told.keptFile) == fileMade);
+        db.Close();
+    }
+}
+
+// No room on the disk for the copies of the file and the journal: the open
+// is refused saying so, where, and how much room is wanted; nothing is left
+// of the copies, and file and journal stay as they are.
+TEST_F(YearFileJournal, AJournalWithoutTheStampBesideAFileWithoutRoomForItsCopiesIsLeftAsItIs)
+{
+    const QString path = File("2016.qkd");
+    Make(path, Numbers(1, 40));
+    DieInTheMiddleOfACommit(path, 41, 3000);
+    lxtest::LeaveOnlyTheEnginesJournalHeader(path);
+    const QByteArray file = BytesOf(path);
+    const QByteArray journal = BytesOf(path + "-journal");
+    const qint64 wanted = (2 * (file.size() + journal.size()) + (1 << 20) - 1) >> 20;
+    Refusal refused;
+    {
+        // The disk holds no more than half a copy of the file.
+        lxtest::FileSizeLimit full(rlim_t(file.size() / 2));
+        refused = OpenRefusal(path);
+    }
+    EXPECT_EQ(refused.code, 3026) << refused.text.toStdString();
+    EXPECT_EQ(refused.text,
+              QStringLiteral("磁盘空间不足。\n文件“%1”旁留有上次未写完的修改的日志。撤销这次修改之前，要在文件夹“%2”中另存文件和日志的副本，"
+                             "需要 %3 MB 的可用空间，但那里的磁盘已满。请腾出空间后再打开。文件和日志都没有改动。")
+                  .arg(path, dir)
+                  .arg(wanted));
+    EXPECT_TRUE(BytesOf(path) == file);
+    EXPECT_TRUE(BytesOf(path + "-journal") == journal);
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("2016.qkd.*")}, QDir::Files), QStringList());
+
+    CDaoDatabase db;
+    OpenKeepingBoth(path, QString(), db);
+    EXPECT_EQ(Rows(db), Numbers(1, 40));
 }
 
 TEST_F(YearFileJournal, ReadOnlyOpensReadTheCommitsOfAWriter)

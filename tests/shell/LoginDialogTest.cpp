@@ -2,6 +2,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
+#include "platform/jet/LockWait.h"
 #include "resources/ProgramResources.h"
 #include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
@@ -13,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +182,42 @@ TEST_F(Login, NoFileOrNoOperatorIsRefused)
     ui.ExpectMessage(QStringLiteral("不是有效的年度数据文件！"), fw::IDOK);
     ui.ExpectMessage(QStringLiteral("未选择操作员！"), fw::IDOK);
     EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+}
+
+// Nobody is listed because the file could not be opened: OK tries the file
+// again and says again why it cannot be opened, not that nobody was chosen;
+// once it opens, its operators are listed for the user to choose.
+TEST_F(Login, OkAfterTheFileCouldNotBeOpenedTriesItAgain)
+{
+    auto holder = std::make_unique<CDaoDatabase>();
+    ASSERT_TRUE(OpenDatabaseExclusive(holder.get(), file));
+    const int oldLimit = LockWaitLimit();
+    SetLockWaitLimit(200);
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), QString(), root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        ChooseFile(d, file);
+        EXPECT_EQ(OperatorCombo(d)->count(), 0);
+        Click(d, fw::IDOK);
+        EXPECT_EQ(d.focusWidget(), Tree(d));
+        holder.reset();
+        Click(d, fw::IDOK);
+        EXPECT_GT(OperatorCombo(d)->count(), 0);
+        EXPECT_EQ(OperatorCombo(d)->currentIndex(), -1);
+        EXPECT_EQ(d.focusWidget(), OperatorCombo(d));
+        d.reject();
+    });
+    ui.ExpectMessage(fw::IDOK);
+    ui.ExpectMessage(fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("未选择操作员！"), fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    SetLockWaitLimit(oldLimit);
+    const QStringList shown = ui.Messages();
+    ASSERT_EQ(shown.size(), 3);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(shown[i].contains(QStringLiteral("无法打开此文件！\n不能使用“%1”；文件正在使用中。").arg(file)))
+            << shown[i].toStdString();
+    }
 }
 
 TEST_F(Login, VersionStampDecidesWhetherTheFileOpens)
