@@ -261,9 +261,7 @@ void CYsZbDoc::InitQueryParameters()
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTexts) {
         texts = QStringList(kQueryTexts);
-        COperEnv* session = CurrentSession();
-        const int year = session ? session->GetYear() : 0;
-        texts[kDate] = QString::number(year) + NowText(QStringLiteral("%m%d"));
+        texts[kDate] = YearDateToday(SessionYear());
         texts[kSubject] = QStringLiteral("0");
         texts[kAbbreviated] = QStringLiteral("0");
         texts[kCategory] = QStringLiteral("0");
@@ -271,7 +269,9 @@ void CYsZbDoc::InitQueryParameters()
         texts[kShowCode] = QStringLiteral("1");
     }
     header.Clear();
-    header.T = texts[kDate];
+    // The last document's date, unless it was last year's (a text the new
+    // year's file carried over).
+    header.T = YearDateProposed(texts[kDate], SessionYear());
     header.DH = texts[kNumber];
     header.KNO0 = texts[kSubject];
     header.Mry = texts[kSummary];

@@ -53,7 +53,10 @@ bool CYsZbDoc::ValidateHeader()
     GetPeriodBound(firstYear, firstMonth, firstDay, m_pDatabase, 1, false);
     GetPeriodBound(lastYear, lastMonth, lastDay, m_pDatabase, 12, true);
     if (year < firstYear || year > lastYear) {
-        return Refuse(QStringLiteral("年度超界！"));
+        // The year the file wants is named after the words.
+        return Refuse(QStringLiteral("年度超界！")
+                      + (firstYear == lastYear ? QStringLiteral("应为%1年。").arg(firstYear)
+                                               : QStringLiteral("应为%1年或%2年。").arg(firstYear).arg(lastYear)));
     }
     if (month < 1 || month > 12) {
         return Refuse(QStringLiteral("月份不合理！"));

@@ -61,6 +61,16 @@ QString NowText(const QString& format)
     return QString();
 }
 
+QString YearDateToday(int year)
+{
+    return QString::number(year) + NowText(QStringLiteral("%m%d"));
+}
+
+QString YearDateProposed(const QString& kept, int year)
+{
+    return kept.size() == 8 && kept.left(4) == QString::number(year) ? kept : YearDateToday(year);
+}
+
 QString DateToYmd(const QDateTime& value)
 {
     return DateToYmd(value.date());

@@ -9,6 +9,14 @@
 // The current local time formatted by a strftime format ("%Y%m%d%H%M%S",
 // "%Y年%m月%d日%H时%M分").
 QString NowText(const QString& format);
+// The date a new document or query of a year file proposes: the file's
+// accounting year followed by today's month and day ("%Y%m%d").
+QString YearDateToday(int year);
+// A date kept from an earlier document or query (the last one shown) as a
+// new one of the year file proposes it: kept when it lies in that year,
+// else YearDateToday, so that a text carried from last year's file does
+// not propose last year.
+QString YearDateProposed(const QString& kept, int year);
 // The date as "%Y%m%d".
 QString DateToYmd(const QDateTime& value);
 QString DateToYmd(const QDate& value);

@@ -200,6 +200,14 @@ void CLxFormView::SetCellText(int row, int col, const QString& area, const QStri
     (void)text;
 }
 
+bool CLxFormView::SelectsTextOnEntry(int row, int col, const QString& area)
+{
+    (void)row;
+    (void)col;
+    (void)area;
+    return false;
+}
+
 bool CLxFormView::CanEditCell(int row, int col, const QString& area)
 {
     (void)row;

@@ -69,9 +69,12 @@ public:
     // `current`, by the type and limits GetCell gave: a value refused for
     // its size alone gets in `why` the message that says so, every other
     // refusal leaves it empty (ValidateColumnValue).
-    bool CellTakes(int row, int col, const QString& area, const QString& inserted, const QString& current,
-                   int position, const QString& type, int limit1, int limit2, QString* why);
+    virtual bool CellTakes(int row, int col, const QString& area, const QString& inserted, const QString& current,
+                           int position, const QString& type, int limit1, int limit2, QString* why);
     virtual bool CanEditCell(int row, int col, const QString& area);
+    // Whether entering the cell selects what it holds, so that what is typed
+    // replaces it (a field filled in advance); the base selects nothing.
+    virtual bool SelectsTextOnEntry(int row, int col, const QString& area);
     // Told after the user gave a cell a new text.
     virtual void OnCellChanged(const QString& text, int row, int col, const QString& area);
     // After ResizeRows(count): the count blank rows appended after row last
@@ -312,6 +315,7 @@ private:
     bool m_stateReady = false;
     int m_lastScrollRow = 0;
     QPoint m_caretPoint;  // page coordinates of the caret's top
+    QPoint m_pressPoint;  // page coordinates of the last press of the mouse
     // Boundary drag.
     QPoint m_dragStart;
     QString m_dragZone;

@@ -11,6 +11,7 @@
 #include "ui/CalculatorDialog.h"
 #include "ui/PrintDC.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -23,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -266,9 +268,14 @@ void CLxFormView::SetCurrentCell(int row, int col, int pos, const QString& area,
         UpdateCellArea(curRow, curCol, curArea);
     }
     const bool useClick = clickX != 0 || clickY != 0;
-    const EditForm form = MakeEditForm(row, col, pos, area, useClick, clickX);
+    // A cell entered that selects what it holds: the caret at its end, the
+    // anchor at its start, wherever it was clicked.
+    const bool selectWhole =
+        cellChanged && updateSelection && bEditable && !IsExtending() && SelectsTextOnEntry(row, col, area);
+    const EditForm form =
+        selectWhole ? MakeEditForm(row, col, INT_MAX, area, false, 0) : MakeEditForm(row, col, pos, area, useClick, clickX);
     if (updateSelection && !IsExtending()) {
-        m_cursor.SetAnchor(row, col, area, form.caret);
+        m_cursor.SetAnchor(row, col, area, selectWhole ? 0 : form.caret);
     }
     if (cellChanged) {
         OnCellActivated(row, col, area);
@@ -1063,6 +1070,7 @@ void CLxFormView::mousePressEvent(QMouseEvent* event)
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    m_pressPoint = page;
     // A click is the user back after a refusal: what he types next is taken.
     bTypingRefused = false;
     int row = 0, col = 0;
@@ -1098,6 +1106,11 @@ void CLxFormView::mouseMoveEvent(QMouseEvent* event)
     const QString zone = HitTest(page.x(), page.y(), row, col);
     if (nMouseState == 0) {
         SetCursorForZone(zone, page);
+        return;
+    }
+    // The hand's jitter while it clicks selects nothing: a cell that selected
+    // what it holds on entry keeps it.
+    if ((page - m_pressPoint).manhattanLength() < QApplication::startDragDistance()) {
         return;
     }
     if (zone == u"TEXTL" || zone == u"FORMHEAD" || zone == u"FORMHEADL") {

@@ -648,6 +648,18 @@ void CSecondView::OnInsertRowAfter()
 
 void CSecondView::OnSelectAll()
 {
+    const QString area = Cursor().szCurArea();
+    if (area == u"HEAD" || area == u"FOOT") {
+        // In a head or foot field: the field's text, not the table's rows.
+        const int row = Cursor().nCurRow();
+        const int col = Cursor().nCurCol();
+        QString text, type;
+        int limit1 = 0, limit2 = 0;
+        GetCell(row, col, area, text, type, limit1, limit2, false);
+        Cursor().SetAnchor(row, col, area, 0);
+        SetCurrentCell(row, col, GbkLength(text), area, 0, 0, false);
+        return;
+    }
     HandleHeaderClick(0, 0, QStringLiteral("FORMHEADL"));
 }
 

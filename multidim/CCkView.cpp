@@ -19,6 +19,8 @@
 #include "vouchers/TemplateEntryRecord.h"
 
 
+#include <QKeyEvent>
+
 #include <algorithm>
 
 namespace {
@@ -126,8 +128,28 @@ void CCkView::OnCellChanged(const QString& text, int row, int col, const QString
     }
 }
 
+void CCkView::keyPressEvent(QKeyEvent* event)
+{
+    const bool typed = !event->text().isEmpty() && event->text().front() >= u' '
+                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    CCkDoc* doc = GetCkDocument();
+    const int row = Cursor().nCurRow();
+    const int id = ColumnIdAt(Cursor().nCurCol());
+    if (!typed || !doc || !bEditable || !Cursor().InText() || (id != kDebitId && id != kCreditId)
+        || !doc->IsMultiDimensionalAccount(doc->RowCell(row, CLxzwpzDoc::kAccount))) {
+        CLxzwpzView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!m_itemsAmountTold) {
+        m_itemsAmountTold = true;
+        fw::AfxMessageBox(QStringLiteral("此科目按子目核算，金额请按F6在附表中录入！"), fw::MB_ICONINFORMATION);
+    }
+}
+
 void CCkView::OnCellActivated(int row, int col, const QString& area)
 {
+    m_itemsAmountTold = false;
     CLxzwpzView::OnCellActivated(row, col, area);
     CCkDoc* doc = GetCkDocument();
     CCkKjView* attached = AttachedView();

@@ -40,4 +40,12 @@ public:
     void OnMakeTemplate();
     void OnFilePageSetup();
     void OnStep(bool forward);
+
+protected:
+    // Typing into the amount of a line whose account is kept by items,
+    // which the attached table gives, says once where the amount goes.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_itemsAmountTold = false;  // in the amount cell entered last
 };

@@ -420,8 +420,7 @@ void CBkDoc::LoadSlip(bool isNew)
     m_rowMarks.clear();
     COperEnv* session = CurrentSession();
     if (isNew) {
-        const int year = session ? session->GetYear() : 0;
-        header.T = QString::number(year) + NowText(QStringLiteral("%m%d"));
+        header.T = YearDateToday(session ? session->GetYear() : 0);
         UserMessage why;
         header.DH = NextSlipNumber(FormKind(), m_pDatabase, &why);
         ShowUserMessage(why);

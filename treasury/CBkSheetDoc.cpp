@@ -108,15 +108,18 @@ CBkSheetDoc::~CBkSheetDoc() = default;
 void CBkSheetDoc::InitQueryParameters()
 {
     QStringList& texts = QueryTexts();
+    COperEnv* session = CurrentSession();
+    const int year = session ? session->GetYear() : 0;
     if (texts.size() != kSheetQueryTexts) {
         texts = QStringList(kSheetQueryTexts);
-        COperEnv* session = CurrentSession();
-        texts[0] = QString::number(session ? session->GetYear() : 0) + NowText(QStringLiteral("%m%d"));
+        texts[0] = YearDateToday(year);
         texts[1] = texts[0];
         texts[2] = QStringLiteral("-1");
     }
-    m_from = texts[0];
-    m_to = texts[1];
+    // Dates of last year's file, which the new year's carried over, are
+    // proposed in this year.
+    m_from = YearDateProposed(texts[0], year);
+    m_to = YearDateProposed(texts[1], year);
     m_kind = TextToInt(texts[2], -1);
     m_bank = texts[3];
     m_unit = texts[4];

@@ -106,7 +106,7 @@ void CYsBkDoc::InitQueryParameters()
         texts = QStringList{QStringLiteral("01"),
                             QStringLiteral("501"),
                             QStringLiteral("0001"),
-                            QStringLiteral("%1%2").arg(year).arg(NowText(QStringLiteral("%m%d"))),
+                            YearDateToday(year),
                             QStringLiteral("0"),
                             QString(),
                             QString(),
@@ -114,7 +114,9 @@ void CYsBkDoc::InitQueryParameters()
     }
     slip.KNO = texts[1];
     slip.MNO0 = texts[2];
-    slip.T = texts[3];
+    // The last slip's date, unless it was last year's (a text the new
+    // year's file carried over).
+    slip.T = YearDateProposed(texts[3], session ? session->GetYear() : 0);
     slip.OPNO0 = session ? session->GetOperatorNo() : QString();
     unitFilter = texts[6];
     printOnSave = TextToInt(texts[7], 0);
@@ -339,7 +341,7 @@ void CYsBkDoc::ChooseSlip(const QStringList& chosen, const QString& newSlipText)
             s.Cer.clear();
             s.PR = 0;
             COperEnv* session = CurrentSession();
-            s.T = QStringLiteral("%1%2").arg(session ? session->GetYear() : 0).arg(NowText(QStringLiteral("%m%d")));
+            s.T = YearDateToday(session ? session->GetYear() : 0);
             UserMessage why;
             s.DH = NextSlipNumber(0, db, &why);
             ShowUserMessage(why);

@@ -253,6 +253,11 @@ bool CLxzwpzDoc::AskQueryParameters(int load)
         fw::AfxMessageBox(QStringLiteral("您无记账凭证制作权！"), fw::MB_ICONERROR);
         return false;
     }
+    // Said before anything is typed: the save would refuse every line.
+    if (LastClosedMonth(m_pDatabase) >= 12) {
+        fw::AfxMessageBox(QStringLiteral("本年度各月均已月结，不能再作凭证！"), fw::MB_ICONERROR);
+        return false;
+    }
     m_selection = QString::fromLatin1(kNewVoucherKey);
     // The maker is known before the window asks whether it may edit.
     m_edited.OPP = OperatorNo();

@@ -620,7 +620,7 @@ QStringList VoucherListDialog::DefaultQueryTexts(int year)
 {
     return {NowText(QStringLiteral("%m")),
             QStringLiteral("0001"),
-            QString::number(year) + NowText(QStringLiteral("%m%d")),
+            YearDateToday(year),
             QStringLiteral("0"),
             QStringLiteral("0"),
             QString(),

@@ -729,7 +729,7 @@ TEST_F(IndicatorDocs, TheProcessingNumberIsPaddedOrRefused)
     }
     // The other header refusals, one at a time.
     const QList<std::pair<std::function<void(IndicatorRow&)>, QString>> refusals = {
-        {[](IndicatorRow& h) { h.T = QStringLiteral("20150315"); }, QStringLiteral("年度超界！")},
+        {[](IndicatorRow& h) { h.T = QStringLiteral("20150315"); }, QStringLiteral("年度超界！应为2016年。")},
         {[](IndicatorRow& h) { h.T = QStringLiteral("20161315"); }, QStringLiteral("月份不合理！")},
         {[](IndicatorRow& h) { h.T = QStringLiteral("20160230"); }, QStringLiteral("日期不合理！")},
         {[](IndicatorRow& h) { h.Mry = QStringLiteral(" \t"); }, QStringLiteral("摘要不能为空！")},

@@ -380,8 +380,13 @@ TEST_F(ViewTest, TheProposedNumberFollowsTheMonthTypedInItsCategory)
     EXPECT_EQ(number(), QStringLiteral("A003"));
     typeMonth(QStringLiteral("03"));
     EXPECT_EQ(number(), QStringLiteral("A002")) << "the first free number of March";
-    // A month no date of the year has: the number stays as it is.
-    typeMonth(QStringLiteral("13"));
+    // A month beyond 12 is refused as a month: the field and the number stay.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("制证月应为1～12月，现在是“13”！"), fw::IDOK);
+        typeMonth(QStringLiteral("13"));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
     EXPECT_EQ(number(), QStringLiteral("A002"));
     typeMonth(QStringLiteral("03"));
     EXPECT_EQ(number(), QStringLiteral("A002"));
@@ -407,12 +412,12 @@ TEST_F(ViewTest, NumbersComeFromTheStoreAndABadDateRefusesThem)
     EXPECT_EQ(doc->m_edited.CER, QStringLiteral("A004"));
     EXPECT_TRUE(view->bModified);
 
-    // A month beyond the year: the date's message and no number.
-    GoField(view, QStringLiteral("制证月"));
+    // A day beyond the month: the date's message and no number.
+    GoField(view, QStringLiteral("制证日"));
     Key(view, Qt::Key_End);
     Key(view, Qt::Key_Backspace);
     Key(view, Qt::Key_Backspace);
-    Type(view, QStringLiteral("13"));
+    Type(view, QStringLiteral("32"));
     GoField(view, QStringLiteral("凭证号"));
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);
