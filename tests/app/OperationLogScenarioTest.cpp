@@ -18,6 +18,7 @@
 #include "tests/app/ProductFixture.h"
 #include "tests/common/DrawnTexts.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -115,7 +116,7 @@ TEST_P(OperationLogScenario, TheLogWindowShowsTheEntriesOfTheChosenTask)
     EXPECT_TRUE(shown.contains(QStringLiteral("至 ?"))) << shown.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryConfiguration, OperationLogScenario, ::testing::Values("qkd", "gkd", "dpx", "tvd"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryConfiguration, OperationLogScenario, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace
