@@ -91,6 +91,8 @@ TEST_P(OperationLogScenario, TheLogWindowShowsTheEntriesOfTheChosenTask)
     ASSERT_TRUE(child);
     fw::Document* doc = child->GetActiveDocument();
     ASSERT_TRUE(doc);
+    // The log has no title of its own: the main window's title adds no bare separator for it.
+    EXPECT_FALSE(frame->windowTitle().trimmed().endsWith(QLatin1Char('-'))) << frame->windowTitle().toStdString();
     QWidget* view = doc->Views().value(0);
     ASSERT_TRUE(qobject_cast<CLxLogView*>(view));
     view->resize(1000, 600);
