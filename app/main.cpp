@@ -5,6 +5,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "app/CLxProductApp.h"
 #include "app/Configurations.h"
+#include "shell/ProductIdentity.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +21,8 @@ int main(int argc, char* argv[])
     const ConfigurationChoice choice = ChooseConfiguration(QCoreApplication::arguments().mid(1));
     if (!choice.error.isEmpty()) {
         std::fputs(qPrintable(choice.error + QLatin1Char('\n')), stderr);
-        fw::AfxMessageBox(choice.error, fw::MB_OK | fw::MB_ICONSTOP);
+        // No application exists yet to caption the box: it bears the product's name.
+        fw::MessageBox(choice.error, GenericProductName(), fw::MB_OK | fw::MB_ICONSTOP);
         return 2;
     }
     RememberConfiguration(choice.code);

@@ -435,19 +435,10 @@ void CLxTemplateList::OnPaste()
     if (!dt || !yearDb) {
         return;
     }
-    const QString sourcePath = PasteSourcePath();
-    CDaoDatabase* source = yearDb;
     CDaoDatabase opened;
-    if (QFileInfo(sourcePath).absoluteFilePath() != QFileInfo(yearDb->GetName()).absoluteFilePath()) {
-        // The path comes from the clipboard: only a year data file is opened.
-        QString reason = PasteSourceRefusal();
-        DbOpenError error;
-        if (!reason.isEmpty() || !OpenDatabase(&opened, sourcePath, &error)) {
-            fw::AfxMessageBox(PasteSourceFailureText(sourcePath, reason.isEmpty() ? error.text : reason),
-                              fw::MB_ICONERROR);
-            return;
-        }
-        source = &opened;
+    CDaoDatabase* source = OpenPasteSource(yearDb, opened);
+    if (!source) {
+        return;
     }
     QList<QPair<int, int>> pasted;
     for (QString& text : rows) {

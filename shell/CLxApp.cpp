@@ -630,7 +630,7 @@ void CLxApp::SetIdentity()
     d->identity.dataFileExt = QStringLiteral("tvd");
     d->identity.fileDescription = QStringLiteral("Quorel财务数据文件");
     d->identity.internalName = QStringLiteral("Lxzw");
-    d->identity.productName = QStringLiteral("Quorel财务软件");
+    d->identity.productName = GenericProductName();
     d->identity.fullVersion.clear();
 }
 

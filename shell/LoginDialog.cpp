@@ -303,7 +303,13 @@ bool LoginDialog::ValidateOK()
     m_env.SetDataRoot(m_root);
     QString file;
     if (!m_tree->GetSelectedFile(file)) {
-        fw::AfxMessageBox(QStringLiteral("不是有效的年度数据文件！"), fw::MB_ICONWARNING);
+        // A folder chosen holds the year files: the user is told to open one of them.
+        const bool folder = !file.isEmpty() && QFileInfo(file).isDir() &&
+                            !QDir(file).entryList({QStringLiteral("*.") + m_extension}, QDir::Files).isEmpty();
+        fw::AfxMessageBox(QStringLiteral("不是有效的年度数据文件！") +
+                              (folder ? QStringLiteral("请展开这个账套，选择其中的一个年度数据文件（如“2016 年”）。")
+                                      : QString()),
+                          fw::MB_ICONWARNING);
         m_tree->setFocus();
         return false;
     }

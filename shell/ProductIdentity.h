@@ -18,5 +18,13 @@ struct ProductIdentity {
     QString productName;
 };
 
+// The product's name before a configuration names it more closely: the
+// application's own default and the caption of what is said before any
+// configuration has started.
+inline QString GenericProductName()
+{
+    return QStringLiteral("Quorel财务软件");
+}
+
 // The running product's identity; nullptr without an application.
 const ProductIdentity* CurrentProduct();

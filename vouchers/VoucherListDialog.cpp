@@ -394,23 +394,12 @@ void VoucherListCtrl::CopyVouchersFromFile()
         fw::AfxMessageBox(QStringLiteral("本年度已做年结！"), fw::MB_ICONERROR);
         return;
     }
-    const QString sourcePath = PasteSourcePath();
-    const bool sameFile = QFileInfo(sourcePath).absoluteFilePath().compare(QFileInfo(db->GetName()).absoluteFilePath(),
-                                                                          Qt::CaseInsensitive)
-        == 0;
     CDaoDatabase opened;
-    CDaoDatabase* source = db;
-    if (!sameFile) {
-        // The path comes from the clipboard: only a year data file is opened.
-        QString reason = PasteSourceRefusal();
-        DbOpenError error;
-        if (!reason.isEmpty() || !OpenDatabase(&opened, sourcePath, &error)) {
-            fw::AfxMessageBox(PasteSourceFailureText(sourcePath, reason.isEmpty() ? error.text : reason),
-                              fw::MB_ICONERROR);
-            return;
-        }
-        source = &opened;
+    CDaoDatabase* source = OpenPasteSource(db, opened);
+    if (!source) {
+        return;
     }
+    const bool sameFile = source == db;
     QStringList copied;
     QStringList closedMonths;
     // The ledger module the list's document belongs to brings its own rows along.

@@ -243,7 +243,8 @@ void MainFrame::SetFrameTitleText(const QString& base, bool addToTitle)
     QString title = base;
     if (addToTitle) {
         if (ChildFrame* child = MDIGetActive()) {
-            if (Document* doc = child->GetActiveDocument()) {
+            // A document without a title of its own adds nothing, not a bare separator.
+            if (Document* doc = child->GetActiveDocument(); doc && !doc->GetTitle().isEmpty()) {
                 title += QStringLiteral(" - ") + doc->GetTitle();
             }
         }

@@ -14,11 +14,13 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <memory>
 
@@ -59,6 +61,20 @@ QString ButtonText(int id)
     return QString();
 }
 
+} // namespace
+
+int MessageBoxTitleWidth(const QString& caption, const QFont& font)
+{
+    // Title bars commonly set the caption in bold; the icon and the three
+    // buttons take about a line's height each.
+    QFont title = font;
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    return metrics.horizontalAdvance(caption) + 6 * metrics.height();
+}
+
+namespace {
+
 int ShowMessageBox(const MessageBoxRequest& request)
 {
     QMessageBox box(DefaultParent());
@@ -70,6 +86,14 @@ int ShowMessageBox(const MessageBoxRequest& request)
     case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    // A short text makes a narrow box, and the window manager then cuts the
+    // title: the box is made as wide as its title with the title bar's icon
+    // and buttons beside it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(MessageBoxTitleWidth(request.caption, box.font()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     const QList<int> ids = request.Buttons();
     QList<QPushButton*> buttons;

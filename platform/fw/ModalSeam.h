@@ -12,6 +12,7 @@
 #include <functional>
 
 class QDialog;
+class QFont;
 class QWidget;
 
 namespace fw {
@@ -109,6 +110,8 @@ UiResponder* InstallResponder(UiResponder* responder);
 UiResponder* CurrentResponder();
 
 int MessageBox(const QString& text, const QString& caption, unsigned style = MB_OK, unsigned helpId = 0);
+// The least width of a message box whose title bar shows the caption whole.
+int MessageBoxTitleWidth(const QString& caption, const QFont& font);
 // Captioned with the application's title.
 int AfxMessageBox(const QString& text, unsigned style = MB_OK, unsigned helpId = 0);
 int RunModal(QDialog& dialog);

@@ -57,6 +57,7 @@
 #include "treasury/PoolingVoucherWizard.h"
 #include "vouchers/VoucherListDialog.h"
 #include "vouchers/VoucherStore.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -858,7 +859,7 @@ TEST_P(CommandReach, EveryKeyAMenuShowsSendsItsCommand)
     producttest::CloseRunningProduct(made, frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Configurations, CommandReach, ::testing::Values("qkd", "gkd", "dpx", "tvd"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Configurations, CommandReach, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -69,8 +70,8 @@ TEST_F(ConfigurationChoiceTest, AnUnknownOrMissingCodeIsRefusedWithTheKnownCodes
                                          QStringList{"--edition="}}) {
         const ConfigurationChoice choice = ChooseConfiguration(arguments);
         EXPECT_TRUE(choice.code.isEmpty()) << arguments.join(' ').toStdString();
-        for (const char* known : {"qkd", "gkd", "dpx", "tvd"}) {
-            EXPECT_TRUE(choice.error.contains(QLatin1String(known))) << choice.error.toStdString();
+        for (const ConfigurationEntry& known : ConfigurationTable()) {
+            EXPECT_TRUE(choice.error.contains(known.code)) << choice.error.toStdString();
         }
     }
     EXPECT_TRUE(ChooseConfiguration({"--edition", "xyz"}).error.contains(QStringLiteral("未知的版本代码“xyz”")));
@@ -150,6 +151,17 @@ TEST_P(ConfigurationStart, ShowsItsModulesInOrderAndNamesItselfInTheTitle)
 
 INSTANTIATE_TEST_SUITE_P(Configurations, ConfigurationStart, ::testing::ValuesIn(kShown),
                          [](const ::testing::TestParamInfo<Shown>& info) { return std::string(info.param.code); });
+
+// The start is checked in every configuration of the program's table: one
+// added there without its row here fails rather than goes untested.
+TEST(ConfigurationStartRows, CoverEveryConfiguration)
+{
+    for (const ConfigurationEntry& entry : ConfigurationTable()) {
+        EXPECT_TRUE(std::any_of(std::begin(kShown), std::end(kShown),
+                                [&entry](const Shown& s) { return entry.code == QLatin1String(s.code); }))
+            << entry.code.toStdString();
+    }
+}
 
 // A year file of another configuration named on the command line is refused
 // with its reason; the program does not start on it.

@@ -11,6 +11,7 @@
 #include "shell/CLxDataType.h"
 #include "shell/SchemaCheckMark.h"
 #include "tests/app/ConfigurationDriver.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QSet>
 
@@ -141,6 +142,7 @@ TEST_F(ChartColumnMark, TheChartGetsTheColumnAnEarlierBuildsMarkDidNotDeclare)
     EXPECT_EQ(mark.CsVal, SchemaCheckMark::Digest(LedgerTable::Upgraded()));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryConfiguration, DeclaredColumns, ::testing::Values("qkd", "gkd", "dpx", "tvd"));
+INSTANTIATE_TEST_SUITE_P(EveryConfiguration, DeclaredColumns, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "tests/app/ProductFixture.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -597,7 +598,7 @@ TEST_P(DialogLabels, NoWindowOfTheMenusShowsALiteralAmpersandOrAMnemonicTwice)
     app.ExitInstance();
 }
 
-INSTANTIATE_TEST_SUITE_P(Configurations, DialogLabels, ::testing::Values("qkd", "gkd", "dpx", "tvd"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Configurations, DialogLabels, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace

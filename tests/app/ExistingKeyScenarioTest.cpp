@@ -21,6 +21,7 @@
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/UiTestHelpers.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -244,7 +245,7 @@ TEST_P(ExistingKeys, ACodeTypedForANewRecordThatAStoredOneHoldsIsRefused)
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select OPNO,NA From OPR Order By OPNO")), operators);
 }
 
-INSTANTIATE_TEST_SUITE_P(Configurations, ExistingKeys, ::testing::Values("qkd", "gkd", "dpx", "tvd"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Configurations, ExistingKeys, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace

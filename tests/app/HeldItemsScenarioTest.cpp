@@ -8,6 +8,7 @@
 #include "fiscal/DimItemListDialog.h"
 #include "tests/app/FirstStepsDriver.h"
 #include "tests/common/TableRows.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QAbstractItemView>
 
@@ -140,7 +141,7 @@ TEST_P(HolderNames, EveryHolderOfACodeIsNamed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Configurations, HolderNames, ::testing::Values("qkd", "gkd", "dpx", "tvd"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Configurations, HolderNames, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace

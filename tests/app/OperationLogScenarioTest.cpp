@@ -18,6 +18,7 @@
 #include "tests/app/ProductFixture.h"
 #include "tests/common/DrawnTexts.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -90,6 +91,8 @@ TEST_P(OperationLogScenario, TheLogWindowShowsTheEntriesOfTheChosenTask)
     ASSERT_TRUE(child);
     fw::Document* doc = child->GetActiveDocument();
     ASSERT_TRUE(doc);
+    // The log has no title of its own: the main window's title adds no bare separator for it.
+    EXPECT_FALSE(frame->windowTitle().trimmed().endsWith(QLatin1Char('-'))) << frame->windowTitle().toStdString();
     QWidget* view = doc->Views().value(0);
     ASSERT_TRUE(qobject_cast<CLxLogView*>(view));
     view->resize(1000, 600);
@@ -115,7 +118,7 @@ TEST_P(OperationLogScenario, TheLogWindowShowsTheEntriesOfTheChosenTask)
     EXPECT_TRUE(shown.contains(QStringLiteral("至 ?"))) << shown.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryConfiguration, OperationLogScenario, ::testing::Values("qkd", "gkd", "dpx", "tvd"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryConfiguration, OperationLogScenario, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "tests/common/UiTestHelpers.h"
 #include "tests/shell/SessionTestSupport.h"
 #include "ui/FolderBrowseDialog.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -188,6 +189,7 @@ TEST_P(ReplacedYearFile, AFileMovedAwayIsNotRebuiltAndTheSessionGoesOnToANewLogi
     EXPECT_EQ(UnitAt(ours), kOurs);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryConfiguration, ReplacedYearFile, ::testing::Values("qkd", "gkd", "dpx", "tvd"));
+INSTANTIATE_TEST_SUITE_P(EveryConfiguration, ReplacedYearFile, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace

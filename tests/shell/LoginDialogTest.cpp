@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include <memory>
 #include <gtest/gtest.h>
@@ -218,6 +219,28 @@ TEST_F(Login, OkAfterTheFileCouldNotBeOpenedTriesItAgain)
         EXPECT_TRUE(shown[i].contains(QStringLiteral("无法打开此文件！\n不能使用“%1”；文件正在使用中。").arg(file)))
             << shown[i].toStdString();
     }
+}
+
+// An account set chosen in place of one of its years is not opened: the box
+// says to choose a year file in it, and the tree keeps the focus.
+TEST_F(Login, AnAccountSetChosenWithoutItsYearSaysToChooseAYearInIt)
+{
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        CBookDirTree* tree = Tree(d);
+        tree->setFocus();
+        // From "2016 年" up to its account set, as the user does with the arrow key.
+        QTest::keyClick(tree, Qt::Key_Left);
+        ASSERT_EQ(tree->currentItem()->text(0), QStringLiteral("单位A"));
+        Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), tree);
+        d.reject();
+    });
+    ui.ExpectMessage(QStringLiteral("不是有效的年度数据文件！请展开这个账套，选择其中的一个年度数据文件（如“2016 年”）。"),
+                     fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
 }
 
 TEST_F(Login, VersionStampDecidesWhetherTheFileOpens)

@@ -2,10 +2,13 @@
 #include "platform/fw/ScriptedResponder.h"
 #include "tests/common/UiScript.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -153,6 +156,33 @@ TEST(ScriptedResponder, NestedScriptsRestoreTheOuterOne)
     EXPECT_EQ(fw::CurrentResponder(), &outer);
     fw::AfxMessageBox(QStringLiteral("外"));
     EXPECT_EQ(outer.Messages().size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A short message under a long caption: the real box is as wide as its title
+// needs, so the title bar does not cut the caption.
+TEST(RealMessageBox, IsWideEnoughForItsTitle)
+{
+    fw::UiResponder* previous = fw::InstallResponder(nullptr);
+    const QString caption = QStringLiteral("Quorel国库集中支付财务软件");
+    int width = 0;
+    int wanted = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                width = box->width();
+                wanted = fw::MessageBoxTitleWidth(caption, box->font());
+                box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->buttons().first()->click();
+            }
+        }
+    });
+    EXPECT_EQ(fw::MessageBox(QStringLiteral("凭证生成完毕！"), caption, fw::MB_OK), fw::IDOK);
+    fw::InstallResponder(previous);
+    EXPECT_GT(wanted, 0);
+    EXPECT_GE(width, wanted);
 }
 
 } // namespace
