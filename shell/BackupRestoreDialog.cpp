@@ -11,7 +11,6 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/OpenFileCopy.h"
-#include "shell/COperEnv.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
@@ -126,6 +125,7 @@ bool BackupRestoreDialog::OnInitDialog()
     CLxDlg::OnInitDialog();
     m_pathEdit->SetFilter(QStringLiteral("STRING NOT :*?\"<>|"), 260);
     const QString yearPath = m_session.yearDb ? m_session.yearDb->GetName() : QString();
+    m_yearPath = yearPath;
     m_copyName = DefaultCopyName(m_session.identity.unitName, QDate::currentDate(), m_session.identity.year,
                                  m_session.dataFileExt);
     if (!m_restore) {
@@ -382,18 +382,20 @@ void BackupRestoreDialog::RestoreSelected()
         fw::AfxMessageBox(QStringLiteral("未选择源文件！"), fw::MB_ICONWARNING);
         return;
     }
+    // Only the file the session opened is replaced, never one put at its
+    // path since, nor a database the session let go.
+    CDaoDatabase* db = m_session.yearDb;
+    UserMessage moved;
+    if (!IsLoggedFileInPlace(db, m_yearPath, &moved)) {
+        fw::AfxMessageBox(moved.text, moved.style);
+        return;
+    }
     const QString source = m_files->currentText();
     if (!IsUsable(source)) {
         fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
         return;
     }
-    CDaoDatabase* db = m_session.yearDb;
     const QString yearPath = db->GetName();
-    // Only the file the session opened is replaced, never one put at its path since.
-    if (!db->IsNamedSo()) {
-        fw::AfxMessageBox(COperEnv::NotTheLoggedFileText(yearPath), fw::MB_ICONWARNING);
-        return;
-    }
     const QString safetyCopy = UnloadFilePath(yearPath);
     bool restored = false;
     CLxMDBBak backup(db, Identity());
