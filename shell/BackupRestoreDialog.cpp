@@ -37,17 +37,37 @@ QString WithSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+// The restore's safety copy of the year file: beside it, under a name no
+// file has, so that it never takes the place of a backup (the unload file
+// is the year file's path with ".bak" appended), an earlier safety copy or
+// any other file; a name the search for backups does not list.
+QString SafetyCopyPath(const QString& yearPath, int from)
+{
+    for (int n = from;; ++n) {
+        const QString path = yearPath + QStringLiteral(".%1.bak").arg(n);
+        if (!QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+}
+
 // The copy of the open year file holds every commit made before it began,
 // whatever other users do meanwhile, and leaves the session's locks on the
-// file alone. It takes the place of an earlier file of that name only when
-// whole.
-bool CopyOpenYearFile(CDaoDatabase* db, const QString& path)
+// file alone. It is made as a new file, whole or not at all; path gets the
+// name it was made under.
+bool CopyOpenYearFile(CDaoDatabase* db, const QString& yearPath, QString& path)
 {
-    try {
-        CopyOpenDatabaseOnto(db, path);
-        return true;
-    } catch (const CDaoException&) {
-        return false;
+    for (int n = 1;; ++n) {
+        path = SafetyCopyPath(yearPath, n);
+        try {
+            CopyOpenDatabaseToNew(db, path);
+            return true;
+        } catch (const CDaoException& e) {
+            // A file that came to that name meanwhile: the next name.
+            if (e.ErrorCode() != 3204) {
+                return false;
+            }
+        }
     }
 }
 
@@ -396,7 +416,7 @@ void BackupRestoreDialog::RestoreSelected()
         return;
     }
     const QString yearPath = db->GetName();
-    const QString safetyCopy = UnloadFilePath(yearPath);
+    QString safetyCopy;
     bool restored = false;
     CLxMDBBak backup(db, Identity());
     backup.m_createTables = m_session.createTables;
@@ -412,15 +432,21 @@ void BackupRestoreDialog::RestoreSelected()
     {
         WaitPopup wait;
         wait.Show();
-        if (!CopyOpenYearFile(db, safetyCopy)) {
+        if (!CopyOpenYearFile(db, yearPath, safetyCopy)) {
             wait.Hide();
             fw::AfxMessageBox(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！").arg(yearPath, safetyCopy),
                               fw::MB_ICONERROR);
             return;
         }
         restored = backup.LoadFromFile(source, CLxMDBBak::Restore);
-        if (!restored) {
+    }
+    if (!restored) {
+        // A restore that restores nothing says so: a file that is no
+        // usable backup by the time it is read has no message of its own.
+        if (!backup.Message().IsEmpty()) {
             ShowUserMessage(backup.Message());
+        } else if (!backup.m_declined && !backup.m_yearFileReplaced) {
+            fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
         }
     }
     if (restored) {
