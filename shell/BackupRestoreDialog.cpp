@@ -477,8 +477,29 @@ void BackupRestoreDialog::OnFileBox()
 {
     fw::FileDialogRequest request;
     request.open = true;
-    request.flags = fw::OFN_HIDEREADONLY | fw::OFN_PATHMUSTEXIST;
+    request.flags = fw::OFN_HIDEREADONLY | fw::OFN_PATHMUSTEXIST | fw::OFN_FILEMUSTEXIST;
     request.initialDir = m_folder;
-    request.acceptDisabled = true;
-    fw::FileDialog(request); // only for looking at and managing files
+    // A backup's copy: only for looking at and managing files. A restore
+    // takes the backup chosen in it as it takes one 浏览 lists.
+    request.acceptDisabled = !m_restore || m_step != 10;
+    if (!fw::FileDialog(request) || request.acceptDisabled || request.fileName.isEmpty()) {
+        return;
+    }
+    const QString chosen = QFileInfo(request.fileName).absoluteFilePath();
+    if (!IsUsable(chosen)) {
+        fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
+        return;
+    }
+    m_folder = WithSlash(QFileInfo(chosen).absolutePath());
+    int row = m_files->findText(chosen);
+    if (row < 0) {
+        m_files->addItem(chosen);
+        row = m_files->count() - 1;
+    }
+    m_files->setCurrentIndex(row);
+    m_browse->setEnabled(false);
+    m_ok->setEnabled(true);
+    m_ok->setText(QStringLiteral("&S.恢复数据"));
+    Describe();
+    UpdateData(false);
 }
