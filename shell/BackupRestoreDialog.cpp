@@ -41,9 +41,9 @@ QString WithSlash(const QString& folder)
 // file has, so that it never takes the place of a backup (the unload file
 // is the year file's path with ".bak" appended), an earlier safety copy or
 // any other file; a name the search for backups does not list.
-QString SafetyCopyPath(const QString& yearPath, int from)
+QString SafetyCopyPath(const QString& yearPath)
 {
-    for (int n = from;; ++n) {
+    for (int n = 1;; ++n) {
         const QString path = yearPath + QStringLiteral(".%1.bak").arg(n);
         if (!QFileInfo::exists(path)) {
             return path;
@@ -57,8 +57,8 @@ QString SafetyCopyPath(const QString& yearPath, int from)
 // name it was made under.
 bool CopyOpenYearFile(CDaoDatabase* db, const QString& yearPath, QString& path)
 {
-    for (int n = 1;; ++n) {
-        path = SafetyCopyPath(yearPath, n);
+    for (;;) {
+        path = SafetyCopyPath(yearPath);
         try {
             CopyOpenDatabaseToNew(db, path);
             return true;
