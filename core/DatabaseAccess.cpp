@@ -4,6 +4,7 @@
 #include "core/DbTransaction.h"
 #include "core/KeptTables.h"
 #include "core/LX_Dbset.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/CDaoTableDef.h"
@@ -219,6 +220,24 @@ bool ChangeDatabasePassword(CDaoDatabase* db, const QString& oldPassword, const 
     }
 }
 
+QString NotTheLoggedFileText(const QString& path)
+{
+    return QStringLiteral("数据文件“%1”已不是登录时打开的那个文件：它已被移走，或已被另一个文件替换。"
+                          "请重新登录（文件 › 操作环境注册）。")
+        .arg(path);
+}
+
+bool IsLoggedFileInPlace(const CDaoDatabase* db, const QString& path, UserMessage* why)
+{
+    if (db && db->IsOpen() && db->IsStillAtItsPath()) {
+        return true;
+    }
+    if (why) {
+        *why = {NotTheLoggedFileText(db && db->IsOpen() ? db->GetName() : path), fw::MB_ICONWARNING};
+    }
+    return false;
+}
+
 bool OpenAndRekeyDatabase(CDaoDatabase* db)
 {
     if (!db->IsOpen()) {
@@ -232,7 +251,7 @@ bool OpenAndRekeyDatabase(CDaoDatabase* db)
         return true;
     }
     // Only the file it has open is re-keyed, never one put at its path since.
-    if (!db->IsNamedSo()) {
+    if (!IsLoggedFileInPlace(db, db->GetName())) {
         return false;
     }
     const QString path = db->GetName();

@@ -2,6 +2,7 @@
 // Opening, creating and re-keying the system's password-protected data files,
 // one-value queries, row copies between files and the existence tests for
 // tables and columns.
+#include "core/UserMessage.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/DaoTypes.h"
 
@@ -55,6 +56,17 @@ bool CreateUnprotectedDatabase(CDaoDatabase* db, const QString& path);
 // Opens one shared and writable: without password, else, for a file made
 // with a password, as OpenDatabase. Never throws.
 bool OpenUnprotectedDatabase(CDaoDatabase* db, const QString& path);
+// Whether the file at the path of a database opened at login (the
+// session's year file, its log) is still the very file it has open: an
+// operation that replaces or rewrites the whole file asks first. Not when
+// the file was moved away or removed, another was moved over its name or
+// copied into it, or the database was let go (none, or closed): why then
+// holds the refusal, NotTheLoggedFileText of the path (the one the session
+// knows, for a database no longer open).
+bool IsLoggedFileInPlace(const CDaoDatabase* db, const QString& path, UserMessage* why = nullptr);
+// The refusal of an operation on a file that is no longer the one logged
+// into, saying to log in again.
+QString NotTheLoggedFileText(const QString& path);
 // Gives the open file the standard password: reopens it exclusively with the
 // legacy password or a listed one, re-keys it when needed and reopens it
 // shared; a file others hold open is only reopened shared. Never throws.

@@ -60,8 +60,8 @@ QString AutoBackupFileName(const QString& folder, const QString& unitName, const
 // "%d_%d_%s.bak" of 10000 + month * 100 + day, the accounting year and the
 // extension without its first character.
 QString DefaultCopyName(const QString& unitName, const QDate& today, int year, const QString& dataFileExt);
-// The file a backup unloads into, beside the year file, and the safety copy
-// of a restore: the year file's path with ".bak" appended.
+// The file a backup unloads into, beside the year file: the year file's
+// path with ".bak" appended.
 QString UnloadFilePath(const QString& yearFilePath);
 
 // The automatic backup. Scheduled (at every login): when it is switched on

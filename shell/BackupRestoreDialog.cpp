@@ -11,7 +11,6 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/OpenFileCopy.h"
-#include "shell/COperEnv.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
@@ -38,17 +37,37 @@ QString WithSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+// The restore's safety copy of the year file: beside it, under a name no
+// file has, so that it never takes the place of a backup (the unload file
+// is the year file's path with ".bak" appended), an earlier safety copy or
+// any other file; a name the search for backups does not list.
+QString SafetyCopyPath(const QString& yearPath)
+{
+    for (int n = 1;; ++n) {
+        const QString path = yearPath + QStringLiteral(".%1.bak").arg(n);
+        if (!QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+}
+
 // The copy of the open year file holds every commit made before it began,
 // whatever other users do meanwhile, and leaves the session's locks on the
-// file alone. It takes the place of an earlier file of that name only when
-// whole.
-bool CopyOpenYearFile(CDaoDatabase* db, const QString& path)
+// file alone. It is made as a new file, whole or not at all; path gets the
+// name it was made under.
+bool CopyOpenYearFile(CDaoDatabase* db, const QString& yearPath, QString& path)
 {
-    try {
-        CopyOpenDatabaseOnto(db, path);
-        return true;
-    } catch (const CDaoException&) {
-        return false;
+    for (;;) {
+        path = SafetyCopyPath(yearPath);
+        try {
+            CopyOpenDatabaseToNew(db, path);
+            return true;
+        } catch (const CDaoException& e) {
+            // A file that came to that name meanwhile: the next name.
+            if (e.ErrorCode() != 3204) {
+                return false;
+            }
+        }
     }
 }
 
@@ -126,6 +145,7 @@ bool BackupRestoreDialog::OnInitDialog()
     CLxDlg::OnInitDialog();
     m_pathEdit->SetFilter(QStringLiteral("STRING NOT :*?\"<>|"), 260);
     const QString yearPath = m_session.yearDb ? m_session.yearDb->GetName() : QString();
+    m_yearPath = yearPath;
     m_copyName = DefaultCopyName(m_session.identity.unitName, QDate::currentDate(), m_session.identity.year,
                                  m_session.dataFileExt);
     if (!m_restore) {
@@ -382,19 +402,21 @@ void BackupRestoreDialog::RestoreSelected()
         fw::AfxMessageBox(QStringLiteral("未选择源文件！"), fw::MB_ICONWARNING);
         return;
     }
+    // Only the file the session opened is replaced, never one put at its
+    // path since, nor a database the session let go.
+    CDaoDatabase* db = m_session.yearDb;
+    UserMessage moved;
+    if (!IsLoggedFileInPlace(db, m_yearPath, &moved)) {
+        fw::AfxMessageBox(moved.text, moved.style);
+        return;
+    }
     const QString source = m_files->currentText();
     if (!IsUsable(source)) {
         fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
         return;
     }
-    CDaoDatabase* db = m_session.yearDb;
     const QString yearPath = db->GetName();
-    // Only the file the session opened is replaced, never one put at its path since.
-    if (!db->IsNamedSo()) {
-        fw::AfxMessageBox(COperEnv::NotTheLoggedFileText(yearPath), fw::MB_ICONWARNING);
-        return;
-    }
-    const QString safetyCopy = UnloadFilePath(yearPath);
+    QString safetyCopy;
     bool restored = false;
     CLxMDBBak backup(db, Identity());
     backup.m_createTables = m_session.createTables;
@@ -410,15 +432,21 @@ void BackupRestoreDialog::RestoreSelected()
     {
         WaitPopup wait;
         wait.Show();
-        if (!CopyOpenYearFile(db, safetyCopy)) {
+        if (!CopyOpenYearFile(db, yearPath, safetyCopy)) {
             wait.Hide();
             fw::AfxMessageBox(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！").arg(yearPath, safetyCopy),
                               fw::MB_ICONERROR);
             return;
         }
         restored = backup.LoadFromFile(source, CLxMDBBak::Restore);
-        if (!restored) {
+    }
+    if (!restored) {
+        // A restore that restores nothing says so: a file that is no
+        // usable backup by the time it is read has no message of its own.
+        if (!backup.Message().IsEmpty()) {
             ShowUserMessage(backup.Message());
+        } else if (!backup.m_declined && !backup.m_yearFileReplaced) {
+            fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
         }
     }
     if (restored) {
@@ -449,8 +477,29 @@ void BackupRestoreDialog::OnFileBox()
 {
     fw::FileDialogRequest request;
     request.open = true;
-    request.flags = fw::OFN_HIDEREADONLY | fw::OFN_PATHMUSTEXIST;
+    request.flags = fw::OFN_HIDEREADONLY | fw::OFN_PATHMUSTEXIST | fw::OFN_FILEMUSTEXIST;
     request.initialDir = m_folder;
-    request.acceptDisabled = true;
-    fw::FileDialog(request); // only for looking at and managing files
+    // A backup's copy: only for looking at and managing files. A restore
+    // takes the backup chosen in it as it takes one 浏览 lists.
+    request.acceptDisabled = !m_restore || m_step != 10;
+    if (!fw::FileDialog(request) || request.acceptDisabled || request.fileName.isEmpty()) {
+        return;
+    }
+    const QString chosen = QFileInfo(request.fileName).absoluteFilePath();
+    if (!IsUsable(chosen)) {
+        fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
+        return;
+    }
+    m_folder = WithSlash(QFileInfo(chosen).absolutePath());
+    int row = m_files->findText(chosen);
+    if (row < 0) {
+        m_files->addItem(chosen);
+        row = m_files->count() - 1;
+    }
+    m_files->setCurrentIndex(row);
+    m_browse->setEnabled(false);
+    m_ok->setEnabled(true);
+    m_ok->setText(QStringLiteral("&S.恢复数据"));
+    Describe();
+    UpdateData(false);
 }

@@ -60,6 +60,7 @@ private:
     BackupSession m_session;
     QString m_hint;
     QString m_path;
+    QString m_yearPath;   // the session's year file when the dialog opened
     QString m_folder;
     QString m_proposedFolder;   // the folder Unload proposed for the copy
     QString m_unloadFile;

@@ -2,6 +2,7 @@
 #include "shell/CLxApp.h"
 
 #include "core/CTextFile.h"
+#include "core/DatabaseAccess.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,23 @@ BackupSession SessionBackup(CLxApp& app)
     session.identity.operatorNo = env.GetOperatorNo();
     session.writeLog = [](int code, const QString& text) { WriteLog(code, text); };
     return session;
+}
+
+// After an operation on the whole year file found another file at its path
+// and let the session's database go, a command on the year file is refused
+// with the word to log in again instead of running without it.
+bool YearFileLetGo(CLxApp& app)
+{
+    COperEnv& env = app.GetOperEnv();
+    if (env.GetFilePath().isEmpty() || app.GetYearDatabase()) {
+        return false;
+    }
+    UserMessage why;
+    if (IsLoggedFileInPlace(env.GetDatabase(), env.GetFilePath(), &why)) {
+        return false;
+    }
+    fw::AfxMessageBox(why.text, why.style);
+    return true;
 }
 
 // The current directory, put back when the scope ends.
@@ -65,44 +84,55 @@ private:
 void CLxApp::MapBaseCommands()
 {
     // A command with a rule is enabled only while the rule holds; the others always are.
-    auto map = [this](int id, void (CLxApp::*run)(), std::function<bool()> rule = nullptr) {
-        MapCommand(id, [this, run] { (this->*run)(); });
+    auto bind = [this](int id, std::function<void()> run, std::function<bool()> rule) {
+        MapCommand(id, std::move(run));
         if (rule) {
             MapUpdate(id, [rule](fw::CmdUI& ui) { ui.Enable(rule()); });
         }
+    };
+    auto map = [this, bind](int id, void (CLxApp::*run)(), std::function<bool()> rule = nullptr) {
+        bind(id, [this, run] { (this->*run)(); }, std::move(rule));
+    };
+    // A command that works on the session's year file.
+    auto mapOnYearFile = [this, bind](int id, void (CLxApp::*run)(), std::function<bool()> rule = nullptr) {
+        bind(id, [this, run] {
+            if (!YearFileLetGo(*this)) {
+                (this->*run)();
+            }
+        }, std::move(rule));
     };
     auto administrator = [this] { return IsAdministrator(); };
     auto noDocument = [] { return !IsMdiChildActive(); };
 
     map(ID_LOGIN_AGAIN, &CLxApp::OnLoginAgain, noDocument);
-    map(ID_SET_PASSWORD, &CLxApp::OnSetPassword);
+    mapOnYearFile(ID_SET_PASSWORD, &CLxApp::OnSetPassword);
     // New shows the template box when it is hidden, else opens the chosen
     // form new: grey for a form that takes no new document.
-    map(fw::ID_FILE_NEW, &CLxApp::OnFileNew, [] {
+    mapOnYearFile(fw::ID_FILE_NEW, &CLxApp::OnFileNew, [] {
         const CLxDataType* dt = IsTemplateBoxVisible() ? GetCurrentDataType() : nullptr;
         return !dt || dt->CanOpenNew();
     });
-    map(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);
+    mapOnYearFile(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);
     map(ID_CALCULATOR, &CLxApp::OnCalculator);
-    map(ID_DATA_CHECK, &CLxApp::OnDataCheck,
+    mapOnYearFile(ID_DATA_CHECK, &CLxApp::OnDataCheck,
         [this] { return HasRightCode(QStringLiteral("0003")) || HasRightCode(QStringLiteral("0004")); });
     map(fw::ID_FILE_PRINT_SETUP, &CLxApp::OnPrinterSetup);
-    map(ID_SPECIAL_PRINT, &CLxApp::OnSpecialPrint, [this] { return HasRightCode(QStringLiteral("0005")); });
-    map(ID_YEAR_FILE_INFO, &CLxApp::OnYearFileInfo, administrator);
-    map(ID_NEW_YEAR_FILE, &CLxApp::OnNewYearFile, administrator);
-    map(ID_YEAR_END_TRANSFER, &CLxApp::OnYearEndTransfer, administrator);
-    map(ID_BUSINESS_MONTH, &CLxApp::OnBusinessMonth, administrator);
-    map(ID_OPERATORS, &CLxApp::OnOperators, administrator);
+    mapOnYearFile(ID_SPECIAL_PRINT, &CLxApp::OnSpecialPrint, [this] { return HasRightCode(QStringLiteral("0005")); });
+    mapOnYearFile(ID_YEAR_FILE_INFO, &CLxApp::OnYearFileInfo, administrator);
+    mapOnYearFile(ID_NEW_YEAR_FILE, &CLxApp::OnNewYearFile, administrator);
+    mapOnYearFile(ID_YEAR_END_TRANSFER, &CLxApp::OnYearEndTransfer, administrator);
+    mapOnYearFile(ID_BUSINESS_MONTH, &CLxApp::OnBusinessMonth, administrator);
+    mapOnYearFile(ID_OPERATORS, &CLxApp::OnOperators, administrator);
     map(ID_VIEW_LOG, &CLxApp::OnViewLog, administrator);
-    map(ID_BACKUP, &CLxApp::OnBackup, [this, noDocument] {
+    mapOnYearFile(ID_BACKUP, &CLxApp::OnBackup, [this, noDocument] {
         return (IsAdministrator() || HasRightCode(QStringLiteral("0006"))) && noDocument();
     });
-    map(ID_RESTORE, &CLxApp::OnRestore, administrator);
-    map(ID_EXPORT_INTERFACE, &CLxApp::OnExportInterface, administrator);
-    map(ID_SQL_MAINTENANCE, &CLxApp::OnSqlMaintenance, [this, noDocument] {
+    mapOnYearFile(ID_RESTORE, &CLxApp::OnRestore, administrator);
+    mapOnYearFile(ID_EXPORT_INTERFACE, &CLxApp::OnExportInterface, administrator);
+    mapOnYearFile(ID_SQL_MAINTENANCE, &CLxApp::OnSqlMaintenance, [this, noDocument] {
         return (IsAdministrator() || HasRightCode(QStringLiteral("0007"))) && noDocument();
     });
-    map(ID_COMPACT_DATA_FILE, &CLxApp::OnCompactDataFile, administrator);
+    mapOnYearFile(ID_COMPACT_DATA_FILE, &CLxApp::OnCompactDataFile, administrator);
     map(ID_COMPACT_LOG_FILE, &CLxApp::OnCompactLogFile, administrator);
     // Help has no viewer on this platform; the command is there and does nothing.
     MapCommand(fw::ID_HELP, [] {});

@@ -822,7 +822,8 @@ QString CLxMDBBak::ReadMaker(const QString& path)
 
 bool CLxMDBBak::CheckYearFileInPlace()
 {
-    return m_db->IsNamedSo() || Fail(COperEnv::NotTheLoggedFileText(m_db->GetName()), fw::MB_ICONWARNING);
+    UserMessage why;
+    return IsLoggedFileInPlace(m_db, m_db ? m_db->GetName() : QString(), &why) || Fail(why.text, why.style);
 }
 
 QString CLxMDBBak::MakerRefusal(const QString& path)

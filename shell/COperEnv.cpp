@@ -268,7 +268,7 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
             // Taken alone, replaced or re-keyed by another program while it
             // waited, or no longer the file of that name (another moved over
             // it since it was opened): opened anew below.
-            if (handed.Rejoin() && !handed.IsNamedSo()) {
+            if (handed.Rejoin() && !IsLoggedFileInPlace(&handed, path)) {
                 handed.Close();
             }
         }
@@ -408,24 +408,6 @@ QString COperEnv::ReadConfiguration(CDaoDatabase* db)
         // lacks the header's reading tells.
         return QString();
     }
-}
-
-QString COperEnv::NotTheLoggedFileText(const QString& path)
-{
-    return QStringLiteral("数据文件“%1”已不是登录时打开的那个文件：它已被移走，或已被另一个文件替换。"
-                          "请重新登录（文件 › 操作环境注册）。")
-        .arg(path);
-}
-
-bool COperEnv::IsLoggedFileInPlace(UserMessage* why)
-{
-    if (m_db.IsOpen() && m_db.IsNamedSo()) {
-        return true;
-    }
-    if (why) {
-        *why = {NotTheLoggedFileText(m_db.IsOpen() ? m_db.GetName() : m_filePath), fw::MB_ICONWARNING};
-    }
-    return false;
 }
 
 QString COperEnv::MakerOf(const QStringList& recorded)

@@ -168,14 +168,6 @@ public:
     QString GetAdjacentYearFile(bool previous) const;
 
     CDaoDatabase* GetDatabase() { return &m_db; }
-    // Whether the file at the session's path is still the one logged into:
-    // an operation that replaces or rewrites the whole file asks first, and
-    // refuses with what why holds (NotTheLoggedFileText) when it is not.
-    bool IsLoggedFileInPlace(UserMessage* why = nullptr);
-    // The refusal of a write to a file that is no longer the one logged
-    // into (moved away, or another file put at its path), saying to log in
-    // again.
-    static QString NotTheLoggedFileText(const QString& path);
     // Whether the open file carried this build's stamps when the session
     // began (no other build has opened it since): parts may then skip the
     // checks whose mark says they passed on it (SchemaCheckMark).

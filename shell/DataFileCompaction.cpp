@@ -1,5 +1,6 @@
 #include "shell/DataFileCompaction.h"
 
+#include "core/DatabaseAccess.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -17,13 +18,14 @@
 
 namespace {
 
-void Compact(bool logFile, CDaoDatabase* db, const std::function<void(CDaoDatabase*)>& createSchema)
+void Compact(bool logFile, CDaoDatabase* db, const QString& path, const std::function<void(CDaoDatabase*)>& createSchema)
 {
     const int code = logFile ? 9 : 8;
     // The file at the path is rebuilt and replaced: only while it is still
     // the one the session opened; the session stays as it is otherwise.
-    if (!db->IsNamedSo()) {
-        fw::AfxMessageBox(COperEnv::NotTheLoggedFileText(db->GetName()), fw::MB_ICONWARNING);
+    UserMessage why;
+    if (!IsLoggedFileInPlace(db, path, &why)) {
+        fw::AfxMessageBox(why.text, why.style);
         return;
     }
     // A copy that takes the file's place does so by one rename, which no
@@ -38,7 +40,7 @@ void Compact(bool logFile, CDaoDatabase* db, const std::function<void(CDaoDataba
     popup.reset();
     if (r.otherFile) {
         // Closed without anything rebuilt: only a new login opens a file again.
-        fw::AfxMessageBox(COperEnv::NotTheLoggedFileText(r.path), fw::MB_ICONWARNING);
+        fw::AfxMessageBox(NotTheLoggedFileText(r.path), fw::MB_ICONWARNING);
         return;
     }
     if (!r.reopened) {
@@ -79,11 +81,13 @@ QString CompactionReport(bool logFile, const QString& path, qint64 sizeBefore, q
 void CompactYearFile()
 {
     CLxApp* app = GetApp();
-    CDaoDatabase* db = app ? app->GetYearDatabase() : nullptr;
-    if (!db || !db->IsOpen()) {
+    if (!app) {
         return;
     }
-    Compact(false, db, [app](CDaoDatabase* copy) { app->CreateSystemTables(copy); });
+    COperEnv& session = app->GetOperEnv();
+    CDaoDatabase* db = app->GetYearDatabase();
+    Compact(false, db ? db : session.GetDatabase(), session.GetFilePath(),
+            [app](CDaoDatabase* copy) { app->CreateSystemTables(copy); });
 }
 
 void CompactLogFile()
@@ -93,5 +97,6 @@ void CompactLogFile()
         fw::AfxMessageBox(QStringLiteral("日志开关未打开！"), fw::MB_ICONERROR);
         return;
     }
-    Compact(true, &app->GetLogDatabase(), CLxLog::CreateLogTables);
+    CDaoDatabase& log = app->GetLogDatabase();
+    Compact(true, &log, log.GetName(), CLxLog::CreateLogTables);
 }

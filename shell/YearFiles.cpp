@@ -238,6 +238,20 @@ NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QStri
     if (QFileInfo::exists(result.path)) {
         return result;
     }
+    // A year of the session's own account set is made only while the file
+    // logged into is still at its path: moved away, it would leave the
+    // folder looking empty, and a first year's file would be made instead
+    // of the one that carries the session's year.
+    COperEnv& session = app.GetOperEnv();
+    const auto cleaned = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    const bool sessionsFolder = session.IsDatabaseOpen() &&
+                                cleaned(QFileInfo(session.GetDatabase()->GetName()).absolutePath()) == cleaned(folder);
+    UserMessage moved;
+    if (sessionsFolder && !IsLoggedFileInPlace(session.GetDatabase(), session.GetFilePath(), &moved)) {
+        result.error = moved.text;
+        result.status = NewYearFileResult::SessionFileChanged;
+        return result;
+    }
     // Built under another name and put in place whole. What an attempt that
     // was cut off left there goes; a file another program is building stays,
     // and this attempt is refused.
@@ -284,12 +298,9 @@ NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QStri
     result.sourcePath = YearFilePath(folder, result.sourceYear, extension);
     // The session's own year is copied only while the file at its path is
     // still the one logged into.
-    COperEnv& session = app.GetOperEnv();
-    const auto cleaned = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
     const bool sessionsYear =
         session.IsDatabaseOpen() && cleaned(result.sourcePath) == cleaned(session.GetDatabase()->GetName());
-    UserMessage moved;
-    if (sessionsYear && !session.IsLoggedFileInPlace(&moved)) {
+    if (sessionsYear && !IsLoggedFileInPlace(session.GetDatabase(), session.GetFilePath(), &moved)) {
         result.error = moved.text;
         return fail(NewYearFileResult::SessionFileChanged);
     }
@@ -298,7 +309,7 @@ NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QStri
         return fail(NewYearFileResult::SourceOpenFailed);
     }
     if (sessionsYear && source.FileIdentity() != session.GetDatabase()->FileIdentity()) {
-        result.error = COperEnv::NotTheLoggedFileText(result.sourcePath);
+        result.error = NotTheLoggedFileText(result.sourcePath);
         return fail(NewYearFileResult::SessionFileChanged);
     }
     bool copied = false;

@@ -58,8 +58,9 @@ QString NewYearFileBuildPath(const QString& path);
 
 // The outcome of making a new year file.
 struct NewYearFileResult {
-    // SessionFileChanged: the source is the session's year, and the file at
-    // its path is no longer the one logged into (error says so).
+    // SessionFileChanged: the new year is in the session's folder or copies
+    // the session's year, and the file at the session's path is no longer
+    // the one logged into (error says so); nothing was made.
     enum Status { Created, CreateFailed, SourceOpenFailed, CopyFailed, SessionFileChanged };
     Status status = CreateFailed;
     QString path;         // the new file

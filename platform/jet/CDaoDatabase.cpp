@@ -152,14 +152,29 @@ void CDaoDatabase::NoteNode()
     }
 }
 
-bool CDaoDatabase::IsNamedSo() const
+bool CDaoDatabase::IsStillAtItsPath() const
 {
     if (!m_connection) {
         return false;
     }
-    struct stat file = {};
-    return m_node.known && ::stat(QFile::encodeName(m_connection->Path()).constData(), &file) == 0 &&
-           quint64(file.st_dev) == m_node.device && quint64(file.st_ino) == m_node.inode;
+    struct stat node = {};
+    if (!m_node.known || ::stat(QFile::encodeName(m_connection->Path()).constData(), &node) != 0 ||
+        quint64(node.st_dev) != m_node.device || quint64(node.st_ino) != m_node.inode) {
+        return false;
+    }
+    // The same node may have had another file's bytes copied into it; an
+    // encrypted file begins with the salt of its page key. It is read on the
+    // connection's own descriptor: closing another one of this process on
+    // the file would drop the locks the connection holds on it.
+    const QByteArray salt = m_connection->Salt();
+    sqlite3_file* file = nullptr;
+    if (salt.isEmpty() ||
+        sqlite3_file_control(m_connection->Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods) {
+        return true;
+    }
+    QByteArray head(salt.size(), '\0');
+    return file->pMethods->xRead(file, head.data(), int(head.size()), 0) == SQLITE_OK && head == salt;
 }
 
 void CDaoDatabase::SetMovedNote(const QString& note)

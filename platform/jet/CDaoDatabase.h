@@ -47,9 +47,11 @@ public:
     // salt of its page key, which a byte copy keeps and every file made
     // anew gets afresh; empty for a file without encryption or none open.
     QByteArray FileIdentity() const;
-    // Whether the open file's name still names it: false once another file
-    // was moved over the name, or the file was moved away or removed.
-    bool IsNamedSo() const;
+    // Whether the file at the open database's path is still the very file
+    // it opened: false once the file was moved away or removed, another file
+    // was moved over its name, or another file's bytes were copied into it
+    // (the salt of its page key is no longer the one opened).
+    bool IsStillAtItsPath() const;
     // What an engine error on this file adds when the file at its path is
     // no longer the one opened ("%1": the path); the layer's own note
     // until one is set. Nothing without an open file.

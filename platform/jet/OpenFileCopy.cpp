@@ -161,3 +161,19 @@ void CopyOpenDatabaseOnto(CDaoDatabase* db, const QString& target)
         throw;
     }
 }
+
+void CopyOpenDatabaseToNew(CDaoDatabase* db, const QString& target)
+{
+    if (QFileInfo::exists(target)) {
+        throw CDaoException(3204);
+    }
+    const QString building = BuildingName(target);
+    try {
+        CopyOpenDatabase(db, building);
+        PlaceNewDatabaseFile(target, building);
+    } catch (CDaoException& e) {
+        RemoveDatabaseFile(building);
+        e.WithFileNamed(building, target);
+        throw;
+    }
+}

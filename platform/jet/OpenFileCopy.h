@@ -23,3 +23,6 @@ void CopyOpenDatabase(CDaoDatabase* db, const QString& path);
 // when whole, synced. On failure target is as it was, nothing else is left,
 // and the exception names target, the file the user knows.
 void CopyOpenDatabaseOnto(CDaoDatabase* db, const QString& target);
+// The same into a new file at target, where no file may be: 3204 when one
+// is there, or comes there before the copy is whole; nothing is replaced.
+void CopyOpenDatabaseToNew(CDaoDatabase* db, const QString& target);

@@ -13,6 +13,7 @@
 #include "shell/CLxMDBBak.h"
 #include "shell/COperEnv.h"
 #include "shell/NewYearFileDialog.h"
+#include "shell/YearFiles.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/RunningProduct.h"
 #include "tests/common/Controls.h"
@@ -31,6 +32,8 @@
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -96,7 +99,7 @@ protected:
         EXPECT_TRUE(OpenDatabase(&db, path));
         return SelectText(&db, QStringLiteral("Select Rtrim(NA) From SYSTAB"));
     }
-    QString Refusal() const { return COperEnv::NotTheLoggedFileText(ours); }
+    QString Refusal() const { return NotTheLoggedFileText(ours); }
 
     // 系统 › 整理当前年度数据文件, its one message answered.
     QStringList Compact()
@@ -187,6 +190,105 @@ TEST_P(ReplacedYearFile, AFileMovedAwayIsNotRebuiltAndTheSessionGoesOnToANewLogi
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QStringLiteral("整理前："))) << told[0].toStdString();
     EXPECT_EQ(UnitAt(ours), kOurs);
+}
+
+// Another unit's file copied into the session's file where it stands (the
+// same file node): the restore refuses as for a file put at its name, and
+// so do the compaction and every operation on the whole file after it,
+// saying to log in again; a new login opens what is there.
+TEST_P(ReplacedYearFile, AnotherUnitsFileCopiedIntoItIsRefusedByEveryWholeFileOperation)
+{
+    const QByteArray theirs = lxtest::FileDigest(other);
+    struct stat before = {};
+    ASSERT_EQ(::stat(QFile::encodeName(ours).constData(), &before), 0);
+    {
+        QFile source(other);
+        QFile target(ours);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(target.write(source.readAll()), source.size());
+    }
+    struct stat after = {};
+    ASSERT_EQ(::stat(QFile::encodeName(ours).constData(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(lxtest::FileDigest(ours), theirs);
+
+    // 数据恢复 from our backup, while the session still holds its database.
+    {
+        lxtest::UiScript ui;
+        sessiontest::ExpectRestoreFrom(ui, media);
+        ui.ExpectMessage(fw::IDOK);
+        Choose(QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ..."));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages()[0].endsWith(Refusal())) << ui.Messages()[0].toStdString();
+    }
+    EXPECT_EQ(lxtest::FileDigest(ours), theirs);
+
+    // The compaction refuses, and so does each operation on the whole file after it.
+    {
+        const QStringList told = Compact();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].endsWith(Refusal())) << told[0].toStdString();
+    }
+    {
+        lxtest::UiScript ui;
+        sessiontest::ExpectRestoreFrom(ui, media);
+        ui.ExpectMessage(fw::IDOK);
+        Choose(QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ..."));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages()[0].endsWith(Refusal())) << ui.Messages()[0].toStdString();
+    }
+    {
+        lxtest::UiScript ui;
+        sessiontest::ExpectNewYearFile(ui, QStringLiteral("2017"));
+        ui.ExpectMessage(fw::IDYES);
+        ui.ExpectMessage(fw::IDOK);
+        Choose(QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ..."));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(ui.Messages().size(), 2);
+        EXPECT_TRUE(ui.Messages()[1].endsWith(Refusal())) << ui.Messages()[1].toStdString();
+    }
+    {
+        const QStringList told = Compact();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(told[0].endsWith(Refusal())) << told[0].toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(ours).absolutePath() + QStringLiteral("/2017.") + code));
+    EXPECT_EQ(lxtest::FileDigest(ours), theirs);
+
+    // A new login opens what is there now.
+    {
+        lxtest::UiScript ui;
+        sessiontest::ExpectLogin(ui, ours, QStringLiteral("101"));
+        Choose(QStringLiteral("文件(&F)"), QStringLiteral("操作环境注册 ..."));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(program.app->GetOperEnv().GetUnitName(), kOther);
+}
+
+// With the session's year file moved away its folder lists no year: the
+// next year is not made there as a blank first year, but refused with the
+// words to log in again.
+TEST_P(ReplacedYearFile, NoNewYearIsMadeBesideAFileMovedAway)
+{
+    const QString moved = ours + QStringLiteral(".moved");
+    ASSERT_TRUE(QFile::rename(ours, moved));
+    const QString next = QFileInfo(ours).absolutePath() + QStringLiteral("/2017.") + code;
+    {
+        lxtest::UiScript ui;
+        sessiontest::ExpectNewYearFile(ui, QStringLiteral("2017"));
+        ui.ExpectMessage(fw::IDYES);
+        ui.ExpectMessage(fw::IDOK);
+        Choose(QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ..."));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(ui.Messages().size(), 2);
+        EXPECT_TRUE(ui.Messages()[1].endsWith(Refusal())) << ui.Messages()[1].toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(next));
+    EXPECT_FALSE(QFileInfo::exists(NewYearFileBuildPath(next)));
+    EXPECT_FALSE(QFileInfo::exists(ours));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryConfiguration, ReplacedYearFile, ::testing::ValuesIn(EveryConfigurationCode()),

@@ -330,98 +330,94 @@ TEST_F(RestoreForeignBackup, ThePreviewOfABackupOfAnotherConfigurationSaysItsRes
     EXPECT_EQ(RecordedConfiguration(file), QStringLiteral("qkd"));
 }
 
-// 数据恢复's F.文件框 opens a box to look at and manage files in the folder
-// shown: its 打开 stays disabled when a file is chosen, and neither Enter nor
-// a double click on the file ends the box; Cancel does, and what was chosen
-// in it changes nothing in the dialog.
-TEST_F(RestoreForeignBackup, TheFileBoxOnlyShowsTheFiles)
+// 数据恢复's F.文件框 takes a backup chosen in it, as 浏览 takes one it
+// lists: its 打开 is enabled, a file that is no usable backup is refused
+// with the dialog's words, and the backup chosen is described and restored.
+TEST_F(RestoreForeignBackup, TheFileBoxTakesAChosenBackup)
 {
     const BackupCase started = StartOnBackup(QStringLiteral("qkd"));
     ASSERT_FALSE(HasFatalFailure());
-    const QString& media = started.media;
     const QString& backup = started.backup;
-    struct Seen {
-        bool shown = false;
-        bool acceptEnabled = true;
-        bool openAfterEnter = false;
-        bool openAfterDoubleClick = false;
-    } seen;
-    // The box the program shows, as the user works in it.
-    const auto work = [&seen, backup] {
-        QFileDialog* box = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
-                box = d;
+    // What the box showed of its 打开 when the file's name was typed.
+    QList<bool> acceptEnabled;
+    // The box the program shows, as the user works in it: the file's folder,
+    // its name typed, then 打开.
+    const auto choose = [&acceptEnabled](const QString& path) {
+        return [&acceptEnabled, path] {
+            QFileDialog* box = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                    box = d;
+                }
             }
-        }
-        ASSERT_NE(box, nullptr);
-        seen.shown = true;
-        auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* buttons = box->findChild<QDialogButtonBox*>();
-        if (!name || !buttons) {
-            box->reject();
-            FAIL() << "the box's name field or buttons are missing";
-        }
-        uitest::TypeOver(name, QFileInfo(backup).fileName());
-        QApplication::processEvents();
-        seen.acceptEnabled = false;
-        for (QAbstractButton* b : buttons->buttons()) {
-            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole && b->isEnabled()) {
-                seen.acceptEnabled = true;
+            ASSERT_NE(box, nullptr);
+            auto* name = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = box->findChild<QDialogButtonBox*>();
+            if (!name || !buttons) {
+                box->reject();
+                FAIL() << "the box's name field or buttons are missing";
             }
-        }
-        uitest::PressEnter(name);
-        seen.openAfterEnter = box->isVisible();
-        if (!box->isVisible()) {
-            return;
-        }
-        // The file's row double-clicked in the list.
-        // The box lists the folder as its model reads it, beside the program.
-        auto* view = box->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-        auto* files = box->findChild<QFileSystemModel*>();
-        for (int wait = 0; files && !files->index(backup).isValid() && wait < 1000; ++wait) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        const QModelIndex row = files ? files->index(backup) : QModelIndex();
-        if (view && row.isValid()) {
-            Q_EMIT view->doubleClicked(row);
+            // The user goes to the file's folder and types its name.
+            box->setDirectory(QFileInfo(path).absolutePath());
+            uitest::TypeOver(name, QFileInfo(path).fileName());
             QApplication::processEvents();
-            seen.openAfterDoubleClick = box->isVisible();
-        } else {
-            ADD_FAILURE() << "the box's list does not show the file chosen";
-        }
-        uitest::PressKey(box, Qt::Key_Escape);
+            QAbstractButton* open = nullptr;
+            for (QAbstractButton* b : buttons->buttons()) {
+                if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+                    open = b;
+                }
+            }
+            acceptEnabled << (open && open->isEnabled());
+            if (open) {
+                open->click();
+            }
+            if (box->isVisible()) {
+                uitest::PressKey(box, Qt::Key_Escape);
+            }
+        };
     };
-    QString hintBefore;
-    QString hintAfter;
+    // The real box, driven as the user drives it.
+    const auto expectBox = [](lxtest::UiScript& ui, std::function<void()> work) {
+        ui.ExpectFileDialog([work](fw::FileDialogRequest& request) {
+            fw::UiResponder* script = fw::InstallResponder(nullptr);
+            QTimer::singleShot(0, work);
+            const bool chosen = fw::FileDialog(request);
+            fw::InstallResponder(script);
+            return chosen;
+        });
+    };
+    QString listedAfterRefusal;
+    QString listed;
+    QString hint;
+    QString okText;
     {
         lxtest::UiScript ui;
         ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
-            auto* hint = qobject_cast<QPlainTextEdit*>(fw::FindControl(&d, BackupRestoreDialog::IDC_HINT));
-            lxtest::Click(d, BackupRestoreDialog::IDC_BROWSE);
-            hintBefore = hint->toPlainText();
-            // The real box, driven as the user drives it.
-            ui.ExpectFileDialog([&](fw::FileDialogRequest& request) {
-                fw::UiResponder* script = fw::InstallResponder(nullptr);
-                QTimer::singleShot(0, work);
-                const bool chosen = fw::FileDialog(request);
-                fw::InstallResponder(script);
-                return chosen;
-            });
+            auto* files = qobject_cast<QComboBox*>(fw::FindControl(&d, BackupRestoreDialog::IDC_FILES));
+            // The year file itself: no backup.
+            expectBox(ui, choose(started.file));
+            ui.ExpectMessage(QStringLiteral("所选择源文件，不是可用备份件！"), fw::IDOK);
             lxtest::Click(d, BackupRestoreDialog::IDC_FILE_BOX);
-            hintAfter = hint->toPlainText();
-            lxtest::Click(d, fw::IDCANCEL);
+            listedAfterRefusal = files->currentText();
+            expectBox(ui, choose(backup));
+            lxtest::Click(d, BackupRestoreDialog::IDC_FILE_BOX);
+            listed = files->currentText();
+            hint = qobject_cast<QPlainTextEdit*>(fw::FindControl(&d, BackupRestoreDialog::IDC_HINT))->toPlainText();
+            okText = lxtest::Button(d, fw::IDOK)->text();
+            ui.ExpectMessage(QStringLiteral("数据恢复成功！\n  请退出重新注册。"), fw::IDOK);
+            sessiontest::ExpectLogin(ui, QString(), QStringLiteral("101"));
+            lxtest::Click(d, fw::IDOK); // 恢复数据
+            lxtest::Click(d, fw::IDOK); // 重新注册
         });
-        sessiontest::ExpectFolderChosen(ui, media);
         ASSERT_TRUE(menutest::Choose(program.frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("数据恢复 ...")}));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_TRUE(seen.shown);
-    EXPECT_FALSE(seen.acceptEnabled);
-    EXPECT_TRUE(seen.openAfterEnter);
-    EXPECT_TRUE(seen.openAfterDoubleClick);
-    EXPECT_TRUE(hintBefore.contains(QStringLiteral("这是一个可用备份件"))) << hintBefore.toStdString();
-    EXPECT_EQ(hintAfter, hintBefore);
+    EXPECT_EQ(acceptEnabled, QList<bool>({true, true}));
+    EXPECT_TRUE(listedAfterRefusal.isEmpty()) << listedAfterRefusal.toStdString();
+    EXPECT_EQ(listed, backup);
+    EXPECT_TRUE(hint.contains(QStringLiteral("这是一个可用备份件"))) << hint.toStdString();
+    EXPECT_EQ(okText, QStringLiteral("&S.恢复数据"));
+    EXPECT_EQ(program.app->GetOperEnv().GetFilePath(), started.file);
 }
 
 } // namespace

@@ -132,7 +132,8 @@ TEST_F(RestoreSafetyCopy, HoldsEveryCommitAndTheSessionKeepsItsLockOnTheFile)
     }
     const QStringList expected = copyprobe::Names(QStringLiteral("n"), 1, 20) + copyprobe::Names(QStringLiteral("s"), 1, 1)
         + copyprobe::Names(QStringLiteral("w"), 1, 30);
-    EXPECT_EQ(Probe(UnloadFilePath(yearFile)), expected);
+    // The safety copy takes a name of its own beside the year file.
+    EXPECT_EQ(Probe(yearFile + QStringLiteral(".1.bak")), expected);
     EXPECT_EQ(FileLockSeenByAnotherProcess(), QStringLiteral("locked"));
 
     // Both go on working on the file, and see each other's work.

@@ -267,13 +267,13 @@ TEST_F(JetDatabase, AnOpenKnowsItsFileByItsIdentityAndWhetherItsNameStillNamesIt
         db.Open(path);
         const QByteArray before = db.FileIdentity();
         c.move();
-        EXPECT_EQ(db.IsNamedSo(), c.named);
+        EXPECT_EQ(db.IsStillAtItsPath(), c.named);
         // What it has open stays what it was.
         EXPECT_EQ(db.FileIdentity(), before);
         CDaoDatabase taken;
         taken.TakeOver(db);
-        EXPECT_EQ(taken.IsNamedSo(), c.named);
-        EXPECT_FALSE(db.IsNamedSo());
+        EXPECT_EQ(taken.IsStillAtItsPath(), c.named);
+        EXPECT_FALSE(db.IsStillAtItsPath());
     }
 }
 

@@ -180,7 +180,7 @@ TEST_F(BackupRestoreDialogTest, RestoreListsUsableFilesDescribesAndReplacesTheYe
     ui.ExpectMessage(QStringLiteral("数据恢复成功！\n  请退出重新注册。"), fw::IDOK);
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     EXPECT_EQ(Contents(&db), before);
-    EXPECT_TRUE(QFile::exists(yearPath + QStringLiteral(".bak"))); // the safety copy stays
+    EXPECT_TRUE(QFile::exists(yearPath + QStringLiteral(".1.bak"))); // the safety copy stays
     EXPECT_EQ(log, QStringList{QStringLiteral("23 成功地进行了数据恢复")});
 }
 

@@ -534,7 +534,7 @@ TEST_F(CLxMDBBakTest, ARestoreReplacesOnlyTheFileItHasOpen)
         }
         const QByteArray there = replaced ? FileDigest(yearPath) : QByteArray();
         lxtest::UiScript ui;
-        ui.ExpectMessage(COperEnv::NotTheLoggedFileText(yearPath), fw::IDOK);
+        ui.ExpectMessage(NotTheLoggedFileText(yearPath), fw::IDOK);
         auto restore = Backup();
         EXPECT_FALSE(Loaded(*restore, bak, CLxMDBBak::Restore));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();

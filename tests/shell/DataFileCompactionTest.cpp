@@ -5,6 +5,7 @@
 #include "core/TableColumns.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
+#include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/DataFileCompaction.h"
 #include "shell/DataFileRebuild.h"
@@ -308,7 +309,7 @@ TEST_F(Compaction, AFileNoLongerAtItsPathIsNotRebuiltAndTheProgramGoesOn)
         }
         const QByteArray there = removed ? QByteArray() : lxtest::FileDigest(path);
         lxtest::UiScript ui;
-        ui.ExpectMessage(COperEnv::NotTheLoggedFileText(path), fw::IDOK);
+        ui.ExpectMessage(NotTheLoggedFileText(path), fw::IDOK);
         try {
             CompactYearFile();
         } catch (const admintest::ProcessEnded&) {
@@ -349,6 +350,34 @@ TEST_F(Compaction, ARebuildTakesOnlyTheFileTheDatabaseHadOpen)
     EXPECT_FALSE(db->IsOpen());
     EXPECT_EQ(lxtest::FileDigest(path), there);
     EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
+}
+
+// Once a compaction found another file at the name and let the session's
+// database go, every command on the year file refuses with the words to
+// log in again; none opens its window or runs on the database let go.
+TEST_F(Compaction, EveryCommandOnTheYearFileRefusesOnceItsDatabaseWasLetGo)
+{
+    SetOperator(QStringLiteral("101"), {});
+    const QString other = folder + QStringLiteral("/other.qkd");
+    {
+        CDaoDatabase made;
+        MakeYearFile(made, other, 2016);
+    }
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    const QByteArray there = lxtest::FileDigest(path);
+    ASSERT_TRUE(RebuildDataFile(&year, [this](CDaoDatabase* copy) { app.CreateSystemTables(copy); }).otherFile);
+    ASSERT_FALSE(year.IsOpen());
+    for (const int command : {ID_RESTORE, ID_BACKUP, ID_NEW_YEAR_FILE, ID_COMPACT_DATA_FILE, ID_OPERATORS,
+                              ID_BUSINESS_MONTH, ID_YEAR_FILE_INFO, ID_SQL_MAINTENANCE, ID_SET_PASSWORD}) {
+        SCOPED_TRACE(command);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(NotTheLoggedFileText(path), fw::IDOK);
+        EXPECT_TRUE(app.ExecuteCommand(command));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ui.Transcript().size(), 1);
+    }
+    EXPECT_FALSE(year.IsOpen());
+    EXPECT_EQ(lxtest::FileDigest(path), there);
 }
 
 TEST_F(Compaction, TheLogFileIsRebuiltWithTheLogTablesOnlyWhileTheLogIsOn)
