@@ -221,10 +221,6 @@ public:
     QString sCellType;   // of the cell last read for editing
     int nCellLimit1 = 0;
     int nCellLimit2 = 0;
-    // A value the current cell cannot hold was just refused with a word: the
-    // keys that follow it, typed while its message stood, are not typed into
-    // the cell until the user moves, deletes or leaves it.
-    bool bTypingRefused = false;
     int nMouseState = 0;  // 0 idle, 1 selecting, 2 dragging a boundary
     int nFlag = 0;  // template number of the form's print settings
     double dScaleX = 0.7085;

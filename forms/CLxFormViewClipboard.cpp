@@ -141,9 +141,6 @@ void CLxFormView::PasteFromClipboard()
         EnsureCurrentCellVisible();
         return;
     }
-    if (m_cursor.nAnchorPos() != m_cursor.nCaretPos()) {
-        OnCmdMsg(ID_ITEM_DELETE, fw::CmdKind::Run, nullptr);
-    }
     int rows = 0, columns = 0;
     MeasureTabbedText(clip, rows, columns);
 
@@ -159,18 +156,24 @@ void CLxFormView::PasteFromClipboard()
         QString type;
         int limit1 = 0, limit2 = 0;
         const EditRecord before = CurrentCellRecord(*this, type, limit1, limit2);
-        const int caret = std::clamp(m_cursor.nCaretPos(), 0, GbkLength(before.sText));
+        // The piece stands in for the selected part of the cell: the
+        // selection goes only with a value the cell takes.
+        const int length = GbkLength(before.sText);
+        const int from = std::clamp(m_cursor.SelStart(), 0, length);
+        const int to = std::clamp(m_cursor.SelEnd(), 0, length);
+        const qsizetype a = GbkIndexAtByte(before.sText, from);
+        QString rest = before.sText;
+        rest.remove(a, GbkIndexAtByte(before.sText, to) - a);
         QString why;
-        if (!CellTakes(before.nRow, before.nCol, before.sArea, piece, before.sText, caret, type, limit1, limit2, &why)) {
+        if (!CellTakes(before.nRow, before.nCol, before.sArea, piece, rest, from, type, limit1, limit2, &why)) {
             // A value the cell cannot hold is told, as when typed.
             if (!why.isEmpty()) {
                 fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
             }
             return;
         }
-        const qsizetype at = GbkIndexAtByte(before.sText, caret);
-        SetCellText(before.nRow, before.nCol, before.sArea, before.sText.left(at) + piece + before.sText.mid(at));
-        const int after = caret + GbkLength(piece);
+        SetCellText(before.nRow, before.nCol, before.sArea, rest.left(a) + piece + rest.mid(a));
+        const int after = from + GbkLength(piece);
         m_cursor.SetAnchorPos(after);
         SetCurrentCell(m_cursor.nCurRow(), m_cursor.nCurCol(), after, m_cursor.szCurArea(), 0, 0, true);
         bModified = 1;

@@ -260,7 +260,6 @@ void CLxFormView::SetCurrentCell(int row, int col, int pos, const QString& area,
     const bool cellChanged = !m_cursor.IsCurrent(row, col, area);
     const bool hadMultiSelection = HasMultiCellSelection();
     if (cellChanged) {
-        bTypingRefused = false;
         const int curRow = m_cursor.nCurRow();
         const int curCol = m_cursor.nCurCol();
         const QString curArea = m_cursor.szCurArea();
@@ -470,7 +469,7 @@ void CLxFormView::TypeText(const QString& typedText)
             return;
         }
     }
-    if (typed.isEmpty() || bTypingRefused) {
+    if (typed.isEmpty()) {
         return;
     }
     if (HasMultiCellSelection()) {
@@ -479,18 +478,6 @@ void CLxFormView::TypeText(const QString& typedText)
     }
     QString type;
     int limit1 = 0, limit2 = 0;
-    if (cur.nAnchorPos() != cur.nCaretPos()) {
-        // The selected part of the cell goes first.
-        const EditRecord before = CurrentRecord(*this, type, limit1, limit2);
-        const int from = cur.SelStart();
-        const int to = cur.SelEnd();
-        const qsizetype a = IndexAt(before.sText, from);
-        const qsizetype b = IndexAt(before.sText, to);
-        QString rest = before.sText;
-        rest.remove(a, b - a);
-        cur.SetCaret(from);
-        EditCurrentText(rest, from, before);
-    }
     const EditRecord before = CurrentRecord(*this, type, limit1, limit2);
     sCellType = type;
     nCellLimit1 = limit1;
@@ -498,35 +485,37 @@ void CLxFormView::TypeText(const QString& typedText)
     if (type.contains(u"NUMBER")) {
         typed.replace(QStringLiteral("。"), QStringLiteral("."));
     }
-    const int caret = SnapToCharacter(before.sText, cur.nCaretPos());
+    // The typed text stands in for the selected part of the cell: the
+    // selection goes only with a value the cell takes.
+    const int from = SnapToCharacter(before.sText, cur.SelStart());
+    const int to = SnapToCharacter(before.sText, cur.SelEnd());
+    QString rest = before.sText;
+    rest.remove(IndexAt(before.sText, from), IndexAt(before.sText, to) - IndexAt(before.sText, from));
     QString why;
-    if (!CellTakes(before.nRow, before.nCol, before.sArea, typed, before.sText, caret, type, limit1, limit2, &why)) {
+    if (!CellTakes(before.nRow, before.nCol, before.sArea, typed, rest, from, type, limit1, limit2, &why)) {
         // A value the cell cannot hold (an amount too large to keep, more
         // bytes or digits than its column takes) is refused with a word; a
         // key the type does not take is just not typed. The value is refused
         // whole: the cell goes back to what it held when it was entered
         // before the refusal shows, so that no value cut to what was typed
         // before it stands in the cell or in the totals, neither behind the
-        // message nor after it.
+        // message nor after it. What is typed after the message goes in.
         if (!why.isEmpty()) {
             const QString held = cur.sLoadedText();
             if (before.sText != held) {
                 EditCurrentText(held, GbkLength(held), before);
                 update();
             }
-            bTypingRefused = true;
             fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
         }
         return;
     }
-    const qsizetype at = IndexAt(before.sText, caret);
-    const QString text = before.sText.left(at) + typed + before.sText.mid(at);
-    EditCurrentText(text, caret + GbkLength(typed), before);
+    const qsizetype at = IndexAt(rest, from);
+    EditCurrentText(rest.left(at) + typed + rest.mid(at), from + GbkLength(typed), before);
 }
 
 void CLxFormView::DeleteChar(bool beforeCaret)
 {
-    bTypingRefused = false;
     if (!bEditable || !CanEditCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea())) {
         return;
     }
@@ -765,9 +754,6 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
         return;
     }
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
-    if (ctrl || (event->modifiers() & Qt::AltModifier) || event->text().isEmpty() || event->text().front() < u' ') {
-        bTypingRefused = false;
-    }
     const QString text = QStringLiteral("TEXT");
     int pos = cur.nCaretPos();
     switch (event->key()) {
@@ -1071,8 +1057,6 @@ void CLxFormView::mousePressEvent(QMouseEvent* event)
     }
     setFocus(Qt::MouseFocusReason);
     m_pressPoint = page;
-    // A click is the user back after a refusal: what he types next is taken.
-    bTypingRefused = false;
     int row = 0, col = 0;
     const QString zone = HitTest(page.x(), page.y(), row, col);
     if (zone == u"TEXTL" || zone == u"FORMHEAD" || zone == u"FORMHEADL") {

@@ -586,6 +586,7 @@ void CSecondView::OnFillColumn()
     QString value, type;
     int limit1 = 0, limit2 = 0;
     GetCell(Cursor().nCurRow(), Cursor().nCurCol(), kText, value, type, limit1, limit2, false);
+    QString refusal;
     for (int row = 0; row < nTextRows; ++row) {
         if (!CanEditCell(row, Cursor().nCurCol(), kText)) {
             continue;
@@ -597,7 +598,14 @@ void CSecondView::OnFillColumn()
             GetCell(row, col, kText, cell, cellType, l1, l2, false);
             holdsValue = !cell.isEmpty();
         }
-        if (!holdsValue || !AcceptsValue(row, Cursor().nCurCol(), value)) {
+        if (!holdsValue) {
+            continue;
+        }
+        QString why;
+        if (!AcceptsValue(row, Cursor().nCurCol(), value, &why)) {
+            if (refusal.isEmpty()) {
+                refusal = why;
+            }
             continue;
         }
         SetCellText(row, Cursor().nCurCol(), kText, value);
@@ -607,6 +615,9 @@ void CSecondView::OnFillColumn()
     bModified = 1;
     RefreshLoadedText();
     update();
+    if (!refusal.isEmpty()) {
+        fw::AfxMessageBox(refusal, fw::MB_ICONEXCLAMATION);
+    }
 }
 
 void CSecondView::RefreshLoadedText()
@@ -766,6 +777,9 @@ void CSecondView::OnReplace()
     }
     const auto [c0, r0, c1, r1] = range;
     int changed = 0;
+    // A replaced text a cell cannot hold leaves the cell as it was, and the
+    // first such refusal is told once the others are replaced.
+    QString refusal;
     for (int row = r0; row <= r1 && row < nTextRows; ++row) {
         for (int col = c0; col <= c1 && col < nColumns; ++col) {
             if (!CanEditCell(row, col, kText)) {
@@ -778,7 +792,11 @@ void CSecondView::OnReplace()
                 continue;
             }
             const QString replaced = ReplaceAll(text, sReplaceFind, sReplaceText);
-            if (!CellTakes(row, col, kText, replaced, QString(), 0, type, limit1, limit2, nullptr)) {
+            QString why;
+            if (!CellTakes(row, col, kText, replaced, QString(), 0, type, limit1, limit2, &why)) {
+                if (refusal.isEmpty()) {
+                    refusal = why;
+                }
                 continue;
             }
             SetCellText(row, col, kText, replaced);
@@ -791,6 +809,9 @@ void CSecondView::OnReplace()
         bModified = 1;
         RefreshLoadedText();
         update();
+    }
+    if (!refusal.isEmpty()) {
+        fw::AfxMessageBox(refusal, fw::MB_ICONEXCLAMATION);
     }
 }
 

@@ -9,7 +9,6 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace {
 
@@ -70,18 +69,9 @@ bool CFilterEdit::AcceptsTyped(const QString& typed)
         if (text() != held && Accepts(held)) {
             setText(held);
         }
-        // The keys that follow, typed while the message stood, are not taken.
-        m_amountRefused = true;
         fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
     }
     return false;
-}
-
-void CFilterEdit::mousePressEvent(QMouseEvent* event)
-{
-    // A click is the user back after a refusal: what he types next is taken.
-    m_amountRefused = false;
-    QLineEdit::mousePressEvent(event);
 }
 
 void CFilterEdit::focusInEvent(QFocusEvent* event)
@@ -90,7 +80,6 @@ void CFilterEdit::focusInEvent(QFocusEvent* event)
     // does not start anew.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
         m_textAtFocus = text();
-        m_amountRefused = false;
     }
     QLineEdit::focusInEvent(event);
 }
@@ -116,12 +105,6 @@ void CFilterEdit::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool character = !typed.isEmpty() && !IsControlText(typed)
                            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!character) {
-        m_amountRefused = false;
-    } else if (m_amountRefused) {
-        event->accept();   // typed while the refusal stood
-        return;
-    }
     if (character && !isReadOnly() && !AcceptsTyped(typed)) {
         event->accept();   // dropped without a sound unless the amount is too large
         return;
@@ -134,7 +117,7 @@ void CFilterEdit::keyPressEvent(QKeyEvent* event)
 void CFilterEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString typed = event->commitString();
-    if (!typed.isEmpty() && !isReadOnly() && (m_amountRefused || !AcceptsTyped(typed))) {
+    if (!typed.isEmpty() && !isReadOnly() && !AcceptsTyped(typed)) {
         QInputMethodEvent without(event->preeditString(), event->attributes());
         QLineEdit::inputMethodEvent(&without);
         return;

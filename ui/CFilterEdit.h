@@ -29,7 +29,6 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
@@ -48,7 +47,4 @@ private:
     QString m_lastValid;
     QString m_textAtFocus;
     bool m_typing = false;
-    // An amount too large was just refused: the keys typed while its message
-    // stood are dropped until another key or the focus comes.
-    bool m_amountRefused = false;
 };

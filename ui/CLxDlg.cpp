@@ -79,14 +79,29 @@ bool CLxDlg::OnInitDialog()
     return true;
 }
 
+bool CLxDlg::PassesChecks()
+{
+    // A text longer than its column is refused before the dialog's own checks.
+    if (!fw::FieldsFitTheirColumns(*this)) {
+        return false;
+    }
+    if (ValidateOK()) {
+        return true;
+    }
+    // The field a refusal put the caret in holds its text selected, so that
+    // what is typed next replaces it: it may have had the focus already, or
+    // get it back only when the message box gives back the activation,
+    // neither of which selects it.
+    if (QWidget* field = focusWidget(); field && isVisible()) {
+        fw::SelectFieldText(*field);
+    }
+    return false;
+}
+
 void CLxDlg::OnOK()
 {
     UpdateData(true);
-    // A text longer than its column is refused before the dialog's own checks.
-    if (!fw::FieldsFitTheirColumns(*this)) {
-        return;
-    }
-    if (ValidateOK()) {
+    if (PassesChecks()) {
         fw::Dialog::OnOK();
     }
 }

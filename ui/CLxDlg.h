@@ -52,6 +52,10 @@ public:
     void ShowContextMenu(const QPoint& globalPos);
 
 protected:
+    // The checks OnOK runs after the controls were read: the fields' column
+    // limits, then ValidateOK. After a refusal the field with the focus
+    // holds its text selected.
+    bool PassesChecks();
     void OnEnterKey();
     void OnCalculator();
     void OnChangeBackground();

@@ -2,7 +2,6 @@
 
 #include "core/WindowPlaceStore.h"
 #include "platform/WindowGeometry.h"
-#include "platform/fw/DialogFinish.h"
 
 #include <QGuiApplication>
 #include <QLayout>
@@ -98,12 +97,7 @@ void PlacementDialog::Remember()
 void PlacementDialog::OnOK()
 {
     UpdateData(true);
-    // A text longer than its column, or a code its field cannot hold, is
-    // refused before the dialog's own checks, as in every dialog.
-    if (!fw::FieldsFitTheirColumns(*this)) {
-        return;
-    }
-    if (ValidateOK()) {
+    if (PassesChecks()) {
         Remember();
         fw::Dialog::OnOK();
     }

@@ -9,13 +9,17 @@
 #include "core/NumberFormat.h"
 #include "core/SystemFolders.h"
 #include "fiscal/DimItemListDialog.h"
+#include "forms/FindReplaceDialog.h"
 #include "platform/fw/FrameworkIds.h"
+#include "resources/FormResource.h"
 #include "tests/app/DeptBudgetTableSteps.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/UiTestHelpers.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 
 namespace {
 
@@ -63,10 +67,10 @@ protected:
         QString message;
     };
     // In the department (dpx) and in the office (gkd): 5 typed into 数值0
-    // of 基本支出表, then each text typed after it is refused with its
-    // message, the cell back at 5 with the keys after the refusal not taken,
-    // and Enter goes on to the next cell; the largest amount is then taken
-    // whole.
+    // of 基本支出表, then each text typed at speed after it is refused with
+    // its message (the keys after the refused one reach the message box),
+    // the cell back at 5, and Enter goes on to the next cell; the largest
+    // amount is then taken whole.
     void TypeIntoTheFirstAmount(const QList<Refusal>& refusals, const QString& largest)
     {
         for (const char* code : {"dpx", "gkd"}) {
@@ -88,7 +92,7 @@ protected:
                 {
                     lxtest::UiScript ui;
                     ui.ExpectMessage(r.message, fw::IDOK);
-                    uitest::Type(view, r.typed);
+                    uitest::TypeUntilTold(view, r.typed, ui);
                     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
                 }
                 EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("5"));
@@ -135,6 +139,59 @@ TEST_F(DeptBudgetWholeAmountCells, SeventeenDigitsInAWholeNumberColumnAreRefused
     TypeIntoTheFirstAmount({{QStringLiteral("12345678901234567"), AmountRangeMessage()},
                             {QStringLiteral(".5"), QStringLiteral("数值0超出范围：整数最多14位，小数最多0位，现在是“5.”！")}},
                            QStringLiteral("70368744177663"));
+}
+
+// dpx, 数值0 of 基本支出表 holding 5: seventeen digits typed at speed after
+// it are refused at the fifteenth; after the message the caret in the cell
+// is live, so 150000 typed goes into it, after the 5 it holds again.
+// 替换 (Ctrl+H) of that value by seventeen digits is refused with the amount
+// rule's words and the cell keeps its value; 160000 replaces it.
+TEST_F(DeptBudgetAmountCells, AfterARefusalTypingGoesIntoTheCellAndAReplaceItCannotHoldIsTold)
+{
+    CBmYsView* view = OpenAtFirstAmount();
+    ASSERT_TRUE(view);
+    auto* doc = qobject_cast<CBmYsDoc*>(view->GetDocument());
+    const int column = view->Cursor().nCurCol();
+    const auto cell = [&] { return doc->m_rows.value(0).value(column); };
+    uitest::Type(view, QStringLiteral("5"));
+    uitest::PressEnter(view);
+    ASSERT_EQ(cell(), QStringLiteral("5"));
+    view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
+    uitest::PressKey(view, Qt::Key_End);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+        uitest::TypeUntilTold(view, QStringLiteral("12345678901234567"), ui);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(cell(), QStringLiteral("5"));
+    uitest::Type(view, QStringLiteral("150000"));
+    EXPECT_EQ(cell(), QStringLiteral("5150000"));
+    uitest::PressEnter(view);
+    EXPECT_EQ(cell(), QStringLiteral("5150000"));
+
+    const auto replace = [&](const QString& by, const QString& refusal) {
+        view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_FIND_REPLACE, [&](QDialog& d) {
+            auto* find = lxtest::Control<QComboBox>(d, FindReplaceDialog::IDC_FIND);
+            EXPECT_EQ(find->currentText(), QStringLiteral("5150000"));
+            uitest::TypeOver(lxtest::Control<QComboBox>(d, FindReplaceDialog::IDC_REPLACE)->lineEdit(), by);
+            lxtest::Click(d, fw::IDOK);
+        });
+        if (!refusal.isEmpty()) {
+            ui.ExpectMessage(refusal, fw::IDOK);
+        }
+        uitest::PressKey(view, Qt::Key_H, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    };
+    replace(QStringLiteral("12345678901234567"), AmountRangeMessage());
+    EXPECT_EQ(cell(), QStringLiteral("5150000"));
+    replace(QStringLiteral("160000"), QString());
+    EXPECT_EQ(cell(), QStringLiteral("160000"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDNO);
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
 }
 
 } // namespace

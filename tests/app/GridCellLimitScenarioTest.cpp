@@ -3,12 +3,22 @@
 // without a word: the voucher's lines in every configuration that keeps
 // vouchers. The cell goes back to what it held and Enter goes on.
 #include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
+#include "multidim/CCkDoc.h"
+#include "multidim/CCkKjView.h"
+#include "multidim/CCkView.h"
+#include "multidim/DimStructEditDialog.h"
+#include "multidim/DimStructListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "tests/app/FirstStepsDriver.h"
 #include "tests/common/UiScript.h"
 #include "tests/common/UiTestHelpers.h"
+#include "ui/CLxListCtrl.h"
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/CLxzwpzView.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
 
 namespace {
 
@@ -24,9 +34,10 @@ protected:
 
 // The first line's 摘要 (40 bytes) and 借方金额 (two decimals): each holds
 // what was typed first; then a text of 42 bytes, or an amount of three
-// decimals, typed after it is refused with what the column takes, the cell
-// is back at what it held, the keys after the refusal are not taken, and
-// Enter goes on to the next cell. What fits is taken whole.
+// decimals, typed at speed after it is refused with what the column takes
+// (the keys after the refused one reach the message box), the cell is back
+// at what it held, and Enter goes on to the next cell. What fits is taken
+// whole.
 TEST_P(VoucherCellLimits, ALineCellRefusesWhatItsColumnCannotHoldWithItsWidth)
 {
     CLxzwpzView* view = NewVoucher();
@@ -65,7 +76,7 @@ TEST_P(VoucherCellLimits, ALineCellRefusesWhatItsColumnCannotHoldWithItsWidth)
         {
             lxtest::UiScript ui;
             ui.ExpectMessage(c.refusal, fw::IDOK);
-            uitest::Type(view, c.typed + QStringLiteral("12"));
+            uitest::TypeUntilTold(view, c.typed + QStringLiteral("12"), ui);
             EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         }
         EXPECT_EQ(doc->m_rows.value(0).value(c.column), c.held);
@@ -92,6 +103,129 @@ TEST_P(VoucherCellLimits, ALineCellRefusesWhatItsColumnCannotHoldWithItsWidth)
     ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
 }
 
+// A line's 摘要 of 21 Chinese characters typed: refused at the twenty-first
+// with the column's bytes, the cell back empty. After the message the caret
+// in the cell is live: abc, then xyz, typed go into it, and Tab keeps them.
+TEST_P(VoucherCellLimits, AfterARefusalTheKeysTypedGoIntoTheCell)
+{
+    CLxzwpzView* view = NewVoucher();
+    ASSERT_TRUE(view);
+    CLxzwpzDoc* doc = view->GetVoucherDocument();
+    const int summary = doc->FindShownColumn(CLxzwpzDoc::kSummary);
+    view->SetCurrentCell(0, summary, 0, QStringLiteral("TEXT"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("摘要太长：最多40个字节（一个汉字占两个），现在有42个！"), fw::IDOK);
+        uitest::TypeUntilTold(view, QString(21, QChar(0x529E)), ui);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(doc->m_rows.value(0).value(summary), QString());
+    uitest::Type(view, QStringLiteral("abc"));
+    EXPECT_EQ(doc->m_rows.value(0).value(summary), QStringLiteral("abc"));
+    uitest::Type(view, QStringLiteral("xyz"));
+    EXPECT_EQ(doc->m_rows.value(0).value(summary), QStringLiteral("abcxyz"));
+    uitest::PressKey(view, Qt::Key_Tab);
+    EXPECT_EQ(view->Cursor().nCurCol(), summary + 1);
+    EXPECT_EQ(doc->m_rows.value(0).value(summary), QStringLiteral("abcxyz"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDNO);
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+}
+
 INSTANTIATE_TEST_SUITE_P(Configurations, VoucherCellLimits, ::testing::Values("qkd", "gkd", "tvd"));
+
+class LedgerItemTableCells : public Scenario {
+protected:
+    LedgerItemTableCells() : Scenario(QStringLiteral("附表金额"), QStringLiteral("tvd"), QStringLiteral("tvd")) {}
+
+    // A key as the keyboard sends it to a pane, the events it posts run.
+    static void Key(QWidget* view, int key, const QString& text = {})
+    {
+        uitest::PressKey(view, key, text);
+        QApplication::processEvents();
+    }
+    static void Type(QWidget* view, const QString& text)
+    {
+        for (const QChar c : text) {
+            Key(view, 0, QString(c));
+        }
+    }
+};
+
+// tvd, 记账凭证 新增: a line on 502, kept by items, its items typed in the
+// table below from the line's 借方 cell (F6). Sixteen digits typed at speed
+// into the table's 金额 are refused at the fifteenth with the amount rule's
+// words, the cell back empty; after the message the caret there is live: 30
+// typed goes in, and F6 back to the line brings it there.
+TEST_F(LedgerItemTableCells, AfterTheAmountRefusalTheKeysTypedGoIntoTheTablesAmount)
+{
+    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("会计科目(&S)...")}, AccountListDialog::IDD,
+                     [&](QDialog& d, lxtest::UiScript& ui) {
+                         AddAccounts(d, ui, {{QStringLiteral("101"), QStringLiteral("现金")},
+                                             {QStringLiteral("502"), QStringLiteral("办公费")}});
+                     });
+    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("多维子目核算"), QStringLiteral("多维子目 ...")},
+                     DimItemListDialog::IDD,
+                     [&](QDialog& d, lxtest::UiScript& ui) {
+                         // Two: a group of one item shows no column for it.
+                         AddItem(d, ui, QString(), QStringLiteral("办公室"));
+                         AddItem(d, ui, QString(), QStringLiteral("后勤科"));
+                     });
+    InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("多维子目核算"), QStringLiteral("设置子目结构 ...")},
+                     DimStructListDialog::IDD, [&](QDialog& d, lxtest::UiScript& ui) {
+                         ui.ExpectDialog(DimStructEditDialog::IDD, [&ui](QDialog& e) {
+                             TypeOver(lxtest::Edit(e, DimStructEditDialog::IDC_ACCOUNT), QStringLiteral("502"));
+                             ui.ExpectDialog(DimStructEditDialog::IDD,
+                                             [](QDialog& next) { uitest::PressKey(&next, Qt::Key_Escape); });
+                             lxtest::Click(e, fw::IDOK);
+                         });
+                         QAbstractItemView* rows = d.findChild<CLxListCtrl*>()->CurrentView();
+                         rows->setFocus();
+                         uitest::PressKey(rows, Qt::Key_N, QString(), Qt::ControlModifier);
+                     });
+    auto* doc = qobject_cast<CCkDoc*>(OpenFromList(1, QStringLiteral("记账凭证"), QStringLiteral("新增(&N)...")));
+    ASSERT_TRUE(doc);
+    auto* pane = qobject_cast<CCkView*>(doc->Views().value(0));
+    ASSERT_TRUE(pane);
+    pane->setFocus();
+    pane->SetCurrentCell(0, doc->FindShownColumn(CLxzwpzDoc::kSummary), 0, QStringLiteral("TEXT"));
+    Type(pane, QStringLiteral("办公用品"));
+    Key(pane, Qt::Key_Tab);
+    Type(pane, QStringLiteral("502"));
+    Key(pane, Qt::Key_Tab);
+    Key(pane, Qt::Key_Tab);
+    ASSERT_EQ(pane->Cursor().nCurCol(), doc->FindShownColumn(CLxzwpzDoc::kDebit));
+    Key(pane, Qt::Key_F6);
+    CCkKjView* table = pane->AttachedView();
+    ASSERT_TRUE(table && table->bEditable);
+    if (table->KindOfColumn(table->Cursor().nCurCol()) != 0) {
+        // The item row's 摘要 first, where the table shows one.
+        Key(table, Qt::Key_Tab);
+    }
+    ASSERT_EQ(table->KindOfColumn(table->Cursor().nCurCol()), 0);
+    Type(table, QStringLiteral("01"));
+    Key(table, Qt::Key_Tab);
+    ASSERT_EQ(table->KindOfColumn(table->Cursor().nCurCol()), CCkKjView::kAmountKind);
+    const auto amount = [&] {
+        QString text, type;
+        int limit1 = 0, limit2 = 0;
+        doc->GetAttachedCell(0, table->Cursor().nCurCol(), QStringLiteral("TEXT"), text, type, limit1, limit2);
+        return text;
+    };
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+        uitest::TypeUntilTold(table, QStringLiteral("1234567890123456"), ui);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(amount(), QString());
+    Type(table, QStringLiteral("30"));
+    EXPECT_EQ(amount(), QStringLiteral("30"));
+    Key(table, Qt::Key_F6);
+    EXPECT_EQ(doc->RowCell(0, CLxzwpzDoc::kDebit), QStringLiteral("30"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDNO);
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+}
 
 } // namespace

@@ -255,7 +255,13 @@ TEST_F(IncomeVoucherScenario, ATooLargeAmountInTheTableIsRefusedWithoutShowingAn
             behind << cell() << doc->RowCell(1, CLxzwpzDoc::kCredit)
                    << QString::number(doc->SumLineAmounts(0, doc->CountLineRows()), 'f', 2);
         });
-        Type(table, QStringLiteral("1234567890123456.78"));
+        for (const QChar c : QStringLiteral("1234567890123456.78")) {
+            // Typed at speed: the keys after the refused one reach the message box.
+            if (!ui.Messages().isEmpty()) {
+                break;
+            }
+            Type(table, QString(c));
+        }
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(behind.size(), 3);
         for (const QString& shown : behind) {

@@ -160,8 +160,8 @@ TEST_P(SlipWindowKeys, CtrlF4ClosesTheWindowFromEveryControl)
 // An amount beyond what the program keeps typed into 金额: while the
 // refusal shows, neither the field nor the card's 大写 shows a number made
 // of the digits typed before it (the field holds what it held, the words
-// nothing); after it, a click back into the field and the amount typed are
-// taken and spelt out.
+// nothing); after it, the amount typed into the field, where the caret
+// still stands, is taken and spelt out.
 TEST_P(SlipWindowKeys, ATooLargeAmountIsRefusedBeforeTheCardSpellsAnotherOut)
 {
     CYsBkChildFrm* child = OpenSlipWindow();
@@ -178,15 +178,14 @@ TEST_P(SlipWindowKeys, ATooLargeAmountIsRefusedBeforeTheCardSpellsAnotherOut)
         refusal.ExpectMessage(AmountRangeMessage(), fw::IDOK);
         QStringList behind;
         refusal.WhileMessageShows([&](const QString&) { behind << amount->text() << words(); });
-        QTest::keyClicks(amount, QStringLiteral("1234567890123456.78"));
+        uitest::TypeUntilTold(amount, QStringLiteral("1234567890123456.78"), refusal);
         EXPECT_TRUE(refusal.Done()) << refusal.Messages().join('\n').toStdString();
         ASSERT_EQ(behind.size(), 2);
         EXPECT_EQ(behind.value(0), QString());
         EXPECT_FALSE(behind.value(1).contains(QStringLiteral("壹"))) << behind.value(1).toStdString();
     }
     EXPECT_EQ(amount->text(), QString());
-    // A click back into the field, and the amount typed is taken.
-    QTest::mouseClick(amount, Qt::LeftButton);
+    // Typed after the message, the amount goes into the field.
     QTest::keyClicks(amount, QStringLiteral("1200"));
     EXPECT_EQ(amount->text(), QStringLiteral("1200"));
     EXPECT_EQ(words(), AmountInWords(1200));

@@ -139,9 +139,9 @@ TEST_F(TreasuryTextLimits, AnItemNameIsRefusedWithTheBytesItTakes)
               (QStringList{QStringLiteral("91|本级"), QStringLiteral("9101|") + QString(20, QChar(0x540D))}));
 }
 
-// 设置 › 年初科目余额: seventeen nines typed as an opening amount are refused
-// whole, once, the field back at what it held and the keys typed after the
-// refusal not taken. The amount that fits is stored.
+// 设置 › 年初科目余额: seventeen nines typed at speed as an opening amount
+// are refused whole, once, the field back at what it held (the keys after
+// the refused one reach the message box). The amount that fits is stored.
 TEST_F(TreasuryTextLimits, AnOpeningAmountTooLargeIsRefusedWholeNeverCutToItsFirstDigits)
 {
     Year()->Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,DL,DLF,DLW) Values('101','现金',1,'0','0','0',1,0)"));
@@ -163,7 +163,7 @@ TEST_F(TreasuryTextLimits, AnOpeningAmountTooLargeIsRefusedWholeNeverCutToItsFir
             uitest::PressKey(amount, Qt::Key_A, QString(), Qt::ControlModifier);
             ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
             const qsizetype shown = ui.Messages().size();
-            uitest::Type(amount, QString(17, QLatin1Char('9')));
+            uitest::TypeUntilTold(amount, QString(17, QLatin1Char('9')), ui);
             EXPECT_EQ(ui.Messages().size(), shown + 1);
             EXPECT_EQ(amount->text(), held);
             lxtest::Click(e, fw::IDOK);

@@ -548,8 +548,8 @@ TEST_F(DeptBudgetEntryWindow, EnterOnAnUnknownCodeOpensThePickerWhoseChoiceClear
 
 // Seventeen nines typed into an amount: the fourteenth is beyond the largest
 // amount the table keeps, and the whole amount is refused once: the keys
-// typed after it (while its message stood) are not taken, and the cell is
-// back at what it held, never at the digits typed before the refusal. Then
+// typed at speed after it reach the message box, and the cell is back at
+// what it held, never at the digits typed before the refusal. Then
 // an amount that fits goes in.
 TEST_F(DeptBudgetEntryWindow, AnAmountTooLargeIsRefusedWholeNeverCutToItsFirstDigits)
 {
@@ -562,7 +562,7 @@ TEST_F(DeptBudgetEntryWindow, AnAmountTooLargeIsRefusedWholeNeverCutToItsFirstDi
     const QString held = doc->m_rows[0][2];
     uitest::PressKey(view, Qt::Key_Delete);
     ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
-    uitest::Type(view, QString(17, QLatin1Char('9')));
+    uitest::TypeUntilTold(view, QString(17, QLatin1Char('9')), ui);
     EXPECT_EQ(ui.Messages().size(), 1);
     EXPECT_EQ(doc->m_rows[0][2], held);
     uitest::PressEnter(view);

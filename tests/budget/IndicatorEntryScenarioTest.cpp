@@ -485,8 +485,9 @@ TEST_F(IndicatorEntryScenario, AProcessingNumberTypedLongerThanItTakesIsRefusedW
     EXPECT_THAT(Texts(QStringLiteral("DH"), QStringLiteral("From YsZbDir")), ElementsAre(QStringLiteral("12345")));
 }
 
-// 金额 of a new document typed as the user types it, seventeen nines then
-// Tab, and again slowly: the amount is refused at the fifteenth digit with
+// 金额 of a new document typed as the user types it, seventeen nines at
+// speed (the keys after the refused one reach the message box) then Tab,
+// and again slowly: the amount is refused at the fifteenth digit with
 // the range every amount field of the program keeps, the cell back at what
 // it held, never cut to twelve digits without a word. Fourteen digits go in
 // whole and are stored so.
@@ -501,7 +502,7 @@ TEST_F(IndicatorEntryScenario, AnAmountTooLargeIsRefusedWithTheAmountRangeNeverC
         grid->SetCurrentCell(0, amount, 0, QStringLiteral("TEXT"));
         lxtest::UiScript refusal;
         refusal.ExpectMessage(AmountRangeMessage(), fw::IDOK);
-        uitest::Type(grid, typed);
+        uitest::TypeUntilTold(grid, typed, refusal);
         uitest::PressKey(grid, Qt::Key_Tab);
         EXPECT_TRUE(refusal.Done()) << typed.toStdString();
         EXPECT_EQ(refusal.Messages().size(), 1) << refusal.Messages().join(QLatin1Char('\n')).toStdString();

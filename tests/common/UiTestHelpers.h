@@ -1,6 +1,7 @@
 #pragma once
 // Keys, clicks and pictures for the dialog tests.
 #include "platform/fw/App.h"
+#include "platform/fw/ScriptedResponder.h"
 #include "resources/ProgramResources.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
@@ -38,6 +39,19 @@ inline void Type(QWidget* target, const QString& text)
     for (QChar c : text) {
         const int key = c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
         PressKey(target, key, QString(c));
+    }
+}
+
+// Typed at speed: the key that brings a message box up is the last the
+// widget gets; the keys after it reach the box, not the widget.
+inline void TypeUntilTold(QWidget* target, const QString& text, const fw::ScriptedResponder& ui)
+{
+    const qsizetype shown = ui.Transcript().size();
+    for (QChar c : text) {
+        if (ui.Transcript().size() > shown) {
+            return;
+        }
+        Type(target, QString(c));
     }
 }
 

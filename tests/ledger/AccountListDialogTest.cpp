@@ -411,7 +411,8 @@ TEST_F(AccountList, AnOpeningBalanceTakesNoAmountBeyondWhatTheJournalKeepsToTheC
     };
     const Case cases[] = {
         // The 14th nine refuses the whole amount: the field is back at what
-        // it held and the keys after it are not taken, so nothing is stored.
+        // it held (the keys typed at speed after it reach the message box),
+        // so nothing is stored.
         {"9999999999999999.99", 1, "0|"},
         {"70368744177663.99", 0, "1|70,368,744,177,663.99"},
         {"70368744177664", 1, "0|"},
@@ -429,7 +430,7 @@ TEST_F(AccountList, AnOpeningBalanceTakesNoAmountBeyondWhatTheJournalKeepsToTheC
             for (int i = 0; i < c.refusedKeys; ++i) {
                 ui.ExpectMessage(tooLarge, fw::IDOK);
             }
-            uitest::Type(amount, QString::fromLatin1(c.typed));
+            uitest::TypeUntilTold(amount, QString::fromLatin1(c.typed), ui);
             lxtest::Click(d, fw::IDOK);
         });
         list->OnOK();

@@ -15,6 +15,7 @@
 #include "vouchers/CLxzwpzAllView.h"
 #include "ledger/AccountListDialog.h"
 #include "tests/common/Controls.h"
+#include "tests/common/UiTestHelpers.h"
 #include "vouchers/EntryTemplateDialog.h"
 #include "vouchers/TemplateDirEditDialog.h"
 #include "vouchers/TemplateDirList.h"
@@ -178,12 +179,12 @@ TEST_F(ViewTest, AmountCellsAndF2KeepToWhatTheJournalStoresToTheCent)
     TypeLine(view, 0, QStringLiteral("101"), {});
     {
         // The fourteenth nine would be more than a double keeps to the cent:
-        // the whole amount is refused, the cell is back at what it held and
-        // the keys typed after it are not taken.
+        // the whole amount is refused and the cell is back at what it held
+        // (the keys typed at speed after it reach the message box).
         lxtest::UiScript ui;
         ui.ExpectMessage(tooLarge, fw::IDOK);
         Go(view, 0, kDebit);
-        Type(view, QStringLiteral("99999999999999.99"));
+        uitest::TypeUntilTold(view, QStringLiteral("99999999999999.99"), ui);
         EXPECT_TRUE(ui.Done());
     }
     EXPECT_EQ(doc->RowCell(0, kDebit), QString());
