@@ -465,7 +465,7 @@ void CZbDataType::InitDefaults(CDaoDatabase* db, int)
     variables.nNo = 0;
     RegisterVariables(variables);
     variables.Save(db);
-    SaveModulePrintDefaults(db, kDefaultPrintFlags);
+    SavePrintDefaults(db, kDefaultPrintFlags);
 }
 
 void CZbDataType::GetRights(QStringList& codes, QStringList& names)

@@ -22,7 +22,6 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxMDBBak.h"
-#include "shell/ModuleList.h"
 #include "ui/AskExportFile.h"
 
 #include <QDir>
@@ -485,7 +484,7 @@ bool RestoreUnitFromLatestBackup(const QString& folder, const UnitBackupTarget& 
         return false;
     }
     CLxMDBBak backup(unit.db, UnitIdentity(UnitNameOf(unit.db), author));
-    backup.m_createTables = [](CDaoDatabase* db) { CreateSystemTables(db); };
+    backup.m_createTables = author.createTables;
     backup.m_ask = ask;
     // The header read again as the restore reads it: the file may have
     // changed since it was chosen.

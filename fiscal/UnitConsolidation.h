@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CDaoDatabase;
 class CLxMDBBak;
 
@@ -68,6 +70,9 @@ struct UnitBackupAuthor {
     // replaced by another configuration's backup.
     QStringList takesFilesOf;
     QString productName;
+    // The tables of a new year file, from the session that restores: the
+    // restore builds them before the rows arrive.
+    std::function<void(CDaoDatabase*)> createTables;
 };
 // The unit a batch backup or restore works on: its code in the summary (the
 // item's code without the group digit), its open year file, and the year

@@ -106,7 +106,7 @@ int CFormDataType::GetFormIndex(int templateNumber, int formNumber) const
 bool CFormDataType::CreateModuleWindow(QWidget* templateBox)
 {
     auto* list = new CLxTemplateList;
-    if (!list->Create(templateBox, m_moduleNumber)) {
+    if (!list->Create(templateBox, this)) {
         delete list;
         return false;
     }

@@ -18,11 +18,10 @@
 #include "resources/Resource.h"
 #include "shell/BackupRestore.h"
 #include "shell/CLxLog.h"
-#include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "shell/MainFrameState.h"
 #include "shell/COperEnv.h"
 #include "shell/Installation.h"
-#include "shell/MainFrameState.h"
 #include "shell/ModuleList.h"
 #include "shell/ProductIdentity.h"
 #include "shell/Session.h"
@@ -63,10 +62,12 @@ CLxTemplateList::CLxTemplateList()
 
 CLxTemplateList::~CLxTemplateList() = default;
 
-bool CLxTemplateList::Create(QWidget* parent, int module)
+bool CLxTemplateList::Create(QWidget* templateBox, CFormDataType* descriptor)
 {
-    m_nModule = module;
-    setParent(parent);
+    m_descriptor = descriptor;
+    m_nModule = descriptor ? descriptor->GetModuleNumber() : 0;
+    m_templateBox = qobject_cast<CLxTemplateBox*>(templateBox);
+    setParent(templateBox);
     hide();
     fw::SetControlId(this, IDC_TEMPLATE_LIST);
     Init();
@@ -79,7 +80,7 @@ bool CLxTemplateList::Create(QWidget* parent, int module)
 
 CFormDataType* CLxTemplateList::Descriptor() const
 {
-    return dynamic_cast<CFormDataType*>(FindDataType(m_nModule));
+    return m_descriptor;
 }
 
 // ---- refill ---------------------------------------------------------------------------
@@ -344,8 +345,8 @@ void CLxTemplateList::OnProperties()
 
 void CLxTemplateList::OnRenameModule()
 {
-    if (CLxMainFrm* frame = GetMainFrame(); frame && frame->TemplateBox()) {
-        frame->TemplateBox()->OnRenameModule();
+    if (m_templateBox) {
+        m_templateBox->OnRenameModule();
     }
 }
 
@@ -570,14 +571,16 @@ void CLxTemplateList::RememberPath(int kind, const QString& path) const
 
 std::unique_ptr<FormStructureFile> CLxTemplateList::MakeStructureFile() const
 {
-    const BackupSession session = CurrentBackupSession().value_or(BackupSession());
+    // The descriptor's session: the identity the file carries and the tables of a new year file.
+    const CFormDataType* dt = Descriptor();
+    const BackupSession session = (dt ? dt->SessionBackup() : std::nullopt).value_or(BackupSession());
     FormStructureFile::Identity identity;
     identity.productId = session.identity.productId;
     identity.year = session.identity.year;
     identity.unitName = session.identity.unitName;
     identity.operatorName = session.identity.operatorName;
     identity.operatorNo = session.identity.operatorNo;
-    auto file = std::make_unique<FormStructureFile>([](CDaoDatabase* db) { CreateSystemTables(db); }, identity);
+    auto file = std::make_unique<FormStructureFile>(session.createTables, identity);
     file->m_ask = AskUser;
     return file;
 }

@@ -16,6 +16,7 @@
 
 class CDaoDatabase;
 class CFormDataType;
+class CLxTemplateBox;
 class CLxDocTemplate;
 class FormEntry;
 class FormStructureFile;
@@ -29,9 +30,10 @@ public:
     CLxTemplateList();
     ~CLxTemplateList() override;
 
-    // A hidden child of the parent with id 1301, check boxes and the four
-    // columns; the view mode is the descriptor's to set.
-    bool Create(QWidget* parent, int module);
+    // A hidden child of the template box with id 1301, check boxes and the
+    // four columns, listing the templates of the descriptor that makes it;
+    // the view mode is the descriptor's to set.
+    bool Create(QWidget* templateBox, CFormDataType* descriptor);
     // Rebuilds the rows from the templates and the stored user forms.
     void Refill();
     // Scrolls the row into view and selects it, focused when asked.
@@ -95,6 +97,9 @@ private:
                                     CDaoDatabase* yearDb);
 
     int m_nModule = 0;
+    // Who made the list and where it stands: what its commands reach.
+    CFormDataType* m_descriptor = nullptr;
+    CLxTemplateBox* m_templateBox = nullptr;
     int m_nRefilling = 1;
     QList<qint32> m_rowTemplates;
     QList<qint32> m_rowForms;

@@ -163,7 +163,7 @@ void CZwDataType::InitDefaults(CDaoDatabase* db, int)
     variables.nNo = 0;
     RegisterVariables(variables);
     variables.Save(db);
-    SaveModulePrintDefaults(db, kDefaultPrintForms);
+    SavePrintDefaults(db, kDefaultPrintForms);
 }
 
 void CZwDataType::GetRights(QStringList& codes, QStringList& names)

@@ -399,6 +399,7 @@ QString CCkType::BackupOrRestoreUnitSets(const QStringList& codes, const QString
         author.operatorNo = session->identity.operatorNo;
         author.takesFilesOf = session->identity.takesFilesOf;
         author.productName = session->identity.productName;
+        author.createTables = session->createTables;
     }
     // The year the summary's file holds, as the backups have always named.
     author.year = SelectLong(summaryDb, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab"));

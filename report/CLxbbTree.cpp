@@ -24,7 +24,6 @@
 #include "report/ReportOpenPasswordDialog.h"
 #include "report/ReportSaveDialog.h"
 #include "resources/Resource.h"
-#include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/MainFrameState.h"
 #include "ui/ClipboardRows.h"
@@ -102,9 +101,8 @@ void CLxbbTree::MapTreeCommands()
         }
     });
     MapCommand(ID_RENAME_MODULE, [this] {
-        CLxMainFrm* frame = GetMainFrame();
-        if (IsCommandEnabled(ID_RENAME_MODULE) && frame && frame->TemplateBox()) {
-            frame->TemplateBox()->OnRenameModule();
+        if (IsCommandEnabled(ID_RENAME_MODULE) && m_templateBox) {
+            m_templateBox->OnRenameModule();
         }
     });
     MapCommand(ID_VIEW_TEMPLATE_BOX, [this] {
@@ -117,6 +115,8 @@ void CLxbbTree::MapTreeCommands()
 bool CLxbbTree::Create(QWidget* parent, CDaoDatabase* db)
 {
     m_db = db;
+    // Made for the template box, the tree renames its tab there.
+    m_templateBox = qobject_cast<CLxTemplateBox*>(parent);
     setParent(parent);
     Init();
     setProperty("controlId", 2003);

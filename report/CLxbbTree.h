@@ -10,6 +10,7 @@
 #include <QString>
 
 class CBbDataType;
+class CLxTemplateBox;
 class CDaoDatabase;
 struct ReportCatalogEntry;
 
@@ -95,4 +96,5 @@ private:
 
     const CBbDataType& m_module;
     CDaoDatabase* m_db = nullptr;
+    CLxTemplateBox* m_templateBox = nullptr;
 };

@@ -242,6 +242,37 @@ CFormDataType* CLxDoc::FormModule() const
 '''}, FOLDERS, []),
 ]
 
+# The application's walks, each reached by a descriptor's member, where any
+# process read is listed: (name, the line that calls it).
+WALKS = [
+    ('CreateSystemTables', 'CreateSystemTables(db);'),
+    ('GetCurrentDataType', 'if (GetCurrentDataType()) { return; }'),
+    ('GetModulePrintLayouts', 'GetModulePrintLayouts(0, 9601, codes, names, db);'),
+    ('SaveModulePrintDefaults', 'SaveModulePrintDefaults(db, {101});'),
+    ('GetLogDatabase', 'if (GetLogDatabase()) { return; }'),
+    ('GetMainFrame', 'if (GetMainFrame()) { return; }'),
+]
+WALK_BODY = '''#include "ledger/LedgerType.h"
+
+void LedgerType::InitDefaults(CDaoDatabase* db, int year)
+{
+    QList<int> codes;
+    QStringList names;
+    %s
+}
+'''
+for walk, call in WALKS:
+    CASES.append(("a descriptor's defaults walk the application: " + walk,
+                  {'ledger/LedgerType.h': DESCRIPTOR_HEADER, 'ledger/LedgerType.cpp': WALK_BODY % call},
+                  FOLDERS, ['ledger/LedgerType.cpp:7']))
+CASES.append(("what the descriptor's own application walks for it, and members of those names",
+              {'ledger/LedgerType.h': DESCRIPTOR_HEADER,
+               'ledger/LedgerType.cpp': WALK_BODY % '''SavePrintDefaults(db, {101});
+    m_app->CreateSystemTables(db);
+    app.GetLogDatabase();
+    CLxApp::GetMainFrame();'''},
+              FOLDERS, []))
+
 
 def run(files, folders):
     with tempfile.TemporaryDirectory() as root:

@@ -12,8 +12,11 @@ Two kinds of reads are listed:
 - reads of the process itself anywhere in the module folders: the
   application object (GetApp()), the product identity (CurrentProduct()),
   the running program's backup identity (CurrentBackupSession()), a
-  registered module by number (FindDataType()) and core code's module host
-  (GetModuleHost()). What they answer comes handed down: the configuration
+  registered module by number (FindDataType()), core code's module host
+  (GetModuleHost()), and the application's walks of its modules and parts
+  called as free functions (CreateSystemTables, GetCurrentDataType,
+  GetModulePrintLayouts, SaveModulePrintDefaults, GetLogDatabase,
+  GetMainFrame). What they answer comes handed down: the configuration
   and its code from the application object through descriptors and
   documents, the session's backup identity from the application to its
   descriptors, the ledger module and its item side from the descriptor, the
@@ -44,8 +47,13 @@ session_reads = re.compile(
     r'|GetOperEnv\(|CanExportDocuments\(|\bGetLedgerDataType\(|\bInstalledDimItemModule\('
     r'|\bGetYearDatabase\(\)|\bGetSettingsDatabase\(\)|\bModuleDataTypes\(\)|\bNotifyModules\('
     r'|#include "shell/(Session|COperEnv)\.h"')
+# The application's walks of its modules and its other parts, called as
+# free functions (a descriptor's own member of one of these names, or a call
+# through an object, is not one of them).
+app_walks = r'(?<![\w.>:])(?:CreateSystemTables|GetCurrentDataType|GetModulePrintLayouts|SaveModulePrintDefaults' \
+            r'|GetLogDatabase|GetMainFrame)\('
 process_reads = re.compile(
-    r'\bGetApp\(\)|\bCurrentProduct\(\)|\bFindDataType\(|\bGetModuleHost\(\)|\bCurrentBackupSession\(\)')
+    r'\bGetApp\(\)|\bCurrentProduct\(\)|\bFindDataType\(|\bGetModuleHost\(\)|\bCurrentBackupSession\(\)|' + app_walks)
 derives = re.compile(r'\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{', re.S)
 
 

@@ -1048,25 +1048,6 @@ bool ApproveAccountCode(const QString& first, const QString& second)
     return !app || app->ApproveAccountCode(first, second);
 }
 
-void CreateSystemTables(CDaoDatabase* db)
-{
-    if (CLxApp* app = GetApp()) {
-        app->CreateSystemTables(db);
-    }
-}
-
-void SaveModulePrintDefaults(CDaoDatabase* db, const QList<int>& formFlags)
-{
-    SaveDefaultPrintSettings(GetApp(), db, formFlags);
-}
-
-void GetModulePrintLayouts(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db)
-{
-    if (CLxApp* app = GetApp()) {
-        app->GetDefaultParameters(flag, layoutCode, codes, names, db);
-    }
-}
-
 const ProductIdentity* CurrentProduct()
 {
     CLxApp* app = GetApp();

@@ -4,6 +4,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BackupRestore.h"
 #include "shell/CLxApp.h"
+#include "ui/CPrintSettings.h"
 
 namespace {
 
@@ -115,6 +116,19 @@ std::optional<BackupSession> CLxDataType::SessionBackup() const
         return std::nullopt;
     }
     return AppBackupSession(*m_app);
+}
+
+void CLxDataType::SavePrintDefaults(CDaoDatabase* db, const QList<int>& formFlags) const
+{
+    SaveDefaultPrintSettings(m_app, db, formFlags);
+}
+
+void CLxDataType::GetPrintLayouts(int flag, int layoutCode, QList<int>& codes, QStringList& names,
+                                  CDaoDatabase* db) const
+{
+    if (m_app) {
+        m_app->GetDefaultParameters(flag, layoutCode, codes, names, db);
+    }
 }
 
 void CLxDataType::AddDocTemplate(fw::DocTemplate* docTemplate)

@@ -117,6 +117,15 @@ public:
     // new file, the log), from the application the descriptor joined; none
     // before it joined one.
     std::optional<BackupSession> SessionBackup() const;
+    // The modules' default print settings of the forms saved into the year
+    // file, through the application the descriptor joined; before it joined
+    // one, the settings' own defaults.
+    void SavePrintDefaults(CDaoDatabase* db, const QList<int>& formFlags) const;
+    // The modules' print layouts of pre-printed forms, through the
+    // application the descriptor joined; before it joined one the lists
+    // stay as they are.
+    void GetPrintLayouts(int flag, int layoutCode, QList<int>& codes, QStringList& names,
+                         CDaoDatabase* db) const;
 
     int GetModuleNumber() const { return m_moduleNumber; }
     int GetResourceId() const { return m_resourceId; }

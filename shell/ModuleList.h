@@ -19,12 +19,3 @@ CLxDataType* GetCurrentDataType();
 void NotifyModules(int kind, const QString& text);
 // Every module accepts the account code; true without an application.
 bool ApproveAccountCode(const QString& first, const QString& second);
-// The system tables of a new year file, then every module's tables (one
-// transaction); nothing without an application.
-void CreateSystemTables(CDaoDatabase* db);
-// The modules' default print settings of the forms saved into the year
-// file; without an application the settings' own defaults.
-void SaveModulePrintDefaults(CDaoDatabase* db, const QList<int>& formFlags);
-// The modules' print layouts of pre-printed forms (CLxApp's
-// GetDefaultParameters); the lists stay as they are without an application.
-void GetModulePrintLayouts(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db);

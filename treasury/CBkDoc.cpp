@@ -100,8 +100,10 @@ CBkDoc::~CBkDoc() = default;
 SlipSession CBkDoc::Session() const
 {
     const COperEnv* session = CurrentSession();
-    return MakeSlipSession(session ? session->GetOperatorNo() : QString(), session ? session->GetYear() : 0,
-                           session ? session->GetUnitName() : QString(), HasModuleRight);
+    SlipSession slips = MakeSlipSession(session ? session->GetOperatorNo() : QString(), session ? session->GetYear() : 0,
+                                        session ? session->GetUnitName() : QString(), HasModuleRight);
+    slips.layoutDefaults = SlipLayoutDefaultsOf(FormModule());
+    return slips;
 }
 
 void CBkDoc::AddForms(CLxDocTemplate& t)

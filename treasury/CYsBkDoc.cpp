@@ -69,8 +69,10 @@ CYsBkDoc::~CYsBkDoc() = default;
 SlipSession CYsBkDoc::Session() const
 {
     const COperEnv* session = CurrentSession();
-    return MakeSlipSession(session ? session->GetOperatorNo() : QString(), session ? session->GetYear() : 0,
-                           session ? session->GetUnitName() : QString(), HasModuleRight);
+    SlipSession slips = MakeSlipSession(session ? session->GetOperatorNo() : QString(), session ? session->GetYear() : 0,
+                                        session ? session->GetUnitName() : QString(), HasModuleRight);
+    slips.layoutDefaults = SlipLayoutDefaultsOf(FormModule());
+    return slips;
 }
 
 void CYsBkDoc::OnCloseDocument()

@@ -10,7 +10,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/COperatorRec.h"
-#include "shell/ModuleList.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentSlipStore.h"
 #include "ui/CPrintInfo.h"
@@ -214,12 +213,14 @@ QString SlipFundText(int accountClass, const SlipPrintPolicy& print)
     return print.budgetFund;
 }
 
-int LoadSlipPrintLayout(int layoutCode, CPrintJobBase& job, CDaoDatabase* db)
+int LoadSlipPrintLayout(int layoutCode, CPrintJobBase& job, const SlipLayoutDefaults& defaults, CDaoDatabase* db)
 {
     if (LoadItems(layoutCode, job, db) == 0) {
         QList<int> codes;
         QStringList names;
-        GetModulePrintLayouts(0, layoutCode, codes, names, db);
+        if (defaults) {
+            defaults(0, layoutCode, codes, names, db);
+        }
         if (LoadItems(layoutCode, job, db) == 0) {
             fw::AfxMessageBox(QStringLiteral("未定义打印字域！"), fw::MB_ICONERROR);
         }
@@ -227,10 +228,10 @@ int LoadSlipPrintLayout(int layoutCode, CPrintJobBase& job, CDaoDatabase* db)
     return int(job.m_items.size());
 }
 
-int CountSlipPrintLines(int layoutCode, CDaoDatabase* db)
+int CountSlipPrintLines(int layoutCode, const SlipLayoutDefaults& defaults, CDaoDatabase* db)
 {
     CPrintJobBase job;
-    LoadSlipPrintLayout(layoutCode, job, db);
+    LoadSlipPrintLayout(layoutCode, job, defaults, db);
     int slots = 0;
     for (const CPrintItem& item : job.m_items) {
         const QString& text = item.PrintedText();
@@ -354,7 +355,7 @@ bool SlipOverlayPrint(const QString& number, const SlipPrintContext& print, CDao
         return NotPrinted(number, "收款账户的受款方式没有套打格式，未能套打！");
     }
     SlipPrintJob job;
-    if (LoadSlipPrintLayout(kSlipLayout + method, job, db) == 0) {
+    if (LoadSlipPrintLayout(kSlipLayout + method, job, print.layoutDefaults, db) == 0) {
         return false;
     }
     SubstituteSlipFields(job.m_items, fields);
@@ -389,7 +390,7 @@ bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, const SlipP
     if (lines.isEmpty()) {
         return false;
     }
-    const int slots = CountSlipPrintLines(kQuotaLayout + variant, db);
+    const int slots = CountSlipPrintLines(kQuotaLayout + variant, print.layoutDefaults, db);
     if (slots <= 0) {
         return false;
     }
@@ -417,7 +418,7 @@ void PrintSlipPage(int variant, int slots, const QList<PaymentSlipRow>& page, co
     SlipPrintFields fields;
     BuildSlipPageFields(page, slots, print, fields, db);
     CPrintJobBase layout;
-    if (LoadSlipPrintLayout(kQuotaLayout + variant, layout, db) == 0) {
+    if (LoadSlipPrintLayout(kQuotaLayout + variant, layout, print.layoutDefaults, db) == 0) {
         return;
     }
     SubstituteSlipFields(layout.m_items, fields);

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CDaoDatabase;
 
 // The fields of one print: names and values, field i of one list belonging
@@ -31,9 +33,16 @@ struct SlipPrintFields {
 
 // What a print takes from the running program: its edition's fund and bank
 // choices and the paying unit's name ("#fdwna").
+// The modules' print layouts of pre-printed forms written into the year
+// file (flag, layout code, codes, names, year file): a slip's layout that has
+// no items yet is made from them.
+using SlipLayoutDefaults = std::function<void(int, int, QList<int>&, QStringList&, CDaoDatabase*)>;
+
 struct SlipPrintContext {
     SlipPrintPolicy policy;
     QString unitName;
+    // From the module of the document that prints; none: nothing is made.
+    SlipLayoutDefaults layoutDefaults;
 };
 
 // A print run of one or more pages, each its own list of items.
@@ -52,9 +61,9 @@ QString SlipFundText(int accountClass, const SlipPrintPolicy& print);
 // written from the modules' defaults and read again. Items whose position
 // or size is not a number of 0 or more are left out. "未定义打印字域！"
 // when none remain. Returns the number of items.
-int LoadSlipPrintLayout(int layoutCode, CPrintJobBase& job, CDaoDatabase* db);
+int LoadSlipPrintLayout(int layoutCode, CPrintJobBase& job, const SlipLayoutDefaults& defaults, CDaoDatabase* db);
 // One more than the highest "#jeNN" slot of the layout's items; 0 without.
-int CountSlipPrintLines(int layoutCode, CDaoDatabase* db);
+int CountSlipPrintLines(int layoutCode, const SlipLayoutDefaults& defaults, CDaoDatabase* db);
 // Each field name in the item texts replaced by its value in one pass from
 // the left: an inserted value is never searched again, and at one place
 // the longest name wins.

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class CLxDataType;
+
 struct SlipSession {
     QString operatorNo;
     int year = 0;
@@ -19,12 +21,17 @@ struct SlipSession {
     SlipRights rights;
     // The account pickers' new and modify.
     bool maySetAccounts = false;
+    // The default layouts of the slips' prints, from the document's module.
+    SlipLayoutDefaults layoutDefaults;
 
     // The maker and year of the vouchers made from slips.
     VoucherMaker Maker() const { return {operatorNo, year}; }
-    // What slip prints take: the configuration's fund and the unit's name.
-    SlipPrintContext Print(const SlipPrintPolicy& policy) const { return {policy, unitName}; }
+    // What slip prints take: the configuration's fund, the unit's name and the default layouts.
+    SlipPrintContext Print(const SlipPrintPolicy& policy) const { return {policy, unitName, layoutDefaults}; }
 };
+
+// The default slip layouts the module's application writes; none without a module.
+SlipLayoutDefaults SlipLayoutDefaultsOf(const CLxDataType* module);
 
 // The values of a session with that operator, year and unit, whose rights
 // the test answers (module, two-digit right).

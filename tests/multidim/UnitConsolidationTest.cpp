@@ -78,7 +78,13 @@ protected:
     }
 
     // Who backs up in the fixture's session, and a unit as the batch hands it on.
-    UnitBackupAuthor Author() { return {.productId = app.GetProductId(), .year = 2017, .edition = QStringLiteral("qkd")}; }
+    UnitBackupAuthor Author()
+    {
+        return {.productId = app.GetProductId(),
+                .year = 2017,
+                .edition = QStringLiteral("qkd"),
+                .createTables = [this](CDaoDatabase* d) { app.CreateSystemTables(d); }};
+    }
     UnitBackupTarget East()
     {
         return {QStringLiteral("01"), &east, {QDir::cleanPath(folder + QStringLiteral("902/2017.qkd"))}};

@@ -66,7 +66,9 @@ TEST_F(ApplicationParts, WithoutAnApplicationEveryPartAnswersNone)
     NotifyModules(1, QStringLiteral("5 01"));
     QList<int> codes{7};
     QStringList names{QStringLiteral("调用者的")};
-    GetModulePrintLayouts(1, -1, codes, names, nullptr);
+    // A module that joined no application leaves the caller's lists as they are.
+    NotedModule alone(5);
+    alone.GetPrintLayouts(1, -1, codes, names, nullptr);
     EXPECT_EQ(codes, QList<int>{7});
     EXPECT_EQ(names, QStringList{QStringLiteral("调用者的")});
 

@@ -47,8 +47,15 @@ private:
 
 class SlipPrint : public SlipYear {
 protected:
-    // What a slip document hands the prints: the configuration's fund and the unit's name.
-    SlipPrintContext Print() const { return {Config().Policies().slipPrint, QStringLiteral("本级财政")}; }
+    // What a slip document hands the prints: the configuration's fund, the
+    // unit's name and its module's default layouts.
+    SlipPrintContext Print()
+    {
+        return {Config().Policies().slipPrint, QStringLiteral("本级财政"),
+                [this](int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db) {
+                    app.GetDefaultParameters(flag, layoutCode, codes, names, db);
+                }};
+    }
     void SetUp() override
     {
         OpenWithTables(QStringLiteral("qkd"));
@@ -270,7 +277,7 @@ TEST_F(SlipPrint, SlipsThatCannotPrintAreNamedAndNotCounted)
     // A layout no module defines has no items.
     CPrintJobBase job;
     ui.ExpectMessage(QStringLiteral("未定义打印字域！"), fw::IDOK);
-    EXPECT_EQ(LoadSlipPrintLayout(9605, job, &db), 0);
+    EXPECT_EQ(LoadSlipPrintLayout(9605, job, Print().layoutDefaults, &db), 0);
 }
 
 // Malformed items print nothing and the rest of the slip prints.
@@ -306,7 +313,7 @@ TEST_F(SlipPrint, AQuotaSlipPrintsPagesPerUnit)
         lines << line;
     }
     ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001")), lines, QStringLiteral("102"), &db));
-    EXPECT_EQ(CountSlipPrintLines(9609, &db), 6);
+    EXPECT_EQ(CountSlipPrintLines(9609, Print().layoutDefaults, &db), 6);
 
     ASSERT_TRUE(QuotaSlipOverlayPrint(0, QStringLiteral("00001"), Print(), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001"), QStringLiteral("Fs='8'")), 1);
