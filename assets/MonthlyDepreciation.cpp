@@ -4,8 +4,13 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "ledger/AssetCard.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/YearEndTransfer.h"
+#include "shell/YearFiles.h"
 #include "vouchers/VoucherRecord.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QMap>
 
@@ -29,7 +34,83 @@ int MonthsToAnniversary(int startMonth, int month)
     return startMonth >= month ? startMonth - month : startMonth - month + 12;
 }
 
+// What a year's journal holds charged on an account: its opening rows
+// (the carry's "上年结转", or typed), and every other row, reviewed or not.
+struct YearCharged {
+    double opening = 0;
+    double entered = 0;
+};
+
+double OpeningCharged(CDaoDatabase* db, const QString& account)
+{
+    return SelectDouble(
+        db, QStringLiteral("select iif(Count(*)>0,sum(-1*f*my),0) from p0 where kno=? and (CER='' Or CER Is Null)"),
+        {account});
+}
+
+YearCharged ChargedInYear(CDaoDatabase* db, const QString& account)
+{
+    YearCharged charged;
+    charged.opening = OpeningCharged(db, account);
+    charged.entered = SelectDouble(
+        db, QStringLiteral("select iif(Count(*)>0,sum(-1*f*my),0) from p0 where kno=? and Not (CER='' Or CER Is Null)"),
+        {account});
+    return charged;
+}
+
 } // namespace
+
+QHash<QString, double> ChargedBeforeOpening(CDaoDatabase* db, int year, const QStringList& accounts)
+{
+    QHash<QString, double> uncounted;
+    if (accounts.isEmpty()) {
+        return uncounted;
+    }
+    const QFileInfo file(db->GetName());
+    const QString folder = file.absolutePath();
+    const QString extension = file.suffix();
+    // The earlier year files of the account set, nearest first, each the
+    // one its next year's carry takes.
+    QStringList earlier;
+    for (int from = year;;) {
+        const QString path = FindPreviousYearFile(folder, from, extension, [&extension](const QString& candidate) {
+            return AcceptsYearFile(candidate, extension);
+        });
+        if (path.isEmpty()) {
+            break;
+        }
+        earlier << path;
+        from = QFileInfo(path).completeBaseName().toInt();
+    }
+    if (earlier.isEmpty()) {
+        return uncounted;
+    }
+    // Charged through each year, oldest first: what the year's opening rows
+    // hold, or what the years before it charged where that is more (their
+    // carry left rows awaiting review out, or they changed since), and then
+    // what the year itself entered.
+    QHash<QString, double> through;
+    bool first = true;
+    for (qsizetype i = earlier.size() - 1; i >= 0; --i) {
+        CDaoDatabase old;
+        if (!OpenDatabaseReadOnly(&old, earlier[i])) {
+            continue;
+        }
+        for (const QString& account : accounts) {
+            const YearCharged charged = ChargedInYear(&old, account);
+            const double before = first ? charged.opening : std::max(charged.opening, through.value(account));
+            through[account] = before + charged.entered;
+        }
+        first = false;
+    }
+    for (const QString& account : accounts) {
+        const double missing = through.value(account) - OpeningCharged(db, account);
+        if (missing >= 0.005) {
+            uncounted[account] = missing;
+        }
+    }
+    return uncounted;
+}
 
 void ComputeMonthlyDepreciation(double cost, double residual, double life, int method, double& amount, int startYear,
                                 int startMonth, int year, int month, double periods)
@@ -151,6 +232,10 @@ void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, Vo
         chargedSql += QStringLiteral(" and Not (TT=? And CER=?)");
     }
 
+    // What earlier years charged that this year's opening rows do not hold
+    // counts as charged as well.
+    const QHash<QString, double> before = ChargedBeforeOpening(db, year, cardsOfAccount.keys());
+
     const QString summary = DepreciationSummary(period);
     const int month = TextToInt(period, 0);
     for (const AssetCard& card : cards) {
@@ -174,7 +259,7 @@ void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, Vo
         if (leftOut) {
             charged << leftOut->TT << leftOut->CER;
         }
-        const double A = SelectDouble(db, chargedSql, charged);
+        const double A = SelectDouble(db, chargedSql, charged) + before.value(card.MO);
         if (withoutCost && V < 0.000001) {
             const double unreviewed = SelectDouble(
                 db, QStringLiteral("select iif(Count(*)>0,sum(f*my),0) from p0 where kno=? and TT<=? And mk<>'4'"),

@@ -4,6 +4,7 @@
 // business period.
 #include "ledger/VoucherEntry.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -21,13 +22,25 @@ void ComputeMonthlyDepreciation(double cost, double residual, double life, int m
 // The summary of a depreciation voucher of the period ("05").
 QString DepreciationSummary(const QString& period);
 
+// What the earlier year files of db's account set (its folder, its
+// extension, the years before year that the carry would take) charged to
+// each account and db's opening rows do not hold: rows the carry left out
+// awaiting review, or entered after it. Year by year from the oldest, the
+// charge through a year is the larger of its opening rows and the charge
+// through the year before, plus the rest of its rows, reviewed or not; the
+// accounts whose charge through the year before db's passes db's opening
+// rows, with the difference.
+QHash<QString, double> ChargedBeforeOpening(CDaoDatabase* db, int year, const QStringList& accounts);
+
 // Appends to lines, for every card in table order, a debit of its expense
 // account and a credit of its accumulated-depreciation account charging the
 // period (two digits) of the accounting year. The cost is the reviewed
 // balance of the asset account up to the period; what was charged is the
 // whole credit balance of the accumulated-depreciation account, in every
-// period, reviewed or not: a charge never takes it past cost less residual
-// value, however often and in whatever order the months are run. leftOut:
+// period, reviewed or not, and what earlier years charged to it beyond its
+// opening rows (ChargedBeforeOpening): a charge never takes it past cost
+// less residual value, however often and in whatever order the months and
+// the years' carries are run. leftOut:
 // a voucher not counted as charged (the one just written, when the lines
 // are made again to check it). When that cap cut the charge of a card whose
 // accumulated-depreciation account other cards share, sharedCapped gets one

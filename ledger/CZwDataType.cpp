@@ -279,22 +279,24 @@ bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
     case 2:
         return copy("AUTDIR", {QStringLiteral("N")}) && copy("AUTCER", {QStringLiteral("N"), QStringLiteral("RN")});
     case 3: {
-        // A charge left out would be charged again next year: the operator
-        // reviews it first, or decides.
-        const QString unreviewed = UnreviewedDepreciationText(source);
-        if (!unreviewed.isEmpty() &&
-            !talk.Ask({unreviewed + QStringLiteral("\n\n仍要结转余额吗？"),
-                       fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2})) {
+        // Only reviewed rows are carried: while the old year is open, the
+        // operator learns what stays behind and decides; the carry may run
+        // again once the months are closed.
+        const CarryLeftOut left = BalancesLeftOut(source);
+        if (!left.IsEmpty() &&
+            !talk.Ask({CarryLeftOutQuestion(left), fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2})) {
             return false;
         }
         const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
         const QList<UncarriedBalance> uncarried = CarryBalancesToNewYear(true, source, destination, progress, year);
-        if (uncarried.isEmpty()) {
-            return true;
-        }
         // A lost balance unbalances the new year: the operator decides.
-        return talk.Ask({UncarriedBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余科目的余额吗？"),
-                         fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2});
+        if (!uncarried.isEmpty() &&
+            !talk.Ask({UncarriedBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余科目的余额吗？"),
+                       fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2})) {
+            return false;
+        }
+        talk.Note({CarryLeftOutNote(left)});
+        return true;
     }
     case 4:
         return copy("Ast", {QStringLiteral("KNO")});

@@ -16,10 +16,12 @@
 #include "platform/jet/DaoTypes.h"
 
 #include <QHash>
+#include <QMap>
 #include <QLabel>
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -208,24 +210,105 @@ QString UncarriedBalancesText(const QList<UncarriedBalance>& accounts)
     return text;
 }
 
-QString UnreviewedDepreciationText(CDaoDatabase* source)
+int CarryLeftOut::Vouchers() const
 {
-    if (!TableExists(source, QStringLiteral("AST"))) {
-        return QString();
+    int count = 0;
+    for (const Month& m : unreviewed) {
+        count += m.vouchers;
     }
-    QString listed;
-    CDaoRowReader rows(source, QStringLiteral("Select Rtrim(KNO) As KNO,Sum(-1*F*MY) As MY From P0 "
-                                              "Where (MK<>'4' Or MK Is Null) And KNO In (Select MO From AST) "
-                                              "Group By KNO Order By KNO"));
-    while (rows.MoveNext()) {
-        const double charged = rows.GetReal(1);
-        if (std::fabs(charged) >= 0.005) {
-            listed += QStringLiteral("\n    ") + QString::fromUtf8(rows.GetUtf8(0)) + QStringLiteral("  ") +
-                      FormatNumber(charged, 0, 2, 2, true).trimmed();
+    return count;
+}
+
+double CarryLeftOut::Debit() const
+{
+    double sum = 0;
+    for (const Month& m : unreviewed) {
+        sum += m.debit;
+    }
+    return sum;
+}
+
+CarryLeftOut BalancesLeftOut(CDaoDatabase* source)
+{
+    CarryLeftOut left;
+    {
+        CDaoRowReader rows(source, QStringLiteral("Select PY,MM From SysTab"));
+        if (rows.MoveNext()) {
+            left.year = int(rows.GetReal(0));
+            left.lastClosed = std::clamp(int(rows.GetReal(1)), 0, 12);
         }
     }
-    if (listed.isEmpty()) {
+    // One row a month: the vouchers awaiting review, and the debit sums of
+    // the journal rows awaiting it, which are what the carry leaves out.
+    const QString awaiting = QStringLiteral("(MK<>'4' Or MK Is Null)");
+    QMap<QString, CarryLeftOut::Month> months;
+    {
+        CDaoRowReader rows(source, QStringLiteral("Select TT,Count(*) As N From CerDir Where ") + awaiting +
+                                       QStringLiteral(" Group By TT"));
+        while (rows.MoveNext()) {
+            const QString month = QString::fromUtf8(rows.GetUtf8(0)).trimmed();
+            months[month].month = month;
+            months[month].vouchers = int(rows.GetReal(1));
+        }
+    }
+    CDaoRowReader rows(source, QStringLiteral("Select TT,Sum(iif(F=1,MY,0)) As D From P0 Where ") + awaiting +
+                                   QStringLiteral(" And CER<>'' Group By TT"));
+    while (rows.MoveNext()) {
+        const QString month = QString::fromUtf8(rows.GetUtf8(0)).trimmed();
+        months[month].month = month;
+        months[month].debit = rows.GetReal(1);
+    }
+    left.unreviewed = months.values();
+    return left;
+}
+
+namespace {
+
+QString Amount(double value)
+{
+    return FormatNumber(value, 0, 2, 2, true).trimmed();
+}
+
+// "01月至12月", or "12月" alone.
+QString OpenMonths(const CarryLeftOut& left)
+{
+    const QString first = QStringLiteral("%1").arg(left.lastClosed + 1, 2, 10, QLatin1Char('0'));
+    return first + (left.lastClosed + 1 < 12 ? QStringLiteral("月至12月") : QStringLiteral("月"));
+}
+
+} // namespace
+
+QString CarryLeftOutQuestion(const CarryLeftOut& left)
+{
+    if (left.IsEmpty()) {
         return QString();
     }
-    return QStringLiteral("下列累计折旧科目有尚未复核的凭证，其金额不结转，新年度计提折旧时不计为已提折旧：") + listed;
+    QString text;
+    if (left.lastClosed < 12) {
+        text += QStringLiteral("%1年度尚未结账的月份：").arg(left.year) + OpenMonths(left) + QStringLiteral("。\n");
+    }
+    if (!left.unreviewed.isEmpty()) {
+        text += QStringLiteral("下列凭证尚未复核，其金额不结转：\n");
+        for (const CarryLeftOut::Month& m : left.unreviewed) {
+            text += QStringLiteral("    %1月  %2张  借方合计 %3\n").arg(m.month).arg(m.vouchers).arg(Amount(m.debit));
+        }
+        text += QStringLiteral("    合计  %1张  借方合计 %2\n").arg(left.Vouchers()).arg(Amount(left.Debit()));
+    }
+    return text + QStringLiteral("只结转已复核的凭证；此后复核的凭证，须再次结转会计账余额。\n\n仍要结转余额吗？");
+}
+
+QString CarryLeftOutNote(const CarryLeftOut& left)
+{
+    if (left.IsEmpty()) {
+        return QString();
+    }
+    QStringList why;
+    if (left.lastClosed < 12) {
+        why << QStringLiteral("%1年度").arg(left.year) + OpenMonths(left) + QStringLiteral("尚未结账");
+    }
+    if (!left.unreviewed.isEmpty()) {
+        why << QStringLiteral("%1张凭证尚未复核，借方合计 %2").arg(left.Vouchers()).arg(Amount(left.Debit()));
+    }
+    return QStringLiteral("会计账余额只含结转时已复核的凭证（") + why.join(QStringLiteral("；")) +
+           QStringLiteral("），此后复核的凭证须再次结转。");
 }

@@ -35,8 +35,26 @@ QList<UncarriedBalance> CarryBalancesToNewYear(bool generalLedger, CDaoDatabase*
 // The list the operator reads before deciding about the uncarried accounts.
 QString UncarriedBalancesText(const QList<UncarriedBalance>& accounts);
 
-// The charges on the accumulated-depreciation accounts of the source's
-// asset cards that await review: the carry leaves them out, so the next
-// year's depreciation would not count them as charged. "" when there are
-// none, else the list the operator reads before deciding.
-QString UnreviewedDepreciationText(CDaoDatabase* source);
+// What a carry of the source's balances leaves out while the source year is
+// still open: the months not closed, and the vouchers awaiting review (the
+// carry takes reviewed rows only), by month with their debit sums.
+struct CarryLeftOut {
+    struct Month {
+        QString month;   // "01"
+        int vouchers = 0;
+        double debit = 0;
+    };
+    int year = 0;
+    int lastClosed = 12;   // MM of the source: the months after it are open
+    QList<Month> unreviewed;
+
+    bool IsEmpty() const { return lastClosed >= 12 && unreviewed.isEmpty(); }
+    int Vouchers() const;
+    double Debit() const;
+};
+CarryLeftOut BalancesLeftOut(CDaoDatabase* source);
+
+// The question before the carry ("" when nothing is left out), and the note
+// its end message then gives.
+QString CarryLeftOutQuestion(const CarryLeftOut& left);
+QString CarryLeftOutNote(const CarryLeftOut& left);

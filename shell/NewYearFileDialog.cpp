@@ -280,6 +280,7 @@ void NewYearFileDialog::RunTransfer(const QString& sourcePath, const QString& ne
     QStringList tables;
     app->GetCopyableTableGroups(codes, names, tables);
     QList<CopyStepFailure> failures;
+    CopyStepsDone done;
     QString unopened;
     {
         WaitPopup popup;
@@ -291,12 +292,12 @@ void NewYearFileDialog::RunTransfer(const QString& sourcePath, const QString& ne
         } else if (!OpenDatabase(&target, newPath)) {
             unopened = newPath;
         } else {
-            failures = RunCopySteps(codes, names, &source, &target, TalkInMessageBoxes());
+            failures = RunCopySteps(codes, names, &source, &target, TalkInMessageBoxes(), &done);
         }
     }
     if (!unopened.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("打开年度文件“%1” 失败！").arg(unopened), fw::MB_ICONERROR);
         return;
     }
-    fw::AfxMessageBox(CopyStepsMessage(failures), failures.isEmpty() ? fw::MB_ICONINFORMATION : fw::MB_ICONERROR);
+    fw::AfxMessageBox(CopyStepsMessage(failures, done), failures.isEmpty() ? fw::MB_ICONINFORMATION : fw::MB_ICONERROR);
 }

@@ -39,7 +39,7 @@ bool IsGroupEmpty(CDaoDatabase* db, const QString& tables)
 }
 
 QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& names, CDaoDatabase* source,
-                                    CDaoDatabase* target, const UserTalk& talk)
+                                    CDaoDatabase* target, const UserTalk& talk, CopyStepsDone* done)
 {
     QList<CopyStepFailure> failures;
     for (qsizetype i = 0; i < codes.size(); ++i) {
@@ -51,11 +51,15 @@ QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& 
         CopyStepFailure failure;
         failure.code = code;
         failure.name = names.value(i);
+        // A step's notes hold only if the step is kept.
+        QStringList notes;
+        UserTalk stepTalk = talk;
+        stepTalk.note = [&notes](const UserMessage& note) { notes << note.text; };
         bool copied = false;
         DbTransaction transaction(target);
         const int level = target->m_pWorkspace->GetTransactionLevel();
         try {
-            copied = dt->CopyDataStep((code / 100) % 10, code % 100, source, target, nullptr, talk);
+            copied = dt->CopyDataStep((code / 100) % 10, code % 100, source, target, nullptr, stepTalk);
         } catch (const CDaoException& e) {
             failure.reason = e.GetErrorMessage();
         } catch (const std::exception& e) {
@@ -63,6 +67,10 @@ QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& 
         }
         if (copied) {
             transaction.Commit();
+            if (done) {
+                done->names << failure.name;
+                done->notes << notes;
+            }
         } else {
             // Down to where the step began, whatever it left open.
             while (target->m_pWorkspace->GetTransactionLevel() > level) {
@@ -75,17 +83,25 @@ QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& 
     return failures;
 }
 
-QString CopyStepsMessage(const QList<CopyStepFailure>& failures)
+QString CopyStepsMessage(const QList<CopyStepFailure>& failures, const CopyStepsDone& done)
 {
+    QString text;
     if (failures.isEmpty()) {
-        return QStringLiteral("结转完毕！");
-    }
-    QString text = QStringLiteral("下列项目未能结转，其数据保持原样：");
-    for (const CopyStepFailure& f : failures) {
-        text += QStringLiteral("\n    ") + f.name;
-        if (!f.reason.isEmpty()) {
-            text += QStringLiteral("：") + f.reason;
+        text = QStringLiteral("结转完毕！");
+    } else {
+        text = QStringLiteral("下列项目未能结转，其数据保持原样：");
+        for (const CopyStepFailure& f : failures) {
+            text += QStringLiteral("\n    ") + f.name;
+            if (!f.reason.isEmpty()) {
+                text += QStringLiteral("：") + f.reason;
+            }
         }
+    }
+    if (!done.names.isEmpty()) {
+        text += QStringLiteral("\n已结转：") + done.names.join(QStringLiteral("、"));
+    }
+    for (const QString& note : done.notes) {
+        text += QLatin1Char('\n') + note;
     }
     return text;
 }

@@ -29,15 +29,24 @@ struct CopyStepFailure {
     QString reason;   // the engine's text; "" when the module refused on its own
 };
 
+// The groups whose copy steps were kept, and what those steps noted for the
+// end of the work (what a group holds, or leaves out, of the source).
+struct CopyStepsDone {
+    QStringList names;
+    QStringList notes;
+};
+
 // For every group code in order, the copy step of the descriptor of module
 // code / 1000 with kind (code / 100) % 10 and item code % 100, each in a
 // transaction of its own on the target: a step that fails or throws is
 // rolled back and the next one runs. Names are those of the codes, in step.
 // The steps ask and tell the operator through the talk, while they run;
-// without an asker a step that would leave something out is refused.
+// without an asker a step that would leave something out is refused. done,
+// when given, gets the names of the groups kept and their steps' notes.
 QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& names, CDaoDatabase* source,
-                                    CDaoDatabase* target, const UserTalk& talk = {});
+                                    CDaoDatabase* target, const UserTalk& talk = {}, CopyStepsDone* done = nullptr);
 
 // "结转完毕！" when nothing failed; otherwise the groups that were not
-// carried, each with its reason.
-QString CopyStepsMessage(const QList<CopyStepFailure>& failures);
+// carried, each with its reason. Then the groups carried ("已结转：…") and
+// their notes, one a line.
+QString CopyStepsMessage(const QList<CopyStepFailure>& failures, const CopyStepsDone& done = {});

@@ -218,6 +218,7 @@ void YearEndTransferDialog::OnTransfer()
     }
 
     QList<CopyStepFailure> failures;
+    CopyStepsDone done;
     const QString logText = QStringLiteral("转账：") + m_sourceYear + QStringLiteral("到") + QString::number(m_year);
     // Every group carried in a transaction of its own with the entry.
     const bool carried = WriteLog(6, logText, QString(), [&](const LogLoopStep& step) {
@@ -232,12 +233,17 @@ void YearEndTransferDialog::OnTransfer()
             const UserTalk talk = TalkInMessageBoxes();
             for (qsizetype i = 0; i < codes.size(); ++i) {
                 try {
-                    step(target, [&](QString&) {
+                    CopyStepsDone carried;
+                    const bool kept = step(target, [&](QString&) {
                         const QList<CopyStepFailure> failed =
-                            RunCopySteps({codes[i]}, {names[i]}, m_source.get(), target, talk);
+                            RunCopySteps({codes[i]}, {names[i]}, m_source.get(), target, talk, &carried);
                         failures += failed;
                         return failed.isEmpty();
                     });
+                    if (kept) {
+                        done.names += carried.names;
+                        done.notes += carried.notes;
+                    }
                 } catch (const CDaoException& e) {
                     failures << CopyStepFailure{codes[i], names[i], e.GetErrorMessage()};
                 }
@@ -260,6 +266,6 @@ void YearEndTransferDialog::OnTransfer()
     if (!carried) {
         WriteLog(6, logText);   // a run that carried nothing is logged all the same
     }
-    fw::AfxMessageBox(CopyStepsMessage(failures), failures.isEmpty() ? fw::MB_OK : fw::MB_ICONERROR);
+    fw::AfxMessageBox(CopyStepsMessage(failures, done), failures.isEmpty() ? fw::MB_OK : fw::MB_ICONERROR);
     m_transfer->setEnabled(true);
 }

@@ -12,6 +12,8 @@
 #include "tests/common/TableRows.h"
 #include "resources/Resource.h"
 #include "shell/NewYearFileDialog.h"
+#include "shell/YearEndTransferDialog.h"
+#include "ui/CLxListCtrl.h"
 #include "vouchers/VoucherDialog.h"
 #include "vouchers/VoucherReview.h"
 #include "vouchers/VoucherStore.h"
@@ -22,6 +24,10 @@
 namespace {
 
 using namespace firststeps;
+
+const QString kFullyCharged = QStringLiteral("未生成有效的会计分录行！\n"
+                                             "下列固定资产卡片本期不计提折旧：\n"
+                                             "171-02 车辆：已提足折旧");
 
 class DepreciationRun : public Scenario {
 protected:
@@ -121,6 +127,33 @@ protected:
         ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("计提固定资产折旧...")});
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         return proposed;
+    }
+    QString FileOf(const QString& year) const { return QFileInfo(yearFile).path() + QLatin1Char('/') + year + QStringLiteral(".tvd"); }
+    // What the carry of the year's balances asks while every month of the
+    // year is open: the vouchers it leaves out, if any, listed in between.
+    static QString CarryQuestion(const QString& year, const QString& unreviewed)
+    {
+        return year + QStringLiteral("年度尚未结账的月份：01月至12月。\n") + unreviewed +
+               QStringLiteral("只结转已复核的凭证；此后复核的凭证，须再次结转会计账余额。\n\n仍要结转余额吗？");
+    }
+    // 系统 › 建立新年度数据文件 in the year as the administrator, the next
+    // year typed, the carry run and its question answered 是.
+    void MakeNextYear(const QString& year, const QString& next, const QString& unreviewed)
+    {
+        QFile::remove(FileOf(next));
+        Restart(QStringLiteral("tvd"), FileOf(year), QStringLiteral("101"));
+        lxtest::UiScript ui;
+        sessiontest::ExpectNewYearFile(ui, next);
+        ui.ExpectMessage(fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("年度文件“%1” 创建成功！\n\n要执行%2─→%3年数据结转吗？").arg(FileOf(next), year, next),
+                         fw::IDYES);
+        ui.ExpectMessage(CarryQuestion(year, unreviewed), fw::IDYES);
+        ui.ExpectMessage(fw::IDOK);
+        ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ...")}));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ui.Transcript().last().text.startsWith(QStringLiteral("结转完毕！")))
+            << ui.Transcript().last().text.toStdString();
+        ASSERT_TRUE(QFileInfo(FileOf(next)).isFile());
     }
     QStringList Charged()
     {
@@ -276,47 +309,84 @@ TEST_F(DepreciationRun, ARunStoredMeanwhileByAnotherUserRefusesTheVoucher)
 
 // Across the year's end: the next year's file carries what was charged,
 // so that a January run charges the 20 left of the card of 240 and a second
-// January run, answered 是, nothing (it charged 20 again). A charge still
-// awaiting review (the February run) is not carried: the carry names it and
-// asks before it goes on.
+// January run, answered 是, nothing (it charged 20 again).
 TEST_F(DepreciationRun, TheNextYearCountsWhatThisYearCharged)
 {
     OnlyCard(QStringLiteral("171-02"), QStringLiteral("201601"), 1, 12, QStringLiteral("172-02"));
     Purchase(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("171-02"), 240, true);
     Run(QStringLiteral("03"), QStringLiteral("凭证生成完毕！"));
     Review(QStringLiteral("03"), QStringLiteral("0001"));
-    Run(QStringLiteral("02"), QStringLiteral("凭证生成完毕！"));
-
-    // 系统 › 建立新年度数据文件 as the administrator, 2017 typed, the carry run.
-    const QString next = QFileInfo(yearFile).path() + QStringLiteral("/2017.tvd");
-    QFile::remove(next);
-    Restart(QStringLiteral("tvd"), yearFile, QStringLiteral("101"));
-    {
-        lxtest::UiScript ui;
-        sessiontest::ExpectNewYearFile(ui, QStringLiteral("2017"));
-        ui.ExpectMessage(fw::IDYES);
-        ui.ExpectMessage(QStringLiteral("年度文件“%1” 创建成功！\n\n要执行2016─→2017年数据结转吗？").arg(next), fw::IDYES);
-        ui.ExpectMessage(QStringLiteral("下列累计折旧科目有尚未复核的凭证，其金额不结转，新年度计提折旧时不计为已提折旧：\n"
-                                        "    172-02  20.00\n\n仍要结转余额吗？"),
-                         fw::IDYES);
-        ui.ExpectMessage(QStringLiteral("结转完毕！"), fw::IDOK);
-        ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ...")}));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-    }
-    ASSERT_TRUE(QFileInfo(next).isFile());
+    MakeNextYear(QStringLiteral("2016"), QStringLiteral("2017"), QString());
 
     // The next year: what was carried counts as charged.
-    Restart(QStringLiteral("tvd"), next);
+    Restart(QStringLiteral("tvd"), FileOf(QStringLiteral("2017")));
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,MY From P0 Where MRY='上年结转' Order By KNO")),
               (QStringList{QStringLiteral("101|-240"), QStringLiteral("171-02|240"), QStringLiteral("172-02|-220"),
                            QStringLiteral("501-01|220")}));
     Run(QStringLiteral("01"), QStringLiteral("凭证生成完毕！"));
-    Run(QStringLiteral("01"),
-        QStringLiteral("未生成有效的会计分录行！\n"
-                       "下列固定资产卡片本期不计提折旧：\n"
-                       "171-02 车辆：已提足折旧"),
-        true);
+    Run(QStringLiteral("01"), kFullyCharged, true);
     EXPECT_EQ(Charged(), (QStringList{QStringLiteral("01|0001|501-01|1|20"), QStringLiteral("01|0001|172-02|-1|20")}));
+}
+
+// A charge the carry left out, awaiting review in the old year, still
+// counts: the card of 240 fully charged in 2016 (220 reviewed, the 20 of a
+// February run not) is charged nothing in 2017, nor in 2018 carried from
+// 2017, though neither year's opening balance holds the 20 (2017 charged
+// the 20 again, 260 on a card of 240). Reviewed and carried again later,
+// the 20 is counted once.
+TEST_F(DepreciationRun, AChargeTheCarryLeftOutStillCountsInTheYearsAfter)
+{
+    OnlyCard(QStringLiteral("171-02"), QStringLiteral("201601"), 1, 12, QStringLiteral("172-02"));
+    Purchase(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("171-02"), 240, true);
+    Run(QStringLiteral("03"), QStringLiteral("凭证生成完毕！"));
+    Review(QStringLiteral("03"), QStringLiteral("0001"));
+    Run(QStringLiteral("02"), QStringLiteral("凭证生成完毕！"));
+    MakeNextYear(QStringLiteral("2016"), QStringLiteral("2017"),
+                 QStringLiteral("下列凭证尚未复核，其金额不结转：\n"
+                                "    02月  1张  借方合计 20.00\n"
+                                "    合计  1张  借方合计 20.00\n"));
+
+    Restart(QStringLiteral("tvd"), FileOf(QStringLiteral("2017")));
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,MY From P0 Where KNO='172-02'")),
+              QStringList{QStringLiteral("172-02|-220")});
+    Run(QStringLiteral("01"), kFullyCharged);
+    EXPECT_TRUE(Charged().isEmpty());
+
+    // 2018 made from 2017, whose opening rows lack the 20 as well.
+    MakeNextYear(QStringLiteral("2017"), QStringLiteral("2018"), QString());
+    Restart(QStringLiteral("tvd"), FileOf(QStringLiteral("2018")));
+    Run(QStringLiteral("01"), kFullyCharged);
+    EXPECT_TRUE(Charged().isEmpty());
+
+    // The February run reviewed in 2016 and the balances carried again
+    // into 2017: the 20 is in its opening row now, and counted once.
+    {
+        CDaoDatabase first;
+        ASSERT_TRUE(OpenDatabase(&first, yearFile));
+        QString message;
+        ASSERT_EQ(ReviewVoucher(message, QStringLiteral("02"), QStringLiteral("0001"), &first, QStringLiteral("101"),
+                                app->DataTypes().first()->Modules()),
+                  1)
+            << message.toStdString();
+    }
+    Restart(QStringLiteral("tvd"), FileOf(QStringLiteral("2017")), QStringLiteral("101"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_YEAR_END_TRANSFER, [](QDialog& d) {
+            static_cast<YearEndTransferDialog&>(d).Groups()->SelectItemsByText({QStringLiteral("会计账余额")});
+            lxtest::Click(d, fw::IDOK);
+            lxtest::Click(d, fw::IDCANCEL);
+        });
+        ui.ExpectMessage(CarryQuestion(QStringLiteral("2016"), QString()), fw::IDYES);
+        ui.ExpectMessage(fw::IDOK);
+        ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("年末转账...")}));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    Restart(QStringLiteral("tvd"), FileOf(QStringLiteral("2017")));
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,MY From P0 Where KNO='172-02'")),
+              QStringList{QStringLiteral("172-02|-240")});
+    Run(QStringLiteral("01"), kFullyCharged);
+    EXPECT_TRUE(Charged().isEmpty());
 }
 
 } // namespace

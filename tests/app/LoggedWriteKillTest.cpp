@@ -553,7 +553,7 @@ const LoggedOperation kOperations[] = {
              lxtest::Click(d, fw::IDOK);
              lxtest::Click(d, fw::IDCANCEL);
          });
-         ui.ExpectMessage(QStringLiteral("结转完毕！"), fw::IDOK);
+         ui.ExpectMessage(QStringLiteral("结转完毕！\n已结转：会计凭证类别、会计分录模板"), fw::IDOK);
          ChooseSystem(frame, QStringLiteral("年末转账..."));
      },
      [](const QVariant&, const QString&, CDaoDatabase* year) {

@@ -143,7 +143,7 @@ TEST_F(YearStepsScenario, TheCopyStepsNoticesAndQuestionsShowAndTheAnswerIsKept)
     EXPECT_EQ(kept[0].buttons, (QList<int>{fw::IDYES, fw::IDNO}));
     EXPECT_EQ(kept[0].defaultButton, fw::IDNO);
     EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From Subt")), 0);
-    Transfer(QStringLiteral("会计科目"), {{question, fw::IDYES}, {QStringLiteral("结转完毕！"), fw::IDOK}});
+    Transfer(QStringLiteral("会计科目"), {{question, fw::IDYES}, {QStringLiteral("结转完毕！\n已结转：会计科目"), fw::IDOK}});
     EXPECT_EQ(SelectText(Year(), QStringLiteral("Select RTrim(KNO) From Subt")), QStringLiteral("101"));
 }
 

@@ -48,6 +48,8 @@ protected:
         LedgerYear::SetUp();
         targetPath = MakeYear(QStringLiteral("2018"));
         ASSERT_TRUE(OpenDatabase(&target, targetPath));
+        // Every month of the source closed, unless a test opens them.
+        db.Execute(QStringLiteral("Update SysTab Set MM=12"));
     }
     void TearDown() override
     {
@@ -334,50 +336,74 @@ TEST_F(NewYearCarry, PlainGroupsCopyRowsTheTargetLacks)
     EXPECT_FALSE(app.ledger->CopyDataStep(9, 9, &db, &target, nullptr, {}));
 }
 
-// A depreciation charge still awaiting review is not carried, so the next
-// year's runs would charge it again: the balance carry names the card's
-// accumulated-depreciation account and asks first; unasked or answered no,
-// nothing is carried. A file whose charges are all reviewed is not asked.
-TEST_F(NewYearCarry, ADepreciationChargeAwaitingReviewIsAskedAboutBeforeTheBalancesAreCarried)
+// The balance carry takes reviewed rows only: while the source year has
+// months open or vouchers awaiting review, it names them (the vouchers by
+// month, with their debit sums) and asks; unasked or answered no, nothing
+// is carried. Answered yes, it carries and notes for the end message what
+// the balances hold. A year closed and reviewed throughout is not asked.
+TEST_F(NewYearCarry, TheBalanceCarryNamesWhatItLeavesOutAndAsks)
 {
-    for (const QString& code : {QStringLiteral("171"), QStringLiteral("172"), QStringLiteral("501")}) {
+    for (const QString& code : {QStringLiteral("101"), QStringLiteral("501")}) {
         AddAccount(&db, code);
         AddAccount(&target, code);
     }
-    db.Execute(QStringLiteral("Insert Into AST(KNO,nu,dw,MO,ZO,BT,K,uy,zy,zt) "
-                              "Values('171',1,'台','172','501','201701','0',1,0,12)"));
-    AddRow(&db, QStringLiteral("171"), 1, 240);
-    AddRow(&db, QStringLiteral("172"), -1, 220, 0, QStringLiteral("0002"));
-    AddRow(&db, QStringLiteral("501"), 1, 220, 0, QStringLiteral("0002"));
-    AddRow(&db, QStringLiteral("172"), -1, 20, 0, QStringLiteral("0003"), QStringLiteral("0"));
-    AddRow(&db, QStringLiteral("501"), 1, 20, 0, QStringLiteral("0003"), QStringLiteral("0"));
+    AddRow(&db, QStringLiteral("501"), 1, 240);
+    AddRow(&db, QStringLiteral("101"), -1, 240);
+    for (const QString& cer : {QStringLiteral("0002"), QStringLiteral("0003")}) {
+        AddRow(&db, QStringLiteral("501"), 1, 1000.5, 0, cer, QStringLiteral("0"));
+        AddRow(&db, QStringLiteral("101"), -1, 1000.5, 0, cer, QStringLiteral("0"));
+        db.Execute(QStringLiteral("Insert Into CerDir(T,CER,TT,OPP,MK) Values('20170310',?,'03','102','0')"),
+                   dbFailOnError, {cer});
+    }
+    db.Execute(QStringLiteral("Update SysTab Set MM=10"));
     QList<UserMessage> asked;
+    QStringList noted;
     bool yes = false;
     UserTalk talk;
     talk.ask = [&](const UserMessage& question) {
         asked << question;
         return yes;
     };
+    talk.note = [&](const UserMessage& note) { noted << note.text; };
     EXPECT_FALSE(app.ledger->CopyDataStep(0, 3, &db, &target, nullptr, talk));
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].text, QStringLiteral("下列累计折旧科目有尚未复核的凭证，其金额不结转，新年度计提折旧时不计为已提折旧：\n"
-                                            "    172  20.00\n\n仍要结转余额吗？"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("2017年度尚未结账的月份：11月至12月。\n"
+                                            "下列凭证尚未复核，其金额不结转：\n"
+                                            "    03月  2张  借方合计 2,001.00\n"
+                                            "    合计  2张  借方合计 2,001.00\n"
+                                            "只结转已复核的凭证；此后复核的凭证，须再次结转会计账余额。\n\n仍要结转余额吗？"));
     EXPECT_EQ(asked[0].style, unsigned(fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2));
     EXPECT_THAT(Openings(), IsEmpty());
     EXPECT_FALSE(app.ledger->CopyDataStep(0, 3, &db, &target, nullptr, {}));
     EXPECT_THAT(Openings(), IsEmpty());
+    EXPECT_THAT(noted, IsEmpty());
 
     yes = true;
     EXPECT_TRUE(app.ledger->CopyDataStep(0, 3, &db, &target, nullptr, talk));
-    EXPECT_EQ(Openings().size(), 3);
+    EXPECT_EQ(SelectDouble(&target, QStringLiteral("Select Sum(MY) From P0 Where KNO='501'")), 240);
+    EXPECT_EQ(noted, QStringList{QStringLiteral("会计账余额只含结转时已复核的凭证（2017年度11月至12月尚未结账；"
+                                                "2张凭证尚未复核，借方合计 2,001.00），此后复核的凭证须再次结转。")});
 
-    // Reviewed, the charge is carried and nothing is asked.
+    // Reviewed, with December alone open: carried again, the months named.
     db.Execute(QStringLiteral("Update P0 Set MK='4'"));
+    db.Execute(QStringLiteral("Update CerDir Set MK='4'"));
+    db.Execute(QStringLiteral("Update SysTab Set MM=11"));
     asked.clear();
+    noted.clear();
+    EXPECT_TRUE(app.ledger->CopyDataStep(0, 3, &db, &target, nullptr, talk));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("2017年度尚未结账的月份：12月。\n"
+                                            "只结转已复核的凭证；此后复核的凭证，须再次结转会计账余额。\n\n仍要结转余额吗？"));
+    EXPECT_EQ(SelectDouble(&target, QStringLiteral("Select Sum(MY) From P0 Where KNO='501'")), 2241);
+
+    // Closed throughout: nothing asked, nothing noted.
+    db.Execute(QStringLiteral("Update SysTab Set MM=12"));
+    asked.clear();
+    noted.clear();
     EXPECT_TRUE(app.ledger->CopyDataStep(0, 3, &db, &target, nullptr, talk));
     EXPECT_THAT(asked, IsEmpty());
-    EXPECT_EQ(Openings().size(), 3);
-    EXPECT_EQ(SelectDouble(&target, QStringLiteral("Select Sum(MY) From P0 Where KNO='172'")), -240);
+    EXPECT_THAT(noted, IsEmpty());
+    EXPECT_EQ(SelectDouble(&target, QStringLiteral("Select Sum(MY) From P0 Where KNO='501'")), 2241);
 }
 
 // The ledger's copy steps reach the operator only through the talk they are

@@ -307,6 +307,9 @@ protected:
                  QStringLiteral("0"));
         nextPath = MakeYear(QStringLiteral("2018"));
         ASSERT_TRUE(OpenDatabase(&next, nextPath));
+        // Every month closed: the ledger's question about an open year
+        // stays out of what these tests answer.
+        db.Execute(QStringLiteral("Update SysTab Set MM=12"));
     }
     QList<CopyStepFailure> Run(const QList<int>& codes)
     {

@@ -98,7 +98,7 @@ TEST_F(NewYearFileDialogTest, NextYearIsCopiedAndItsModuleDataTransferredOnYes)
     ui.ExpectMessage(fw::IDYES);
     ui.ExpectMessage(QStringLiteral("年度文件“%1” 创建成功！\n\n要执行2016─→2017年数据结转吗？").arg(PathOf("2017")),
                      fw::IDYES);
-    ui.ExpectMessage(QStringLiteral("结转完毕！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("结转完毕！\n已结转：会计科目、会计账余额、报表表样"), fw::IDOK);
     ui.ExpectMessage(fw::IDYES);
     ui.ExpectMessage(QStringLiteral("年度文件“%1” 创建成功！\n\n要执行2017─→2018年数据结转吗？").arg(PathOf("2018")),
                      fw::IDNO);

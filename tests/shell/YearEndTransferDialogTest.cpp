@@ -71,7 +71,7 @@ TEST_F(YearEndTransferDialogTest, ChosenGroupsAreCarriedAndTheRowsShowWhatHoldsD
         d.reject();
     });
     ui.ExpectMessage(QStringLiteral("未选择结转项目！"), fw::IDOK);
-    ui.ExpectMessage(QStringLiteral("结转完毕！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("结转完毕！\n已结转：会计科目、报表表样"), fw::IDOK);
     EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
     EXPECT_EQ(ui.Transcript().at(1).icon, 0u);
     EXPECT_EQ(SelectLong(SessionDb(), QStringLiteral("Select Count(*) From Acc")), 1);
@@ -96,9 +96,9 @@ TEST_F(YearEndTransferDialogTest, AFailureInTheSecondModuleLeavesItsTablesAndIsN
     dlg.DoModal();
     ASSERT_EQ(ui.Transcript().size(), 2);
     const QString shown = ui.Transcript().at(1).text;
-    EXPECT_NE(shown, QStringLiteral("结转完毕！"));
-    EXPECT_TRUE(shown.contains(QStringLiteral("报表表样"))) << shown.toStdString();
-    EXPECT_FALSE(shown.contains(QStringLiteral("会计科目")));
+    // The group that failed, then those carried.
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("下列项目未能结转，其数据保持原样：\n    报表表样："))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\n已结转：会计科目、会计账余额"))) << shown.toStdString();
     EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONERROR);
     EXPECT_EQ(yeartest::Rows(SessionDb(), QStringLiteral("SELECT CStr(nNo) FROM Rpt"), 1), QStringList{"9"});
     EXPECT_EQ(SelectLong(SessionDb(), QStringLiteral("Select Count(*) From RptCell")), 0);

@@ -284,8 +284,10 @@ TEST_F(TwoYears, AFailingModuleStepLeavesItsTablesAsTheyWereAndIsReported)
         CDaoDatabase target;
         ASSERT_TRUE(OpenDatabase(&source, PathOf(QStringLiteral("2016"))));
         ASSERT_TRUE(OpenDatabase(&target, PathOf(QStringLiteral("2017"))));
-        const QList<CopyStepFailure> failures = RunCopySteps(codes, names, &source, &target);
+        CopyStepsDone done;
+        const QList<CopyStepFailure> failures = RunCopySteps(codes, names, &source, &target, {}, &done);
         ASSERT_EQ(failures.size(), 1);
+        EXPECT_EQ(done.names, (QStringList{QStringLiteral("会计科目"), QStringLiteral("会计账余额")}));
         EXPECT_EQ(failures[0].code, 3000);
         EXPECT_EQ(failures[0].name, QStringLiteral("报表表样"));
         EXPECT_EQ(failures[0].reason.isEmpty(), failure == yeartest::ReportModule::Failure::Refuse);
@@ -297,11 +299,14 @@ TEST_F(TwoYears, AFailingModuleStepLeavesItsTablesAsTheyWereAndIsReported)
         EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From Bal")), 1);
         EXPECT_EQ(target.m_pWorkspace->GetTransactionLevel(), 0);
 
-        const QString message = CopyStepsMessage(failures);
-        EXPECT_NE(message, QStringLiteral("结转完毕！"));
-        EXPECT_TRUE(message.contains(QStringLiteral("报表表样"))) << message.toStdString();
+        const QString message = CopyStepsMessage(failures, done);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("下列项目未能结转，其数据保持原样：\n    报表表样")))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("\n已结转：会计科目、会计账余额"))) << message.toStdString();
     }
     EXPECT_EQ(CopyStepsMessage({}), QStringLiteral("结转完毕！"));
+    EXPECT_EQ(CopyStepsMessage({}, {{QStringLiteral("会计科目"), QStringLiteral("报表表样")}, {QStringLiteral("一条注记")}}),
+              QStringLiteral("结转完毕！\n已结转：会计科目、报表表样\n一条注记"));
 }
 
 TEST_F(TwoYears, RunningTheTransferTwiceAddsNothing)
