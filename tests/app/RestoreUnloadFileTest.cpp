@@ -16,6 +16,7 @@
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -127,6 +128,7 @@ TEST_P(RestoreUnloadFile, TheSafetyCopyTakesNoFilesPlaceAndTheBackupIsRestored)
     EXPECT_EQ(UnitAt(year + QStringLiteral(".2.bak")), kChanged);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryConfiguration, RestoreUnloadFile, ::testing::Values("qkd", "gkd", "dpx", "tvd"));
+INSTANTIATE_TEST_SUITE_P(EveryConfiguration, RestoreUnloadFile, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "shell/YearEndTransferDialog.h"
 #include "ui/CLxListCtrl.h"
 #include "vouchers/VoucherStore.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QFileInfo>
 
@@ -172,6 +173,7 @@ TEST_P(YearCarry, TheCarryNamesWhatItLeavesOutAsksAndSaysWhatItCarried)
     EXPECT_EQ(Openings(), (QStringList{QStringLiteral("101|-1623.45"), QStringLiteral("501|1623.45")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryConfiguration, YearCarry, ::testing::Values("qkd", "gkd", "dpx", "tvd"));
+INSTANTIATE_TEST_SUITE_P(EveryConfiguration, YearCarry, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace
