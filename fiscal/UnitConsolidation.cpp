@@ -509,3 +509,12 @@ void RememberBatchFolder(const QString& folder, CDaoDatabase* summaryDb)
         rows.Insert(row, summaryDb);
     });
 }
+
+QString BatchFolder(CDaoDatabase* summaryDb)
+{
+    try {
+        return ParamRec(summaryDb).GetValue(kBatchFolderCode, kBatchFolderNumber).trimmed();
+    } catch (const CDaoException&) {
+        return QString(); // only a proposal: the chooser starts at the data folder
+    }
+}

@@ -102,5 +102,8 @@ bool RestoreUnitFromLatestBackup(const QString& folder, const UnitBackupTarget& 
                                  const UserQuestion& ask = {}, UserMessage* why = nullptr);
 // Keeps the folder of the latest batch backup or restore.
 void RememberBatchFolder(const QString& folder, CDaoDatabase* summaryDb);
+// The folder kept so, which the next one's chooser proposes; "" when none
+// is kept (or the summary's parameters cannot be read).
+QString BatchFolder(CDaoDatabase* summaryDb);
 // The report of a batch backup or restore.
 QString UnitBatchReport(const QStringList& done, const QStringList& failed);
