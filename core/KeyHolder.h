@@ -51,8 +51,10 @@ struct HoldingRows {
     HolderName name{};
 };
 
-// What a refusal tells of the holders whose rows exist: every row of each
-// named holder (each name once, in the holders' order, a holder's rows in
+// What a refusal tells of the holders whose rows exist: the rows of the
+// named holders (each name once, in the holders' order, a holder's rows in
 // the order of their names), "、" between them; past five, "等N项" with the
-// number of them all. "" when none of the named holders has a row.
+// number of them all. Only the five are read; the engine counts the rest,
+// a row that holders of one table naming it alike share once. "" when none
+// of the named holders has a row.
 QString NameHolders(CDaoDatabase* db, const QList<HoldingRows>& held);

@@ -10,6 +10,7 @@
 #include "fiscal/DimItemEditDialog.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
+#include "fiscal/UnitConsolidation.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
@@ -668,7 +669,8 @@ bool DimItemListDialog::RunUnitCommand(int id)
         break;
     case ID_UNIT_BACKUP:
     case ID_UNIT_RESTORE: {
-        FolderBrowseDialog browse(QString(), this);
+        // Where the last batch backup or restore went, where the backups are.
+        FolderBrowseDialog browse(BatchFolder(Database()), this);
         if (browse.DoModal() != fw::IDOK) {
             return false;
         }

@@ -20,6 +20,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "shell/BackupRestore.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxMDBBak.h"
 #include "ui/AskExportFile.h"
@@ -354,17 +355,6 @@ BackupIdentity UnitIdentity(const QString& unitName, const UnitBackupAuthor& aut
 
 namespace {
 
-// The unit's name as the names of its batch backups hold it.
-QString NameInFileName(const QString& unitName)
-{
-    QString name = FileNameFromTitle(unitName);
-    // A name beginning with a dot would hide the file.
-    while (name.startsWith(QLatin1Char('.'))) {
-        name.remove(0, 1);
-    }
-    return name;
-}
-
 bool NamesSameFile(const QString& a, const QString& b)
 {
     return !a.isEmpty() && !b.isEmpty() &&
@@ -373,13 +363,6 @@ bool NamesSameFile(const QString& a, const QString& b)
 
 } // namespace
 
-QString UnitBackupFileName(const QString& unitName, const QString& unitCode, const QString& date, int year,
-                           const QString& edition)
-{
-    return NameInFileName(unitName) + QLatin1Char('(') + unitCode + QLatin1Char(')') + date +
-           QStringLiteral("_%1_").arg(year) + edition + QStringLiteral(".bak");
-}
-
 bool BackupUnitFile(const QString& folder, const UnitBackupTarget& unit, const UnitBackupAuthor& author,
                     const UserQuestion& ask, UserMessage* why)
 {
@@ -387,8 +370,7 @@ bool BackupUnitFile(const QString& folder, const UnitBackupTarget& unit, const U
     const QString file = folder + QLatin1Char('/') +
                          UnitBackupFileName(name, unit.code, NowText(QStringLiteral("%Y%m%d")), author.year, author.edition);
     // An earlier backup of the day is not replaced unasked.
-    if (QFileInfo::exists(file) &&
-        !(ask && ask({QStringLiteral("“%1”已存在，覆盖它吗？").arg(file), fw::MB_YESNO | fw::MB_ICONQUESTION}))) {
+    if (!MayWriteBackupAt(file, ask)) {
         return false;
     }
     CLxMDBBak backup(unit.db, UnitIdentity(name, author));
@@ -434,7 +416,7 @@ QString FindLatestUnitBackup(const QString& folder, const UnitBackupTarget& unit
     }
     const QString tail = QStringLiteral("_%1_").arg(author.year) + author.edition + QStringLiteral(".bak");
     const QString current = UnitBackupFileName(name, unit.code, QString(), author.year, author.edition);
-    const QStringList prefixes{current.left(current.size() - tail.size()), NameInFileName(name), former};
+    const QStringList prefixes{current.left(current.size() - tail.size()), UnitNameInFileName(name), former};
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     QString best;
     QString bestDate;
@@ -507,4 +489,13 @@ void RememberBatchFolder(const QString& folder, CDaoDatabase* summaryDb)
         row.Set(kBatchFolderCode, kBatchFolderNumber, QStringLiteral("成批备份文件位置"), folder);
         rows.Insert(row, summaryDb);
     });
+}
+
+QString BatchFolder(CDaoDatabase* summaryDb)
+{
+    try {
+        return ParamRec(summaryDb).GetValue(kBatchFolderCode, kBatchFolderNumber).trimmed();
+    } catch (const CDaoException&) {
+        return QString(); // only a proposal: the chooser starts at the data folder
+    }
 }

@@ -47,15 +47,10 @@ CCkKmArray UnitsToImportUnder(const DimLevels& levels, const QString& code, CDao
 // one unit of work.
 void DeleteUnitImports(UnitDataRemoval& hooks, const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
 
-// The name of a unit's batch backup: the unit's name as a file name holds
-// it (FileNameFromTitle, without leading dots), so that the file stays in
-// its folder and shows, then the unit's code in the summary between
-// parentheses, then the date, the year and the edition
-// ("东城(201)20170405_2017_qkd.bak"). Codes are unique in the summary and
-// hold no parenthesis: no other unit's backup takes the name, however alike
-// the units' names are.
-QString UnitBackupFileName(const QString& unitName, const QString& unitCode, const QString& date, int year,
-                           const QString& edition);
+// The name of a unit's batch backup is UnitBackupFileName (shell/BackupRestore)
+// of its name, its code in the summary and the day ("%Y%m%d"): codes are
+// unique in the summary and hold no parenthesis, so no other unit's backup
+// takes the name, however alike the units' names are.
 // Who makes a batch backup and of what: the program and operator its
 // header names, the summary account set's year and the edition its file
 // name carries. The module running the command fills it from the session.
@@ -107,5 +102,8 @@ bool RestoreUnitFromLatestBackup(const QString& folder, const UnitBackupTarget& 
                                  const UserQuestion& ask = {}, UserMessage* why = nullptr);
 // Keeps the folder of the latest batch backup or restore.
 void RememberBatchFolder(const QString& folder, CDaoDatabase* summaryDb);
+// The folder kept so, which the next one's chooser proposes; "" when none
+// is kept (or the summary's parameters cannot be read).
+QString BatchFolder(CDaoDatabase* summaryDb);
 // The report of a batch backup or restore.
 QString UnitBatchReport(const QStringList& done, const QStringList& failed);

@@ -159,11 +159,35 @@ bool IsBackupDue(int interval, int days)
     }
 }
 
-QString AutoBackupFileName(const QString& folder, const QString& unitName, const QString& nowText, int year,
-                           const QString& dataFileExt)
+QString UnitNameInFileName(const QString& unitName)
 {
-    return QStringLiteral("%1/%2%3_%4_%5.bak")
-        .arg(WithoutTrailingSeparators(folder), FileNameFromTitle(unitName), nowText, QString::number(year), dataFileExt);
+    QString name = FileNameFromTitle(unitName);
+    // A name beginning with a dot would hide the file.
+    while (name.startsWith(QLatin1Char('.'))) {
+        name.remove(0, 1);
+    }
+    return name;
+}
+
+QString UnitBackupFileName(const QString& unitName, const QString& unitCode, const QString& date, int year,
+                           const QString& edition)
+{
+    // A code is typed text too: it keeps the file in its folder.
+    return UnitNameInFileName(unitName) + QLatin1Char('(') + FileNameFromTitle(unitCode) + QLatin1Char(')') + date +
+           QStringLiteral("_%1_").arg(year) + edition + QStringLiteral(".bak");
+}
+
+QString AutoBackupFileName(const QString& folder, const QString& unitName, const QString& unitCode,
+                           const QString& nowText, int year, const QString& dataFileExt)
+{
+    return WithoutTrailingSeparators(folder) + QLatin1Char('/') +
+           UnitBackupFileName(unitName, unitCode, nowText, year, dataFileExt);
+}
+
+bool MayWriteBackupAt(const QString& path, const UserQuestion& ask)
+{
+    return !QFileInfo::exists(path) ||
+           (ask && ask({QStringLiteral("“%1”已存在，覆盖它吗？").arg(path), fw::MB_YESNO | fw::MB_ICONQUESTION}));
 }
 
 QString DefaultCopyName(const QString& unitName, const QDate& today, int year, const QString& dataFileExt)
@@ -209,12 +233,19 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
     }
 
     CPathChecker().CreateFolderChain(folder);
-    const QString path = AutoBackupFileName(folder, session.identity.unitName, NowText(QStringLiteral("%Y%m%d%H%M%S")),
-                                            session.identity.year, session.dataFileExt);
+    QString path;
     bool saved = false;
     {
-        const std::unique_ptr<WaitPopup> wait = ShowWait();
         CLxMDBBak backup(db, session.identity);
+        path = AutoBackupFileName(folder, session.identity.unitName, backup.m_identCode.trimmed(),
+                                  NowText(QStringLiteral("%Y%m%d%H%M%S")), session.identity.year, session.dataFileExt);
+        if (!MayWriteBackupAt(path, AskUser)) {
+            if (outPath) {
+                outPath->clear();
+            }
+            return false;
+        }
+        const std::unique_ptr<WaitPopup> wait = ShowWait();
         saved = backup.SaveToFile(path);
         if (!saved) {
             ShowUserMessage(backup.Message());

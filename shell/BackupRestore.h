@@ -4,6 +4,7 @@
 // scheduled backup is due, the automatic backup itself and the search for
 // restorable files.
 #include "core/FileHelpers.h"
+#include "core/UserMessage.h"
 #include "shell/CLxMDBBak.h"
 
 #include <QDate>
@@ -53,9 +54,23 @@ void SaveBackupSettings(const QString& settingsKey, int mode, int interval, cons
 // Whether a scheduled backup is due after that many days since the last one.
 bool IsBackupDue(int interval, int days);
 
-// "<folder>/<unit><now>_<year>_<extension>.bak"; now as "%Y%m%d%H%M%S".
-QString AutoBackupFileName(const QString& folder, const QString& unitName, const QString& nowText, int year,
-                           const QString& dataFileExt);
+// The name of a unit's backup: the unit's name as a file name holds it
+// (UnitNameInFileName), then the unit's code between parentheses, then the
+// date (or time), the year and the edition ("东城(201)20170405_2017_qkd.bak").
+// The code tells apart the backups of units whose names are alike (never
+// set, shared, or alike as file names) made in one folder at one time.
+QString UnitBackupFileName(const QString& unitName, const QString& unitCode, const QString& date, int year,
+                           const QString& edition);
+// The unit's name as the names of its backups hold it: FileNameFromTitle,
+// without leading dots, so that the file stays in its folder and shows.
+QString UnitNameInFileName(const QString& unitName);
+// "<folder>/" + UnitBackupFileName of the unit and its code (the year
+// file's identification code) with now as "%Y%m%d%H%M%S".
+QString AutoBackupFileName(const QString& folder, const QString& unitName, const QString& unitCode,
+                           const QString& nowText, int year, const QString& dataFileExt);
+// Whether a backup may be written at the path: yes where no file is, else
+// only on a Yes of ask to "“<path>”已存在，覆盖它吗？" (never without an asker).
+bool MayWriteBackupAt(const QString& path, const UserQuestion& ask);
 // The name a copy made in the dialog proposes: unit, calendar year, then
 // "%d_%d_%s.bak" of 10000 + month * 100 + day, the accounting year and the
 // extension without its first character.
@@ -67,8 +82,10 @@ QString UnloadFilePath(const QString& yearFilePath);
 // The automatic backup. Scheduled (at every login): when it is switched on
 // and the interval has passed since the last one (the first login only
 // notes the day). Unscheduled: at once, before an operation. With outPath
-// no message is shown and the file's name is given there. TRUE when a
-// backup was written, or the first login's day was noted.
+// no message is shown and the file's name is given there. A file of the
+// backup's name is replaced only on the user's Yes; on No nothing is written
+// and nothing more told. TRUE when a backup was written, or the first
+// login's day was noted.
 bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPath = nullptr);
 // The same for the application's session.
 bool RunAutoBackup(bool scheduled, QString* outPath = nullptr);

@@ -797,8 +797,8 @@ QString CLxMDBBak::ReadMaker(const QString& path)
             const int number = place("CSN");
             const int value = place("CSVAL") - nInt - nReal;
             const bool readable = params && code >= 0 && code < nInt && number >= 0 && number < nInt && value >= 0;
-            // Every maker row in the file's order, which is the table's: the
-            // login reads the restored file's rows in that order.
+            // Every maker row: the maker among them is chosen as the login
+            // chooses it in the restored file.
             QStringList recorded;
             RowPipeline rows(ar, nInt, nReal, nText, nRows);
             while (RowPipeline::Batch* batch = rows.Next()) {

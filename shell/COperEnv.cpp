@@ -396,7 +396,7 @@ QString COperEnv::ReadConfiguration(CDaoDatabase* db)
             QList<ParamRec> rows;
             ParamRec(db).Query(Condition::Equals(QStringLiteral("CS"), ParamCode::VersionStamp) &&
                                    Condition::Equals(QStringLiteral("CSN"), ParamCode::ConfigurationNumber),
-                               SortOrder(), rows);
+                               SortOrder::By(QStringLiteral("CSVAL")), rows);
             QStringList recorded;
             for (const ParamRec& row : rows) {
                 recorded << row.CsVal;
@@ -412,12 +412,14 @@ QString COperEnv::ReadConfiguration(CDaoDatabase* db)
 
 QString COperEnv::MakerOf(const QStringList& recorded)
 {
+    QString maker;
     for (const QString& value : recorded) {
-        if (!value.trimmed().isEmpty()) {
-            return value.trimmed();
+        const QString code = value.trimmed();
+        if (!code.isEmpty() && (maker.isEmpty() || code.compare(maker, Qt::CaseInsensitive) < 0)) {
+            maker = code;
         }
     }
-    return QString();
+    return maker;
 }
 
 bool COperEnv::TakesFileMadeBy(const QString& configuration, const QStringList& alsoTakes, const QString& maker)

@@ -267,6 +267,39 @@ TEST_P(UnitBackupScenario, AnEarlierBuildsBackupGoesOnlyToTheUnitWhoseFileItHold
     }
 }
 
+// The folder chooser of a unit backup or restore proposes the folder the
+// last of them used, not the data folder: the next backup lands beside the
+// earlier ones, and the restore looks where they are.
+TEST_P(UnitBackupScenario, TheFolderChooserProposesTheFolderLastUsed)
+{
+    const auto proposed = [&](int command) {
+        QString shown;
+        lxtest::UiScript ui;
+        ui.ExpectDialog(DimItemListDialog::IDD, [&](QDialog& d) {
+            auto& list = static_cast<DimItemListDialog&>(d);
+            ASSERT_EQ(list.CodeList().SelectItemsByText({QStringLiteral("2")}), 1);
+            list.CodeList().OnContextMenu(list.CodeList().CurrentView()->viewport()->mapToGlobal(QPoint(5, 5)));
+            d.reject();
+        });
+        ui.ExpectPopupMenu(command);
+        ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+            shown = lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->text();
+            lxtest::Click(d, fw::IDCANCEL);
+        });
+        Choose(ui);
+        return shown;
+    };
+    EXPECT_EQ(proposed(DimItemListDialog::ID_UNIT_BACKUP), DefaultDataFolder());
+    {
+        lxtest::UiScript ui;
+        RunOnLowerUnits(ui, DimItemListDialog::ID_UNIT_BACKUP);
+        ui.ExpectMessage(fw::IDOK);
+        Choose(ui);
+    }
+    EXPECT_EQ(proposed(DimItemListDialog::ID_UNIT_BACKUP), folder);
+    EXPECT_EQ(proposed(DimItemListDialog::ID_UNIT_RESTORE), folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(ConsolidatingConfigurations, UnitBackupScenario, ::testing::Values("qkd", "gkd"));
 
 } // namespace

@@ -78,4 +78,26 @@ TEST_F(KeyHolderNames, EveryRowNamedOnceFiveToldThenCountedAndAMissingTablePasse
     EXPECT_EQ(NameHolders(&db, {}), QString());
 }
 
+// A card holding the key in two of its columns is one holder, told and
+// counted once.
+TEST_F(KeyHolderNames, ARowHeldInTwoColumnsOfItsTableIsCountedOnce)
+{
+    db.Execute(QStringLiteral("CREATE TABLE Cards(NO CHAR(6),KNO CHAR(16),MO CHAR(16))"));
+    for (int i = 1; i <= 8; ++i) {
+        // Cards 1 to 4 hold 3201 in both columns, 5 to 8 in one of them.
+        db.Execute(QStringLiteral("Insert Into Cards(NO,KNO,MO) Values(?,?,?)"), dbFailOnError,
+                   {QStringLiteral("C%1").arg(i), i <= 6 ? QStringLiteral("3201") : QStringLiteral("3300"),
+                    i <= 4 || i >= 7 ? QStringLiteral("3201") : QStringLiteral("3300")});
+    }
+    const HolderName card{QStringLiteral("卡片"), {QStringLiteral("NO")}, {QStringLiteral("%1")}};
+    QList<HoldingRows> held = {
+        {QStringLiteral("Cards"), Holding(QStringLiteral("3201")), card},
+        {QStringLiteral("cards"), Condition::Equals(QStringLiteral("MO"), QStringLiteral("3201")), card},
+    };
+    EXPECT_EQ(NameHolders(&db, held), QStringLiteral("卡片“C1”、卡片“C2”、卡片“C3”、卡片“C4”、卡片“C5”等8项"));
+    // Told before the others, the second holder's cards come first.
+    std::swap(held[0], held[1]);
+    EXPECT_EQ(NameHolders(&db, held), QStringLiteral("卡片“C1”、卡片“C2”、卡片“C3”、卡片“C4”、卡片“C7”等8项"));
+}
+
 } // namespace

@@ -13,6 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -89,18 +93,21 @@ TEST_F(BackupRestoreTest, SettingsDefaultAndOnlyNonDefaultValuesAreStored)
 
 TEST_F(BackupRestoreTest, FileNames)
 {
-    EXPECT_EQ(AutoBackupFileName(QStringLiteral("/b/bak\\/"), QStringLiteral("单位"), QStringLiteral("20161210093005"),
-                                 2016, QStringLiteral("qkd")),
-              QStringLiteral("/b/bak/单位20161210093005_2016_qkd.bak"));
+    EXPECT_EQ(AutoBackupFileName(QStringLiteral("/b/bak\\/"), QStringLiteral("单位"), QStringLiteral("1234"),
+                                 QStringLiteral("20161210093005"), 2016, QStringLiteral("qkd")),
+              QStringLiteral("/b/bak/单位(1234)20161210093005_2016_qkd.bak"));
     EXPECT_EQ(DefaultCopyName(QStringLiteral("单位"), QDate(2016, 12, 10), 2016, QStringLiteral("qkd")),
               QStringLiteral("单位20161210_2016_qkd.bak"));
     EXPECT_EQ(DefaultCopyName(QStringLiteral("单位"), QDate(2017, 1, 5), 2016, QStringLiteral("qkd")),
               QStringLiteral("单位20170105_2016_qkd.bak"));
     EXPECT_EQ(UnloadFilePath(QStringLiteral("/d/2016.qkd")), QStringLiteral("/d/2016.qkd.bak"));
-    // The unit's name is the user's text: the backup stays in its folder.
-    EXPECT_EQ(AutoBackupFileName(QStringLiteral("/b/bak"), QStringLiteral("教育局/财务科"), QStringLiteral("20161210093005"),
-                                 2016, QStringLiteral("qkd")),
-              QStringLiteral("/b/bak/教育局_财务科20161210093005_2016_qkd.bak"));
+    // The unit's name and code are the user's text: the backup stays in its folder, and shows.
+    EXPECT_EQ(AutoBackupFileName(QStringLiteral("/b/bak"), QStringLiteral("教育局/财务科"), QString(),
+                                 QStringLiteral("20161210093005"), 2016, QStringLiteral("qkd")),
+              QStringLiteral("/b/bak/教育局_财务科()20161210093005_2016_qkd.bak"));
+    EXPECT_EQ(AutoBackupFileName(QStringLiteral("/b/bak"), QStringLiteral("..东城"), QStringLiteral("1/2"),
+                                 QStringLiteral("20161210093005"), 2016, QStringLiteral("qkd")),
+              QStringLiteral("/b/bak/东城(1_2)20161210093005_2016_qkd.bak"));
     EXPECT_EQ(DefaultCopyName(QStringLiteral("../上级\\单位"), QDate(2016, 12, 10), 2016, QStringLiteral("qkd")),
               QStringLiteral(".._上级_单位20161210_2016_qkd.bak"));
 }
@@ -140,7 +147,7 @@ TEST_F(BackupRestoreTest, WeeklyBackupAfterSevenDaysNotAfterSix)
     EXPECT_TRUE(RunAutoBackup(Session(), true));
     const QStringList files = BackupFiles();
     ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(files.first().startsWith(QStringLiteral("测试单位") + QString::number(QDate::currentDate().year())));
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("测试单位(1234)") + QString::number(QDate::currentDate().year())));
     EXPECT_TRUE(files.first().endsWith(QStringLiteral("_2016_qkd.bak")));
     EXPECT_EQ(ui.Transcript().first().text,
               QStringLiteral("按例执行备份成功，备件：\n") + backupFolder + QLatin1Char('/') + files.first());
@@ -168,6 +175,8 @@ TEST_F(BackupRestoreTest, TheDayIsKeptBeforeTheMessageShows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scheduled ? "scheduled" : "before an operation");
         SetLastBackup(8);
+        // The other case's backup of this second would be asked about.
+        QDir(backupFolder).removeRecursively();
         QString keptDay;
         bool fileWhole = false;
         lxtest::UiScript ui;
@@ -202,6 +211,121 @@ TEST_F(BackupRestoreTest, SwitchedOffNothingHappensUnscheduledAlwaysBacksUp)
     EXPECT_TRUE(RunAutoBackup(Session(), false, &path));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(path.startsWith(backupFolder + QLatin1Char('/')));
+}
+
+// Units whose names are alike (never set, shared, alike as file names),
+// backed up automatically into one folder in one second: each keeps a
+// backup of its own file, named with its code; where name and code are the
+// same, the earlier file is replaced only on 是.
+class AlikeUnitsBackup : public BackupRestoreTest {
+protected:
+    struct Unit {
+        QString name;
+        QString code;
+        std::unique_ptr<CDaoDatabase> db = std::make_unique<CDaoDatabase>();
+    };
+    // A unit's year file of its own, with its name and code.
+    std::unique_ptr<Unit> MakeUnit(const QString& name, const QString& code)
+    {
+        auto unit = std::make_unique<Unit>();
+        unit->name = name;
+        unit->code = code;
+        const QString path = folder + QStringLiteral("/单位%1/2016.qkd").arg(++m_units);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(QFile::copy(yearPath, path));
+        EXPECT_TRUE(OpenDatabase(unit->db.get(), path));
+        unit->db->Execute(QStringLiteral("Update SYSTAB Set NA=?,AN=?"), dbFailOnError, {name, code});
+        return unit;
+    }
+    BackupSession SessionOf(const Unit& unit)
+    {
+        BackupSession s = Session();
+        s.yearDb = unit.db.get();
+        s.identity.unitName = unit.name;
+        return s;
+    }
+    // The time in a backup's name.
+    static QString TimeIn(const QString& path)
+    {
+        const QString name = QFileInfo(path).fileName();
+        return name.mid(name.indexOf(QStringLiteral("_2016_qkd")) - 14, 14);
+    }
+    // Whose year file the backup holds.
+    QString FileIn(const QString& path)
+    {
+        CLxMDBBak check(&db, Identity());
+        return check.LoadFromFile(path, CLxMDBBak::Describe) ? check.m_filePath : QString();
+    }
+    // Both units backed up before an operation, in one second (tried again
+    // when the clock turned between them); the paths the backups named.
+    void BackUpInOneSecond(const Unit& first, const Unit& second, QString& firstPath, QString& secondPath,
+                           const std::function<void()>& between = {})
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QDir(backupFolder).removeRecursively();
+            ASSERT_TRUE(RunAutoBackup(SessionOf(first), false, &firstPath));
+            if (between) {
+                between();
+            }
+            RunAutoBackup(SessionOf(second), false, &secondPath);
+            if (secondPath.isEmpty() || TimeIn(firstPath) == TimeIn(secondPath)) {
+                return;
+            }
+        }
+        FAIL() << "the clock turned between the two backups every time";
+    }
+
+private:
+    int m_units = 0;
+};
+
+TEST_F(AlikeUnitsBackup, EachUnitKeepsABackupOfItsOwn)
+{
+    const struct {
+        const char* first;
+        const char* firstCode;
+        const char* second;
+        const char* secondCode;
+    } cases[] = {
+        {"××单位", "101", "××单位", "102"},
+        {"中心小学", "0301", "中心小学", "0302"},
+        {"教育/财务", "05", "教育_财务", "06"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const auto first = MakeUnit(QString::fromUtf8(c.first), QString::fromLatin1(c.firstCode));
+        const auto second = MakeUnit(QString::fromUtf8(c.second), QString::fromLatin1(c.secondCode));
+        QString firstPath;
+        QString secondPath;
+        lxtest::UiScript ui;
+        BackUpInOneSecond(*first, *second, firstPath, secondPath);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(BackupFiles().size(), 2) << BackupFiles().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(FileIn(firstPath), first->db->GetName());
+        EXPECT_EQ(FileIn(secondPath), second->db->GetName());
+        EXPECT_TRUE(QFileInfo(secondPath).fileName().startsWith(UnitNameInFileName(second->name) + QLatin1Char('(') +
+                                                               second->code + QLatin1Char(')')))
+            << secondPath.toStdString();
+    }
+}
+
+TEST_F(AlikeUnitsBackup, ABackupOfTheSameNameAndCodeIsReplacedOnlyOnYes)
+{
+    const auto first = MakeUnit(QStringLiteral("××单位"), QString());
+    const auto second = MakeUnit(QStringLiteral("××单位"), QString());
+    for (const int answer : {fw::IDNO, fw::IDYES}) {
+        SCOPED_TRACE(answer == fw::IDYES ? "是" : "否");
+        QString firstPath;
+        QString secondPath;
+        lxtest::UiScript ui;
+        BackUpInOneSecond(*first, *second, firstPath, secondPath, [&] { ui.ExpectMessage(answer); });
+        ASSERT_FALSE(ui.Messages().isEmpty());
+        EXPECT_TRUE(ui.Messages().last().endsWith(QStringLiteral("“%1”已存在，覆盖它吗？").arg(firstPath)))
+            << ui.Messages().last().toStdString();
+        EXPECT_EQ(BackupFiles().size(), 1);
+        EXPECT_EQ(FileIn(firstPath), (answer == fw::IDYES ? second : first)->db->GetName());
+        EXPECT_EQ(secondPath, answer == fw::IDYES ? firstPath : QString());
+    }
 }
 
 TEST_F(BackupRestoreTest, TheLoginHookBacksUpTheApplicationsSession)

@@ -1,4 +1,6 @@
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/COperEnv.h"
@@ -491,6 +493,40 @@ TEST_F(Session, AdjacentYearFileLiesInTheSameFolder)
     ASSERT_TRUE(env.Open(y2016, QString(), false, QStringLiteral("qkd")));
     EXPECT_EQ(env.GetAdjacentYearFile(true), y2015);
     EXPECT_EQ(env.GetAdjacentYearFile(false), QString());
+}
+
+// A file's maker is the same whatever order its maker rows were written in,
+// read by the login (from the file) and by a restore (from the backup's
+// rows, in the order they were written): of a department's file that an
+// earlier build made from the office's, the department's own.
+TEST_F(Session, TheMakerOfAFileDoesNotHangOnTheOrderOfItsRows)
+{
+    const struct {
+        const char* name;
+        QStringList written;
+        const char* maker;
+    } cases[] = {
+        {"own first", {QStringLiteral("dpx"), QStringLiteral("gkd")}, "dpx"},
+        {"carried first", {QStringLiteral("gkd"), QStringLiteral("dpx")}, "dpx"},
+        {"an empty row first", {QStringLiteral(" "), QStringLiteral("gkd")}, "gkd"},
+        {"one", {QStringLiteral("tvd")}, "tvd"},
+        {"none", {}, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Make(QStringLiteral("m%1/2016.qkd").arg(++n), 2016);
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, path));
+        ParamRec(&db).Delete(ParamCode::VersionStamp, ParamCode::ConfigurationNumber);
+        for (const QString& value : c.written) {
+            ParamRec row;
+            row.Set(ParamCode::VersionStamp, ParamCode::ConfigurationNumber, QString(), value);
+            ParamRec(&db).Insert(row);
+        }
+        EXPECT_EQ(COperEnv::ReadConfiguration(&db), QString::fromLatin1(c.maker));
+        EXPECT_EQ(COperEnv::MakerOf(c.written), QString::fromLatin1(c.maker));
+    }
 }
 
 } // namespace
