@@ -28,6 +28,9 @@ Dialog::~Dialog() = default;
 
 int Dialog::DoModal()
 {
+    // Set up before it shows, outside the guard of its show event: a set-up
+    // that fails stops the step that opens the dialog, which then never shows.
+    EnsureInitialised();
     return RunModal(*this);
 }
 
@@ -47,6 +50,7 @@ void Dialog::EnsureInitialised()
     }
     m_initialising = true;
     OnInitDialog();
+    ThrowIfStepFailed();
     FinishDialog(*this);
     m_initialising = false;
     m_initialised = true;
@@ -124,6 +128,7 @@ void Dialog::CenterWindow(QWidget* alternate)
 bool Dialog::UpdateData(bool saveAndValidate)
 {
     DoDataExchange(saveAndValidate);
+    ThrowIfStepFailed();
     return true;
 }
 
@@ -192,6 +197,7 @@ void Dialog::DDX_Text(bool save, int id, QString& value)
             value = edit->text();
         } else if (edit->text() != value) {
             edit->setText(value);
+            ThrowIfStepFailed();
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (save) {
@@ -201,6 +207,7 @@ void Dialog::DDX_Text(bool save, int id, QString& value)
         } else {
             combo->setCurrentIndex(combo->findText(value, Qt::MatchFixedString));
         }
+        ThrowIfStepFailed();
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         if (save) {
             value = label->text();
