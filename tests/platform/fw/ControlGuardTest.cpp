@@ -318,13 +318,19 @@ private:
 };
 
 // The program fills the field while it opens the dialog, and what reads the
-// code fails: the dialog does not open as if whole, the step that opened it
-// stops there, and its guard answers false with the error shown once.
+// code fails: the dialog closes before it waits for the user, the step that
+// opened it stops there, and its guard answers false with the error shown
+// once.
 TEST(ControlGuardStep, AHandlerThatFailsWhileTheDialogSetsItselfUpStopsTheOpen)
 {
     CodeDialog dialog(QStringLiteral("501"));
     dialog.failing = true;
-    lxtest::UiScript ui;  // no dialog opens
+    lxtest::UiScript ui;
+    bool waited = false;
+    ui.ExpectDialog(CodeDialog::IDD, [&](QDialog& d) {
+        waited = true;
+        d.reject();
+    });
     ui.ExpectMessage(kFailure, fw::IDOK);
     bool openReturned = false;
     EXPECT_FALSE(fw::RunGuarded([&] {
@@ -333,9 +339,11 @@ TEST(ControlGuardStep, AHandlerThatFailsWhileTheDialogSetsItselfUpStopsTheOpen)
     }));
     EXPECT_FALSE(openReturned);
     EXPECT_FALSE(dialog.setUp);
-    ASSERT_EQ(ui.Transcript().size(), 1);
-    EXPECT_EQ(ui.Transcript().at(0).kind, fw::ScriptedResponder::Kind::Message);
-    EXPECT_EQ(ui.Transcript().at(0).text, kFailure);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(waited);
+    ASSERT_EQ(ui.Transcript().size(), 2);
+    EXPECT_EQ(ui.Transcript().at(1).kind, fw::ScriptedResponder::Kind::Message);
+    EXPECT_EQ(ui.Transcript().at(1).text, kFailure);
 }
 
 // A step of the program's own that emits a control's signal whose handler
