@@ -971,7 +971,8 @@ void CLxzwpzView::OnPrintVouchers(bool overlay)
     }
     const int count = std::max(int(doc->m_selection.size() / 7), 1);
     // One document: asked where to once, every voucher chosen in it.
-    const PrintRun run;
+    PrintRun run;
+    const RunScope inRun(*this, run);
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
             SetPrintDirect(1);
