@@ -957,9 +957,10 @@ void CLxzwpzView::OnExchangeTransfer()
     }
 }
 
-bool CLxzwpzView::OnVoucherPrinted(bool overlay)
+bool CLxzwpzView::OnVoucherPrinted(bool overlay, PrintRun& run)
 {
     (void)overlay;
+    (void)run;
     return true;
 }
 
@@ -985,7 +986,7 @@ void CLxzwpzView::OnPrintVouchers(bool overlay)
         if (!GetPrintAccepted() || run.Stopped()) {
             break;
         }
-        OnVoucherPrinted(overlay);
+        OnVoucherPrinted(overlay, run);
         if (count > 1) {
             OnStepVoucher(true);
         }
