@@ -500,7 +500,8 @@ void CZwSanLView::PrintSelectedAccounts(bool overlay)
         return;
     }
     // One document: asked where to once, every account's pages in it.
-    const PrintRun run;
+    PrintRun run;
+    const RunScope inRun(*this, run);
     SetPrintDirect(0);
     const int accounts = std::max(doc->m_accountCount, 1);
     bool refused = false;

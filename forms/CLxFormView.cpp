@@ -20,6 +20,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -1038,5 +1039,15 @@ void CLxFormView::OnPrepareDC(PrintDC& dc, CPrintInfo* info)
 void CLxFormView::Print(int commandId)
 {
     PrintJob job(*this);
-    job.Print(commandId);
+    job.Print(commandId, m_printRun);
+}
+
+CLxFormView::RunScope::RunScope(CLxFormView& view, PrintRun& run)
+    : m_view(view), m_outer(std::exchange(view.m_printRun, &run))
+{
+}
+
+CLxFormView::RunScope::~RunScope()
+{
+    m_view.m_printRun = m_outer;
 }

@@ -32,6 +32,7 @@
 class CDaoDatabase;
 class COperEnv;
 class PrintDC;
+class PrintRun;
 class QFontMetrics;
 class QScrollBar;
 struct CPrintInfo;
@@ -195,8 +196,23 @@ public:
     static bool ClipboardHasText();
 
     // ---- printing --------------------------------------------------------------
-    // ID_FILE_PRINT, ID_FILE_PRINT_DIRECT or ID_FILE_PRINT_PREVIEW.
+    // ID_FILE_PRINT, ID_FILE_PRINT_DIRECT or ID_FILE_PRINT_PREVIEW; a print of
+    // the run the view is in (RunScope) is handed that run.
     void Print(int commandId);
+    // While it lives, the view's prints belong to the run: one command that
+    // prints the view several times over, into one document. A run begun
+    // inside it has the view's prints while it lives, then hands them back.
+    class RunScope {
+    public:
+        RunScope(CLxFormView& view, PrintRun& run);
+        ~RunScope();
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+
+    private:
+        CLxFormView& m_view;
+        PrintRun* m_outer;
+    };
     virtual bool OnPreparePrinting(CPrintInfo& info);
     // The origin of the page being printed: its TEXT rows under the header.
     virtual void OnPrepareDC(PrintDC& dc, CPrintInfo* info);
@@ -305,6 +321,7 @@ private:
 
     FormCursor m_cursor;
     PrintJob* m_printJob = nullptr;  // while a print run prepares
+    PrintRun* m_printRun = nullptr;  // while a RunScope lives
     QScrollBar* m_vbar = nullptr;
     QScrollBar* m_hbar = nullptr;
     std::unique_ptr<std::array<FontSlot, 8>> m_fonts;

@@ -194,13 +194,15 @@ bool CCkView::IsContextCommandEnabled(int command)
     return CLxzwpzView::IsContextCommandEnabled(command) ? true : false;
 }
 
-bool CCkView::OnVoucherPrinted(bool overlay)
+bool CCkView::OnVoucherPrinted(bool overlay, PrintRun& run)
 {
     CCkDoc* doc = GetCkDocument();
     CCkKjView* attached = AttachedView();
     if (!doc || !attached || !doc->GetSwitch(CCkDoc::kPrintSwitch)) {
         return true;
     }
+    // The tables go into the voucher's document.
+    const CLxFormView::RunScope inRun(*attached, run);
     for (int row = 0; row < doc->GetRowCount(); ++row) {
         attached->ShowLine(row, kVoucherBody);
         if (!doc->IsMultiDimensionalAccount(doc->RowCell(row, CLxzwpzDoc::kAccount))) {

@@ -34,7 +34,7 @@ public:
     bool IsContextCommandEnabled(int command) override;
     // The attached tables of the voucher just printed, while the switch
     // "附表与凭证同时打印" is on.
-    bool OnVoucherPrinted(bool overlay) override;
+    bool OnVoucherPrinted(bool overlay, PrintRun& run) override;
 
     void OnEntryTemplate();
     void OnMakeTemplate();

@@ -122,7 +122,77 @@ QPushButton* Dialog::MakeButton(int id)
     connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
 }
 '''}, BUILD, []),
+    ("a control's signal held in a variable, and a timer's",
+     {'treasury/SlipView.cpp': VIEW % '''    const auto edited = &QLineEdit::textEdited;
+    connect(m_code, edited, this, [this] { OnCode(); });
+    const auto chosen = qOverload<int>(&QComboBox::currentIndexChanged);
+    QObject::connect(m_kind, chosen, this, &SlipView::OnKind);
+    const auto tick = &QTimer::timeout;
+    connect(&m_blink, tick, this, [this] { Blink(); });'''},
+     BUILD, ['treasury/SlipView.cpp:8', 'treasury/SlipView.cpp:10']),
+    ('a signal held where the check cannot trace it',
+     {'treasury/SlipView.cpp': VIEW % '''    connect(m_source, m_signal, this, [this] { Refresh(); });'''},
+     BUILD, ['treasury/SlipView.cpp:7']),
+    ("a connect inside a local helper handed a control's signal, and one handed only a timer's",
+     {'treasury/SlipView.cpp': VIEW % '''    const auto wire = [this](QObject* control, auto signal, const std::function<void()>& handler) {
+        connect(control, signal, this, handler);
+    };
+    wire(m_save, &QPushButton::clicked, [this] { Save(); });
+    const auto every = [this](QTimer* timer, auto signal) {
+        if (timer) {
+            connect(timer, signal, this, [this] { Blink(); });
+        }
+    };
+    every(&m_blink, &QTimer::timeout);'''},
+     BUILD, ['treasury/SlipView.cpp:8']),
+    ("a member function of the file that connects the control's signal it is handed",
+     {'treasury/SlipView.cpp': '''#include "treasury/SlipView.h"
+
+void SlipView::Hook(QObject* control, Signal signal)
+{
+    connect(control, signal, this, &SlipView::Refresh);
+}
+
+void SlipView::Wire()
+{
+    Hook(m_code, &QLineEdit::textChanged);
+}
+'''}, BUILD, ['treasury/SlipView.cpp:5']),
+    ("a product list's own signal whose name is on no list, and a product job's",
+     {'ui/CLxListCtrl.h': '''#pragma once
+
+class CLxListCtrl : public QWidget, public ItemCommandTarget {
+    Q_OBJECT
+};
+''',
+      'treasury/PayeeList.h': '''#pragma once
+#include "ui/CLxListCtrl.h"
+
+template <class Row>
+class PayeeList : public CLxListCtrl {
+    Q_OBJECT
+Q_SIGNALS:
+    void RowPicked(int row);
+
+public:
+    PayeeList();
+};
+''',
+      'treasury/ImportJob.h': '''#pragma once
+
+class ImportJob : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void Progress(int percent);
+};
+''',
+      'treasury/SlipView.cpp': VIEW % '''    connect(m_payees, &PayeeList<Payee>::RowPicked, this, [this](int row) { OnPayee(row); });
+    connect(m_job, &ImportJob::Progress, this, [this](int percent) { ShowProgress(percent); });'''},
+     BUILD, ['treasury/SlipView.cpp:7']),
 ]
+
+# Every line listed says how to wire the control instead.
+ADVICE = 'fw::ConnectControl(control, signal, receiver, handler)'
 
 
 def listed_by_check(files, folders):
@@ -145,7 +215,8 @@ def listed_by_check(files, folders):
 wrong = []
 for name, files, folders, expected in CASES:
     status, places, output = listed_by_check(files, folders)
-    if places != expected or status != (1 if expected else 0):
+    unadvised = [line for line in output.splitlines() if line.split(':')[0].endswith('.cpp') and ADVICE not in line]
+    if places != expected or status != (1 if expected else 0) or unadvised:
         wrong.append(name)
         print(f'check-guarded-controls: {name}: expected {expected}, got {places} (status {status})\n{output}')
 print(f'check-guarded-controls: {len(CASES) - len(wrong)} of {len(CASES)} cases answered as expected')

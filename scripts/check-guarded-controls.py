@@ -25,10 +25,18 @@ shares with another object, such as currentChanged or valueChanged, counts):
   sectionClicked, sectionDoubleClicked;
 - the product's own lists, grids and pickers, which emit these on the
   user's pick or edit: ...Requested (PickRequested, OpenRequested ...),
-  FolderSelected, TargetsChanged, ListChanged, SelEndOk, CloseUp.
+  FolderSelected, TargetsChanged, ListChanged, SelEndOk, CloseUp, and every
+  other signal a product class that is a widget declares (its Q_SIGNALS).
 An animation's, a time line's or a progress bar's signal is no control's
 whatever its name, and a timer's, a model's data or a window's own signals
 (timeout, dataChanged, destroyed, rangeChanged ...) are not listed.
+
+The signal is the call's second argument. One held in a variable is the one
+the variable is given in the file; one that is a parameter of a helper
+(a function or lambda of the file that connects what it is handed) is each
+signal the file hands the helper, and the helper's connection is listed when
+one of them is a control's. A signal the check cannot trace so is listed:
+it may be a control's. Each line listed says how to wire it instead.
 
 The folders are the build's product folders (LX_FOLDERS of the root
 CMakeLists.txt, then app; scripts/productfolders.py) but platform, where the
@@ -57,7 +65,7 @@ control_signals = re.compile(
 no_control = re.compile(r'\w*(?:Animation|TimeLine|ProgressBar)$')
 # The signal is the call's first member pointer (or SIGNAL(...)): its class
 # and its name.
-first_signal = re.compile(r'&(?:[\w:]*::)?(\w+)::(\w+)|\bSIGNAL\s*\(\s*(\w+)')
+first_signal = re.compile(r'&(?:[\w:]*::)?(\w+)(?:<[^<>;]*>)?::(\w+)|\bSIGNAL\s*\(\s*(\w+)')
 connect_call = re.compile(r'\bconnect\s*\(')
 # A handler that only sends a command: the command's own call is guarded.
 sends_command = re.compile(r'\[[^\]]*\]\s*(?:\([^()]*\)\s*)?(?:mutable\s*)?\{\s*'
@@ -96,24 +104,152 @@ def sources(tops):
                     yield os.path.join(dirpath, n)
 
 
-listed = 0
-for path in sources(folders):
+# What each listed line is told to write instead.
+ADVICE = ('wire the control with fw::ConnectControl(control, signal, receiver, handler) '
+          '(platform/fw/Guard.h), or connect it to a lambda that only calls SendCommand or ExecuteCommand')
+
+
+def split_arguments(call):
+    """The call's arguments at its top level: commas inside parentheses,
+    brackets, braces and template arguments split nothing."""
+    inner = call[call.index('(') + 1:-1]
+    args, depth, start = [], 0, 0
+    for i, c in enumerate(inner):
+        if c in '([{':
+            depth += 1
+        elif c in ')]}':
+            depth -= 1
+        elif c == '<' and i > 0 and (inner[i - 1].isalnum() or inner[i - 1] == '_'):
+            depth += 1
+        elif c == '>' and depth > 0 and inner[i - 1] != '-':
+            depth -= 1
+        elif c == ',' and depth == 0:
+            args.append(inner[start:i].strip())
+            start = i + 1
+    args.append(inner[start:].strip())
+    return args
+
+
+def signal_of(text):
+    """(class, name) of the member pointer or SIGNAL() in text, else None."""
+    found = first_signal.search(text)
+    if not found:
+        return None
+    return (found.group(1), found.group(2)) if found.group(2) else (None, found.group(3))
+
+
+# Classes of the whole tree (platform too: the product's controls stand on
+# its views and lists) and their bases; the signals product classes declare.
+class_decl = re.compile(r'\bclass\s+(?:\w+\s+)*?(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{')
+signals_section = re.compile(r'\b(?:Q_SIGNALS|signals)\s*:(.*?)(?=\b(?:public|protected|private|Q_SLOTS|slots)\b[^:]*:|\};)', re.S)
+signal_decl = re.compile(r'\bvoid\s+(\w+)\s*\(')
+qt_widget = re.compile(r'Q(?:Widget|Frame|Dialog|MainWindow|DockWidget|ToolBar|Menu|MenuBar|StatusBar|TabBar|TabWidget'
+                       r'|HeaderView|Splitter|Abstract(?:Button|ItemView|ScrollArea|Slider|SpinBox)'
+                       r'|\w*(?:Widget|View|Box|Button|Edit|Bar|Browser|Label))$')
+
+
+def read_clean(path):
     with open(path, encoding='utf-8', errors='replace') as f:
         body = f.read()
+    return body, noise.sub(blank, body)
+
+
+bases = {}
+declared = []   # (folder is the product's, class, signal names)
+for path in sources(product):
+    if not path.endswith('.h'):
+        continue
+    _, clean = read_clean(path)
+    for decl in class_decl.finditer(clean):
+        names = [re.sub(r'<.*', '', b).split()[-1].split('::')[-1]
+                 for b in split_arguments('(' + decl.group(2) + ')') if b.split()]
+        bases.setdefault(decl.group(1), []).extend(names)
+    if path.split(os.sep)[0] in folders:
+        for section in signals_section.finditer(clean):
+            owner = None
+            for decl in class_decl.finditer(clean, 0, section.start()):
+                owner = decl.group(1)
+            declared.append((owner, signal_decl.findall(section.group(1))))
+
+
+def is_widget(name, seen=()):
+    if qt_widget.match(name):
+        return True
+    return any(b not in seen and is_widget(b, seen + (name,)) for b in bases.get(name, []))
+
+
+product_signals = {n for owner, names in declared if owner and is_widget(owner) for n in names}
+
+
+def is_control_signal(signal):
+    cls, name = signal
+    if cls and no_control.match(cls):
+        return False
+    return bool(control_signals.match(name)) or name in product_signals
+
+
+def enclosing_helper(clean, at, name):
+    """The helper (function or lambda) around `at` that takes `name` as a
+    parameter: its name and the parameter's place, else None."""
+    for m in reversed(list(re.finditer(r'(\w+)\s*(?:=\s*\[[^\]]*\]\s*)?\(((?:[^()]|\([^()]*\))*)\)\s*(?:const\s*)?(?:mutable\s*)?\{', clean[:at]))):
+        if m.group(1) in ('if', 'for', 'while', 'switch', 'catch'):
+            continue
+        params = [p.strip() for p in split_arguments('(' + m.group(2) + ')')]
+        for index, param in enumerate(params):
+            if re.search(r'\b' + re.escape(name) + r'\s*$', param):
+                # A lambda by what it is assigned to, a function by its name.
+                return m.group(1), index
+    return None
+
+
+def traced_signals(clean, at, text, depth=0):
+    """The signals the argument text may hold at `at`: a list of (class,
+    name), or None when the check cannot tell."""
+    literal = signal_of(text)
+    if literal:
+        return [literal]
+    name = re.fullmatch(r'(?:std::move\s*\()?\s*(\w+)\s*\)?', text)
+    if not name or depth > 3:
+        return None
+    name = name.group(1)
+    given = None
+    for m in re.finditer(r'\b' + re.escape(name) + r'\s*(?:=(?!=)|\{)\s*([^;]*)', clean[:at]):
+        given = m
+    if given and signal_of(given.group(1)):
+        return [signal_of(given.group(1))]
+    helper = enclosing_helper(clean, at, name)
+    if not helper:
+        return None
+    helper_name, index = helper
+    found = []
+    for call in re.finditer(r'\b' + re.escape(helper_name) + r'\s*\(', clean):
+        args = split_arguments(call_text(clean, call.start()))
+        if len(args) <= index:
+            continue
+        traced = traced_signals(clean, call.start(), args[index], depth + 1)
+        if traced is None:
+            continue
+        found.extend(traced)
+    return found
+
+
+listed = 0
+for path in sources(folders):
+    body, clean = read_clean(path)
     if 'connect' not in body:
         continue
-    clean = noise.sub(blank, body)
     lines = body.splitlines()
     for m in connect_call.finditer(clean):
         call = call_text(clean, m.start())
-        signal = first_signal.search(call)
-        if not signal or not control_signals.match(signal.group(2) or signal.group(3)):
+        args = split_arguments(call)
+        if len(args) < 3:
             continue
-        if signal.group(1) and no_control.match(signal.group(1)):
+        signals = traced_signals(clean, m.start(), args[1])
+        if signals is not None and not any(is_control_signal(sig) for sig in signals):
             continue
         if sends_command.search(call):
             continue
         number = clean.count('\n', 0, m.start()) + 1
-        print(f'{path}:{number}: {lines[number - 1].strip()}')
+        print(f'{path}:{number}: {lines[number - 1].strip()}  -- {ADVICE}')
         listed += 1
 sys.exit(1 if listed else 0)

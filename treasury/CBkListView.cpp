@@ -418,7 +418,8 @@ void CBkListView::OnFilePrint()
     }
     const int start = doc->unitIndex;
     // One document: asked where to once, every unit's notice in it.
-    const PrintRun run;
+    PrintRun run;
+    const CLxFormView::RunScope inRun(*form, run);
     form->SetPrintDirect(0);
     bool stopped = false;
     for (int n = 0; n < count; ++n) {

@@ -28,13 +28,15 @@ CPrintJobBase::CPrintJobBase() = default;
 
 CPrintJobBase::~CPrintJobBase() = default;
 
-void CPrintJobBase::Print(int commandId)
+void CPrintJobBase::Print(int commandId, PrintRun* run)
 {
     m_bPrinted = false;
     CPrintInfo info;
     info.m_bDirect = commandId == fw::ID_FILE_PRINT_DIRECT;
     info.m_bPreview = commandId == fw::ID_FILE_PRINT_PREVIEW;
-    PrintRun* run = info.m_bPreview ? nullptr : PrintRun::Current();
+    if (info.m_bPreview) {
+        run = nullptr;
+    }
     if (run && run->Stopped()) {
         return;
     }

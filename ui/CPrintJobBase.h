@@ -9,6 +9,7 @@
 
 class CDaoDatabase;
 class PrintDC;
+class PrintRun;
 class QPrinter;
 
 class CPrintJobBase {
@@ -20,7 +21,9 @@ public:
 
     // ID_FILE_PRINT through the print dialog, ID_FILE_PRINT_DIRECT on the
     // application's printer at once, ID_FILE_PRINT_PREVIEW in a preview window.
-    virtual void Print(int commandId);
+    // A print of a run (one command that prints several times over) adds its
+    // pages to the run's document; only the run's first print asks.
+    virtual void Print(int commandId, PrintRun* run = nullptr);
     virtual bool OnPreparePrinting(CPrintInfo& info);
     virtual bool DoPreparePrinting(CPrintInfo& info);
     virtual void OnPrepareDC(PrintDC& dc, CPrintInfo* info);

@@ -4,8 +4,9 @@
 // to as any print does and opens the document; every later print adds its
 // pages to that document without asking, so the run is one printed
 // document, one file when printed to a file. The document ends, and the
-// printer takes back what it held before, when the run ends. A run begun
-// while another is under way joins it.
+// printer takes back what it held before, when the run ends. Each print
+// is handed the run it belongs to (CPrintJobBase::Print): a run begun while
+// another is under way is a run of its own, with its own document.
 #include <functional>
 #include <memory>
 
@@ -18,9 +19,6 @@ public:
     PrintRun(const PrintRun&) = delete;
     PrintRun& operator=(const PrintRun&) = delete;
 
-    // The run under way (the outermost), or nullptr.
-    static PrintRun* Current();
-
     // The document the run's first print opened; nullptr before it.
     PrintDC* Document() const { return m_document.get(); }
     // The first print hands over its open document and what puts the
@@ -32,7 +30,6 @@ public:
     bool Stopped() const { return m_stopped; }
 
 private:
-    bool m_owner = false;
     bool m_stopped = false;
     std::unique_ptr<PrintDC> m_document;
     std::function<void()> m_restorePrinter;

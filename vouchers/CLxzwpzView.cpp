@@ -1005,9 +1005,10 @@ void CLxzwpzView::OnExchangeTransfer()
     }
 }
 
-bool CLxzwpzView::OnVoucherPrinted(bool overlay)
+bool CLxzwpzView::OnVoucherPrinted(bool overlay, PrintRun& run)
 {
     (void)overlay;
+    (void)run;
     return true;
 }
 
@@ -1019,7 +1020,8 @@ void CLxzwpzView::OnPrintVouchers(bool overlay)
     }
     const int count = std::max(int(doc->m_selection.size() / 7), 1);
     // One document: asked where to once, every voucher chosen in it.
-    const PrintRun run;
+    PrintRun run;
+    const RunScope inRun(*this, run);
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
             SetPrintDirect(1);
@@ -1032,7 +1034,7 @@ void CLxzwpzView::OnPrintVouchers(bool overlay)
         if (!GetPrintAccepted() || run.Stopped()) {
             break;
         }
-        OnVoucherPrinted(overlay);
+        OnVoucherPrinted(overlay, run);
         if (count > 1) {
             OnStepVoucher(true);
         }

@@ -15,6 +15,7 @@
 
 class CLxDocTemplate;
 class CLxzwpzDoc;
+class PrintRun;
 class QComboBox;
 
 class CLxzwpzView : public CForthView {
@@ -58,8 +59,8 @@ public:
     void DrawTotals(PrintDC& dc) override;
     void DrawTotalsArea(PrintDC& dc) override;
     // After each voucher the print commands printed (overlay: onto
-    // pre-printed paper).
-    virtual bool OnVoucherPrinted(bool overlay);
+    // pre-printed paper), in the command's print run.
+    virtual bool OnVoucherPrinted(bool overlay, PrintRun& run);
 
     // ---- the voucher's own work ---------------------------------------------------------
     // The account's full name into the row, its FZ into the attribute cell,

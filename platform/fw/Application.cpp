@@ -10,9 +10,10 @@ Application::~Application() = default;
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    // The last net: what no guarded control or command caught.
+    // The last net: what no guarded control or command caught. Input from
+    // the window system is the user's own action, a step of its own.
     bool handled = false;
-    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
+    detail::RunGuardedEvent(event->spontaneous(), [&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }
 

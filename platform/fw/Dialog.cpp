@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <exception>
+#include <utility>
+
 namespace fw {
 
 Dialog::Dialog(int templateId, QWidget* parent)
@@ -31,6 +34,32 @@ int Dialog::DoModal()
     return RunModal(*this);
 }
 
+int Dialog::exec()
+{
+    // The dialog sets itself up as it shows, its window made, and only then
+    // waits for the user: a set-up that fails closes it again and stops the
+    // step that opened it, with the error, before it waits.
+    const bool wasModal = testAttribute(Qt::WA_ShowModal);
+    setAttribute(Qt::WA_ShowModal, true);
+    setResult(0);
+    m_settingUpModal = true;
+    show();
+    m_settingUpModal = false;
+    if (std::exception_ptr failure = std::exchange(m_setUpFailure, nullptr)) {
+        hide();
+        setAttribute(Qt::WA_ShowModal, wasModal);
+        std::rethrow_exception(failure);
+    }
+    if (!isVisible()) {
+        // Ended by its own set-up.
+        setAttribute(Qt::WA_ShowModal, wasModal);
+        return result();
+    }
+    const int result = QDialog::exec();
+    setAttribute(Qt::WA_ShowModal, wasModal);
+    return result;
+}
+
 bool Dialog::Create(QWidget* parent)
 {
     if (parent && parent != parentWidget()) {
@@ -46,15 +75,28 @@ void Dialog::EnsureInitialised()
         return;
     }
     m_initialising = true;
+    struct Initialising {
+        bool& flag;
+        ~Initialising() { flag = false; }
+    } initialising{m_initialising};
     OnInitDialog();
+    ThrowIfStepFailed();
     FinishDialog(*this);
-    m_initialising = false;
     m_initialised = true;
 }
 
 void Dialog::showEvent(QShowEvent* event)
 {
-    EnsureInitialised();
+    if (m_settingUpModal) {
+        try {
+            EnsureInitialised();
+        } catch (const std::exception&) {
+            m_setUpFailure = std::current_exception();
+            return;
+        }
+    } else {
+        EnsureInitialised();
+    }
     QDialog::showEvent(event);
     // The dialog gives the focus to the control its set-up chose, else to
     // its first one, and a field gets it with its text selected: typing
@@ -124,6 +166,7 @@ void Dialog::CenterWindow(QWidget* alternate)
 bool Dialog::UpdateData(bool saveAndValidate)
 {
     DoDataExchange(saveAndValidate);
+    ThrowIfStepFailed();
     return true;
 }
 
@@ -192,6 +235,7 @@ void Dialog::DDX_Text(bool save, int id, QString& value)
             value = edit->text();
         } else if (edit->text() != value) {
             edit->setText(value);
+            ThrowIfStepFailed();
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (save) {
@@ -201,6 +245,7 @@ void Dialog::DDX_Text(bool save, int id, QString& value)
         } else {
             combo->setCurrentIndex(combo->findText(value, Qt::MatchFixedString));
         }
+        ThrowIfStepFailed();
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         if (save) {
             value = label->text();

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <exception>
+
 class QPushButton;
 
 namespace fw {
@@ -67,6 +69,9 @@ protected:
 public Q_SLOTS:
     // Escape, the close box and reject() all go through OnCancel.
     void reject() override;
+    // Shows the dialog, sets it up, and waits for the user unless the set-up
+    // failed (its error goes on to the caller) or ended the dialog.
+    int exec() override;
 
 private:
     void EnsureInitialised();
@@ -75,6 +80,8 @@ private:
     int m_defId = 1;
     bool m_initialised = false;
     bool m_initialising = false;
+    bool m_settingUpModal = false;
+    std::exception_ptr m_setUpFailure;
 };
 
 } // namespace fw

@@ -1,9 +1,20 @@
 #pragma once
 // The one guard around what the user asks for: a menu command, a dialog's
-// button, Enter or Escape, and every button, check box and radio button of a
-// dialog or a view. An error that escapes is shown, and the program goes on
-// with the window as its handler left it: nothing escapes into Qt, which
-// would leave the control midway through its click.
+// button, Enter or Escape, and every control of a dialog or a view. An error
+// that escapes is shown, and the program goes on with the window as its
+// handler left it: nothing escapes into Qt, which would leave the control
+// midway through its click.
+//
+// A guarded run inside another on the same event loop (a handler of a signal
+// the program itself emits while it loads a dialog, a command sent from a
+// command) is a part of that step, not a step of its own: its error is kept
+// for the step instead of shown (Qt takes no exception back from a
+// handler), and the step stops where the framework next checks
+// (ThrowIfStepFailed: right after the framework fills a control, after a
+// dialog's set-up, before a modal window opens) or at the latest when it
+// returns; its guard then shows the first error once and answers false. The user's own action (input from the window system, or
+// anything an inner event loop delivers, a modal dialog's) is a step of its
+// own.
 #include <QObject>
 
 #include <functional>
@@ -12,10 +23,34 @@
 
 namespace fw {
 
-// Runs what the user asked for; false when an error escaped it and was shown.
+// Runs what the user asked for; false when an error escaped it, or a handler
+// inside it failed, and was shown (or, inside a step, kept for the step).
 bool RunGuarded(const std::function<void()>& run);
 
+// Throws the error a handler inside the running step kept for it, if any:
+// the step stops here. Called where the framework itself emits a control's
+// signal, and before anything the step would go on to show.
+void ThrowIfStepFailed();
+
+// While one lives, what runs stands for the user's own actions: a guarded
+// run is a step of its own whatever runs around it (a scripted test's clicks
+// and typing into a modal dialog).
+class UserActionScope {
+public:
+    UserActionScope();
+    ~UserActionScope();
+    UserActionScope(const UserActionScope&) = delete;
+    UserActionScope& operator=(const UserActionScope&) = delete;
+
+private:
+    void* m_saved;
+};
+
 namespace detail {
+
+// The guard around an event: one from the window system (the user's input)
+// is a step of its own.
+bool RunGuardedEvent(bool fromUser, const std::function<void()>& run);
 
 // Takes as many of the signal's arguments as the handler does, as a slot
 // would, and runs the handler in the guard.

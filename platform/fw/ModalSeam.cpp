@@ -1,6 +1,7 @@
 #include "platform/fw/ModalSeam.h"
 
 #include "platform/fw/App.h"
+#include "platform/fw/Guard.h"
 #include "platform/fw/MainFrame.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoReadTogether.h"
@@ -336,6 +337,8 @@ int AfxMessageBox(const QString& text, unsigned style, unsigned helpId)
 
 int RunModal(QDialog& dialog)
 {
+    // A step a handler failed in opens no window to wait on.
+    ThrowIfStepFailed();
     CDaoReadTogether::EndEverywhere();
     if (g_responder) {
         return g_responder->RunModal(dialog);

@@ -1,6 +1,7 @@
 #include "platform/fw/ScriptedResponder.h"
 
 #include "platform/fw/Dialog.h"
+#include "platform/fw/Guard.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -188,6 +189,9 @@ int ScriptedResponder::RunModal(QDialog& dialog)
             return;
         }
         if (action) {
+            // The script stands for the user: each click or edit of it is an
+            // action of the user's own.
+            const UserActionScope user;
             action(*guard);
         }
         if (guard && guard->isVisible()) {

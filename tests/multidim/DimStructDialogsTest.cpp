@@ -14,11 +14,13 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/DialogFinish.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Guard.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/multidim/MultidimFixture.h"
 
 #include <QAbstractItemView>
@@ -260,6 +262,51 @@ TEST_F(DimStructDialogs, AChartThatCannotBeReadIsShownWhereTheDialogsReadIt)
         ASSERT_EQ(ui.Messages().size(), 1);
         EXPECT_TRUE(ui.Messages().first().contains(QString::fromUtf8(c.box))) << ui.Messages().first().toStdString();
     }
+}
+
+// The structure dialog fills its account field as it opens and reads the
+// account's name on every change of the field. When the chart cannot be
+// read, the dialog does not open as if whole: it never waits for the
+// operator, the command that opened it stops, its guard answers false, and
+// the error is shown once. Typed into an open dialog, the same failure is
+// shown once and the dialog stays.
+TEST_F(DimStructDialogs, AChartThatCannotBeReadStopsTheEditDialogOpening)
+{
+    AddPlainAccount(QStringLiteral("601"));
+    AddDimAccount(QStringLiteral("501"), QStringLiteral("费用"), {"1"});
+    SaveDimGroupDefinition(&db, 1, 0, QStringLiteral("部门"));
+    Grant({QStringLiteral("0111")});
+    DimStructListDialog dialog(LedgerItems(), DimStructListDialog::kMaintain, QStringLiteral("501"), &db, app.ledger->SessionChartAccessFor());
+    dialog.Create();
+    DimStructList& list = *dialog.List();
+    list.SelectKey(QStringLiteral("501"));
+    ASSERT_EQ(list.SelectedCode(), QStringLiteral("501"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(DimStructEditDialog::IDD, [&](QDialog& d) {
+            EXPECT_EQ(lxtest::Edit(d, DimStructEditDialog::IDC_NAME)->text(), QStringLiteral("费用"));
+            Exec(QStringLiteral("DROP TABLE Subt"));
+            uitest::TypeOver(lxtest::Edit(d, DimStructEditDialog::IDC_ACCOUNT), QStringLiteral("6"));
+            EXPECT_EQ(ui.Messages().size(), 1);
+            EXPECT_TRUE(d.isVisible());
+            uitest::PressKey(&d, Qt::Key_Escape);
+        });
+        ui.ExpectMessage(fw::IDOK);
+        EXPECT_TRUE(fw::RunGuarded([&] { fw::ExecuteCommand(&list, ID_ITEM_NEW); }));
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("Subt"))) << ui.Messages().first().toStdString();
+    }
+    lxtest::UiScript ui;
+    bool waited = false;
+    ui.ExpectDialog(DimStructEditDialog::IDD, [&](QDialog& d) {
+        waited = true;
+        d.reject();
+    });
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_FALSE(fw::RunGuarded([&] { fw::ExecuteCommand(&list, ID_ITEM_NEW); }));
+    EXPECT_FALSE(waited);
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("Subt"))) << ui.Messages().first().toStdString();
 }
 
 TEST_F(DimStructDialogs, TheAccountReadsOfDataCodeHandAChartThatCannotBeReadBackWithoutABox)

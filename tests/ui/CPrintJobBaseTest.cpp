@@ -7,6 +7,7 @@
 #include "tests/common/UiScript.h"
 #include "ui/PrintDC.h"
 #include "ui/PrintDialogs.h"
+#include "ui/PrintRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,6 +204,42 @@ struct PagesJob : CPrintJobBase {
         dc.TextOut(100, 100, QStringLiteral("第%1页").arg(info.m_nCurPage));
     }
 };
+
+// A run begun while another is under way does not join it: its first print
+// asks for itself, and as the printer is still printing the outer run's
+// document, the run's own document cannot start and it says so; the outer
+// run's later prints go on in the outer run's document, asking nothing.
+TEST_F(CPrintJobBaseTest, ARunBegunInsideAnotherDoesNotJoinIt)
+{
+    const QString outerPdf = dir + QStringLiteral("/outer.pdf");
+    const QString innerPdf = dir + QStringLiteral("/inner.pdf");
+    CPrintJobBase job;
+    job.m_items.Add(Item(3, QStringLiteral("150 95 16 400 0 12 黑体"), QStringLiteral("合计金额")));
+    lxtest::UiScript ui;
+    lxtest::ExpectPrintDialog(ui, {.file = outerPdf});
+    lxtest::ExpectPrintDialog(ui, {.file = innerPdf});
+    ui.ExpectMessage(QStringLiteral("无法启动打印作业。"), fw::IDOK);
+    {
+        PrintRun outer;
+        job.Print(fw::ID_FILE_PRINT, &outer);
+        EXPECT_TRUE(job.m_bPrinted);
+        {
+            PrintRun inner;
+            job.Print(fw::ID_FILE_PRINT, &inner);
+            EXPECT_FALSE(job.m_bPrinted);
+            EXPECT_TRUE(inner.Stopped());
+            job.Print(fw::ID_FILE_PRINT, &inner);
+            EXPECT_FALSE(job.m_bPrinted);
+        }
+        EXPECT_FALSE(outer.Stopped());
+        job.Print(fw::ID_FILE_PRINT, &outer);
+        EXPECT_TRUE(job.m_bPrinted);
+    }
+    // The stopped run's second print asked nothing, not even the printer.
+    EXPECT_EQ(host.requests.size(), 3);
+    EXPECT_EQ(lxtest::PdfPageCount(outerPdf), 2);
+    EXPECT_FALSE(QFile::exists(innerPdf));
+}
 
 TEST_F(CPrintJobBaseTest, PreviewDrawsThePagesWithoutPrinting)
 {

@@ -2,10 +2,14 @@
 // edits and lists, run their handlers as the menus run commands: an error
 // that escapes a handler is shown as a menu command's is, the control
 // finishes its click, choice or typing, and the view goes on.
+#include "platform/fw/Dialog.h"
+#include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/View.h"
+#include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -267,5 +271,142 @@ TEST_P(ControlWorked, AnErrorIsShownOnceAndTheControlFinishesWhatTheUserDid)
 
 INSTANTIATE_TEST_SUITE_P(, ControlWorked, ::testing::ValuesIn(kWorked),
                          [](const ::testing::TestParamInfo<Worked>& info) { return std::string(info.param.name); });
+
+// A dialog whose code field names what it reads: the program fills the field
+// as the dialog sets itself up, the user types into it, and what reads fails
+// while `failing` is set.
+class CodeDialog : public fw::Dialog {
+public:
+    enum { IDD = 9100, IDC_CODE = 9101, IDC_NOTE = 9102 };
+
+    explicit CodeDialog(QString code) : fw::Dialog(IDD), m_code(std::move(code))
+    {
+        auto* edit = new QLineEdit(this);
+        fw::SetControlId(edit, IDC_CODE);
+        note = new QPushButton(QStringLiteral("&N.注释"), this);
+        fw::SetControlId(note, IDC_NOTE);
+        MakeButton(fw::IDOK, QStringLiteral("&S.确认"));
+        fw::ConnectControl(edit, &QLineEdit::textChanged, this, [this] { Read(QStringLiteral("changed")); });
+        fw::ConnectControl(edit, &QLineEdit::textEdited, this, [this] { Read(QStringLiteral("edited")); });
+        fw::ConnectControl(note, &QPushButton::clicked, this, [this] { read << QStringLiteral("note"); });
+    }
+
+    bool OnInitDialog() override
+    {
+        fw::Dialog::OnInitDialog();
+        setUp = true;
+        return true;
+    }
+
+    void DoDataExchange(bool save) override { DDX_Text(save, IDC_CODE, m_code); }
+
+    bool failing = false;
+    bool setUp = false;
+    QStringList read;
+    QPushButton* note;
+
+private:
+    void Read(const QString& what)
+    {
+        if (failing) {
+            throw std::runtime_error(kFailure.toStdString());
+        }
+        read << what;
+    }
+
+    QString m_code;
+};
+
+// The program fills the field while it opens the dialog, and what reads the
+// code fails: the dialog closes before it waits for the user, the step that
+// opened it stops there, and its guard answers false with the error shown
+// once.
+TEST(ControlGuardStep, AHandlerThatFailsWhileTheDialogSetsItselfUpStopsTheOpen)
+{
+    CodeDialog dialog(QStringLiteral("501"));
+    dialog.failing = true;
+    lxtest::UiScript ui;
+    bool waited = false;
+    ui.ExpectDialog(CodeDialog::IDD, [&](QDialog& d) {
+        waited = true;
+        d.reject();
+    });
+    ui.ExpectMessage(kFailure, fw::IDOK);
+    bool openReturned = false;
+    EXPECT_FALSE(fw::RunGuarded([&] {
+        dialog.DoModal();
+        openReturned = true;
+    }));
+    EXPECT_FALSE(openReturned);
+    EXPECT_FALSE(dialog.setUp);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(waited);
+    ASSERT_EQ(ui.Transcript().size(), 2);
+    EXPECT_EQ(ui.Transcript().at(1).kind, fw::ScriptedResponder::Kind::Message);
+    EXPECT_EQ(ui.Transcript().at(1).text, kFailure);
+}
+
+// A step of the program's own that emits a control's signal whose handler
+// fails, and then one whose handler fails too: the step opens no dialog
+// after that, its guard answers false, and the first error is shown once.
+TEST(ControlGuardStep, AHandlerThatFailsInsideAStepFailsTheStep)
+{
+    CodeDialog dialog{QString()};
+    dialog.Create();
+    dialog.failing = true;
+    auto* code = lxtest::Edit(dialog, CodeDialog::IDC_CODE);
+    lxtest::UiScript ui;
+    ui.WhileMessageShows([&](const QString&) { EXPECT_EQ(code->text(), QStringLiteral("503")); });
+    ui.ExpectMessage(kFailure, fw::IDOK);
+    bool reached = false;
+    EXPECT_FALSE(fw::RunGuarded([&] {
+        code->setText(QStringLiteral("502"));
+        code->setText(QStringLiteral("503"));
+        CodeDialog next{QString()};
+        next.DoModal();
+        reached = true;
+    }));
+    EXPECT_FALSE(reached);
+    EXPECT_EQ(ui.Transcript().size(), 1);
+    // The next step is whole again.
+    dialog.failing = false;
+    EXPECT_TRUE(fw::RunGuarded([&] { dialog.note->click(); }));
+    EXPECT_EQ(dialog.read, QStringList{QStringLiteral("note")});
+}
+
+// A user's own key sets off two handlers that fail: one action, one error
+// shown, and the field holds what was typed. In a dialog a step opened, the
+// user's action is shown while the dialog stays, and the step goes on.
+TEST(ControlGuardStep, AUsersTypedKeyShowsTheErrorOnce)
+{
+    {
+        CodeDialog dialog{QString()};
+        dialog.Create();
+        dialog.failing = true;
+        auto* code = lxtest::Edit(dialog, CodeDialog::IDC_CODE);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(kFailure, fw::IDOK);
+        uitest::Type(code, QStringLiteral("5"));
+        EXPECT_EQ(ui.Transcript().size(), 1);
+        EXPECT_EQ(code->text(), QStringLiteral("5"));
+    }
+    CodeDialog dialog{QString()};
+    lxtest::UiScript ui;
+    ui.ExpectDialog(CodeDialog::IDD, [&](QDialog& d) {
+        dialog.failing = true;
+        uitest::Type(lxtest::Edit(d, CodeDialog::IDC_CODE), QStringLiteral("5"));
+        EXPECT_EQ(ui.Transcript().size(), 2);
+        EXPECT_TRUE(d.isVisible());
+        dialog.failing = false;
+        uitest::Type(lxtest::Edit(d, CodeDialog::IDC_CODE), QStringLiteral("6"));
+        lxtest::Click(d, fw::IDOK);
+    });
+    ui.ExpectMessage(kFailure, fw::IDOK);
+    int result = 0;
+    EXPECT_TRUE(fw::RunGuarded([&] { result = dialog.DoModal(); }));
+    EXPECT_EQ(result, fw::IDOK);
+    dialog.read.sort();
+    EXPECT_EQ(dialog.read, (QStringList{QStringLiteral("changed"), QStringLiteral("edited")}));
+}
 
 } // namespace
