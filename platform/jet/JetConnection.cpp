@@ -2116,6 +2116,44 @@ bool JetConnection::RemoveFile(const QString& pathIn)
     return !QFileInfo::exists(path);
 }
 
+QByteArray JetConnection::FileNode(const QString& path)
+{
+    struct stat file = {};
+    if (::lstat(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &file) != 0) {
+        return QByteArray();
+    }
+    return QByteArray::number(quint64(file.st_dev)) + ':' + QByteArray::number(quint64(file.st_ino));
+}
+
+FileAside JetConnection::SetFileAside(const QString& pathIn, const QByteArray& node, const QString& aside)
+{
+    const QString path = QFileInfo(pathIn).absoluteFilePath();
+    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
+    bool conflict = false;
+    const int lockFd = LockFile(lockPath, true, conflict);
+    if (lockFd < 0 && conflict) {
+        return FileAside::InUse;
+    }
+    FileAside done = FileAside::Replaced;
+    if (!node.isEmpty() && FileNode(path) == node) {
+        done = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0
+            ? FileAside::Moved
+            : FileAside::Failed;
+    }
+    if (done == FileAside::Moved) {
+        // What the engine left beside it belongs to it: beside the fresh
+        // file it would be read into that one.
+        for (const char* tail : {"-journal", "-wal", "-shm"}) {
+            const QByteArray from = QFile::encodeName(path + QLatin1String(tail));
+            if (::access(from.constData(), F_OK) == 0) {
+                ::rename(from.constData(), QFile::encodeName(aside + QLatin1String(tail)).constData());
+            }
+        }
+    }
+    UnlockFile(lockFd, lockPath);
+    return done;
+}
+
 // ---- passwords -----------------------------------------------------------------------------
 
 void JetConnection::NewPassword(const QString& oldPassword, const QString& newPassword)
