@@ -1163,17 +1163,28 @@ QByteArray JetConnection::StoredSql(const QString& name)
 QStringList JetConnection::IntegrityProblems()
 {
     EndReadTogether();
-    sqlite3_stmt* stmt = Prepare("PRAGMA integrity_check", QString());
     QStringList problems;
     int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        if (line != QLatin1String("ok")) {
-            problems << line;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            if (line != QLatin1String("ok")) {
+                problems << line;
+            }
         }
+        sqlite3_finalize(stmt);
+    } else {
+        rc = sqlite3_errcode(m_db);
+        sqlite3_finalize(stmt);
     }
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
+        // A file the check cannot go over for what it holds (not for the
+        // disk, the rights or another user) has a fault like those it finds.
+        const int primary = rc & 0xFF;
+        if (primary == SQLITE_ERROR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+            return {QString::fromUtf8(sqlite3_errmsg(m_db))};
+        }
         Raise(rc, QString(), "PRAGMA integrity_check");
     }
     return problems;
