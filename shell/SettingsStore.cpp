@@ -44,7 +44,7 @@ std::unique_ptr<CDaoDatabase> TryOpen(const QString& path, const SettingsStore::
         // A damaged page shows now, not at the first setting written later;
         // the file is small.
         if (!db->Connection()->IntegrityProblems().isEmpty()) {
-            failure = {true, QString()};
+            failure = {true, CDaoException(3049, {path}).GetErrorMessage()};
             return nullptr;
         }
         read(db.get());
