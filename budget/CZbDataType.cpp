@@ -23,6 +23,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
 #include "core/SchemaStatement.h"
 #include "core/SortOrder.h"
 #include "core/TableColumns.h"
@@ -43,6 +44,7 @@
 #include "resources/Resource.h"
 #include "shell/FetchConditions.h"
 #include "shell/ModuleList.h"
+#include "shell/SchemaCheckMark.h"
 #include "shell/Session.h"
 #include "ui/CPrintSettings.h"
 #include "ui/WaitPopup.h"
@@ -397,6 +399,13 @@ void CZbDataType::RegisterTemplates()
 
 void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
+    const QList<TableDeclaration> tables = DeclaredTables();
+    SchemaCheckMark checked(db, ParamCode::BudgetTablesChecked, tables);
+    if (checked.IsCurrent()) {
+        return;
+    }
+    // A new file, and one converted from the older layout, are checked
+    // again at their next opening.
     if (!Exists(db, "YsZb")) {
         RunInTransaction(db, [&] { CreateNewFileTables(db); });
         return;
@@ -447,10 +456,11 @@ void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     // Last, whatever table, column or index the steps above leave missing
     // (a file copied in part, a column a later build declares).
     RunInTransaction(db, [&] {
-        for (const TableDeclaration& table : BudgetTables::Declared()) {
+        for (const TableDeclaration& table : tables) {
             table.Upgrade(db);
         }
     });
+    checked.Set();
 }
 
 QList<TableDeclaration> CZbDataType::DeclaredTables() const

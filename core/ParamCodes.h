@@ -54,6 +54,7 @@ inline constexpr int ConfigurationNumber = 3;
 inline constexpr int LedgerTablesChecked = 11;
 inline constexpr int TreasuryTablesChecked = 12;
 inline constexpr int ReportTablesChecked = 13;
+inline constexpr int BudgetTablesChecked = 14;
 
 // Settings: the updater's parameter number.
 inline constexpr int UpdaterNumber = 9142;

@@ -138,7 +138,8 @@ QList<TableDeclaration> CZwDataType::DeclaredTables() const
 
 void CZwDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
-    SchemaCheckMark checked(db, ParamCode::LedgerTablesChecked, LedgerTable::Upgraded());
+    // The ledger's own tables: a module built on it marks what it adds itself.
+    SchemaCheckMark checked(db, ParamCode::LedgerTablesChecked, CZwDataType::DeclaredTables());
     if (!checked.IsCurrent()) {
         UserMessage refusal;
         bool upgraded = false;

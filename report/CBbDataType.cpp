@@ -216,7 +216,7 @@ QList<TableDeclaration> CBbDataType::DeclaredTables() const
 
 void CBbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
-    SchemaCheckMark checked(db, ParamCode::ReportTablesChecked, CLxbbDataDatabase::Tables());
+    SchemaCheckMark checked(db, ParamCode::ReportTablesChecked, DeclaredTables());
     if (checked.IsCurrent()) {
         return;
     }

@@ -47,6 +47,7 @@
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
 #include "shell/JournalRollbackNotice.h"
+#include "shell/SettingsStore.h"
 #include "shell/SharedFiles.h"
 #include "shell/SplashDialog.h"
 #include "ui/CPrintSettings.h"
@@ -162,12 +163,6 @@ void PrepareProposedYearFileKey(const QString& internalName, const QString& shor
     }
     PrepareDatabaseKey(path);
 }
-
-// Why the settings store does not serve: held by another program of the
-// installation (alone, or in a write beyond the wait), or damaged.
-constexpr int kSettingsHeldAlone = 3045;
-constexpr int kSettingsLocked = 3260;
-constexpr int kSettingsDamaged = 3049;
 
 // A statement that waits for another user's lock shows that it waits.
 class LockWaitPopup : public LockWaitObserver {
@@ -347,63 +342,16 @@ bool CLxApp::OpenSettingsDatabase()
         QFile::copy(earlier, path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
-    // The installation's settings are nothing secret: the file has no password.
-    const SharedFileKind settingsFile{OpenUnprotectedDatabase, CreateUnprotectedDatabase,
-                                      [](CDaoDatabase* made) { ParamRec::CreateTable(made); }};
-    DbOpenError error;
-    const auto open = [&] {
-        d->session.settingsDb = std::make_unique<CDaoDatabase>();
-        CDaoDatabase* db = d->session.settingsDb.get();
-        if (!OpenOrMakeSharedFile(db, path, settingsFile, &error)) {
-            return false;
+    d->session.settingsDb = SettingsStore(path).Open([this](CDaoDatabase* db) {
+        d->session.windowPlaces.Load(db);
+        ParamRec param(db);
+        d->session.logOn = param.GetValue(ParamCode::Switches, ParamCode::LogSwitchNumber) != QLatin1String("0");
+        ParamRec row;
+        if (param.Load(ParamCode::UpdaterNumber, ParamCode::UpdaterNumberRow, row) == 1) {
+            d->session.updaterNumber = TextToInt(row.CsVal, 0);
         }
-        try {
-            // A damaged page shows now, not at the first setting written
-            // later; the file is small.
-            if (!db->Connection()->IntegrityProblems().isEmpty()) {
-                error = {kSettingsDamaged, QString()};
-                return false;
-            }
-            d->session.windowPlaces.Load(db);
-            ParamRec param(db);
-            d->session.logOn = param.GetValue(ParamCode::Switches, ParamCode::LogSwitchNumber) != QLatin1String("0");
-            ParamRec row;
-            if (param.Load(ParamCode::UpdaterNumber, ParamCode::UpdaterNumberRow, row) == 1) {
-                d->session.updaterNumber = TextToInt(row.CsVal, 0);
-            }
-            return true;
-        } catch (const CDaoException& e) {
-            error = {e.ErrorCode(), e.GetErrorMessage()};
-            return false;
-        }
-    };
-    if (open()) {
-        return true;
-    }
-    d->session.settingsDb.reset();
-    // A store another program of the installation holds is not damaged; any
-    // other that does not serve is kept aside, with what the engine left
-    // beside it, and a fresh one takes its place.
-    if (error.code != kSettingsHeldAlone && error.code != kSettingsLocked) {
-        const QStringList beside = {QStringLiteral("-journal"), QStringLiteral("-wal")};
-        const QString aside = DatedAsideName(path, QStringLiteral("损坏"), beside);
-        if (QDir().rename(path, aside)) {
-            for (const QString& tail : beside) {
-                if (QFileInfo::exists(path + tail)) {
-                    QDir().rename(path + tail, aside + tail);
-                }
-            }
-            if (open()) {
-                fw::AfxMessageBox(QStringLiteral("设置文件“%1”无法使用，已改名保存为“%2”。\n程序已新建设置文件，各项设置已恢复为默认值。")
-                                      .arg(path, aside),
-                                  fw::MB_ICONWARNING);
-                return true;
-            }
-            d->session.settingsDb.reset();
-        }
-    }
-    fw::AfxMessageBox(QStringLiteral("无法使用数据库，请重新安装软件！"), fw::MB_ICONSTOP);
-    return false;
+    });
+    return d->session.settingsDb != nullptr;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kHeldAlone = 3045;
+constexpr int kNotFound = 3024;
 constexpr int kLookEveryMs = 100;
 
 // Makes the file beside path and puts it in place; false when it could not
@@ -64,10 +65,15 @@ bool OpenOrMakeSharedFile(CDaoDatabase* db, const QString& path, const SharedFil
         if (kind.open(db, path) || OpenDatabase(db, path, &why)) {
             return true;
         }
-        if (why.code != kHeldAlone || waited.elapsed() >= LockWaitLimit()) {
+        // Moved away between the look and the open (another program set it
+        // aside): made afresh or found made on the next round.
+        const bool gone = why.code == kNotFound && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
+        if ((why.code != kHeldAlone && !gone) || waited.elapsed() >= LockWaitLimit()) {
             break;
         }
-        QThread::msleep(kLookEveryMs);
+        if (!gone) {
+            QThread::msleep(kLookEveryMs);
+        }
     }
     if (error) {
         *error = why;

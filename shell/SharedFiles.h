@@ -21,7 +21,8 @@ struct SharedFileKind {
 // new file is made beside it and put in place whole, so that another
 // program never finds it half made; while another program holds the file
 // alone (making it the old way, compacting it) the open waits for it up to
-// the lock-wait limit. False when the file neither opens nor can be made;
+// the lock-wait limit; a file moved away between the look and the open is
+// made afresh. False when the file neither opens nor can be made;
 // error (when given) then holds the engine's reason.
 bool OpenOrMakeSharedFile(CDaoDatabase* db, const QString& path, const SharedFileKind& kind,
                           DbOpenError* error = nullptr);

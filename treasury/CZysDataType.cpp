@@ -508,7 +508,7 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     CCkType::UpgradeData(db, talk);
     const TreasuryUpgradePolicy upgrade = m_configuration.Policies().upgrade;
-    const QList<TableDeclaration> tables = TreasuryTables();
+    const QList<TableDeclaration> tables = DeclaredTables();
     SchemaCheckMark checked(db, ParamCode::TreasuryTablesChecked, tables);
     if (!checked.IsCurrent()) {
         if (upgrade.convertsRelease42 && TableExists(db, QStringLiteral("YsXm"))) {
@@ -525,7 +525,8 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
             return;
         }
         // Slip tables of earlier releases lack the index the quota sums need;
-        // a file copied in part may lack more.
+        // a file copied in part may lack more. The ledger's tables are there
+        // already: its own check ran above.
         for (const TableDeclaration& table : tables) {
             table.Upgrade(db);
         }

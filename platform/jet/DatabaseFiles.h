@@ -1,5 +1,6 @@
 #pragma once
 // Operations on whole database files, below the level of statements.
+#include <QByteArray>
 #include <QString>
 
 class CDaoDatabase;
@@ -38,3 +39,25 @@ void EngineBackupDatabase(CDaoDatabase* db, const QString& path);
 // aside. False when another user's reading or writing
 // kept it from that within the lock-wait limit.
 bool CheckpointDatabase(CDaoDatabase* db);
+
+// Where the file at path lies on the disk (device and node): empty when
+// nothing is there. Tells the file a program looked at from another put at
+// the same path since.
+QByteArray DatabaseFileNode(const QString& path);
+
+enum class FileAside {
+    Moved,    // the file and what the engine left beside it are at aside
+    InUse,    // someone has it open: nothing moved
+    Replaced, // the file at path is no longer the one of node: nothing moved
+    Failed,   // it could not be renamed: nothing moved
+};
+// Moves the database file at path (the one of node) with its journal and
+// write-ahead log to aside. Its lock is held alone meanwhile: another
+// program's open waits as for a file held alone, and finds the path empty
+// afterwards, never the file half moved.
+FileAside SetDatabaseFileAside(const QString& path, const QByteArray& node, const QString& aside);
+
+// True for the engine's errors that say the file itself does not serve
+// (damaged pages, not a database, a key that fits no password), as opposed
+// to the disk, the rights or another user keeping the program from it.
+bool IsDamagedFileError(int code);

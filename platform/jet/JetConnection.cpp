@@ -1163,17 +1163,28 @@ QByteArray JetConnection::StoredSql(const QString& name)
 QStringList JetConnection::IntegrityProblems()
 {
     EndReadTogether();
-    sqlite3_stmt* stmt = Prepare("PRAGMA integrity_check", QString());
     QStringList problems;
     int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-        if (line != QLatin1String("ok")) {
-            problems << line;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const QString line = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            if (line != QLatin1String("ok")) {
+                problems << line;
+            }
         }
+        sqlite3_finalize(stmt);
+    } else {
+        rc = sqlite3_errcode(m_db);
+        sqlite3_finalize(stmt);
     }
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
+        // A file the check cannot go over for what it holds (not for the
+        // disk, the rights or another user) has a fault like those it finds.
+        const int primary = rc & 0xFF;
+        if (primary == SQLITE_ERROR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+            return {QString::fromUtf8(sqlite3_errmsg(m_db))};
+        }
         Raise(rc, QString(), "PRAGMA integrity_check");
     }
     return problems;
@@ -2114,6 +2125,44 @@ bool JetConnection::RemoveFile(const QString& pathIn)
     }
     UnlockFile(lockFd, lockPath);
     return !QFileInfo::exists(path);
+}
+
+QByteArray JetConnection::FileNode(const QString& path)
+{
+    struct stat file = {};
+    if (::lstat(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &file) != 0) {
+        return QByteArray();
+    }
+    return QByteArray::number(quint64(file.st_dev)) + ':' + QByteArray::number(quint64(file.st_ino));
+}
+
+FileAside JetConnection::SetFileAside(const QString& pathIn, const QByteArray& node, const QString& aside)
+{
+    const QString path = QFileInfo(pathIn).absoluteFilePath();
+    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
+    bool conflict = false;
+    const int lockFd = LockFile(lockPath, true, conflict);
+    if (lockFd < 0 && conflict) {
+        return FileAside::InUse;
+    }
+    FileAside done = FileAside::Replaced;
+    if (!node.isEmpty() && FileNode(path) == node) {
+        done = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0
+            ? FileAside::Moved
+            : FileAside::Failed;
+    }
+    if (done == FileAside::Moved) {
+        // What the engine left beside it belongs to it: beside the fresh
+        // file it would be read into that one.
+        for (const char* tail : {"-journal", "-wal", "-shm"}) {
+            const QByteArray from = QFile::encodeName(path + QLatin1String(tail));
+            if (::access(from.constData(), F_OK) == 0) {
+                ::rename(from.constData(), QFile::encodeName(aside + QLatin1String(tail)).constData());
+            }
+        }
+    }
+    UnlockFile(lockFd, lockPath);
+    return done;
 }
 
 // ---- passwords -----------------------------------------------------------------------------

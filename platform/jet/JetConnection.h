@@ -3,6 +3,7 @@
 // the catalog and the cache of translated and prepared statements. Internal to
 // the database layer; CDaoDatabase is its public face.
 #include "platform/jet/DaoTypes.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetRows.h"
 #include "platform/jet/JetSql.h"
 #include "platform/jet/JetStatementCache.h"
@@ -187,6 +188,9 @@ public:
     // Removes the database file at path with its journal, unless someone
     // has it open (false then). True when no file is left at path.
     static bool RemoveFile(const QString& path);
+    // See DatabaseFileNode and SetDatabaseFileAside.
+    static QByteArray FileNode(const QString& path);
+    static FileAside SetFileAside(const QString& path, const QByteArray& node, const QString& aside);
 
     const JetTable* FindTable(const QString& name) override;
     std::vector<const JetTable*> Tables();

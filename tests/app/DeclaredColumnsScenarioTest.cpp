@@ -100,6 +100,38 @@ TEST_P(DeclaredColumns, AColumnDroppedFromEveryDeclaredTableIsBackAfterTheNextLo
     EXPECT_EQ(db.Connection()->IntegrityProblems(), QStringList());
 }
 
+// Every module's login check is marked under the tables the module
+// declares: the mark and the upgrade find them in the one place, and a
+// module whose declarations did not change skips its check at the next
+// login.
+TEST_P(DeclaredColumns, EachModulesCheckMarkStandsForTheTablesItDeclares)
+{
+    QList<QList<TableDeclaration>> modules;
+    for (CLxDataType* module : app->DataTypes()) {
+        if (!module->DeclaredTables().isEmpty()) {
+            modules << module->DeclaredTables();
+        }
+    }
+    ASSERT_FALSE(modules.isEmpty());
+    Stop();
+    Restart(extension, yearFile);
+    Stop();
+    CDaoDatabase db;
+    ASSERT_TRUE(OpenDatabase(&db, yearFile));
+    QStringList marks;
+    QList<ParamRec> stamps;
+    ParamRec(&db).LoadList(ParamCode::VersionStamp, stamps);
+    for (const ParamRec& row : stamps) {
+        if (row.CsN >= ParamCode::LedgerTablesChecked) {
+            marks << row.CsVal;
+        }
+    }
+    for (const QList<TableDeclaration>& tables : modules) {
+        EXPECT_TRUE(marks.contains(SchemaCheckMark::Digest(tables)))
+            << "no mark for the tables from " << tables.first().Name().toStdString();
+    }
+}
+
 class ChartColumnMark : public ConfigurationScenario {
 protected:
     ChartColumnMark() : ConfigurationScenario(QStringLiteral("科目列单位"), QStringLiteral("qkd"), QStringLiteral("qkd")) {}
