@@ -28,7 +28,6 @@
 #include "platform/ScratchFolder.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoReadTogether.h"
-#include "platform/AsideName.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/LockWait.h"
