@@ -58,6 +58,7 @@ public:
             column.sAlign = m_doc.m_alignments.value(c);
             column.nWidth = m_doc.m_shownWidths.value(i);
             column.nMinDecimals = m_doc.m_leastDecimals.value(c);
+            column.nMaxDecimals = m_doc.m_mostDecimals.value(c);
             column.nSumMode = m_doc.m_sumModes.value(c);
             columns.append(column);
         }

@@ -15,6 +15,7 @@ struct FormExportColumn {
     QString sAlign;       // "LEFT", "MID" or "RIGHT"
     int nWidth = 0;       // display width in characters
     int nMinDecimals = 0; // decimals of the number format
+    int nMaxDecimals = -1; // most decimals a figure shows; -1: nMinDecimals
     int nSumMode = 0;     // 0 no total, 1 the sum of the rows, 2 computed on the totals row
 };
 

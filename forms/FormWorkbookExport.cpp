@@ -6,6 +6,7 @@
 #include "forms/FormExportSource.h"
 #include "platform/XlsxStreamWriter.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,20 @@ XlsxHAlign ColumnAlign(const FormExportColumn& c)
         return XlsxHAlign::Right;
     }
     return XlsxHAlign::Center;
+}
+
+// The decimals a figure is shown with: the digits after its point, and at
+// least the column's own; a workbook shows the figure with as many.
+int ShownDecimals(const QString& text, int least)
+{
+    int digits = 0;
+    const qsizetype point = text.lastIndexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        for (qsizetype i = point + 1; i < text.size() && text.at(i).isDigit(); ++i) {
+            ++digits;
+        }
+    }
+    return std::max(digits, least);
 }
 
 XlsxFormat FontFormat(const LOGFONT& font)
@@ -330,6 +345,23 @@ bool FormWorkbookExport::Write(const QString& path)
         return handles;
     };
     std::vector<int> innerHandles;
+    // A figure shown with more decimals than its column's least gets a
+    // format of its own, made once per row kind, column and decimals.
+    QHash<quint64, int> decimalHandles;
+    auto decimalsHandle = [&](int row, bool edge, int c, int decimals) {
+        const quint64 key = (quint64(edge ? row + 1 : 0) << 32) | (quint64(c) << 8) | quint64(std::min(decimals, 255));
+        auto it = decimalHandles.constFind(key);
+        if (it != decimalHandles.constEnd()) {
+            return *it;
+        }
+        XlsxFormat f = dataFormats[size_t(c)];
+        f.numberFormat = ExcelNumberFormat(decimals);
+        return *decimalHandles.insert(key, out.AddFormat(withBorders(f, row, c)));
+    };
+    std::vector<int> columnDecimals; // the most decimals written per column
+    for (const FormExportColumn& c : L.columns) {
+        columnDecimals.push_back(c.nMinDecimals);
+    }
     QStringList texts;
     for (int i = 0; i < L.n; ++i) {
         const int row = L.DataTop() + i;
@@ -350,7 +382,11 @@ bool FormWorkbookExport::Write(const QString& path)
             if (text.isEmpty()) {
                 ok = out.WriteBlank(row, c, handles[size_t(c)]);
             } else if (numeric[size_t(c)] && ParseExcelNumberText(text, &value)) {
-                ok = out.WriteNumber(row, c, value, handles[size_t(c)]);
+                const int least = L.columns[c].nMinDecimals;
+                const int decimals = ShownDecimals(text, least);
+                columnDecimals[size_t(c)] = std::max(columnDecimals[size_t(c)], decimals);
+                ok = out.WriteNumber(row, c, value,
+                                     decimals == least ? handles[size_t(c)] : decimalsHandle(row, edge, c, decimals));
             } else {
                 ok = out.WriteString(row, c, text, handles[size_t(c)]);
             }
@@ -371,12 +407,23 @@ bool FormWorkbookExport::Write(const QString& path)
         const int row = L.TotalsTop();
         const int firstData = L.DataTop() + 1; // 1-based rows of the formula
         const int lastData = L.DataTop() + L.n;
+        // A total shows the decimals the window's totals row shows; a sum
+        // formula those of the figures it adds.
+        auto totalDecimals = [&](int c) {
+            const FormExportColumn& col = L.columns[c];
+            if (computed && col.nSumMode == 1) {
+                const int most = std::max(col.nMaxDecimals, col.nMinDecimals);
+                const double total = c < totals.size() ? totals.at(c) : 0.0;
+                return ShownDecimals(FormatNumber(total, 0, col.nMinDecimals, most, false), col.nMinDecimals);
+            }
+            return c < int(columnDecimals.size()) ? columnDecimals[size_t(c)] : col.nMinDecimals;
+        };
         auto totalsFormat = [&](int c) {
             const FormExportColumn& col = L.columns[c];
             XlsxFormat f = body;
             f.hAlign = ColumnAlign(col);
             const bool number = col.sType.startsWith(QLatin1String("NUMBER"));
-            f.numberFormat = number ? ExcelNumberFormat(col.nMinDecimals) : kTextFormat;
+            f.numberFormat = number ? ExcelNumberFormat(totalDecimals(c)) : kTextFormat;
             if (!number && c == label) {
                 f.hAlign = XlsxHAlign::Center;
             }

@@ -4,17 +4,14 @@
 #include "platform/fw/Resources.h"
 #include "platform/fw/ToolBarResource.h"
 #include "resources/FormResource.h"
+#include "resources/ProgramIcons.h"
 #include "resources/ReportCalcIds.h"
 #include "resources/ReportDocIds.h"
 #include "resources/ReportRowIds.h"
 #include "resources/ReportSumIds.h"
 #include "resources/Resource.h"
 
-#include <QFont>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
-#include <QPolygonF>
 #include <QApplication>
 #include <QStyle>
 
@@ -547,73 +544,6 @@ fw::AccelTable MainFrameAccelerators()
     return table;
 }
 
-// The result images of the data relation check: not checked (a grey
-// ring), not computable (a yellow question mark), passed (a green tick),
-// failed (a red cross).
-QIcon CheckStateIcon(int id)
-{
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 16.0, size / 16.0);
-        switch (id) {
-        case IDI_CHECK_NOT_CHECKED:
-            painter.setPen(QPen(QColor(128, 128, 128), 2));
-            painter.drawEllipse(QRectF(3, 3, 10, 10));
-            break;
-        case IDI_CHECK_NOT_COMPUTABLE: {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(230, 180, 0));
-            painter.drawEllipse(QRectF(1, 1, 14, 14));
-            QFont font = painter.font();
-            font.setPixelSize(12);
-            font.setBold(true);
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
-            break;
-        }
-        case IDI_CHECK_PASSED:
-            painter.setPen(QPen(QColor(0, 150, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
-            break;
-        default:
-            painter.setPen(QPen(QColor(210, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(QPointF(4, 4), QPointF(12, 12));
-            painter.drawLine(QPointF(12, 4), QPointF(4, 12));
-            break;
-        }
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-// The pictures of the account-set tree: the data root, a folder, an opened
-// folder and a year file. They need the application's style.
-void RegisterTreeIcons()
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return;
-    }
-    QStyle* style = QApplication::style();
-    fw::RegisterIconResource(IDI_DATA_ROOT, style->standardIcon(QStyle::SP_DriveHDIcon));
-    fw::RegisterIconResource(IDI_FOLDER, style->standardIcon(QStyle::SP_DirClosedIcon));
-    fw::RegisterIconResource(IDI_FOLDER_OPEN, style->standardIcon(QStyle::SP_DirOpenIcon));
-    fw::RegisterIconResource(IDI_YEAR_FILE, style->standardIcon(QStyle::SP_FileIcon));
-    fw::RegisterIconResource(IDI_OPERATION_LOG, style->standardIcon(QStyle::SP_FileDialogDetailedView));
-    // The report tree's root and sub-tables.
-    fw::RegisterIconResource(304, style->standardIcon(QStyle::SP_DirHomeIcon));
-    fw::RegisterIconResource(625, style->standardIcon(QStyle::SP_FileIcon));
-    // The lists of the document-properties sheet: columns, header blocks, fields.
-    fw::RegisterIconResource(626, style->standardIcon(QStyle::SP_FileDialogListView));
-    fw::RegisterIconResource(627, style->standardIcon(QStyle::SP_FileDialogDetailedView));
-    fw::RegisterIconResource(628, style->standardIcon(QStyle::SP_FileDialogInfoView));
-}
-
 } // namespace
 
 void RegisterProgramResources()
@@ -642,12 +572,8 @@ void RegisterProgramResources()
     fw::RegisterToolBarResource(IDR_BUDGET, [] { return FormToolBar(true); });
     fw::RegisterAcceleratorResource(IDR_BUDGET, BudgetAccelerators());
     fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);
-    RegisterTreeIcons();
+    RegisterProgramIcons();
     fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());
-
-    for (int id : {IDI_CHECK_PASSED, IDI_CHECK_FAILED, IDI_CHECK_NOT_COMPUTABLE, IDI_CHECK_NOT_CHECKED}) {
-        fw::RegisterIconResource(id, CheckStateIcon(id));
-    }
 
     fw::RegisterStringResource(fw::AFX_IDS_APP_TITLE, QStringLiteral("Quorel预算外资金管理财务软件"));
     fw::RegisterStringResource(IDR_LOG, QStringLiteral("\n操作日志"));

@@ -5,6 +5,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
+#include "resources/ProgramIcons.h"
 #include "resources/Resource.h"
 #include "shell/DataCheckThemeDialog.h"
 #include "shell/DataCheckThemes.h"
@@ -108,6 +109,11 @@ void ThemeListCtrl::PrepareContextMenu(fw::Menu& popup)
 void ThemeListCtrl::GetIconIds(QList<int>& ids) const
 {
     ids = {IDI_CHECK_NOT_CHECKED, IDI_CHECK_NOT_COMPUTABLE, IDI_CHECK_PASSED, IDI_CHECK_FAILED};
+}
+
+QIcon ThemeListCtrl::ListIcon(int id) const
+{
+    return CheckStateIcon(id);
 }
 
 DataCheckTheme ThemeListCtrl::NewRowStart() const

@@ -26,6 +26,9 @@ public:
     bool AllowCommand(int id) const override;
     void PrepareContextMenu(fw::Menu& popup) override;
     void GetIconIds(QList<int>& ids) const override;
+    // The check's own pictures: the number of a failed check also marks a
+    // reviewed document in the document lists.
+    QIcon ListIcon(int id) const override;
     void OnOpen() override;
     void Copy() override;
     void OnPaste() override;

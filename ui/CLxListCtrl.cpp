@@ -490,7 +490,7 @@ void CLxListCtrl::BuildImageLists()
     }
     m_icons.clear();
     for (int id : ids) {
-        m_icons.append(fw::LoadIconResource(id));
+        m_icons.append(ListIcon(id));
     }
     m_iconCount = int(ids.size());
 }
@@ -1104,6 +1104,11 @@ int CLxListCtrl::GetColumnFormat(int) const
 
 void CLxListCtrl::GetIconIds(QList<int>&) const
 {
+}
+
+QIcon CLxListCtrl::ListIcon(int id) const
+{
+    return fw::LoadIconResource(id);
 }
 
 bool CLxListCtrl::ProvidePrintKey(int& key, QString& title) const

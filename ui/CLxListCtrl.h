@@ -142,6 +142,8 @@ public:
     bool IsCommandEnabled(int id) const override;
     virtual int GetColumnFormat(int column) const;
     virtual void GetIconIds(QList<int>& ids) const;
+    // The picture of a number GetIconIds names: the program's resource.
+    virtual QIcon ListIcon(int id) const;
     virtual bool ProvidePrintKey(int& key, QString& title) const;
     virtual void SelectAll();
     virtual void InvertSelection();

@@ -40,6 +40,10 @@ bool ChildFrame::LoadFrame(int resourceId, CreateContext& context)
     }
     m_subWindow = main->MdiArea()->addSubWindow(this);
     m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    // A document window carries the program's icon, not the toolkit's.
+    if (const QIcon icon = main->windowIcon(); !icon.isNull()) {
+        m_subWindow->setWindowIcon(icon);
+    }
     // Ctrl+F4 and the other keys of the window's own system menu go through
     // the command routing as 文件 › 关闭 does, in every document window.
     if (QMenu* system = m_subWindow->systemMenu()) {

@@ -61,6 +61,12 @@ bool MainFrame::LoadFrame(int resourceId)
     if (OnCreate() == -1) {
         return false;
     }
+    // The program's icon marks the main window, its dialogs and every
+    // window the application opens.
+    if (const QIcon icon = LoadIconResource(resourceId); !icon.isNull()) {
+        setWindowIcon(icon);
+        QApplication::setWindowIcon(icon);
+    }
     DrawMenuBar();
     qApp->installEventFilter(this);
     OnUpdateFrameTitle(true);

@@ -12,6 +12,7 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
+#include "platform/fw/Resources.h"
 #include "platform/fw/View.h"
 #include "platform/fw/Dialog.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -46,6 +47,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -170,6 +172,39 @@ TEST_F(ProductWindows, DocumentWindowsFillTheClientAreaAboveTheStatusBarAndTheWi
     QApplication::processEvents();
     EXPECT_FALSE(active->isMinimized());
     EXPECT_EQ(frame->MdiArea()->currentSubWindow(), active);
+
+    app.CloseAllDocuments(true);
+    EXPECT_TRUE(frame->close());
+    app.ExitInstance();
+}
+
+// The program's own icon marks the main window, the application and a
+// document window opened through 文件 › 新建, where the toolkit's logo
+// would otherwise show.
+TEST_F(ProductWindows, ADocumentWindowOpenedThroughTheMenuCarriesTheProgramsIcon)
+{
+    CLxqkApp app;
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
+    auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+    ASSERT_TRUE(frame);
+    frame->TemplateBox()->Tabs()->setCurrentIndex(1);   // the reports
+    frame->show();
+    QApplication::processEvents();
+    QAction* make = Command(Popup(*frame, QStringLiteral("文件")), fw::ID_FILE_NEW);
+    ASSERT_TRUE(make);
+    make->trigger();
+    QApplication::processEvents();
+    QMdiSubWindow* window = frame->MdiArea()->currentSubWindow();
+    ASSERT_TRUE(window);
+
+    const QIcon own = fw::LoadIconResource(IDR_MAINFRAME);
+    ASSERT_FALSE(own.isNull());
+    const QImage picture = own.pixmap(16, 16).toImage();
+    const QImage toolkits = QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(16, 16).toImage();
+    EXPECT_NE(picture, toolkits);
+    EXPECT_EQ(window->windowIcon().pixmap(16, 16).toImage(), picture);
+    EXPECT_EQ(frame->windowIcon().pixmap(16, 16).toImage(), picture);
+    EXPECT_EQ(QApplication::windowIcon().pixmap(16, 16).toImage(), picture);
 
     app.CloseAllDocuments(true);
     EXPECT_TRUE(frame->close());

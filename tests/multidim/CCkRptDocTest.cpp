@@ -14,11 +14,13 @@
 #include "multidim/DimDetailOpenDialog.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/JetConnection.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "tests/common/Controls.h"
+#include "tests/common/WorkbookReadBack.h"
 #include "tests/multidim/MultidimFixture.h"
 
 #include <QAbstractItemView>
@@ -27,6 +29,10 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -821,6 +827,73 @@ TEST_F(DetailTableSums, TheAccountFilterReadsTheCodeAndItsSubtreeOnly)
         found.sort();
         EXPECT_EQ(found, (QStringList{code, code + QStringLiteral("-01")}));
     }
+}
+
+} // namespace
+
+namespace {
+
+// In 分 the figures keep their cents: the workbook saved from the window
+// (文件 › 另存为) shows each figure with the decimals the window shows it
+// with, and the amount column's total with the cents it adds up.
+TEST_F(DetailTableForm, AWorkbookInFenShowsTheFiguresWithTheCentsTheWindowShows)
+{
+    SKIP_WITHOUT_OPENPYXL();
+    AddPmRow("03", "0007", "503", {"10102", "202"}, 1, 32.34);
+    Query q;
+    q.group = {1, -2, -2, -2, -2};
+    q.unit = 0;
+    CCkRptDoc* doc = Open(q);
+    ASSERT_TRUE(doc);
+    EXPECT_THAT(Rows(doc), ElementsAre("01|甲|192.34|", " 0101|  甲一|130|", " 0102|  甲二|62.34|", "02|乙||7"));
+    CCkRptView* view = View(doc);
+    ASSERT_TRUE(view);
+
+    const QString path = lxtest::MakeTempDir(QStringLiteral("detailbook")) + QStringLiteral("/明细表.xlsx");
+    ui.ExpectFileDialog([path](fw::FileDialogRequest& r) {
+        r.fileName = path;
+        return true;
+    });
+    view->setFocus();
+    QAction* saveAs = nullptr;
+    for (QAction* top : frame->menuBar()->actions()) {
+        if (top->text() == QStringLiteral("文件(&F)") && top->menu()) {
+            Q_EMIT top->menu()->aboutToShow();
+            for (QAction* item : top->menu()->actions()) {
+                if (item->text() == QStringLiteral("另存为(&L)")) {
+                    saveAs = item;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(saveAs && saveAs->isEnabled());
+    saveAs->trigger();
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+
+    const QJsonObject cells = lxtest::ReadBackWorkbook(python, path).value(QStringLiteral("cells")).toObject();
+    // Per value as read back its number format; the totals row's apart.
+    QMap<QString, QString> formats;
+    QMap<QString, QString> totals;
+    QString totalsRow;
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        if (it.value().toObject().value(QStringLiteral("value")).toString() == QStringLiteral("合计")) {
+            totalsRow = it.key().mid(1);
+        }
+    }
+    ASSERT_FALSE(totalsRow.isEmpty());
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        const QJsonObject cell = it.value().toObject();
+        const QString value = cell.value(QStringLiteral("value")).toVariant().toString();
+        const QString format = cell.value(QStringLiteral("format")).toString();
+        (it.key().mid(1) == totalsRow ? totals : formats).insert(value, format);
+    }
+    EXPECT_EQ(formats.value(QStringLiteral("62.34")), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(formats.value(QStringLiteral("192.34")), QStringLiteral("#,##0.00"));
+    EXPECT_EQ(formats.value(QStringLiteral("130")), QStringLiteral("#,##0"));
+    EXPECT_EQ(formats.value(QStringLiteral("7")), QStringLiteral("#,##0"));
+    EXPECT_EQ(totals.value(QStringLiteral("192.34")), QStringLiteral("#,##0.00"))
+        << QJsonDocument(cells).toJson().toStdString();
+    EXPECT_EQ(totals.value(QStringLiteral("7")), QStringLiteral("#,##0"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/SystemHelpers.h"
 #include "core/VarSet.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Resources.h"
 #include "shell/VariableTableDialog.h"
 #include "resources/Resource.h"
 #include "shell/DataCheckDialog.h"
@@ -17,9 +18,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +62,21 @@ protected:
         qobject_cast<QLineEdit*>(fw::FindControl(&d, id))->setText(text);
     }
     static QString Field(QDialog& d, int id) { return qobject_cast<QLineEdit*>(fw::FindControl(&d, id))->text(); }
+
+    // The pixels of a picture where the colour's channel clearly leads.
+    static int ColouredPixels(const QImage& image, Qt::GlobalColor colour)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int lead = colour == Qt::red ? c.red() - std::max(c.green(), c.blue())
+                                                   : c.green() - std::max(c.red(), c.blue());
+                count += c.alpha() > 128 && lead > 60;
+            }
+        }
+        return count;
+    }
 
     static QList<int> States(ThemeListCtrl* list)
     {
@@ -102,6 +121,12 @@ TEST_F(DataCheck, TheCheckMarksEveryThemeOrOnlyTheSelectedOnes)
             Button(d, fw::IDOK)->click();
             EXPECT_EQ(States(list), (QList<int>{0, 3, 1, 0}));
             EXPECT_TRUE(list->IsItemSelected(1) && list->IsItemSelected(2) && !list->IsItemSelected(0));
+            // A failed check shows the check's red cross, whatever picture
+            // the documents' "reviewed" mark of the same number has.
+            const QImage failed = list->Model()->item(1, 0)->icon().pixmap(16, 16).toImage();
+            EXPECT_GT(ColouredPixels(failed, Qt::red), 10);
+            EXPECT_EQ(ColouredPixels(failed, Qt::green), 0);
+            EXPECT_NE(failed, fw::LoadIconResource(IDI_CHECK_FAILED).pixmap(16, 16).toImage());
 
             list->SetItemSelected(1, false);
             list->SetItemSelected(2, false);
