@@ -12,6 +12,7 @@
 #include "shell/CLxMainFrm.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "tests/common/EveryConfiguration.h"
 
 #include <QApplication>
 #include <QImage>
@@ -105,7 +106,7 @@ TEST_P(ProgramIcons, EveryNumberTheProgramNamesHasAPictureOfItsOwn)
     producttest::CloseRunningProduct(app, frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(Configurations, ProgramIcons, ::testing::Values("qkd", "gkd", "dpx", "tvd"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Configurations, ProgramIcons, ::testing::ValuesIn(EveryConfigurationCode()),
+                         ConfigurationCodeName);
 
 } // namespace
