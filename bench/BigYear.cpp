@@ -35,7 +35,7 @@ QList<QByteArray> BigYearAccounts(QList<QByteArray>* leaves)
     return codes;
 }
 
-void ForEachBigYearRow(const std::function<void(const JournalRow&)>& row)
+void ForEachBigYearRow(const std::function<void(const JournalRow&)>& row, int rows)
 {
     QList<QByteArray> leaves;
     BigYearAccounts(&leaves);
@@ -52,7 +52,7 @@ void ForEachBigYearRow(const std::function<void(const JournalRow&)>& row)
         row(j);
     }
     std::mt19937 rng(5);
-    const int vouchers = kBigYearRows - int(leaves.size());
+    const int vouchers = rows - int(leaves.size());
     for (int i = 0; i < vouchers; ++i) {
         const int day = i * 365 / vouchers;
         const QDate date = QDate(kBigYear, 1, 1).addDays(day);
@@ -88,7 +88,7 @@ void CreateJournalBeforeCoveringIndex(CDaoDatabase* db)
     TableDeclaration(journal.Name(), journal.Columns(), indexes).Create(db);
 }
 
-void FillBigYear(CDaoDatabase* db)
+void FillBigYear(CDaoDatabase* db, int rows)
 {
     db->BeginTrans();
     ResetPeriodTable(db, kBigYear);
@@ -108,7 +108,7 @@ void FillBigYear(CDaoDatabase* db)
         }
         chart.Finish();
         CDaoBulkLoad journal(db, QStringLiteral("P0"), JournalLoadColumns());
-        ForEachBigYearRow([&](const JournalRow& j) { AddJournalRow(journal, j); });
+        ForEachBigYearRow([&](const JournalRow& j) { AddJournalRow(journal, j); }, rows);
         journal.Finish();
     }
     // The totals the books read, made from the journal as an upgrade makes them.
@@ -116,7 +116,7 @@ void FillBigYear(CDaoDatabase* db)
     db->CommitTrans();
 }
 
-void BuildBigYearRaw(const QString& path, const char* key)
+void BuildBigYearRaw(const QString& path, const char* key, int rows)
 {
     sqlite3* db = OpenRawSqlite(path, key, kRawJournalAndPeriodTables);
     CheckSqlite(db, sqlite3_exec(db,
@@ -147,7 +147,7 @@ void BuildBigYearRaw(const QString& path, const char* key)
         BindJournalRow(ins, j);
         CheckSqlite(db, sqlite3_step(ins));
         sqlite3_reset(ins);
-    });
+    }, rows);
     sqlite3_finalize(ins);
     CheckSqlite(db, sqlite3_exec(db,
                                  "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); "

@@ -25,8 +25,9 @@ QList<QByteArray> BigYearAccounts(QList<QByteArray>* leaves = nullptr);
 
 // One opening row ("上年结转", no voucher number, debit 1000) per
 // sub-account, then vouchers of four lines spread evenly over the year,
-// debit and credit in turn, on sub-accounts drawn from a fixed seed.
-void ForEachBigYearRow(const std::function<void(const JournalRow&)>& row);
+// debit and credit in turn, on sub-accounts drawn from a fixed seed; rows in
+// all. A smaller year is the same chart and the head of the same draw.
+void ForEachBigYearRow(const std::function<void(const JournalRow&)>& row, int rows = kBigYearRows);
 
 // Makes the journal P0 as the product declares it, less its covering index
 // P03: a file of the year before that index, or one that adds it after its
@@ -40,11 +41,11 @@ void CreateBigYearTables(CDaoDatabase* db);
 // Fills an open year file that already holds the ledger's tables (SUBT,
 // P0, SysCsTab): the periods of 2017, the chart and the journal, in one
 // transaction, with the journal's kept totals P0T and P0Y made from it. Sub-accounts ending in "-03" have a credit balance direction.
-void FillBigYear(CDaoDatabase* db);
+void FillBigYear(CDaoDatabase* db, int rows = kBigYearRows);
 
 // The same periods (SysCsTab CS 4), chart (Subt), journal (P0) and totals
 // (P0T and P0Y, see kRawJournalTotals) in plain SQLite under key, with the year
 // file's indexes on P0, P0T, P0Y and Subt.
-void BuildBigYearRaw(const QString& path, const char* key);
+void BuildBigYearRaw(const QString& path, const char* key, int rows = kBigYearRows);
 
 } // namespace bench

@@ -241,9 +241,14 @@ QList<int> CSecondView::PageColumns(const QList<int>& widths, int charWidth, int
     return x;
 }
 
+QList<int> CSecondView::LaidOutWidths(bool printing)
+{
+    (void)printing;
+    return arColumnWidth.mid(0, nColumns);
+}
+
 void CSecondView::ComputeColumnPositions(bool printing)
 {
-    const QList<int> widths = arColumnWidth.mid(0, nColumns);
     arColumnPos.clear();
     if (!printing) {
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -251,11 +256,11 @@ void CSecondView::ComputeColumnPositions(bool printing)
         if (width() < bar || height() < bar) {
             arColumnPos = QList<int>(nColumns + 1, 0);
         } else {
-            arColumnPos = SpreadColumns(widths, GetCharUnit(false), m[0], width() - bar - m[0] - m[2]);
+            arColumnPos = SpreadColumns(LaidOutWidths(false), GetCharUnit(false), m[0], width() - bar - m[0] - m[2]);
         }
     }
     const std::array<int, 4> p = GetMargins(true);
-    arColumnPos += PageColumns(widths, GetCharUnit(true), p[0], GetPageSize(true).width() - p[0] - p[2]);
+    arColumnPos += PageColumns(LaidOutWidths(true), GetCharUnit(true), p[0], GetPageSize(true).width() - p[0] - p[2]);
     m_printing = printing;
 }
 

@@ -117,6 +117,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The merged cells of the column header with their texts.
     void DrawHeaderBlocks(PrintDC& dc);
+    // The widths, in characters, the body's columns are laid out with on
+    // screen or on the page: arColumnWidth, unless a view needs a column to
+    // hold its longest text whatever width the form keeps.
+    virtual QList<int> LaidOutWidths(bool printing);
 
 private:
     void PrepareMetrics(PrintDC& dc);

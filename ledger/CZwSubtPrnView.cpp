@@ -37,16 +37,55 @@ CZwSubtPrnDoc* CZwSubtPrnView::GetAccountDocument() const
 void CZwSubtPrnView::RefreshFromDocument()
 {
     CForthView::RefreshFromDocument();
+    // The rows are read again: the widest code of them, by its characters.
+    m_widestCode.clear();
     const CZwSubtPrnDoc* doc = GetAccountDocument();
-    const int column = doc ? doc->FindShownColumn(kCodeColumn) : -1;
-    if (column < 0 || column >= arColumnWidth.size()) {
+    if (!doc) {
         return;
     }
     int widest = 0;
     for (int row = 0; row < doc->GetRowCount(); ++row) {
-        widest = std::max(widest, GbkLength(doc->RowCode(row)));
+        const QString code = doc->RowCode(row);
+        const int length = GbkLength(code);
+        if (length > widest) {
+            widest = length;
+            m_widestCode = code;
+        }
     }
-    arColumnWidth[column] = std::max(arColumnWidth[column], widest);
+}
+
+QList<int> CZwSubtPrnView::LaidOutWidths(bool printing)
+{
+    QList<int> widths = CForthView::LaidOutWidths(printing);
+    const CZwSubtPrnDoc* doc = GetAccountDocument();
+    const int code = doc ? doc->FindShownColumn(kCodeColumn) : -1;
+    if (m_widestCode.isEmpty() || code < 0 || code >= widths.size()) {
+        return widths;
+    }
+    // The code column takes the character units its widest code takes in
+    // the text font, whatever width the form or the page setup keeps; a
+    // cell's text is a unit narrower than its column.
+    const int T = std::max(GetCharUnit(printing), 1);
+    const qint64 text = GetTextWidth(m_widestCode, QStringLiteral("TEXT"), printing);
+    qint64 units = (text + T - 1) / T;
+    if (printing) {
+        // On paper the page's width is shared among the columns by their
+        // units and each share is cut to whole characters: the code column
+        // takes as many units as make its share hold the code and its gap.
+        const std::array<int, 4> m = GetMargins(true);
+        const qint64 page = GetPageSize(true).width() - m[0] - m[2];
+        const qint64 need = text + 2 * T;
+        qint64 others = 1;
+        for (int k = 0; k < widths.size(); ++k) {
+            if (k != code) {
+                others += widths[k] + 1;
+            }
+        }
+        // A page narrower than the code alone keeps the form's width.
+        units = page > need ? (need * others + page - need - 1) / (page - need) - 1 : widths[code];
+    }
+    widths[code] = int(std::max<qint64>(widths[code], units));
+    return widths;
 }
 
 void CZwSubtPrnView::FillNoteText(FormNote& note)

@@ -14,7 +14,7 @@ public:
     CZwSubtPrnDoc* GetAccountDocument() const;
 
     // The code column is as wide as the widest code shown, so that no code
-    // is cut, on paper either.
+    // is cut, on paper either, whatever widths the form keeps.
     void RefreshFromDocument() override;
     void FillNoteText(FormNote& note) override;
     void AddContextMenuItems(fw::Menu& popup) override;
@@ -24,7 +24,12 @@ public:
     void OnForwardLevel();
     void OnReloadAccounts();
 
+protected:
+    QList<int> LaidOutWidths(bool printing) override;
+
 private:
     bool CanGoBack() const;
     bool CanGoForward() const;
+
+    QString m_widestCode;
 };

@@ -81,12 +81,11 @@ int ComputeAccountGainLoss(const QString& month, const QString& account, Voucher
     double local = 0;
     double foreign = 0;
     {
-        // Reviewed lines, and the transfers of earlier runs still awaiting
-        // review: what they moved is no longer to be revalued.
+        // The whole balance up to the month, reviewed or not: an earlier
+        // transfer has revalued by what it booked, whatever its summary now
+        // says and whether or not it was reviewed, and is never revalued again.
         const Condition lines = Condition::Equals(QStringLiteral("Trim(KNO)"), account)
-                                && Condition::Between(QStringLiteral("TT"), QVariant(), month)
-                                && (Condition::Equals(QStringLiteral("Mk"), QStringLiteral("4"))
-                                    || Condition::MatchesPattern(QStringLiteral("MRY"), QStringLiteral("转出*月份汇兑*")));
+                                && Condition::Between(QStringLiteral("TT"), QVariant(), month);
         CDaoRowReader rows(db,
                            QStringLiteral("Select Count(*) As Lines,Sum(f*My) As Amount,Sum(f*Nu) As Quantity From P0 ")
                                + lines.BoundWhere(),

@@ -27,9 +27,9 @@ QString EarlierExchangeTransfer(const QString& month, CDaoDatabase* db);
 // One account's revaluation at the end of the month ("01".."12"): 0 no
 // line, 1 the account line alone, 2 the account line and a counter line
 // in counterLines (shared by all accounts, netted per gain/loss account).
-// The balance revalued is that of the reviewed lines up to the month and of
-// every transfer up to it, reviewed or not: a transfer awaiting review has
-// revalued as surely as a reviewed one, and is never revalued again.
+// The balance revalued is the account's whole balance up to the month,
+// reviewed or not: an earlier transfer is known by what it booked, never by
+// its summary, which the user may retype, and is never revalued again.
 int ComputeAccountGainLoss(const QString& month, const QString& account, VoucherEntry& line,
                            VoucherEntryArray& counterLines, CDaoDatabase* db);
 

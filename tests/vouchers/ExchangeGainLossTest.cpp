@@ -97,15 +97,16 @@ TEST_F(GainLossTest, TheLatestRateOnOrBeforeTheDateOfTheAccountsCurrency)
 TEST_F(GainLossTest, AGainDebitsTheAccountAndCreditsTheCurrencysGainLossAccount)
 {
     Journal(QStringLiteral("03"), QStringLiteral("601"), 1, 6800, 1000);
-    // Neither an unreviewed line nor one of a later month counts; nor does a
-    // rate after the month's end.
+    // A line of a later month does not count, nor does a rate after the
+    // month's end; an unreviewed line of the month does (the whole balance:
+    // 1,100 USD against 7,300).
     Journal(QStringLiteral("03"), QStringLiteral("601"), 1, 500, 100, QStringLiteral("0"));
     Journal(QStringLiteral("04"), QStringLiteral("601"), 1, 700, 100);
     Exec(QStringLiteral("INSERT INTO Wbr(WNO,T,MY1,MY2) VALUES('USD','20170401',100,750)"));
     VoucherEntryArray lines;
     EXPECT_EQ(ExchangeGainLossTransfer(QStringLiteral("03"), lines, &db), 2);
-    EXPECT_THAT(Shown(lines), ::testing::ElementsAre(QStringLiteral("601|1|100.00|转出3月份汇兑收益"),
-                                                     QStringLiteral("701|-1|100.00|转入3月份汇兑收益")));
+    EXPECT_THAT(Shown(lines), ::testing::ElementsAre(QStringLiteral("601|1|290.00|转出3月份汇兑收益"),
+                                                     QStringLiteral("701|-1|290.00|转入3月份汇兑收益")));
 }
 
 TEST_F(GainLossTest, GainsAndLossesOfOneCurrencyNetInOneCounterLine)
@@ -211,9 +212,11 @@ TEST_F(GainLossTest, ATransferAwaitingReviewIsNotRevaluedAgain)
     EXPECT_TRUE(lines.isEmpty()) << Shown(lines).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(EarlierExchangeTransfer(QStringLiteral("02"), &db), QStringLiteral("转出2月份汇兑收益"));
     EXPECT_EQ(EarlierExchangeTransfer(QStringLiteral("03"), &db), QString());
-    // Another unreviewed line still waits for its review to be revalued.
+    // Another unreviewed line is revalued with the rest of the balance.
     Journal(QStringLiteral("03"), QStringLiteral("601"), 1, 650, 100, QStringLiteral("0"));
-    EXPECT_EQ(ExchangeGainLossTransfer(QStringLiteral("03"), lines, &db), 0);
+    EXPECT_EQ(ExchangeGainLossTransfer(QStringLiteral("03"), lines, &db), 2);
+    EXPECT_THAT(Shown(lines), ::testing::ElementsAre(QStringLiteral("601|1|40.00|转出3月份汇兑收益"),
+                                                     QStringLiteral("701|-1|40.00|转入3月份汇兑收益")));
 }
 
 // 结转汇兑损益 made again in a month whose first transfer, stored with
@@ -248,6 +251,44 @@ TEST_F(GainLossTest, ASecondTransferOfAMonthAsksAndNeverRevaluesTwice)
     TransferFromMenu(view, {{asked, fw::IDYES}, {QStringLiteral("没有有效的凭证分录行！"), fw::IDOK}});
     EXPECT_EQ(doc->RowCell(0, CLxzwpzDoc::kAccount), QString());
     EXPECT_EQ(TransferLog(), QStringList{QStringLiteral("结转汇兑损益")});
+}
+
+// The first transfer's lines retyped to a summary of the user's own before
+// Ctrl+S: the second transfer of the month still finds the account revalued,
+// by what the first one booked (it asked nothing and proposed 601 借 100 /
+// 701 贷 100 again).
+TEST_F(GainLossTest, ATransferWhoseSummariesWereRetypedIsNotRevaluedAgain)
+{
+    Journal(QStringLiteral("01"), QStringLiteral("601"), 1, 6800, 1000);
+    CLxzwpzDoc* doc = OpenNew();
+    ASSERT_TRUE(doc);
+    EntryTestView* view = View(doc);
+    Go(view, 0, CLxzwpzDoc::kSummary);
+    TransferFromMenu(view);
+    ASSERT_EQ(doc->RowCell(0, CLxzwpzDoc::kAccount), QStringLiteral("601"));
+    ASSERT_EQ(doc->RowCell(1, CLxzwpzDoc::kAccount), QStringLiteral("701"));
+    const QString own = QStringLiteral("3月美元存款调汇");
+    Retype(view, 0, CLxzwpzDoc::kSummary, own);
+    Retype(view, 1, CLxzwpzDoc::kSummary, own);
+    Key(view, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(view->bModified, 0);
+    ASSERT_EQ(Texts(QStringLiteral("Select Trim(MRY)+'|'+Trim(KNO)+'|'+CStr(MY)+'|'+MK From P0 Where TT='03' Order By RN"), 1),
+              (QStringList{own + QStringLiteral("|601|100|0"), own + QStringLiteral("|701|100|0")}));
+    doc->OnCloseDocument();
+    Flush();
+
+    doc = OpenNew();
+    ASSERT_TRUE(doc);
+    view = View(doc);
+    Go(view, 0, CLxzwpzDoc::kSummary);
+    TransferFromMenu(view, {{QStringLiteral("没有有效的凭证分录行！"), fw::IDOK}});
+    EXPECT_EQ(doc->RowCell(0, CLxzwpzDoc::kAccount), QString());
+    EXPECT_EQ(doc->RowCell(1, CLxzwpzDoc::kAccount), QString());
+
+    // Once reviewed, the same: the whole balance counts, reviewed or not.
+    Exec(QStringLiteral("Update P0 Set MK='4' Where TT='03'"));
+    VoucherEntryArray lines;
+    EXPECT_EQ(ExchangeGainLossTransfer(QStringLiteral("03"), lines, &db), 0);
 }
 
 } // namespace
