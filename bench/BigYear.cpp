@@ -1,5 +1,6 @@
 #include "bench/BigYear.h"
 
+#include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
 #include "core/TableDeclaration.h"
@@ -156,6 +157,23 @@ void BuildBigYearRaw(const QString& path, const char* key, int rows)
                                  nullptr, nullptr, nullptr));
     CheckSqlite(db, sqlite3_exec(db, kRawJournalTotals, nullptr, nullptr, nullptr));
     sqlite3_close(db);
+}
+
+int BuildCoveredBigYear(const QString& layer, const QString& raw, const char* key)
+{
+    CDaoDatabase db;
+    if (!CreateDatabase(&db, layer)) {
+        return 1;
+    }
+    CreateBigYearTables(&db);
+    FillBigYear(&db);
+    CreateJournalTotalsIndex(&db);
+    db.Close();
+    BuildBigYearRaw(raw, key);
+    sqlite3* plain = OpenRawSqlite(raw, key);
+    CheckSqlite(plain, sqlite3_exec(plain, kCoveringJournalIndex, nullptr, nullptr, nullptr));
+    sqlite3_close(plain);
+    return 0;
 }
 
 } // namespace bench

@@ -48,4 +48,10 @@ void FillBigYear(CDaoDatabase* db, int rows = kBigYearRows);
 // file's indexes on P0, P0T, P0Y and Subt.
 void BuildBigYearRaw(const QString& path, const char* key, int rows = kBigYearRows);
 
+// Both sides of a benchmark over the big year with the journal's covering
+// index: the year file at layer as the ledger makes it, and the same rows
+// and indexes in plain SQLite at raw under key. 1 when the year file
+// cannot be made, else 0 (a build's exit status).
+int BuildCoveredBigYear(const QString& layer, const QString& raw, const char* key);
+
 } // namespace bench

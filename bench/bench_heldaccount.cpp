@@ -46,19 +46,7 @@ QString RawFile()
 // the same rows and indexes in plain SQLite.
 int BuildFiles()
 {
-    CDaoDatabase db;
-    if (!CreateDatabase(&db, LayerFile())) {
-        return 1;
-    }
-    bench::CreateBigYearTables(&db);
-    bench::FillBigYear(&db);
-    CreateJournalTotalsIndex(&db);
-    db.Close();
-    bench::BuildBigYearRaw(RawFile(), kRawKey);
-    sqlite3* raw = bench::OpenRawSqlite(RawFile(), kRawKey);
-    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
-    sqlite3_close(raw);
-    return 0;
+    return bench::BuildCoveredBigYear(LayerFile(), RawFile(), kRawKey);
 }
 
 struct Files {
