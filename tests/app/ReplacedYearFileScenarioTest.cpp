@@ -110,6 +110,17 @@ protected:
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         return ui.Messages();
     }
+    // 建立新年度数据文件 for 2017, answering its question 是; what it said.
+    QStringList MakeNextYear()
+    {
+        lxtest::UiScript ui;
+        sessiontest::ExpectNewYearFile(ui, QStringLiteral("2017"));
+        ui.ExpectMessage(fw::IDYES);
+        ui.ExpectMessage(fw::IDOK);
+        Choose(QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ..."));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        return ui.Messages();
+    }
 
     QString code;
     QString root;
@@ -241,14 +252,9 @@ TEST_P(ReplacedYearFile, AnotherUnitsFileCopiedIntoItIsRefusedByEveryWholeFileOp
         EXPECT_TRUE(ui.Messages()[0].endsWith(Refusal())) << ui.Messages()[0].toStdString();
     }
     {
-        lxtest::UiScript ui;
-        sessiontest::ExpectNewYearFile(ui, QStringLiteral("2017"));
-        ui.ExpectMessage(fw::IDYES);
-        ui.ExpectMessage(fw::IDOK);
-        Choose(QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ..."));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(ui.Messages().size(), 2);
-        EXPECT_TRUE(ui.Messages()[1].endsWith(Refusal())) << ui.Messages()[1].toStdString();
+        const QStringList told = MakeNextYear();
+        ASSERT_EQ(told.size(), 2);
+        EXPECT_TRUE(told[1].endsWith(Refusal())) << told[1].toStdString();
     }
     {
         const QStringList told = Compact();
@@ -277,14 +283,9 @@ TEST_P(ReplacedYearFile, NoNewYearIsMadeBesideAFileMovedAway)
     ASSERT_TRUE(QFile::rename(ours, moved));
     const QString next = QFileInfo(ours).absolutePath() + QStringLiteral("/2017.") + code;
     {
-        lxtest::UiScript ui;
-        sessiontest::ExpectNewYearFile(ui, QStringLiteral("2017"));
-        ui.ExpectMessage(fw::IDYES);
-        ui.ExpectMessage(fw::IDOK);
-        Choose(QStringLiteral("系统(&X)"), QStringLiteral("建立新年度数据文件 ..."));
-        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(ui.Messages().size(), 2);
-        EXPECT_TRUE(ui.Messages()[1].endsWith(Refusal())) << ui.Messages()[1].toStdString();
+        const QStringList told = MakeNextYear();
+        ASSERT_EQ(told.size(), 2);
+        EXPECT_TRUE(told[1].endsWith(Refusal())) << told[1].toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(next));
     EXPECT_FALSE(QFileInfo::exists(NewYearFileBuildPath(next)));
