@@ -61,10 +61,13 @@ bool CarriedIn(CDaoDatabase* db, const QStringList& codes)
                                          Condition::In(QStringLiteral("KNO"), codes)) > 0;
 }
 
+QHash<QString, EarlierCharge> ThroughYear(CDaoDatabase* db, int year, const QList<AssetCard>& cards, bool freshen);
+
 // What the years before db's charged to each account of the cards by their
-// end; own: db's own cards.
+// end; own: db's own cards. freshen: the year before's file, where it is
+// there, counts as well with what its own cards carry.
 QHash<QString, EarlierCharge> ChargedBefore(CDaoDatabase* db, int year, const QList<AssetCard>& cards,
-                                            const QList<AssetCard>& own)
+                                            const QList<AssetCard>& own, bool freshen)
 {
     QHash<QString, QStringList> assetsOf;
     for (const AssetCard& card : cards) {
@@ -79,25 +82,21 @@ QHash<QString, EarlierCharge> ChargedBefore(CDaoDatabase* db, int year, const QL
         }
     }
     QHash<QString, EarlierCharge> before;
-    QList<AssetCard> unknown;
+    QStringList unknown;
     for (auto it = assetsOf.cbegin(); it != assetsOf.cend(); ++it) {
         if (carried.contains(it.key())) {
             before[it.key()].amount = carried.value(it.key());
         } else if (CarriedIn(db, it.value() + QStringList{it.key()})) {
-            for (const AssetCard& card : cards) {
-                if (card.MO == it.key()) {
-                    unknown << card;
-                }
-            }
+            // Carried in by an earlier build: only the year before's file says it.
+            unknown << it.key();
         } else {
             // A first year, or openings typed: they hold what came before.
             before[it.key()].amount = 0;
         }
     }
-    if (unknown.isEmpty()) {
+    if (unknown.isEmpty() && !freshen) {
         return before;
     }
-    // Carried in by an earlier build: the year before's own file says it.
     const QFileInfo file(db->GetName());
     const QString folder = file.absolutePath();
     const QString extension = file.suffix();
@@ -105,27 +104,50 @@ QHash<QString, EarlierCharge> ChargedBefore(CDaoDatabase* db, int year, const QL
                                                  [&extension](const QString& path) {
                                                      return AcceptsYearFile(path, extension);
                                                  });
-    QHash<QString, EarlierCharge> through;
-    QString missing;
     CDaoDatabase old;
-    if (earlier.isEmpty()) {
-        missing = YearFilePath(folder, QString::number(year - 1), extension);
-    } else if (!OpenDatabaseReadOnly(&old, earlier)) {
-        missing = earlier;
-    } else {
-        through = ChargedThroughYear(&old, QFileInfo(earlier).completeBaseName().toInt(), unknown);
+    if (earlier.isEmpty() || !OpenDatabaseReadOnly(&old, earlier)) {
+        const QString missing = earlier.isEmpty() ? YearFilePath(folder, QString::number(year - 1), extension) : earlier;
+        for (const QString& account : unknown) {
+            before[account] = {0, missing};
+        }
+        return before;
     }
-    for (const AssetCard& card : unknown) {
-        before[card.MO] = missing.isEmpty() ? through.value(card.MO) : EarlierCharge{0, missing};
+    // Charges the year before made after its carry into db (a later run
+    // there) count as well while its file is there.
+    QList<AssetCard> asked;
+    for (const AssetCard& card : cards) {
+        if (assetsOf.contains(card.MO) && (freshen || unknown.contains(card.MO))) {
+            asked << card;
+        }
+    }
+    const QHash<QString, EarlierCharge> through =
+        ThroughYear(&old, QFileInfo(earlier).completeBaseName().toInt(), asked, false);
+    for (auto it = through.cbegin(); it != through.cend(); ++it) {
+        if (unknown.contains(it.key())) {
+            before[it.key()] = it.value();
+        } else if (it->missing.isEmpty()) {
+            before[it.key()].amount = std::max(before[it.key()].amount, it->amount);
+        }
     }
     return before;
+}
+
+QHash<QString, EarlierCharge> ThroughYear(CDaoDatabase* db, int year, const QList<AssetCard>& cards, bool freshen)
+{
+    QHash<QString, EarlierCharge> through = ChargedBefore(db, year, cards, CardsOf(db), freshen);
+    for (auto it = through.begin(); it != through.end(); ++it) {
+        if (it->missing.isEmpty()) {
+            it->amount = std::max(OpeningCharged(db, it.key()), it->amount) + EnteredCharged(db, it.key());
+        }
+    }
+    return through;
 }
 
 } // namespace
 
 QHash<QString, EarlierCharge> ChargedBeyondOpening(CDaoDatabase* db, int year, const QList<AssetCard>& cards)
 {
-    QHash<QString, EarlierCharge> beyond = ChargedBefore(db, year, cards, cards);
+    QHash<QString, EarlierCharge> beyond = ChargedBefore(db, year, cards, cards, true);
     for (auto it = beyond.begin(); it != beyond.end(); ++it) {
         if (it->missing.isEmpty()) {
             // Only what the opening rows lack: nothing when they hold more.
@@ -137,13 +159,7 @@ QHash<QString, EarlierCharge> ChargedBeyondOpening(CDaoDatabase* db, int year, c
 
 QHash<QString, EarlierCharge> ChargedThroughYear(CDaoDatabase* db, int year, const QList<AssetCard>& cards)
 {
-    QHash<QString, EarlierCharge> through = ChargedBefore(db, year, cards, CardsOf(db));
-    for (auto it = through.begin(); it != through.end(); ++it) {
-        if (it->missing.isEmpty()) {
-            it->amount = std::max(OpeningCharged(db, it.key()), it->amount) + EnteredCharged(db, it.key());
-        }
-    }
-    return through;
+    return ThroughYear(db, year, cards, true);
 }
 
 void CarryChargedDepreciation(CDaoDatabase* source, CDaoDatabase* target)

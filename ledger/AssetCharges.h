@@ -22,11 +22,13 @@ struct EarlierCharge {
 // For the accumulated-depreciation account of each of the cards: what the
 // years before db's (of the year given) charged to it beyond db's opening
 // rows of it, 0 when they hold it all. What came before is the most a card
-// of db charged to the account carries; where db's cards of it carry
+// of db charged to the account carries. The year before's file
+// (FindPreviousYearFile, the carry's rule), while it is there, may only
+// raise it: with its own charge through its end, which holds what it
+// charged after its carry into db. Where db's cards of an account carry
 // nothing (they came before cards carried it) and the account or their
-// assets were carried into db ("上年结转"), the year before's own charge
-// through its end, from its file (FindPreviousYearFile, the carry's rule),
-// or its path in missing when that cannot be read. cards: all of db's own.
+// assets were carried into db ("上年结转"), that file alone says it, and
+// when it cannot be read its path is in missing. cards: all of db's own.
 QHash<QString, EarlierCharge> ChargedBeyondOpening(CDaoDatabase* db, int year, const QList<AssetCard>& cards);
 
 // The charge through the end of db's year of the accounts of the cards (of

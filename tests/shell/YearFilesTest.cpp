@@ -343,7 +343,7 @@ TEST_F(TwoYears, AStepTheOperatorDeclinesIsRolledBackAndToldAsHisChoice)
         {true, false, "没有复制报表：按您的选择。", 0, "没有复制报表：按您的选择。", ""},
         {true, false, "", 0, "按您的选择未结转：报表表样", ""},
         {false, false, "没有复制报表：按您的选择。", 1, "下列项目未能结转，其数据保持原样：", ""},
-        {true, true, "", 0, "结转完毕！", "2"},
+        {true, true, "", 0, "结转完毕！", "1,2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.asker << c.answer << c.note);
