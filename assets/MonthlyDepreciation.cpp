@@ -161,7 +161,7 @@ QString MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year,
     QString missing;
     QStringList needing;
     for (const AssetCard& card : cards) {
-        const QString& file = before.value(card.MO).missing;
+        const QString file = before.value(card.MO).missing;
         if (!file.isEmpty()) {
             missing = file;
             needing << card.KNO + QLatin1Char(' ') +
