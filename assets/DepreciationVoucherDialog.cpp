@@ -49,10 +49,15 @@ int DepreciationVoucherDialog::MakeLines()
     // The books' year comes with the maker the opener handed in.
     const int year = Maker().year;
     QStringList shared;
+    QString refused;
     {
         WaitPopup wait;
         wait.Show();
-        MakeDepreciationLines(Database(), period, year, EditLines(), &shared, &m_withoutCost, &m_uncharged);
+        refused = MakeDepreciationLines(Database(), period, year, EditLines(), &shared, &m_withoutCost, &m_uncharged);
+    }
+    if (!refused.isEmpty()) {
+        fw::AfxMessageBox(refused, fw::MB_ICONWARNING);
+        return 0;
     }
     if (!shared.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("下列固定资产卡片共用累计折旧科目，其折旧按该科目的全部余额封顶，"
@@ -73,7 +78,12 @@ void DepreciationVoucherDialog::OnVoucherSaved()
     const int earlier = CountMonthLinesWithSummary(period, DepreciationSummary(period), Database()) -
                         int(Lines().size());
     VoucherEntryArray again;
-    MakeDepreciationLines(Database(), period, Maker().year, again, nullptr, nullptr, nullptr, &Header());
+    const QString refused =
+        MakeDepreciationLines(Database(), period, Maker().year, again, nullptr, nullptr, nullptr, &Header());
+    if (!refused.isEmpty()) {
+        RefuseSavedVoucher(refused);
+        return;
+    }
     const QMap<QString, double> written = AmountsByAccount(Lines());
     const QMap<QString, double> due = AmountsByAccount(again);
     bool same = earlier == m_earlierLines && written.keys() == due.keys();

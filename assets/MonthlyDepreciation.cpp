@@ -4,12 +4,10 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "ledger/AssetCard.h"
+#include "ledger/AssetCharges.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/YearEndTransfer.h"
-#include "shell/YearFiles.h"
 #include "vouchers/VoucherRecord.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -34,83 +32,7 @@ int MonthsToAnniversary(int startMonth, int month)
     return startMonth >= month ? startMonth - month : startMonth - month + 12;
 }
 
-// What a year's journal holds charged on an account: its opening rows
-// (the carry's "上年结转", or typed), and every other row, reviewed or not.
-struct YearCharged {
-    double opening = 0;
-    double entered = 0;
-};
-
-double OpeningCharged(CDaoDatabase* db, const QString& account)
-{
-    return SelectDouble(
-        db, QStringLiteral("select iif(Count(*)>0,sum(-1*f*my),0) from p0 where kno=? and (CER='' Or CER Is Null)"),
-        {account});
-}
-
-YearCharged ChargedInYear(CDaoDatabase* db, const QString& account)
-{
-    YearCharged charged;
-    charged.opening = OpeningCharged(db, account);
-    charged.entered = SelectDouble(
-        db, QStringLiteral("select iif(Count(*)>0,sum(-1*f*my),0) from p0 where kno=? and Not (CER='' Or CER Is Null)"),
-        {account});
-    return charged;
-}
-
 } // namespace
-
-QHash<QString, double> ChargedBeforeOpening(CDaoDatabase* db, int year, const QStringList& accounts)
-{
-    QHash<QString, double> uncounted;
-    if (accounts.isEmpty()) {
-        return uncounted;
-    }
-    const QFileInfo file(db->GetName());
-    const QString folder = file.absolutePath();
-    const QString extension = file.suffix();
-    // The earlier year files of the account set, nearest first, each the
-    // one its next year's carry takes.
-    QStringList earlier;
-    for (int from = year;;) {
-        const QString path = FindPreviousYearFile(folder, from, extension, [&extension](const QString& candidate) {
-            return AcceptsYearFile(candidate, extension);
-        });
-        if (path.isEmpty()) {
-            break;
-        }
-        earlier << path;
-        from = QFileInfo(path).completeBaseName().toInt();
-    }
-    if (earlier.isEmpty()) {
-        return uncounted;
-    }
-    // Charged through each year, oldest first: what the year's opening rows
-    // hold, or what the years before it charged where that is more (their
-    // carry left rows awaiting review out, or they changed since), and then
-    // what the year itself entered.
-    QHash<QString, double> through;
-    bool first = true;
-    for (qsizetype i = earlier.size() - 1; i >= 0; --i) {
-        CDaoDatabase old;
-        if (!OpenDatabaseReadOnly(&old, earlier[i])) {
-            continue;
-        }
-        for (const QString& account : accounts) {
-            const YearCharged charged = ChargedInYear(&old, account);
-            const double before = first ? charged.opening : std::max(charged.opening, through.value(account));
-            through[account] = before + charged.entered;
-        }
-        first = false;
-    }
-    for (const QString& account : accounts) {
-        const double missing = through.value(account) - OpeningCharged(db, account);
-        if (missing >= 0.005) {
-            uncounted[account] = missing;
-        }
-    }
-    return uncounted;
-}
 
 void ComputeMonthlyDepreciation(double cost, double residual, double life, int method, double& amount, int startYear,
                                 int startMonth, int year, int month, double periods)
@@ -207,11 +129,11 @@ QString DepreciationSummary(const QString& period)
     return QStringLiteral("计提%1月折旧").arg(period);
 }
 
-void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
-                           QStringList* sharedCapped, QStringList* withoutCost, QStringList* uncharged,
-                           const VoucherRecord* leftOut)
+QString MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
+                              QStringList* sharedCapped, QStringList* withoutCost, QStringList* uncharged,
+                              const VoucherRecord* leftOut)
 {
-    for (QStringList* named : {withoutCost, uncharged}) {
+    for (QStringList* named : {withoutCost, uncharged, sharedCapped}) {
         if (named) {
             named->clear();
         }
@@ -233,8 +155,25 @@ void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, Vo
     }
 
     // What earlier years charged that this year's opening rows do not hold
-    // counts as charged as well.
-    const QHash<QString, double> before = ChargedBeforeOpening(db, year, cardsOfAccount.keys());
+    // counts as charged as well; where only an earlier year's file can say
+    // it and that file is not there, nothing is charged.
+    const QHash<QString, EarlierCharge> before = ChargedBeyondOpening(db, year, cards);
+    QString missing;
+    QStringList needing;
+    for (const AssetCard& card : cards) {
+        const QString file = before.value(card.MO).missing;
+        if (!file.isEmpty()) {
+            missing = file;
+            needing << card.KNO + QLatin1Char(' ') +
+                           SelectText(db, QStringLiteral("select Rtrim(NA) from Subt where KNO=?"), {card.KNO});
+        }
+    }
+    if (!needing.isEmpty()) {
+        return QStringLiteral("不能读取上一年度数据文件“%1”，未计提折旧：下列固定资产卡片以前年度提了多少折旧只记在"
+                              "该文件中，请将它放回原处后再计提。\n")
+                   .arg(missing) +
+               needing.join(QLatin1Char('\n'));
+    }
 
     const QString summary = DepreciationSummary(period);
     const int month = TextToInt(period, 0);
@@ -259,7 +198,7 @@ void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, Vo
         if (leftOut) {
             charged << leftOut->TT << leftOut->CER;
         }
-        const double A = SelectDouble(db, chargedSql, charged) + before.value(card.MO);
+        const double A = SelectDouble(db, chargedSql, charged) + before.value(card.MO).amount;
         if (withoutCost && V < 0.000001) {
             const double unreviewed = SelectDouble(
                 db, QStringLiteral("select iif(Count(*)>0,sum(f*my),0) from p0 where kno=? and TT<=? And mk<>'4'"),
@@ -307,9 +246,9 @@ void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, Vo
         }
     }
     if (sharedCapped) {
-        sharedCapped->clear();
         for (const QString& account : cappedAccounts) {
             *sharedCapped << account + QStringLiteral(": ") + cardsOfAccount.value(account).join(QStringLiteral(", "));
         }
     }
+    return QString();
 }

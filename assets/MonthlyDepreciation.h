@@ -4,7 +4,6 @@
 // business period.
 #include "ledger/VoucherEntry.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -22,25 +21,18 @@ void ComputeMonthlyDepreciation(double cost, double residual, double life, int m
 // The summary of a depreciation voucher of the period ("05").
 QString DepreciationSummary(const QString& period);
 
-// What the earlier year files of db's account set (its folder, its
-// extension, the years before year that the carry would take) charged to
-// each account and db's opening rows do not hold: rows the carry left out
-// awaiting review, or entered after it. Year by year from the oldest, the
-// charge through a year is the larger of its opening rows and the charge
-// through the year before, plus the rest of its rows, reviewed or not; the
-// accounts whose charge through the year before db's passes db's opening
-// rows, with the difference.
-QHash<QString, double> ChargedBeforeOpening(CDaoDatabase* db, int year, const QStringList& accounts);
-
 // Appends to lines, for every card in table order, a debit of its expense
 // account and a credit of its accumulated-depreciation account charging the
 // period (two digits) of the accounting year. The cost is the reviewed
 // balance of the asset account up to the period; what was charged is the
 // whole credit balance of the accumulated-depreciation account, in every
 // period, reviewed or not, and what earlier years charged to it beyond its
-// opening rows (ChargedBeforeOpening): a charge never takes it past cost
-// less residual value, however often and in whatever order the months and
-// the years' carries are run. leftOut:
+// opening rows (ChargedBeyondOpening, as the cards carry it): a charge never
+// takes it past cost less residual value, however often and in whatever
+// order the months and the years' carries are run, and wherever the earlier
+// years' files are. Where an earlier year's file alone could say what a card
+// was charged and it cannot be read, no line is made and the refusal naming
+// the file and the cards comes back; else "". leftOut:
 // a voucher not counted as charged (the one just written, when the lines
 // are made again to check it). When that cap cut the charge of a card whose
 // accumulated-depreciation account other cards share, sharedCapped gets one
@@ -53,6 +45,6 @@ QHash<QString, double> ChargedBeforeOpening(CDaoDatabase* db, int year, const QS
 // why: its depreciation starts later, it is fully depreciated, or its
 // method charges nothing now; so does a card whose life is not above 0,
 // which is charged nothing whatever its cost.
-void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
-                           QStringList* sharedCapped = nullptr, QStringList* withoutCost = nullptr,
-                           QStringList* uncharged = nullptr, const VoucherRecord* leftOut = nullptr);
+QString MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
+                              QStringList* sharedCapped = nullptr, QStringList* withoutCost = nullptr,
+                              QStringList* uncharged = nullptr, const VoucherRecord* leftOut = nullptr);

@@ -16,8 +16,10 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 namespace bench {
 
@@ -28,6 +30,7 @@ namespace {
 struct CardSpec {
     QByteArray kno, mo, zo, bt;
     int method = 0;
+    double carried = 0;   // charged by the end of the year before
 };
 
 // Card i is on leaf i, its depreciation on a leaf of another account, all
@@ -44,6 +47,9 @@ std::vector<CardSpec> Cards(int count)
         c.zo = leaves.last();
         c.bt = i % 2 ? "201612" : "201503";
         c.method = i % 4;
+        // A third of the cards carry what earlier years charged: some of it
+        // beyond the opening rows, enough on some cards to leave nothing.
+        c.carried = i % 3 ? 0 : (i % 7) * 20000.0;
         cards.push_back(c);
     }
     return cards;
@@ -72,6 +78,7 @@ int BuildAssetCardFiles(const QString& layerPath, const QString& rawPath, const 
         card.zt = c.method == 1 ? 500 : 1;
         card.nu = 1;
         card.dw = QStringLiteral("台");
+        card.nclj = c.carried;
         card.Insert(&db);
     }
     db.CommitTrans();
@@ -82,10 +89,10 @@ int BuildAssetCardFiles(const QString& layerPath, const QString& rawPath, const 
     CheckSqlite(raw, sqlite3_exec(raw,
                                   "BEGIN; CREATE TABLE AST(KNO TEXT,ggtz TEXT,cfdd TEXT,sybm TEXT,uy REAL,nu REAL,"
                                   "dw TEXT,mmy REAL,Amy REAL,zy REAL,MO TEXT,ZO TEXT,BT TEXT,K TEXT,gb TEXT,"
-                                  "bz TEXT,zt REAL,my REAL); CREATE INDEX ASTa ON AST(KNO)",
+                                  "bz TEXT,zt REAL,my REAL,nclj REAL); CREATE INDEX ASTa ON AST(KNO)",
                                   nullptr, nullptr, nullptr));
-    sqlite3_stmt* ins = PrepareRaw(raw, "INSERT INTO AST(KNO,MO,ZO,BT,K,uy,zt,nu,dw,zy) "
-                                        "VALUES(?1,?2,?3,?4,?5,?6,?7,1,'台',0)");
+    sqlite3_stmt* ins = PrepareRaw(raw, "INSERT INTO AST(KNO,MO,ZO,BT,K,uy,zt,nu,dw,zy,nclj) "
+                                        "VALUES(?1,?2,?3,?4,?5,?6,?7,1,'台',0,?8)");
     for (const CardSpec& c : Cards(cards)) {
         sqlite3_bind_text(ins, 1, c.kno.constData(), int(c.kno.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(ins, 2, c.mo.constData(), int(c.mo.size()), SQLITE_TRANSIENT);
@@ -95,6 +102,7 @@ int BuildAssetCardFiles(const QString& layerPath, const QString& rawPath, const 
         sqlite3_bind_text(ins, 5, k.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_double(ins, 6, c.method == 1 ? 100000 : 8);
         sqlite3_bind_double(ins, 7, c.method == 1 ? 500 : 1);
+        sqlite3_bind_double(ins, 8, c.carried);
         CheckSqlite(raw, sqlite3_step(ins));
         sqlite3_reset(ins);
     }
@@ -129,13 +137,16 @@ RawAssetCards::RawAssetCards(sqlite3* raw)
     : m_db(raw)
 {
     m_list = PrepareRaw(m_db, "SELECT a.KNO,s.NA FROM AST a LEFT JOIN Subt s ON s.KNO=a.KNO ORDER BY a.KNO");
-    m_cards = PrepareRaw(m_db, "SELECT zy,uy,zt,KNO,K,BT,MO,ZO FROM AST");
+    m_cards = PrepareRaw(m_db, "SELECT zy,uy,zt,KNO,K,BT,MO,ZO,nclj FROM AST");
     // The cost: the asset account's reviewed balance up to the period.
     m_cost = PrepareRaw(m_db, "SELECT total(F*MY) FROM P0 WHERE KNO=?1 AND TT<=?2 AND MK='4'");
     // What was charged, as the product counts it: the whole credit balance
     // of the accumulated-depreciation account, every month of the year,
     // reviewed or not, with the year's opening ("上年结转") row.
     m_charged = PrepareRaw(m_db, "SELECT -total(F*MY) FROM P0 WHERE KNO=?1");
+    // The account's opening rows, which what earlier years charged adds to
+    // only where it passes them.
+    m_opening = PrepareRaw(m_db, "SELECT -total(F*MY) FROM P0 WHERE KNO=?1 AND (CER='' OR CER IS NULL)");
 }
 
 RawAssetCards::~RawAssetCards()
@@ -144,6 +155,7 @@ RawAssetCards::~RawAssetCards()
     sqlite3_finalize(m_cards);
     sqlite3_finalize(m_cost);
     sqlite3_finalize(m_charged);
+    sqlite3_finalize(m_opening);
 }
 
 double RawAssetCards::List()
@@ -170,30 +182,51 @@ double RawAssetCards::Sum(sqlite3_stmt* stmt, const unsigned char* kno)
 
 double RawAssetCards::Voucher(std::vector<double>* charges)
 {
+    struct Card {
+        double zy, uy, zt, carried;
+        std::string kno, k, bt, mo;
+    };
+    // The cards first: what earlier years charged to an account is the most
+    // any of its cards carries.
+    std::vector<Card> cards;
+    std::unordered_map<std::string, double> carried;
+    while (sqlite3_step(m_cards) == SQLITE_ROW) {
+        const auto text = [this](int column) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(m_cards, column))); };
+        Card c{sqlite3_column_double(m_cards, 0), sqlite3_column_double(m_cards, 1), sqlite3_column_double(m_cards, 2),
+               sqlite3_column_double(m_cards, 8), text(3), text(4), text(5), text(6)};
+        auto [at, added] = carried.emplace(c.mo, c.carried);
+        if (!added) {
+            at->second = std::max(at->second, c.carried);
+        }
+        cards.push_back(std::move(c));
+    }
+    sqlite3_reset(m_cards);
+    std::unordered_map<std::string, double> beyond;
+    for (const auto& [mo, amount] : carried) {
+        const auto* code = reinterpret_cast<const unsigned char*>(mo.c_str());
+        beyond[mo] = amount >= 0.005 ? std::max(0.0, amount - Sum(m_opening, code)) : 0;
+    }
+
     double sum = 0;
     int lines = 0;
     const int month = std::atoi(kAssetPeriod);
-    while (sqlite3_step(m_cards) == SQLITE_ROW) {
-        const double zy = sqlite3_column_double(m_cards, 0);
-        const double uy = sqlite3_column_double(m_cards, 1);
-        const double zt = sqlite3_column_double(m_cards, 2);
+    for (const Card& c : cards) {
         // A life of 0 is charged nothing.
-        if (!(uy >= 0.0000005)) {
+        if (!(c.uy >= 0.0000005)) {
             continue;
         }
-        const double V = Sum(m_cost, sqlite3_column_text(m_cards, 3));
-        const int method = std::atoi(reinterpret_cast<const char*>(sqlite3_column_text(m_cards, 4)));
-        const std::string bt = reinterpret_cast<const char*>(sqlite3_column_text(m_cards, 5));
-        const double A = Sum(m_charged, sqlite3_column_text(m_cards, 6));
-        const int boughtYear = std::atoi(bt.substr(0, 4).c_str());
-        const int boughtMonth = std::atoi(bt.substr(4).c_str());
+        const double V = Sum(m_cost, reinterpret_cast<const unsigned char*>(c.kno.c_str()));
+        const int method = std::atoi(c.k.c_str());
+        const double A = Sum(m_charged, reinterpret_cast<const unsigned char*>(c.mo.c_str())) + beyond[c.mo];
+        const int boughtYear = std::atoi(c.bt.substr(0, 4).c_str());
+        const int boughtMonth = std::atoi(c.bt.substr(4).c_str());
         double amount = 0;
-        ComputeMonthlyDepreciation(V, zy, uy, method, amount, boughtYear + boughtMonth / 12, boughtMonth % 12 + 1,
-                                   kBigYear, month, zt);
+        ComputeMonthlyDepreciation(V, c.zy, c.uy, method, amount, boughtYear + boughtMonth / 12, boughtMonth % 12 + 1,
+                                   kBigYear, month, c.zt);
         // The charge never passes what remains of cost less residual value.
         double R = RoundTo(amount, 2);
-        if (V - zy < R + A) {
-            R = V - zy - A;
+        if (V - c.zy < R + A) {
+            R = V - c.zy - A;
         }
         if (R >= 0.01) {
             lines += 2;
@@ -203,7 +236,6 @@ double RawAssetCards::Voucher(std::vector<double>* charges)
             }
         }
     }
-    sqlite3_reset(m_cards);
     return sum + lines;
 }
 

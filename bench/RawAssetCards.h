@@ -51,6 +51,7 @@ private:
     sqlite3_stmt* m_cards = nullptr;
     sqlite3_stmt* m_cost = nullptr;
     sqlite3_stmt* m_charged = nullptr;
+    sqlite3_stmt* m_opening = nullptr;
 };
 
 } // namespace bench

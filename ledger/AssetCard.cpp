@@ -1,6 +1,7 @@
 #include "ledger/AssetCard.h"
 
 #include "core/FileToolText.h"
+#include "platform/jet/DaoTypes.h"
 
 const RecordTable<AssetCard>& AssetCardTable()
 {
@@ -19,7 +20,15 @@ const RecordTable<AssetCard>& AssetCardTable()
                             [](const AssetCard& c) { return QString::number(c.method); },
                             [](AssetCard& c, const QString& k) { c.method = TextToInt(k, 0); }),
          T::Char(QStringLiteral("gb"), 10, &AssetCard::gb), T::Char(QStringLiteral("bz"), 250, &AssetCard::bz),
-         T::Double(QStringLiteral("zt"), &AssetCard::zt), T::Double(QStringLiteral("my"), &AssetCard::my)},
+         T::Double(QStringLiteral("zt"), &AssetCard::zt), T::Double(QStringLiteral("my"), &AssetCard::my),
+         // Empty (NULL) where nothing was carried: a file of an earlier build.
+         T::Mapped<QVariant>(
+             {QStringLiteral("nclj"), ColumnType::Double, 0},
+             [](const AssetCard& c) { return c.nclj ? QVariant(*c.nclj) : QVariant(); },
+             [](AssetCard& c, const QVariant& v) {
+                 const double value = v.toDouble();
+                 c.nclj = v.isNull() || value == AFX_RFX_DOUBLE_PSEUDO_NULL ? std::nullopt : std::optional(value);
+             })},
         {{QStringLiteral("AST"), {QStringLiteral("KNO")}}}, {QStringLiteral("KNO")});
     return table;
 }

@@ -9,6 +9,7 @@
 #include "forms/CLxDoc.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/AccountMaintenance.h"
+#include "ledger/AssetCharges.h"
 #include "ledger/CZwSubtPrnDoc.h"
 #include "ledger/InterfaceExport.h"
 #include "ledger/JournalTotals.h"
@@ -286,6 +287,7 @@ bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
         const CarryLeftOut left = BalancesLeftOut(source);
         if (!left.IsEmpty() &&
             !talk.Ask({CarryLeftOutQuestion(left), fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2})) {
+            talk.Note({BalancesNotCarriedNote()});
             return false;
         }
         const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
@@ -294,13 +296,23 @@ bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
         if (!uncarried.isEmpty() &&
             !talk.Ask({UncarriedBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余科目的余额吗？"),
                        fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2})) {
+            talk.Note({BalancesNotCarriedNote()});
             return false;
         }
+        // The cards' charges come with the balances they stand beside.
+        CarryChargedDepreciation(source, destination);
         talk.Note({CarryLeftOutNote(left)});
         return true;
     }
     case 4:
-        return copy("Ast", {QStringLiteral("KNO")});
+        if (!copy("Ast", {QStringLiteral("KNO")})) {
+            return false;
+        }
+        // What the cards were charged comes with them, counted whether or
+        // not its vouchers are reviewed: a run of the new year may not
+        // charge them again once the old year's file is put elsewhere.
+        CarryChargedDepreciation(source, destination);
+        return true;
     default:
         return false;
     }

@@ -312,3 +312,9 @@ QString CarryLeftOutNote(const CarryLeftOut& left)
     return QStringLiteral("会计账余额只含结转时已复核的凭证（") + why.join(QStringLiteral("；")) +
            QStringLiteral("），此后复核的凭证须再次结转。");
 }
+
+QString BalancesNotCarriedNote()
+{
+    return QStringLiteral("没有结转余额：按您的选择，会计账余额未结转，新年度的年初余额保持原样；"
+                          "复核凭证、结账之后，可以用“年末转账”再结转会计账余额。");
+}

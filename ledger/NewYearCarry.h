@@ -58,3 +58,5 @@ CarryLeftOut BalancesLeftOut(CDaoDatabase* source);
 // its end message then gives.
 QString CarryLeftOutQuestion(const CarryLeftOut& left);
 QString CarryLeftOutNote(const CarryLeftOut& left);
+// What the end message says when the operator chose not to carry the balances.
+QString BalancesNotCarriedNote();

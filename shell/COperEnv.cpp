@@ -16,6 +16,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "shell/COperatorRec.h"
 #include "shell/ProductIdentity.h"
+#include "shell/YearFiles.h"
 #include "ui/WaitPopup.h"
 
 #include <QElapsedTimer>
@@ -718,6 +719,6 @@ void COperEnv::SetOperator(const QString& number, const QString& name)
 
 QString COperEnv::GetAdjacentYearFile(bool previous) const
 {
-    const QString path = DataFileInFolder(m_folder, QString::number(previous ? m_year - 1 : m_year + 1), m_extension);
-    return QFileInfo(path).isFile() ? path : QString();
+    // The year after is the one just before the year after it.
+    return FindPreviousYearFile(m_folder, previous ? m_year : m_year + 2, m_extension, kYearJustBefore);
 }

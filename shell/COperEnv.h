@@ -163,8 +163,9 @@ public:
     CheckedLogin GetCheckedLogin() const;
     // The logged-in operator as the log names him: name "(" number ")".
     QString GetOperatorText() const;
-    // The file of the year before (or after) in the same folder; "" when
-    // there is none.
+    // The file of the year just before (or just after) in the same folder,
+    // by FindPreviousYearFile's rule (shell/YearFiles.h); "" when there is
+    // none.
     QString GetAdjacentYearFile(bool previous) const;
 
     CDaoDatabase* GetDatabase() { return &m_db; }

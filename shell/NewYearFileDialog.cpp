@@ -299,5 +299,9 @@ void NewYearFileDialog::RunTransfer(const QString& sourcePath, const QString& ne
         fw::AfxMessageBox(QStringLiteral("打开年度文件“%1” 失败！").arg(unopened), fw::MB_ICONERROR);
         return;
     }
-    fw::AfxMessageBox(CopyStepsMessage(failures, done), failures.isEmpty() ? fw::MB_ICONINFORMATION : fw::MB_ICONERROR);
+    // Whatever was left out, the file stands made with what was carried.
+    const QString made = failures.isEmpty() && done.declined.isEmpty()
+                             ? QString()
+                             : QStringLiteral("年度文件“%1”已建立。").arg(newPath);
+    fw::AfxMessageBox(CopyStepsMessage(failures, done, made), CopyStepsIcon(failures, done, fw::MB_ICONINFORMATION));
 }

@@ -2,27 +2,13 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/CLxDataType.h"
 #include "shell/ModuleList.h"
-#include "shell/YearFiles.h"
-
-#include <QFileInfo>
-
-QString FindPreviousYearFile(const QString& folder, int year, const QString& extension,
-                             const std::function<bool(const QString& path)>& accept)
-{
-    for (int candidate = year - 1; candidate >= year - 10; --candidate) {
-        const QString path = YearFilePath(folder, QString::number(candidate), extension);
-        if (QFileInfo(path).isFile() && accept && accept(path)) {
-            return path;
-        }
-    }
-    return QString();
-}
 
 bool IsGroupEmpty(CDaoDatabase* db, const QString& tables)
 {
@@ -51,10 +37,18 @@ QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& 
         CopyStepFailure failure;
         failure.code = code;
         failure.name = names.value(i);
-        // A step's notes hold only if the step is kept.
+        // A step's notes hold only if the step is kept, or if the operator
+        // declined it.
         QStringList notes;
         UserTalk stepTalk = talk;
         stepTalk.note = [&notes](const UserMessage& note) { notes << note.text; };
+        bool declined = false;
+        if (talk.ask) {
+            stepTalk.ask = [&talk, &declined](const UserMessage& question) {
+                declined = !talk.ask(question);
+                return !declined;
+            };
+        }
         bool copied = false;
         DbTransaction transaction(target);
         const int level = target->m_pWorkspace->GetTransactionLevel();
@@ -77,31 +71,46 @@ QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& 
                 target->Rollback();
             }
             transaction.Rollback();
-            failures.append(failure);
+            if (declined && failure.reason.isEmpty()) {
+                if (done) {
+                    done->declined << failure.name;
+                    done->declinedNotes << (notes.isEmpty()
+                                                ? QStringList{QStringLiteral("按您的选择未结转：") + failure.name}
+                                                : notes);
+                }
+            } else {
+                failures.append(failure);
+            }
         }
     }
     return failures;
 }
 
-QString CopyStepsMessage(const QList<CopyStepFailure>& failures, const CopyStepsDone& done)
+QString CopyStepsMessage(const QList<CopyStepFailure>& failures, const CopyStepsDone& done, const QString& made)
 {
-    QString text;
-    if (failures.isEmpty()) {
-        text = QStringLiteral("结转完毕！");
-    } else {
-        text = QStringLiteral("下列项目未能结转，其数据保持原样：");
+    QStringList lines;
+    if (!failures.isEmpty()) {
+        lines << QStringLiteral("下列项目未能结转，其数据保持原样：");
         for (const CopyStepFailure& f : failures) {
-            text += QStringLiteral("\n    ") + f.name;
-            if (!f.reason.isEmpty()) {
-                text += QStringLiteral("：") + f.reason;
-            }
+            lines << QStringLiteral("    ") + f.name + (f.reason.isEmpty() ? QString() : QStringLiteral("：") + f.reason);
         }
+    } else if (done.declined.isEmpty()) {
+        lines << QStringLiteral("结转完毕！");
+    }
+    lines << done.declinedNotes;
+    if (!made.isEmpty()) {
+        lines << made;
     }
     if (!done.names.isEmpty()) {
-        text += QStringLiteral("\n已结转：") + done.names.join(QStringLiteral("、"));
+        lines << QStringLiteral("已结转：") + done.names.join(QStringLiteral("、"));
     }
-    for (const QString& note : done.notes) {
-        text += QLatin1Char('\n') + note;
-    }
-    return text;
+    lines << done.notes;
+    return lines.join(QLatin1Char('\n'));
+}
+
+unsigned CopyStepsIcon(const QList<CopyStepFailure>& failures, const CopyStepsDone& done, unsigned carried)
+{
+    return !failures.isEmpty() ? unsigned(fw::MB_ICONERROR)
+           : !done.declined.isEmpty() ? unsigned(fw::MB_ICONINFORMATION)
+                                      : carried;
 }

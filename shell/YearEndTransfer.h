@@ -8,15 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class CDaoDatabase;
-
-// The nearest earlier year file of the folder within ten years
-// ("<folder>/<year>.<extension>" for year - 1 ... year - 10) that exists and
-// that the check accepts; "" when there is none.
-QString FindPreviousYearFile(const QString& folder, int year, const QString& extension,
-                             const std::function<bool(const QString& path)>& accept);
 
 // TRUE when no table of the blank-separated list holds a row; a table the
 // file does not have holds none.
@@ -30,10 +22,14 @@ struct CopyStepFailure {
 };
 
 // The groups whose copy steps were kept, and what those steps noted for the
-// end of the work (what a group holds, or leaves out, of the source).
+// end of the work (what a group holds, or leaves out, of the source); and
+// the groups the operator chose not to carry when their steps asked, with
+// what those steps noted of it.
 struct CopyStepsDone {
     QStringList names;
     QStringList notes;
+    QStringList declined;
+    QStringList declinedNotes;
 };
 
 // For every group code in order, the copy step of the descriptor of module
@@ -41,12 +37,21 @@ struct CopyStepsDone {
 // transaction of its own on the target: a step that fails or throws is
 // rolled back and the next one runs. Names are those of the codes, in step.
 // The steps ask and tell the operator through the talk, while they run;
-// without an asker a step that would leave something out is refused. done,
-// when given, gets the names of the groups kept and their steps' notes.
+// without an asker a step that would leave something out is refused. A
+// step that stops when the operator answers no to its question is rolled
+// back as well, and is no failure: it was declined. done, when given, gets
+// the names of the groups kept and their steps' notes, and those of the
+// groups declined.
 QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& names, CDaoDatabase* source,
                                     CDaoDatabase* target, const UserTalk& talk = {}, CopyStepsDone* done = nullptr);
 
-// "结转完毕！" when nothing failed; otherwise the groups that were not
-// carried, each with its reason. Then the groups carried ("已结转：…") and
-// their notes, one a line.
-QString CopyStepsMessage(const QList<CopyStepFailure>& failures, const CopyStepsDone& done = {});
+// "结转完毕！" when nothing failed and nothing was declined; otherwise the
+// groups that failed, each with its reason, and what the declined groups'
+// steps noted (a step that noted nothing: "按您的选择未结转：" and its
+// name). Then made when given (the new file the groups were carried into),
+// the groups carried ("已结转：…") and their notes, one a line.
+QString CopyStepsMessage(const QList<CopyStepFailure>& failures, const CopyStepsDone& done = {},
+                         const QString& made = {});
+// The icon of that message: an error when a group failed, information when
+// the operator declined one, else the one given.
+unsigned CopyStepsIcon(const QList<CopyStepFailure>& failures, const CopyStepsDone& done, unsigned carried);

@@ -99,7 +99,7 @@ YearEndTransferDialog::YearEndTransferDialog(COperEnv& session, QWidget* parent)
     const QString ext = CurrentProduct() ? CurrentProduct()->dataFileExt : QString();
     m_year = session.GetYear();
     m_unitName = session.GetUnitName();
-    m_sourcePath = FindPreviousYearFile(session.GetFolder(), m_year, ext,
+    m_sourcePath = FindPreviousYearFile(session.GetFolder(), m_year, ext, kCarrySourceReach,
                                         [&ext](const QString& path) { return AcceptsYearFile(path, ext); });
     m_sourceYear = QFileInfo(m_sourcePath).completeBaseName();
 
@@ -244,6 +244,8 @@ void YearEndTransferDialog::OnTransfer()
                         done.names += carried.names;
                         done.notes += carried.notes;
                     }
+                    done.declined += carried.declined;
+                    done.declinedNotes += carried.declinedNotes;
                 } catch (const CDaoException& e) {
                     failures << CopyStepFailure{codes[i], names[i], e.GetErrorMessage()};
                 }
@@ -266,6 +268,6 @@ void YearEndTransferDialog::OnTransfer()
     if (!carried) {
         WriteLog(6, logText);   // a run that carried nothing is logged all the same
     }
-    fw::AfxMessageBox(CopyStepsMessage(failures, done), failures.isEmpty() ? fw::MB_OK : fw::MB_ICONERROR);
+    fw::AfxMessageBox(CopyStepsMessage(failures, done), CopyStepsIcon(failures, done, fw::MB_OK));
     m_transfer->setEnabled(true);
 }

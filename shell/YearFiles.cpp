@@ -126,20 +126,32 @@ bool IsNewYearAllowed(const QString& year, const QStringList& listedYears)
     return year.size() == 4 && year >= QLatin1String("1990") && !listedYears.contains(year);
 }
 
-QString ChooseSourceYear(const QStringList& listedYears, const QString& newYear)
+QString FindPreviousYearFile(const QString& folder, int year, const QString& extension, int reach,
+                             const YearFileCheck& accept)
 {
-    QStringList sorted = listedYears;
-    sorted.sort();
-    QString source;
-    for (const QString& year : sorted) {
-        if (year < newYear) {
-            source = year;
+    for (int candidate = year - 1; candidate >= year - reach; --candidate) {
+        const QString path = YearFilePath(folder, QString::number(candidate), extension);
+        if (QFileInfo(path).isFile() && (!accept || accept(path))) {
+            return path;
         }
     }
-    if (source.isEmpty() && !sorted.isEmpty()) {
-        source = sorted.first();
+    return QString();
+}
+
+QString ChooseSourceYear(const QString& folder, const QStringList& listedYears, const QString& newYear,
+                         const QString& extension)
+{
+    if (listedYears.isEmpty()) {
+        return QString();
     }
-    return source;
+    QStringList sorted = listedYears;
+    sorted.sort();
+    const int year = newYear.toInt();
+    const QString below = FindPreviousYearFile(folder, year, extension, year - sorted.first().toInt(),
+                                               [&sorted](const QString& path) {
+                                                   return sorted.contains(QFileInfo(path).completeBaseName());
+                                               });
+    return below.isEmpty() ? sorted.first() : QFileInfo(below).completeBaseName();
 }
 
 QString ShiftPeriodDate(const QString& date, int years)
@@ -294,7 +306,7 @@ NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QStri
         return fail(NewYearFileResult::CreateFailed);
     }
 
-    result.sourceYear = ChooseSourceYear(listedYears, year);
+    result.sourceYear = ChooseSourceYear(folder, listedYears, year, extension);
     result.sourcePath = YearFilePath(folder, result.sourceYear, extension);
     // The session's own year is copied only while the file at its path is
     // still the one logged into.

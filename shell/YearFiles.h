@@ -37,9 +37,38 @@ QStringList ListYearFiles(const QString& folder, const QString& extension, const
 // A new year needs four characters, not below "1990" as a text, and no
 // listed file of that year.
 bool IsNewYearAllowed(const QString& year, const QStringList& listedYears);
-// The year a new file copies from: the largest listed year below it, else
-// the smallest listed year; "" when none is listed.
-QString ChooseSourceYear(const QStringList& listedYears, const QString& newYear);
+
+// How far back FindPreviousYearFile looks.
+constexpr int kYearJustBefore = 1;
+constexpr int kCarrySourceReach = 10;
+
+// The year file before year in the account set's folder: the nearest of
+// "<folder>/<y>.<extension>" for y = year - 1 down to year - reach that
+// exists and that accept takes (any existing file without a check); ""
+// when there is none. Every question about the year before is answered
+// here; they differ only in how far back they look and what they accept:
+// - whether a year continues the one just before it (reach 1, any file):
+//   the opening rows' summary, "上年结转" rather than "期初余额", and the
+//   treasury statements' figures of last year (COperEnv::GetAdjacentYearFile,
+//   which asks the same of year + 1 for the books to end a year with its
+//   carry to the next). A year skipped, or its file moved away, makes the
+//   year a first one.
+// - the year a carry takes from (kCarrySourceReach, the session's open
+//   check, AcceptsYearFile): the year-end transfer's source; and, for a
+//   depreciation card that came into its year before cards carried what
+//   they were charged, the year whose journal says it.
+// - the new year's carry chooses among the listed years, which are the
+//   files the open check accepts (ChooseSourceYear): the nearest one below
+//   the new year however far back, and for a year below every listed one
+//   the earliest listed year, so that a new file is made from whatever the
+//   folder holds.
+QString FindPreviousYearFile(const QString& folder, int year, const QString& extension, int reach,
+                             const YearFileCheck& accept = {});
+// The year a new file copies from, of the listed years of the folder: the
+// largest listed year below it, else the smallest listed year; "" when none
+// is listed.
+QString ChooseSourceYear(const QString& folder, const QStringList& listedYears, const QString& newYear,
+                         const QString& extension);
 
 // Into a new file that has its system tables: the source's unit identity
 // for the new year (business month 0), the carried system tables, the

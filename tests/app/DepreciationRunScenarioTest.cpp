@@ -3,8 +3,9 @@
 // named with why, whether or not another card was charged, and the number
 // it proposes is the next free one of the period typed. No run charges a
 // card past what remains of its value, whatever was charged before it:
-// twice for one month, out of order, unreviewed, across the year's end, or
-// by another user while the voucher was being made.
+// twice for one month, out of order, unreviewed, across the year's end
+// (whether or not the earlier years' files stay beside the year's), or by
+// another user while the voucher was being made.
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "tests/app/FirstStepsDriver.h"
@@ -18,6 +19,7 @@
 #include "vouchers/VoucherReview.h"
 #include "vouchers/VoucherStore.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -129,6 +131,13 @@ protected:
         return proposed;
     }
     QString FileOf(const QString& year) const { return QFileInfo(yearFile).path() + QLatin1Char('/') + year + QStringLiteral(".tvd"); }
+    // The year's file moved into another folder, as old years are archived.
+    void MoveAway(const QString& year)
+    {
+        const QString archive = QFileInfo(yearFile).path() + QStringLiteral("/归档");
+        ASSERT_TRUE(QDir().mkpath(archive));
+        ASSERT_TRUE(QFile::rename(FileOf(year), archive + QLatin1Char('/') + year + QStringLiteral(".tvd")));
+    }
     // What the carry of the year's balances asks while every month of the
     // year is open: the vouchers it leaves out, if any, listed in between.
     static QString CarryQuestion(const QString& year, const QString& unreviewed)
@@ -154,6 +163,21 @@ protected:
         EXPECT_TRUE(ui.Transcript().last().text.startsWith(QStringLiteral("结转完毕！")))
             << ui.Transcript().last().text.toStdString();
         ASSERT_TRUE(QFileInfo(FileOf(next)).isFile());
+    }
+    // The card of 240 over 2016, twelve months an accrual, fully charged:
+    // 220 by a March run reviewed, the 20 of a February run not; 2017 made
+    // from 2016, its carry answered 是 though it leaves the 20 out.
+    void ChargeACardOf240AndCarryTheYear()
+    {
+        OnlyCard(QStringLiteral("171-02"), QStringLiteral("201601"), 1, 12, QStringLiteral("172-02"));
+        Purchase(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("171-02"), 240, true);
+        Run(QStringLiteral("03"), QStringLiteral("凭证生成完毕！"));
+        Review(QStringLiteral("03"), QStringLiteral("0001"));
+        Run(QStringLiteral("02"), QStringLiteral("凭证生成完毕！"));
+        MakeNextYear(QStringLiteral("2016"), QStringLiteral("2017"),
+                     QStringLiteral("下列凭证尚未复核，其金额不结转：\n"
+                                    "    02月  1张  借方合计 20.00\n"
+                                    "    合计  1张  借方合计 20.00\n"));
     }
     QStringList Charged()
     {
@@ -336,15 +360,7 @@ TEST_F(DepreciationRun, TheNextYearCountsWhatThisYearCharged)
 // the 20 is counted once.
 TEST_F(DepreciationRun, AChargeTheCarryLeftOutStillCountsInTheYearsAfter)
 {
-    OnlyCard(QStringLiteral("171-02"), QStringLiteral("201601"), 1, 12, QStringLiteral("172-02"));
-    Purchase(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("171-02"), 240, true);
-    Run(QStringLiteral("03"), QStringLiteral("凭证生成完毕！"));
-    Review(QStringLiteral("03"), QStringLiteral("0001"));
-    Run(QStringLiteral("02"), QStringLiteral("凭证生成完毕！"));
-    MakeNextYear(QStringLiteral("2016"), QStringLiteral("2017"),
-                 QStringLiteral("下列凭证尚未复核，其金额不结转：\n"
-                                "    02月  1张  借方合计 20.00\n"
-                                "    合计  1张  借方合计 20.00\n"));
+    ChargeACardOf240AndCarryTheYear();
 
     Restart(QStringLiteral("tvd"), FileOf(QStringLiteral("2017")));
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,MY From P0 Where KNO='172-02'")),
@@ -386,6 +402,97 @@ TEST_F(DepreciationRun, AChargeTheCarryLeftOutStillCountsInTheYearsAfter)
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,MY From P0 Where KNO='172-02'")),
               QStringList{QStringLiteral("172-02|-240")});
     Run(QStringLiteral("01"), kFullyCharged);
+    EXPECT_TRUE(Charged().isEmpty());
+}
+
+// What a card was charged comes with it into the next year, so that moving
+// an earlier year's file away (as old years are archived) charges nothing
+// again. Two runs of 2016 on a card of 240 (220 reviewed, the 20 of a
+// February run not) carried into 2017 and on into 2018; 2016.tvd then moved
+// into another folder: the 2018 and 2017 runs charged the 20 again (260 on
+// a card of 240) and said only "凭证生成完毕！".
+TEST_F(DepreciationRun, AChargeLeftOutByTheCarryStillCountsOnceTheEarlierYearIsMovedAway)
+{
+    ChargeACardOf240AndCarryTheYear();
+    MakeNextYear(QStringLiteral("2017"), QStringLiteral("2018"), QString());
+    MoveAway(QStringLiteral("2016"));
+
+    for (const QString& year : {QStringLiteral("2018"), QStringLiteral("2017")}) {
+        SCOPED_TRACE(year.toStdString());
+        Restart(QStringLiteral("tvd"), FileOf(year));
+        Run(QStringLiteral("01"), kFullyCharged);
+        EXPECT_TRUE(Charged().isEmpty());
+    }
+}
+
+// A run the year before made after its carry into the next year is in
+// neither the next year's opening rows nor what its cards carried: while
+// the year before's file is there, it counts.
+TEST_F(DepreciationRun, ARunTheYearBeforeMadeAfterItsCarryCountsWhileItsFileIsThere)
+{
+    OnlyCard(QStringLiteral("171-02"), QStringLiteral("201601"), 1, 12, QStringLiteral("172-02"));
+    Purchase(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("171-02"), 240, true);
+    Run(QStringLiteral("03"), QStringLiteral("凭证生成完毕！"));
+    Review(QStringLiteral("03"), QStringLiteral("0001"));
+    MakeNextYear(QStringLiteral("2016"), QStringLiteral("2017"), QString());
+    Restart(QStringLiteral("tvd"), yearFile);
+    Run(QStringLiteral("02"), QStringLiteral("凭证生成完毕！"));
+
+    Restart(QStringLiteral("tvd"), FileOf(QStringLiteral("2017")));
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,nclj From AST")),
+              QStringList{QStringLiteral("171-02|220")});
+    Run(QStringLiteral("01"), kFullyCharged);
+    EXPECT_TRUE(Charged().isEmpty());
+}
+
+// A card carried into its year by a build before cards carried what they
+// were charged holds nothing of it: the year before's file says it while it
+// is there, and once that file is moved away the run refuses, naming it,
+// rather than charge the 20 the carry left out again.
+TEST_F(DepreciationRun, ACardThatCarriedNothingNeedsTheYearBeforesFile)
+{
+    ChargeACardOf240AndCarryTheYear();
+
+    Restart(QStringLiteral("tvd"), FileOf(QStringLiteral("2017")));
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,nclj From AST")),
+              QStringList{QStringLiteral("171-02|240")});
+    Year()->Execute(QStringLiteral("Update AST Set nclj=Null"));
+    Run(QStringLiteral("01"), kFullyCharged);
+    MoveAway(QStringLiteral("2016"));
+    Run(QStringLiteral("01"),
+        QStringLiteral("不能读取上一年度数据文件“%1”，未计提折旧：下列固定资产卡片以前年度提了多少折旧只记在"
+                       "该文件中，请将它放回原处后再计提。\n171-02 车辆")
+            .arg(FileOf(QStringLiteral("2016"))));
+    EXPECT_TRUE(Charged().isEmpty());
+}
+
+// Three years of a card of 2,400 over two years, twelve months an accrual:
+// 2016's 1,200 left unreviewed through the carry, 2017's 1,200 reviewed and
+// carried into 2018; 2016.tvd moved away. The 2018 run charged 100 more,
+// 2,500 on the card.
+TEST_F(DepreciationRun, ACardChargedOverThreeYearsStopsAtItsValueWithTheFirstYearMovedAway)
+{
+    OnlyCard(QStringLiteral("171-01"), QStringLiteral("201512"), 2, 12, QStringLiteral("172-01"));
+    Purchase(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("171-01"), 2400, true);
+    Run(QStringLiteral("01"), QStringLiteral("凭证生成完毕！"));
+    MakeNextYear(QStringLiteral("2016"), QStringLiteral("2017"),
+                 QStringLiteral("下列凭证尚未复核，其金额不结转：\n"
+                                "    01月  1张  借方合计 1,200.00\n"
+                                "    合计  1张  借方合计 1,200.00\n"));
+
+    Restart(QStringLiteral("tvd"), FileOf(QStringLiteral("2017")));
+    Run(QStringLiteral("01"), QStringLiteral("凭证生成完毕！"));
+    EXPECT_EQ(Charged(), (QStringList{QStringLiteral("01|0001|501-01|1|1200"), QStringLiteral("01|0001|172-01|-1|1200")}));
+    Review(QStringLiteral("01"), QStringLiteral("0001"));
+    MakeNextYear(QStringLiteral("2017"), QStringLiteral("2018"), QString());
+    MoveAway(QStringLiteral("2016"));
+
+    Restart(QStringLiteral("tvd"), FileOf(QStringLiteral("2018")));
+    EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select KNO,MY From P0 Where KNO='172-01'")),
+              QStringList{QStringLiteral("172-01|-1200")});
+    Run(QStringLiteral("01"), QStringLiteral("未生成有效的会计分录行！\n"
+                                        "下列固定资产卡片本期不计提折旧：\n"
+                                        "171-01 房屋：已提足折旧"));
     EXPECT_TRUE(Charged().isEmpty());
 }
 

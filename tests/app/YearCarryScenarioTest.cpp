@@ -5,7 +5,9 @@
 // leaves out and asks (否 the default); its end message says what was
 // carried. Run again once the vouchers are reviewed, it carries them too.
 // It carried only the reviewed rows and said "结转完毕！", the new year's
-// opening balances silently short of every voucher still to review.
+// opening balances silently short of every voucher still to review. 否 is
+// the operator's own choice, told as information with what was made and
+// carried; it was told with an error icon as "未能结转".
 #include "core/DatabaseAccess.h"
 #include "tests/app/FirstStepsDriver.h"
 #include "tests/common/TableRows.h"
@@ -97,6 +99,8 @@ const QString kUnreviewed = QStringLiteral("下列凭证尚未复核，其金额
                                            "    03月  1张  借方合计 23.45\n"
                                            "    合计  3张  借方合计 1,123.45\n");
 const QString kAgainLater = QStringLiteral("只结转已复核的凭证；此后复核的凭证，须再次结转会计账余额。\n\n仍要结转余额吗？");
+const QString kBalancesNotCarried = QStringLiteral("没有结转余额：按您的选择，会计账余额未结转，新年度的年初余额保持原样；"
+                                           "复核凭证、结账之后，可以用“年末转账”再结转会计账余额。");
 
 TEST_P(YearCarry, TheCarryNamesWhatItLeavesOutAsksAndSaysWhatItCarried)
 {
@@ -130,17 +134,30 @@ TEST_P(YearCarry, TheCarryNamesWhatItLeavesOutAsksAndSaysWhatItCarried)
         EXPECT_EQ(shown[2].icon, unsigned(fw::MB_ICONWARNING));
         EXPECT_EQ(shown[2].buttons, (QList<int>{fw::IDYES, fw::IDNO}));
         EXPECT_EQ(shown[2].defaultButton, fw::IDNO);
-        // What was carried and what was not.
+        // What was not carried, by choice, then the file made and what it
+        // holds: the accounts and the cards.
+        EXPECT_EQ(shown[3].icon, unsigned(fw::MB_ICONINFORMATION));
         const QString end = shown[3].text;
-        EXPECT_TRUE(end.startsWith(QStringLiteral("下列项目未能结转，其数据保持原样：\n    会计账余额\n已结转："))) << end.toStdString();
-        EXPECT_TRUE(end.contains(QStringLiteral("会计科目"))) << end.toStdString();
+        EXPECT_TRUE(end.startsWith(kBalancesNotCarried + QStringLiteral("\n年度文件“%1”已建立。\n已结转：").arg(next)))
+            << end.toStdString();
+        const QString carried = end.section(QLatin1Char('\n'), 2, 2);
+        for (const QString& group : {QStringLiteral("会计科目"), QStringLiteral("固定资产")}) {
+            EXPECT_TRUE(carried.contains(group)) << end.toStdString();
+        }
+        EXPECT_FALSE(carried.contains(QStringLiteral("会计账余额"))) << end.toStdString();
+        EXPECT_FALSE(end.contains(QStringLiteral("未能结转"))) << end.toStdString();
     }
 
-    // 系统 › 年末转账 in 2017: asked again, 是 carries the reviewed voucher
-    // alone, and the end message says what the balances hold.
+    // 系统 › 年末转账 in 2017: 否 again keeps the balances out and says so
+    // as information; 是 carries the reviewed voucher alone, and the end
+    // message says what the balances hold.
     Restart(Code(), next, QStringLiteral("101"));
     EXPECT_TRUE(Openings().isEmpty());
-    auto shown = CarryBalances({{kNotClosed + kUnreviewed + kAgainLater, fw::IDYES},
+    auto shown = CarryBalances({{kNotClosed + kUnreviewed + kAgainLater, fw::IDNO}, {kBalancesNotCarried, fw::IDOK}});
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].icon, unsigned(fw::MB_ICONINFORMATION));
+    EXPECT_TRUE(Openings().isEmpty());
+    shown = CarryBalances({{kNotClosed + kUnreviewed + kAgainLater, fw::IDYES},
                                 {QStringLiteral("结转完毕！\n已结转：会计账余额\n"
                                                 "会计账余额只含结转时已复核的凭证（2016年度01月至12月尚未结账；"
                                                 "3张凭证尚未复核，借方合计 1,123.45），此后复核的凭证须再次结转。"),

@@ -132,13 +132,16 @@ TEST_F(YearStepsScenario, TheCopyStepsNoticesAndQuestionsShowAndTheAnswerIsKept)
     EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From Subt")), 1);
 
     // Without accounts but with another level table for the items: asked,
-    // the answer no keeps this year as it was, yes carries the rest.
+    // the answer no keeps this year as it was and is told as the operator's
+    // choice, not as a failure; yes carries the rest.
     Year()->Execute(QStringLiteral("Delete From Subt"));
     ParamRec(Year()).Delete(ParamCode::ItemLevelLengths, 6);
     lxtest::PutParam(Year(), ParamCode::ItemLevelLengths, 6, QString(), QStringLiteral("5"));
     const QString question = QStringLiteral("两个数据文件的多维子目级长不同，多维子目未能复制。\n\n仍要复制其余数据吗？");
-    const auto kept = Transfer(QStringLiteral("会计科目"), {{question, fw::IDNO}, {kNotCarried, fw::IDOK}});
+    const auto kept = Transfer(QStringLiteral("会计科目"),
+                               {{question, fw::IDNO}, {QStringLiteral("按您的选择未结转：会计科目"), fw::IDOK}});
     ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[1].icon, unsigned(fw::MB_ICONINFORMATION));
     EXPECT_EQ(kept[0].icon, unsigned(fw::MB_ICONWARNING));
     EXPECT_EQ(kept[0].buttons, (QList<int>{fw::IDYES, fw::IDNO}));
     EXPECT_EQ(kept[0].defaultButton, fw::IDNO);

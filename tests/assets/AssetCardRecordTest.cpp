@@ -195,4 +195,39 @@ TEST_F(AssetCardRecordTest, ASaveReplacesOnlyTheCardItWasLoadedUnder)
     }
 }
 
+// What a card carried from the year before (what its account had been
+// charged) is nothing the card window shows, and it stays with the card
+// through every save: kept by an edit, by a new code, and left empty where
+// the card never carried it; a card made in its year carries 0.
+TEST_F(AssetCardRecordTest, ASaveKeepsWhatTheCardCarriedFromTheYearBefore)
+{
+    const auto carried = [this](const QString& code) {
+        return Count(QStringLiteral("Select Count(*) From AST Where KNO='%1' And nclj Is Null").arg(code)) == 1
+                   ? QStringLiteral("empty")
+                   : QString::number(SelectDouble(&db, QStringLiteral("Select Max(nclj) From AST Where KNO=?"), {code}));
+    };
+    const struct {
+        const char* stored;   // "" none: NULL
+        const char* savedAs;
+    } cases[] = {
+        {"1200", "171-01"},
+        {"1200", "171-05"},
+        {"", "171-01"},
+        {"", "171-05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " " << c.savedAs);
+        Exec({"DELETE FROM AST"});
+        ASSERT_TRUE(Card(QStringLiteral("171-01"), 0, 5, QStringLiteral("201601")).Save(&db, QString()));
+        EXPECT_EQ(carried(QStringLiteral("171-01")), QStringLiteral("0"));
+        db.Execute(QStringLiteral("Update AST Set nclj=%1").arg(*c.stored ? c.stored : "Null"));
+        AssetCardRecord card;
+        ASSERT_TRUE(card.Load(true, QStringLiteral("171-01"), &db));
+        card.cfdd = QStringLiteral("二楼");
+        card.KNO = QString::fromLatin1(c.savedAs);
+        ASSERT_TRUE(card.Save(&db, QStringLiteral("171-01")));
+        EXPECT_EQ(carried(card.KNO), *c.stored ? QString::fromLatin1(c.stored) : QStringLiteral("empty"));
+    }
+}
+
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(LedgerSchema, NewFileHoldsTheLedgerTablesAsLaidOut)
         {"AST",
          "KNO CHAR(25),ggtz CHAR(60),cfdd CHAR(60),sybm CHAR(30),uy DOUBLE,nu DOUBLE,dw CHAR(10),mmy DOUBLE,"
          "Amy DOUBLE,zy DOUBLE,MO CHAR(25),ZO CHAR(25),BT CHAR(6),K CHAR(1),gb CHAR(10),bz CHAR(250),zt DOUBLE,"
-         "my DOUBLE",
+         "my DOUBLE,nclj DOUBLE",
          "AST(KNO)"},
     };
     for (const auto& table : expected) {
@@ -150,7 +150,7 @@ const lxtest::StoredTable kStoredLedgerTables[] = {
     {"AST",
      {"KNO CHAR(25)", "ggtz CHAR(60)", "cfdd CHAR(60)", "sybm CHAR(30)", "uy DOUBLE", "nu DOUBLE", "dw CHAR(10)",
       "mmy DOUBLE", "Amy DOUBLE", "zy DOUBLE", "MO CHAR(25)", "ZO CHAR(25)", "BT CHAR(6)", "K CHAR(1)", "gb CHAR(10)",
-      "bz CHAR(250)", "zt DOUBLE", "my DOUBLE"},
+      "bz CHAR(250)", "zt DOUBLE", "my DOUBLE", "nclj DOUBLE"},
      {"AST(KNO)"}},
     {"P0T",
      {"KNO CHAR(25)", "TT CHAR(2)", "CER CHAR(1)", "MK CHAR(1)", "bz CHAR(1)", "T1 CHAR(8)", "T2 CHAR(8)", "N LONG",

@@ -339,8 +339,9 @@ TEST_F(NewYearCarry, PlainGroupsCopyRowsTheTargetLacks)
 // The balance carry takes reviewed rows only: while the source year has
 // months open or vouchers awaiting review, it names them (the vouchers by
 // month, with their debit sums) and asks; unasked or answered no, nothing
-// is carried. Answered yes, it carries and notes for the end message what
-// the balances hold. A year closed and reviewed throughout is not asked.
+// is carried, and answered no it notes that the operator chose so.
+// Answered yes, it carries and notes for the end message what the balances
+// hold. A year closed and reviewed throughout is not asked.
 TEST_F(NewYearCarry, TheBalanceCarryNamesWhatItLeavesOutAndAsks)
 {
     for (const QString& code : {QStringLiteral("101"), QStringLiteral("501")}) {
@@ -374,6 +375,8 @@ TEST_F(NewYearCarry, TheBalanceCarryNamesWhatItLeavesOutAndAsks)
                                             "只结转已复核的凭证；此后复核的凭证，须再次结转会计账余额。\n\n仍要结转余额吗？"));
     EXPECT_EQ(asked[0].style, unsigned(fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2));
     EXPECT_THAT(Openings(), IsEmpty());
+    EXPECT_EQ(noted, QStringList{BalancesNotCarriedNote()});
+    noted.clear();
     EXPECT_FALSE(app.ledger->CopyDataStep(0, 3, &db, &target, nullptr, {}));
     EXPECT_THAT(Openings(), IsEmpty());
     EXPECT_THAT(noted, IsEmpty());
@@ -407,8 +410,9 @@ TEST_F(NewYearCarry, TheBalanceCarryNamesWhatItLeavesOutAndAsks)
 }
 
 // The ledger's copy steps reach the operator only through the talk they are
-// given: the refusal is told, the left-out balances are asked about, and
-// without an asker the group is left out. Nothing shows on the screen.
+// given: the refusal is told, the left-out balances are asked about (no
+// leaves the group out by the operator's choice), and without an asker the
+// group is refused. Nothing shows on the screen.
 TEST_F(NewYearCarry, CopyStepsTellAndAskThroughTheCallersTalkOnly)
 {
     AddAccount(&db, QStringLiteral("101"));
@@ -434,7 +438,9 @@ TEST_F(NewYearCarry, CopyStepsTellAndAskThroughTheCallersTalkOnly)
 
     const QList<int> codes{1003};
     const QStringList names{QStringLiteral("会计账余额")};
-    EXPECT_EQ(RunCopySteps(codes, names, &db, &target, talk).size(), 1);
+    CopyStepsDone done;
+    EXPECT_THAT(RunCopySteps(codes, names, &db, &target, talk, &done), IsEmpty());
+    EXPECT_EQ(done.declined, names);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_THAT(asked[0].text.toStdString(), HasSubstr("102"));
     EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("\n\n仍要结转其余科目的余额吗？")));
@@ -451,7 +457,7 @@ TEST_F(NewYearCarry, CopyStepsTellAndAskThroughTheCallersTalkOnly)
 
 // The shell's year-end steps with the ledger's groups: balances that cannot
 // be carried are shown and, unless the operator carries the rest anyway,
-// the group is reported as not carried with the target unchanged.
+// the group is reported as not carried by his choice, the target unchanged.
 TEST_F(NewYearCarry, YearEndStepsReportUncarriedBalancesInsteadOfSuccess)
 {
     for (const char* code : {"101", "102"}) {
@@ -464,9 +470,11 @@ TEST_F(NewYearCarry, YearEndStepsReportUncarriedBalancesInsteadOfSuccess)
     const QStringList names{QStringLiteral("会计账余额")};
     {
         Answer no(fw::IDNO);
-        const QList<CopyStepFailure> failures = RunCopySteps(codes, names, &db, &target, TalkInMessageBoxes());
-        ASSERT_EQ(failures.size(), 1);
-        EXPECT_NE(CopyStepsMessage(failures), QStringLiteral("结转完毕！"));
+        CopyStepsDone done;
+        const QList<CopyStepFailure> failures = RunCopySteps(codes, names, &db, &target, TalkInMessageBoxes(), &done);
+        EXPECT_THAT(failures, IsEmpty());
+        EXPECT_EQ(done.declined, names);
+        EXPECT_EQ(CopyStepsMessage(failures, done), BalancesNotCarriedNote());
         ASSERT_EQ(no.texts.size(), 1);
         EXPECT_THAT(no.texts[0].toStdString(), HasSubstr("102"));
         EXPECT_THAT(Openings(), IsEmpty());

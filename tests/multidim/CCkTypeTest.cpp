@@ -311,13 +311,20 @@ protected:
         // stays out of what these tests answer.
         db.Execute(QStringLiteral("Update SysTab Set MM=12"));
     }
-    QList<CopyStepFailure> Run(const QList<int>& codes)
+    // The groups that failed; declined, when given, gets those the
+    // operator answered no.
+    QList<CopyStepFailure> Run(const QList<int>& codes, QStringList* declined = nullptr)
     {
         QStringList names;
         for (int code : codes) {
             names << QString::number(code);
         }
-        return RunCopySteps(codes, names, &db, &next, TalkInMessageBoxes());
+        CopyStepsDone done;
+        const QList<CopyStepFailure> failures = RunCopySteps(codes, names, &db, &next, TalkInMessageBoxes(), &done);
+        if (declined) {
+            *declined = done.declined;
+        }
+        return failures;
     }
     QString nextPath;
     CDaoDatabase next;
@@ -342,8 +349,9 @@ TEST_F(YearEnd, BalancesLeftOutAreNamedAndTheOperatorDecides)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDNO);
-        const QList<CopyStepFailure> failures = Run({1003});
-        ASSERT_EQ(failures.size(), 1);
+        QStringList declined;
+        EXPECT_TRUE(Run({1003}, &declined).isEmpty());
+        EXPECT_EQ(declined, QStringList{QStringLiteral("1003")});
         EXPECT_THAT(ui.Messages().join(QString()).toStdString(), ::testing::HasSubstr("501\\10101\\201"));
     }
     EXPECT_EQ(SelectLong(&next, QStringLiteral("Select Count(*) From PM Where Cer=''")), 0);
@@ -357,7 +365,8 @@ TEST_F(YearEnd, BalancesLeftOutAreNamedAndTheOperatorDecides)
 }
 
 // The item steps put their questions to the caller's asker, never on the
-// screen; without an asker what would be left out stops the group.
+// screen: answered no, the group is left out by the operator's choice;
+// without an asker what would be left out stops the group, a failure.
 TEST_F(YearEnd, QuestionsGoToTheCallersAskerAndWithoutOneTheGroupStops)
 {
     Run({1000});
@@ -371,7 +380,9 @@ TEST_F(YearEnd, QuestionsGoToTheCallersAskerAndWithoutOneTheGroupStops)
     };
     const unsigned style = fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2;
 
-    EXPECT_EQ(RunCopySteps({1003}, {QStringLiteral("余额")}, &db, &next, talk).size(), 1);
+    CopyStepsDone done;
+    EXPECT_TRUE(RunCopySteps({1003}, {QStringLiteral("余额")}, &db, &next, talk, &done).isEmpty());
+    EXPECT_EQ(done.declined, QStringList{QStringLiteral("余额")});
     ASSERT_EQ(asked.size(), 1);
     EXPECT_THAT(asked[0].text.toStdString(), ::testing::HasSubstr("501\\10101\\201"));
     EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("\n\n仍要结转其余子目的余额吗？")));
@@ -383,7 +394,9 @@ TEST_F(YearEnd, QuestionsGoToTheCallersAskerAndWithoutOneTheGroupStops)
     next.Execute(QStringLiteral("Delete From Subt"));
     lxtest::PutParam(&next, ParamCode::ItemLevelLengths, 6, QString(), QStringLiteral("3"));
     asked.clear();
-    EXPECT_EQ(RunCopySteps({1000}, {QStringLiteral("科目")}, &db, &next, talk).size(), 1);
+    done = {};
+    EXPECT_TRUE(RunCopySteps({1000}, {QStringLiteral("科目")}, &db, &next, talk, &done).isEmpty());
+    EXPECT_EQ(done.declined, QStringList{QStringLiteral("科目")});
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].text, QStringLiteral("两个数据文件的多维子目级长不同，多维子目未能复制。\n\n仍要复制其余数据吗？"));
     EXPECT_EQ(asked[0].style, style);
@@ -398,7 +411,9 @@ TEST_F(YearEnd, ItemsOfAnotherLevelTableAreNotCopied)
     lxtest::PutParam(&next, ParamCode::ItemLevelLengths, 6, QString(), QStringLiteral("3"));
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDNO);
-    EXPECT_EQ(Run({1000}).size(), 1);
+    QStringList declined;
+    EXPECT_TRUE(Run({1000}, &declined).isEmpty());
+    EXPECT_EQ(declined, QStringList{QStringLiteral("1000")});
     EXPECT_TRUE(Codes(&next).isEmpty());
     EXPECT_EQ(LedgerItems().Levels().Length(1, 0), 2);
 }

@@ -61,7 +61,8 @@ public:
 
 class ReportModule : public CLxDataType {
 public:
-    enum class Failure { None, Refuse, Throw };
+    // Ask: the step asks once it has copied Rpt, and stops on no.
+    enum class Failure { None, Refuse, Throw, Ask };
 
     void RegisterTemplates() override
     {
@@ -82,7 +83,7 @@ public:
         tables << QStringLiteral("Rpt RptCell");
     }
     bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*,
-                      const UserTalk&) override
+                      const UserTalk& talk) override
     {
         if (kind != 0 || item != 0) {
             return true;
@@ -96,10 +97,18 @@ public:
         if (failure == Failure::Throw) {
             target->Execute(QStringLiteral("INSERT INTO NoSuchTable(n) VALUES(1)"));
         }
+        if (failure == Failure::Ask) {
+            if (!talk.Ask({QStringLiteral("仍要复制报表吗？")})) {
+                talk.Note({note});
+                return false;
+            }
+        }
         return CopyTableRows(source, target, QStringLiteral("RptCell"), nullptr, 2,
                              {QStringLiteral("nNo"), QStringLiteral("nx")});
     }
     Failure failure = Failure::None;
+    // What the step notes when it is declined ("" none).
+    QString note;
 };
 
 class YearApp : public CLxApp {

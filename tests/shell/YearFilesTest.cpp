@@ -1,6 +1,7 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/PathHelpers.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "shell/AccountSetSearch.h"
@@ -76,7 +77,7 @@ TEST_F(AccountSet, MissingFoldersAreMadeDownTheWholePath)
     EXPECT_EQ(PrepareYearFolder(root + QStringLiteral("/plain/data"), root), QString());
 }
 
-TEST(YearList, NewYearsAndTheirSources)
+TEST_F(AccountSet, NewYearsAndTheirSources)
 {
     const QStringList listed{QStringLiteral("2014"), QStringLiteral("2016")};
     EXPECT_FALSE(IsNewYearAllowed(QStringLiteral("1989"), listed));
@@ -84,10 +85,16 @@ TEST(YearList, NewYearsAndTheirSources)
     EXPECT_FALSE(IsNewYearAllowed(QStringLiteral("2016"), listed));
     EXPECT_TRUE(IsNewYearAllowed(QStringLiteral("1990"), listed));
 
-    EXPECT_EQ(ChooseSourceYear(listed, QStringLiteral("2015")), QStringLiteral("2014"));
-    EXPECT_EQ(ChooseSourceYear(listed, QStringLiteral("2017")), QStringLiteral("2016"));
-    EXPECT_EQ(ChooseSourceYear(listed, QStringLiteral("2013")), QStringLiteral("2014"));
-    EXPECT_EQ(ChooseSourceYear({}, QStringLiteral("2013")), QString());
+    // The listed years' files, and one the list does not hold.
+    for (const char* year : {"2014", "2016", "2015"}) {
+        WriteFile(PathOf(QString::fromLatin1(year)), "x");
+    }
+    EXPECT_EQ(ChooseSourceYear(folder, listed, QStringLiteral("2015"), kExt), QStringLiteral("2014"));
+    EXPECT_EQ(ChooseSourceYear(folder, listed, QStringLiteral("2017"), kExt), QStringLiteral("2016"));
+    EXPECT_EQ(ChooseSourceYear(folder, listed, QStringLiteral("2013"), kExt), QStringLiteral("2014"));
+    // However far back the nearest listed year lies.
+    EXPECT_EQ(ChooseSourceYear(folder, listed, QStringLiteral("2030"), kExt), QStringLiteral("2016"));
+    EXPECT_EQ(ChooseSourceYear(folder, {}, QStringLiteral("2013"), kExt), QString());
 
     EXPECT_EQ(ShiftPeriodDate(QStringLiteral("20160101"), 1), QStringLiteral("20170101"));
     EXPECT_EQ(ShiftPeriodDate(QStringLiteral("20161231"), -2), QStringLiteral("20141231"));
@@ -305,8 +312,69 @@ TEST_F(TwoYears, AFailingModuleStepLeavesItsTablesAsTheyWereAndIsReported)
         EXPECT_TRUE(message.endsWith(QStringLiteral("\n已结转：会计科目、会计账余额"))) << message.toStdString();
     }
     EXPECT_EQ(CopyStepsMessage({}), QStringLiteral("结转完毕！"));
-    EXPECT_EQ(CopyStepsMessage({}, {{QStringLiteral("会计科目"), QStringLiteral("报表表样")}, {QStringLiteral("一条注记")}}),
-              QStringLiteral("结转完毕！\n已结转：会计科目、报表表样\n一条注记"));
+    CopyStepsDone carried;
+    carried.names = QStringList{QStringLiteral("会计科目"), QStringLiteral("报表表样")};
+    carried.notes = QStringList{QStringLiteral("一条注记")};
+    EXPECT_EQ(CopyStepsMessage({}, carried), QStringLiteral("结转完毕！\n已结转：会计科目、报表表样\n一条注记"));
+}
+
+// A step the operator answers no is his choice, not a failure: rolled back
+// like one, and told as what he chose (the step's note, else the group's
+// name) with an information icon; without anyone to ask, the step is
+// refused, which is a failure.
+TEST_F(TwoYears, AStepTheOperatorDeclinesIsRolledBackAndToldAsHisChoice)
+{
+    MakeYear(QStringLiteral("2017"), Listed());
+    Exec(QStringLiteral("2016"), {QStringLiteral("INSERT INTO Rpt(nNo,sNa) VALUES(2,'收支表')")});
+    QList<int> codes;
+    QStringList names;
+    QStringList tables;
+    app.GetCopyableTableGroups(codes, names, tables);
+    app.reports->failure = yeartest::ReportModule::Failure::Ask;
+    struct Case {
+        bool asker;
+        bool answer;
+        const char* note;
+        int failed;
+        const char* declined;   // the message's first line, "" none
+        const char* rows;
+    };
+    const Case cases[] = {
+        {true, false, "没有复制报表：按您的选择。", 0, "没有复制报表：按您的选择。", ""},
+        {true, false, "", 0, "按您的选择未结转：报表表样", ""},
+        {false, false, "没有复制报表：按您的选择。", 1, "下列项目未能结转，其数据保持原样：", ""},
+        {true, true, "", 0, "结转完毕！", "1,2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asker << c.answer << c.note);
+        app.reports->note = QString::fromUtf8(c.note);
+        CDaoDatabase source;
+        CDaoDatabase target;
+        ASSERT_TRUE(OpenDatabase(&source, PathOf(QStringLiteral("2016"))));
+        ASSERT_TRUE(OpenDatabase(&target, PathOf(QStringLiteral("2017"))));
+        target.Execute(QStringLiteral("DELETE FROM Rpt"));
+        QStringList asked;
+        UserTalk talk;
+        if (c.asker) {
+            talk.ask = [&](const UserMessage& question) {
+                asked << question.text;
+                return c.answer;
+            };
+        }
+        CopyStepsDone done;
+        const QList<CopyStepFailure> failures = RunCopySteps(codes, names, &source, &target, talk, &done);
+        EXPECT_EQ(failures.size(), c.failed);
+        EXPECT_EQ(asked, c.asker ? QStringList{QStringLiteral("仍要复制报表吗？")} : QStringList());
+        EXPECT_EQ(done.declined, c.asker && !c.answer ? QStringList{QStringLiteral("报表表样")} : QStringList());
+        EXPECT_EQ(yeartest::Rows(&target, QStringLiteral("SELECT CStr(nNo) FROM Rpt"), 1).join(QLatin1Char(',')),
+                  QString::fromUtf8(c.rows));
+        const QString message = CopyStepsMessage(failures, done, QStringLiteral("年度文件已建立。"));
+        EXPECT_EQ(message.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(c.declined)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("\n年度文件已建立。\n已结转：会计科目、会计账余额")))
+            << message.toStdString();
+        EXPECT_EQ(CopyStepsIcon(failures, done, 0),
+                  c.failed ? unsigned(fw::MB_ICONERROR) : c.asker && !c.answer ? unsigned(fw::MB_ICONINFORMATION) : 0u);
+    }
 }
 
 TEST_F(TwoYears, RunningTheTransferTwiceAddsNothing)
@@ -347,10 +415,13 @@ TEST_F(AccountSet, PreviousYearIsTheNearestAcceptedWithinTenYears)
         WriteFile(PathOf(QString::fromLatin1(year)), "x");
     }
     const auto refuse2015 = [](const QString& path) { return !path.endsWith(QStringLiteral("2015.qkd")); };
-    EXPECT_EQ(FindPreviousYearFile(folder, 2016, kExt, refuse2015), PathOf(QStringLiteral("2014")));
+    EXPECT_EQ(FindPreviousYearFile(folder, 2016, kExt, kCarrySourceReach, refuse2015), PathOf(QStringLiteral("2014")));
+    // The year just before, whatever the check: 2015's file is there.
+    EXPECT_EQ(FindPreviousYearFile(folder, 2016, kExt, kYearJustBefore), PathOf(QStringLiteral("2015")));
+    EXPECT_EQ(FindPreviousYearFile(folder, 2017, kExt, kYearJustBefore), QString());
     QFile::remove(PathOf(QStringLiteral("2014")));
-    EXPECT_EQ(FindPreviousYearFile(folder, 2016, kExt, refuse2015), QString());
-    EXPECT_EQ(FindPreviousYearFile(folder, 2015, kExt, refuse2015), PathOf(QStringLiteral("2005")));
+    EXPECT_EQ(FindPreviousYearFile(folder, 2016, kExt, kCarrySourceReach, refuse2015), QString());
+    EXPECT_EQ(FindPreviousYearFile(folder, 2015, kExt, kCarrySourceReach, refuse2015), PathOf(QStringLiteral("2005")));
 }
 
 TEST_F(AccountSet, AYearFileInUseIsNotDeleted)
