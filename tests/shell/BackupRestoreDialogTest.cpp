@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -180,7 +181,11 @@ TEST_F(BackupRestoreDialogTest, RestoreListsUsableFilesDescribesAndReplacesTheYe
     ui.ExpectMessage(QStringLiteral("数据恢复成功！\n  请退出重新注册。"), fw::IDOK);
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     EXPECT_EQ(Contents(&db), before);
-    EXPECT_TRUE(QFile::exists(yearPath + QStringLiteral(".1.bak"))); // the safety copy stays
+    // The safety copy stays, kept beside the year file.
+    EXPECT_EQ(QFileInfo(yearPath).absoluteDir().entryList({QFileInfo(yearPath).fileName() + QStringLiteral(".恢复前-*")},
+                                                           QDir::Files)
+                  .size(),
+              1);
     EXPECT_EQ(log, QStringList{QStringLiteral("23 成功地进行了数据恢复")});
 }
 
