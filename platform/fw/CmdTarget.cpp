@@ -76,7 +76,8 @@ bool ExecuteCommand(CmdTarget* target, int id)
     if (!target) {
         return false;
     }
-    if (const App* app = App::Instance(); app && !app->CommandMayRun(id)) {
+    App* app = App::Instance();
+    if (app && !app->CommandMayRun(id)) {
         return false;
     }
     CmdUI test;
@@ -84,6 +85,9 @@ bool ExecuteCommand(CmdTarget* target, int id)
     target->OnCmdMsg(id, CmdKind::Update, &test);
     if (!test.enabled) {
         return false;
+    }
+    if (app && app->RefusesCommand(target, id)) {
+        return true;
     }
     // An error that escapes a handler is shown, and the program goes on.
     bool handled = true;

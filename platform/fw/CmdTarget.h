@@ -69,7 +69,8 @@ private:
 CmdUI QueryCommand(CmdTarget* target, int id);
 
 // Sends the command to target as a menu click or accelerator does: nothing
-// happens while an update handler disables it. True when a handler ran.
+// happens while an update handler disables it, or the application refuses
+// it (App::RefusesCommand). True when a handler ran or the refusal was told.
 bool ExecuteCommand(CmdTarget* target, int id);
 
 } // namespace fw
