@@ -74,10 +74,10 @@ public:
     void SetCommandWatcher(CommandWatcher watcher) { m_commandWatcher = std::move(watcher); }
     // False while the watcher holds the command back.
     bool CommandMayRun(int id) const { return !m_commandWatcher || m_commandWatcher(id); }
-    // Asked before a command sent to target runs (its update handler allowed
-    // it): true when the application refuses it, having told why. The one
-    // place to refuse every command at once, whichever window sends it and
-    // whoever would handle it.
+    // Asked before the handler of target runs the command, however it was
+    // sent (a menu, a bar, a key, a button, another command): true when the
+    // application refuses it, having told why. The one place to refuse
+    // commands, whoever handles them.
     virtual bool RefusesCommand(CmdTarget* target, int id);
     // Idle-time update of the command buttons of the visible bars.
     void UpdateCommandUI();

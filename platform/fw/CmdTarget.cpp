@@ -26,6 +26,10 @@ bool CmdTarget::HandleOwnCommand(int id, CmdKind kind, CmdUI* ui)
     for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it) {
         if (id >= it->first && id <= it->last) {
             if (kind == CmdKind::Run) {
+                // Every command a handler runs passes here, whatever sent it.
+                if (App* app = App::Instance(); app && app->RefusesCommand(this, id)) {
+                    return true;
+                }
                 // Copy: the handler may remap commands of this target.
                 auto run = it->run;
                 run(id);
@@ -76,8 +80,7 @@ bool ExecuteCommand(CmdTarget* target, int id)
     if (!target) {
         return false;
     }
-    App* app = App::Instance();
-    if (app && !app->CommandMayRun(id)) {
+    if (const App* app = App::Instance(); app && !app->CommandMayRun(id)) {
         return false;
     }
     CmdUI test;
@@ -85,9 +88,6 @@ bool ExecuteCommand(CmdTarget* target, int id)
     target->OnCmdMsg(id, CmdKind::Update, &test);
     if (!test.enabled) {
         return false;
-    }
-    if (app && app->RefusesCommand(target, id)) {
-        return true;
     }
     // An error that escapes a handler is shown, and the program goes on.
     bool handled = true;
