@@ -5,6 +5,7 @@
 #include "core/FileHelpers.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "platform/AsideName.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -37,37 +38,23 @@ QString WithSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// The restore's safety copy of the year file: beside it, under a name no
-// file has, so that it never takes the place of a backup (the unload file
-// is the year file's path with ".bak" appended), an earlier safety copy or
-// any other file; a name the search for backups does not list.
-QString SafetyCopyPath(const QString& yearPath)
-{
-    for (int n = 1;; ++n) {
-        const QString path = yearPath + QStringLiteral(".%1.bak").arg(n);
-        if (!QFileInfo::exists(path)) {
-            return path;
-        }
-    }
-}
-
-// The copy of the open year file holds every commit made before it began,
-// whatever other users do meanwhile, and leaves the session's locks on the
-// file alone. It is made as a new file, whole or not at all; path gets the
-// name it was made under.
+// The restore's safety copy of the open year file, kept beside it under a
+// name of its own: it never takes the place of a backup (the unload file is
+// the year file's path with ".bak" appended), an earlier safety copy or
+// anything else there, and the search for backups does not list it. It
+// holds every commit made before it began, whatever other users do
+// meanwhile, and leaves the session's locks on the file alone; it is whole
+// or not there. path gets the name it was made under, or the last one tried.
 bool CopyOpenYearFile(CDaoDatabase* db, const QString& yearPath, QString& path)
 {
-    for (;;) {
-        path = SafetyCopyPath(yearPath);
-        try {
-            CopyOpenDatabaseToNew(db, path);
-            return true;
-        } catch (const CDaoException& e) {
-            // A file that came to that name meanwhile: the next name.
-            if (e.ErrorCode() != 3204) {
-                return false;
-            }
-        }
+    try {
+        path = CopyOpenDatabaseAside(db, [&] {
+            path = KeptCopyName(yearPath, KeptCopy::BeforeRestore);
+            return path;
+        });
+        return true;
+    } catch (const CDaoException&) {
+        return false;
     }
 }
 

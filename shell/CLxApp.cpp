@@ -31,6 +31,7 @@
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/LockWait.h"
+#include "platform/jet/OpenFileCopy.h"
 #include "shell/AdminServices.h"
 #include "shell/AppModuleList.h"
 #include "shell/AppPrinter.h"
@@ -1312,6 +1313,9 @@ bool CLxApp::PrepareSession(const LoginChoice& choice, bool& askAgain)
     // Entries a write kept in the year file that its log never got (the
     // program was killed between the two commits, or the log refused them).
     SettleLog();
+    // Copies of the year file a killed program left half built beside it
+    // (a restore's safety copy) go; one another program builds stays.
+    RemoveAbandonedCopies(env.GetFolder());
     if (CLxMainFrm* frame = MainFrame()) {
         frame->OnUpdateFrameTitle(true);
     }

@@ -97,6 +97,14 @@ public:
     void OnCompactLogFile();
     // The session's operator is the administrator.
     bool IsAdministrator() const;
+    // Once an operation on the whole year file found another file at its
+    // path and let the session's database go, every command of the main
+    // window's menus, bars, keys and document windows, of the application
+    // and of every module, refuses with the word to log in again; only
+    // those that need no year file run (the login, the windows and bars, the
+    // log, the printer, the calculator, help, the exit), and so do those of
+    // dialogs they opened.
+    bool RefusesCommand(fw::CmdTarget* target, int id) override;
 
     // The system tables of a new year file, then every module's tables; one
     // transaction: an engine error leaves the file as it was and propagates.

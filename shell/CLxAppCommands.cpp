@@ -29,9 +29,12 @@
 #include "ui/SpecialPrintDialog.h"
 #include "ui/WaitPopup.h"
 
+#include <QDialog>
 #include <QDir>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -67,6 +70,21 @@ bool YearFileLetGo(CLxApp& app)
     return true;
 }
 
+// The commands that run without the year file: the main window's own (its
+// document windows arranged, chosen and closed, its bars and background,
+// the exit), the login, the log, the printer, the calculator and help.
+bool NeedsNoYearFile(int id)
+{
+    static const int kFree[] = {
+        fw::ID_WINDOW_NEW,  fw::ID_WINDOW_ARRANGE,  fw::ID_WINDOW_CASCADE, fw::ID_WINDOW_TILE_HORZ, fw::ID_FILE_CLOSE,
+        fw::ID_APP_EXIT,    fw::ID_HELP,            fw::ID_NEXT_PANE,      fw::ID_FILE_PRINT_SETUP, ID_VIEW_TOOLBAR,
+        ID_VIEW_STATUS_BAR, ID_VIEW_TEMPLATE_BOX,   ID_CHANGE_BACKGROUND,  ID_BAR_HIDE,             ID_BAR_MINIMIZE,
+        ID_LOGIN_AGAIN,     ID_CALCULATOR,          ID_VIEW_LOG,           ID_COMPACT_LOG_FILE,
+    };
+    return (id >= fw::AFX_IDM_FIRST_MDICHILD && id <= fw::AFX_IDM_LAST_MDICHILD) ||
+           std::find(std::begin(kFree), std::end(kFree), id) != std::end(kFree);
+}
+
 // The current directory, put back when the scope ends.
 class CurrentDirectoryKeeper {
 public:
@@ -93,49 +111,51 @@ void CLxApp::MapBaseCommands()
     auto map = [this, bind](int id, void (CLxApp::*run)(), std::function<bool()> rule = nullptr) {
         bind(id, [this, run] { (this->*run)(); }, std::move(rule));
     };
-    // A command that works on the session's year file.
-    auto mapOnYearFile = [this, bind](int id, void (CLxApp::*run)(), std::function<bool()> rule = nullptr) {
-        bind(id, [this, run] {
-            if (!YearFileLetGo(*this)) {
-                (this->*run)();
-            }
-        }, std::move(rule));
-    };
     auto administrator = [this] { return IsAdministrator(); };
     auto noDocument = [] { return !IsMdiChildActive(); };
 
     map(ID_LOGIN_AGAIN, &CLxApp::OnLoginAgain, noDocument);
-    mapOnYearFile(ID_SET_PASSWORD, &CLxApp::OnSetPassword);
+    map(ID_SET_PASSWORD, &CLxApp::OnSetPassword);
     // New shows the template box when it is hidden, else opens the chosen
     // form new: grey for a form that takes no new document.
-    mapOnYearFile(fw::ID_FILE_NEW, &CLxApp::OnFileNew, [] {
+    map(fw::ID_FILE_NEW, &CLxApp::OnFileNew, [] {
         const CLxDataType* dt = IsTemplateBoxVisible() ? GetCurrentDataType() : nullptr;
         return !dt || dt->CanOpenNew();
     });
-    mapOnYearFile(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);
+    map(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);
     map(ID_CALCULATOR, &CLxApp::OnCalculator);
-    mapOnYearFile(ID_DATA_CHECK, &CLxApp::OnDataCheck,
+    map(ID_DATA_CHECK, &CLxApp::OnDataCheck,
         [this] { return HasRightCode(QStringLiteral("0003")) || HasRightCode(QStringLiteral("0004")); });
     map(fw::ID_FILE_PRINT_SETUP, &CLxApp::OnPrinterSetup);
-    mapOnYearFile(ID_SPECIAL_PRINT, &CLxApp::OnSpecialPrint, [this] { return HasRightCode(QStringLiteral("0005")); });
-    mapOnYearFile(ID_YEAR_FILE_INFO, &CLxApp::OnYearFileInfo, administrator);
-    mapOnYearFile(ID_NEW_YEAR_FILE, &CLxApp::OnNewYearFile, administrator);
-    mapOnYearFile(ID_YEAR_END_TRANSFER, &CLxApp::OnYearEndTransfer, administrator);
-    mapOnYearFile(ID_BUSINESS_MONTH, &CLxApp::OnBusinessMonth, administrator);
-    mapOnYearFile(ID_OPERATORS, &CLxApp::OnOperators, administrator);
+    map(ID_SPECIAL_PRINT, &CLxApp::OnSpecialPrint, [this] { return HasRightCode(QStringLiteral("0005")); });
+    map(ID_YEAR_FILE_INFO, &CLxApp::OnYearFileInfo, administrator);
+    map(ID_NEW_YEAR_FILE, &CLxApp::OnNewYearFile, administrator);
+    map(ID_YEAR_END_TRANSFER, &CLxApp::OnYearEndTransfer, administrator);
+    map(ID_BUSINESS_MONTH, &CLxApp::OnBusinessMonth, administrator);
+    map(ID_OPERATORS, &CLxApp::OnOperators, administrator);
     map(ID_VIEW_LOG, &CLxApp::OnViewLog, administrator);
-    mapOnYearFile(ID_BACKUP, &CLxApp::OnBackup, [this, noDocument] {
+    map(ID_BACKUP, &CLxApp::OnBackup, [this, noDocument] {
         return (IsAdministrator() || HasRightCode(QStringLiteral("0006"))) && noDocument();
     });
-    mapOnYearFile(ID_RESTORE, &CLxApp::OnRestore, administrator);
-    mapOnYearFile(ID_EXPORT_INTERFACE, &CLxApp::OnExportInterface, administrator);
-    mapOnYearFile(ID_SQL_MAINTENANCE, &CLxApp::OnSqlMaintenance, [this, noDocument] {
+    map(ID_RESTORE, &CLxApp::OnRestore, administrator);
+    map(ID_EXPORT_INTERFACE, &CLxApp::OnExportInterface, administrator);
+    map(ID_SQL_MAINTENANCE, &CLxApp::OnSqlMaintenance, [this, noDocument] {
         return (IsAdministrator() || HasRightCode(QStringLiteral("0007"))) && noDocument();
     });
-    mapOnYearFile(ID_COMPACT_DATA_FILE, &CLxApp::OnCompactDataFile, administrator);
+    map(ID_COMPACT_DATA_FILE, &CLxApp::OnCompactDataFile, administrator);
     map(ID_COMPACT_LOG_FILE, &CLxApp::OnCompactLogFile, administrator);
     // Help has no viewer on this platform; the command is there and does nothing.
     MapCommand(fw::ID_HELP, [] {});
+}
+
+bool CLxApp::RefusesCommand(fw::CmdTarget* target, int id)
+{
+    // A dialog's own commands: it was opened by a command that ran.
+    const auto* widget = dynamic_cast<const QWidget*>(target);
+    if (NeedsNoYearFile(id) || (widget && qobject_cast<const QDialog*>(widget->window()))) {
+        return false;
+    }
+    return YearFileLetGo(*this);
 }
 
 bool CLxApp::IsAdministrator() const

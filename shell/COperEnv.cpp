@@ -352,6 +352,11 @@ bool COperEnv::OpenWhenFree(const QString& path, const QString& operatorNo, bool
     return false;
 }
 
+bool COperEnv::WasHeldAlone() const
+{
+    return m_lastError == ErrCannotOpen && m_engineCode == kHeldAlone;
+}
+
 void COperEnv::Close()
 {
     Keep(false);

@@ -187,6 +187,8 @@ public:
     // The engine's error number and text behind the last refusal; 0 and ""
     // when the refusal was about the file's contents or path.
     int GetEngineErrorCode() const { return m_engineCode; }
+    // The last open was refused because another program held the file alone.
+    bool WasHeldAlone() const;
     const QString& GetEngineErrorText() const { return m_engineText; }
 
     // The text shown for a path error code (the year and extension name the

@@ -228,13 +228,14 @@ void LoginDialog::ExpandPathIntoArray(const QString& pathIn)
     }
 }
 
-bool LoginDialog::ListOperators(const QString& file)
+bool LoginDialog::ListOperators(const QString& file, bool wait)
 {
     m_operators->clear();
     COperEnv look;
     look.SetProductName(m_productName);
-    // Another user's login may hold the file alone for a moment.
-    if (look.OpenWhenFree(file, kAdministratorNo, false, m_extension)) {
+    const bool opened = wait ? look.OpenWhenFree(file, kAdministratorNo, false, m_extension)
+                             : look.Open(file, kAdministratorNo, false, m_extension);
+    if (opened) {
         QList<COperatorRec> operators;
         try {
             LoadOperators(operators, look.GetDatabase(), true);
@@ -247,25 +248,22 @@ bool LoginDialog::ListOperators(const QString& file)
         }
         return true;
     }
+    // Held by another program: OK waits for it, and says so once if it
+    // waited in vain.
+    if (!wait && look.WasHeldAlone()) {
+        return false;
+    }
     if (look.GetLastError() == COperEnv::ErrCannotOpen || look.GetLastError() == COperEnv::ErrForeignFile) {
-        // Held by another user past the wait, unreadable, or another
-        // configuration's: an empty list alone would not say why there
-        // is nobody to choose.
+        // Unreadable, or another configuration's: an empty list alone would
+        // not say why there is nobody to choose.
         ShowUserMessage(look.PathErrorMessage(look.GetLastError()));
         return false;
     }
     return true;
 }
 
-void LoginDialog::OnTreeSelChanged()
+void LoginDialog::ProposeOperator()
 {
-    m_operators->clear();
-    QString file;
-    if (m_tree->GetSelectedFile(file)) {
-        m_password.clear();
-        UpdateData(false);
-        ListOperators(file);
-    }
     int index = -1;
     if (!m_operatorNo.isEmpty()) {
         for (int i = 0; i < m_operators->count(); ++i) {
@@ -282,6 +280,18 @@ void LoginDialog::OnTreeSelChanged()
     if (index >= 0) {
         m_passwordEdit->setFocus();
     }
+}
+
+void LoginDialog::OnTreeSelChanged()
+{
+    m_operators->clear();
+    QString file;
+    if (m_tree->GetSelectedFile(file)) {
+        m_password.clear();
+        UpdateData(false);
+        ListOperators(file, false);
+    }
+    ProposeOperator();
 }
 
 void LoginDialog::OnOperatorCloseUp()
@@ -313,15 +323,22 @@ bool LoginDialog::ValidateOK()
         m_tree->setFocus();
         return false;
     }
-    // Nobody listed because the file could not be opened: OK tries it again
-    // and says again why it cannot be, not that nobody was chosen. Listed
-    // now, the operator is still to be chosen.
+    // Nobody listed because the file could not be opened when it was chosen:
+    // OK waits for it once and says why when it still cannot be opened.
+    // Opened, its operators are listed for the user to choose, as choosing
+    // the file lists them.
     if (m_operators->count() == 0) {
-        if (!ListOperators(file)) {
+        if (!ListOperators(file, true)) {
             m_tree->setFocus();
             return false;
         }
-        m_operators->setCurrentIndex(-1);
+        if (m_operators->count() > 0) {
+            ProposeOperator();
+            if (m_operators->currentIndex() < 0) {
+                m_operators->setFocus();
+            }
+            return false;
+        }
     }
     if (m_operators->currentIndex() < 0) {
         fw::AfxMessageBox(QStringLiteral("未选择操作员！"), fw::MB_ICONWARNING);

@@ -53,8 +53,12 @@ protected:
     void DoDataExchange(bool save) override;
 
 private:
-    // Lists the operators of the file; false, told why, when it cannot be opened.
-    bool ListOperators(const QString& file);
+    // Lists the operators of the file; false when it cannot be opened, told
+    // why unless another program holds it and there was no wait for it.
+    bool ListOperators(const QString& file, bool wait);
+    // Selects the remembered operator, else the second one listed; the
+    // password takes the focus when one is selected.
+    void ProposeOperator();
     void SetRoot(const QString& root);
     QString SelectedOperatorNo() const;
 

@@ -97,7 +97,7 @@ std::unique_ptr<CDaoDatabase> SettingsStore::Open(const Reader& read)
         FileAside aside = FileAside::InUse;
         QString name;
         for (;;) {
-            name = DatedAsideName(m_path, QStringLiteral("损坏"), {QStringLiteral("-journal"), QStringLiteral("-wal")});
+            name = KeptCopyName(m_path, KeptCopy::Damaged, {QStringLiteral("-journal"), QStringLiteral("-wal")});
             aside = SetDatabaseFileAside(m_path, node, name);
             if (aside != FileAside::InUse || waited.elapsed() >= LockWaitLimit()) {
                 break;

@@ -250,6 +250,11 @@ CmdUI App::QueryCommand(int id)
     return fw::QueryCommand(RoutingTarget(), id);
 }
 
+bool App::RefusesCommand(CmdTarget*, int)
+{
+    return false;
+}
+
 bool App::ExecuteCommand(int id)
 {
     return fw::ExecuteCommand(RoutingTarget(), id);

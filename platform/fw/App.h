@@ -74,6 +74,11 @@ public:
     void SetCommandWatcher(CommandWatcher watcher) { m_commandWatcher = std::move(watcher); }
     // False while the watcher holds the command back.
     bool CommandMayRun(int id) const { return !m_commandWatcher || m_commandWatcher(id); }
+    // Asked before the handler of target runs the command, however it was
+    // sent (a menu, a bar, a key, a button, another command): true when the
+    // application refuses it, having told why. The one place to refuse
+    // commands, whoever handles them.
+    virtual bool RefusesCommand(CmdTarget* target, int id);
     // Idle-time update of the command buttons of the visible bars.
     void UpdateCommandUI();
     // Command states are recomputed once after each burst of events that may

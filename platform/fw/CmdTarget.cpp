@@ -26,6 +26,10 @@ bool CmdTarget::HandleOwnCommand(int id, CmdKind kind, CmdUI* ui)
     for (auto it = m_commands.rbegin(); it != m_commands.rend(); ++it) {
         if (id >= it->first && id <= it->last) {
             if (kind == CmdKind::Run) {
+                // Every command a handler runs passes here, whatever sent it.
+                if (App* app = App::Instance(); app && app->RefusesCommand(this, id)) {
+                    return true;
+                }
                 // Copy: the handler may remap commands of this target.
                 auto run = it->run;
                 run(id);

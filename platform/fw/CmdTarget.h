@@ -41,7 +41,9 @@ public:
 
 protected:
     // This target's own handlers only. Handlers mapped later win, so a
-    // derived class's map (built after its base's) is searched first.
+    // derived class's map (built after its base's) is searched first. The
+    // application may refuse a command before its handler runs
+    // (App::RefusesCommand); it counts as handled.
     bool HandleOwnCommand(int id, CmdKind kind, CmdUI* ui);
 
     void MapCommand(int id, std::function<void()> run);
@@ -69,7 +71,8 @@ private:
 CmdUI QueryCommand(CmdTarget* target, int id);
 
 // Sends the command to target as a menu click or accelerator does: nothing
-// happens while an update handler disables it. True when a handler ran.
+// happens while an update handler disables it. True when a handler ran, or
+// the application refused it (App::RefusesCommand) and told why.
 bool ExecuteCommand(CmdTarget* target, int id);
 
 } // namespace fw

@@ -186,7 +186,7 @@ JournalRollback RollBackUnstampedJournal(const QString& path, const std::functio
     const QString journalPath = path + QStringLiteral("-journal");
     JournalRollback done;
     done.file = path;
-    done.keptFile = DatedAsideName(path, QStringLiteral("回滚前"), {QStringLiteral("-journal")});
+    done.keptFile = KeptCopyName(path, KeptCopy::BeforeRollback, {QStringLiteral("-journal")});
     done.keptJournal = done.keptFile + QStringLiteral("-journal");
     // One program at a time holds the file alone: what a killed one left goes.
     const QString work = path + QStringLiteral(".rollback");

@@ -133,7 +133,10 @@ TEST_F(RestoreSafetyCopy, HoldsEveryCommitAndTheSessionKeepsItsLockOnTheFile)
     const QStringList expected = copyprobe::Names(QStringLiteral("n"), 1, 20) + copyprobe::Names(QStringLiteral("s"), 1, 1)
         + copyprobe::Names(QStringLiteral("w"), 1, 30);
     // The safety copy takes a name of its own beside the year file.
-    EXPECT_EQ(Probe(yearFile + QStringLiteral(".1.bak")), expected);
+    const QDir folder = QFileInfo(yearFile).absoluteDir();
+    const QStringList kept = folder.entryList({QFileInfo(yearFile).fileName() + QStringLiteral(".恢复前-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(Probe(folder.filePath(kept.first())), expected);
     EXPECT_EQ(FileLockSeenByAnotherProcess(), QStringLiteral("locked"));
 
     // Both go on working on the file, and see each other's work.

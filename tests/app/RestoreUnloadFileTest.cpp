@@ -1,8 +1,8 @@
 // The backup 系统 › 数据备份 unloads beside the year file, restored through
 // 系统 › 数据恢复 from the year's own folder: the restore's safety copy of the
-// year file never takes the place of that backup, nor of any other file
-// there (an earlier safety copy), and the backup's data come back. In every
-// configuration.
+// year file never takes the place of that backup, nor of anything else
+// there (an earlier safety copy, the link one left), and the backup's data
+// come back. In every configuration.
 #include "core/DatabaseAccess.h"
 #include "core/SystemFolders.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -93,10 +93,13 @@ TEST_P(RestoreUnloadFile, TheSafetyCopyTakesNoFilesPlaceAndTheBackupIsRestored)
     ASSERT_TRUE(unloadHint.contains(QStringLiteral("已成功地卸出数据！"))) << unloadHint.toStdString();
     ASSERT_TRUE(QFileInfo::exists(unload));
     const QByteArray backup = lxtest::FileDigest(unload);
-    // Work after the backup, which the restore takes back; and a file of
-    // the user's under the name a first safety copy would take.
+    // Work after the backup, which the restore takes back; and beside the
+    // year file the safety copies of earlier restores: one moved to a
+    // medium since removed (its link left behind), one still there.
     program.app->GetYearDatabase()->Execute(QStringLiteral("Update SYSTAB Set NA=?"), dbFailOnError, {kChanged});
-    const QString earlier = year + QStringLiteral(".1.bak");
+    const QString moved = year + QStringLiteral(".1.bak");
+    ASSERT_TRUE(QFile::link(QFileInfo(year).absolutePath() + QStringLiteral("/介质/2026.1.bak"), moved));
+    const QString earlier = year + QStringLiteral(".2.bak");
     lxtest::WriteFile(earlier, "an earlier safety copy");
 
     // 数据恢复 › 浏览 the year's folder › 恢复数据 › 重新注册.
@@ -122,10 +125,16 @@ TEST_P(RestoreUnloadFile, TheSafetyCopyTakesNoFilesPlaceAndTheBackupIsRestored)
     EXPECT_TRUE(restoreHint.contains(QStringLiteral("这是一个可用备份件"))) << restoreHint.toStdString();
     EXPECT_EQ(lxtest::FileDigest(unload), backup);
     EXPECT_EQ(Bytes(earlier), QByteArray("an earlier safety copy"));
+    EXPECT_TRUE(QFileInfo(moved).isSymLink());
     EXPECT_EQ(UnitAt(year), kUnloaded);
     EXPECT_EQ(program.app->GetOperEnv().GetUnitName(), kUnloaded);
-    // The safety copy holds the year file as it was before the restore.
-    EXPECT_EQ(UnitAt(year + QStringLiteral(".2.bak")), kChanged);
+    // The safety copy, kept beside the year file, holds it as it was
+    // before the restore; nothing half built is left.
+    const QDir folder = QFileInfo(year).absoluteDir();
+    const QStringList kept = folder.entryList({QFileInfo(year).fileName() + QStringLiteral(".恢复前-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << kept.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(UnitAt(folder.filePath(kept.first())), kChanged);
+    EXPECT_TRUE(folder.entryList({QStringLiteral(".*.copying*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryConfiguration, RestoreUnloadFile, ::testing::ValuesIn(EveryConfigurationCode()),

@@ -12,10 +12,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -180,7 +184,11 @@ TEST_F(BackupRestoreDialogTest, RestoreListsUsableFilesDescribesAndReplacesTheYe
     ui.ExpectMessage(QStringLiteral("数据恢复成功！\n  请退出重新注册。"), fw::IDOK);
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     EXPECT_EQ(Contents(&db), before);
-    EXPECT_TRUE(QFile::exists(yearPath + QStringLiteral(".1.bak"))); // the safety copy stays
+    // The safety copy stays, kept beside the year file.
+    EXPECT_EQ(QFileInfo(yearPath).absoluteDir().entryList({QFileInfo(yearPath).fileName() + QStringLiteral(".恢复前-*")},
+                                                           QDir::Files)
+                  .size(),
+              1);
     EXPECT_EQ(log, QStringList{QStringLiteral("23 成功地进行了数据恢复")});
 }
 
@@ -218,6 +226,52 @@ TEST_F(BackupRestoreDialogTest, AFailedRestoreLeavesTheYearFileAndTheStep)
     EXPECT_EQ(FileDigest(yearPath), hash);
     EXPECT_TRUE(db.IsOpen());
     EXPECT_EQ(log, QStringList{QStringLiteral("23 数据恢复失败。")});
+}
+
+// No room for the safety copy (the disk's or the user's quota): the restore
+// stops at once, saying which copy of the year file could not be made, and
+// leaves the year file as it was and nothing half made beside it.
+TEST_F(BackupRestoreDialogTest, ARestoreWhoseSafetyCopyCannotBeMadeStopsAndSaysSo)
+{
+    const QString media = folder + QStringLiteral("/media");
+    QDir().mkpath(media);
+    ASSERT_TRUE(CLxMDBBak(&db, Identity()).SaveToFile(media + QStringLiteral("/2016.qkd.bak")));
+    db.Execute(QStringLiteral("Update SYSTAB Set NA='改过的单位'"));
+    const QByteArray hash = FileDigest(yearPath);
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    // A file may grow no larger than a few pages; a write past that fails
+    // instead of ending the program.
+    struct rlimit limit = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    lxtest::UiScript ui;
+    BackupRestoreDialog dlg(true, DialogSession());
+    ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
+        Button(d, BackupRestoreDialog::IDC_BROWSE)->click();
+        ASSERT_EQ(Files(d)->count(), 1);
+        struct rlimit small = limit;
+        small.rlim_cur = 16384;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        Button(d, fw::IDOK)->click();
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        EXPECT_EQ(dlg.GetStep(), 10);
+        Button(d, fw::IDCANCEL)->click();
+    });
+    ChooseFolder(ui, media);
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldSignal);
+    ASSERT_EQ(ui.Messages().size(), 1);
+    const QString told = ui.Transcript().last().text;
+    const QString prefix = QStringLiteral("复制当前数据文件：\n%1\n\t成\n%1.恢复前-").arg(yearPath);
+    EXPECT_TRUE(told.startsWith(prefix)) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(QStringLiteral("\n时出错，请退出查看该文件！"))) << told.toStdString();
+    EXPECT_EQ(ui.Transcript().last().icon, fw::MB_ICONERROR);
+    EXPECT_EQ(FileDigest(yearPath), hash);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_TRUE(db.IsOpen());
 }
 
 } // namespace

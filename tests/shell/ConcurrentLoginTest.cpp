@@ -1,5 +1,5 @@
 // Two users at one year file at the same moment: while the first one's
-// login holds the file alone (as its re-key does), the second one's login
+// login holds the file alone (as its re-key does), the second one's OK
 // waits for it under the wait notice and then lists the operators. A
 // second program that starts while the first one makes the settings file
 // or the year's log file waits for it; one that finds the log held alone
@@ -153,9 +153,12 @@ TEST_F(ConcurrentLogin, TheSecondLoginWaitsForTheFirstAndListsTheOperators)
     lxtest::UiScript ui;
     LoginDialog dlg(QString(), file, root);
     ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        // Proposing the file waits for nobody; OK does.
         QComboBox* combo = OperatorCombo(d);
+        EXPECT_EQ(combo->count(), 0);
+        Click(d, fw::IDOK);
         ASSERT_EQ(combo->count(), 2);
-        EXPECT_EQ(combo->itemText(1), QStringLiteral("102 ×××"));
+        EXPECT_EQ(combo->currentText(), QStringLiteral("102 ×××"));
         Click(d, fw::IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
@@ -165,8 +168,8 @@ TEST_F(ConcurrentLogin, TheSecondLoginWaitsForTheFirstAndListsTheOperators)
     EXPECT_TRUE(other.Passed()) << other.Output();
 }
 
-// The other user holds the file for longer than this login waits: the
-// login is refused, and says why instead of showing an empty list.
+// The other user holds the file for longer than this login waits: OK is
+// refused, and says why.
 TEST_F(ConcurrentLogin, ALoginRefusedAfterTheWaitIsToldTheFileIsInUse)
 {
     SetLockWaitLimit(400);
@@ -177,6 +180,9 @@ TEST_F(ConcurrentLogin, ALoginRefusedAfterTheWaitIsToldTheFileIsInUse)
     lxtest::UiScript ui;
     LoginDialog dlg(QString(), file, root);
     ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        EXPECT_EQ(OperatorCombo(d)->count(), 0);
+        EXPECT_TRUE(ui.Messages().isEmpty());
+        Click(d, fw::IDOK);
         EXPECT_EQ(OperatorCombo(d)->count(), 0);
         d.reject();
     });
@@ -269,12 +275,15 @@ TEST_F(ConcurrentLogin, AYearFileTakenAloneAfterTheDialogIsToldAndTheLoginShownA
         ASSERT_TRUE(other->WaitForLine("held")) << other->Output();
     });
     ui.ExpectMessage(fw::IDOK);
-    // The dialog, shown again, looks into the file itself and says so too.
-    ui.ExpectDialog(IDD_LOGIN, [](QDialog& d) { d.reject(); });
-    ui.ExpectMessage(fw::IDOK);
+    // The dialog, shown again, lists nobody while the file is held, and
+    // says nothing more until OK.
+    ui.ExpectDialog(IDD_LOGIN, [](QDialog& d) {
+        EXPECT_EQ(OperatorCombo(d)->count(), 0);
+        d.reject();
+    });
     EXPECT_EQ(LoginWithoutEnding(), 0);
     const QStringList shown = ui.Messages();
-    ASSERT_EQ(shown.size(), 2);
+    ASSERT_EQ(shown.size(), 1);
     for (const QString& text : shown) {
         EXPECT_TRUE(text.contains(QStringLiteral("文件正在使用中"))) << text.toStdString();
     }

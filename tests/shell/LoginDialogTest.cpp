@@ -1,21 +1,27 @@
 #include "core/ParamCodes.h"
 #include "platform/RegistryStore.h"
+#include "platform/fw/Dialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/jet/LockWait.h"
 #include "resources/ProgramResources.h"
+#include "tests/common/ChildTest.h"
 #include "tests/common/ParamRows.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 #include "tests/shell/SessionTestSupport.h"
 #include "shell/DataSetSearchDialog.h"
 #include "ui/FolderBrowseDialog.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QThread>
 
+#include <functional>
 #include <memory>
 #include <gtest/gtest.h>
 
@@ -185,9 +191,10 @@ TEST_F(Login, NoFileOrNoOperatorIsRefused)
     EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
 }
 
-// Nobody is listed because the file could not be opened: OK tries the file
-// again and says again why it cannot be opened, not that nobody was chosen;
-// once it opens, its operators are listed for the user to choose.
+// Nobody is listed because the file was held alone when it was chosen:
+// choosing it neither waits nor says so; OK waits once and says once why it
+// cannot be opened; once it opens, its operators are listed for the user
+// to choose, the second one proposed as a choice of the file proposes it.
 TEST_F(Login, OkAfterTheFileCouldNotBeOpenedTriesItAgain)
 {
     auto holder = std::make_unique<CDaoDatabase>();
@@ -199,25 +206,129 @@ TEST_F(Login, OkAfterTheFileCouldNotBeOpenedTriesItAgain)
     ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
         ChooseFile(d, file);
         EXPECT_EQ(OperatorCombo(d)->count(), 0);
+        EXPECT_TRUE(ui.Messages().isEmpty());
         Click(d, fw::IDOK);
         EXPECT_EQ(d.focusWidget(), Tree(d));
         holder.reset();
         Click(d, fw::IDOK);
-        EXPECT_GT(OperatorCombo(d)->count(), 0);
-        EXPECT_EQ(OperatorCombo(d)->currentIndex(), -1);
-        EXPECT_EQ(d.focusWidget(), OperatorCombo(d));
-        d.reject();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(OperatorCombo(d)->count(), 2);
+        EXPECT_EQ(OperatorCombo(d)->currentText(), QStringLiteral("102 ×××"));
+        EXPECT_EQ(d.focusWidget(), PasswordEdit(d));
+        Click(d, fw::IDOK);
     });
     ui.ExpectMessage(fw::IDOK);
-    ui.ExpectMessage(fw::IDOK);
-    ui.ExpectMessage(QStringLiteral("未选择操作员！"), fw::IDOK);
-    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     SetLockWaitLimit(oldLimit);
     const QStringList shown = ui.Messages();
-    ASSERT_EQ(shown.size(), 3);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(shown[i].contains(QStringLiteral("无法打开此文件！\n不能使用“%1”；文件正在使用中。").arg(file)))
-            << shown[i].toStdString();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("无法打开此文件！\n不能使用“%1”；文件正在使用中。").arg(file)))
+        << shown[0].toStdString();
+    EXPECT_EQ(dlg.GetOperatorNo(), QStringLiteral("102"));
+}
+
+const char kHeldFileVariable[] = "LX_LOGIN_HELD_FILE";
+const char kGoFileVariable[] = "LX_LOGIN_GO_FILE";
+
+// Another program holding the year file alone (as its login's re-key
+// does) until the go-file appears.
+TEST(LoginHolder, DISABLED_HoldsTheFileAloneTillTold)
+{
+    CDaoDatabase db;
+    ASSERT_TRUE(OpenDatabaseExclusive(&db, qEnvironmentVariable(kHeldFileVariable)));
+    lxtest::TellParent("held");
+    const QString go = qEnvironmentVariable(kGoFileVariable);
+    while (!QFileInfo::exists(go)) {
+        QThread::msleep(10);
+    }
+    db.Close();
+    lxtest::TellParent("released");
+}
+
+// Counts the wait notices shown, and runs what is to happen at the first.
+class WaitNotices : public QObject {
+public:
+    WaitNotices() { qApp->installEventFilter(this); }
+    ~WaitNotices() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+    std::function<void()> atFirst;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto* dialog = qobject_cast<fw::Dialog*>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->GetTemplateId() == IDD_WAIT && ++shown == 1 && atFirst) {
+            atFirst();
+        }
+        return false;
+    }
+};
+
+// Another program holds the year file alone when it is chosen: choosing it
+// neither waits nor says anything, and each OK waits once and says at most
+// once why the file cannot be opened. The other program lets the file go
+// while OK waits for it, or only after the wait was in vain: either way the
+// operators are listed once it opens, and the next OK logs in.
+TEST_F(Login, AFileAnotherProgramHoldsIsWaitedForOncePerOkAndItsOperatorsListedOnceFree)
+{
+    struct Case {
+        const char* name;
+        bool leavesWhileOkWaits;
+    };
+    for (const Case& c : {Case{"leaves while OK waits", true}, Case{"stays past the wait", false}}) {
+        SCOPED_TRACE(c.name);
+        const QString go = lxtest::MakeTempDir(QStringLiteral("loginGo")) + QStringLiteral("/go");
+        lxtest::ChildTest other(QStringLiteral("LoginHolder.DISABLED_HoldsTheFileAloneTillTold"),
+                                {{QString::fromLatin1(kHeldFileVariable), file}, {QString::fromLatin1(kGoFileVariable), go}});
+        ASSERT_TRUE(other.WaitForLine("held")) << other.Output();
+        const int oldLimit = LockWaitLimit();
+        // Waited out only where the holder stays; else it leaves long before.
+        SetLockWaitLimit(c.leavesWhileOkWaits ? 120000 : 300);
+        WaitNotices notices;
+        const auto letGo = [&] {
+            lxtest::WriteFile(go, "go");
+            EXPECT_TRUE(other.WaitForLine("released")) << other.Output();
+        };
+        if (c.leavesWhileOkWaits) {
+            notices.atFirst = letGo;
+        }
+
+        lxtest::UiScript ui;
+        LoginDialog dlg(QString(), QString(), root);
+        ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+            ChooseFile(d, file);
+            EXPECT_EQ(notices.shown, 0);
+            EXPECT_EQ(OperatorCombo(d)->count(), 0);
+            EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+
+            Click(d, fw::IDOK);
+            EXPECT_EQ(notices.shown, 1);
+            EXPECT_TRUE(d.isVisible());
+            if (!c.leavesWhileOkWaits) {
+                EXPECT_EQ(ui.Messages().size(), 1);
+                EXPECT_EQ(OperatorCombo(d)->count(), 0);
+                EXPECT_EQ(d.focusWidget(), Tree(d));
+                letGo();
+                Click(d, fw::IDOK);
+                EXPECT_EQ(notices.shown, 1);
+            }
+            EXPECT_EQ(OperatorCombo(d)->count(), 2);
+            EXPECT_EQ(OperatorCombo(d)->currentText(), QStringLiteral("102 ×××"));
+            EXPECT_EQ(d.focusWidget(), PasswordEdit(d));
+            Click(d, fw::IDOK);
+        });
+        if (!c.leavesWhileOkWaits) {
+            ui.ExpectMessage(fw::IDOK);
+        }
+        EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+        SetLockWaitLimit(oldLimit);
+        EXPECT_EQ(dlg.GetOperatorNo(), QStringLiteral("102"));
+        const QStringList shown = ui.Messages();
+        ASSERT_EQ(shown.size(), c.leavesWhileOkWaits ? 0 : 1);
+        for (const QString& text : shown) {
+            EXPECT_TRUE(text.contains(QStringLiteral("文件正在使用中"))) << text.toStdString();
+        }
+        EXPECT_TRUE(other.Passed()) << other.Output();
     }
 }
 
