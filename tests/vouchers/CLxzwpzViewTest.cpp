@@ -179,15 +179,15 @@ TEST_F(ViewTest, AmountCellsAndF2KeepToWhatTheJournalStoresToTheCent)
     TypeLine(view, 0, QStringLiteral("101"), {});
     {
         // The fourteenth nine would be more than a double keeps to the cent:
-        // the whole amount is refused and the cell is back at what it held
-        // (the keys typed at speed after it reach the message box).
+        // that key is refused and the nines typed before it stay (the keys
+        // typed at speed after it reach the message box).
         lxtest::UiScript ui;
         ui.ExpectMessage(tooLarge, fw::IDOK);
         Go(view, 0, kDebit);
         uitest::TypeUntilTold(view, QStringLiteral("99999999999999.99"), ui);
         EXPECT_TRUE(ui.Done());
     }
-    EXPECT_EQ(doc->RowCell(0, kDebit), QString());
+    EXPECT_EQ(doc->RowCell(0, kDebit), QString(13, QLatin1Char('9')));
     Retype(view, 0, kDebit, QStringLiteral("70368744177663.99"));
     TypeLine(view, 1, QStringLiteral("102"), {{kDebit, QStringLiteral("70368744177663.99")}});
     TypeLine(view, 2, QStringLiteral("701"), {});
