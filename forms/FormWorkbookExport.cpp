@@ -362,8 +362,9 @@ bool FormWorkbookExport::Write(const QString& path)
     // printed page: the workbook leaves it empty too.
     auto shownEmpty = [&](int c, const QString& text) {
         const FormExportColumn& col = L.columns[c];
-        return col.sType.startsWith(QLatin1String("NUMBER")) &&
-               FormatNumber(TextToDouble(text), 0, col.nMinDecimals, std::max(col.nMaxDecimals, col.nMinDecimals), false)
+        double value = 0;
+        return col.sType.startsWith(QLatin1String("NUMBER")) && ParseExcelNumberText(text, &value) &&
+               FormatNumber(value, 0, col.nMinDecimals, std::max(col.nMaxDecimals, col.nMinDecimals), false)
                    .trimmed()
                    .isEmpty();
     };
