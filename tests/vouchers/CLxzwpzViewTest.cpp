@@ -381,13 +381,27 @@ TEST_F(ViewTest, TheProposedNumberFollowsTheMonthTypedInItsCategory)
     EXPECT_EQ(number(), QStringLiteral("A003"));
     typeMonth(QStringLiteral("03"));
     EXPECT_EQ(number(), QStringLiteral("A002")) << "the first free number of March";
-    // A month beyond 12 is refused as a month: the field and the number stay.
+    // A month beyond 12 is refused as a month at the key that made it so,
+    // the 1 typed before it kept; Escape puts back the month the field held,
+    // and the number stays.
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("制证月应为1～12月，现在是“13”！"), fw::IDOK);
-        typeMonth(QStringLiteral("13"));
+        GoField(view, QStringLiteral("制证月"));
+        Key(view, Qt::Key_End);
+        Key(view, Qt::Key_Backspace);
+        Key(view, Qt::Key_Backspace);
+        Type(view, QStringLiteral("13"));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
+    QString month = QStringLiteral("制证月");
+    doc->GetNoteValue(month);
+    EXPECT_EQ(month, QStringLiteral("1"));
+    Key(view, Qt::Key_Escape);
+    Key(view, Qt::Key_Tab);
+    month = QStringLiteral("制证月");
+    doc->GetNoteValue(month);
+    EXPECT_EQ(month, QStringLiteral("03"));
     EXPECT_EQ(number(), QStringLiteral("A002"));
     typeMonth(QStringLiteral("03"));
     EXPECT_EQ(number(), QStringLiteral("A002"));
