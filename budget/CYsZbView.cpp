@@ -89,6 +89,15 @@ bool CYsZbView::CanEditCell(int row, int col, const QString& area)
     return CForthView::CanEditCell(row, col, area);
 }
 
+bool CYsZbView::SelectsTextOnKeyEntry(int row, int col, const QString& area)
+{
+    // A row's cell reached with Tab or Enter is typed over: a code or a
+    // figure typed there never joins the one it held.
+    (void)row;
+    (void)col;
+    return area == u"TEXT";
+}
+
 void CYsZbView::OnCellChanged(const QString& text, int row, int col, const QString& area)
 {
     CYsZbDoc* doc = GetIndicatorDocument();

@@ -25,6 +25,7 @@ public:
     void GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1, int& limit2,
                  bool forEditing) override;
     bool CanEditCell(int row, int col, const QString& area) override;
+    bool SelectsTextOnKeyEntry(int row, int col, const QString& area) override;
     void OnCellChanged(const QString& text, int row, int col, const QString& area) override;
     bool CopyToClipboard() override;
     void FillNoteText(FormNote& note) override;

@@ -268,6 +268,13 @@ QString CLxData::KeyText(const FieldLayout& layout) const
 void CLxData::Refuse(const QString& text, unsigned icon)
 {
     m_message = UserMessage{text, unsigned(fw::MB_OK) | icon};
+    m_refusedColumn.clear();
+}
+
+void CLxData::RefuseValue(const QString& column, const QString& text)
+{
+    Refuse(text);
+    m_refusedColumn = column;
 }
 
 bool CLxData::HoldersHanded()
@@ -725,7 +732,11 @@ bool CLxData::InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout)
 {
     const int n = InsertRow(dbDenyWrite, db);
     if (n != 1) {
-        Refuse(n >= 2 ? QStringLiteral("产生重码，不能插入！") : QStringLiteral("插入失败，可能是某些字段不合要求！"));
+        if (n >= 2) {
+            RefuseValue(layout.CodeColumn(), QStringLiteral("产生重码，不能插入！"));
+        } else {
+            Refuse(QStringLiteral("插入失败，可能是某些字段不合要求！"));
+        }
         return false;
     }
     const QString parent = ParentOf(layout, CodeOf(layout));
@@ -906,8 +917,8 @@ bool CLxData::ChangeCode(CDaoDatabase* db, const CLxData& old)
     if (layout.HasCode()) {
         const int limit = rules.value(layout.nLong + layout.nDouble + layout.codeIndex).limit2;
         if (limit > 0 && limit < stored->MaxCodeLength(db) + int(newCode.size()) - int(oldCode.size())) {
-            Refuse(QStringLiteral("源对象") + Quoted(oldCode) + QStringLiteral("修改成") + Quoted(newCode) +
-                       QStringLiteral("后代码超长，不能修改！"));
+            RefuseValue(layout.CodeColumn(), QStringLiteral("源对象") + Quoted(oldCode) + QStringLiteral("修改成") +
+                                                 Quoted(newCode) + QStringLiteral("后代码超长，不能修改！"));
             return false;
         }
     }
@@ -923,7 +934,7 @@ bool CLxData::ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, c
     std::unique_ptr<CLxData> probe = Scratch();
     probe->Assign(*this);
     if (probe->SelectFirst(db, kSelf, false) > 0) {
-        Refuse(duplicate);
+        RefuseValue(layout.CodeColumn(), duplicate);
         return false;
     }
     const bool moved = !Compare(*oldRow);
@@ -936,7 +947,11 @@ bool CLxData::ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, c
     }
     const int n = InsertRow(dbDenyWrite, db);
     if (n != 1) {
-        Refuse(n == 0 ? QStringLiteral("修改失败，可能是某些字段不合要求！") : duplicate);
+        if (n == 0) {
+            Refuse(QStringLiteral("修改失败，可能是某些字段不合要求！"));
+        } else {
+            RefuseValue(layout.CodeColumn(), duplicate);
+        }
         return false;
     }
     if (moved) {
@@ -974,11 +989,12 @@ bool CLxData::Validate()
             rule.value = RightTrimmed(m_texts[f - layout.nLong - layout.nDouble]);
         }
         if (isText && !rule.mayBeEmpty && rule.value.isEmpty()) {
-            Refuse(Quoted(rule.label) + QStringLiteral("不能为空！"));
+            RefuseValue(rule.field, Quoted(rule.label) + QStringLiteral("不能为空！"));
             return false;
         }
         if (!ValidateByType(rule.value, QString(), 0, rule.rule, rule.limit1, rule.limit2) || !ValidateField(rule)) {
-            Refuse(rule.label + QStringLiteral(" ：") + Quoted(rule.value) + QStringLiteral("不合适！") + rule.LengthWanted());
+            RefuseValue(rule.field,
+                        rule.label + QStringLiteral(" ：") + Quoted(rule.value) + QStringLiteral("不合适！") + rule.LengthWanted());
             return false;
         }
     }

@@ -220,6 +220,10 @@ public:
     // empty after one that went through.
     const UserMessage& Message() const { return m_message; }
     const QString& LastMessage() const { return m_message.text; }
+    // The column whose value the last refusal was about (the code column
+    // for a code another record holds), so that a dialog can put the caret
+    // there; empty when it was about no one value.
+    const QString& RefusedColumn() const { return m_refusedColumn; }
 
     // The code's level: its "-" count plus 1 (0 for the empty code).
     static int LevelOf(const QString& code);
@@ -251,12 +255,18 @@ protected:
     void SizeFields(int nLong, int nDouble, int nText);
     // Keeps the refusal for the caller.
     void Refuse(const QString& text, unsigned icon = 0);
+    // A refusal of the value of one column.
+    void RefuseValue(const QString& column, const QString& text);
     // Holders were handed, or the record has no code they could hold.
     bool HoldersHanded();
     // Refuses (true) when HoldersHanded is false.
     bool RefuseWithoutHolders();
     // Every operation starts with no message.
-    void ClearMessage() { m_message = UserMessage(); }
+    void ClearMessage()
+    {
+        m_message = UserMessage();
+        m_refusedColumn.clear();
+    }
     // A scratch record's failed read becomes this operation's message unless
     // an earlier one is kept: the operator is told the first failure.
     void KeepFirstMessage(const UserMessage& scratch);
@@ -299,6 +309,7 @@ private:
     int ReloadSelection(CDaoDatabase* db, CLxDataArray& selection);
 
     UserMessage m_message;
+    QString m_refusedColumn;
     ModuleHost* m_holders = nullptr;
 };
 

@@ -209,6 +209,14 @@ bool CLxFormView::SelectsTextOnEntry(int row, int col, const QString& area)
     return false;
 }
 
+bool CLxFormView::SelectsTextOnKeyEntry(int row, int col, const QString& area)
+{
+    (void)row;
+    (void)col;
+    (void)area;
+    return false;
+}
+
 bool CLxFormView::CanEditCell(int row, int col, const QString& area)
 {
     (void)row;

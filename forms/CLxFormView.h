@@ -76,6 +76,10 @@ public:
     // Whether entering the cell selects what it holds, so that what is typed
     // replaces it (a field filled in advance); the base selects nothing.
     virtual bool SelectsTextOnEntry(int row, int col, const QString& area);
+    // Whether entering the cell with Tab or Enter selects what it holds, so
+    // that a figure typed replaces it rather than joining it; the base
+    // selects nothing.
+    virtual bool SelectsTextOnKeyEntry(int row, int col, const QString& area);
     // Told after the user gave a cell a new text.
     virtual void OnCellChanged(const QString& text, int row, int col, const QString& area);
     // After ResizeRows(count): the count blank rows appended after row last
@@ -318,6 +322,9 @@ private:
     QRect FeedbackLineRect() const;
     void OnVerticalScrolled(int value);
     void EditCurrentText(const QString& text, int newPos, const EditRecord& before);
+    // Escape while the current cell is being edited: the text it held when
+    // it was entered comes back, selected; false when nothing was changed.
+    bool PutBackEnteredText();
 
     FormCursor m_cursor;
     PrintJob* m_printJob = nullptr;  // while a print run prepares
@@ -337,4 +344,5 @@ private:
     int m_dragLine = 0;  // x of a column line or y of a row line, page coordinates
     int m_pendingLead = 0;
     bool m_shiftHeld = false;  // Shift of the key or mouse event being handled
+    bool m_enteringByKey = false;  // Tab or Enter is moving the current cell
 };

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -269,8 +270,9 @@ void CLxFormView::SetCurrentCell(int row, int col, int pos, const QString& area,
     const bool useClick = clickX != 0 || clickY != 0;
     // A cell entered that selects what it holds: the caret at its end, the
     // anchor at its start, wherever it was clicked.
-    const bool selectWhole =
-        cellChanged && updateSelection && bEditable && !IsExtending() && SelectsTextOnEntry(row, col, area);
+    const bool selectWhole = cellChanged && updateSelection && bEditable && !IsExtending() &&
+                             (SelectsTextOnEntry(row, col, area) ||
+                              (m_enteringByKey && SelectsTextOnKeyEntry(row, col, area)));
     const EditForm form =
         selectWhole ? MakeEditForm(row, col, INT_MAX, area, false, 0) : MakeEditForm(row, col, pos, area, useClick, clickX);
     if (updateSelection && !IsExtending()) {
@@ -457,6 +459,28 @@ static EditRecord CurrentRecord(CLxFormView& view, QString& type, int& limit1, i
     return r;
 }
 
+bool CLxFormView::PutBackEnteredText()
+{
+    const FormCursor& cur = m_cursor;
+    if (!bEditable || !cur.IsLoaded(cur.nCurRow(), cur.nCurCol(), cur.szCurArea()) ||
+        !CanEditCell(cur.nCurRow(), cur.nCurCol(), cur.szCurArea())) {
+        return false;
+    }
+    // Read as the text was read when the cell was entered.
+    const QString held = cur.sLoadedText();
+    QString type;
+    int limit1 = 0, limit2 = 0;
+    EditRecord before = cur.Record(held);
+    GetCell(before.nRow, before.nCol, before.sArea, before.sText, type, limit1, limit2, true);
+    if (before.sText == held) {
+        return false;
+    }
+    EditCurrentText(held, GbkLength(held), before);
+    m_cursor.SetAnchorPos(0);
+    UpdateCellArea(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea());
+    return true;
+}
+
 void CLxFormView::TypeText(const QString& typedText)
 {
     FormCursor& cur = m_cursor;
@@ -495,17 +519,11 @@ void CLxFormView::TypeText(const QString& typedText)
     if (!CellTakes(before.nRow, before.nCol, before.sArea, typed, rest, from, type, limit1, limit2, &why)) {
         // A value the cell cannot hold (an amount too large to keep, more
         // bytes or digits than its column takes) is refused with a word; a
-        // key the type does not take is just not typed. The value is refused
-        // whole: the cell goes back to what it held when it was entered
-        // before the refusal shows, so that no value cut to what was typed
-        // before it stands in the cell or in the totals, neither behind the
-        // message nor after it. What is typed after the message goes in.
+        // key the type does not take is just not typed. Only the key that
+        // went too far is refused: what was typed before it stays in the
+        // cell with the caret where it was, so that nothing typed has to be
+        // typed again. What is typed after the message goes in.
         if (!why.isEmpty()) {
-            const QString held = cur.sLoadedText();
-            if (before.sText != held) {
-                EditCurrentText(held, GbkLength(held), before);
-                update();
-            }
             fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
         }
         return;
@@ -766,20 +784,31 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Delete:
         DeleteChar(false);
         break;
-    case Qt::Key_Tab:
+    case Qt::Key_Tab: {
+        const QScopedValueRollback<bool> byKey(m_enteringByKey, true);
         NextColumn(1, false);
         break;
+    }
     case Qt::Key_Backtab:
         NextColumn(-1, false);
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
         // Shift+Enter and Ctrl+Enter are the window's keys for a new row.
         if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
             fw::View::keyPressEvent(event);
             return;
         }
+        const QScopedValueRollback<bool> byKey(m_enteringByKey, true);
         NextColumn(1, true);
+        break;
+    }
+    case Qt::Key_Escape:
+        // Once nothing typed is left to take back, Escape is the window's.
+        if (!PutBackEnteredText()) {
+            fw::View::keyPressEvent(event);
+            return;
+        }
         break;
     case Qt::Key_PageUp:
         if (cur.szCurArea() == text) {

@@ -92,7 +92,6 @@ bool CLxPublicPage1::DoDataExchange(bool save)
     if (!ok) {
         fw::AfxMessageBox(QStringLiteral("请输入一个整数。"), fw::MB_ICONEXCLAMATION);
         m_formNumber->setText(QString::number(m_def->nForm));
-        m_formNumber->setFocus();
         return false;
     }
     m_def->sFna = m_title->text();
@@ -124,13 +123,17 @@ int CLxPublicPage1::MostTitleBytes(bool pageSum)
     return FormDefinition::kMostTitleBytes - (pageSum ? 1 : 0);
 }
 
-void CLxPublicPage1::FocusTitle()
+QWidget* CLxPublicPage1::FormNumberField() const
 {
-    m_title->setFocus();
-    m_title->selectAll();
+    return m_formNumber;
 }
 
-void CLxPublicPage1::FocusFormNumber()
+QWidget* CLxPublicPage1::TitleField() const
 {
-    m_formNumber->setFocus();
+    return m_title;
+}
+
+QWidget* CLxPublicPage1::TopRowsField() const
+{
+    return m_topRows->Edit();
 }

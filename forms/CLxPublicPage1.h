@@ -33,8 +33,10 @@ public:
     int TopRowsTyped() const;
     bool TopRowsInRange() const;
     int TopRowsLower() const;
-    void FocusFormNumber();
-    void FocusTitle();
+    // The fields a refusal of the sheet puts the caret back in.
+    QWidget* FormNumberField() const;
+    QWidget* TitleField() const;
+    QWidget* TopRowsField() const;
 
     // GBK bytes a title may take: the stored column less the tab that
     // marks per-page sums.

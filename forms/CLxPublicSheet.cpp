@@ -163,14 +163,20 @@ bool CLxPublicSheet::FormNumberInUse(int form) const
 void CLxPublicSheet::OnOK()
 {
     m_stored = false;
-    if (!m_page1->DoDataExchange(true)) {
+    // A refused value of the first page: the page in front, the caret in
+    // the field with its text selected.
+    const auto backTo = [this](QWidget* field) {
         m_tabs->setCurrentIndex(0);
+        HoldRefusedField(field);
+    };
+    if (!m_page1->DoDataExchange(true)) {
+        backTo(m_page1->FormNumberField());
         return;
     }
     m_working.sFna = TrimTrailingChars(m_working.sFna, u" ");
     if (m_working.sFna.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("标题名称不能为空，返回修改。"));
-        m_tabs->setCurrentIndex(0);
+        backTo(m_page1->TitleField());
         return;
     }
     // A title that fitted before per-page sums were ticked no longer does
@@ -178,13 +184,12 @@ void CLxPublicSheet::OnOK()
     const int mostTitle = CLxPublicPage1::MostTitleBytes(m_working.m_nPageSum != 0);
     if (const QString fault = fw::ColumnFaultText(QStringLiteral("标题名称"), m_working.sFna, mostTitle); !fault.isEmpty()) {
         fw::AfxMessageBox(fault, fw::MB_ICONEXCLAMATION);
-        m_tabs->setCurrentIndex(0);
-        m_page1->FocusTitle();
+        backTo(m_page1->TitleField());
         return;
     }
     if (!m_page1->TopRowsInRange()) {
         fw::AfxMessageBox(QStringLiteral("栏头行数不合适，返回修改。"));
-        m_tabs->setCurrentIndex(0);
+        backTo(m_page1->TopRowsField());
         return;
     }
     m_working.nTopNum = m_page1->TopRowsTyped();
@@ -192,10 +197,9 @@ void CLxPublicSheet::OnOK()
     const bool changed = m_working != m_baseline;
     const bool renumbered = m_working.nForm != m_baseline.nForm;
     const bool retitled = m_working.sFna != m_baseline.sFna;
-    const auto refuseNumber = [this] {
+    const auto refuseNumber = [this, &backTo] {
         fw::AfxMessageBox(QStringLiteral("文档模板的序号已被使用，返回修改！"), fw::MB_ICONERROR);
-        m_tabs->setCurrentIndex(0);
-        m_page1->FocusFormNumber();
+        backTo(m_page1->FormNumberField());
         return false;
     };
     const auto numberFree = [this, &refuseNumber] {

@@ -358,6 +358,16 @@ bool FormWorkbookExport::Write(const QString& path)
         f.numberFormat = ExcelNumberFormat(decimals);
         return *decimalHandles.insert(key, out.AddFormat(withBorders(f, row, c)));
     };
+    // The window draws a figure of nothing as an empty cell, and so does the
+    // printed page: the workbook leaves it empty too.
+    auto shownEmpty = [&](int c, const QString& text) {
+        const FormExportColumn& col = L.columns[c];
+        double value = 0;
+        return col.sType.startsWith(QLatin1String("NUMBER")) && ParseExcelNumberText(text, &value) &&
+               FormatNumber(value, 0, col.nMinDecimals, std::max(col.nMaxDecimals, col.nMinDecimals), false)
+                   .trimmed()
+                   .isEmpty();
+    };
     std::vector<int> columnDecimals; // the most decimals written per column
     for (const FormExportColumn& c : L.columns) {
         columnDecimals.push_back(c.nMinDecimals);
@@ -379,7 +389,7 @@ bool FormWorkbookExport::Write(const QString& path)
             const QString text = c < texts.size() ? texts.at(c) : QString();
             double value = 0;
             bool ok = true;
-            if (text.isEmpty()) {
+            if (text.isEmpty() || shownEmpty(c, text)) {
                 ok = out.WriteBlank(row, c, handles[size_t(c)]);
             } else if (numeric[size_t(c)] && ParseExcelNumberText(text, &value)) {
                 const int least = L.columns[c].nMinDecimals;

@@ -268,6 +268,8 @@ bool AccountEditDialog::ValidateOK()
         m_codeEdit->setFocus();
         return false;
     case AccountMaintenance::SaveResult::Refused:
+        // The caret goes to the field the store refused, its text selected.
+        (entry.nameRefused ? m_nameEdit : m_codeEdit)->setFocus();
         return false;
     case AccountMaintenance::SaveResult::SavedWithoutOpening:
         fw::AfxMessageBox(QStringLiteral("请先设置业务月，否则不能保存期初余额。"));

@@ -334,8 +334,20 @@ bool AccountMaintenance::NormaliseCodeText(QString& codeText)
     return true;
 }
 
+namespace {
+
+bool IsNameRefused(CZwSubt& account)
+{
+    FieldLayout layout;
+    account.GetFieldList(layout);
+    return !account.RefusedColumn().isEmpty() && account.RefusedColumn() == layout.NameColumn();
+}
+
+} // namespace
+
 AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& entry, QString& fullCode) const
 {
+    entry.nameRefused = false;
     if (!NormaliseCodeText(entry.codeText)) {
         return SaveResult::BadCode;
     }
@@ -359,6 +371,7 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
         });
         if (!inserted) {
             ShowUserMessage(account.Message());
+            entry.nameRefused = IsNameRefused(account);
             return SaveResult::Refused;
         }
         if (entry.writeOpening && std::fabs(entry.amount) > 0.0001) {
@@ -395,6 +408,7 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
     });
     if (!renamed) {
         ShowUserMessage(changed.Message());
+        entry.nameRefused = IsNameRefused(changed);
         return SaveResult::Refused;
     }
     if (entry.writeOpening) {

@@ -47,6 +47,8 @@ struct AccountEntry {
     double quantity = 0;
     double amount = 0;
     QString amountText;
+    // Told back: the store refused the name rather than the code.
+    bool nameRefused = false;
 };
 
 // How the opening fields of dialog 861 are laid out.

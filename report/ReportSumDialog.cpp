@@ -320,6 +320,7 @@ void ReportSumDialog::OnOK()
     const QStringList sources = ReportSumProgram::SplitSources(m_sourceList);
     if (sources.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("无可汇总的报表！"), fw::MB_OK | fw::MB_ICONERROR);
+        HoldRefusedField(m_edit);
         return;
     }
     // Every summation starts from the report's own figures, so summing again

@@ -108,7 +108,7 @@ void DataCheckDialog::OnOK()
     const int month = ChosenMonth();
     if (month == 0) {
         fw::AfxMessageBox(QStringLiteral("未选择月份！"), fw::MB_ICONERROR);
-        m_month->setFocus();
+        HoldRefusedField(m_month);
         return;
     }
     EnableControls(false);

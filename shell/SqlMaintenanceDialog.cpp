@@ -116,7 +116,7 @@ void SqlMaintenanceDialog::OnOK()
         transaction->Rollback();
         popup.reset();
         fw::AfxMessageBox(EngineError(e), fw::MB_ICONERROR);
-        m_edit->setFocus();
+        HoldRefusedField(m_edit);
         return;
     }
     popup.reset();

@@ -88,14 +88,21 @@ bool CLxDlg::PassesChecks()
     if (ValidateOK()) {
         return true;
     }
-    // The field a refusal put the caret in holds its text selected, so that
-    // what is typed next replaces it: it may have had the focus already, or
-    // get it back only when the message box gives back the activation,
-    // neither of which selects it.
-    if (QWidget* field = focusWidget(); field && isVisible()) {
-        fw::SelectFieldText(*field);
-    }
+    HoldRefusedField();
     return false;
+}
+
+void CLxDlg::HoldRefusedField(QWidget* field)
+{
+    if (field) {
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    // Selected here: the field may have had the focus already, or get it
+    // back only when the message box gives back the activation, neither of
+    // which selects it.
+    if (QWidget* focus = focusWidget(); focus && isVisible()) {
+        fw::SelectFieldText(*focus);
+    }
 }
 
 void CLxDlg::OnOK()

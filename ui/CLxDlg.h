@@ -54,8 +54,12 @@ public:
 protected:
     // The checks OnOK runs after the controls were read: the fields' column
     // limits, then ValidateOK. After a refusal the field with the focus
-    // holds its text selected.
+    // holds its text selected (HoldRefusedField).
     bool PassesChecks();
+    // After a refusal the refused field (none given: the field with the
+    // focus) takes the caret with its text selected, so that what is typed
+    // next replaces it. An OnOK of its own refuses through this as well.
+    void HoldRefusedField(QWidget* field = nullptr);
     void OnEnterKey();
     void OnCalculator();
     void OnChangeBackground();

@@ -487,6 +487,8 @@ VoucherListDialog::VoucherListDialog(CLxDoc* doc, const VoucherOperator& who, in
     grid->addLayout(buttons, 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    // Enter opens the chosen voucher, as 打开 and a double click do.
+    SetEnterMovesFocus(false);
 }
 
 VoucherListDialog::~VoucherListDialog() = default;

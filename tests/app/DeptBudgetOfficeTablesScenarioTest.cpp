@@ -8,6 +8,7 @@
 #include "budget/CBmYsView.h"
 #include "budget/DeptBudgetDialogs.h"
 #include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
 #include "core/SystemFolders.h"
 #include "fiscal/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
@@ -24,8 +25,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -380,6 +384,66 @@ TEST_F(DeptBudgetOfficeTables, ATableNamesItsUnitOnTheScreenOnPaperAndInTheWorkb
     const QString lower = SelectText(Year(), QStringLiteral("Select Trim(NA) From PRG Where KNO='92'"));
     ASSERT_FALSE(lower.isEmpty());
     unitShown(QStringLiteral("2"), QStringLiteral("编表单位：") + lower);
+}
+
+// The unit's two rows typed, the second with 数值1 left at nothing, saved,
+// and the table opened again: the window shows that cell empty, and so does
+// the workbook 另存为 writes, beside the figures the other cells show.
+TEST_F(DeptBudgetOfficeTables, ACellTheWindowShowsEmptyIsEmptyInTheWorkbook)
+{
+    SKIP_WITHOUT_OPENPYXL();
+    {
+        CBmYsView* typed = GridOf(OpenTable(QStringLiteral("201")));
+        ASSERT_TRUE(typed);
+        TypeTwoRows(typed);
+        uitest::PressKey(typed, Qt::Key_Tab);
+        lxtest::UiScript ui;
+        uitest::PressKey(typed, Qt::Key_S, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+    }
+    CBmYsDoc* table = OpenTable(QStringLiteral("201"));
+    ASSERT_TRUE(table);
+    CBmYsView* view = GridOf(table);
+    ASSERT_TRUE(view);
+    view->resize(1000, 360);
+    QApplication::processEvents();
+    const int second = table->m_rows.value(0).indexOf(QStringLiteral("50000"));
+    ASSERT_GT(second, 0) << table->m_rows.value(0).join(QLatin1Char('|')).toStdString();
+    // The stored row holds a figure of nothing, which the window draws as no text.
+    const QString nothing = table->m_rows.value(1).value(second);
+    ASSERT_FALSE(nothing.isEmpty());
+    ASSERT_EQ(TextToDouble(nothing), 0.0);
+    const QStringList shown = lxtest::VisibleTexts(view);
+    EXPECT_TRUE(shown.contains(QStringLiteral("777.00"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("0.00")) || shown.contains(QStringLiteral("0")))
+        << shown.join(QLatin1Char('|')).toStdString();
+
+    const QString book = lxtest::MakeTempDir(QStringLiteral("空格")) + QStringLiteral("/基本支出表.xlsx");
+    SaveAsWorkbook(python, book);
+    const QJsonObject cells = lxtest::ReadBackWorkbook(python, book).value(QStringLiteral("cells")).toObject();
+    // The rows by the figures in their first amount.
+    QString firstRow, secondRow, firstColumn;
+    for (auto it = cells.begin(); it != cells.end(); ++it) {
+        const double value = it.value().toObject().value(QStringLiteral("value")).toDouble();
+        const QString at = it.key();
+        const qsizetype digits = at.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+        if (value == 150000) {
+            firstColumn = at.left(digits);
+            firstRow = at.mid(digits);
+        } else if (value == 777) {
+            secondRow = at.mid(digits);
+        }
+    }
+    ASSERT_EQ(firstColumn.size(), 1) << "数值0 found in no single-letter column";
+    const QString next(QChar(firstColumn.at(0).unicode() + 1));
+    EXPECT_EQ(cells.value(next + firstRow).toObject().value(QStringLiteral("value")).toDouble(), 50000);
+    ASSERT_FALSE(secondRow.isEmpty());
+    const QJsonValue empty = cells.value(next + secondRow).toObject().value(QStringLiteral("value"));
+    EXPECT_TRUE(empty.isNull() || empty.isUndefined()) << QJsonDocument(cells.value(next + secondRow).toObject()).toJson().toStdString();
+    lxtest::UiScript ui;
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
 }
 
 // The department's tables take no new document: 新建 is grey in the menu

@@ -135,7 +135,8 @@ TEST_P(ExistingKeys, ACodeTypedForANewRecordThatAStoredOneHoldsIsRefused)
     const bool treasury = code == QLatin1String("qkd") || code == QLatin1String("gkd");
     const bool items = treasury || code == QLatin1String("tvd");
     // The second box: the code typed over what it proposes, a new name, 确认
-    // refused with the text, the box left.
+    // refused with the text, the caret back in the refused code with the
+    // code selected, so that the code typed next replaces it; the box left.
     const auto typedAgain = [](lxtest::UiScript& ui, int box, int codeId, int nameId, const QString& typed,
                                const QString& refusal) {
         ui.ExpectDialog(box, [&ui, codeId, nameId, typed, refusal](QDialog& e) {
@@ -144,7 +145,10 @@ TEST_P(ExistingKeys, ACodeTypedForANewRecordThatAStoredOneHoldsIsRefused)
             ui.ExpectMessage(refusal, fw::IDOK);
             lxtest::Click(e, fw::IDOK);
             EXPECT_TRUE(e.isVisible()) << typed.toStdString();
-            EXPECT_EQ(lxtest::Edit(e, codeId)->text(), typed);
+            QLineEdit* code = lxtest::Edit(e, codeId);
+            EXPECT_EQ(code->text(), typed);
+            EXPECT_EQ(e.focusWidget(), code) << typed.toStdString();
+            EXPECT_EQ(code->selectedText(), typed);
             uitest::PressKey(&e, Qt::Key_Escape);
         });
     };
@@ -221,6 +225,8 @@ TEST_P(ExistingKeys, ACodeTypedForANewRecordThatAStoredOneHoldsIsRefused)
                                  ui.ExpectMessage(QStringLiteral("该代码已被使用！"), fw::IDOK);
                                  lxtest::Click(e, fw::IDOK);
                                  EXPECT_TRUE(e.isVisible());
+                                 EXPECT_EQ(e.focusWidget(), field(BankAccountEditDialog::IDC_CODE));
+                                 EXPECT_EQ(field(BankAccountEditDialog::IDC_CODE)->selectedText(), QStringLiteral("0001"));
                                  uitest::PressKey(&e, Qt::Key_Escape);
                              });
                              QAbstractItemView* rows = static_cast<BankAccountListDialog&>(d).List()->CurrentView();

@@ -65,12 +65,13 @@ protected:
     struct Refusal {
         QString typed;
         QString message;
+        QString kept;  // the 5 and what was typed before the refused key
     };
     // In the department (dpx) and in the office (gkd): 5 typed into 数值0
     // of 基本支出表, then each text typed at speed after it is refused with
-    // its message (the keys after the refused one reach the message box),
-    // the cell back at 5, and Enter goes on to the next cell; the largest
-    // amount is then taken whole.
+    // its message at the key that went too far (the keys after it reach the
+    // message box), what was typed before that key kept, and Enter goes on
+    // to the next cell with it; the largest amount is then taken whole.
     void TypeIntoTheFirstAmount(const QList<Refusal>& refusals, const QString& largest)
     {
         for (const char* code : {"dpx", "gkd"}) {
@@ -95,20 +96,33 @@ protected:
                     uitest::TypeUntilTold(view, r.typed, ui);
                     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
                 }
-                EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("5"));
+                EXPECT_EQ(doc->m_rows.value(0).value(column), r.kept);
                 uitest::PressEnter(view);
                 EXPECT_NE(view->Cursor().nCurCol(), column) << "Enter leaves the refused cell";
-                EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("5"));
+                EXPECT_EQ(doc->m_rows.value(0).value(column), r.kept);
+                EmptyCell(view, column);
+                uitest::Type(view, QStringLiteral("5"));
+                uitest::PressEnter(view);
             }
-            view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
-            uitest::PressKey(view, Qt::Key_End);
-            uitest::PressKey(view, Qt::Key_Backspace);
+            EmptyCell(view, column);
             uitest::Type(view, largest);
             uitest::PressEnter(view);
             EXPECT_EQ(doc->m_rows.value(0).value(column), largest);
             lxtest::UiScript ui;
             ui.ExpectMessage(fw::IDNO);
             ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+        }
+    }
+
+    // The first row's cell of the column entered, End, and Backspace until
+    // it holds nothing.
+    static void EmptyCell(CBmYsView* view, int column)
+    {
+        auto* doc = qobject_cast<CBmYsDoc*>(view->GetDocument());
+        view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
+        uitest::PressKey(view, Qt::Key_End);
+        for (int i = 0; i < 40 && !doc->m_rows.value(0).value(column).isEmpty(); ++i) {
+            uitest::PressKey(view, Qt::Key_Backspace);
         }
     }
 
@@ -122,28 +136,31 @@ protected:
 };
 
 // Seventeen digits typed into 数值0 (two decimals) where 5 stood: refused at
-// the fifteenth with the amount rule's words. The largest amount is taken.
+// the fifteenth with the amount rule's words, the fourteen before it kept.
+// The largest amount is taken.
 TEST_F(DeptBudgetAmountCells, SeventeenDigitsAreRefusedByTheAmountRuleNeverCut)
 {
-    TypeIntoTheFirstAmount({{QStringLiteral("12345678901234567"), AmountRangeMessage()}},
+    TypeIntoTheFirstAmount({{QStringLiteral("12345678901234567"), AmountRangeMessage(), QStringLiteral("51234567890123")}},
                            QStringLiteral("70368744177663.99"));
 }
 
 // 数值0 designed in 栏属性修改 with no decimals and an edit width of 14:
 // seventeen digits are refused at the fifteenth by the amount rule, never
 // stopped at the width without a word; a point, which the column cannot
-// hold, is refused with the digits the column takes. The largest whole
-// amount is taken.
+// hold, is refused with the digits the column takes. What was typed before
+// the refused key stays. The largest whole amount is taken.
 TEST_F(DeptBudgetWholeAmountCells, SeventeenDigitsInAWholeNumberColumnAreRefusedWithAWordNeverStoppedAtItsWidth)
 {
-    TypeIntoTheFirstAmount({{QStringLiteral("12345678901234567"), AmountRangeMessage()},
-                            {QStringLiteral(".5"), QStringLiteral("数值0超出范围：整数最多14位，小数最多0位，现在是“5.”！")}},
+    TypeIntoTheFirstAmount({{QStringLiteral("12345678901234567"), AmountRangeMessage(), QStringLiteral("51234567890123")},
+                            {QStringLiteral(".5"), QStringLiteral("数值0超出范围：整数最多14位，小数最多0位，现在是“5.”！"),
+                             QStringLiteral("5")}},
                            QStringLiteral("70368744177663"));
 }
 
 // dpx, 数值0 of 基本支出表 holding 5: seventeen digits typed at speed after
-// it are refused at the fifteenth; after the message the caret in the cell
-// is live, so 150000 typed goes into it, after the 5 it holds again.
+// it are refused at the fifteenth, the fourteen before it kept; after the
+// message the caret in the cell is live, so thirteen Backspaces and 150000
+// typed go into it, after the 5.
 // 替换 (Ctrl+H) of that value by seventeen digits is refused with the amount
 // rule's words and the cell keeps its value; 160000 replaces it.
 TEST_F(DeptBudgetAmountCells, AfterARefusalTypingGoesIntoTheCellAndAReplaceItCannotHoldIsTold)
@@ -164,7 +181,10 @@ TEST_F(DeptBudgetAmountCells, AfterARefusalTypingGoesIntoTheCellAndAReplaceItCan
         uitest::TypeUntilTold(view, QStringLiteral("12345678901234567"), ui);
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_EQ(cell(), QStringLiteral("5"));
+    EXPECT_EQ(cell(), QStringLiteral("51234567890123"));
+    for (int i = 0; i < 13; ++i) {
+        uitest::PressKey(view, Qt::Key_Backspace);
+    }
     uitest::Type(view, QStringLiteral("150000"));
     EXPECT_EQ(cell(), QStringLiteral("5150000"));
     uitest::PressEnter(view);
@@ -189,6 +209,48 @@ TEST_F(DeptBudgetAmountCells, AfterARefusalTypingGoesIntoTheCellAndAReplaceItCan
     EXPECT_EQ(cell(), QStringLiteral("5150000"));
     replace(QStringLiteral("160000"), QString());
     EXPECT_EQ(cell(), QStringLiteral("160000"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDNO);
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+}
+
+// dpx, 基本支出表: 数值1 holds 50000; 12 typed after it gives 5000012, and
+// Escape puts back the 50000 the cell held when it was entered, selected, so
+// that what is typed next replaces it. A second Escape changes nothing and
+// leaves the window open; the same Escape after an Enter that kept a value
+// leaves that value.
+TEST_F(DeptBudgetAmountCells, EscapePutsBackWhatTheCellHeldWhileItIsEdited)
+{
+    CBmYsView* view = OpenAtFirstAmount();
+    ASSERT_TRUE(view);
+    auto* doc = qobject_cast<CBmYsDoc*>(view->GetDocument());
+    fw::ChildFrame* window = frame->MDIGetActive();
+    uitest::Type(view, QStringLiteral("150000"));
+    uitest::PressKey(view, Qt::Key_Tab);
+    const int column = view->Cursor().nCurCol();
+    const auto cell = [&] { return doc->m_rows.value(0).value(column); };
+    uitest::PressKey(view, Qt::Key_Delete);
+    uitest::Type(view, QStringLiteral("50000"));
+    uitest::PressEnter(view);
+    ASSERT_EQ(cell(), QStringLiteral("50000"));
+
+    view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
+    uitest::PressKey(view, Qt::Key_End);
+    uitest::Type(view, QStringLiteral("12"));
+    ASSERT_EQ(cell(), QStringLiteral("5000012"));
+    uitest::PressKey(view, Qt::Key_Escape);
+    EXPECT_EQ(cell(), QStringLiteral("50000"));
+    EXPECT_EQ(view->Cursor().nCurCol(), column);
+    EXPECT_TRUE(view->Cursor().HasTextSelection());
+    uitest::PressKey(view, Qt::Key_Escape);
+    EXPECT_EQ(cell(), QStringLiteral("50000"));
+    EXPECT_EQ(frame->MDIGetActive(), window);
+    uitest::Type(view, QStringLiteral("7"));
+    EXPECT_EQ(cell(), QStringLiteral("7"));
+    uitest::PressEnter(view);
+    view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
+    uitest::PressKey(view, Qt::Key_Escape);
+    EXPECT_EQ(cell(), QStringLiteral("7"));
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDNO);
     ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));

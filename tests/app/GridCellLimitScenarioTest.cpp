@@ -1,7 +1,8 @@
 // A value typed into a grid cell that the cell's column cannot hold is
 // refused with the width the column takes, never stopped at that width
 // without a word: the voucher's lines in every configuration that keeps
-// vouchers. The cell goes back to what it held and Enter goes on.
+// vouchers. What was typed before the key that went too far stays, and
+// Enter goes on.
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "multidim/CCkDoc.h"
@@ -30,14 +31,23 @@ protected:
         : Scenario(QStringLiteral("栏宽"), QString::fromLatin1(GetParam()), QString::fromLatin1(GetParam()))
     {
     }
+
+    // 文件 › 关闭 of the voucher typed into, its save question answered No.
+    void CloseUnsaved()
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDNO);
+        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
 };
 
 // The first line's 摘要 (40 bytes) and 借方金额 (two decimals): each holds
 // what was typed first; then a text of 42 bytes, or an amount of three
 // decimals, typed at speed after it is refused with what the column takes
-// (the keys after the refused one reach the message box), the cell is back
-// at what it held, and Enter goes on to the next cell. What fits is taken
-// whole.
+// at the key that went too far (the keys after it reach the message box);
+// what was typed before that key stays in the cell, and Enter goes on to
+// the next cell with it.
 TEST_P(VoucherCellLimits, ALineCellRefusesWhatItsColumnCannotHoldWithItsWidth)
 {
     CLxzwpzView* view = NewVoucher();
@@ -53,13 +63,15 @@ TEST_P(VoucherCellLimits, ALineCellRefusesWhatItsColumnCannotHoldWithItsWidth)
         QString held;
         QString typed;
         QString refusal;
+        QString kept;
     } cases[] = {
         {summary, QStringLiteral("购入"), QString(19, QChar(0x529E)),
-         QStringLiteral("摘要太长：最多40个字节（一个汉字占两个），现在有42个！")},
+         QStringLiteral("摘要太长：最多40个字节（一个汉字占两个），现在有42个！"),
+         QStringLiteral("购入") + QString(18, QChar(0x529E))},
         {summary, QString(), twentyHanzi + QStringLiteral("a"),
-         QStringLiteral("摘要太长：最多40个字节（一个汉字占两个），现在有41个！")},
+         QStringLiteral("摘要太长：最多40个字节（一个汉字占两个），现在有41个！"), twentyHanzi},
         {debit, QStringLiteral("12"), QStringLiteral(".345"),
-         QStringLiteral("借方金额超出范围：整数最多14位，小数最多2位，现在是“12.345”！")},
+         QStringLiteral("借方金额超出范围：整数最多14位，小数最多2位，现在是“12.345”！"), QStringLiteral("12.34")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -79,57 +91,83 @@ TEST_P(VoucherCellLimits, ALineCellRefusesWhatItsColumnCannotHoldWithItsWidth)
             uitest::TypeUntilTold(view, c.typed + QStringLiteral("12"), ui);
             EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         }
-        EXPECT_EQ(doc->m_rows.value(0).value(c.column), c.held);
+        EXPECT_EQ(doc->m_rows.value(0).value(c.column), c.kept);
         uitest::PressEnter(view);
         EXPECT_EQ(view->Cursor().nCurCol(), c.column + 1) << "Enter goes on to the next cell";
-        EXPECT_EQ(doc->m_rows.value(0).value(c.column), c.held);
+        EXPECT_EQ(doc->m_rows.value(0).value(c.column), c.kept);
     }
-    // What the columns hold is taken whole.
-    view->SetCurrentCell(0, summary, 0, QStringLiteral("TEXT"));
-    uitest::PressKey(view, Qt::Key_End);
-    for (int i = 0; i < 2; ++i) {
-        uitest::PressKey(view, Qt::Key_Backspace);
-    }
-    uitest::Type(view, twentyHanzi);
-    uitest::PressEnter(view);
-    EXPECT_EQ(doc->m_rows.value(0).value(summary), twentyHanzi);
-    view->SetCurrentCell(0, debit, 0, QStringLiteral("TEXT"));
-    uitest::PressKey(view, Qt::Key_End);
-    uitest::Type(view, QStringLiteral(".34"));
-    uitest::PressEnter(view);
-    EXPECT_EQ(doc->m_rows.value(0).value(debit), QStringLiteral("12.34"));
-    lxtest::UiScript ui;
-    ui.ExpectMessage(fw::IDNO);
-    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+    CloseUnsaved();
 }
 
-// A line's 摘要 of 21 Chinese characters typed: refused at the twenty-first
-// with the column's bytes, the cell back empty. After the message the caret
-// in the cell is live: abc, then xyz, typed go into it, and Tab keeps them.
-TEST_P(VoucherCellLimits, AfterARefusalTheKeysTypedGoIntoTheCell)
+// A line's 摘要: 20 Chinese characters typed, all taken, then a 21st:
+// refused with the column's bytes, and the 20 stay in the cell, so the
+// summary need not be typed again. After the message the caret in the cell
+// is live: Backspace, then ab typed, go into it, and Tab keeps them.
+TEST_P(VoucherCellLimits, AfterARefusalWhatWasTypedStaysAndTheKeysTypedGoIntoTheCell)
 {
     CLxzwpzView* view = NewVoucher();
     ASSERT_TRUE(view);
     CLxzwpzDoc* doc = view->GetVoucherDocument();
     const int summary = doc->FindShownColumn(CLxzwpzDoc::kSummary);
     view->SetCurrentCell(0, summary, 0, QStringLiteral("TEXT"));
+    const QString twentyHanzi = QString(20, QChar(0x529E));
+    uitest::Type(view, twentyHanzi);
+    ASSERT_EQ(doc->m_rows.value(0).value(summary), twentyHanzi);
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("摘要太长：最多40个字节（一个汉字占两个），现在有42个！"), fw::IDOK);
-        uitest::TypeUntilTold(view, QString(21, QChar(0x529E)), ui);
+        uitest::TypeUntilTold(view, QString(1, QChar(0x529E)), ui);
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_EQ(doc->m_rows.value(0).value(summary), QString());
-    uitest::Type(view, QStringLiteral("abc"));
-    EXPECT_EQ(doc->m_rows.value(0).value(summary), QStringLiteral("abc"));
-    uitest::Type(view, QStringLiteral("xyz"));
-    EXPECT_EQ(doc->m_rows.value(0).value(summary), QStringLiteral("abcxyz"));
+    EXPECT_EQ(doc->m_rows.value(0).value(summary), twentyHanzi);
+    uitest::PressKey(view, Qt::Key_Backspace);
+    uitest::Type(view, QStringLiteral("ab"));
+    const QString typed = QString(19, QChar(0x529E)) + QStringLiteral("ab");
+    EXPECT_EQ(doc->m_rows.value(0).value(summary), typed);
     uitest::PressKey(view, Qt::Key_Tab);
     EXPECT_EQ(view->Cursor().nCurCol(), summary + 1);
-    EXPECT_EQ(doc->m_rows.value(0).value(summary), QStringLiteral("abcxyz"));
-    lxtest::UiScript ui;
-    ui.ExpectMessage(fw::IDNO);
-    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));
+    EXPECT_EQ(doc->m_rows.value(0).value(summary), typed);
+    CloseUnsaved();
+}
+
+// A line's 摘要 and 借方金额, each holding what was typed and kept with
+// Enter: more typed after it, then Escape puts back what the cell held when
+// it was entered, selected, the caret still in the cell. A second Escape
+// changes nothing and leaves the voucher's window open.
+TEST_P(VoucherCellLimits, EscapePutsBackWhatALineCellHeldWhileItIsEdited)
+{
+    CLxzwpzView* view = NewVoucher();
+    ASSERT_TRUE(view);
+    CLxzwpzDoc* doc = view->GetVoucherDocument();
+    fw::ChildFrame* window = frame->MDIGetActive();
+    const struct {
+        int column;
+        QString held;
+        QString typed;
+    } cases[] = {
+        {doc->FindShownColumn(CLxzwpzDoc::kSummary), QStringLiteral("购入"), QStringLiteral("办公")},
+        {doc->FindShownColumn(CLxzwpzDoc::kDebit), QStringLiteral("12"), QStringLiteral("34")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held.toStdString());
+        ASSERT_GE(c.column, 0);
+        view->SetCurrentCell(0, c.column, 0, QStringLiteral("TEXT"));
+        uitest::Type(view, c.held);
+        uitest::PressEnter(view);
+        ASSERT_EQ(doc->m_rows.value(0).value(c.column), c.held);
+        view->SetCurrentCell(0, c.column, 0, QStringLiteral("TEXT"));
+        uitest::PressKey(view, Qt::Key_End);
+        uitest::Type(view, c.typed);
+        ASSERT_EQ(doc->m_rows.value(0).value(c.column), c.held + c.typed);
+        uitest::PressKey(view, Qt::Key_Escape);
+        EXPECT_EQ(doc->m_rows.value(0).value(c.column), c.held);
+        EXPECT_EQ(view->Cursor().nCurCol(), c.column);
+        EXPECT_TRUE(view->Cursor().HasTextSelection());
+        uitest::PressKey(view, Qt::Key_Escape);
+        EXPECT_EQ(doc->m_rows.value(0).value(c.column), c.held);
+        EXPECT_EQ(frame->MDIGetActive(), window);
+    }
+    CloseUnsaved();
 }
 
 INSTANTIATE_TEST_SUITE_P(Configurations, VoucherCellLimits, ::testing::Values("qkd", "gkd", "tvd"));
@@ -155,8 +193,9 @@ protected:
 // tvd, 记账凭证 新增: a line on 502, kept by items, its items typed in the
 // table below from the line's 借方 cell (F6). Sixteen digits typed at speed
 // into the table's 金额 are refused at the fifteenth with the amount rule's
-// words, the cell back empty; after the message the caret there is live: 30
-// typed goes in, and F6 back to the line brings it there.
+// words, the fourteen before it kept; after the message the caret there is
+// live: twelve Backspaces and 30 typed go in, and F6 back to the line
+// brings the amount there.
 TEST_F(LedgerItemTableCells, AfterTheAmountRefusalTheKeysTypedGoIntoTheTablesAmount)
 {
     InSettingsDialog(1, {QStringLiteral("设置(&S)"), QStringLiteral("会计科目(&S)...")}, AccountListDialog::IDD,
@@ -218,11 +257,14 @@ TEST_F(LedgerItemTableCells, AfterTheAmountRefusalTheKeysTypedGoIntoTheTablesAmo
         uitest::TypeUntilTold(table, QStringLiteral("1234567890123456"), ui);
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_EQ(amount(), QString());
+    EXPECT_EQ(amount(), QStringLiteral("12345678901234"));
+    for (int i = 0; i < 12; ++i) {
+        Key(table, Qt::Key_Backspace);
+    }
     Type(table, QStringLiteral("30"));
-    EXPECT_EQ(amount(), QStringLiteral("30"));
+    EXPECT_EQ(amount(), QStringLiteral("1230"));
     Key(table, Qt::Key_F6);
-    EXPECT_EQ(doc->RowCell(0, CLxzwpzDoc::kDebit), QStringLiteral("30"));
+    EXPECT_EQ(doc->RowCell(0, CLxzwpzDoc::kDebit), QStringLiteral("1230"));
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDNO);
     ASSERT_TRUE(ChooseCommand(fw::ID_FILE_CLOSE));

@@ -221,10 +221,10 @@ protected:
 };
 
 // An amount typed into a row of the table beyond what the program keeps:
-// while the refusal shows, the cell, the table's total and the voucher's
-// line show what they held, never the digits typed before the refusal; after
-// it, a click on the cell puts the caret there and what is typed next is
-// taken.
+// the key that went too far is refused, and while the refusal shows the
+// cell, the table's total and the voucher's line all show the digits typed
+// before it, which stay; after it, a click on the cell puts the caret
+// there and what is typed next is taken.
 TEST_F(IncomeVoucherScenario, ATooLargeAmountInTheTableIsRefusedWithoutShowingAnotherAndTypingGoesOn)
 {
     CCkView* pane = OpenNewVoucher();
@@ -265,9 +265,10 @@ TEST_F(IncomeVoucherScenario, ATooLargeAmountInTheTableIsRefusedWithoutShowingAn
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(behind.size(), 3);
         for (const QString& shown : behind) {
-            EXPECT_FALSE(shown.contains(QStringLiteral("12345678901234"))) << behind.join(' ').toStdString();
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("12345678901234"))) << behind.join(' ').toStdString();
         }
     }
+    EXPECT_EQ(cell(), QStringLiteral("12345678901234"));
     // A click on the amount cell, then 700 typed: taken.
     const QRect at = table->GetCellRect(0, amountColumn, QStringLiteral("TEXT"));
     const QPoint centre = at.center() - QPoint(table->GetScrollX(), table->GetScrollRow());
@@ -277,6 +278,10 @@ TEST_F(IncomeVoucherScenario, ATooLargeAmountInTheTableIsRefusedWithoutShowingAn
         QApplication::sendEvent(table, &click);
     }
     Flush();
+    Key(table, Qt::Key_End);
+    for (int i = 0; i < 14; ++i) {
+        Key(table, Qt::Key_Backspace);
+    }
     Type(table, QStringLiteral("700"));
     EXPECT_EQ(cell(), QStringLiteral("700"));
     Key(table, Qt::Key_Tab);

@@ -3,6 +3,7 @@
 // menu with the keys they show, and Ctrl+PgDown / Ctrl+PgUp go there.
 #include "forms/CLxFormView.h"
 #include "platform/fw/View.h"
+#include "shell/OperatorAdmin.h"
 #include "tests/app/CashWithdrawal.h"
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/app/FirstStepsDriver.h"
@@ -110,6 +111,36 @@ TEST_F(VoucherSteps, EditsGivenUpAtAStepAreNotAskedAboutAgain)
     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(lxtest::ReadLines(*Year(), QStringLiteral("Select Distinct MRY From P0 Where CER='0002'")),
               QStringList{QStringLiteral("再提")});
+}
+
+// The voucher list of every month, as 102 and as 103 (who keeps the books
+// with the same rights): the second voucher reached with the arrow keys in
+// the list and Enter pressed there opens it, as 打开 and a double click do.
+TEST_F(VoucherSteps, EnterInTheListOpensTheChosenVoucher)
+{
+    ASSERT_EQ(AddOperator(Year(), QStringLiteral("103"), QStringLiteral("出纳")), QString());
+    Year()->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Select '103',PWR From PWR Where OPNO='102'"));
+    for (const char* opno : {"102", "103"}) {
+        SCOPED_TRACE(opno);
+        Restart(QStringLiteral("tvd"), yearFile, QString::fromLatin1(opno));
+        lxtest::UiScript ui;
+        auto* doc = dynamic_cast<CLxzwpzDoc*>(OpenForm(100, 0, ui, [](lxtest::UiScript& asked) {
+            asked.ExpectDialog(VoucherListDialog::IDD, [](QDialog& d) {
+                auto& list = static_cast<VoucherListDialog&>(d);
+                QComboBox* month = list.Combo(VoucherListDialog::IDC_MONTH);
+                month->setCurrentIndex(0);
+                list.OnComboChosen(VoucherListDialog::IDC_MONTH);
+                QAbstractItemView* rows = list.List()->CurrentView();
+                firststeps::GoToRow(rows, QStringLiteral("01_0002"));
+                uitest::PressEnter(rows);
+                EXPECT_FALSE(d.isVisible()) << "Enter left the list open";
+            });
+        }, true));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->m_edited.CER, QStringLiteral("0002"));
+        CloseDocuments();
+    }
 }
 
 } // namespace

@@ -547,11 +547,11 @@ TEST_F(DeptBudgetEntryWindow, EnterOnAnUnknownCodeOpensThePickerWhoseChoiceClear
 }
 
 // Seventeen nines typed into an amount: the fourteenth is beyond the largest
-// amount the table keeps, and the whole amount is refused once: the keys
-// typed at speed after it reach the message box, and the cell is back at
-// what it held, never at the digits typed before the refusal. Then
-// an amount that fits goes in.
-TEST_F(DeptBudgetEntryWindow, AnAmountTooLargeIsRefusedWholeNeverCutToItsFirstDigits)
+// amount the table keeps, and that key is refused once: the keys typed at
+// speed after it reach the message box, and the thirteen nines typed before
+// it stay in the cell, never an amount the table cannot keep. Then an
+// amount that fits goes in.
+TEST_F(DeptBudgetEntryWindow, AnAmountTooLargeIsRefusedAtTheKeyThatWentTooFar)
 {
     ASSERT_TRUE(OpenTable("201"));
     Type(0, 0, QStringLiteral("200102"));
@@ -559,21 +559,20 @@ TEST_F(DeptBudgetEntryWindow, AnAmountTooLargeIsRefusedWholeNeverCutToItsFirstDi
     uitest::PressKey(view, Qt::Key_Tab);
     uitest::PressKey(view, Qt::Key_Tab);
     ASSERT_EQ(view->Cursor().nCurCol(), 2);
-    const QString held = doc->m_rows[0][2];
     uitest::PressKey(view, Qt::Key_Delete);
     ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
     uitest::TypeUntilTold(view, QString(17, QLatin1Char('9')), ui);
     EXPECT_EQ(ui.Messages().size(), 1);
-    EXPECT_EQ(doc->m_rows[0][2], held);
+    EXPECT_EQ(doc->m_rows[0][2], QString(13, QLatin1Char('9')));
     uitest::PressEnter(view);
     fw::ExecuteCommand(view, fw::ID_FILE_SAVE);
     for (const QString& row : Stored()) {
-        EXPECT_FALSE(row.contains(QStringLiteral("9999999999999"))) << row.toStdString();
+        EXPECT_FALSE(row.contains(QString(14, QLatin1Char('9')))) << row.toStdString();
     }
     // An amount that fits is typed into the same cell.
     view->SetCurrentCell(0, 2, 0, QStringLiteral("TEXT"));
     uitest::PressKey(view, Qt::Key_End);
-    for (qsizetype i = 0; i < held.size(); ++i) {
+    for (qsizetype i = 0; i < 13; ++i) {
         uitest::PressKey(view, Qt::Key_Backspace);
     }
     uitest::Type(view, QStringLiteral("150"));

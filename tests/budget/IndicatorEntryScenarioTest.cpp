@@ -485,39 +485,81 @@ TEST_F(IndicatorEntryScenario, AProcessingNumberTypedLongerThanItTakesIsRefusedW
     EXPECT_THAT(Texts(QStringLiteral("DH"), QStringLiteral("From YsZbDir")), ElementsAre(QStringLiteral("12345")));
 }
 
-// 金额 of a new document typed as the user types it, seventeen nines at
-// speed (the keys after the refused one reach the message box) then Tab,
-// and again slowly: the amount is refused at the fifteenth digit with
-// the range every amount field of the program keeps, the cell back at what
-// it held, never cut to twelve digits without a word. Fourteen digits go in
-// whole and are stored so.
-TEST_F(IndicatorEntryScenario, AnAmountTooLargeIsRefusedWithTheAmountRangeNeverCut)
+// 金额 of a new document typed as the user types it, at speed (the keys
+// after the refused one reach the message box) then Tab: seventeen nines
+// are refused at the fourteenth, seventeen digits at the fifteenth, with
+// the range every amount field of the program keeps, never stopped without
+// a word; the digits typed before the refused key stay. Fourteen digits
+// kept so are stored so.
+TEST_F(IndicatorEntryScenario, AnAmountTooLargeIsRefusedWithTheAmountRange)
 {
     ASSERT_TRUE(NewDocumentThatSaves());
     Type(0, CYsZbDoc::kAmountColumn, QString());
     const int amount = doc->ColumnIndex(CYsZbDoc::kAmountColumn);
     frm->SetActiveView(grid);
     grid->setFocus();
-    for (const QString& typed : {QString(17, QLatin1Char('9')), QStringLiteral("12345678901234567")}) {
+    // Refused at the key that went too far; the digits before it stay.
+    const struct {
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {QString(17, QLatin1Char('9')), QString(13, QLatin1Char('9'))},
+        {QStringLiteral("12345678901234567"), QStringLiteral("12345678901234")},
+    };
+    for (const auto& c : cases) {
+        Type(0, CYsZbDoc::kAmountColumn, QString());
+        grid->setFocus();
         grid->SetCurrentCell(0, amount, 0, QStringLiteral("TEXT"));
         lxtest::UiScript refusal;
         refusal.ExpectMessage(AmountRangeMessage(), fw::IDOK);
-        uitest::TypeUntilTold(grid, typed, refusal);
+        uitest::TypeUntilTold(grid, c.typed, refusal);
         uitest::PressKey(grid, Qt::Key_Tab);
-        EXPECT_TRUE(refusal.Done()) << typed.toStdString();
+        EXPECT_TRUE(refusal.Done()) << c.typed.toStdString();
         EXPECT_EQ(refusal.Messages().size(), 1) << refusal.Messages().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(Cell(0, CYsZbDoc::kAmountColumn), QString()) << typed.toStdString();
+        EXPECT_EQ(Cell(0, CYsZbDoc::kAmountColumn), c.kept) << c.typed.toStdString();
     }
-    grid->SetCurrentCell(0, amount, 0, QStringLiteral("TEXT"));
-    uitest::Type(grid, QStringLiteral("12345678901234"));
-    uitest::PressKey(grid, Qt::Key_Tab);
-    EXPECT_EQ(Cell(0, CYsZbDoc::kAmountColumn), QStringLiteral("12345678901234"));
     {
         lxtest::UiScript save;
         EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
         EXPECT_TRUE(save.Done()) << save.Messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_THAT(Texts(QStringLiteral("MY"), QStringLiteral("From YsZb")), ElementsAre("12345678901234"));
+}
+
+// A row of a new document filled in, then a cell reached from the one
+// before it with Tab or Enter: what it holds is selected, so the figure or
+// code typed replaces it rather than joining it (7 typed over 5001500 is 7,
+// never 75001500); Escape then puts back what it held. Enter from a known
+// code goes on as Tab does.
+TEST_F(IndicatorEntryScenario, ACellEnteredWithTabOrEnterIsTypedOver)
+{
+    ASSERT_TRUE(NewDocumentThatSaves());
+    frm->SetActiveView(grid);
+    grid->setFocus();
+    const struct {
+        int id;       // the column entered
+        int key;
+        QString held;
+        QString typed;
+    } cases[] = {
+        {CYsZbDoc::kAmountColumn, Qt::Key_Tab, QStringLiteral("5001500"), QStringLiteral("7")},
+        {CYsZbDoc::kAmountColumn, Qt::Key_Return, QStringLiteral("5001500"), QStringLiteral("7")},
+        {CYsZbDoc::kUnitColumn, Qt::Key_Tab, QStringLiteral("201"), QStringLiteral("202")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key == Qt::Key_Tab ? "Tab" : "Enter");
+        Type(0, c.id, c.held);
+        const int col = doc->ColumnIndex(c.id);
+        ASSERT_GT(col, 0);
+        grid->SetCurrentCell(0, col - 1, 0, QStringLiteral("TEXT"));
+        uitest::PressKey(grid, c.key, c.key == Qt::Key_Return ? QStringLiteral("\r") : QStringLiteral("\t"));
+        ASSERT_EQ(grid->Cursor().nCurCol(), col);
+        uitest::Type(grid, c.typed);
+        EXPECT_EQ(Cell(0, c.id), c.typed);
+        // Thought better of: Escape puts back what the cell held.
+        uitest::PressKey(grid, Qt::Key_Escape);
+        EXPECT_EQ(Cell(0, c.id), c.held);
+    }
 }
 
 } // namespace

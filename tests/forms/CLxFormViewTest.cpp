@@ -23,6 +23,8 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr COLORREF kRuleColour = RGB(255, 0, 0);
@@ -632,6 +634,53 @@ TEST_F(GridViewTest, LeavingAnEditedCellTellsTheChange)
     view.SetCurrentCell(1, 2, 0, QStringLiteral("TEXT"));
     view.SetCurrentCell(1, 1, 0, QStringLiteral("TEXT"));   // nothing typed here
     EXPECT_EQ(view.changes, QStringList{QStringLiteral("TEXT 0 2 甲")});
+}
+
+// A cell changed since it was entered (typed into, or Backspace) is put
+// back by Escape as it was entered, selected, and leaving it tells no
+// change; undo brings the edit back. A second Escape, with nothing left
+// to put back, is not the grid's: it goes on to the window.
+TEST_F(GridViewTest, EscapePutsBackWhatTheCellHeldWhenItWasEntered)
+{
+    const struct {
+        const char* name;
+        int col;
+        std::function<void(GridView&)> edit;
+        QString edited;
+    } cases[] = {
+        {"typed", 0, [](GridView& v) { v.Type(QStringLiteral("ab")); }, QStringLiteral("行1ab")},
+        {"deleted", 0, [](GridView& v) { v.Key(Qt::Key_Backspace); }, QStringLiteral("行")},
+        {"number", 1, [](GridView& v) { v.Type(QStringLiteral("12")); }, QStringLiteral("5012")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridView view(2);
+        view.bEditable = 1;
+        view.cells[0][1] = QStringLiteral("50");
+        Open(view);
+        const QString held = view.cells[0][c.col];
+        view.SetCurrentCell(0, c.col, 0, QStringLiteral("TEXT"));
+        view.Key(Qt::Key_End);
+        c.edit(view);
+        ASSERT_EQ(view.cells[0][c.col], c.edited);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&view, &escape);
+        EXPECT_TRUE(escape.isAccepted());
+        EXPECT_EQ(view.cells[0][c.col], held);
+        EXPECT_EQ(view.Cursor().nCurCol(), c.col);
+        EXPECT_EQ(view.Cursor().SelStart(), 0);
+        EXPECT_EQ(view.Cursor().SelEnd(), GbkLength(held));
+
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&view, &again);
+        EXPECT_FALSE(again.isAccepted()) << "the second Escape is the window's";
+        EXPECT_EQ(view.cells[0][c.col], held);
+
+        view.SetCurrentCell(1, c.col, 0, QStringLiteral("TEXT"));
+        EXPECT_TRUE(view.changes.isEmpty()) << view.changes.join(QLatin1Char(',')).toStdString();
+        view.OnUndo();
+        EXPECT_EQ(view.cells[0][c.col], c.edited);
+    }
 }
 
 // ---- undo --------------------------------------------------------------------------------------

@@ -71,13 +71,23 @@ TEST_F(CLxPublicSheetTest, PageOneChecksKeepTheSheetOpen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CLxPublicSheet& s = MakeSheet();
-        Field(c.control)->setText(c.text);
+        s.show();
+        // Typed, then the caret taken to another field and 确定 clicked:
+        // the refused field takes the caret back with its text selected.
+        uitest::TypeOver(Field(c.control), c.text);
+        Field(c.control == IDC_PROPS_TITLE ? IDC_PROPS_TOP_ROWS : IDC_PROPS_TITLE)->setFocus();
         lxtest::UiScript ui;
         ui.ExpectMessage(c.message, fw::IDOK);
-        s.OnOK();
+        lxtest::Click(s, fw::IDOK);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         EXPECT_NE(s.result(), fw::IDOK);
         EXPECT_FALSE(s.Stored());
         EXPECT_EQ(FormRows(0), before);
+        EXPECT_EQ(s.Tabs()->currentIndex(), 0);
+        EXPECT_EQ(s.focusWidget(), Field(c.control));
+        EXPECT_FALSE(Field(c.control)->text().isEmpty());
+        EXPECT_EQ(Field(c.control)->selectedText(), Field(c.control)->text());
+        s.hide();
     }
 }
 

@@ -37,10 +37,10 @@ protected:
 };
 
 // Typed key by key: the key that makes the text too long is refused with
-// the column's bytes and the cell goes back to what it held when entered;
-// after the message, the keys typed go into the cell where the caret
-// stands, and what fits is typed.
-TEST_F(CellSizeRefusal, ATextTypedBeyondItsColumnIsRefusedWithItsBytesAndTheCellGoesBack)
+// the column's bytes, and what was typed before it stays in the cell with
+// the caret after it, so that nothing typed has to be typed again; after
+// the message, the keys typed go into the cell where the caret stands.
+TEST_F(CellSizeRefusal, ATextTypedBeyondItsColumnIsRefusedWithItsBytesAndWhatWasTypedStays)
 {
     Sheet view(formtest::Rows({"甲|1"}), {"STRING", "AMOUNT"});
     formtest::OpenForEditing(view);
@@ -51,14 +51,13 @@ TEST_F(CellSizeRefusal, ATextTypedBeyondItsColumnIsRefusedWithItsBytesAndTheCell
         uitest::TypeUntilTold(&view, QString(20, QChar(0x529E)) + QStringLiteral("abc"), ui);
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_EQ(view.cells[0][0], QStringLiteral("甲"));
-    Type(view, QStringLiteral("abc"));
-    EXPECT_EQ(view.cells[0][0], QStringLiteral("甲abc"));
-    for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(view.cells[0][0], QStringLiteral("甲") + QString(19, QChar(0x529E)));
+    EXPECT_EQ(view.Cursor().nCaretPos(), 40);
+    for (int i = 0; i < 2; ++i) {
         view.Key(Qt::Key_Backspace);
     }
-    Type(view, QString(19, QChar(0x529E)));
-    EXPECT_EQ(view.cells[0][0], QString(19, QChar(0x529E)));
+    Type(view, QStringLiteral("abc"));
+    EXPECT_EQ(view.cells[0][0], QStringLiteral("甲") + QString(17, QChar(0x529E)) + QStringLiteral("abc"));
 }
 
 // The cell's whole text selected (Home, Shift+End), then a value it cannot

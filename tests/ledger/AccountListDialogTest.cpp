@@ -256,6 +256,55 @@ TEST_F(AccountList, TheAccountDialogRefusesCodesBelowOneAndDropsLeadingZeros)
     EXPECT_TRUE(ui.Done());
 }
 
+// The add box refused by the store: the caret goes to the field it refused,
+// with its text selected, whichever field was typed last (a code another
+// account holds, typed before the name; an empty name, left before the code).
+TEST_F(AccountList, TheAddBoxPutsTheCaretInTheFieldTheStoreRefused)
+{
+    AddChart({"1"});
+    auto list = Open(false);
+    const struct {
+        const char* code;
+        const char* name;
+        bool nameLast;
+        const char* refusal;
+        int refused;
+    } cases[] = {
+        {"1", "现金", true, "产生重码，不能插入！", Dlg::IDC_CODE},
+        {"8", "", false, "“账户名称”不能为空！", Dlg::IDC_NAME},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        lxtest::UiScript ui;
+        ui.ExpectDialog(Dlg::IDD, [&](QDialog& d) {
+              const auto typeOver = [&d](int id, const QString& text) {
+                  QLineEdit* edit = lxtest::Edit(d, id);
+                  uitest::TypeOver(edit, text);
+                  if (text.isEmpty()) {
+                      uitest::PressKey(edit, Qt::Key_Delete);
+                  }
+              };
+              if (c.nameLast) {
+                  typeOver(Dlg::IDC_CODE, QString::fromUtf8(c.code));
+                  typeOver(Dlg::IDC_NAME, QString::fromUtf8(c.name));
+              } else {
+                  typeOver(Dlg::IDC_NAME, QString::fromUtf8(c.name));
+                  typeOver(Dlg::IDC_CODE, QString::fromUtf8(c.code));
+              }
+              lxtest::Click(d, fw::IDOK);
+              ASSERT_TRUE(d.isVisible());
+              QLineEdit* refused = lxtest::Edit(d, c.refused);
+              EXPECT_EQ(d.focusWidget(), refused);
+              EXPECT_EQ(refused->selectedText(), refused->text());
+              d.reject();
+          })
+            .ExpectMessage(QString::fromUtf8(c.refusal), fw::IDOK);
+        lxtest::Click(*list, AccountListDialog::IDC_NEW);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_THAT(Chart(), ElementsAre("1|科目1|0||0|1|0|0"));
+}
+
 TEST_F(AccountList, AttributesAreSetForTheSelectedAccounts)
 {
     AddChart({"1", "1-1", "1-2"});

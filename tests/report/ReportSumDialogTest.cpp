@@ -14,6 +14,7 @@
 #include "tests/common/UiScript.h"
 #include "tests/report/ReportSumFixture.h"
 
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 using sumtest::MakeSourceFile;
@@ -117,10 +118,14 @@ TEST_F(SumDialogTest, MessagesForNothingToSumAndAWrongTarget)
 {
     ReportSumDialog dialog(&doc);
     dialog.Create();
+    dialog.show();
     {
+        // Nothing to sum: the caret goes to the list of sources to type them.
+        fw::FindControl(&dialog, fw::IDOK)->setFocus();
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("无可汇总的报表！"), fw::IDOK);
         EXPECT_EQ(Sum(dialog, {QStringLiteral("  "), QString()}).last(), QStringLiteral("OPEN"));
+        EXPECT_TRUE(qobject_cast<QPlainTextEdit*>(dialog.focusWidget()));
     }
     doc.sSubNo.clear();
     {

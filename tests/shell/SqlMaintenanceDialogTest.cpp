@@ -89,8 +89,10 @@ TEST_F(SqlMaintenance, AStatementTheEngineRefusesShowsItsTextAndChangesNothing)
         SqlMaintenanceDialog dlg(&year);
         ui.ExpectDialog(IDD_SQL_MAINTENANCE, [&](QDialog& d) {
             Text(d)->setPlainText(sql);
+            Button(d, fw::IDOK)->setFocus();
             Button(d, fw::IDOK)->click();
             EXPECT_EQ(Text(d)->toPlainText(), sql);
+            EXPECT_EQ(d.focusWidget(), Text(d)) << "the refused statement takes the caret";
             d.reject();
         });
         ui.ExpectMessage(fw::IDOK);

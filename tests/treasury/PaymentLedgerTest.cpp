@@ -117,6 +117,7 @@ protected:
         }
         return values;
     }
+    // Every text the grid shows stands in the workbook's values.
     static void ExpectExported(const CLxDoc* doc, const QStringList& values, const QList<int>& amountColumns)
     {
         for (int r = 0; r < doc->GetRowCount(); ++r) {
@@ -126,7 +127,11 @@ protected:
                     continue;
                 }
                 if (amountColumns.contains(c)) {
-                    cell = QString::number(cell.remove(u',').toDouble(), 'f', 2);
+                    const double amount = cell.remove(u',').toDouble();
+                    if (amount == 0) {
+                        continue;  // shown empty, in the grid and in the workbook
+                    }
+                    cell = QString::number(amount, 'f', 2);
                 }
                 EXPECT_TRUE(values.contains(cell) || values.contains(cell.trimmed()))
                     << "row " << r << " column " << c << ": " << cell.toStdString();

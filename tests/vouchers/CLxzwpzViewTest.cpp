@@ -179,15 +179,15 @@ TEST_F(ViewTest, AmountCellsAndF2KeepToWhatTheJournalStoresToTheCent)
     TypeLine(view, 0, QStringLiteral("101"), {});
     {
         // The fourteenth nine would be more than a double keeps to the cent:
-        // the whole amount is refused and the cell is back at what it held
-        // (the keys typed at speed after it reach the message box).
+        // that key is refused and the nines typed before it stay (the keys
+        // typed at speed after it reach the message box).
         lxtest::UiScript ui;
         ui.ExpectMessage(tooLarge, fw::IDOK);
         Go(view, 0, kDebit);
         uitest::TypeUntilTold(view, QStringLiteral("99999999999999.99"), ui);
         EXPECT_TRUE(ui.Done());
     }
-    EXPECT_EQ(doc->RowCell(0, kDebit), QString());
+    EXPECT_EQ(doc->RowCell(0, kDebit), QString(13, QLatin1Char('9')));
     Retype(view, 0, kDebit, QStringLiteral("70368744177663.99"));
     TypeLine(view, 1, QStringLiteral("102"), {{kDebit, QStringLiteral("70368744177663.99")}});
     TypeLine(view, 2, QStringLiteral("701"), {});
@@ -381,13 +381,27 @@ TEST_F(ViewTest, TheProposedNumberFollowsTheMonthTypedInItsCategory)
     EXPECT_EQ(number(), QStringLiteral("A003"));
     typeMonth(QStringLiteral("03"));
     EXPECT_EQ(number(), QStringLiteral("A002")) << "the first free number of March";
-    // A month beyond 12 is refused as a month: the field and the number stay.
+    // A month beyond 12 is refused as a month at the key that made it so,
+    // the 1 typed before it kept; Escape puts back the month the field held,
+    // and the number stays.
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("制证月应为1～12月，现在是“13”！"), fw::IDOK);
-        typeMonth(QStringLiteral("13"));
+        GoField(view, QStringLiteral("制证月"));
+        Key(view, Qt::Key_End);
+        Key(view, Qt::Key_Backspace);
+        Key(view, Qt::Key_Backspace);
+        Type(view, QStringLiteral("13"));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
+    QString month = QStringLiteral("制证月");
+    doc->GetNoteValue(month);
+    EXPECT_EQ(month, QStringLiteral("1"));
+    Key(view, Qt::Key_Escape);
+    Key(view, Qt::Key_Tab);
+    month = QStringLiteral("制证月");
+    doc->GetNoteValue(month);
+    EXPECT_EQ(month, QStringLiteral("03"));
     EXPECT_EQ(number(), QStringLiteral("A002"));
     typeMonth(QStringLiteral("03"));
     EXPECT_EQ(number(), QStringLiteral("A002"));
