@@ -3,6 +3,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "platform/Clock.h"
 #include "platform/GbkText.h"
 
 #include <ctime>
@@ -43,9 +44,14 @@ Ymd ReadYmd(const QString& text)
 
 QString NowText(const QString& format)
 {
-    const std::time_t now = std::time(nullptr);
+    return TimeText(ClockNow(), format);
+}
+
+QString TimeText(const QDateTime& at, const QString& format)
+{
+    const std::time_t seconds = at.toSecsSinceEpoch();
     std::tm local {};
-    localtime_r(&now, &local);
+    localtime_r(&seconds, &local);
     const QByteArray fmt = format.toUtf8();
     if (fmt.isEmpty()) {
         return QString();

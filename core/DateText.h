@@ -9,6 +9,8 @@
 // The current local time formatted by a strftime format ("%Y%m%d%H%M%S",
 // "%Y年%m月%d日%H时%M分").
 QString NowText(const QString& format);
+// A moment formatted as NowText formats the current one.
+QString TimeText(const QDateTime& at, const QString& format);
 // The date a new document or query of a year file proposes: the file's
 // accounting year followed by today's month and day ("%Y%m%d").
 QString YearDateToday(int year);
