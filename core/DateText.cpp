@@ -69,7 +69,13 @@ QString TimeText(const QDateTime& at, const QString& format)
 
 QString YearDateToday(int year)
 {
-    return QString::number(year) + NowText(QStringLiteral("%m%d"));
+    const QDate today = ClockNow().date();
+    if (year <= 0) {
+        return DateToYmd(today);
+    }
+    // 29 February in a year without one is its last day of February.
+    const int day = qMin(today.day(), DaysInMonth(year, today.month()));
+    return DateToYmd(QDate(year, today.month(), day));
 }
 
 QString YearDateProposed(const QString& kept, int year)
