@@ -516,11 +516,12 @@ TEST_F(SummaryTest, QueryTextsOfAnotherCountAreReset)
 
     doc->QueryTexts() = {QStringLiteral("03"), QStringLiteral("03_0002")};
     doc->sAccountPrefix = QStringLiteral("101");
+    // On 29 February the file of 2017 proposes the last day of its February.
     lxtest::FixedClock clock(QDate(2020, 2, 29));
     doc->InitQueryParameters();
-    ASSERT_EQ(app.GetOperEnv().GetYear(), 2016);
+    ASSERT_EQ(app.GetOperEnv().GetYear(), 2017);
     EXPECT_EQ(doc->QueryTexts(),
-              (QStringList{QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("20160229"),
+              (QStringList{QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("20170228"),
                            QStringLiteral("0"), QStringLiteral("0"), QString(), QString(), QString(), QString(),
                            QStringLiteral("0"), QStringLiteral("0")}));
     EXPECT_EQ(doc->sVoucherSelection, QString());
