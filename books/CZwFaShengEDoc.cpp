@@ -9,6 +9,7 @@
 #include "core/TextHelpers.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/CZwSubt.h"
+#include "platform/Clock.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/BusinessPeriods.h"
@@ -113,7 +114,7 @@ void CZwFaShengEDoc::InitQueryParameters()
     m_nExtraCells = 5;
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTextCount) {
-        const int month = QDate::currentDate().month();
+        const int month = ClockNow().date().month();
         texts = QStringList{GetPeriodDateText(m_pDatabase, month, false),
                             GetPeriodDateText(m_pDatabase, month, true),
                             QString(),

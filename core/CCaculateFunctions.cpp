@@ -8,6 +8,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "platform/Clock.h"
 #include "platform/GbkText.h"
 
 #include <QDate>
@@ -438,7 +439,7 @@ bool CCaculate::FnDate(const QString& args, Value& out)
         return false;
     }
     // The local date: in UTC+8 the universal date is yesterday before 08:00.
-    const QDate today = QDate::currentDate();
+    const QDate today = ClockNow().date();
     if (CountArgs(args) == 0) {
         out = Value::FromText(QString::number(today.year() * 10000 + today.month() * 100 + today.day()), TypeText);
         return true;

@@ -3,6 +3,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "platform/Clock.h"
 #include "platform/GbkText.h"
 
 #include <ctime>
@@ -43,9 +44,14 @@ Ymd ReadYmd(const QString& text)
 
 QString NowText(const QString& format)
 {
-    const std::time_t now = std::time(nullptr);
+    return TimeText(ClockNow(), format);
+}
+
+QString TimeText(const QDateTime& at, const QString& format)
+{
+    const std::time_t seconds = at.toSecsSinceEpoch();
     std::tm local {};
-    localtime_r(&now, &local);
+    localtime_r(&seconds, &local);
     const QByteArray fmt = format.toUtf8();
     if (fmt.isEmpty()) {
         return QString();
@@ -63,7 +69,13 @@ QString NowText(const QString& format)
 
 QString YearDateToday(int year)
 {
-    return QString::number(year) + NowText(QStringLiteral("%m%d"));
+    const QDate today = ClockNow().date();
+    if (year <= 0) {
+        return DateToYmd(today);
+    }
+    // 29 February in a year without one is its last day of February.
+    const int day = qMin(today.day(), DaysInMonth(year, today.month()));
+    return DateToYmd(QDate(year, today.month(), day));
 }
 
 QString YearDateProposed(const QString& kept, int year)

@@ -9,8 +9,12 @@
 // The current local time formatted by a strftime format ("%Y%m%d%H%M%S",
 // "%Y年%m月%d日%H时%M分").
 QString NowText(const QString& format);
+// A moment formatted as NowText formats the current one.
+QString TimeText(const QDateTime& at, const QString& format);
 // The date a new document or query of a year file proposes: the file's
-// accounting year followed by today's month and day ("%Y%m%d").
+// accounting year followed by today's month and day ("%Y%m%d"), on 29
+// February the 28th in a year without a 29th. Without a year (0: no
+// session) today itself.
 QString YearDateToday(int year);
 // A date kept from an earlier document or query (the last one shown) as a
 // new one of the year file proposes it: kept when it lies in that year,

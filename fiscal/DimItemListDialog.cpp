@@ -11,6 +11,7 @@
 #include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
 #include "fiscal/UnitConsolidation.h"
+#include "platform/Clock.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/Menu.h"
@@ -163,7 +164,7 @@ void DimItemListDialog::BeforeInit()
         for (int month = 1; month <= 12; ++month) {
             m_monthBox->addItem(QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
         }
-        m_monthBox->setCurrentIndex(QDate::currentDate().month() - 1);
+        m_monthBox->setCurrentIndex(ClockNow().date().month() - 1);
         m_month = m_monthBox->currentText();
     }
     m_monthLabel->setVisible(m_unitMode);

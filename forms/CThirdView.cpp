@@ -4,6 +4,7 @@
 #include "core/TextHelpers.h"
 #include "forms/FormDefinition.h"
 #include "forms/FormNote.h"
+#include "platform/Clock.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
@@ -115,9 +116,12 @@ void CThirdView::ResolveNoteField(PrintDC& dc, FormNote& field)
         field.sWords = pSession ? pSession->GetOperatorName() + u'(' + pSession->GetOperatorNo() + u')' : QString();
     } else if (caption.startsWith(u"当前时间")) {
         QString text = field.sWords;
-        text.replace(QStringLiteral("#yy"), NowText(QStringLiteral("%Y")));
-        text.replace(QStringLiteral("#mm"), NowText(QStringLiteral("%m")));
-        text.replace(QStringLiteral("#dd"), NowText(QStringLiteral("%d")));
+        // One moment for all three: read apart, the turn of a year between
+        // them could print 2016-01-01.
+        const QDateTime now = ClockNow();
+        text.replace(QStringLiteral("#yy"), TimeText(now, QStringLiteral("%Y")));
+        text.replace(QStringLiteral("#mm"), TimeText(now, QStringLiteral("%m")));
+        text.replace(QStringLiteral("#dd"), TimeText(now, QStringLiteral("%d")));
         text.replace(QStringLiteral("#fy"), QString::number(pSession ? pSession->GetYear() : 0));
         field.sWords = text;
     }

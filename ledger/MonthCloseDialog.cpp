@@ -3,8 +3,8 @@
 #include "ledger/MonthClosing.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/Resources.h"
+#include "resources/Resource.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QFrame>
 #include <QGridLayout>
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -22,18 +21,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Quorel软件");
 const QString kWarningCaption = QStringLiteral("黄牌警告：");
-
-// The two pictures of the dialog, taken from the style when the program
-// has none of its own.
-QIcon DialogIcon(int id, QStyle::StandardPixmap fallback)
-{
-    QIcon icon = fw::LoadIconResource(id);
-    if (icon.isNull()) {
-        icon = QApplication::style()->standardIcon(fallback);
-        fw::RegisterIconResource(id, icon);
-    }
-    return icon;
-}
 
 QLabel* IconLabel(QWidget* parent, const QIcon& icon)
 {
@@ -71,10 +58,10 @@ MonthCloseDialog::MonthCloseDialog(CDaoDatabase* db, int year, QWidget* parent)
     m_cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(IconLabel(this, DialogIcon(IDI_CLOSE_WARNING, QStyle::SP_MessageBoxWarning)), 0, 0);
+    grid->addWidget(IconLabel(this, fw::LoadIconResource(IDI_CLOSE_WARNING)), 0, 0);
     grid->addWidget(warning, 0, 1, 1, 2);
     grid->addWidget(line, 1, 0, 1, 3);
-    grid->addWidget(IconLabel(this, DialogIcon(IDI_CLOSE_MONTH, QStyle::SP_MessageBoxInformation)), 2, 0, 2, 1);
+    grid->addWidget(IconLabel(this, fw::LoadIconResource(IDI_CLOSE_MONTH)), 2, 0, 2, 1);
     grid->addWidget(prompt, 2, 1, 1, 2);
     grid->addWidget(m_monthLabel, 3, 1, 1, 2, Qt::AlignLeft);
     auto* buttons = new QHBoxLayout;

@@ -11,7 +11,7 @@ class QPushButton;
 class MonthCloseDialog : public CLxDlg {
     Q_OBJECT
 public:
-    enum : int { IDD = 879, IDC_CLOSE_MONTH = 1109, IDI_CLOSE_WARNING = 638, IDI_CLOSE_MONTH = 639 };
+    enum : int { IDD = 879, IDC_CLOSE_MONTH = 1109 };
 
     // year: the open year, shown with the month.
     MonthCloseDialog(CDaoDatabase* db, int year, QWidget* parent = nullptr);

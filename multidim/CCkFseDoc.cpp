@@ -8,6 +8,7 @@
 #include "fiscal/CCkKm.h"
 #include "ledger/CZwDataType.h"
 #include "multidim/DimBalanceQueryDialog.h"
+#include "platform/Clock.h"
 #include "resources/Resource.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
@@ -33,7 +34,7 @@ void CCkFseDoc::InitQueryParameters()
     m_nExtraCells = 5;
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTextCount) {
-        const int month = QDate::currentDate().month();
+        const int month = ClockNow().date().month();
         texts = QStringList{GetPeriodDateText(m_pDatabase, month, false),
                             GetPeriodDateText(m_pDatabase, month, true),
                             QString(),

@@ -13,6 +13,7 @@
 #include "fiscal/CCkKm.h"
 #include "multidim/DimDetailOpenDialog.h"
 #include "fiscal/DimLevels.h"
+#include "platform/Clock.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -101,7 +102,7 @@ void CCkRptDoc::InitQueryParameters()
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTextCount) {
         texts = QStringList(kQueryTextCount);
-        texts[0] = FormatString("%02d", QDate::currentDate().month());
+        texts[0] = FormatString("%02d", ClockNow().date().month());
         texts[7] = QStringLiteral("0");
         for (int i = 8; i <= 12; ++i) {
             texts[i] = QStringLiteral("-1");

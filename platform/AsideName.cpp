@@ -1,5 +1,7 @@
 #include "platform/AsideName.h"
 
+#include "platform/Clock.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -53,7 +55,7 @@ QString KeptCopyName(const QString& path, KeptCopy why, const QDateTime& when, c
 
 QString KeptCopyName(const QString& path, KeptCopy why, const QStringList& tails)
 {
-    return KeptCopyName(path, why, QDateTime::currentDateTime(), tails);
+    return KeptCopyName(path, why, ClockNow(), tails);
 }
 
 bool IsKeptCopyName(const QString& fileName)

@@ -42,7 +42,7 @@ namespace {
 
 // Icons of the root and of a sub-table; masters show the folder icons.
 constexpr int kIconRoot = 304;
-constexpr int kIconSubTable = 625;
+constexpr int kIconSubTable = IDI_REPORT_TABLE;
 
 // The catalogue's sub-table numbers are at most 15 characters.
 constexpr int kSubNoLength = 15;

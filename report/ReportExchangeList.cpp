@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kImageRole = Qt::UserRole + 40;
-constexpr int kIconUsable = 625;
+constexpr int kIconUsable = IDI_REPORT_TABLE;
 constexpr int kIconUnusable = 700;
 
 } // namespace

@@ -361,13 +361,13 @@ void RegisterProgramIcons()
     fw::RegisterIconResource(IDI_YEAR_FILE, style->standardIcon(QStyle::SP_FileIcon));
     fw::RegisterIconResource(IDI_OPERATION_LOG, style->standardIcon(QStyle::SP_FileDialogDetailedView));
     fw::RegisterIconResource(IDR_REPORT, style->standardIcon(QStyle::SP_DirHomeIcon));
-    fw::RegisterIconResource(625, style->standardIcon(QStyle::SP_FileIcon));
-    fw::RegisterIconResource(626, style->standardIcon(QStyle::SP_FileDialogListView));
-    fw::RegisterIconResource(627, style->standardIcon(QStyle::SP_FileDialogDetailedView));
-    fw::RegisterIconResource(628, style->standardIcon(QStyle::SP_FileDialogInfoView));
+    fw::RegisterIconResource(IDI_REPORT_TABLE, style->standardIcon(QStyle::SP_FileIcon));
+    fw::RegisterIconResource(IDI_PROPS_COLUMN, style->standardIcon(QStyle::SP_FileDialogListView));
+    fw::RegisterIconResource(IDI_PROPS_HEADER_BLOCK, style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    fw::RegisterIconResource(IDI_PROPS_FIELD, style->standardIcon(QStyle::SP_FileDialogInfoView));
     // The month close's warning and its question.
-    fw::RegisterIconResource(638, style->standardIcon(QStyle::SP_MessageBoxWarning));
-    fw::RegisterIconResource(639, style->standardIcon(QStyle::SP_MessageBoxInformation));
+    fw::RegisterIconResource(IDI_CLOSE_WARNING, style->standardIcon(QStyle::SP_MessageBoxWarning));
+    fw::RegisterIconResource(IDI_CLOSE_MONTH, style->standardIcon(QStyle::SP_MessageBoxInformation));
 
     for (int id : {IDI_CHECK_PASSED, IDI_CHECK_NOT_COMPUTABLE, IDI_CHECK_NOT_CHECKED}) {
         fw::RegisterIconResource(id, CheckStateIcon(id));

@@ -8,6 +8,7 @@ enum : int {
     IDR_DIALOG_CONTEXT = 301,     // context menu of every dialog
     IDR_MAINFRAME_CONTEXT = 303,  // context menu of the main frame ("查看")
     IDR_REPORT = 304,             // report documents
+    IDI_REPORT_TABLE = 625,       // a sub-table in the report tree, a usable row of a report exchange
     IDR_LOG = 308,                // operation-log documents ("空菜单")
     IDR_LEDGER = 309,             // ledger module: menu and icon
     IDR_TREASURY_QKD = 315,       // treasury module menu, qkd edition
@@ -71,6 +72,12 @@ enum : int {
     IDD_YEAR_FILE_INFO = 816,
     IDI_GROUP_EMPTY = 612,
     IDI_GROUP_HOLDS_DATA = 613,
+};
+
+// The month close's warning and its question.
+enum : int {
+    IDI_CLOSE_WARNING = 638,
+    IDI_CLOSE_MONTH = 639,
 };
 
 // Commands of the application, the main frame and the template box.

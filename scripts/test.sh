@@ -70,11 +70,15 @@ for binary in "${binaries[@]}"; do
     skipped=$((skipped + ${skip:-0}))
     echo "$name: ${ok:-0} passed${skip:+, $skip skipped}"
   else
-    # A binary that ended early counts every test it had not passed.
-    total=$("$binary" --gtest_list_tests 2>/dev/null | grep -c '^  ' || true)
-    missed=$((${total:-0} - ${ok:-0}))
+    # A binary that ended early counts every test it had not passed or
+    # skipped. Disabled tests (the children two-program tests start) are
+    # listed too but never run: they are not counted.
+    total=$("$binary" --gtest_list_tests --gtest_filter='-DISABLED_*:*.DISABLED_*:*/DISABLED_*' 2>/dev/null |
+      grep -c '^  ' || true)
+    missed=$((${total:-0} - ${ok:-0} - ${skip:-0}))
     ((missed > 0)) || missed=1
     passed=$((passed + ${ok:-0}))
+    skipped=$((skipped + ${skip:-0}))
     failed=$((failed + missed))
     bad+=("$binary")
     echo "$name: $(cat "$logs/$name.rc"), ${ok:-0} of $total passed"

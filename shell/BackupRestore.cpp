@@ -10,6 +10,7 @@
 #include "core/ParamRec.h"
 #include "core/SystemFolders.h"
 #include "core/TextHelpers.h"
+#include "platform/Clock.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -213,7 +214,9 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
         return false;
     }
     CDaoDatabase* db = session.yearDb;
-    const QString today = DateToYmd(QDate::currentDate());
+    // One moment for the day kept and the time in the file's name.
+    const QDateTime now = ClockNow();
+    const QString today = DateToYmd(now);
     try {
         QString last = ParamRec(db).GetValue(ParamCode::Switches, ParamCode::LastBackupNumber);
         // A stored day that is no date counts as none: it would hold every
@@ -238,7 +241,7 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
     {
         CLxMDBBak backup(db, session.identity);
         path = AutoBackupFileName(folder, session.identity.unitName, backup.m_identCode.trimmed(),
-                                  NowText(QStringLiteral("%Y%m%d%H%M%S")), session.identity.year, session.dataFileExt);
+                                  TimeText(now, QStringLiteral("%Y%m%d%H%M%S")), session.identity.year, session.dataFileExt);
         if (!MayWriteBackupAt(path, AskUser)) {
             if (outPath) {
                 outPath->clear();

@@ -6,6 +6,7 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "platform/AsideName.h"
+#include "platform/Clock.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -133,7 +134,7 @@ bool BackupRestoreDialog::OnInitDialog()
     m_pathEdit->SetFilter(QStringLiteral("STRING NOT :*?\"<>|"), 260);
     const QString yearPath = m_session.yearDb ? m_session.yearDb->GetName() : QString();
     m_yearPath = yearPath;
-    m_copyName = DefaultCopyName(m_session.identity.unitName, QDate::currentDate(), m_session.identity.year,
+    m_copyName = DefaultCopyName(m_session.identity.unitName, ClockNow().date(), m_session.identity.year,
                                  m_session.dataFileExt);
     if (!m_restore) {
         setWindowTitle(QStringLiteral("数据备份"));

@@ -6,6 +6,7 @@
 #include "core/NumberFormat.h"
 #include "core/PathHelpers.h"
 #include "core/TextHelpers.h"
+#include "platform/Clock.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoReadTogether.h"
@@ -166,7 +167,7 @@ void CCaculateChild::KeepCalculationDataFile(CDaoDatabase* db)
 
 CCaculateChild::CCaculateChild()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = ClockNow().date();
     m_nYear = today.year();
     m_nMonth = today.month();
     m_nDay = today.day();

@@ -402,7 +402,7 @@ QString COperEnv::ReadConfiguration(CDaoDatabase* db)
             QList<ParamRec> rows;
             ParamRec(db).Query(Condition::Equals(QStringLiteral("CS"), ParamCode::VersionStamp) &&
                                    Condition::Equals(QStringLiteral("CSN"), ParamCode::ConfigurationNumber),
-                               SortOrder::By(QStringLiteral("CSVAL")), rows);
+                               SortOrder(), rows);
             QStringList recorded;
             for (const ParamRec& row : rows) {
                 recorded << row.CsVal;

@@ -204,13 +204,14 @@ public:
     // records it (MakerOf its rows); "" for a file made before files
     // recorded it. The login, the file lists and every restore read it so.
     static QString ReadConfiguration(CDaoDatabase* db);
-    // The maker among the values a file's maker rows hold: the first
-    // non-empty one in the order of the codes, whatever order the rows were
-    // read in. A file records its own maker alone; one that an earlier build
-    // made from another configuration's file also carries its source's, and
-    // of those pairs (a department's "dpx" made from the office's "gkd") the
-    // order of the codes names the file's own, as the order they were
-    // written in did.
+    // The maker among the values a file's maker rows hold: the code first in
+    // alphabetical order (without regard to case or surrounding blanks) of
+    // those not blank, whatever order the rows were read in. A file records
+    // its own maker alone; one that an earlier build made from another
+    // configuration's file also carries its source's, and of the pairs such
+    // builds made (a department's "dpx" from the office's "gkd") the
+    // alphabetically first is the file's own, so files already written keep
+    // the maker they have always been read with.
     static QString MakerOf(const QStringList& recorded);
     // Whether the configuration coded so opens as its own a file the
     // configuration `maker` made: its own files, files that record no maker,

@@ -2,6 +2,7 @@
 
 #include "core/KeptTables.h"
 #include "core/VarSet.h"
+#include "platform/Clock.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -82,7 +83,7 @@ bool DataCheckDialog::OnInitDialog()
     for (int month = 1; month <= 12; ++month) {
         m_month->addItem(MonthText(month));
     }
-    m_month->setCurrentIndex(QDate::currentDate().month() - 1);
+    m_month->setCurrentIndex(ClockNow().date().month() - 1);
     m_check->setEnabled(HasRightCode(QStringLiteral("0003")));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "shell/LogQueryDialog.h"
 
+#include "platform/Clock.h"
 #include "platform/fw/Guard.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -98,7 +99,7 @@ bool LogQueryDialog::OnInitDialog()
 
     m_list->Setup();
 
-    const int thisYear = QDate::currentDate().year();
+    const int thisYear = ClockNow().date().year();
     for (int y = thisYear - 20; y <= thisYear + 9; ++y) {
         m_year->addItem(QString::number(y));
     }

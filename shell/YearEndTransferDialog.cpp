@@ -4,7 +4,6 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/fw/Resources.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
@@ -16,37 +15,19 @@
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// The pictures of the rows: an empty group and one that holds data.
-void RegisterGroupIcons()
-{
-    if (!fw::LoadIconResource(IDI_GROUP_EMPTY).isNull()) {
-        return;
-    }
-    QStyle* style = QApplication::style();
-    fw::RegisterIconResource(IDI_GROUP_EMPTY, style->standardIcon(QStyle::SP_FileIcon));
-    fw::RegisterIconResource(IDI_GROUP_HOLDS_DATA, style->standardIcon(QStyle::SP_FileDialogDetailedView));
-}
-
-} // namespace
 
 TransferGroupList::TransferGroupList(YearEndTransferDialog* owner, QWidget* parent)
     : CLxListCtrl(parent)
     , m_owner(owner)
 {
-    RegisterGroupIcons();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "forms/CLxFormView.h"
 #include "forms/FormCursor.h"
 #include "ledger/VoucherCategory.h"
+#include "platform/Clock.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -278,7 +279,7 @@ void CLxzwpzDoc::MakeInitialRows()
 QStringList CLxzwpzDoc::DefaultListTexts()
 {
     COperEnv* session = CurrentSession();
-    return VoucherListDialog::DefaultQueryTexts(session ? session->GetYear() : QDate::currentDate().year());
+    return VoucherListDialog::DefaultQueryTexts(session ? session->GetYear() : ClockNow().date().year());
 }
 
 void CLxzwpzDoc::FillOperatorTexts()

@@ -9,6 +9,7 @@
 #include "ledger/JournalRow.h"
 #include "ledger/VoucherCategory.h"
 #include "ledger/VoucherDependents.h"
+#include "platform/Clock.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
@@ -166,7 +167,7 @@ int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const 
 void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date, const QString& operatorNo)
 {
     header.Clear();
-    header.T = date.size() == 8 ? date : QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    header.T = date.size() == 8 ? date : ClockNow().date().toString(QStringLiteral("yyyyMMdd"));
     int period = PeriodOfDate(header.T, db);
     if (period < 1) {
         header.T = GetPeriodDateText(db, 1, false);

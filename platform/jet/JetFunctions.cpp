@@ -1,5 +1,6 @@
 #include "platform/jet/JetFunctions.h"
 
+#include "platform/Clock.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DaoTypes.h"
@@ -915,7 +916,7 @@ void FnStore(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 double NowNumber(bool withTime)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = ClockNow();
     const QDate d = now.date();
     const QTime t = now.time();
     return withTime ? OleDateFromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second())

@@ -7,9 +7,9 @@
 // (whether or not the earlier years' files stay beside the year's), or by
 // another user while the voucher was being made.
 #include "core/DatabaseAccess.h"
-#include "core/DateText.h"
 #include "tests/app/FirstStepsDriver.h"
 #include "tests/common/Controls.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/TableRows.h"
 #include "resources/Resource.h"
 #include "shell/NewYearFileDialog.h"
@@ -214,8 +214,8 @@ TEST_F(DepreciationRun, EveryCardLeftOutIsNamedWithWhy)
 TEST_F(DepreciationRun, TheNumberProposedIsTheNextFreeOneOfTheMonthTyped)
 {
     // A month other than the calendar month the dialog opens on.
-    const QString month = NowText(QStringLiteral("%m")) == QStringLiteral("02") ? QStringLiteral("03")
-                                                                                : QStringLiteral("02");
+    lxtest::FixedClock clock(QDate(2016, 7, 14));
+    const QString month = QStringLiteral("02");
     Purchase(month, QStringLiteral("0001"), QStringLiteral("171-01"), 12000, true);
     EXPECT_EQ(Run(month, QStringLiteral("凭证生成完毕！\n"
                                         "下列固定资产卡片没有原值（截至本期，其资产科目没有已复核的余额），不能计提折旧：\n"

@@ -7,6 +7,7 @@
 #include "budget/CYsZbFormView.h"
 #include "tests/app/FirstStepsDriver.h"
 #include "tests/common/Controls.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/UiScript.h"
 #include "tests/common/UiTestHelpers.h"
 
@@ -42,9 +43,10 @@ protected:
 // is proposed, and the refusal names the year.
 TEST_F(NewDocumentDate, ANewIndicatorDocumentProposesTheFilesYearWithTodaysMonthAndDay)
 {
+    lxtest::FixedClock clock(QDate(2017, 3, 5));
     CYsZbFormView* head = NewIndicatorDocument();
     ASSERT_TRUE(head);
-    const QString today = QStringLiteral("2016") + QDate::currentDate().toString(QStringLiteral("MMdd"));
+    const QString today = QStringLiteral("20160305");
     EXPECT_EQ(ShownDate(*head), today);
     // Last year's date, as the last document of last year's file left it.
     TypeOver(lxtest::Edit(*head, CYsZbFormView::IDC_YEAR), QStringLiteral("2015"));

@@ -44,6 +44,7 @@
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/Controls.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
@@ -396,8 +397,8 @@ TEST_F(SettingsMenus, TheSubAccountDataCommandsOpenTheirDialogs)
         QString description;
         QString extension;
         app->LedgerModule()->GetExchangeFileType(description, extension);
-        const QString name = ExchangeFileDefaultName(app->GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")),
-                                                     extension);
+        lxtest::FixedClock clock(QDate(2017, 9, 30));
+        const QString name = ExchangeFileDefaultName(app->GetOperEnv().GetUnitName(), QStringLiteral("09"), extension);
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDYES);
         ui.ExpectDialog(CCkDataFileDlg::IDD, [&](QDialog& d) {
@@ -489,11 +490,12 @@ TEST_F(SettingsMenus, AFileNamedAfterTheUnitKeepsNoPathOfItsName)
     QString description;
     QString extension;
     app->LedgerModule()->GetExchangeFileType(description, extension);
+    lxtest::FixedClock clock(QDate(2017, 9, 30));
     {
         lxtest::UiScript ui;
         ui.ExpectDialog(CCkDataFileDlg::IDD, [&](QDialog& d) {
             EXPECT_EQ(lxtest::Control<QLineEdit>(d, CCkDataFileDlg::IDC_FILE)->text(),
-                      QStringLiteral("教育局_财务科_%1.%2").arg(NowText(QStringLiteral("%m")), extension));
+                      QStringLiteral("教育局_财务科_09.%1").arg(extension));
             d.reject();
         });
         EXPECT_TRUE(Choose(QStringLiteral("报出报表 ...")));

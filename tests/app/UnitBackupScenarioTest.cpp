@@ -10,7 +10,6 @@
 // naming both units and files. A backup of the day is replaced only when
 // the user says so. In the configurations that consolidate units.
 #include "core/DatabaseAccess.h"
-#include "core/DateText.h"
 #include "core/SystemFolders.h"
 #include "fiscal/DimItemListDialog.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -20,6 +19,7 @@
 #include "tests/app/ConfigurationDriver.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/common/Controls.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/UiScript.h"
 #include "ui/AskExportFile.h"
 #include "ui/FolderBrowseDialog.h"
@@ -156,7 +156,9 @@ protected:
 
 TEST_P(UnitBackupScenario, EveryUnitGetsABackupOfItsOwnAndItsOwnDataBack)
 {
-    const QString day = NowText(QStringLiteral("%Y%m%d"));
+    // Both rounds of backups are of one day, however near its end they run.
+    lxtest::FixedClock clock(QDateTime(QDate(2016, 12, 31), QTime(23, 59, 58)));
+    const QString day = QStringLiteral("20161231");
     {
         lxtest::UiScript ui;
         RunOnLowerUnits(ui, DimItemListDialog::ID_UNIT_BACKUP);

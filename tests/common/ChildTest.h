@@ -3,13 +3,21 @@
 // can end the work it does at any moment, as a power cut or a killed program
 // would. The child says how far it got by lines on its standard output.
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace lxtest {
 
@@ -19,6 +27,82 @@ inline void TellParent(const char* line)
     std::printf("%s\n", line);
     std::fflush(stdout);
 }
+
+// A go-file: the parent makes it once the child may go on (the other program
+// lets go of what it holds when this one has been seen waiting for it, not
+// after a time that a loaded machine may outlast).
+inline void Go(const QString& path)
+{
+    QFile(path).open(QIODevice::WriteOnly);
+}
+
+// In the child: waits for the parent's go-file; false when none came within
+// two minutes.
+inline bool WaitForGo(const QString& path)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(path)) {
+        if (waited.elapsed() > 120000) {
+            return false;
+        }
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// In the child: notes the opens of a data file, or of a file the engine
+// keeps beside it (named after it), from now on and whoever makes them, so
+// that the child can hold the file until another program has tried it.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& path)
+        : m_name(QFile::encodeName(QFileInfo(path).fileName()))
+        , m_fd(inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        if (m_fd >= 0 && inotify_add_watch(m_fd, folder.constData(), IN_OPEN) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~OpenWatch()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    // True once such a file has been opened; false when none was within two
+    // minutes.
+    bool Wait()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        alignas(inotify_event) char buffer[4096];
+        while (m_fd >= 0 && waited.elapsed() < 120000) {
+            pollfd ready{m_fd, POLLIN, 0};
+            if (::poll(&ready, 1, int(120000 - waited.elapsed())) != 1) {
+                continue;
+            }
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && QByteArray(event->name).startsWith(m_name)) {
+                    return true;
+                }
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return false;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd;
+};
 
 class ChildTest {
 public:

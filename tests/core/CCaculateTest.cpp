@@ -1,6 +1,7 @@
 #include "core/CCaculate.h"
 
 #include "core/NumberFormat.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/QtPrinters.h"
 
 #include <QDate>
@@ -639,37 +640,39 @@ TEST(CCaculate, NumberAndDateFunctions)
     // Absurd decimal counts are bounded rather than building huge texts.
     EXPECT_EQ(Calc(QStringLiteral("round(1,999999999)")).text.size(), 102);
 
-    const QDate today = QDate::currentDate();
+    lxtest::FixedClock clock(QDate(2017, 3, 5));
     Outcome o = Calc(QStringLiteral("date()"));
     EXPECT_TRUE(o.ok);
     EXPECT_EQ(o.type, 5);
-    EXPECT_EQ(o.text, today.toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_EQ(o.text, QStringLiteral("20170305"));
     o = Calc(QStringLiteral("date(0)"));
-    EXPECT_EQ(o.text, QString::number(today.year()));
+    EXPECT_EQ(o.text, QStringLiteral("2017"));
     EXPECT_EQ(o.type, 4);
-    EXPECT_EQ(Calc(QStringLiteral("date(1)")).text, QString::number(today.month()));
-    EXPECT_EQ(Calc(QStringLiteral("date(2)")).text, QString::number(today.day()));
+    EXPECT_EQ(Calc(QStringLiteral("date(1)")).text, QStringLiteral("3"));
+    EXPECT_EQ(Calc(QStringLiteral("date(2)")).text, QStringLiteral("5"));
 }
 
-// date() follows the local calendar. At any moment one of these zones (14
-// hours ahead of and 12 hours behind Greenwich) has another date than UTC.
+// date() follows the local calendar, not Greenwich's: in a zone 14 hours
+// ahead of it and in one 12 hours behind it.
 TEST(CCaculate, DateIsTheLocalDate)
 {
+    const struct {
+        const char* zone;
+        QTime utc;
+        const char* date;
+    } cases[] = {
+        {"UTC-14", QTime(20, 0), "20161211"},
+        {"UTC-14", QTime(9, 59), "20161210"},
+        {"UTC+12", QTime(11, 0), "20161209"},
+        {"UTC+12", QTime(12, 0), "20161210"},
+    };
     const QByteArray saved = qgetenv("TZ");
-    bool differed = false;
-    for (const char* zone : {"UTC-14", "UTC+12"}) {
-        qputenv("TZ", zone);
+    for (const auto& c : cases) {
+        qputenv("TZ", c.zone);
         tzset();
-        const std::time_t now = std::time(nullptr);
-        std::tm local {};
-        std::tm universal {};
-        localtime_r(&now, &local);
-        gmtime_r(&now, &universal);
-        const Outcome o = Calc(QStringLiteral("date()"));
-        const int expected = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-        const int utc = (universal.tm_year + 1900) * 10000 + (universal.tm_mon + 1) * 100 + universal.tm_mday;
-        EXPECT_EQ(o.text, QString::number(expected)) << zone;
-        differed = differed || expected != utc;
+        lxtest::FixedClock clock(QDateTime(QDate(2016, 12, 10), c.utc, Qt::UTC));
+        EXPECT_EQ(Calc(QStringLiteral("date()")).text, QString::fromLatin1(c.date))
+            << c.zone << " " << c.utc.toString().toStdString();
     }
     if (saved.isNull()) {
         qunsetenv("TZ");
@@ -677,7 +680,6 @@ TEST(CCaculate, DateIsTheLocalDate)
         qputenv("TZ", saved);
     }
     tzset();
-    EXPECT_TRUE(differed);
 }
 
 TEST(CCaculateSubclass, VariablesAndFunctionsReachArguments)

@@ -1,9 +1,8 @@
 #include "core/DateText.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <QRegularExpression>
 
 using lxtest::U;
 
@@ -150,10 +149,38 @@ TEST(DateText, NowAndYmd)
 {
     EXPECT_EQ(DateToYmd(QDate(2016, 2, 9)), QStringLiteral("20160209"));
     EXPECT_EQ(DateToYmd(QDateTime(QDate(987, 12, 31), QTime(23, 0))), QStringLiteral("09871231"));
-    const QString stamp = NowText(QStringLiteral("%Y%m%d%H%M%S"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{14}$")).match(stamp).hasMatch()) << qPrintable(stamp);
-    EXPECT_EQ(stamp.left(8), DateToYmd(QDate::currentDate())) << "unless run across midnight";
-    const QString chinese = NowText(QStringLiteral("%Y年%m月"));
-    EXPECT_TRUE(chinese.endsWith(U("月"))) << qPrintable(chinese);
+    lxtest::FixedClock clock(QDateTime(QDate(2016, 12, 10), QTime(9, 3, 5)));
+    EXPECT_EQ(NowText(QStringLiteral("%Y%m%d%H%M%S")), QStringLiteral("20161210090305"));
+    EXPECT_EQ(NowText(QStringLiteral("%Y年%m月%d日%H时%M分")), U("2016年12月10日09时03分"));
     EXPECT_EQ(NowText(QString()), QString());
+    clock.Set(QDateTime(QDate(2017, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(NowText(QStringLiteral("%Y 年 %m 月 %d 日")), U("2017 年 01 月 01 日"));
+}
+
+// A new document proposes today's month and day in its file's year: a day
+// that year lacks (29 February) becomes the last of its month, and without
+// a year (no session) today itself is proposed.
+TEST(DateText, TheProposedDateIsTodayInTheFilesYear)
+{
+    const struct {
+        QDate today;
+        int year;
+        const char* proposed;
+    } cases[] = {
+        {QDate(2016, 12, 10), 2016, "20161210"}, {QDate(2016, 12, 10), 2017, "20171210"},
+        {QDate(2020, 2, 29), 2017, "20170228"},  {QDate(2020, 2, 29), 2016, "20160229"},
+        {QDate(2020, 2, 29), 1900, "19000228"},  {QDate(2020, 2, 29), 2000, "20000229"},
+        {QDate(2017, 2, 28), 2016, "20160228"},  {QDate(2017, 1, 5), 0, "20170105"},
+        {QDate(2020, 2, 29), 0, "20200229"},
+    };
+    for (const auto& c : cases) {
+        lxtest::FixedClock clock(c.today);
+        EXPECT_EQ(YearDateToday(c.year), QString::fromLatin1(c.proposed))
+            << c.today.toString(Qt::ISODate).toStdString() << " " << c.year;
+    }
+    lxtest::FixedClock clock(QDate(2020, 2, 29));
+    // A date kept from an earlier document stays when it lies in the year.
+    EXPECT_EQ(YearDateProposed(QStringLiteral("20170405"), 2017), QStringLiteral("20170405"));
+    EXPECT_EQ(YearDateProposed(QStringLiteral("20160229"), 2017), QStringLiteral("20170228"));
+    EXPECT_EQ(YearDateProposed(QString(), 2017), QStringLiteral("20170228"));
 }

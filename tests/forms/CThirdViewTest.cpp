@@ -10,6 +10,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/TestEnv.h"
@@ -261,9 +262,10 @@ TEST_F(ThirdViewTest, TheDateFieldIsPrintedWithTheSessionsYear)
     env.SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
     env.SetYear(2016);
     view.pSession = &env;
+    lxtest::FixedClock clock(QDate(2017, 3, 5));
     const QStringList pages = PrintPages(view);
     ASSERT_EQ(pages.size(), 1);
-    const QString expected = QDate::currentDate().toString(QStringLiteral("打印日期：yyyy-MM-dd（2016年度）"));
+    const QString expected = QStringLiteral("打印日期：2017-03-05（2016年度）");
     EXPECT_TRUE(pages[0].contains(expected)) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("张三(102)")));
 }
@@ -279,7 +281,8 @@ TEST_F(ThirdViewTest, SystemFieldsTakeTheSessionsValues)
     env.SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
     env.SetYear(2016);
     view.pSession = &env;
-    const QDate today = QDate::currentDate();
+    // The last second of a year: the day, month and year are of one moment.
+    lxtest::FixedClock clock(QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59)));
     const struct {
         const char* caption;
         const char* words;
@@ -289,7 +292,7 @@ TEST_F(ThirdViewTest, SystemFieldsTakeTheSessionsValues)
         {"主体名称", "旧", QStringLiteral("某某单位")},
         {"主管名", "", QStringLiteral("李四")},
         {"操作员", "", QStringLiteral("张三(102)")},
-        {"当前时间", "#yy年#mm月#dd日 #fy年度 #yy", today.toString(QStringLiteral("yyyy年MM月dd日 2016年度 yyyy"))},
+        {"当前时间", "#yy年#mm月#dd日 #fy年度 #yy", QStringLiteral("2016年12月31日 2016年度 2016")},
         {"制表", "制表：王五", QStringLiteral("制表：王五")},
         {"页码", "#pp", QString()},  // blank on screen
     };

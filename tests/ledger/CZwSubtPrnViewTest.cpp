@@ -1,9 +1,9 @@
 // The account table: the chart as an indented tree one level at a time,
 // forward and back, its defaults, the refusal of a file without accounts
 // and the level kept with the form.
+#include "tests/common/FixedClock.h"
 #include "tests/ledger/LedgerFixture.h"
 
-#include "core/DateText.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/FormDefinition.h"
 #include "ledger/CZwSubtPrnDoc.h"
@@ -345,9 +345,10 @@ TEST_F(AccountTableTest, ThePrintedPageShowsUnitDateAndPageNumber)
     AddChart();
     CZwSubtPrnView* view = ViewOf(Open());
     ASSERT_TRUE(view);
+    lxtest::FixedClock clock(QDate(2017, 3, 5));
     FormNote date(0, 0, 40, 1, 0, QStringLiteral("日期"), QStringLiteral("系统生成"));
     view->FillNoteText(date);
-    EXPECT_EQ(date.sWords, NowText(QStringLiteral("%Y 年 %m 月 %d 日")));
+    EXPECT_EQ(date.sWords, QStringLiteral("2017 年 03 月 05 日"));
 
     const QString pdf = lxtest::MakeTempDir(QStringLiteral("accountprint")) + QStringLiteral("/t.pdf");
     {
@@ -359,7 +360,7 @@ TEST_F(AccountTableTest, ThePrintedPageShowsUnitDateAndPageNumber)
     ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
     const QString page = lxtest::PdfText(pdf, 1).simplified();
     EXPECT_TRUE(page.contains(QStringLiteral("账户目录表"))) << page.toStdString();
-    EXPECT_TRUE(page.contains(NowText(QStringLiteral("%Y 年 %m 月 %d 日")).simplified())) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("2017 年 03 月 05 日"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("第 1 页"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("美元户"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("辅 助 核 算"))) << page.toStdString();

@@ -20,6 +20,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "tests/common/Controls.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/WorkbookReadBack.h"
 #include "tests/multidim/MultidimFixture.h"
 
@@ -180,11 +181,12 @@ protected:
 
 TEST(DetailTableTexts, ANewFormAndTheLevelList)
 {
+    lxtest::FixedClock clock(QDate(2016, 7, 14));
     CCkRptDoc doc{Configuration(QStringLiteral("tvd")), ItemLedger()};
     doc.InitQueryParameters();
     const QStringList& t = doc.QueryTexts();
     ASSERT_EQ(t.size(), 33);
-    EXPECT_EQ(t[0], QStringLiteral("%1").arg(QDate::currentDate().month(), 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(t[0], QStringLiteral("07"));
     QStringList expected = t;
     expected[0].clear();
     EXPECT_EQ(expected, (QStringList{"", "", "", "", "", "", "", "0", "-1", "-1", "-1", "-1", "-1", "0", "-1", "-1",

@@ -1,13 +1,13 @@
 // Consolidation of lower units: unit files found by their Path, structure
 // and item checks, imports replacing a unit's earlier ones, deletion by
 // month or year, and the batch report.
-#include "core/DateText.h"
 #include "core/ParamCodes.h"
 #include "fiscal/DimItemListDialog.h"
 #include "fiscal/UnitConsolidation.h"
 #include "multidim/UnitConsolidationCommands.h"
 #include "resources/ProgramResources.h"
 #include "shell/COperEnv.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/ParamRows.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "tests/multidim/UnitExchangeShown.h"
@@ -233,13 +233,14 @@ namespace {
 
 TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
 {
+    lxtest::FixedClock clock(QDate(2017, 6, 30));
     east.Execute(QStringLiteral("Update SYSTAB Set NA='东城'"));
     west.Execute(QStringLiteral("Update SYSTAB Set NA='../x*'"));
     const QString backups = root + QStringLiteral("/备份");
     QDir().mkpath(backups);
     const QString report = app.ledger->BackupOrRestoreUnitSets({QStringLiteral("01"), QStringLiteral("02")}, backups + QLatin1Char('/'), false, &db);
     EXPECT_EQ(report, QStringLiteral("下列2个单位数据已被成功处理：\n    东城\t    西城\n"));
-    const QString date = NowText(QStringLiteral("%Y%m%d"));
+    const QString date = QStringLiteral("20170630");
     EXPECT_THAT(QDir(backups).entryList(QDir::Files, QDir::Name),
                 ElementsAre(QStringLiteral("_x_(02)") + date + QStringLiteral("_2017_qkd.bak"),
                             QStringLiteral("东城(01)") + date + QStringLiteral("_2017_qkd.bak")));
@@ -377,7 +378,8 @@ TEST_F(Consolidation, ABatchBackupsNameHoldsNoControlCharactersAndOlderOnesAreSt
 {
     const QString backups = root + QStringLiteral("/备份控制");
     QDir().mkpath(backups);
-    const QString date = NowText(QStringLiteral("%Y%m%d"));
+    lxtest::FixedClock clock(QDate(2017, 6, 30));
+    const QString date = QStringLiteral("20170630");
     const UnitBackupAuthor author = Author();
     const struct {
         const char* name;

@@ -10,6 +10,7 @@
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/JetSql.h"
 #include "platform/jet/SqlQuote.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
 
@@ -217,13 +218,12 @@ TEST_F(JetSql, FunctionsAnswerAsTheEngineDid)
             ADD_FAILURE() << c.expr << " threw " << e.what() << " / " << e.EngineSql().toStdString();
         }
     }
-    // Date() is today and Now() lies within it.
+    // Date() is today and Now() its time of day, as days.
+    lxtest::FixedClock clock(QDateTime(QDate(2016, 12, 10), QTime(18, 0)));
     const QStringList today = ReadLines(db, QStringLiteral("Select Date(),Now()-Date()") + row);
     const double days = today.value(0).section(QLatin1Char('|'), 0, 0).toDouble();
-    EXPECT_EQ(QDate(1899, 12, 30).addDays(qint64(days)), QDate::currentDate());
-    const double fraction = today.value(0).section(QLatin1Char('|'), 1, 1).toDouble();
-    EXPECT_GE(fraction, 0.0);
-    EXPECT_LT(fraction, 1.0);
+    EXPECT_EQ(days, double(QDate(1899, 12, 30).daysTo(QDate(2016, 12, 10))));
+    EXPECT_DOUBLE_EQ(today.value(0).section(QLatin1Char('|'), 1, 1).toDouble(), 0.75);
 }
 
 TEST_F(JetSql, OperatorsJoinAddDivideAndCompareAsValues)

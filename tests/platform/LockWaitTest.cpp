@@ -7,8 +7,6 @@
 #include "tests/common/ChildTest.h"
 #include "tests/common/TestEnv.h"
 
-#include <QThread>
-
 #include <atomic>
 
 #include <gtest/gtest.h>
@@ -16,9 +14,10 @@
 namespace {
 
 const char* const kFileVar = "LX_LOCKED_FILE";
-const char* const kHoldVar = "LX_HOLD_MS";
+const char* const kGoVar = "LX_LOCK_GO";
 
-// The other user: a write transaction kept open for a while, then committed.
+// The other user: a write transaction kept open until the parent says,
+// then committed.
 TEST(LockWaitChild, DISABLED_HoldAWriteTransaction)
 {
     CDaoDatabase db;
@@ -26,7 +25,7 @@ TEST(LockWaitChild, DISABLED_HoldAWriteTransaction)
     db.BeginTrans();
     db.Execute(QStringLiteral("INSERT INTO T(N) VALUES(1)"));
     lxtest::TellParent("writing");
-    QThread::msleep(qEnvironmentVariableIntValue(kHoldVar));
+    ASSERT_TRUE(lxtest::WaitForGo(qEnvironmentVariable(kGoVar)));
     db.CommitTrans();
 }
 
@@ -34,7 +33,9 @@ class LockWait : public ::testing::Test, public LockWaitObserver {
 protected:
     void SetUp() override
     {
-        path = lxtest::MakeTempDir(QStringLiteral("lockwait")) + QStringLiteral("/2016.qkd");
+        const QString dir = lxtest::MakeTempDir(QStringLiteral("lockwait"));
+        path = dir + QStringLiteral("/2016.qkd");
+        go = dir + QStringLiteral("/go");
         CDaoDatabase db;
         db.Create(path);
         db.Execute(QStringLiteral("CREATE TABLE T(N LONG)"));
@@ -55,11 +56,27 @@ protected:
         return rs.GetFieldValue(0).toInt();
     }
 
+    lxtest::ChildTest StartTheOtherUser()
+    {
+        return lxtest::ChildTest(QStringLiteral("LockWaitChild.DISABLED_HoldAWriteTransaction"),
+                                 {{kFileVar, path}, {kGoVar, go}});
+    }
+
     QString path;
+    // The other user's go-file; made once this one is told it waits when
+    // goOnWait is set.
+    QString go;
+    bool goOnWait = false;
     std::atomic<int> notices{0};
 
 private:
-    void OnLockWait() override { ++notices; }
+    void OnLockWait() override
+    {
+        ++notices;
+        if (goOnWait) {
+            lxtest::Go(go);
+        }
+    }
 
     LockWaitObserver* m_oldObserver = nullptr;
     const int m_oldLimit = LockWaitLimit();
@@ -67,8 +84,8 @@ private:
 
 TEST_F(LockWait, AWriterWaitsOutAnotherUsersTransaction)
 {
-    lxtest::ChildTest other(QStringLiteral("LockWaitChild.DISABLED_HoldAWriteTransaction"),
-                            {{kFileVar, path}, {kHoldVar, QStringLiteral("3000")}});
+    goOnWait = true;
+    lxtest::ChildTest other = StartTheOtherUser();
     ASSERT_TRUE(other.WaitForLine("writing")) << other.Output();
     CDaoDatabase db;
     db.Open(path);
@@ -82,8 +99,7 @@ TEST_F(LockWait, AWriterWaitsOutAnotherUsersTransaction)
 TEST_F(LockWait, PastTheLimitTheFileIsLocked)
 {
     SetLockWaitLimit(kLockWaitNoticeMs + 200);
-    lxtest::ChildTest other(QStringLiteral("LockWaitChild.DISABLED_HoldAWriteTransaction"),
-                            {{kFileVar, path}, {kHoldVar, QStringLiteral("3000")}});
+    lxtest::ChildTest other = StartTheOtherUser();
     ASSERT_TRUE(other.WaitForLine("writing")) << other.Output();
     CDaoDatabase db;
     db.Open(path);
@@ -94,6 +110,7 @@ TEST_F(LockWait, PastTheLimitTheFileIsLocked)
         EXPECT_EQ(e.ErrorCode(), 3260);
     }
     EXPECT_EQ(notices.load(), 1);
+    lxtest::Go(go);
     EXPECT_TRUE(other.Passed()) << other.Output();
     EXPECT_EQ(Count(), 1);
 }

@@ -4,6 +4,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/BackupFixture.h"
@@ -73,7 +74,8 @@ TEST_F(BackupRestoreDialogTest, BackupUnloadsBesideTheYearFileThenCopiesAsOftenA
     // The data root's backup folder is proposed first; another test's
     // automatic backup may have made it.
     QDir(DefaultBackupFolder()).removeRecursively();
-    const QString copyName = DefaultCopyName(QStringLiteral("测试单位"), QDate::currentDate(), 2016, QStringLiteral("qkd"));
+    lxtest::FixedClock clock(QDate(2016, 12, 10));
+    const QString copyName = QStringLiteral("测试单位20161210_2016_qkd.bak");
     lxtest::UiScript ui;
     BackupRestoreDialog dlg(false, DialogSession());
     ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {

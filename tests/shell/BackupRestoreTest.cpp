@@ -7,6 +7,7 @@
 #include "core/SystemFolders.h"
 #include "core/TableColumns.h"
 #include "platform/fw/ModalSeam.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/ParamRows.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/BackupFixture.h"
@@ -15,8 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -24,6 +25,11 @@ using backuptest::BackupTest;
 
 class BackupRestoreTest : public BackupTest {
 protected:
+    // Backups are named by the second and counted in days: every test runs
+    // at this moment, whenever it is run.
+    static QDate Today() { return QDate(2016, 12, 10); }
+    lxtest::FixedClock clock{QDateTime(Today(), QTime(9, 30, 5))};
+
     QString Registry(const QString& name)
     {
         QString value;
@@ -39,7 +45,7 @@ protected:
     {
         ParamRec(&db).Delete(0, 1);
         ParamRec row;
-        row.Set(0, 1, QStringLiteral("最近一次数据备份时间"), DateToYmd(QDate::currentDate().addDays(-daysAgo)));
+        row.Set(0, 1, QStringLiteral("最近一次数据备份时间"), DateToYmd(Today().addDays(-daysAgo)));
         ParamRec(&db).Insert(row);
     }
     QStringList BackupFiles() { return QDir(backupFolder).entryList({QStringLiteral("*.bak")}, QDir::Files); }
@@ -130,7 +136,7 @@ TEST_F(BackupRestoreTest, FirstLoginOnlyNotesTheDay)
 {
     ASSERT_TRUE(LastBackupDate().isEmpty());
     EXPECT_TRUE(RunAutoBackup(Session(), true));
-    EXPECT_EQ(LastBackupDate(), DateToYmd(QDate::currentDate()));
+    EXPECT_EQ(LastBackupDate(), DateToYmd(Today()));
     EXPECT_FALSE(QDir(backupFolder).exists());
 }
 
@@ -139,7 +145,7 @@ TEST_F(BackupRestoreTest, WeeklyBackupAfterSevenDaysNotAfterSix)
     SetLastBackup(6);
     EXPECT_FALSE(RunAutoBackup(Session(), true));
     EXPECT_TRUE(BackupFiles().isEmpty());
-    EXPECT_EQ(LastBackupDate(), DateToYmd(QDate::currentDate().addDays(-6)));
+    EXPECT_EQ(LastBackupDate(), DateToYmd(Today().addDays(-6)));
 
     SetLastBackup(7);
     lxtest::UiScript ui;
@@ -147,12 +153,12 @@ TEST_F(BackupRestoreTest, WeeklyBackupAfterSevenDaysNotAfterSix)
     EXPECT_TRUE(RunAutoBackup(Session(), true));
     const QStringList files = BackupFiles();
     ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(files.first().startsWith(QStringLiteral("测试单位(1234)") + QString::number(QDate::currentDate().year())));
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("测试单位(1234)") + QString::number(Today().year())));
     EXPECT_TRUE(files.first().endsWith(QStringLiteral("_2016_qkd.bak")));
     EXPECT_EQ(ui.Transcript().first().text,
               QStringLiteral("按例执行备份成功，备件：\n") + backupFolder + QLatin1Char('/') + files.first());
     EXPECT_EQ(ui.Transcript().first().icon, fw::MB_ICONINFORMATION);
-    EXPECT_EQ(LastBackupDate(), DateToYmd(QDate::currentDate()));
+    EXPECT_EQ(LastBackupDate(), DateToYmd(Today()));
     EXPECT_EQ(lxtest::ParamCount(&db, lxtest::ParamAt(0, 1)), 1);
 
     CLxMDBBak check(&db, Identity());
@@ -175,7 +181,7 @@ TEST_F(BackupRestoreTest, TheDayIsKeptBeforeTheMessageShows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scheduled ? "scheduled" : "before an operation");
         SetLastBackup(8);
-        // The other case's backup of this second would be asked about.
+        // The other case's backup of the second would be asked about.
         QDir(backupFolder).removeRecursively();
         QString keptDay;
         bool fileWhole = false;
@@ -193,7 +199,7 @@ TEST_F(BackupRestoreTest, TheDayIsKeptBeforeTheMessageShows)
         EXPECT_TRUE(RunAutoBackup(Session(), c.scheduled));
         ASSERT_EQ(ui.Transcript().size(), 1);
         EXPECT_TRUE(ui.Transcript().first().text.startsWith(QString::fromUtf8(c.message)));
-        EXPECT_EQ(keptDay, DateToYmd(QDate::currentDate()));
+        EXPECT_EQ(keptDay, DateToYmd(Today()));
         EXPECT_TRUE(fileWhole);
     }
 }
@@ -244,35 +250,19 @@ protected:
         s.identity.unitName = unit.name;
         return s;
     }
-    // The time in a backup's name.
-    static QString TimeIn(const QString& path)
-    {
-        const QString name = QFileInfo(path).fileName();
-        return name.mid(name.indexOf(QStringLiteral("_2016_qkd")) - 14, 14);
-    }
     // Whose year file the backup holds.
     QString FileIn(const QString& path)
     {
         CLxMDBBak check(&db, Identity());
         return check.LoadFromFile(path, CLxMDBBak::Describe) ? check.m_filePath : QString();
     }
-    // Both units backed up before an operation, in one second (tried again
-    // when the clock turned between them); the paths the backups named.
-    void BackUpInOneSecond(const Unit& first, const Unit& second, QString& firstPath, QString& secondPath,
-                           const std::function<void()>& between = {})
+    // Both units backed up before an operation, in one second; the paths
+    // the backups named.
+    void BackUpInOneSecond(const Unit& first, const Unit& second, QString& firstPath, QString& secondPath)
     {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            QDir(backupFolder).removeRecursively();
-            ASSERT_TRUE(RunAutoBackup(SessionOf(first), false, &firstPath));
-            if (between) {
-                between();
-            }
-            RunAutoBackup(SessionOf(second), false, &secondPath);
-            if (secondPath.isEmpty() || TimeIn(firstPath) == TimeIn(secondPath)) {
-                return;
-            }
-        }
-        FAIL() << "the clock turned between the two backups every time";
+        QDir(backupFolder).removeRecursively();
+        ASSERT_TRUE(RunAutoBackup(SessionOf(first), false, &firstPath));
+        RunAutoBackup(SessionOf(second), false, &secondPath);
     }
 
 private:
@@ -318,13 +308,51 @@ TEST_F(AlikeUnitsBackup, ABackupOfTheSameNameAndCodeIsReplacedOnlyOnYes)
         QString firstPath;
         QString secondPath;
         lxtest::UiScript ui;
-        BackUpInOneSecond(*first, *second, firstPath, secondPath, [&] { ui.ExpectMessage(answer); });
+        ui.ExpectMessage(answer);
+        BackUpInOneSecond(*first, *second, firstPath, secondPath);
         ASSERT_FALSE(ui.Messages().isEmpty());
         EXPECT_TRUE(ui.Messages().last().endsWith(QStringLiteral("“%1”已存在，覆盖它吗？").arg(firstPath)))
             << ui.Messages().last().toStdString();
         EXPECT_EQ(BackupFiles().size(), 1);
         EXPECT_EQ(FileIn(firstPath), (answer == fw::IDYES ? second : first)->db->GetName());
         EXPECT_EQ(secondPath, answer == fw::IDYES ? firstPath : QString());
+    }
+}
+
+// A unit of the same name and code backed up in another second, also
+// across the turn of a day and a year, gets a file of its own unasked,
+// named by the moment its backup was made, and keeps that moment's day.
+TEST_F(AlikeUnitsBackup, ABackupOfTheSameNameAndCodeInAnotherSecondIsAFileOfItsOwn)
+{
+    const struct {
+        QDateTime first;
+        QDateTime second;
+    } cases[] = {
+        {QDateTime(QDate(2016, 12, 10), QTime(9, 30, 5)), QDateTime(QDate(2016, 12, 10), QTime(9, 30, 6))},
+        {QDateTime(QDate(2016, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2017, 1, 1), QTime(0, 0, 0))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second.toString(Qt::ISODate).toStdString());
+        const auto first = MakeUnit(QStringLiteral("××单位"), QStringLiteral("101"));
+        const auto second = MakeUnit(QStringLiteral("××单位"), QStringLiteral("101"));
+        QDir(backupFolder).removeRecursively();
+        lxtest::UiScript ui;
+        QString firstPath;
+        QString secondPath;
+        clock.Set(c.first);
+        ASSERT_TRUE(RunAutoBackup(SessionOf(*first), false, &firstPath));
+        clock.Set(c.second);
+        ASSERT_TRUE(RunAutoBackup(SessionOf(*second), false, &secondPath));
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(BackupFiles().size(), 2);
+        for (const auto& [unit, path, at] : {std::tuple(first.get(), firstPath, c.first),
+                                             std::tuple(second.get(), secondPath, c.second)}) {
+            EXPECT_EQ(FileIn(path), unit->db->GetName());
+            EXPECT_TRUE(QFileInfo(path).fileName().contains(at.toString(QStringLiteral("yyyyMMddHHmmss")) +
+                                                           QStringLiteral("_2016_qkd.bak")))
+                << path.toStdString();
+            EXPECT_EQ(ParamRec(unit->db.get()).GetValue(0, 1), DateToYmd(at.date()));
+        }
     }
 }
 
@@ -360,7 +388,7 @@ TEST_F(BackupRestoreTest, AFailedBackupSaysSoAndKeepsTheLastDay)
     ui.ExpectMessage(QStringLiteral("按例执行备份失败！"), fw::IDOK);
     EXPECT_FALSE(RunAutoBackup(Session(), true));
     EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONERROR);
-    EXPECT_EQ(LastBackupDate(), DateToYmd(QDate::currentDate().addDays(-9)));
+    EXPECT_EQ(LastBackupDate(), DateToYmd(Today().addDays(-9)));
 }
 
 TEST_F(BackupRestoreTest, RestorableFilesAreFoundInSubfolders)

@@ -509,6 +509,8 @@ TEST_F(Session, TheMakerOfAFileDoesNotHangOnTheOrderOfItsRows)
         {"own first", {QStringLiteral("dpx"), QStringLiteral("gkd")}, "dpx"},
         {"carried first", {QStringLiteral("gkd"), QStringLiteral("dpx")}, "dpx"},
         {"an empty row first", {QStringLiteral(" "), QStringLiteral("gkd")}, "gkd"},
+        {"three in no order", {QStringLiteral("tvd"), QStringLiteral("gkd"), QStringLiteral("dpx")}, "dpx"},
+        {"case and blanks", {QStringLiteral("tvd "), QStringLiteral(" GKD")}, "GKD"},
         {"one", {QStringLiteral("tvd")}, "tvd"},
         {"none", {}, ""},
     };

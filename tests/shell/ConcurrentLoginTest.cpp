@@ -20,7 +20,6 @@
 #include "shell/CLxLog.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QTimer>
 
 #include <optional>
@@ -32,29 +31,38 @@ namespace {
 using namespace sessiontest;
 
 const char* const kFileVar = "LX_HELD_FILE";
-const char* const kHoldVar = "LX_HOLD_MS";
+const char* const kGoVar = "LX_HELD_GO";
 const char* const kKindVar = "LX_MADE_KIND";
+// Set: the other program finishes once this one has tried its file.
+const char* const kUntilTriedVar = "LX_HELD_UNTIL_TRIED";
 
-// The other user's login: the file held alone for a while, then let go.
+// The other user's login: the file held alone until the parent says, then
+// let go.
 TEST(ConcurrentLoginChild, DISABLED_HoldTheFileAlone)
 {
     CDaoDatabase db;
     ASSERT_TRUE(OpenDatabaseExclusive(&db, qEnvironmentVariable(kFileVar)));
     lxtest::TellParent("held");
-    QThread::msleep(qEnvironmentVariableIntValue(kHoldVar));
+    ASSERT_TRUE(lxtest::WaitForGo(qEnvironmentVariable(kGoVar)));
     db.Close();
 }
 
 // The other program in the middle of making a file it holds alone: the
-// settings file or a year's log, finished once the hold is over.
+// settings file or a year's log, finished once the parent says or, when
+// told so, once the parent has tried the file.
 TEST(ConcurrentLoginChild, DISABLED_MakeTheFileHoldingItAlone)
 {
     const QString path = qEnvironmentVariable(kFileVar);
     const bool log = qEnvironmentVariable(kKindVar) == QLatin1String("log");
     CDaoDatabase db;
     ASSERT_TRUE(log ? CreateDatabase(&db, path) : CreateUnprotectedDatabase(&db, path));
+    lxtest::OpenWatch tried(path);
     lxtest::TellParent("held");
-    QThread::msleep(qEnvironmentVariableIntValue(kHoldVar));
+    if (qEnvironmentVariableIsSet(kUntilTriedVar)) {
+        ASSERT_TRUE(tried.Wait());
+    } else {
+        ASSERT_TRUE(lxtest::WaitForGo(qEnvironmentVariable(kGoVar)));
+    }
     if (log) {
         CLxLog::CreateLogTables(&db);
     } else {
@@ -94,6 +102,7 @@ protected:
         app.SetIdentity();
         app.CreateDataTypes();
         file = root + QStringLiteral("/单位A/2016.qkd");
+        go = root + QStringLiteral("/go");
         MakeYearFile(app, file, 2016);
         QDir().mkpath(root + QStringLiteral("/bin"));
         fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
@@ -110,6 +119,32 @@ protected:
     }
 
     QString LogPath() const { return root + QStringLiteral("/单位A/2016_qkd.slg"); }
+    // The other program, holding the file alone until it is told to go.
+    lxtest::ChildTest HoldAlone(const QString& path)
+    {
+        return lxtest::ChildTest(QStringLiteral("ConcurrentLoginChild.DISABLED_HoldTheFileAlone"),
+                                 {{kFileVar, path}, {kGoVar, go}});
+    }
+    lxtest::ChildTest Make(const QString& path, const QString& kind, bool untilTried = false)
+    {
+        QMap<QString, QString> env{{kFileVar, path}, {kKindVar, kind}, {kGoVar, go}};
+        if (untilTried) {
+            env.insert(kUntilTriedVar, QStringLiteral("1"));
+        }
+        return lxtest::ChildTest(QStringLiteral("ConcurrentLoginChild.DISABLED_MakeTheFileHoldingItAlone"), env);
+    }
+    // Once this program shows that it waits, the other one goes on.
+    void GoWhenTheWaitIsShown()
+    {
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (!noticeSeen && WaitNoticeShown()) {
+                noticeSeen = true;
+                lxtest::Go(go);
+            }
+        });
+        watch.start(5);
+    }
+
     // The login of a second program on the year file: the dialog proposes
     // it and the operator presses OK.
     static void ExpectLogin(lxtest::UiScript& ui)
@@ -135,20 +170,18 @@ protected:
     TestApp app;
     QString root;
     QString file;
+    QString go;
+    QTimer watch;
+    bool noticeSeen = false;
     const int oldLimit = LockWaitLimit();
     ThrowingExit exitHost;
 };
 
 TEST_F(ConcurrentLogin, TheSecondLoginWaitsForTheFirstAndListsTheOperators)
 {
-    lxtest::ChildTest other(QStringLiteral("ConcurrentLoginChild.DISABLED_HoldTheFileAlone"),
-                            {{kFileVar, file}, {kHoldVar, QStringLiteral("2500")}});
+    lxtest::ChildTest other = HoldAlone(file);
     ASSERT_TRUE(other.WaitForLine("held")) << other.Output();
-
-    bool noticeSeen = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] { noticeSeen = noticeSeen || WaitNoticeShown(); });
-    watch.start(20);
+    GoWhenTheWaitIsShown();
 
     lxtest::UiScript ui;
     LoginDialog dlg(QString(), file, root);
@@ -173,8 +206,7 @@ TEST_F(ConcurrentLogin, TheSecondLoginWaitsForTheFirstAndListsTheOperators)
 TEST_F(ConcurrentLogin, ALoginRefusedAfterTheWaitIsToldTheFileIsInUse)
 {
     SetLockWaitLimit(400);
-    lxtest::ChildTest other(QStringLiteral("ConcurrentLoginChild.DISABLED_HoldTheFileAlone"),
-                            {{kFileVar, file}, {kHoldVar, QStringLiteral("4000")}});
+    lxtest::ChildTest other = HoldAlone(file);
     ASSERT_TRUE(other.WaitForLine("held")) << other.Output();
 
     lxtest::UiScript ui;
@@ -192,6 +224,7 @@ TEST_F(ConcurrentLogin, ALoginRefusedAfterTheWaitIsToldTheFileIsInUse)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("无法打开此文件！"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("文件正在使用中"))) << shown[0].toStdString();
+    lxtest::Go(go);
     EXPECT_TRUE(other.Passed()) << other.Output();
 }
 
@@ -201,8 +234,7 @@ TEST_F(ConcurrentLogin, AProgramStartingWhileAnotherMakesTheSettingsFileWaitsFor
 {
     const QString settings = sessiontest::SettingsFile();
     QDir().mkpath(QFileInfo(settings).absolutePath());
-    lxtest::ChildTest other(QStringLiteral("ConcurrentLoginChild.DISABLED_MakeTheFileHoldingItAlone"),
-                            {{kFileVar, settings}, {kKindVar, QStringLiteral("settings")}, {kHoldVar, QStringLiteral("1500")}});
+    lxtest::ChildTest other = Make(settings, QStringLiteral("settings"), true);
     ASSERT_TRUE(other.WaitForLine("held")) << other.Output();
 
     lxtest::UiScript ui;
@@ -217,8 +249,7 @@ TEST_F(ConcurrentLogin, AProgramStartingWhileAnotherMakesTheSettingsFileWaitsFor
 TEST_F(ConcurrentLogin, ALoginWhileAnotherProgramMakesTheLogFileWaitsForIt)
 {
     ASSERT_TRUE(app.OpenSettingsDatabase());
-    lxtest::ChildTest other(QStringLiteral("ConcurrentLoginChild.DISABLED_MakeTheFileHoldingItAlone"),
-                            {{kFileVar, LogPath()}, {kKindVar, QStringLiteral("log")}, {kHoldVar, QStringLiteral("1500")}});
+    lxtest::ChildTest other = Make(LogPath(), QStringLiteral("log"), true);
     ASSERT_TRUE(other.WaitForLine("held")) << other.Output();
 
     lxtest::UiScript ui;
@@ -236,8 +267,7 @@ TEST_F(ConcurrentLogin, ALoginWhoseLogFileStaysInUseSaysSoAndShowsTheLoginAgain)
 {
     ASSERT_TRUE(app.OpenSettingsDatabase());
     SetLockWaitLimit(400);
-    lxtest::ChildTest other(QStringLiteral("ConcurrentLoginChild.DISABLED_MakeTheFileHoldingItAlone"),
-                            {{kFileVar, LogPath()}, {kKindVar, QStringLiteral("log")}, {kHoldVar, QStringLiteral("4000")}});
+    lxtest::ChildTest other = Make(LogPath(), QStringLiteral("log"));
     ASSERT_TRUE(other.WaitForLine("held")) << other.Output();
 
     lxtest::UiScript ui;
@@ -255,6 +285,7 @@ TEST_F(ConcurrentLogin, ALoginWhoseLogFileStaysInUseSaysSoAndShowsTheLoginAgain)
     EXPECT_TRUE(shown[0].contains(QStringLiteral("文件正在使用中"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(LogPath())) << shown[0].toStdString();
     EXPECT_FALSE(app.GetOperEnv().IsDatabaseOpen());
+    lxtest::Go(go);
     EXPECT_TRUE(other.Passed()) << other.Output();
 }
 
@@ -271,7 +302,7 @@ TEST_F(ConcurrentLogin, AYearFileTakenAloneAfterTheDialogIsToldAndTheLoginShownA
         Click(d, fw::IDOK);
         ASSERT_FALSE(d.isVisible());
         other.emplace(QStringLiteral("ConcurrentLoginChild.DISABLED_HoldTheFileAlone"),
-                      QMap<QString, QString>{{kFileVar, file}, {kHoldVar, QStringLiteral("4000")}});
+                      QMap<QString, QString>{{kFileVar, file}, {kGoVar, go}});
         ASSERT_TRUE(other->WaitForLine("held")) << other->Output();
     });
     ui.ExpectMessage(fw::IDOK);
@@ -289,6 +320,7 @@ TEST_F(ConcurrentLogin, AYearFileTakenAloneAfterTheDialogIsToldAndTheLoginShownA
     }
     EXPECT_FALSE(app.GetOperEnv().IsDatabaseOpen());
     ASSERT_TRUE(other);
+    lxtest::Go(go);
     EXPECT_TRUE(other->Passed()) << other->Output();
 }
 

@@ -10,6 +10,7 @@
 #include "shell/DataCheckThemes.h"
 #include "shell/ThemeListCtrl.h"
 #include "tests/common/Controls.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/UiScript.h"
 #include "tests/common/UiTestHelpers.h"
 #include "tests/shell/AdminFixture.h"
@@ -92,6 +93,8 @@ protected:
 
 TEST_F(DataCheck, OpeningListsTheThemesAndTheMonths)
 {
+    // The month of today is chosen.
+    lxtest::FixedClock clock(QDate(2016, 7, 14));
     lxtest::UiScript ui;
     Run(ui, [&](DataCheckDialog& d) {
             ThemeListCtrl* list = d.List();
@@ -104,7 +107,7 @@ TEST_F(DataCheck, OpeningListsTheThemesAndTheMonths)
             ASSERT_EQ(month->count(), 12);
             EXPECT_EQ(month->itemText(0), QStringLiteral("1  月"));
             EXPECT_EQ(month->itemText(11), QStringLiteral("12 月"));
-            EXPECT_EQ(d.ChosenMonth(), QDate::currentDate().month());
+            EXPECT_EQ(d.ChosenMonth(), 7);
             EXPECT_EQ(States(list), (QList<int>{0, 0, 0, 0}));
         });
     // The system variables were made for the formulas.

@@ -12,6 +12,7 @@
 #include "shell/COperatorRec.h"
 #include "shell/LastSession.h"
 #include "tests/common/ChildTest.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
@@ -460,11 +461,12 @@ TEST_F(DataFileSession, OperatorRemovedAfterTheDialogIsRefusedNotReplaced)
 TEST_F(DataFileSession, LoginEndsWithTheAutomaticBackupWhenItIsDue)
 {
     // The last backup eight days ago; the default interval is a week.
+    lxtest::FixedClock clock(QDate(2017, 1, 3));
     {
         CDaoDatabase db;
         ASSERT_TRUE(OpenDatabase(&db, file));
         ParamRec row;
-        row.Set(0, 1, QStringLiteral("最近一次数据备份时间"), QDate::currentDate().addDays(-8).toString(QStringLiteral("yyyyMMdd")));
+        row.Set(0, 1, QStringLiteral("最近一次数据备份时间"), QStringLiteral("20161226"));
         ParamRec(&db).Insert(row);
     }
     lxtest::UiScript ui;
@@ -479,12 +481,12 @@ TEST_F(DataFileSession, LoginEndsWithTheAutomaticBackupWhenItIsDue)
     ui.ExpectMessage(fw::IDOK);
     TestApp app;
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_EQ(keptDay, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_EQ(keptDay, QStringLiteral("20170103"));
     const QStringList made = QDir(root + QStringLiteral("/备份")).entryList({QStringLiteral("*.bak")}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
     EXPECT_TRUE(made.first().startsWith(QStringLiteral("××单位")));
     EXPECT_TRUE(ui.Transcript().last().text.startsWith(QStringLiteral("按例执行备份成功，备件：\n")));
-    EXPECT_EQ(ParamRec(app.GetYearDatabase()).GetValue(0, 1), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    EXPECT_EQ(ParamRec(app.GetYearDatabase()).GetValue(0, 1), QStringLiteral("20170103"));
 }
 
 TEST_F(DataFileSession, ShortPeriodTableIsRebuiltAtLogin)

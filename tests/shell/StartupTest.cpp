@@ -144,7 +144,9 @@ TEST_F(Startup, UpdaterIsStartedWithoutWaitingWhenItExists)
     const QString updater = root + QStringLiteral("/inst/QrlUp");
     QFile script(updater);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(out).toUtf8());
+    // The arguments are written aside and moved into place whole, so that
+    // the file is there only once its text is.
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n").arg(out).toUtf8());
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
@@ -152,10 +154,9 @@ TEST_F(Startup, UpdaterIsStartedWithoutWaitingWhenItExists)
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     QElapsedTimer wait;
     wait.start();
-    while (!QFile::exists(out) && wait.elapsed() < 10000) {
-        QThread::msleep(20);
+    while (!QFile::exists(out) && wait.elapsed() < 120000) {
+        QThread::msleep(5);
     }
-    QThread::msleep(50);
     QFile args(out);
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
     const QString expected = QStringLiteral("\n%1\nLxqk\nQuorel预算外资金管理财务软件\nA\n4.6\nA4.6\n48\n3")

@@ -2,10 +2,10 @@
 // title by the payee's receipt method, the amount and subject cells, the
 // eight query texts and print-on-save, the expenditure roles it needs, and
 // which slips the clerk may edit.
+#include "tests/common/FixedClock.h"
 #include "tests/treasury/SlipYear.h"
 #include "treasury/CYsBkDoc.h"
 
-#include "core/DateText.h"
 #include "core/NumberFormat.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/CmdTarget.h"
@@ -167,7 +167,9 @@ TEST_F(CardDoc, MakerRecordHoldsNoPassword)
 
 TEST_F(CardDoc, QueryTextsOfAnotherCountAreReplacedByTheDefaults)
 {
-    const QString today = QStringLiteral("2017") + NowText(QStringLiteral("%m%d"));
+    // On 29 February a file of 2017 proposes the last day of its February.
+    lxtest::FixedClock clock(QDate(2020, 2, 29));
+    const QString today = QStringLiteral("20170228");
     const QStringList defaults{"01", "501", "0001", today, "0", "", "", "0"};
     for (int count : {0, 7, 9}) {
         SCOPED_TRACE(count);

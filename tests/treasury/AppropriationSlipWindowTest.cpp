@@ -3,7 +3,6 @@
 // and the card's buttons. Slips are entered one after the other, printed on
 // the bank's form, reviewed by a second operator, filtered and deleted.
 #include "books/AmountLedger.h"
-#include "core/DateText.h"
 #include "core/NumberFormat.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
@@ -13,6 +12,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "tests/common/Controls.h"
+#include "tests/common/FixedClock.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
@@ -259,7 +259,9 @@ protected:
         QApplication::sendEvent(target, &event);
         return recorder.state;
     }
-    QString Today() { return QStringLiteral("2017") + NowText(QStringLiteral("%m%d")); }
+    // Every slip is entered on this day, in the file of 2017.
+    lxtest::FixedClock clock{QDate(2018, 5, 20)};
+    QString Today() { return QStringLiteral("20170520"); }
 
     CLxMainFrm* frame = nullptr;
     CYsBkDoc* doc = nullptr;

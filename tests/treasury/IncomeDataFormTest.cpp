@@ -2,6 +2,7 @@
 // and saving the upward-remitted and the lower units' income, the question
 // about the lower units' own reports, and the lower units' income export
 // reached from the unit list of the item dialog.
+#include "tests/common/FixedClock.h"
 #include "tests/treasury/SlipYear.h"
 
 #include "forms/CLxDocTemplate.h"
@@ -182,10 +183,11 @@ TEST_F(IncomeForm, TheOpenDialogProposesRefusesAndShowsTheMonthsVoucher)
 
 TEST_F(IncomeForm, TheFirstOpenProposesTheCurrentMonthAndTheUpwardTable)
 {
+    lxtest::FixedClock clock(QDate(2017, 9, 30));
     lxtest::UiScript ui;
     ui.ExpectDialog(IncomeDataOpenDialog::IDD, [](QDialog& d) {
         EXPECT_EQ(lxtest::Control<QComboBox>(d, IncomeDataOpenDialog::IDC_MONTH)->currentText().left(2),
-                  QDate::currentDate().toString(QStringLiteral("MM")));
+                  QStringLiteral("09"));
         EXPECT_TRUE(lxtest::Control<QRadioButton>(d, IncomeDataOpenDialog::IDC_UPWARD)->isChecked());
         d.reject();
     });

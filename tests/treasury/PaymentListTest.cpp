@@ -5,6 +5,7 @@
 #include "forms/CForthView.h"
 #include "forms/FormNote.h"
 #include "tests/common/Controls.h"
+#include "tests/common/FixedClock.h"
 #include "tests/treasury/PaymentBooks.h"
 #include "treasury/BankAccountList.h"
 #include "treasury/BankAccountListDialog.h"
@@ -241,25 +242,39 @@ TEST_F(PaymentList, TheDialogRefusesBadDatesWithTheFocusOnTheFieldAndCancelOpens
     EXPECT_EQ(frame->MDIGetActive(), nullptr);
 }
 
+// The first open proposes today in the accounting year (2017); on 29
+// February, which 2017 lacks, the last day of its February.
 TEST_F(PaymentList, TheFirstOpenProposesTodayInTheAccountingYearForAllDirectPayments)
 {
-    lxtest::UiScript ui;
-    QStringList shown;
-    CLxDoc* doc = OpenFromList(CBkSheetDoc::kTemplate, ui, PaymentListOpenDialog::IDD, [&](QDialog& d) {
-        for (int id : {int(PaymentListOpenDialog::IDC_FROM_YEAR), int(PaymentListOpenDialog::IDC_FROM_MONTH),
-                       int(PaymentListOpenDialog::IDC_FROM_DAY), int(PaymentListOpenDialog::IDC_TO_YEAR),
-                       int(PaymentListOpenDialog::IDC_TO_MONTH), int(PaymentListOpenDialog::IDC_TO_DAY)}) {
-            shown << lxtest::Edit(d, id)->text();
-        }
-        shown << lxtest::Control<QComboBox>(d, PaymentListOpenDialog::IDC_KIND)->currentText();
-        lxtest::Click(d, fw::IDCANCEL);
-    });
-    EXPECT_EQ(doc, nullptr);
-    const QDate today = QDate::currentDate();
-    const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
-    const QString day = QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0'));
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("2017"), month, day, QStringLiteral("2017"), month, day,
-                                  QStringLiteral("0～3.直接支付单据")}));
+    const struct {
+        QDate today;
+        const char* month;
+        const char* day;
+    } cases[] = {
+        {QDate(2016, 12, 10), "12", "10"},
+        {QDate(2020, 2, 29), "02", "28"},
+        {QDate(2018, 1, 31), "01", "31"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        lxtest::FixedClock clock(c.today);
+        lxtest::UiScript ui;
+        QStringList shown;
+        CLxDoc* doc = OpenFromList(CBkSheetDoc::kTemplate, ui, PaymentListOpenDialog::IDD, [&](QDialog& d) {
+            for (int id : {int(PaymentListOpenDialog::IDC_FROM_YEAR), int(PaymentListOpenDialog::IDC_FROM_MONTH),
+                           int(PaymentListOpenDialog::IDC_FROM_DAY), int(PaymentListOpenDialog::IDC_TO_YEAR),
+                           int(PaymentListOpenDialog::IDC_TO_MONTH), int(PaymentListOpenDialog::IDC_TO_DAY)}) {
+                shown << lxtest::Edit(d, id)->text();
+            }
+            shown << lxtest::Control<QComboBox>(d, PaymentListOpenDialog::IDC_KIND)->currentText();
+            lxtest::Click(d, fw::IDCANCEL);
+        });
+        EXPECT_EQ(doc, nullptr);
+        const QString month = QString::fromLatin1(c.month);
+        const QString day = QString::fromLatin1(c.day);
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("2017"), month, day, QStringLiteral("2017"), month, day,
+                                      QStringLiteral("0～3.直接支付单据")}));
+    }
 }
 
 TEST_F(PaymentList, ABankNameWithAQuoteSelectsExactlyThatBanksLines)

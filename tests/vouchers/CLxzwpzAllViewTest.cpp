@@ -1,11 +1,11 @@
 // The voucher summary: the chosen vouchers' lines totalled per account one
 // level at a time, down into sub-accounts and back, reload, the ledger of a
 // row, the totals row, and the selection rows that never stay behind.
+#include "tests/common/FixedClock.h"
 #include "tests/common/ParamRows.h"
 #include "tests/vouchers/VoucherSessionFixture.h"
 
 #include "core/DatabaseAccess.h"
-#include "core/DateText.h"
 #include "forms/CLxDocTemplate.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
@@ -516,10 +516,12 @@ TEST_F(SummaryTest, QueryTextsOfAnotherCountAreReset)
 
     doc->QueryTexts() = {QStringLiteral("03"), QStringLiteral("03_0002")};
     doc->sAccountPrefix = QStringLiteral("101");
+    // On 29 February the file of 2017 proposes the last day of its February.
+    lxtest::FixedClock clock(QDate(2020, 2, 29));
     doc->InitQueryParameters();
-    const QString year = QString::number(app.GetOperEnv().GetYear());
+    ASSERT_EQ(app.GetOperEnv().GetYear(), 2017);
     EXPECT_EQ(doc->QueryTexts(),
-              (QStringList{NowText(QStringLiteral("%m")), QStringLiteral("0001"), year + NowText(QStringLiteral("%m%d")),
+              (QStringList{QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("20170228"),
                            QStringLiteral("0"), QStringLiteral("0"), QString(), QString(), QString(), QString(),
                            QStringLiteral("0"), QStringLiteral("0")}));
     EXPECT_EQ(doc->sVoucherSelection, QString());

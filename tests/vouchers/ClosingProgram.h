@@ -37,11 +37,7 @@ inline void CloseMonthHeldForAWhile()
     CDaoDatabase db;
     ASSERT_TRUE(OpenDatabase(&db, qEnvironmentVariable(kFileVar)));
     lxtest::TellParent("ready");
-    const QString go = qEnvironmentVariable(kGoVar);
-    for (int wait = 0; wait < 30000 && !QFile::exists(go); ++wait) {
-        QThread::msleep(2);
-    }
-    ASSERT_TRUE(QFile::exists(go));
+    ASSERT_TRUE(lxtest::WaitForGo(qEnvironmentVariable(kGoVar)));
     {
         DbTransaction closing(&db);
         // What a closing writes once its checks pass: the month becomes the last closed one.
@@ -69,7 +65,7 @@ public:
     // Returns once the other program is inside its closing write.
     bool StartClosing()
     {
-        QFile(m_go).open(QIODevice::WriteOnly);
+        lxtest::Go(m_go);
         return m_child.WaitForLine("closing");
     }
     bool Finished() { return m_child.WaitForLine("closed") && m_child.Passed(); }
