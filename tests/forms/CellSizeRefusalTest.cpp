@@ -37,9 +37,9 @@ protected:
 };
 
 // Typed key by key: the key that makes the text too long is refused with
-// the column's bytes and the cell goes back to what it held when entered;
-// after the message, the keys typed go into the cell where the caret
-// stands, and what fits is typed.
+// the column's bytes and the cell goes back to what it held when entered,
+// selected; after the message, the keys typed replace it, and what fits is
+// typed.
 TEST_F(CellSizeRefusal, ATextTypedBeyondItsColumnIsRefusedWithItsBytesAndTheCellGoesBack)
 {
     Sheet view(formtest::Rows({"甲|1"}), {"STRING", "AMOUNT"});
@@ -53,7 +53,7 @@ TEST_F(CellSizeRefusal, ATextTypedBeyondItsColumnIsRefusedWithItsBytesAndTheCell
     }
     EXPECT_EQ(view.cells[0][0], QStringLiteral("甲"));
     Type(view, QStringLiteral("abc"));
-    EXPECT_EQ(view.cells[0][0], QStringLiteral("甲abc"));
+    EXPECT_EQ(view.cells[0][0], QStringLiteral("abc"));
     for (int i = 0; i < 4; ++i) {
         view.Key(Qt::Key_Backspace);
     }
