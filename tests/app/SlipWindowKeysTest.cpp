@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,26 +42,6 @@ QString HeadField(CBkDoc* doc, const QString& name)
     QString text = name;
     EXPECT_TRUE(doc->GetNoteValue(text)) << name.toStdString();
     return text;
-}
-
-// The head field the caret stands in; "" elsewhere.
-QString FieldAtCaret(CBkView* view)
-{
-    return view->FieldName(view->Cursor().nCurRow(), view->Cursor().nCurCol(), view->Cursor().szCurArea());
-}
-
-// A click of the left button on the slip form's head field, as the mouse gives it.
-void ClickHeadField(CBkView* view, const QString& name)
-{
-    int row = 0, cell = 0, tail = 0;
-    ASSERT_TRUE(view->GetSlipDocument()->FindNote(name, row, cell, tail)) << name.toStdString();
-    const QRect rect = view->GetCellRect(row, cell, tail ? QStringLiteral("FOOT") : QStringLiteral("HEAD"));
-    const QPoint at = rect.center() - QPoint(view->GetScrollX(), view->GetScrollRow());
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &click);
-    }
 }
 
 class SlipWindowKeys : public producttest::ConfigurationScenario,
@@ -345,8 +324,8 @@ TEST_P(SlipWindowKeys, TheQuotaSlipsDateFieldsAreTypedOverAndRefusedInADatesWord
     view->setFocus();
     {
         lxtest::UiScript ui;
-        ClickHeadField(view, QStringLiteral("制证月"));
-        ASSERT_EQ(FieldAtCaret(view), QStringLiteral("制证月"));
+        producttest::ClickFormField(view, QStringLiteral("制证月"));
+        ASSERT_EQ(producttest::FieldAtCaret(view), QStringLiteral("制证月"));
         uitest::Type(view, QStringLiteral("3"));
         uitest::PressKey(view, Qt::Key_Tab);
         EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join('\n').toStdString();
@@ -355,7 +334,7 @@ TEST_P(SlipWindowKeys, TheQuotaSlipsDateFieldsAreTypedOverAndRefusedInADatesWord
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("制证月应为1～12月，现在是“13”！"), fw::IDOK);
-        ClickHeadField(view, QStringLiteral("制证月"));
+        producttest::ClickFormField(view, QStringLiteral("制证月"));
         uitest::Type(view, QStringLiteral("13"));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
     }
@@ -370,12 +349,12 @@ TEST_P(SlipWindowKeys, TheQuotaSlipsDateFieldsAreTypedOverAndRefusedInADatesWord
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("年度超界！应为2016年。"), fw::IDOK);
-        ClickHeadField(view, QStringLiteral("制证年"));
+        producttest::ClickFormField(view, QStringLiteral("制证年"));
         uitest::Type(view, QStringLiteral("2017"));
         uitest::PressKey(view, Qt::Key_Tab);
         EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
     }
-    EXPECT_EQ(FieldAtCaret(view), QStringLiteral("制证年"));
+    EXPECT_EQ(producttest::FieldAtCaret(view), QStringLiteral("制证年"));
     {
         lxtest::UiScript ui;
         uitest::Type(view, QStringLiteral("2016"));
@@ -383,7 +362,7 @@ TEST_P(SlipWindowKeys, TheQuotaSlipsDateFieldsAreTypedOverAndRefusedInADatesWord
         EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join('\n').toStdString();
     }
     EXPECT_EQ(HeadField(doc, QStringLiteral("制证年")), QStringLiteral("2016"));
-    EXPECT_NE(FieldAtCaret(view), QStringLiteral("制证年"));
+    EXPECT_NE(producttest::FieldAtCaret(view), QStringLiteral("制证年"));
     CloseDocuments();
 }
 

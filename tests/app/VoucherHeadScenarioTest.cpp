@@ -13,8 +13,6 @@
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/CLxzwpzView.h"
 
-#include <QMouseEvent>
-
 namespace {
 
 using namespace firststeps;
@@ -26,34 +24,17 @@ QString Field(CLxzwpzView* view, const QString& name)
     return text;
 }
 
-// The head field the caret stands in; "" elsewhere.
-QString FieldAtCaret(CLxzwpzView* view)
-{
-    const CLxzwpzDoc* doc = view->GetVoucherDocument();
-    if (view->Cursor().szCurArea() != u"HEAD") {
-        return {};
-    }
-    const int note = doc->m_headCellFields.value(view->Cursor().nCurRow()).value(view->Cursor().nCurCol(), -1);
-    return doc->m_definition.m_notes.value(note).sNote;
-}
-
 // A click of the left button on the head field, as the mouse gives it;
 // the caret is then in the field.
 void ClickField(CLxzwpzView* view, const QString& name, bool taken = true)
 {
-    int row = 0, cell = 0, tail = 0;
-    ASSERT_TRUE(view->GetVoucherDocument()->FindNote(name, row, cell, tail)) << name.toStdString();
-    const QRect rect = view->GetCellRect(row, cell, tail ? QStringLiteral("FOOT") : QStringLiteral("HEAD"));
-    const QPoint at = rect.center() - QPoint(view->GetScrollX(), view->GetScrollRow());
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &click);
-    }
+    producttest::ClickFormField(view, name);
     if (taken) {
-        ASSERT_EQ(FieldAtCaret(view), name);
+        ASSERT_EQ(producttest::FieldAtCaret(view), name);
     }
 }
+
+using producttest::FieldAtCaret;
 
 class VoucherHead : public Scenario, public ::testing::WithParamInterface<const char*> {
 protected:
