@@ -65,6 +65,18 @@ protected:
         }
         GrantModule(1);
     }
+    // The slip window opened from its module's list, its card in the
+    // active window; nullptr when it did not open.
+    CYsBkFrmView* OpenCard()
+    {
+        CYsBkChildFrm* child = OpenSlipWindow();
+        if (!child || !child->CardView()) {
+            return nullptr;
+        }
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        return child->CardView();
+    }
 };
 
 TEST_P(SlipWindowKeys, TheCardsOwnLettersReachTheCardNotTheMenuBar)
@@ -209,12 +221,9 @@ TEST_P(SlipWindowKeys, ATooLargeAmountIsRefusedBeforeTheCardSpellsAnotherOut)
 // the refusal puts back is selected, and 450 replaces it.
 TEST_P(SlipWindowKeys, AnAmountPutBackAfterARefusalIsReplacedByWhatIsTypedNext)
 {
-    CYsBkChildFrm* child = OpenSlipWindow();
-    ASSERT_TRUE(child && child->CardView());
-    CYsBkDoc* doc = SlipDocument(child);
-    CYsBkFrmView* card = child->CardView();
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame);
+    CYsBkFrmView* card = OpenCard();
+    ASSERT_TRUE(card);
+    CYsBkDoc* doc = card->GetSlipDocument();
     auto* amount = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_AMOUNT);
     auto* day = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_DAY);
     const auto words = [doc] { return doc->GetCardLayout().cells.value(doc->WordsCell()).sText; };
@@ -250,11 +259,8 @@ TEST_P(SlipWindowKeys, AnAmountPutBackAfterARefusalIsReplacedByWhatIsTypedNext)
 // back selected.
 TEST_P(SlipWindowKeys, TheDatesPartsClickedIntoAreTypedOverAndAMonthIsRefusedAsAMonth)
 {
-    CYsBkChildFrm* child = OpenSlipWindow();
-    ASSERT_TRUE(child && child->CardView());
-    CYsBkFrmView* card = child->CardView();
-    frame->activateWindow();
-    QApplication::setActiveWindow(frame);
+    CYsBkFrmView* card = OpenCard();
+    ASSERT_TRUE(card);
     auto* year = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_YEAR);
     auto* month = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_MONTH);
     auto* day = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_DAY);
