@@ -56,9 +56,10 @@ QString YearsOfFileWanted(int year, CDaoDatabase* db)
 {
     int firstYear = 0, firstMonth = 0, firstDay = 0;
     int lastYear = 0, lastMonth = 0, lastDay = 0;
-    GetPeriodBound(firstYear, firstMonth, firstDay, db, 1, false);
-    GetPeriodBound(lastYear, lastMonth, lastDay, db, 12, true);
-    if (year >= firstYear && year <= lastYear) {
+    // Without its periods the file names no year; the checks of the dates
+    // against the periods themselves refuse what falls outside.
+    if (!GetPeriodBound(firstYear, firstMonth, firstDay, db, 1, false) ||
+        !GetPeriodBound(lastYear, lastMonth, lastDay, db, 12, true) || (year >= firstYear && year <= lastYear)) {
         return {};
     }
     return firstYear == lastYear ? QStringLiteral("应为%1年。").arg(firstYear)
