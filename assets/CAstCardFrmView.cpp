@@ -210,9 +210,10 @@ void CAstCardFrmView::InitControls()
         e->SetFilter(QStringLiteral("STRING 0123456789-"));
         fw::LimitToCharacters(*e, 25, QString::fromUtf16(caption));
     }
-    // The year and month of the purchase are taken as typed: what is no
-    // year and month is refused by their own check, which says the form.
-    m_purchase->SetFilter(QStringLiteral("STRING"));
+    // The year and month of the purchase: digits, the month refused as a
+    // month while typed; a value stored otherwise is refused by the save's
+    // check, which says the form.
+    m_purchase->SetDateField(QStringLiteral("购建年月"), fw::DateLayout::YearMonth);
     // Counts take as many digits as typed and are refused at the save with
     // the digits they keep, never stopped at the fifteenth.
     const std::pair<CFilterEdit*, const char16_t*> counts[] = {
@@ -395,7 +396,11 @@ void CAstCardFrmView::EnableControls()
 void CAstCardFrmView::Refuse(const QString& text, int focusId)
 {
     fw::AfxMessageBox(text, fw::MB_ICONERROR);
-    if (QWidget* control = Control(focusId)) {
+    QWidget* control = Control(focusId);
+    if (auto* date = qobject_cast<CFilterEdit*>(control); date && date->IsDateField()) {
+        // The refused part of the date is typed over.
+        date->ShowRefused();
+    } else if (control) {
         control->setFocus();
     }
 }

@@ -52,11 +52,8 @@ bool CYsZbDoc::ValidateHeader()
     int lastYear = 0, lastMonth = 0, lastDay = 0;
     GetPeriodBound(firstYear, firstMonth, firstDay, m_pDatabase, 1, false);
     GetPeriodBound(lastYear, lastMonth, lastDay, m_pDatabase, 12, true);
-    if (year < firstYear || year > lastYear) {
-        // The year the file wants is named after the words.
-        return Refuse(QStringLiteral("年度超界！")
-                      + (firstYear == lastYear ? QStringLiteral("应为%1年。").arg(firstYear)
-                                               : QStringLiteral("应为%1年或%2年。").arg(firstYear).arg(lastYear)));
+    if (const QString fault = YearOfFileFault(year, m_pDatabase); !fault.isEmpty()) {
+        return Refuse(fault);
     }
     if (month < 1 || month > 12) {
         return Refuse(QStringLiteral("月份不合理！"));

@@ -4,10 +4,13 @@
 #include "core/NumberFormat.h"
 #include "forms/CLxDoc.h"
 #include "forms/CLxDocTemplate.h"
+#include "platform/GbkText.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/FieldLimits.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/FormResource.h"
+#include "shell/BusinessPeriods.h"
 #include "shell/CCaculateChild.h"
 #include "shell/MainFrameState.h"
 #include "ui/PrintDC.h"
@@ -16,6 +19,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -25,6 +29,28 @@ const QString kFormFoot = QStringLiteral("FORMFOOT");
 bool IsHeadOrFoot(QStringView area)
 {
     return area == u"HEAD" || area == u"FOOT" || area == u"TAIL";
+}
+
+const QString kNumberField = QStringLiteral("凭证号");
+const QString kYearField = QStringLiteral("制证年");
+
+std::optional<fw::DateLayout> DateLayoutOf(const QString& field)
+{
+    if (field == kYearField) {
+        return fw::DateLayout::Year;
+    }
+    if (field == u"制证月") {
+        return fw::DateLayout::Month;
+    }
+    if (field == u"制证日") {
+        return fw::DateLayout::Day;
+    }
+    return std::nullopt;
+}
+
+bool AllSingleByte(const QString& text)
+{
+    return GbkLength(text) == text.size();
 }
 
 } // namespace
@@ -127,6 +153,63 @@ ColumnValueRule CForthView::GetCellRule(int row, int col, const QString& area)
         }
     }
     return rule;
+}
+
+QString CForthView::FieldNameAt(int row, int col, const QString& area) const
+{
+    const CLxDoc* doc = GetFormDocument();
+    if (!doc || !IsHeadOrFoot(area)) {
+        return {};
+    }
+    const QList<QList<int>>& fields = area == u"HEAD" ? doc->m_headCellFields : doc->m_tailCellFields;
+    return doc->m_definition.m_notes.value(fields.value(row).value(col, -1)).sNote;
+}
+
+bool CForthView::SelectsTextOnEntry(int row, int col, const QString& area)
+{
+    const QString field = FieldNameAt(row, col, area);
+    return DateLayoutOf(field) || field == kNumberField;
+}
+
+bool CForthView::CellTakes(int row, int col, const QString& area, const QString& inserted, const QString& current,
+                           int position, const QString& type, int limit1, int limit2, QString* why)
+{
+    const QString field = FieldNameAt(row, col, area);
+    const std::optional<fw::DateLayout> layout = DateLayoutOf(field);
+    const QString candidate = GbkLeft(current, position) + inserted + GbkMid(current, position);
+    if (layout) {
+        // Refused with the words of a date, never by its bytes.
+        const QString fault = fw::DateFieldFaultText(field, *layout, candidate);
+        if (why) {
+            *why = fault;
+        }
+        return fault.isEmpty();
+    }
+    if (CThirdView::CellTakes(row, col, area, inserted, current, position, type, limit1, limit2, why)) {
+        return true;
+    }
+    // A number of single-byte letters and digits too long is counted as
+    // they are, not in bytes.
+    if (field == kNumberField && why && !why->isEmpty() && AllSingleByte(candidate)) {
+        const QString counted = type.contains(u"DIGIT") ? fw::CodeFaultText(field, candidate, limit1)
+                                                        : fw::CharacterFaultText(field, candidate, limit1);
+        if (!counted.isEmpty()) {
+            *why = counted;
+        }
+    }
+    return false;
+}
+
+QString CForthView::RefusalOnLeaving(int row, int col, const QString& area)
+{
+    CLxDoc* doc = GetFormDocument();
+    if (!doc || !doc->m_pDatabase || FieldNameAt(row, col, area) != kYearField) {
+        return {};
+    }
+    QString year, type;
+    int limit1 = 0, limit2 = 0;
+    GetCell(row, col, area, year, type, limit1, limit2, false);
+    return YearOfFileFault(year.toInt(), doc->m_pDatabase);
 }
 
 void CForthView::ResizeRows(int delta)

@@ -56,6 +56,20 @@ public:
     void InsertRows(int at, int last, int count) override;
     void DrawHeading(PrintDC& dc) override;
     const FormDefinition* GetFormDefinition() override;
+
+    // ---- the head's date and number ---------------------------------------------------------
+    // The head and tail fields filled in advance, the date (制证年, 制证月,
+    // 制证日) and the number (凭证号), select what they hold when entered,
+    // so that what is typed replaces it. A date field takes digits only
+    // and refuses a month as a month; the number is counted in characters
+    // or digits, not bytes; the words name the field. A year that is not
+    // the year file's is refused when the field is left, naming the year.
+    bool SelectsTextOnEntry(int row, int col, const QString& area) override;
+    bool CellTakes(int row, int col, const QString& area, const QString& inserted, const QString& current,
+                   int position, const QString& type, int limit1, int limit2, QString* why) override;
+    QString RefusalOnLeaving(int row, int col, const QString& area) override;
+    // The head or tail field of a cell of "HEAD" or "FOOT"; "" elsewhere.
+    QString FieldNameAt(int row, int col, const QString& area) const;
     // The overlay preview has ended.
     void OnEndPrintPreview();
 

@@ -225,6 +225,14 @@ bool CLxFormView::CanEditCell(int row, int col, const QString& area)
     return true;
 }
 
+QString CLxFormView::RefusalOnLeaving(int row, int col, const QString& area)
+{
+    (void)row;
+    (void)col;
+    (void)area;
+    return {};
+}
+
 void CLxFormView::OnCellChanged(const QString& text, int row, int col, const QString& area)
 {
     (void)text;
@@ -955,6 +963,10 @@ void CLxFormView::InitViewState()
     printSettings.m_sFieldMode = QStringLiteral("0");
     RefreshFromDocument();
     LoadCurrentCell();
+    // A window that opens in a field filled in advance shows it selected.
+    if (bEditable && SelectsTextOnEntry(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea())) {
+        SelectCurrentText();
+    }
     if (pDatabase) {
         try {
             printSettings.Load(pDatabase, nFlag, printSettings.m_sFieldMode);

@@ -80,6 +80,10 @@ public:
     // that a figure typed replaces it rather than joining it; the base
     // selects nothing.
     virtual bool SelectsTextOnKeyEntry(int row, int col, const QString& area);
+    // Why the user may not leave the cell with the value it holds, by a key
+    // or a click that moves the caret to another cell ("" when he may).
+    // Refused, the caret stays in the cell with its text selected.
+    virtual QString RefusalOnLeaving(int row, int col, const QString& area);
     // Told after the user gave a cell a new text.
     virtual void OnCellChanged(const QString& text, int row, int col, const QString& area);
     // After ResizeRows(count): the count blank rows appended after row last
@@ -150,6 +154,9 @@ public:
     void SetCurrentCell(int row, int col, int pos, const QString& area, int clickX = 0, int clickY = 0,
                         bool updateSelection = true);
     void LoadCurrentCell();
+    // The whole text of the current cell selected, the caret at its end:
+    // what is typed next replaces it.
+    void SelectCurrentText();
     void EnsureCurrentCellVisible();
     // x, y in page coordinates; the zone is an area name, an area name with
     // "H", "L" or "V", or "OUTCLIENT".
@@ -308,6 +315,11 @@ private:
     void UpdateCellArea(int row, int col, const QString& area);
     void UpdateTableArea();
     void NextColumn(int step, bool enter);
+    // Whether the key moves the caret out of the current cell.
+    bool KeyLeavesCell(const QKeyEvent& event);
+    // Whether the caret may leave the current cell (RefusalOnLeaving); a
+    // refusal is told with the cell's text selected.
+    bool MayLeaveCell();
     void MoveUp();
     void MoveDown();
     int LastFieldOrColumn(int row, const QString& area) const;

@@ -290,6 +290,15 @@ void CLxFormView::SetCurrentCell(int row, int col, int pos, const QString& area,
     ShowCaretIfVisible();
 }
 
+void CLxFormView::SelectCurrentText()
+{
+    const int row = m_cursor.nCurRow();
+    const int col = m_cursor.nCurCol();
+    const QString area = m_cursor.szCurArea();
+    m_cursor.SetAnchor(row, col, area, 0);
+    SetCurrentCell(row, col, INT_MAX, area, 0, 0, false);
+}
+
 void CLxFormView::LoadCurrentCell()
 {
     QString text = m_cursor.sLoadedText();  // a cell without text leaves it as it was
@@ -524,6 +533,14 @@ void CLxFormView::TypeText(const QString& typedText)
         // cell with the caret where it was, so that nothing typed has to be
         // typed again. What is typed after the message goes in.
         if (!why.isEmpty()) {
+            // A figure kept (an amount, a number, a date's part) is selected,
+            // so that what is typed after the message replaces it instead of
+            // joining it; a text keeps the caret after what was typed, so
+            // the next key does not wipe a long summary.
+            if (type.contains(u"NUMBER") || type.contains(u"DIGIT")) {
+                SelectCurrentText();
+                update();
+            }
             fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
         }
         return;
@@ -656,6 +673,49 @@ void CLxFormView::NextColumn(int step, bool enter)
     SetCurrentCell(m_cursor.nCurRow(), col, 0, m_cursor.szCurArea());
 }
 
+bool CLxFormView::KeyLeavesCell(const QKeyEvent& event)
+{
+    const bool ctrl = (event.modifiers() & Qt::ControlModifier) != 0;
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return !(event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return ctrl || !bEditable;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        int pos = m_cursor.nCaretPos();
+        return !bEditable || !MoveCaret(event.key(), pos);
+    }
+    default:
+        return false;
+    }
+}
+
+bool CLxFormView::MayLeaveCell()
+{
+    if (!bEditable) {
+        return true;
+    }
+    const QString why = RefusalOnLeaving(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea());
+    if (why.isEmpty()) {
+        return true;
+    }
+    SelectCurrentText();
+    EnsureCurrentCellVisible();
+    update();
+    fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
+    return false;
+}
+
 void CLxFormView::MoveUp()
 {
     int row = m_cursor.nCurRow();
@@ -774,6 +834,9 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
     const QString text = QStringLiteral("TEXT");
     int pos = cur.nCaretPos();
+    if (KeyLeavesCell(*event) && !MayLeaveCell()) {
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Shift:
     case Qt::Key_Control:
@@ -1088,7 +1151,12 @@ void CLxFormView::mousePressEvent(QMouseEvent* event)
     m_pressPoint = page;
     int row = 0, col = 0;
     const QString zone = HitTest(page.x(), page.y(), row, col);
-    if (zone == u"TEXTL" || zone == u"FORMHEAD" || zone == u"FORMHEADL") {
+    const bool header = zone == u"TEXTL" || zone == u"FORMHEAD" || zone == u"FORMHEADL";
+    if ((header || (IsCellArea(zone) && !m_cursor.IsCurrent(row, col, zone))) && !MayLeaveCell()) {
+        nMouseState = 0;
+        return;
+    }
+    if (header) {
         HandleHeaderClick(row, col, zone);
     } else {
         SetCurrentCell(row, col, 0, zone, page.x(), page.y(), true);
@@ -1254,7 +1322,9 @@ void CLxFormView::focusInEvent(QFocusEvent* event)
     }
     ShowCaretIfVisible();
     if (bEditable) {
-        SetCurrentCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.nCaretPos(), m_cursor.szCurArea(), 0, 0, true);
+        // The selection stays: coming back from a message that refused a
+        // value, the value put back is still to be typed over.
+        SetCurrentCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.nCaretPos(), m_cursor.szCurArea(), 0, 0, false);
     }
 }
 

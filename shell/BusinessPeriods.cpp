@@ -52,6 +52,27 @@ bool GetPeriodBound(int& year, int& month, int& day, CDaoDatabase* db, int perio
     return true;
 }
 
+QString YearsOfFileWanted(int year, CDaoDatabase* db)
+{
+    int firstYear = 0, firstMonth = 0, firstDay = 0;
+    int lastYear = 0, lastMonth = 0, lastDay = 0;
+    // Without its periods the file names no year; the checks of the dates
+    // against the periods themselves refuse what falls outside.
+    if (!GetPeriodBound(firstYear, firstMonth, firstDay, db, 1, false) ||
+        !GetPeriodBound(lastYear, lastMonth, lastDay, db, 12, true) || (year >= firstYear && year <= lastYear)) {
+        return {};
+    }
+    return firstYear == lastYear ? QStringLiteral("应为%1年。").arg(firstYear)
+                                 : QStringLiteral("应为%1年或%2年。").arg(firstYear).arg(lastYear);
+}
+
+QString YearOfFileFault(int year, CDaoDatabase* db)
+{
+    // The year the file wants is named after the words.
+    const QString wanted = YearsOfFileWanted(year, db);
+    return wanted.isEmpty() ? QString() : QStringLiteral("年度超界！") + wanted;
+}
+
 QString GetPeriodDateText(CDaoDatabase* db, int period, bool end)
 {
     int y = 0;

@@ -22,6 +22,12 @@ void ResetPeriodTable(CDaoDatabase* db, int year);
 // another period is the day before the next one starts. FALSE (all three 0)
 // when the row is missing.
 bool GetPeriodBound(int& year, int& month, int& day, CDaoDatabase* db, int period, bool end);
+// "" when the year is one the year file's periods fall in (or the file
+// has no periods); else the year (or the two years) they do, as a refusal
+// names them: "应为2016年。".
+QString YearsOfFileWanted(int year, CDaoDatabase* db);
+// "" as above; else "年度超界！" followed by the years wanted.
+QString YearOfFileFault(int year, CDaoDatabase* db);
 // The same date as eight digits.
 QString GetPeriodDateText(CDaoDatabase* db, int period, bool end);
 // 0 before period 1, 1 to 12, 13 after the year end.

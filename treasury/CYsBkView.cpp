@@ -69,9 +69,13 @@ CYsBkFrmView::CYsBkFrmView()
         c->resize(200, 22);
         return c;
     };
-    m_year = edit(IDC_YEAR, "STRING DIGIT", 4);
-    m_month = edit(IDC_MONTH, "STRING DIGIT", 2);
-    m_day = edit(IDC_DAY, "STRING DIGIT", 2);
+    // The date's parts are named as the save's checks name them.
+    m_year = edit(IDC_YEAR, "STRING DIGIT", -1);
+    m_year->SetDateField(QStringLiteral("年份"), fw::DateLayout::Year);
+    m_month = edit(IDC_MONTH, "STRING DIGIT", -1);
+    m_month->SetDateField(QStringLiteral("月份"), fw::DateLayout::Month);
+    m_day = edit(IDC_DAY, "STRING DIGIT", -1);
+    m_day->SetDateField(QStringLiteral("日期"), fw::DateLayout::Day);
     // The number, the purpose and the codes are taken as typed; what their
     // columns cannot hold is refused by the save with the limit.
     m_number = edit(IDC_NUMBER, "STRING DIGIT", -1);
@@ -761,7 +765,10 @@ void CYsBkFrmView::OnOverlayPrint()
 bool CYsBkFrmView::Refuse(const QString& text, QWidget* focus)
 {
     fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONSTOP);
-    if (focus) {
+    if (auto* date = qobject_cast<CFilterEdit*>(focus); date && date->IsDateField()) {
+        // A refused part of the date is typed over.
+        date->ShowRefused();
+    } else if (focus) {
         focus->setFocus();
     }
     return false;

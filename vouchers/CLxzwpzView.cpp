@@ -11,9 +11,7 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/VoucherCategory.h"
-#include "platform/GbkText.h"
 #include "platform/fw/CmdTarget.h"
-#include "platform/fw/FieldLimits.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -74,24 +72,6 @@ bool IsHeadOrFoot(const QString& area)
 bool IsDateField(const QString& name)
 {
     return name == u"制证年" || name == u"制证月" || name == u"制证日";
-}
-
-// Why a date field cannot hold the text, named as the field's own: digits
-// alone, a month 1 to 12, no more digits than the field takes; "" when it can.
-QString DateFieldFault(const QString& name, const QString& text, int mostDigits)
-{
-    if (fw::CheckCodeDigits(text, mostDigits) == fw::CodeFault::NotDigits) {
-        return fw::CodeFaultText(name, text, mostDigits);
-    }
-    if (name == u"制证月") {
-        const int month = text.toInt();
-        // One digit may still become a month (0 of 01); two must be one.
-        if (text.size() > 2 || (text.size() == 2 && (month < 1 || month > 12))) {
-            return QStringLiteral("制证月应为1～12月，现在是“%1”！").arg(text);
-        }
-        return {};
-    }
-    return fw::CodeFaultText(name, text, mostDigits);
 }
 
 // A number as the cells hold it: no separators, at most the decimals.
@@ -220,37 +200,6 @@ void CLxzwpzView::GetCell(int row, int col, const QString& area, QString& text, 
         // The characters that would break the stored texts.
         type = QStringLiteral("STRING NOT |[]'\"");
     }
-}
-
-QString CLxzwpzView::FieldNameAt(int row, int col, const QString& area) const
-{
-    const CLxzwpzDoc* doc = GetVoucherDocument();
-    if (!doc || !IsHeadOrFoot(area)) {
-        return {};
-    }
-    const QList<QList<int>>& fields = area == u"HEAD" ? doc->m_headCellFields : doc->m_tailCellFields;
-    return doc->m_definition.m_notes.value(fields.value(row).value(col, -1)).sNote;
-}
-
-bool CLxzwpzView::SelectsTextOnEntry(int row, int col, const QString& area)
-{
-    return IsDateField(FieldNameAt(row, col, area));
-}
-
-bool CLxzwpzView::CellTakes(int row, int col, const QString& area, const QString& inserted, const QString& current,
-                            int position, const QString& type, int limit1, int limit2, QString* why)
-{
-    const QString name = FieldNameAt(row, col, area);
-    if (!IsDateField(name)) {
-        return CForthView::CellTakes(row, col, area, inserted, current, position, type, limit1, limit2, why);
-    }
-    // Refused with the words of a date, never by its bytes.
-    const QString fault = DateFieldFault(name, GbkLeft(current, position) + inserted + GbkMid(current, position),
-                                         limit1 > 0 ? limit1 : (name == u"制证年" ? 4 : 2));
-    if (why) {
-        *why = fault;
-    }
-    return fault.isEmpty();
 }
 
 bool CLxzwpzView::CanEditCell(int row, int col, const QString& area)

@@ -40,11 +40,6 @@ public:
     void GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1, int& limit2,
                  bool forEditing) override;
     bool CanEditCell(int row, int col, const QString& area) override;
-    // The date fields select what they hold when entered.
-    bool SelectsTextOnEntry(int row, int col, const QString& area) override;
-    // A date field takes digits alone, its month 1 to 12, and says so.
-    bool CellTakes(int row, int col, const QString& area, const QString& inserted, const QString& current,
-                   int position, const QString& type, int limit1, int limit2, QString* why) override;
     void OnCellChanged(const QString& text, int row, int col, const QString& area) override;
     void OnCellActivated(int row, int col, const QString& area) override;
     void OnCellDeactivated(int row, int col, const QString& area) override;
@@ -86,8 +81,6 @@ public:
     int ColumnIdAt(int col) const;
     // The caret is on the head or foot field "凭证号".
     bool IsOnNumberField() const;
-    // The name of a head or foot field; "" for any other cell.
-    QString FieldNameAt(int row, int col, const QString& area) const;
     QComboBox* FetchFlagCombo() const;
 
     // ---- commands -----------------------------------------------------------------------

@@ -120,9 +120,10 @@ bool VoucherDialog::OnInitDialog()
     if (!m_caption.isEmpty()) {
         setWindowTitle(m_caption);
     }
-    for (int id : {IDC_YEAR, IDC_MONTH, IDC_DAY}) {
-        m_edits[id - IDC_YEAR]->SetFilter(QStringLiteral("STRING DIGIT"), id == IDC_YEAR ? 4 : 2);
-    }
+    // The date's parts are named as the date checks name them.
+    m_edits[IDC_YEAR - IDC_YEAR]->SetDateField(QStringLiteral("年份"), fw::DateLayout::Year);
+    m_edits[IDC_MONTH - IDC_YEAR]->SetDateField(QStringLiteral("月份"), fw::DateLayout::Month);
+    m_edits[IDC_DAY - IDC_YEAR]->SetDateField(QStringLiteral("日期"), fw::DateLayout::Day);
     // The number and the attachments are taken as typed; more than they
     // take is refused at 确认 with the limit.
     m_edits[IDC_ATTACHMENTS - IDC_YEAR]->SetFilter(QStringLiteral("STRING DIGIT"));
@@ -214,7 +215,10 @@ void VoucherDialog::OnDateEdited()
 void VoucherDialog::Refuse(const QString& text, int focusId)
 {
     fw::AfxMessageBox(text, fw::MB_ICONERROR);
-    if (QWidget* control = GetDlgItem(focusId)) {
+    if (focusId >= IDC_YEAR && focusId <= IDC_DAY) {
+        // A refused part of the date is typed over.
+        m_edits[focusId - IDC_YEAR]->ShowRefused();
+    } else if (QWidget* control = GetDlgItem(focusId)) {
         control->setFocus();
     }
 }
@@ -241,7 +245,9 @@ bool VoucherDialog::ValidateOK()
     }
     const int period = PeriodOfDate(m_header.T, m_db);
     if (period < 1 || period > 12) {
-        Refuse(QStringLiteral("时间不在本年度内！"), IDC_DAY);
+        // A year that is not the file's is the part to mend, and is named.
+        const QString wanted = YearsOfFileWanted(m_year.toInt(), m_db);
+        Refuse(QStringLiteral("时间不在本年度内！") + wanted, wanted.isEmpty() ? IDC_DAY : IDC_YEAR);
         return false;
     }
     m_header.TT = ZeroString(period, 2);

@@ -89,4 +89,42 @@ QString NumberFaultText(const QString& caption, const QString& number, int mostI
     return QStringLiteral("%1超出范围：%2，现在是“%3”！").arg(caption, limits.join(QStringLiteral("，")), number.trimmed());
 }
 
+int DateLayoutDigits(DateLayout layout)
+{
+    switch (layout) {
+    case DateLayout::Year: return 4;
+    case DateLayout::YearMonth: return 6;
+    case DateLayout::Month:
+    case DateLayout::Day: break;
+    }
+    return 2;
+}
+
+QString DateFieldFaultText(const QString& caption, DateLayout layout, const QString& text, DatePart* part)
+{
+    const int most = DateLayoutDigits(layout);
+    if (part) {
+        *part = {};
+    }
+    // A month typed past its two digits is refused as a month, not by its length.
+    const bool monthOnly = layout == DateLayout::Month;
+    if (CheckCodeDigits(text, most) == CodeFault::NotDigits || (!monthOnly && text.size() > most)) {
+        return CodeFaultText(caption, text, most);
+    }
+    if (layout != DateLayout::Month && layout != DateLayout::YearMonth) {
+        return {};
+    }
+    const int monthStart = layout == DateLayout::YearMonth ? 4 : 0;
+    const QString month = text.mid(monthStart);
+    const int value = month.toInt();
+    if (month.size() < 2 || (month.size() == 2 && value >= 1 && value <= 12)) {
+        return {};
+    }
+    if (part) {
+        *part = {monthStart, int(month.size())};
+    }
+    return (layout == DateLayout::YearMonth ? caption + QStringLiteral("的月份") : caption) +
+           QStringLiteral("应为1～12月，现在是“%1”！").arg(month);
+}
+
 } // namespace fw

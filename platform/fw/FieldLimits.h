@@ -41,4 +41,24 @@ QString CodeFaultText(const QString& caption, const QString& code, int mostDigit
 // all is the field's own check.
 QString NumberFaultText(const QString& caption, const QString& number, int mostIntegerDigits, int mostDecimals);
 
+// What a date field holds: a year (4 digits), a month (2), a day (2), or a
+// year followed by its month (6).
+enum class DateLayout { Year, Month, Day, YearMonth };
+int DateLayoutDigits(DateLayout layout);
+
+// The part of a date field's text a refusal points at: characters from
+// `start`, `length` of them (0: the whole text).
+struct DatePart {
+    int start = 0;
+    int length = 0;
+};
+
+// Empty when the text, typed so far, may still become what the field
+// holds; else the refusal in a date's words: "<caption>只能由数字组成，最多N位，
+// 现在是“…”！", "<caption>太长：最多N位数字，现在有M位！", or a month that is
+// none as a month: "<caption>应为1～12月，现在是“13”！" (of a year and
+// month: "<caption>的月份应为1～12月，现在是“13”！"). One digit may still
+// become a month. `part` gets the part refused.
+QString DateFieldFaultText(const QString& caption, DateLayout layout, const QString& text, DatePart* part = nullptr);
+
 } // namespace fw

@@ -250,9 +250,10 @@ TEST_F(AssetCardWindow, NewIsGreyForAnOperatorWhoMayNotEditCards)
 }
 
 // Counts and the purchase month typed wrong on the house's card: every key
-// typed stays in the field, and Ctrl+S refuses with what the field wants,
-// the field given the focus and the card left as it was stored; typed
-// right, the card is saved.
+// typed stays in the field (of the purchase month, every digit up to its
+// six: what is no digit is refused as it is typed), and Ctrl+S refuses with
+// what the field wants, the field given the focus and the card left as it
+// was stored; typed right, the card is saved.
 TEST_F(AssetCardWindow, CountsAndThePurchaseMonthTypedWrongAreRefusedSayingWhatIsWanted)
 {
     CAstCardDoc* cards = OpenHouse();
@@ -274,10 +275,8 @@ TEST_F(AssetCardWindow, CountsAndThePurchaseMonthTypedWrongAreRefusedSayingWhatI
          QStringLiteral("数量超出范围：整数最多14位，小数最多6位，现在是“99999999999999999”！")},
         {CAstCardFrmView::IDC_PERIODS, QStringLiteral("1.00000001"),
          QStringLiteral("本期折旧期长(或工作量)超出范围：整数最多14位，小数最多6位，现在是“1.00000001”！")},
-        {CAstCardFrmView::IDC_PURCHASE, QStringLiteral("2016-1"), purchase.arg(QStringLiteral("2016-1"))},
-        {CAstCardFrmView::IDC_PURCHASE, QStringLiteral("2016.01"), purchase.arg(QStringLiteral("2016.01"))},
-        {CAstCardFrmView::IDC_PURCHASE, QStringLiteral("20a601"), purchase.arg(QStringLiteral("20a601"))},
         {CAstCardFrmView::IDC_PURCHASE, QStringLiteral("1601"), purchase.arg(QStringLiteral("1601"))},
+        {CAstCardFrmView::IDC_PURCHASE, QStringLiteral("20160"), purchase.arg(QStringLiteral("20160"))},
     };
     const QStringList stored = Cards();
     for (const auto& c : cases) {
@@ -303,6 +302,77 @@ TEST_F(AssetCardWindow, CountsAndThePurchaseMonthTypedWrongAreRefusedSayingWhatI
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(Cards(), QStringList{QStringLiteral("171-1|砖混|院内|幢|172-1|501-1|201512")});
+}
+
+// The issue as found: 购建年月 took 202613 as typed; Ctrl+S refused it
+// with the field not selected, and 202601 typed then made 202613202601. A
+// value the save refuses is selected where it is wrong and typed over;
+// typed, the field refuses a month beyond 12 as a month, and what is no
+// digit or a digit too many, each in its words, putting back what it held
+// with the part refused selected.
+TEST_F(AssetCardWindow, ThePurchaseMonthIsRefusedAsAMonthAndTypedOverWhereItIsWrong)
+{
+    // Stored with month 13, as the field took it before.
+    Year()->Execute(QStringLiteral("Update AST Set BT='202613' Where KNO='171-1'"));
+    CAstCardDoc* cards = OpenHouse();
+    ASSERT_TRUE(cards);
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    QLineEdit* purchase = Field(cards, CAstCardFrmView::IDC_PURCHASE);
+    QLineEdit* life = Field(cards, CAstCardFrmView::IDC_LIFE);
+    ASSERT_EQ(purchase->text(), QStringLiteral("202613"));
+    uitest::ClickNearEnd(purchase);
+    EXPECT_EQ(purchase->selectedText(), QStringLiteral("202613"));
+    uitest::PressKey(purchase, Qt::Key_End);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("未录入有效的固定资产购建年月！应为六位数字，年在前、月在后，如“201601”，"
+                                        "现在是“202613”。"),
+                         fw::IDOK);
+        uitest::PressKey(purchase, Qt::Key_S, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(cards->CardView()->focusWidget(), purchase);
+    EXPECT_EQ(purchase->selectedText(), QStringLiteral("13"));
+    {
+        lxtest::UiScript ui;
+        uitest::Type(purchase, QStringLiteral("02"));
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(purchase->text(), QStringLiteral("202602"));
+
+    const struct {
+        const char* typed;
+        const char* refusal;
+        const char* selected;
+    } cases[] = {
+        {"2016-", "购建年月只能由数字组成，最多6位，现在是“2016-”！", "202602"},
+        {"20a", "购建年月只能由数字组成，最多6位，现在是“20a”！", "202602"},
+        {"2016011", "购建年月太长：最多6位数字，现在有7位！", "202602"},
+        {"202613", "购建年月的月份应为1～12月，现在是“13”！", "02"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        uitest::ClickNearEnd(life);
+        {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(QString::fromUtf8(c.refusal), fw::IDOK);
+            uitest::ClickNearEnd(purchase);
+            EXPECT_EQ(purchase->selectedText(), QStringLiteral("202602"));
+            uitest::Type(purchase, QString::fromLatin1(c.typed));
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_EQ(purchase->text(), QStringLiteral("202602"));
+        EXPECT_EQ(purchase->selectedText(), QString::fromLatin1(c.selected));
+    }
+    // The month selected by the last refusal typed over, and the card saved.
+    {
+        lxtest::UiScript ui;
+        uitest::Type(purchase, QStringLiteral("05"));
+        uitest::PressKey(purchase, Qt::Key_S, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Cards(), QStringList{QStringLiteral("171-1|砖混|院内|幢|172-1|501-1|202605")});
 }
 
 // The card list beside the card shows each card's code and its whole name:

@@ -9,6 +9,8 @@
 #include "app/Configurations.h"
 #include "fiscal/DimItemListDialog.h"
 #include "forms/CFormDataType.h"
+#include "forms/CForthView.h"
+#include "forms/CLxDoc.h"
 #include "forms/CLxTemplateList.h"
 #include "forms/FormEntry.h"
 #include "platform/fw/ChildFrame.h"
@@ -39,6 +41,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 #include <functional>
@@ -55,6 +58,28 @@ inline void RightClickList(CLxTemplateList* list)
             QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
             QApplication::sendEvent(rows->viewport(), &event);
         }
+    }
+}
+
+// The head or tail field of a form view the caret stands in; "" elsewhere.
+inline QString FieldAtCaret(const CForthView* view)
+{
+    return view->FieldNameAt(view->Cursor().nCurRow(), view->Cursor().nCurCol(), view->Cursor().szCurArea());
+}
+
+// A click of the left button on a head or tail field of a form view, as
+// the mouse gives it.
+inline void ClickFormField(CForthView* view, const QString& name)
+{
+    int row = 0, cell = 0, tail = 0;
+    ASSERT_TRUE(view->GetFormDocument() && view->GetFormDocument()->FindNote(name, row, cell, tail))
+        << name.toStdString();
+    const QRect rect = view->GetCellRect(row, cell, tail ? QStringLiteral("FOOT") : QStringLiteral("HEAD"));
+    const QPoint at = rect.center() - QPoint(view->GetScrollX(), view->GetScrollRow());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &click);
     }
 }
 

@@ -209,6 +209,50 @@ TEST_F(DepreciationRun, EveryCardLeftOutIsNamedWithWhy)
     EXPECT_EQ(Charged(), (QStringList{QStringLiteral("02|0003|501-01|1|200"), QStringLiteral("02|0003|172-01|-1|200")}));
 }
 
+// The issue as found: 2017 typed as the year in the 2016 file was refused
+// at 确认 with the caret put in 日, and the month clicked into took a digit
+// beside what it held or dropped it without a word. Each part of the date
+// clicked into selects what it holds; a month beyond 12 is refused as a
+// month, what it held put back selected; a year not the file's is refused
+// naming the file's year, the caret in the year with it selected.
+TEST_F(DepreciationRun, TheDatesPartsAreTypedOverAndRefusedWhereTheyAreWrong)
+{
+    lxtest::UiScript ui;
+    QStringList seen;
+    ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
+        QLineEdit* year = lxtest::Edit(d, VoucherDialog::IDC_YEAR);
+        QLineEdit* month = lxtest::Edit(d, VoucherDialog::IDC_MONTH);
+        QLineEdit* day = lxtest::Edit(d, VoucherDialog::IDC_DAY);
+        QApplication::setActiveWindow(&d);
+        uitest::ClickNearEnd(month);
+        seen << month->selectedText() + QLatin1Char('/') + month->text();
+        uitest::Type(month, QStringLiteral("2"));
+        uitest::ClickNearEnd(day);
+        uitest::Type(day, QStringLiteral("28"));
+        uitest::ClickNearEnd(month);
+        uitest::Type(month, QStringLiteral("13"));
+        seen << month->selectedText() + QLatin1Char('/') + month->text();
+        uitest::Type(month, QStringLiteral("3"));
+        uitest::ClickNearEnd(year);
+        uitest::Type(year, QStringLiteral("2017"));
+        TypeOver(lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS), QStringLiteral("0"));
+        lxtest::Click(d, fw::IDOK);
+        seen << (d.focusWidget() == year ? year->selectedText() : QStringLiteral("not in the year"));
+        uitest::Type(year, QStringLiteral("2016"));
+        seen << year->text() + month->text() + day->text();
+        uitest::PressKey(&d, Qt::Key_Escape);
+    });
+    ui.ExpectMessage(QStringLiteral("月份应为1～12月，现在是“13”！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("时间不在本年度内！应为2016年。"), fw::IDOK);
+    ChooseSettings(1, {QStringLiteral("设置(&S)"), QStringLiteral("计提固定资产折旧...")});
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(seen.isEmpty());
+    const QString opened = seen.first().section(QLatin1Char('/'), 1);
+    EXPECT_EQ(seen, (QStringList{opened + QLatin1Char('/') + opened, QStringLiteral("2/2"), QStringLiteral("2017"),
+                                 QStringLiteral("20160328")}));
+    EXPECT_TRUE(Charged().isEmpty());
+}
+
 // The dialog opens on the calendar month; the month typed gets the number
 // that follows the vouchers it already has.
 TEST_F(DepreciationRun, TheNumberProposedIsTheNextFreeOneOfTheMonthTyped)

@@ -13,6 +13,9 @@
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
 #include "tests/common/UiTestHelpers.h"
+#include "treasury/CBkChildFrm.h"
+#include "treasury/CBkDoc.h"
+#include "treasury/CBkView.h"
 #include "treasury/CYsBkChildFrm.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/CYsBkListView.h"
@@ -32,6 +35,14 @@
 #include <tuple>
 
 namespace {
+
+// What a head field of the slip form shows.
+QString HeadField(CBkDoc* doc, const QString& name)
+{
+    QString text = name;
+    EXPECT_TRUE(doc->GetNoteValue(text)) << name.toStdString();
+    return text;
+}
 
 class SlipWindowKeys : public producttest::ConfigurationScenario,
                        public ::testing::WithParamInterface<const char*> {
@@ -53,6 +64,18 @@ protected:
             lxtest::PutParam(Year(), ParamCode::KeySubjectBindings, role, QStringLiteral("r"), QString::fromLatin1(code));
         }
         GrantModule(1);
+    }
+    // The slip window opened from its module's list, its card in the
+    // active window; nullptr when it did not open.
+    CYsBkFrmView* OpenCard()
+    {
+        CYsBkChildFrm* child = OpenSlipWindow();
+        if (!child || !child->CardView()) {
+            return nullptr;
+        }
+        frame->activateWindow();
+        QApplication::setActiveWindow(frame);
+        return child->CardView();
     }
 };
 
@@ -189,6 +212,163 @@ TEST_P(SlipWindowKeys, ATooLargeAmountIsRefusedBeforeTheCardSpellsAnotherOut)
     QTest::keyClicks(amount, QStringLiteral("1200"));
     EXPECT_EQ(amount->text(), QStringLiteral("1200"));
     EXPECT_EQ(words(), AmountInWords(1200));
+    CloseDocuments();
+}
+
+// The issue as found (gkd): 金额 held 100; digits typed after it beyond
+// what an amount keeps were refused and 100 put back with the caret after
+// it, so that 450 typed next made 100450, spelt 壹拾万零肆佰伍拾元整. What
+// the refusal puts back is selected, and 450 replaces it.
+TEST_P(SlipWindowKeys, AnAmountPutBackAfterARefusalIsReplacedByWhatIsTypedNext)
+{
+    CYsBkFrmView* card = OpenCard();
+    ASSERT_TRUE(card);
+    CYsBkDoc* doc = card->GetSlipDocument();
+    auto* amount = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_AMOUNT);
+    auto* day = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_DAY);
+    const auto words = [doc] { return doc->GetCardLayout().cells.value(doc->WordsCell()).sText; };
+    uitest::ClickNearEnd(amount);
+    uitest::Type(amount, QStringLiteral("100"));
+    uitest::ClickNearEnd(day);
+    uitest::ClickNearEnd(amount);
+    ASSERT_EQ(QApplication::focusWidget(), amount);
+    uitest::PressKey(amount, Qt::Key_End);
+    {
+        lxtest::UiScript refusal;
+        refusal.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+        uitest::TypeUntilTold(amount, QStringLiteral("99999999999999999999"), refusal);
+        EXPECT_TRUE(refusal.Done()) << refusal.Messages().join('\n').toStdString();
+    }
+    EXPECT_EQ(amount->text(), QStringLiteral("100"));
+    EXPECT_EQ(amount->selectedText(), QStringLiteral("100"));
+    {
+        lxtest::UiScript ui;
+        uitest::Type(amount, QStringLiteral("450"));
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join('\n').toStdString();
+    }
+    EXPECT_EQ(amount->text(), QStringLiteral("450"));
+    EXPECT_EQ(words(), AmountInWords(450));
+    CloseDocuments();
+}
+
+// The issue as found (qkd): a click into 月 left the caret where it fell,
+// and the digit typed beside the month was dropped without a word (Tab
+// into it selected it). Clicked into as reached with Tab, each part of the
+// date selects what it holds and takes what is typed in its place; a
+// month beyond 12 is refused as a month, and what the field held is put
+// back selected.
+TEST_P(SlipWindowKeys, TheDatesPartsClickedIntoAreTypedOverAndAMonthIsRefusedAsAMonth)
+{
+    CYsBkFrmView* card = OpenCard();
+    ASSERT_TRUE(card);
+    auto* year = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_YEAR);
+    auto* month = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_MONTH);
+    auto* day = lxtest::Control<QLineEdit>(*card, CYsBkFrmView::IDC_DAY);
+    ASSERT_FALSE(month->text().isEmpty());
+    {
+        lxtest::UiScript ui;
+        uitest::ClickNearEnd(month);
+        EXPECT_EQ(month->selectedText(), month->text());
+        uitest::Type(month, QStringLiteral("4"));
+        uitest::ClickNearEnd(day);
+        EXPECT_EQ(day->selectedText(), day->text());
+        uitest::Type(day, QStringLiteral("15"));
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join('\n').toStdString();
+    }
+    EXPECT_EQ(month->text(), QStringLiteral("4"));
+    EXPECT_EQ(day->text(), QStringLiteral("15"));
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {
+        {"13", "月份应为1～12月，现在是“13”！"},
+        {"00", "月份应为1～12月，现在是“00”！"},
+        {"1a", "月份只能由数字组成，最多2位，现在是“1a”！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        uitest::ClickNearEnd(day);
+        {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(QString::fromUtf8(c.refusal), fw::IDOK);
+            uitest::ClickNearEnd(month);
+            uitest::Type(month, QString::fromLatin1(c.typed));
+            EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+        }
+        EXPECT_EQ(month->text(), QStringLiteral("4"));
+        EXPECT_EQ(month->selectedText(), QStringLiteral("4"));
+    }
+    uitest::Type(month, QStringLiteral("7"));
+    EXPECT_EQ(month->text(), QStringLiteral("7"));
+    // The year takes its four digits and tells a fifth.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("年份太长：最多4位数字，现在有5位！"), fw::IDOK);
+        uitest::ClickNearEnd(year);
+        uitest::Type(year, QStringLiteral("20166"));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+    }
+    uitest::Type(year, QStringLiteral("2016"));
+    EXPECT_EQ(year->text(), QStringLiteral("2016"));
+    CloseDocuments();
+}
+
+// The issue as found (gkd): 支付额度单's 制证月 took the digit typed after
+// what it held and refused it by bytes ("制证月太长：最多2个字节…现在有3个！").
+// The form's date fields select what they hold when clicked into, refuse a
+// month as a month, put back what they held selected, and refuse a year
+// that is not the file's when left, naming it.
+TEST_P(SlipWindowKeys, TheQuotaSlipsDateFieldsAreTypedOverAndRefusedInADatesWords)
+{
+    lxtest::UiScript opened;
+    auto* doc = qobject_cast<CBkDoc*>(OpenForm(CBkDoc::kTemplate, 8, opened));
+    ASSERT_TRUE(doc);
+    auto* frm = qobject_cast<CBkChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(frm && frm->FormView());
+    CBkView* view = frm->FormView();
+    frm->SetActiveView(view);
+    view->setFocus();
+    {
+        lxtest::UiScript ui;
+        producttest::ClickFormField(view, QStringLiteral("制证月"));
+        ASSERT_EQ(producttest::FieldAtCaret(view), QStringLiteral("制证月"));
+        uitest::Type(view, QStringLiteral("3"));
+        uitest::PressKey(view, Qt::Key_Tab);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join('\n').toStdString();
+    }
+    EXPECT_EQ(HeadField(doc, QStringLiteral("制证月")), QStringLiteral("3"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("制证月应为1～12月，现在是“13”！"), fw::IDOK);
+        producttest::ClickFormField(view, QStringLiteral("制证月"));
+        uitest::Type(view, QStringLiteral("13"));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+    }
+    EXPECT_EQ(HeadField(doc, QStringLiteral("制证月")), QStringLiteral("3"));
+    {
+        lxtest::UiScript ui;
+        uitest::Type(view, QStringLiteral("7"));
+        uitest::PressKey(view, Qt::Key_Tab);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join('\n').toStdString();
+    }
+    EXPECT_EQ(HeadField(doc, QStringLiteral("制证月")), QStringLiteral("7"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("年度超界！应为2016年。"), fw::IDOK);
+        producttest::ClickFormField(view, QStringLiteral("制证年"));
+        uitest::Type(view, QStringLiteral("2017"));
+        uitest::PressKey(view, Qt::Key_Tab);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+    }
+    EXPECT_EQ(producttest::FieldAtCaret(view), QStringLiteral("制证年"));
+    {
+        lxtest::UiScript ui;
+        uitest::Type(view, QStringLiteral("2016"));
+        uitest::PressKey(view, Qt::Key_Tab);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join('\n').toStdString();
+    }
+    EXPECT_EQ(HeadField(doc, QStringLiteral("制证年")), QStringLiteral("2016"));
+    EXPECT_NE(producttest::FieldAtCaret(view), QStringLiteral("制证年"));
     CloseDocuments();
 }
 

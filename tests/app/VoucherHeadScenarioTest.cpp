@@ -13,8 +13,6 @@
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/CLxzwpzView.h"
 
-#include <QMouseEvent>
-
 namespace {
 
 using namespace firststeps;
@@ -26,31 +24,17 @@ QString Field(CLxzwpzView* view, const QString& name)
     return text;
 }
 
-// The head field the caret stands in; "" elsewhere.
-QString FieldAtCaret(CLxzwpzView* view)
+// A click of the left button on the head field, as the mouse gives it;
+// the caret is then in the field.
+void ClickField(CLxzwpzView* view, const QString& name, bool taken = true)
 {
-    const CLxzwpzDoc* doc = view->GetVoucherDocument();
-    if (view->Cursor().szCurArea() != u"HEAD") {
-        return {};
+    producttest::ClickFormField(view, name);
+    if (taken) {
+        ASSERT_EQ(producttest::FieldAtCaret(view), name);
     }
-    const int note = doc->m_headCellFields.value(view->Cursor().nCurRow()).value(view->Cursor().nCurCol(), -1);
-    return doc->m_definition.m_notes.value(note).sNote;
 }
 
-// A click of the left button on the head field, as the mouse gives it.
-void ClickField(CLxzwpzView* view, const QString& name)
-{
-    int row = 0, cell = 0, tail = 0;
-    ASSERT_TRUE(view->GetVoucherDocument()->FindNote(name, row, cell, tail)) << name.toStdString();
-    const QRect rect = view->GetCellRect(row, cell, tail ? QStringLiteral("FOOT") : QStringLiteral("HEAD"));
-    const QPoint at = rect.center() - QPoint(view->GetScrollX(), view->GetScrollRow());
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &click);
-    }
-    ASSERT_EQ(FieldAtCaret(view), name);
-}
+using producttest::FieldAtCaret;
 
 class VoucherHead : public Scenario, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -128,6 +112,129 @@ TEST_P(VoucherHead, ADateFieldRefusesAMonthAsAMonthAndALetterAsNoDigit)
         EXPECT_EQ(Field(view, field), held) << c.typed;
         uitest::PressKey(view, Qt::Key_Tab);
     }
+}
+
+// The issue as found (qkd): 制证月 held 3; "13" typed was refused and 3
+// put back with the caret after it, so that 7 typed next made "37" and was
+// refused again. What a refusal puts back is selected: typed next, it is
+// replaced.
+TEST_P(VoucherHead, AValuePutBackAfterARefusalIsReplacedByWhatIsTypedNext)
+{
+    CLxzwpzView* view = NewVoucher();
+    ASSERT_TRUE(view);
+    ClickField(view, QStringLiteral("制证月"));
+    uitest::Type(view, QStringLiteral("3"));
+    uitest::PressKey(view, Qt::Key_Tab);
+    ASSERT_EQ(Field(view, QStringLiteral("制证月")), QStringLiteral("3"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("制证月应为1～12月，现在是“13”！"), fw::IDOK);
+        ClickField(view, QStringLiteral("制证月"));
+        uitest::Type(view, QStringLiteral("13"));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Field(view, QStringLiteral("制证月")), QStringLiteral("3"));
+    {
+        lxtest::UiScript ui;
+        uitest::Type(view, QStringLiteral("7"));
+        uitest::PressKey(view, Qt::Key_Tab);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Field(view, QStringLiteral("制证月")), QStringLiteral("7"));
+    // A year typed one digit too long is put back whole and typed over the same way.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("制证年太长：最多4位数字，现在有5位！"), fw::IDOK);
+        ClickField(view, QStringLiteral("制证年"));
+        uitest::Type(view, QStringLiteral("20166"));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    {
+        lxtest::UiScript ui;
+        uitest::Type(view, QStringLiteral("2016"));
+        uitest::PressKey(view, Qt::Key_Tab);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Field(view, QStringLiteral("制证年")), QStringLiteral("2016"));
+}
+
+// The issue as found (qkd): 新增 left the caret in 第 (0001) unselected; a
+// digit typed went in beside the number and was refused by its bytes
+// ("凭证号太长：最多4个字节…现在有5个！"). The number stands selected when
+// the window opens and when it is entered, and is counted in characters.
+TEST_P(VoucherHead, ANewVouchersNumberStandsSelectedAndIsTypedOver)
+{
+    CLxzwpzView* view = NewVoucher();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(FieldAtCaret(view), QStringLiteral("凭证号"));
+    const QString proposed = Field(view, QStringLiteral("凭证号"));
+    ASSERT_EQ(proposed.size(), 4);
+    {
+        lxtest::UiScript ui;
+        uitest::Type(view, QStringLiteral("0005"));
+        uitest::PressKey(view, Qt::Key_Tab);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Field(view, QStringLiteral("凭证号")), QStringLiteral("0005"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("凭证号太长：最多4个字符，现在有5个！"), fw::IDOK);
+        ClickField(view, QStringLiteral("凭证号"));
+        uitest::Type(view, QStringLiteral("00016"));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Field(view, QStringLiteral("凭证号")), QStringLiteral("0005"));
+    {
+        lxtest::UiScript ui;
+        uitest::Type(view, QStringLiteral("0009"));
+        uitest::PressKey(view, Qt::Key_Tab);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(Field(view, QStringLiteral("凭证号")), QStringLiteral("0009"));
+}
+
+// The issue as found (qkd): 制证年 took 2017 in the 2016 file, and only
+// the save refused it, "时间不在本年度内\n\n不能存盘！", naming no year.
+// Left by Tab or by a click, a year not the file's is refused naming the
+// file's year; the caret stays in it with the year selected. The save
+// still refuses it.
+TEST_P(VoucherHead, AYearNotTheFilesIsRefusedWhenTheFieldIsLeft)
+{
+    CLxzwpzView* view = NewVoucher();
+    ASSERT_TRUE(view);
+    const QString refusal = QStringLiteral("年度超界！应为2016年。");
+    ClickField(view, QStringLiteral("制证年"));
+    uitest::Type(view, QStringLiteral("2017"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(refusal, fw::IDOK);
+        uitest::PressKey(view, Qt::Key_Tab);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(FieldAtCaret(view), QStringLiteral("制证年"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(refusal, fw::IDOK);
+        ClickField(view, QStringLiteral("制证日"), false);
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(FieldAtCaret(view), QStringLiteral("制证年"));
+    EXPECT_EQ(Field(view, QStringLiteral("制证年")), QStringLiteral("2017"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("时间不在本年度内\n\n不能存盘！"), fw::IDOK);
+        ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE));
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    // Typed over, the file's year is taken and the caret moves on.
+    {
+        lxtest::UiScript ui;
+        uitest::Type(view, QStringLiteral("2016"));
+        uitest::PressKey(view, Qt::Key_Tab);
+        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(FieldAtCaret(view), QStringLiteral("制证月"));
+    EXPECT_EQ(Field(view, QStringLiteral("制证年")), QStringLiteral("2016"));
 }
 
 // Ctrl+A in 制证月 selected every line of the grid, and the digits typed

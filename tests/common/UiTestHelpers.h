@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,13 @@ inline void TypeOver(QWidget* field, const QString& text)
     field->setFocus();
     PressKey(field, Qt::Key_A, QString(), Qt::ControlModifier);
     Type(field, text);
+}
+
+// A click of the left button near the end of the field's text, as the
+// mouse gives it: the field takes the focus by the click.
+inline void ClickNearEnd(QLineEdit* field)
+{
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(field->width() - 4, field->height() / 2));
 }
 
 // A field typed longer than it takes: the text typed, the refusal it meets,

@@ -38,8 +38,9 @@ protected:
 
 // Typed key by key: the key that makes the text too long is refused with
 // the column's bytes, and what was typed before it stays in the cell with
-// the caret after it, so that nothing typed has to be typed again; after
-// the message, the keys typed go into the cell where the caret stands.
+// the caret after it, not selected, so that nothing typed has to be typed
+// again; after the message, the keys typed go into the cell where the caret
+// stands.
 TEST_F(CellSizeRefusal, ATextTypedBeyondItsColumnIsRefusedWithItsBytesAndWhatWasTypedStays)
 {
     Sheet view(formtest::Rows({"甲|1"}), {"STRING", "AMOUNT"});

@@ -144,6 +144,32 @@ TEST_F(Periods, BoundsOfPeriodsAsEightDigits)
     EXPECT_EQ(PeriodOfDate(QStringLiteral("20160601"), &db), 0);
 }
 
+// A year outside the file's periods is refused naming the year they fall
+// in, or both years when period 1 starts in December of the year before; a
+// file without its periods names none (its dates are refused against the
+// periods themselves).
+TEST_F(Periods, AYearNotTheFilesIsRefusedNamingTheFilesYears)
+{
+    const struct {
+        int year;
+        const char* refusal;
+    } calendar[] = {{2016, ""}, {2015, "年度超界！应为2016年。"}, {2017, "年度超界！应为2016年。"}, {0, "年度超界！应为2016年。"}};
+    for (const auto& c : calendar) {
+        EXPECT_EQ(YearOfFileFault(c.year, &db), QString::fromUtf8(c.refusal)) << c.year;
+    }
+    SetValue(1, QStringLiteral("20151226"));
+    const struct {
+        int year;
+        const char* refusal;
+    } spanning[] = {{2015, ""}, {2016, ""}, {2014, "年度超界！应为2015年或2016年。"}, {2017, "年度超界！应为2015年或2016年。"}};
+    for (const auto& c : spanning) {
+        EXPECT_EQ(YearOfFileFault(c.year, &db), QString::fromUtf8(c.refusal)) << c.year;
+    }
+    EXPECT_EQ(YearsOfFileWanted(2017, &db), QStringLiteral("应为2015年或2016年。"));
+    ParamRec().DeleteAll(ParamCode::BusinessPeriods, &db);
+    EXPECT_EQ(YearOfFileFault(2017, &db), QString());
+}
+
 TEST_F(Periods, ResetWritesTheDefaultRowsAgain)
 {
     SetValue(5, QStringLiteral("20160510"));

@@ -142,7 +142,9 @@ TEST_F(VoucherDialogTest, DatePeriodAndAttachmentsAreCheckedInOrder)
         {"2017", "13", "5", "1", "月份不合适！", VoucherDialog::IDC_MONTH},
         {"2017", "", "5", "1", "月份不合适！", VoucherDialog::IDC_MONTH},
         {"1899", "1", "5", "1", "年份不合适！", VoucherDialog::IDC_YEAR},
-        {"2016", "12", "31", "1", "时间不在本年度内！", VoucherDialog::IDC_DAY},
+        // A year not the file's is named, and takes the caret.
+        {"2016", "12", "31", "1", "时间不在本年度内！应为2017年。", VoucherDialog::IDC_YEAR},
+        {"2018", "1", "5", "1", "时间不在本年度内！应为2017年。", VoucherDialog::IDC_YEAR},
         {"2017", "3", "5", "", "未录入附件数！", VoucherDialog::IDC_ATTACHMENTS},
     };
     for (const auto& c : cases) {
