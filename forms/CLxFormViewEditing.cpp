@@ -528,16 +528,19 @@ void CLxFormView::TypeText(const QString& typedText)
     if (!CellTakes(before.nRow, before.nCol, before.sArea, typed, rest, from, type, limit1, limit2, &why)) {
         // A value the cell cannot hold (an amount too large to keep, more
         // bytes or digits than its column takes) is refused with a word; a
-        // key the type does not take is just not typed. Only the key that
-        // went too far is refused: what was typed before it stays in the
-        // cell with the caret where it was, so that nothing typed has to be
-        // typed again. What is typed after the message goes in.
+        // key the type does not take is just not typed. In a cell only the
+        // key that went too far is refused: what was typed before it stays
+        // with the caret where it was, so that nothing typed has to be typed
+        // again. What is typed after the message goes in.
         if (!why.isEmpty()) {
-            // A figure kept (an amount, a number, a date's part) is selected,
-            // so that what is typed after the message replaces it instead of
-            // joining it; a text keeps the caret after what was typed, so
-            // the next key does not wipe a long summary.
-            if (type.contains(u"NUMBER") || type.contains(u"DIGIT")) {
+            // A field taken whole (a date's part, a number: selected when
+            // entered) goes back to what it held, selected, so that what is
+            // typed after the message replaces it instead of joining it.
+            if (SelectsTextOnEntry(before.nRow, before.nCol, before.sArea)) {
+                const QString held = cur.sLoadedText();
+                if (before.sText != held) {
+                    EditCurrentText(held, GbkLength(held), before);
+                }
                 SelectCurrentText();
                 update();
             }

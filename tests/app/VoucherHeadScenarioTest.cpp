@@ -79,9 +79,8 @@ TEST_P(VoucherHead, ADateFieldEnteredTakesWhatIsTypedInPlaceOfWhatItHeld)
     EXPECT_EQ(view->GetVoucherDocument()->m_edited.T, QStringLiteral("20160415"));
 }
 
-// What a date field cannot hold is refused in a date's words at the key
-// that went too far; what was typed before that key stays, and Escape puts
-// back what the field held when it was entered.
+// What a date field cannot hold is refused in a date's words, and the
+// field keeps what it held when it was entered.
 TEST_P(VoucherHead, ADateFieldRefusesAMonthAsAMonthAndALetterAsNoDigit)
 {
     CLxzwpzView* view = NewVoucher();
@@ -90,14 +89,13 @@ TEST_P(VoucherHead, ADateFieldRefusesAMonthAsAMonthAndALetterAsNoDigit)
         const char* field;
         const char* typed;
         const char* refusal;
-        const char* kept;
     } cases[] = {
-        {"制证月", "13", "制证月应为1～12月，现在是“13”！", "1"},
-        {"制证月", "00", "制证月应为1～12月，现在是“00”！", "0"},
-        {"制证月", "123", "制证月应为1～12月，现在是“123”！", "12"},
-        {"制证月", "1a", "制证月只能由数字组成，最多2位，现在是“1a”！", "1"},
-        {"制证年", "20161", "制证年太长：最多4位数字，现在有5位！", "2016"},
-        {"制证日", "3x", "制证日只能由数字组成，最多2位，现在是“3x”！", "3"},
+        {"制证月", "13", "制证月应为1～12月，现在是“13”！"},
+        {"制证月", "00", "制证月应为1～12月，现在是“00”！"},
+        {"制证月", "123", "制证月应为1～12月，现在是“123”！"},
+        {"制证月", "1a", "制证月只能由数字组成，最多2位，现在是“1a”！"},
+        {"制证年", "20161", "制证年太长：最多4位数字，现在有5位！"},
+        {"制证日", "3x", "制证日只能由数字组成，最多2位，现在是“3x”！"},
     };
     for (const auto& c : cases) {
         const QString field = QString::fromUtf8(c.field);
@@ -107,8 +105,6 @@ TEST_P(VoucherHead, ADateFieldRefusesAMonthAsAMonthAndALetterAsNoDigit)
         ClickField(view, field);
         uitest::Type(view, QString::fromUtf8(c.typed));
         EXPECT_TRUE(ui.Done()) << c.typed << ": " << ui.Messages().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(Field(view, field), QString::fromUtf8(c.kept)) << c.typed;
-        uitest::PressKey(view, Qt::Key_Escape);
         EXPECT_EQ(Field(view, field), held) << c.typed;
         uitest::PressKey(view, Qt::Key_Tab);
     }
