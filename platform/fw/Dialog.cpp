@@ -80,7 +80,7 @@ void Dialog::EnsureInitialised()
         ~Initialising() { flag = false; }
     } initialising{m_initialising};
     OnInitDialog();
-    ThrowIfStepFailed();
+    detail::ThrowIfStepFailed();
     FinishDialog(*this);
     m_initialised = true;
 }
@@ -166,7 +166,7 @@ void Dialog::CenterWindow(QWidget* alternate)
 bool Dialog::UpdateData(bool saveAndValidate)
 {
     DoDataExchange(saveAndValidate);
-    ThrowIfStepFailed();
+    detail::ThrowIfStepFailed();
     return true;
 }
 
@@ -235,7 +235,7 @@ void Dialog::DDX_Text(bool save, int id, QString& value)
             value = edit->text();
         } else if (edit->text() != value) {
             edit->setText(value);
-            ThrowIfStepFailed();
+            detail::ThrowIfStepFailed();
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (save) {
@@ -245,7 +245,7 @@ void Dialog::DDX_Text(bool save, int id, QString& value)
         } else {
             combo->setCurrentIndex(combo->findText(value, Qt::MatchFixedString));
         }
-        ThrowIfStepFailed();
+        detail::ThrowIfStepFailed();
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         if (save) {
             value = label->text();

@@ -1,6 +1,7 @@
 #include "platform/fw/Guard.h"
 
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/DbTransaction.h"
 
 #include <QThread>
 
@@ -54,6 +55,10 @@ namespace {
 
 bool RunInFrame(bool fromUser, const std::function<void()>& run)
 {
+    // A unit of work on the data is where a failed step stops too; the
+    // database layer below asks through this hook.
+    [[maybe_unused]] static const bool transactionsCheck =
+        (DbTransaction::SetBeginCheck(&detail::ThrowIfStepFailed), true);
     GuardFrame frame;
     frame.outer = t_innermost;
     frame.loopLevel = LoopLevel();
@@ -89,6 +94,9 @@ bool RunInFrame(bool fromUser, const std::function<void()>& run)
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {
+        // The box that tells the step's error is the user's to answer, not
+        // a part of any step that a check would stop.
+        const UserActionScope answer;
         ReportException(e);
     }
     return false;
@@ -106,10 +114,12 @@ bool RunGuarded(const std::function<void()>& run)
     return RunInFrame(false, run);
 }
 
-void ThrowIfStepFailed()
+void detail::ThrowIfStepFailed()
 {
+    // The error stays with the step: code that catches it and goes on is
+    // stopped again at the next check, and the guard shows it once.
     if (GuardFrame* step = RunningStep(); step && step->failure) {
-        std::rethrow_exception(std::exchange(step->failure, nullptr));
+        std::rethrow_exception(step->failure);
     }
 }
 

@@ -6,15 +6,17 @@
 // midway through its click.
 //
 // A guarded run inside another on the same event loop (a handler of a signal
-// the program itself emits while it loads a dialog, a command sent from a
-// command) is a part of that step, not a step of its own: its error is kept
-// for the step instead of shown (Qt takes no exception back from a
-// handler), and the step stops where the framework next checks
-// (ThrowIfStepFailed: right after the framework fills a control, after a
-// dialog's set-up, before a modal window opens) or at the latest when it
-// returns; its guard then shows the first error once and answers false. The user's own action (input from the window system, or
-// anything an inner event loop delivers, a modal dialog's) is a step of its
-// own.
+// the program itself emits, a command sent from a command) is a part of that
+// step, not a step of its own; the user's own action (input from the window
+// system, or anything an inner event loop delivers, a modal dialog's) is a
+// step of its own.
+//
+// A step whose handler failed stops at the framework's next check: where a
+// transaction begins, where a message box, dialog, file dialog or menu would
+// open, and right after the framework fills a control or sets up a dialog.
+// Product code calls no check, and a step that catches the error and goes on
+// still stops at the next one. The step's guard then shows the first error
+// once (that box alone is not stopped) and answers false.
 #include <QObject>
 
 #include <functional>
@@ -27,14 +29,10 @@ namespace fw {
 // inside it failed, and was shown (or, inside a step, kept for the step).
 bool RunGuarded(const std::function<void()>& run);
 
-// Throws the error a handler inside the running step kept for it, if any:
-// the step stops here. Called where the framework itself emits a control's
-// signal, and before anything the step would go on to show.
-void ThrowIfStepFailed();
-
 // While one lives, what runs stands for the user's own actions: a guarded
 // run is a step of its own whatever runs around it (a scripted test's clicks
-// and typing into a modal dialog).
+// and typing into a modal dialog, the user answering the box that shows a
+// step's error), and no check stops it.
 class UserActionScope {
 public:
     UserActionScope();
@@ -47,6 +45,11 @@ private:
 };
 
 namespace detail {
+
+// Throws the error a handler inside the running step kept for it, if any,
+// and again at every later check of that step: the step stops here. The
+// framework's own checks (see the head of this file) call it.
+void ThrowIfStepFailed();
 
 // The guard around an event: one from the window system (the user's input)
 // is a step of its own.

@@ -319,6 +319,9 @@ UiResponder* CurrentResponder()
 
 int MessageBox(const QString& text, const QString& caption, unsigned style, unsigned helpId)
 {
+    // A step a handler failed in tells nothing more and asks nothing: its
+    // guard shows the error.
+    detail::ThrowIfStepFailed();
     // No file stays locked for reading while the user reads.
     CDaoReadTogether::EndEverywhere();
     MessageBoxRequest request{text, caption, style, helpId};
@@ -338,7 +341,7 @@ int AfxMessageBox(const QString& text, unsigned style, unsigned helpId)
 int RunModal(QDialog& dialog)
 {
     // A step a handler failed in opens no window to wait on.
-    ThrowIfStepFailed();
+    detail::ThrowIfStepFailed();
     CDaoReadTogether::EndEverywhere();
     if (g_responder) {
         return g_responder->RunModal(dialog);
@@ -349,6 +352,7 @@ int RunModal(QDialog& dialog)
 
 bool FileDialog(FileDialogRequest& request)
 {
+    detail::ThrowIfStepFailed();
     CDaoReadTogether::EndEverywhere();
     if (g_responder) {
         return g_responder->FileDialog(request);
@@ -358,6 +362,7 @@ bool FileDialog(FileDialogRequest& request)
 
 int TrackPopupMenu(const PopupMenuRequest& request)
 {
+    detail::ThrowIfStepFailed();
     CDaoReadTogether::EndEverywhere();
     if (g_responder) {
         return g_responder->TrackPopupMenu(request);

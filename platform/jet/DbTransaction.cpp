@@ -4,9 +4,25 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<void (*)()> g_beginCheck{nullptr};
+
+} // namespace
+
+void DbTransaction::SetBeginCheck(void (*check)())
+{
+    g_beginCheck.store(check, std::memory_order_relaxed);
+}
+
 DbTransaction::DbTransaction(CDaoDatabase* db)
     : m_db(db)
 {
+    if (auto* check = g_beginCheck.load(std::memory_order_relaxed)) {
+        check();
+    }
     m_db->BeginTrans();
     if (!m_db->CanUpdate()) {
         return;

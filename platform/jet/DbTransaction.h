@@ -21,6 +21,11 @@ public:
     void Rollback();
     bool IsOpen() const { return m_open; }
 
+    // Run before every unit of work begins; what it throws stops the work
+    // before it begins. The layer that runs the user's steps sets it, so
+    // that a step that already failed writes nothing.
+    static void SetBeginCheck(void (*check)());
+
 private:
     CDaoDatabase* m_db;
     bool m_open = true;
