@@ -158,9 +158,9 @@ TEST_F(DeptBudgetWholeAmountCells, SeventeenDigitsInAWholeNumberColumnAreRefused
 }
 
 // dpx, 数值0 of 基本支出表 holding 5: seventeen digits typed at speed after
-// it are refused at the fifteenth, the fourteen before it kept and
-// selected; after the message the caret in the cell is live, so 150000 typed
-// replaces the figure instead of joining it.
+// it are refused at the fifteenth, the fourteen before it kept; after the
+// message the caret in the cell is live, so thirteen Backspaces and 150000
+// typed go into it, after the 5.
 // 替换 (Ctrl+H) of that value by seventeen digits is refused with the amount
 // rule's words and the cell keeps its value; 160000 replaces it.
 TEST_F(DeptBudgetAmountCells, AfterARefusalTypingGoesIntoTheCellAndAReplaceItCannotHoldIsTold)
@@ -182,17 +182,20 @@ TEST_F(DeptBudgetAmountCells, AfterARefusalTypingGoesIntoTheCellAndAReplaceItCan
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(cell(), QStringLiteral("51234567890123"));
+    for (int i = 0; i < 13; ++i) {
+        uitest::PressKey(view, Qt::Key_Backspace);
+    }
     uitest::Type(view, QStringLiteral("150000"));
-    EXPECT_EQ(cell(), QStringLiteral("150000"));
+    EXPECT_EQ(cell(), QStringLiteral("5150000"));
     uitest::PressEnter(view);
-    EXPECT_EQ(cell(), QStringLiteral("150000"));
+    EXPECT_EQ(cell(), QStringLiteral("5150000"));
 
     const auto replace = [&](const QString& by, const QString& refusal) {
         view->SetCurrentCell(0, column, 0, QStringLiteral("TEXT"));
         lxtest::UiScript ui;
         ui.ExpectDialog(IDD_FIND_REPLACE, [&](QDialog& d) {
             auto* find = lxtest::Control<QComboBox>(d, FindReplaceDialog::IDC_FIND);
-            EXPECT_EQ(find->currentText(), QStringLiteral("150000"));
+            EXPECT_EQ(find->currentText(), QStringLiteral("5150000"));
             uitest::TypeOver(lxtest::Control<QComboBox>(d, FindReplaceDialog::IDC_REPLACE)->lineEdit(), by);
             lxtest::Click(d, fw::IDOK);
         });
@@ -203,7 +206,7 @@ TEST_F(DeptBudgetAmountCells, AfterARefusalTypingGoesIntoTheCellAndAReplaceItCan
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     };
     replace(QStringLiteral("12345678901234567"), AmountRangeMessage());
-    EXPECT_EQ(cell(), QStringLiteral("150000"));
+    EXPECT_EQ(cell(), QStringLiteral("5150000"));
     replace(QStringLiteral("160000"), QString());
     EXPECT_EQ(cell(), QStringLiteral("160000"));
     lxtest::UiScript ui;

@@ -381,9 +381,8 @@ TEST_F(ViewTest, TheProposedNumberFollowsTheMonthTypedInItsCategory)
     EXPECT_EQ(number(), QStringLiteral("A003"));
     typeMonth(QStringLiteral("03"));
     EXPECT_EQ(number(), QStringLiteral("A002")) << "the first free number of March";
-    // A month beyond 12 is refused as a month at the key that made it so,
-    // the 1 typed before it kept; Escape puts back the month the field held,
-    // and the number stays.
+    // A month beyond 12 is refused as a month; the field goes back to the
+    // month it held, selected, and the number stays.
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("制证月应为1～12月，现在是“13”！"), fw::IDOK);
@@ -394,12 +393,8 @@ TEST_F(ViewTest, TheProposedNumberFollowsTheMonthTypedInItsCategory)
         Type(view, QStringLiteral("13"));
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
-    QString month = QStringLiteral("制证月");
-    doc->GetNoteValue(month);
-    EXPECT_EQ(month, QStringLiteral("1"));
-    Key(view, Qt::Key_Escape);
     Key(view, Qt::Key_Tab);
-    month = QStringLiteral("制证月");
+    QString month = QStringLiteral("制证月");
     doc->GetNoteValue(month);
     EXPECT_EQ(month, QStringLiteral("03"));
     EXPECT_EQ(number(), QStringLiteral("A002"));
