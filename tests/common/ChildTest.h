@@ -2,10 +2,14 @@
 // One disabled test of this binary run in a child process, so that a test
 // can end the work it does at any moment, as a power cut or a killed program
 // would. The child says how far it got by lines on its standard output.
+#include "platform/jet/LockWait.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,33 @@ inline void TellParent(const char* line)
     std::printf("%s\n", line);
     std::fflush(stdout);
 }
+
+// In the child: waits for the parent's word to go on, a file made at the
+// path; false when none came within a minute.
+inline bool WaitForGoFile(const QString& path)
+{
+    for (int wait = 0; wait < 30000; ++wait) {
+        if (QFile::exists(path)) {
+            return true;
+        }
+        QThread::msleep(2);
+    }
+    return false;
+}
+
+// In the child, while it lives: tells the parent "waiting" once a statement
+// of the child waits for the file's lock.
+class TellLockWaits : public LockWaitObserver {
+public:
+    TellLockWaits() : m_previous(SetLockWaitObserver(this)) {}
+    ~TellLockWaits() override { SetLockWaitObserver(m_previous); }
+    TellLockWaits(const TellLockWaits&) = delete;
+    TellLockWaits& operator=(const TellLockWaits&) = delete;
+
+private:
+    void OnLockWait() override { TellParent("waiting"); }
+    LockWaitObserver* m_previous;
+};
 
 class ChildTest {
 public:
