@@ -6,6 +6,7 @@
 #include "platform/jet/LockWait.h"
 #include "shell/CCaculateChild.h"
 #include "tests/common/ChildTest.h"
+#include "tests/common/DataFileCloses.h"
 #include "tests/vouchers/VoucherFixture.h"
 #include "vouchers/VoucherReview.h"
 #include "vouchers/VoucherSave.h"
@@ -84,6 +85,8 @@ TEST_F(CalculationWhileAnotherSaves, TheFiguresAgreeAndTheSaveWaitsForTheCalcula
               1)
         << message.toStdString();
 
+    // The query cell opens the year file once more: through the engine only.
+    const lxtest::DataFileCloseCheck closes;
     const QString go = root + QStringLiteral("/go");
     lxtest::ChildTest other(QStringLiteral("CalculationWhileAnotherSavesChild.DISABLED_SaveAndReviewAVoucher"),
                             {{kCalcFileVar, path}, {kCalcGoVar, go}});
@@ -106,6 +109,7 @@ TEST_F(CalculationWhileAnotherSaves, TheFiguresAgreeAndTheSaveWaitsForTheCalcula
     EXPECT_EQ(Cell(QStringLiteral("fj(101,3)")), QStringLiteral("100"));
     EXPECT_EQ(Cell(QStringLiteral("fd(102,3)")), QStringLiteral("100"));
     EXPECT_EQ(Cell(QStringLiteral("sql(\"Select Count(*) From P0 Where TT='03'\")")), QStringLiteral("4"));
+    EXPECT_EQ(closes.ForeignCloses(), QStringList());
 }
 
 } // namespace
