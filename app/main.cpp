@@ -3,6 +3,7 @@
 #include "platform/fw/App.h"
 #include "platform/fw/Application.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/JetFileSystem.h"
 #include "app/CLxProductApp.h"
 #include "app/Configurations.h"
 #include "shell/ProductIdentity.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char* argv[])
 {
+    TakeFileSizeLimitAsAnError();
     fw::Application qtApp(argc, argv);
     InstallFontSubstitutes();
     InstallQtTranslations();

@@ -22,6 +22,7 @@
 #include "platform/jet/CDaoStoredRow.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/DatabaseFiles.h"
+#include "platform/jet/JetFileDevice.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <QDir>
@@ -654,7 +655,9 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     m_message = {};
     m_declined = false;
     m_yearFileReplaced = false;
-    QFile file(path);
+    // The file chosen may be one this program holds, the year file itself:
+    // read through the engine, which keeps the program's locks on it.
+    JetFileDevice file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return Fail(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
     }
@@ -736,7 +739,7 @@ bool CLxMDBBak::RestoreIntoOpen(const QString& path)
     m_message = {};
     m_declined = false;
     m_yearFileReplaced = false;
-    QFile file(path);
+    JetFileDevice file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return Fail(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
     }
@@ -759,7 +762,7 @@ bool CLxMDBBak::RestoreIntoOpen(const QString& path)
 
 QString CLxMDBBak::ReadMaker(const QString& path)
 {
-    QFile file(path);
+    JetFileDevice file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return QString();
     }
@@ -1103,7 +1106,7 @@ void CLxMDBBak::HoldBack(const QStringList& tables)
 bool CLxMDBBak::ReadHeldTables(const QString& path, const QByteArray& content, HeldRows& sink)
 {
     m_message = {};
-    QFile file(path);
+    JetFileDevice file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return Fail(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
     }

@@ -5,10 +5,7 @@
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/StatementHook.h"
 
-#include <QFile>
-
 #include <sqlcipher/sqlite3.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -57,7 +54,6 @@ void CDaoDatabase::Open(const QString& path, bool exclusive, bool readOnly, cons
     }
     m_connection = JetConnection::Open(path, exclusive, readOnly, PasswordOf(connect));
     m_joinedLevel = 0;
-    NoteNode();
     m_pWorkspace->Attach(this);
 }
 
@@ -70,7 +66,6 @@ void CDaoDatabase::Create(const QString& path, const QString& locale, int option
     }
     m_connection = JetConnection::Create(path);
     m_joinedLevel = 0;
-    NoteNode();
     m_pWorkspace->Attach(this);
 }
 
@@ -82,7 +77,6 @@ void CDaoDatabase::Close()
     m_pWorkspace->Detach(this);
     m_connection.reset(); // an unfinished transaction of this file is rolled back
     m_joinedLevel = 0;
-    m_node = Node();
 }
 
 void CDaoDatabase::TakeOver(CDaoDatabase& other)
@@ -96,8 +90,6 @@ void CDaoDatabase::TakeOver(CDaoDatabase& other)
     }
     other.m_pWorkspace->Detach(&other);
     m_connection = std::move(other.m_connection);
-    m_node = other.m_node;
-    other.m_node = Node();
     other.m_joinedLevel = 0;
     m_joinedLevel = 0;
     m_pWorkspace->Attach(this);
@@ -143,38 +135,9 @@ QByteArray CDaoDatabase::FileIdentity() const
     return m_connection ? m_connection->Salt() : QByteArray();
 }
 
-void CDaoDatabase::NoteNode()
-{
-    struct stat file = {};
-    m_node = Node();
-    if (::stat(QFile::encodeName(m_connection->Path()).constData(), &file) == 0) {
-        m_node = {quint64(file.st_dev), quint64(file.st_ino), true};
-    }
-}
-
 bool CDaoDatabase::IsStillAtItsPath() const
 {
-    if (!m_connection) {
-        return false;
-    }
-    struct stat node = {};
-    if (!m_node.known || ::stat(QFile::encodeName(m_connection->Path()).constData(), &node) != 0 ||
-        quint64(node.st_dev) != m_node.device || quint64(node.st_ino) != m_node.inode) {
-        return false;
-    }
-    // The same node may have had another file's bytes copied into it; an
-    // encrypted file begins with the salt of its page key. It is read on the
-    // connection's own descriptor: closing another one of this process on
-    // the file would drop the locks the connection holds on it.
-    const QByteArray salt = m_connection->Salt();
-    sqlite3_file* file = nullptr;
-    if (salt.isEmpty() ||
-        sqlite3_file_control(m_connection->Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        !file || !file->pMethods) {
-        return true;
-    }
-    QByteArray head(salt.size(), '\0');
-    return file->pMethods->xRead(file, head.data(), int(head.size()), 0) == SQLITE_OK && head == salt;
+    return m_connection && m_connection->FileStillHere();
 }
 
 void CDaoDatabase::SetMovedNote(const QString& note)
@@ -232,8 +195,6 @@ void CDaoDatabase::NewPassword(const QString& oldPassword, const QString& newPas
         throw CDaoException(3219);
     }
     m_connection->NewPassword(oldPassword, newPassword);
-    // A plain file gets its key as a keyed copy put in its place.
-    NoteNode();
 }
 
 bool CDaoDatabase::HasPassword(const QString& password) const

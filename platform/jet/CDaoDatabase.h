@@ -109,16 +109,7 @@ private:
     friend class CDaoWorkspace;
     void Require() const;
 
-    // The file's device and node as its name gave them when it was opened.
-    void NoteNode();
-    struct Node {
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool known = false;
-    };
-
     std::unique_ptr<JetConnection> m_connection;
-    Node m_node;
     int m_recordsAffected = 0;
     int m_joinedLevel = 0; // workspace transaction levels begun on this file
 };

@@ -7,7 +7,9 @@
 #include "platform/jet/JetSharedPlans.h"
 #include "platform/jet/JetValue.h"
 #include "platform/jet/JournalRollback.h"
+#include "platform/jet/JetLockFile.h"
 #include "platform/jet/LockWait.h"
+#include "platform/jet/OpenedFile.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -94,17 +96,6 @@ int EngineKdfIterations()
         return value;
     }();
     return iterations;
-}
-
-// The salt the engine keeps in a file's first bytes; empty when unreadable.
-QByteArray ReadSalt(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    const QByteArray salt = f.read(kSaltBytes);
-    return salt.size() == kSaltBytes ? salt : QByteArray();
 }
 
 // The page keys derived from passwords in this process, by salt and
@@ -274,181 +265,6 @@ CDaoException Mapped(int rc, const QString& message, const QString& path)
     }
 }
 
-// A file's size and first bytes, read once: a plain engine file begins with
-// the engine's header text, an encrypted one with the salt of its key.
-struct FileHead {
-    qint64 size = 0;
-    bool plaintext = false;
-    QByteArray salt;
-};
-
-FileHead ReadFileHead(const QString& path)
-{
-    FileHead head;
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info = {};
-    // Only the bytes needed: a buffered read would take a whole block.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (::stat(name.constData(), &info) == 0) {
-            head.size = qint64(info.st_size);
-        }
-        return head;
-    }
-    if (::fstat(fd, &info) == 0) {
-        head.size = qint64(info.st_size);
-    }
-    char first[kSaltBytes];
-    const ssize_t n = ::pread(fd, first, sizeof first, 0);
-    ::close(fd);
-    if (n != kSaltBytes) {
-        return head;
-    }
-    head.plaintext = std::memcmp(first, "SQLite format 3\0", kSaltBytes) == 0;
-    if (!head.plaintext) {
-        head.salt = QByteArray(first, kSaltBytes);
-    }
-    return head;
-}
-
-// Jet's lock file: a shared lock for every open, an exclusive one for an
-// exclusive open; open file description locks, so that two opens in one
-// process see each other and SQLite's own record locks are not disturbed.
-int LockFile(const QByteArray& lockPath, bool exclusive, bool& conflict)
-{
-    conflict = false;
-    const QString lockName = QFile::decodeName(lockPath);
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        // Whoever may use the data file may take its lock.
-        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ApplyNewFileMode(fd, lockName);
-        } else {
-            if (errno == EEXIST) {
-                fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
-            }
-            if (fd < 0 && !exclusive) {
-                fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-            }
-            if (fd < 0 && errno == ENOENT) {
-                continue; // its last user removed it meanwhile
-            }
-        }
-        if (fd < 0) {
-            return -1;
-        }
-        struct flock fl = {};
-        fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = 0;
-        fl.l_len = 1;
-        if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-            ::close(fd);
-            conflict = true;
-            return -1;
-        }
-        struct stat held = {};
-        struct stat named = {};
-        if (::fstat(fd, &held) == 0 && ::stat(lockPath.constData(), &named) == 0 && held.st_ino == named.st_ino &&
-            held.st_dev == named.st_dev) {
-            return fd;
-        }
-        ::close(fd); // the last user removed it meanwhile; take the new one
-    }
-    return -1;
-}
-
-// Takes the lock file alone (true when no other open holds it), or gives
-// the other opens their share again.
-bool HoldLockAlone(int fd, bool alone)
-{
-    if (fd < 0) {
-        return false;
-    }
-    struct flock fl = {};
-    fl.l_type = alone ? F_WRLCK : F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
-void UnlockFile(int fd, const QByteArray& lockPath)
-{
-    if (fd < 0) {
-        return;
-    }
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
-        struct stat held = {};
-        struct stat named = {};
-        if (::fstat(fd, &held) == 0 && ::stat(lockPath.constData(), &named) == 0 && held.st_ino == named.st_ino) {
-            ::unlink(lockPath.constData()); // the last user leaves no lock file behind
-        }
-    }
-    ::close(fd);
-}
-
-// ---- journals left beside a file ----------------------------------------------------------
-
-const int kHeaderBlock = 16;
-
-quint32 BigEndian32(const QByteArray& bytes, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
-}
-
-// Bytes 16 to 31 of the database header in an image of page 1 (page size,
-// journal kind, reserved bytes, change counter, size in pages), decrypted
-// with the page key (none for a plain file); empty when the key does not
-// fit the page or the page is no database header.
-QByteArray HeaderBlock(const QByteArray& page, const QByteArray& pageKey)
-{
-    const qsizetype size = page.size();
-    if (size < 512) {
-        return QByteArray();
-    }
-    const auto fits = [size](const QByteArray& block, int reserve) {
-        const auto* b = reinterpret_cast<const unsigned char*>(block.constData());
-        const int pageSize = b[0] << 8 | b[1];
-        return (pageSize == size || (pageSize == 1 && size == 65536)) && b[2] >= 1 && b[2] <= 2 && b[3] >= 1 &&
-               b[3] <= 2 && b[4] == reserve && b[5] == 64 && b[6] == 32 && b[7] == 32;
-    };
-    if (pageKey.isEmpty()) {
-        const QByteArray block = page.mid(16, kHeaderBlock);
-        return fits(block, block.size() == kHeaderBlock ? quint8(block[4]) : -1) ? block : QByteArray();
-    }
-    // The engine keeps each page's initialisation vector at the start of the
-    // bytes it reserves at the page's end; how many depends on its version.
-    for (const int reserve : {48, 80, 32, 64}) {
-        if (reserve + kHeaderBlock > size - 16) {
-            continue;
-        }
-        QByteArray block(kHeaderBlock + 16, Qt::Uninitialized);
-        int written = 0;
-        int last = 0;
-        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-        const bool ok = ctx &&
-                        EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
-                                           reinterpret_cast<const unsigned char*>(pageKey.constData()),
-                                           reinterpret_cast<const unsigned char*>(page.constData() + size - reserve)) == 1 &&
-                        EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
-                        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(block.data()), &written,
-                                          reinterpret_cast<const unsigned char*>(page.constData() + 16), kHeaderBlock) == 1 &&
-                        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(block.data()) + written, &last) == 1;
-        EVP_CIPHER_CTX_free(ctx);
-        block.truncate(kHeaderBlock);
-        if (ok && written + last == kHeaderBlock && fits(block, reserve)) {
-            return block;
-        }
-    }
-    return QByteArray();
-}
 
 // The page key of a file with that salt: the key the engine would derive
 // from the password, or the fixed one of a file without password.
@@ -458,152 +274,6 @@ QByteArray PageKeyOf(const QByteArray& password, const QByteArray& salt)
         return QCryptographicHash::hash(kNoPasswordKey, QCryptographicHash::Sha256);
     }
     return DerivedKeys::Get().Key(password, salt);
-}
-
-void MoveAside(const QString& from, const char* tail)
-{
-    const QByteArray target = QFile::encodeName(from + QLatin1String(tail));
-    ::rename(QFile::encodeName(from).constData(), target.constData());
-}
-
-// The header block of page 1 of the file's first bytes, read with the
-// first of the passwords whose key fits (none for a plain file); empty when
-// none does. fitting: the password that fitted, when asked for.
-QByteArray FileHeaderBlock(const QByteArray& head, const QList<QByteArray>& passwords, const QByteArray& salt,
-                           bool plaintext, QByteArray* fitting = nullptr)
-{
-    for (const QByteArray& password : plaintext ? QList<QByteArray>{QByteArray()} : passwords) {
-        const QByteArray key = plaintext ? QByteArray() : PageKeyOf(password, salt);
-        for (qsizetype pageSize = 512; pageSize <= 65536; pageSize *= 2) {
-            if (head.size() >= pageSize) {
-                const QByteArray block = HeaderBlock(head.left(pageSize), key);
-                if (!block.isEmpty()) {
-                    if (fitting) {
-                        *fitting = password;
-                    }
-                    return block;
-                }
-            }
-        }
-    }
-    return QByteArray();
-}
-
-// The change counter of a header block, or of the first bytes of page 1 as
-// stored (bytes 24 to 27 of the page).
-quint32 CounterOfBlock(const QByteArray& block)
-{
-    return BigEndian32(block, 8);
-}
-quint32 CounterOfHead(const QByteArray& head)
-{
-    return BigEndian32(head, 24);
-}
-enum class JournalOwner { File, Another, Unknown, Unstamped };
-
-// Whose the rollback journal is, for the file whose first bytes are head.
-//
-// A journal of this layer carries a stamp: the file's first bytes when its
-// commit began (JetFileSystem). It is the file's own when the file's first
-// bytes are still those (the commit had not written page 1 yet: page 1 is
-// written anew under a fresh initialisation vector whenever it is written),
-// or when the file's change counter is the stamp's plus one (the commit
-// wrote page 1: the engine counts from the stored bytes). Anything else is
-// another state of the file or another file: an older copy put back under
-// a newer journal, a later one, a backup (which has the file's salt and key)
-// put in its place. Its journal would mix pages of the state it was taken
-// from into it, so it is set aside and the file stays as it is. Before page
-// 1 is written the stored counter tells nothing; after, a counter that is
-// the stamp's plus one by chance is one in four thousand million.
-// A file whose page 1 none of the keys reads cannot be matched (Unknown): a
-// re-key cut off after page 1 was written has the new key there, and the
-// journal the old one.
-//
-// A journal without a stamp (written by an earlier build or by the engine
-// alone) cannot be matched: every copy of a file shares its salt and key,
-// and a commit that did not grow the file looks like an older copy. It is
-// rolled back with the file kept aside first (RollBackUnstampedJournal).
-JournalOwner OwnerOfJournal(const QByteArray& journal, const QByteArray& head, const QList<QByteArray>& passwords,
-                            const QByteArray& salt, bool plaintext)
-{
-    QByteArray stamp;
-    if (!ReadJournalStamp(journal, stamp)) {
-        return JournalOwner::Unstamped;
-    }
-    if (head.left(kJournalStampBytes) == stamp) {
-        return JournalOwner::File;
-    }
-    if (head.left(kSaltBytes) != stamp.left(kSaltBytes)) {
-        return JournalOwner::Another;
-    }
-    const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext);
-    if (fileBlock.isEmpty()) {
-        // A plain header this layer cannot read: the engine decides.
-        return plaintext ? JournalOwner::File : JournalOwner::Unknown;
-    }
-    return CounterOfBlock(fileBlock) == CounterOfHead(stamp) + 1 ? JournalOwner::File : JournalOwner::Another;
-}
-
-// What a look at the journals beside a file found.
-enum class LeftJournal {
-    // None the engine reads, or the file's own: the engine may open the file.
-    None,
-    // A rollback journal that cannot be matched with these passwords: this
-    // open is not to let the engine read it (an open with the file's key may).
-    Unmatched,
-    // A rollback journal without this layer's stamp; the password that reads
-    // the file's page 1 is given back.
-    Unstamped,
-};
-
-// A journal or write-ahead log beside a file nobody else has open is what
-// a program that ended in the middle left, or what came with another copy
-// of the file. The engine reads either into whatever file stands there at
-// the next open; one that does not belong to that file is put aside (under
-// a name the engine never reads) instead of being read into it. A
-// write-ahead log belongs only to a file kept in that mode (files are kept
-// with the rollback journal); a rollback journal as OwnerOfJournal says.
-LeftJournal SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passwords, const QByteArray& salt,
-                                    bool plaintext, QByteArray& password)
-{
-    const QString walPath = path + QStringLiteral("-wal");
-    const QString journalPath = path + QStringLiteral("-journal");
-    const bool hasWal = QFileInfo::exists(walPath);
-    const QByteArray journal = JournalTheEngineReads(path);
-    if (!hasWal && journal.isEmpty()) {
-        return LeftJournal::None;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return LeftJournal::None;
-    }
-    const QByteArray head = file.read(65536);
-    if (hasWal) {
-        const QByteArray fileBlock = FileHeaderBlock(head, passwords, salt, plaintext);
-        // A header this layer cannot read: the engine decides.
-        if (!fileBlock.isEmpty() && fileBlock[2] != 2) {
-            MoveAside(walPath, "-foreign");
-            ::unlink(QFile::encodeName(path + QStringLiteral("-shm")).constData());
-        }
-    }
-    if (journal.isEmpty()) {
-        return LeftJournal::None;
-    }
-    switch (OwnerOfJournal(journal, head, passwords, salt, plaintext)) {
-    case JournalOwner::File:
-        return LeftJournal::None;
-    case JournalOwner::Another:
-        MoveAside(journalPath, "-foreign");
-        return LeftJournal::None;
-    case JournalOwner::Unknown:
-        return LeftJournal::Unmatched;
-    case JournalOwner::Unstamped:
-        break;
-    }
-    if (FileHeaderBlock(head, passwords, salt, plaintext, &password).isEmpty() && !plaintext) {
-        return LeftJournal::Unmatched;
-    }
-    return LeftJournal::Unstamped;
 }
 
 void CheckPath(const QString& path)
@@ -626,7 +296,8 @@ void JetConnection::PrepareKey(const QString& path, const QString& password)
     if (password.isEmpty() || EngineKdfIterations() <= 0) {
         return;
     }
-    const FileHead head = ReadFileHead(path);
+    // Through the engine: the file may be one this program has open.
+    const FileHead head = JetFileReader(path).Head();
     if (!head.plaintext && head.salt.size() == kSaltBytes) {
         DerivedKeys::Get().Prepare(KeyFor(password), head.salt);
     }
@@ -739,12 +410,9 @@ void JetConnection::StandAside()
     if (StandsAside()) {
         return;
     }
-    struct stat file = {};
-    if (::stat(QFile::encodeName(m_path).constData(), &file) != 0) {
+    if (!QFileInfo::exists(m_path)) {
         throw CDaoException(3219);
     }
-    m_asideDevice = quint64(file.st_dev);
-    m_asideInode = quint64(file.st_ino);
     // The share goes and the lock file stays open, so that Rejoin need not
     // make it again; whoever uses the file last removes it as before.
     if (m_lockFd >= 0) {
@@ -794,11 +462,8 @@ bool JetConnection::Rejoin()
         }
         m_lockFd = fd;
     }
-    struct stat file = {};
-    const bool same = ::stat(QFile::encodeName(m_path).constData(), &file) == 0 &&
-                      quint64(file.st_dev) == m_asideDevice && quint64(file.st_ino) == m_asideInode;
     m_aside = false;
-    if (!same) {
+    if (!FileStillHere()) {
         return false;
     }
     // A file re-keyed or rewritten alone meanwhile: the engine sees it at
@@ -872,9 +537,27 @@ void JetConnection::OpenEngineHandle(JetConnection& opened, const QString& pathI
     JetConnection* c = &opened;
     const QString& path = c->m_path;
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    const auto openHandle = [&] {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->m_db, flags, JetFileSystemName());
+        if (rc != SQLITE_OK) {
+            const QString text = c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString();
+            c->CloseHandle();
+            throw Mapped(rc, text, pathIn);
+        }
+    };
+    // The handle comes first and the file's head is read through it: a
+    // descriptor of the layer's own, opened and closed beside the engine's,
+    // would let go of the locks another connection of this program holds on
+    // the file. The engine shares what the program holds of it.
+    openHandle();
+    c->m_opened = NoteOpenedFile(c->m_db, path);
+    if (c->m_opened.head.size == 0) {
+        c->CloseHandle();
+        throw CDaoException(3343, {pathIn});
+    }
     // A file without password opens whatever password is given, as the engine did.
     QList<QByteArray> keys;
-    if (!c->m_plaintext) {
+    if (!c->m_opened.head.plaintext) {
         keys << KeyFor(password);
         if (!password.isEmpty()) {
             keys << kNoPasswordKey;
@@ -883,13 +566,10 @@ void JetConnection::OpenEngineHandle(JetConnection& opened, const QString& pathI
         keys << QByteArray();
     }
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->m_db, flags, JetFileSystemName());
-        if (rc != SQLITE_OK) {
-            const QString text = c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString();
-            c->CloseHandle();
-            throw Mapped(rc, text, pathIn);
+        if (k > 0) {
+            openHandle();
         }
-        if (!c->m_plaintext && KeyHandle(c->m_db, keys[k], c->m_salt) != SQLITE_OK) {
+        if (!c->m_opened.head.plaintext && KeyHandle(c->m_db, keys[k], c->m_opened.head.salt) != SQLITE_OK) {
             c->CloseHandle();
             throw CDaoException(3031);
         }
@@ -901,7 +581,7 @@ void JetConnection::OpenEngineHandle(JetConnection& opened, const QString& pathI
             break;
         } catch (const CDaoException& e) {
             c->CloseHandle();
-            if (e.ErrorCode() != 3343 || c->m_plaintext) {
+            if (e.ErrorCode() != 3343 || c->m_opened.head.plaintext) {
                 throw;
             }
             if (k + 1 == keys.size()) {
@@ -912,7 +592,7 @@ void JetConnection::OpenEngineHandle(JetConnection& opened, const QString& pathI
     c->Setup();
     // A plain file written by another program keeps its journal until it
     // gets its key (it is copied whole then).
-    if (!readOnly && !c->m_plaintext) {
+    if (!readOnly && !c->m_opened.head.plaintext) {
         c->ChooseJournal();
     }
 }
@@ -936,12 +616,9 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
     if (c->m_lockFd < 0 && (conflict || exclusive)) {
         throw CDaoException(3045, {pathIn});
     }
-    const FileHead head = ReadFileHead(path);
-    c->m_plaintext = head.plaintext;
-    if (head.size == 0) {
+    if (info.size() == 0) {
         throw CDaoException(3343, {pathIn});
     }
-    c->m_salt = head.salt;
     // What another program left beside the file is looked at only while
     // no one else has it open: a user's journal in the middle of a commit
     // is theirs. A journal without the stamp would be read into the file by
@@ -957,13 +634,12 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
             passwords << kNoPasswordKey;
         }
         QByteArray fitting;
-        const LeftJournal left = SetAsideForeignJournals(path, passwords, c->m_salt, c->m_plaintext, fitting);
+        FileHead head;
+        const LeftJournal left = SetAsideForeignJournals(path, passwords, PageKeyOf, fitting, head);
         try {
             if (left == LeftJournal::Unstamped) {
-                const bool plaintext = c->m_plaintext;
-                const QByteArray salt = c->m_salt;
                 rolledBack = RollBackUnstampedJournal(path, [&](sqlite3* db) {
-                    return plaintext ? SQLITE_OK : KeyHandle(db, fitting, salt);
+                    return head.plaintext ? SQLITE_OK : KeyHandle(db, fitting, head.salt);
                 });
             }
         } catch (...) {
@@ -1080,9 +756,9 @@ std::unique_ptr<JetConnection> JetConnection::Create(const QString& pathIn)
         if (keyed != SQLITE_OK) {
             throw CDaoException(3051, {pathIn});
         }
-        c->m_salt = salted ? salt : QByteArray();
         c->m_key = kNoPasswordKey;
         c->ExecRaw("PRAGMA user_version=1");
+        c->m_opened = NoteOpenedFile(c->m_db, path);
         c->Setup();
     } catch (...) {
         c->CloseHandle();
@@ -1204,8 +880,7 @@ CDaoException JetConnection::Failure(int rc, const QString& text) const
 
 bool JetConnection::FileStillHere() const
 {
-    const FileHead head = ReadFileHead(m_path);
-    return head.size > 0 && head.plaintext == m_plaintext && (m_plaintext || m_salt.isEmpty() || head.salt == m_salt);
+    return m_db && IsStillOpenedFile(m_db, m_opened, m_path);
 }
 
 void JetConnection::Raise(int rc, const QString& statement, const QByteArray& sql)
@@ -1986,10 +1661,10 @@ void JetConnection::BackupTo(const QString& pathIn)
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(native.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              JetFileSystemName());
-    if (rc == SQLITE_OK && !m_plaintext) {
+    if (rc == SQLITE_OK && !m_opened.head.plaintext) {
         // The copy has the file's key and salt: its key is known already.
-        if (m_salt.size() == kSaltBytes && EngineKdfIterations() > 0) {
-            const QByteArray spec = RawKeySpec(m_key, m_salt, true);
+        if (m_opened.head.salt.size() == kSaltBytes && EngineKdfIterations() > 0) {
+            const QByteArray spec = RawKeySpec(m_key, m_opened.head.salt, true);
             rc = sqlite3_key(dest, spec.constData(), int(spec.size()));
         } else {
             rc = KeyWithPassword(dest, m_key);
@@ -2011,160 +1686,6 @@ void JetConnection::BackupTo(const QString& pathIn)
     }
 }
 
-namespace {
-
-// Makes a rename done so far reach the disk with the folder it was done in.
-void SyncFolderOf(const QString& path)
-{
-    const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-}
-
-// Removes the journal, write-ahead log and its index beside a database file
-// nobody has open: what a program that ended in the middle of its work left.
-// The file is being replaced, and a journal left beside its successor would
-// be read into it as if it were its own.
-void RemoveLogsOf(const QString& path)
-{
-    for (const char* tail : {"-journal", "-wal", "-shm"}) {
-        ::unlink(QFile::encodeName(path + QLatin1String(tail)).constData());
-    }
-    SyncFolderOf(path);
-}
-
-// Renames from to to unless to exists; errno EEXIST when it does.
-bool RenameNoReplace(const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-        return false;
-    }
-    // A file system without that rename: a second name, then the first one goes.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void JetConnection::ReplaceFile(const QString& pathIn, const QString& replacement)
-{
-    const QString path = QFileInfo(pathIn).absoluteFilePath();
-    if (!MayReplaceFile(path)) {
-        throw CDaoException(3043);
-    }
-    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
-    bool conflict = false;
-    const int lockFd = LockFile(lockPath, true, conflict);
-    if (lockFd < 0) {
-        throw CDaoException(3045, {pathIn});
-    }
-    const QByteArray from = QFile::encodeName(QFileInfo(replacement).absoluteFilePath());
-    const QByteArray to = QFile::encodeName(path);
-    bool moved = false;
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        // The file in its place keeps who may use it.
-        ApplyModeFor(path, fd);
-        moved = ::fsync(fd) == 0;
-        ::close(fd);
-    }
-    if (moved) {
-        RemoveLogsOf(path);
-    }
-    moved = moved && ::rename(from.constData(), to.constData()) == 0;
-    if (moved) {
-        SyncFolderOf(path);
-    }
-    UnlockFile(lockFd, lockPath);
-    if (!moved) {
-        throw CDaoException(3043);
-    }
-}
-
-void JetConnection::PlaceNewFile(const QString& fromIn, const QString& pathIn)
-{
-    const QByteArray from = QFile::encodeName(QFileInfo(fromIn).absoluteFilePath());
-    const QByteArray to = QFile::encodeName(QFileInfo(pathIn).absoluteFilePath());
-    bool written = false;
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        written = ::fsync(fd) == 0;
-        ::close(fd);
-    }
-    if (!written) {
-        throw CDaoException(3043);
-    }
-    if (!QFileInfo::exists(pathIn)) {
-        RemoveLogsOf(QFileInfo(pathIn).absoluteFilePath());
-    }
-    if (!RenameNoReplace(from, to)) {
-        throw CDaoException(errno == EEXIST ? 3204 : 3043);
-    }
-    SyncFolderOf(pathIn);
-}
-
-bool JetConnection::RemoveFile(const QString& pathIn)
-{
-    const QString path = QFileInfo(pathIn).absoluteFilePath();
-    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
-    bool conflict = false;
-    const int lockFd = LockFile(lockPath, true, conflict);
-    if (lockFd < 0 && conflict) {
-        return false;
-    }
-    for (const char* tail : {"-journal", "-wal", "-shm", ""}) {
-        ::unlink(QFile::encodeName(path + QLatin1String(tail)).constData());
-    }
-    UnlockFile(lockFd, lockPath);
-    return !QFileInfo::exists(path);
-}
-
-QByteArray JetConnection::FileNode(const QString& path)
-{
-    struct stat file = {};
-    if (::lstat(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &file) != 0) {
-        return QByteArray();
-    }
-    return QByteArray::number(quint64(file.st_dev)) + ':' + QByteArray::number(quint64(file.st_ino));
-}
-
-FileAside JetConnection::SetFileAside(const QString& pathIn, const QByteArray& node, const QString& aside)
-{
-    const QString path = QFileInfo(pathIn).absoluteFilePath();
-    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
-    bool conflict = false;
-    const int lockFd = LockFile(lockPath, true, conflict);
-    if (lockFd < 0 && conflict) {
-        return FileAside::InUse;
-    }
-    FileAside done = FileAside::Replaced;
-    if (!node.isEmpty() && FileNode(path) == node) {
-        done = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0
-            ? FileAside::Moved
-            : FileAside::Failed;
-    }
-    if (done == FileAside::Moved) {
-        // What the engine left beside it belongs to it: beside the fresh
-        // file it would be read into that one.
-        for (const char* tail : {"-journal", "-wal", "-shm"}) {
-            const QByteArray from = QFile::encodeName(path + QLatin1String(tail));
-            if (::access(from.constData(), F_OK) == 0) {
-                ::rename(from.constData(), QFile::encodeName(aside + QLatin1String(tail)).constData());
-            }
-        }
-    }
-    UnlockFile(lockFd, lockPath);
-    return done;
-}
-
 // ---- passwords -----------------------------------------------------------------------------
 
 void JetConnection::NewPassword(const QString& oldPassword, const QString& newPassword)
@@ -2180,20 +1701,20 @@ void JetConnection::NewPassword(const QString& oldPassword, const QString& newPa
         throw CDaoException(3031);
     }
     const QByteArray newKey = KeyFor(newPassword);
-    if (m_plaintext) {
+    if (m_opened.head.plaintext) {
         ExportTo(newKey);
         return;
     }
     FinalizeAll();
     m_schemaVersion = -1;
-    if (m_salt.isEmpty()) {
-        m_salt = ReadSalt(m_path);
+    if (m_opened.head.salt.isEmpty()) {
+        m_opened.head.salt = JetFileReader(m_db).Head().salt;
     }
-    const bool raw = m_salt.size() == kSaltBytes && EngineKdfIterations() > 0;
+    const bool raw = m_opened.head.salt.size() == kSaltBytes && EngineKdfIterations() > 0;
     if (!raw) {
         ++g_keyDerivations;
     }
-    const QByteArray spec = raw ? RawKeySpec(newKey, m_salt, false) : newKey;
+    const QByteArray spec = raw ? RawKeySpec(newKey, m_opened.head.salt, false) : newKey;
     // Every page is written again under the new key in the file itself:
     // the log is emptied into the file first and taken up again after.
     const bool wal = InWal();
@@ -2212,7 +1733,7 @@ void JetConnection::NewPassword(const QString& oldPassword, const QString& newPa
 
 bool JetConnection::KeyedWith(const QString& password) const
 {
-    return m_plaintext ? password.isEmpty() : KeyFor(password) == m_key;
+    return m_opened.head.plaintext ? password.isEmpty() : KeyFor(password) == m_key;
 }
 
 // A plain file gets its key by copying it into a keyed file beside it, which
@@ -2271,15 +1792,16 @@ void JetConnection::ExportTo(const QByteArray& newKey)
     if (!moved) {
         QFile::remove(tmp);
     } else {
-        m_plaintext = false;
         m_key = newKey;
     }
     // Open again on whatever the file now is.
     const int rc =
         sqlite3_open_v2(native.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, JetFileSystemName());
-    if (rc == SQLITE_OK && !m_plaintext) {
-        m_salt = ReadSalt(m_path);
-        KeyHandle(m_db, m_key, m_salt);
+    if (rc == SQLITE_OK) {
+        m_opened = NoteOpenedFile(m_db, m_path);
+        if (!m_opened.head.plaintext) {
+            KeyHandle(m_db, m_key, m_opened.head.salt);
+        }
     }
     if (rc != SQLITE_OK) {
         const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();

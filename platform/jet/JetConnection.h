@@ -3,10 +3,10 @@
 // the catalog and the cache of translated and prepared statements. Internal to
 // the database layer; CDaoDatabase is its public face.
 #include "platform/jet/DaoTypes.h"
-#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetRows.h"
 #include "platform/jet/JetSql.h"
 #include "platform/jet/JetStatementCache.h"
+#include "platform/jet/OpenedFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,7 +61,10 @@ public:
     bool StandsAside() const { return m_aside; }
     // The engine's salt the handle was keyed with: it tells one encrypted
     // file from another, copies of one file alike; empty for a plain file.
-    const QByteArray& Salt() const { return m_salt; }
+    const QByteArray& Salt() const { return m_opened.head.salt; }
+    // Whether the file at the path is still the very file this connection
+    // opened (IsStillOpenedFile).
+    bool FileStillHere() const;
     // The note an error adds when the file at the path is no longer the one
     // this connection opened (moved away, or replaced by another); "%1" is
     // the path. A default note until one is set.
@@ -173,24 +176,10 @@ public:
     // Copies the file page by page with the storage engine's backup into a
     // new file with the same key.
     void BackupTo(const QString& path);
-    // Replaces the closed database file at path by another in one rename,
-    // holding the file's exclusive lock meanwhile: 3045 while anyone has it
-    // open, 3043 when the replacement cannot be written out or moved.
-    static void ReplaceFile(const QString& path, const QString& replacement);
-    // Puts the closed database file built at from in the place of path,
-    // where no file may be: 3204 when one is there (from stays), 3043 when
-    // it cannot be written out or moved.
-    static void PlaceNewFile(const QString& from, const QString& path);
     // Empties the write-ahead log into the file, so that the file alone
     // holds every commit; true when it does (at once for a file without
     // such a log), false while another user's work kept it from that.
     bool Checkpoint();
-    // Removes the database file at path with its journal, unless someone
-    // has it open (false then). True when no file is left at path.
-    static bool RemoveFile(const QString& path);
-    // See DatabaseFileNode and SetDatabaseFileAside.
-    static QByteArray FileNode(const QString& path);
-    static FileAside SetFileAside(const QString& path, const QByteArray& node, const QString& aside);
 
     const JetTable* FindTable(const QString& name) override;
     std::vector<const JetTable*> Tables();
@@ -249,9 +238,6 @@ private:
     // The engine's error as the layer tells it, with the moved note when the
     // file at the path is no longer the one opened.
     CDaoException Failure(int rc, const QString& text) const;
-    // The file at the path is the one opened: there, of the same kind, with
-    // the same salt.
-    bool FileStillHere() const;
     void ExportTo(const QByteArray& newKey);
     enum SavepointStep { kBegin, kRelease, kUndo };
     void StatementSavepoint(SavepointStep step);
@@ -262,15 +248,14 @@ private:
     QByteArray m_lockPath;
     bool m_exclusive = false;
     bool m_readOnly = false;
-    bool m_plaintext = false;
     QByteArray m_key;
-    QByteArray m_salt;   // the engine's salt in the file's first bytes
+    // The file the handle opened: its head (the engine's salt in its first
+    // bytes) and where it lies.
+    OpenedFile m_opened;
     QString m_movedNote;
     bool m_aside = false;
     // A read transaction begun by BeginReadTogether is open.
     bool m_readTogether = false;
-    quint64 m_asideDevice = 0;   // the file standing at the path when the share was let go
-    quint64 m_asideInode = 0;
     qint64 m_waitStartMs = 0;   // the present lock wait's start
     bool m_waitTold = false;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -422,6 +423,11 @@ sqlite3_vfs* Made()
 const char* JetFileSystemName()
 {
     return jetfs::Made()->zName;
+}
+
+void TakeFileSizeLimitAsAnError()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool ReadJournalStamp(const QByteArray& journal, QByteArray& stamp)

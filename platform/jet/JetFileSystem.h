@@ -22,6 +22,12 @@
 // its file with; it is made known to the engine at the first call.
 const char* JetFileSystemName();
 
+// A write past the largest file this program may write (a quota, a limit
+// set for the process) fails with EFBIG, which the copies and commits tell
+// as a full disk and clean up after, instead of the system ending the
+// program in the middle of a copy (SIGXFSZ). Called where the program starts.
+void TakeFileSizeLimitAsAnError();
+
 // The file's first bytes a journal was stamped with: its salt (or the plain
 // engine's header text) and page 1's first stored bytes, which hold the
 // change counter (bytes 24 to 27) the engine counts from.

@@ -26,6 +26,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <openssl/evp.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -151,16 +153,211 @@ void NotifyJournalRollback(const JournalRollback& rollback)
 
 QByteArray JournalTheEngineReads(const QString& path)
 {
-    QFile f(path + QStringLiteral("-journal"));
-    if (!f.open(QIODevice::ReadOnly) || f.size() < kJournalFieldBytes) {
+    // Read through the engine: another connection of this program may be
+    // writing the file with this journal.
+    const JetFileReader f(path + QStringLiteral("-journal"), true);
+    const QByteArray magic = f.Read(0, sizeof kJournalMagic);
+    if (f.Size() < kJournalFieldBytes || magic.size() != sizeof kJournalMagic ||
+        std::memcmp(magic.constData(), kJournalMagic, sizeof kJournalMagic) != 0) {
         return QByteArray();
     }
-    const QByteArray magic = f.read(sizeof kJournalMagic);
-    if (magic.size() != sizeof kJournalMagic || std::memcmp(magic.constData(), kJournalMagic, sizeof kJournalMagic) != 0) {
+    return f.Read(0, f.Size());
+}
+
+// ---- whose a journal left beside a file is ----------------------------------------------------
+
+namespace {
+// Apart from the file-local names of the files built in one batch with this one.
+namespace journalevidence {
+
+constexpr int kStampSaltBytes = 16;
+const int kHeaderBlock = 16;
+
+quint32 BigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+// Bytes 16 to 31 of the database header in an image of page 1 (page size,
+// journal kind, reserved bytes, change counter, size in pages), decrypted
+// with the page key (none for a plain file); empty when the key does not
+// fit the page or the page is no database header.
+QByteArray HeaderBlock(const QByteArray& page, const QByteArray& pageKey)
+{
+    const qsizetype size = page.size();
+    if (size < 512) {
         return QByteArray();
     }
-    f.seek(0);
-    return f.readAll();
+    const auto fits = [size](const QByteArray& block, int reserve) {
+        const auto* b = reinterpret_cast<const unsigned char*>(block.constData());
+        const int pageSize = b[0] << 8 | b[1];
+        return (pageSize == size || (pageSize == 1 && size == 65536)) && b[2] >= 1 && b[2] <= 2 && b[3] >= 1 &&
+               b[3] <= 2 && b[4] == reserve && b[5] == 64 && b[6] == 32 && b[7] == 32;
+    };
+    if (pageKey.isEmpty()) {
+        const QByteArray block = page.mid(16, kHeaderBlock);
+        return fits(block, block.size() == kHeaderBlock ? quint8(block[4]) : -1) ? block : QByteArray();
+    }
+    // The engine keeps each page's initialisation vector at the start of the
+    // bytes it reserves at the page's end; how many depends on its version.
+    for (const int reserve : {48, 80, 32, 64}) {
+        if (reserve + kHeaderBlock > size - 16) {
+            continue;
+        }
+        QByteArray block(kHeaderBlock + 16, Qt::Uninitialized);
+        int written = 0;
+        int last = 0;
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        const bool ok = ctx &&
+                        EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
+                                           reinterpret_cast<const unsigned char*>(pageKey.constData()),
+                                           reinterpret_cast<const unsigned char*>(page.constData() + size - reserve)) == 1 &&
+                        EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+                        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(block.data()), &written,
+                                          reinterpret_cast<const unsigned char*>(page.constData() + 16), kHeaderBlock) == 1 &&
+                        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(block.data()) + written, &last) == 1;
+        EVP_CIPHER_CTX_free(ctx);
+        block.truncate(kHeaderBlock);
+        if (ok && written + last == kHeaderBlock && fits(block, reserve)) {
+            return block;
+        }
+    }
+    return QByteArray();
+}
+
+void MoveAside(const QString& from, const char* tail)
+{
+    const QByteArray target = QFile::encodeName(from + QLatin1String(tail));
+    ::rename(QFile::encodeName(from).constData(), target.constData());
+}
+
+// The header block of page 1 of the file's first bytes, read with the
+// first of the passwords whose key fits (none for a plain file); empty when
+// none does. fitting: the password that fitted, when asked for.
+QByteArray FileHeaderBlock(const QByteArray& head, const QList<QByteArray>& passwords, const PageKeyDerivation& pageKey,
+                           const QByteArray& salt, bool plaintext, QByteArray* fitting = nullptr)
+{
+    for (const QByteArray& password : plaintext ? QList<QByteArray>{QByteArray()} : passwords) {
+        const QByteArray key = plaintext ? QByteArray() : pageKey(password, salt);
+        for (qsizetype pageSize = 512; pageSize <= 65536; pageSize *= 2) {
+            if (head.size() >= pageSize) {
+                const QByteArray block = HeaderBlock(head.left(pageSize), key);
+                if (!block.isEmpty()) {
+                    if (fitting) {
+                        *fitting = password;
+                    }
+                    return block;
+                }
+            }
+        }
+    }
+    return QByteArray();
+}
+
+// The change counter of a header block, or of the first bytes of page 1 as
+// stored (bytes 24 to 27 of the page).
+quint32 CounterOfBlock(const QByteArray& block)
+{
+    return BigEndian32(block, 8);
+}
+quint32 CounterOfHead(const QByteArray& head)
+{
+    return BigEndian32(head, 24);
+}
+enum class JournalOwner { File, Another, Unknown, Unstamped };
+
+// Whose the rollback journal is, for the file whose first bytes are head.
+//
+// A journal of this layer carries a stamp: the file's first bytes when its
+// commit began (JetFileSystem). It is the file's own when the file's first
+// bytes are still those (the commit had not written page 1 yet: page 1 is
+// written anew under a fresh initialisation vector whenever it is written),
+// or when the file's change counter is the stamp's plus one (the commit
+// wrote page 1: the engine counts from the stored bytes). Anything else is
+// another state of the file or another file: an older copy put back under
+// a newer journal, a later one, a backup (which has the file's salt and key)
+// put in its place. Its journal would mix pages of the state it was taken
+// from into it, so it is set aside and the file stays as it is. Before page
+// 1 is written the stored counter tells nothing; after, a counter that is
+// the stamp's plus one by chance is one in four thousand million.
+// A file whose page 1 none of the keys reads cannot be matched (Unknown): a
+// re-key cut off after page 1 was written has the new key there, and the
+// journal the old one.
+//
+// A journal without a stamp (written by an earlier build or by the engine
+// alone) cannot be matched: every copy of a file shares its salt and key,
+// and a commit that did not grow the file looks like an older copy. It is
+// rolled back with the file kept aside first (RollBackUnstampedJournal).
+JournalOwner OwnerOfJournal(const QByteArray& journal, const QByteArray& head, const QList<QByteArray>& passwords,
+                            const PageKeyDerivation& pageKey, const QByteArray& salt, bool plaintext)
+{
+    QByteArray stamp;
+    if (!ReadJournalStamp(journal, stamp)) {
+        return JournalOwner::Unstamped;
+    }
+    if (head.left(kJournalStampBytes) == stamp) {
+        return JournalOwner::File;
+    }
+    if (head.left(kStampSaltBytes) != stamp.left(kStampSaltBytes)) {
+        return JournalOwner::Another;
+    }
+    const QByteArray fileBlock = FileHeaderBlock(head, passwords, pageKey, salt, plaintext);
+    if (fileBlock.isEmpty()) {
+        // A plain header this layer cannot read: the engine decides.
+        return plaintext ? JournalOwner::File : JournalOwner::Unknown;
+    }
+    return CounterOfBlock(fileBlock) == CounterOfHead(stamp) + 1 ? JournalOwner::File : JournalOwner::Another;
+}
+
+} // namespace journalevidence
+} // namespace
+
+LeftJournal SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passwords,
+                                    const PageKeyDerivation& pageKey, QByteArray& password, FileHead& fileHead)
+{
+    using namespace journalevidence;
+    const QString walPath = path + QStringLiteral("-wal");
+    const QString journalPath = path + QStringLiteral("-journal");
+    const bool hasWal = QFileInfo::exists(walPath);
+    const QByteArray journal = JournalTheEngineReads(path);
+    if (!hasWal && journal.isEmpty()) {
+        return LeftJournal::None;
+    }
+    const JetFileReader file(path);
+    if (!file.IsOpen()) {
+        return LeftJournal::None;
+    }
+    fileHead = file.Head();
+    const QByteArray& salt = fileHead.salt;
+    const bool plaintext = fileHead.plaintext;
+    const QByteArray head = file.Read(0, 65536);
+    if (hasWal) {
+        const QByteArray fileBlock = FileHeaderBlock(head, passwords, pageKey, salt, plaintext);
+        // A header this layer cannot read: the engine decides.
+        if (!fileBlock.isEmpty() && fileBlock[2] != 2) {
+            MoveAside(walPath, "-foreign");
+            ::unlink(QFile::encodeName(path + QStringLiteral("-shm")).constData());
+        }
+    }
+    if (journal.isEmpty()) {
+        return LeftJournal::None;
+    }
+    switch (OwnerOfJournal(journal, head, passwords, pageKey, salt, plaintext)) {
+    case JournalOwner::File:
+        return LeftJournal::None;
+    case JournalOwner::Another:
+        MoveAside(journalPath, "-foreign");
+        return LeftJournal::None;
+    case JournalOwner::Unknown:
+        return LeftJournal::Unmatched;
+    case JournalOwner::Unstamped:
+        break;
+    }
+    if (FileHeaderBlock(head, passwords, pageKey, salt, plaintext, &password).isEmpty() && !plaintext) {
+        return LeftJournal::Unmatched;
+    }
+    return LeftJournal::Unstamped;
 }
 
 void RefuseUnstampedJournal(const QString& path, const QString& shownPath)

@@ -1,4 +1,8 @@
 #pragma once
+// What a program that ended in the middle of a commit left beside a database
+// file: whose it is (SetAsideForeignJournals), and the recovery of a journal
+// that cannot be told (below).
+//
 // A rollback journal found beside a file without this layer's stamp (left
 // by an earlier build, or by the storage engine alone) cannot be matched
 // with the file: it may be the file's own, or another state's (a copy put
@@ -16,7 +20,10 @@
 //      the file stays as it stood.
 //   5. The journal beside the file is removed (the pair keeps it).
 //   6. The installed observer is told once, naming the pair.
+#include "platform/jet/OpenedFile.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -51,6 +58,35 @@ void NotifyJournalRollback(const JournalRollback& rollback);
 // The rollback journal beside the file (path + "-journal") as the engine
 // would read it into the file; empty when there is none or it undoes nothing.
 QByteArray JournalTheEngineReads(const QString& path);
+
+// The page key a password gives a file with that salt, as the engine derives it.
+using PageKeyDerivation = std::function<QByteArray(const QByteArray& password, const QByteArray& salt)>;
+
+// What a look at the journals beside a file found.
+enum class LeftJournal {
+    // None the engine reads, or the file's own: the engine may open the file.
+    None,
+    // A rollback journal that cannot be matched with these passwords: this
+    // open is not to let the engine read it (an open with the file's key may).
+    Unmatched,
+    // A rollback journal without this layer's stamp; the password that reads
+    // the file's page 1 is given back, and the file's head.
+    Unstamped,
+};
+
+// A journal or write-ahead log beside a file nobody else has open is what
+// a program that ended in the middle left, or what came with another copy
+// of the file. The engine reads either into whatever file stands there at
+// the next open; one that does not belong to that file is put aside (under
+// a name the engine never reads) instead of being read into it. A
+// write-ahead log belongs only to a file kept in that mode (files are kept
+// with the rollback journal); a rollback journal to the file its stamp
+// names (see OwnerOfJournal). passwords: those the open may key the file
+// with, whose page keys pageKey gives; password: the one that reads page 1
+// when the journal has no stamp; head: the file's head. The file and the
+// journal are read through the engine's file access (JetFileReader).
+LeftJournal SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passwords,
+                                    const PageKeyDerivation& pageKey, QByteArray& password, FileHead& head);
 
 // Step 1: for an open that does not hold the file alone. Throws, telling
 // why, when an unstamped journal the engine would read lies beside the

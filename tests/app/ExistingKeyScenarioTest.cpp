@@ -12,6 +12,7 @@
 #include "report_editor/CLxbbView.h"
 #include "report_editor/CReportSplitter.h"
 #include "report_editor/RowColumnOpDialog.h"
+#include "resources/ReportRowIds.h"
 #include "shell/OperatorListCtrl.h"
 #include "shell/OperatorRightsDialog.h"
 #include "treasury/BankAccountEditDialog.h"

@@ -6,6 +6,7 @@
 #include "core/ParamCodes.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "tests/app/FirstStepsDriver.h"
+#include "tests/common/DataFileCloses.h"
 #include "tests/common/Controls.h"
 #include "tests/common/ParamRows.h"
 #include "tests/common/TableRows.h"
@@ -45,6 +46,7 @@ protected:
             return;
         }
         const QString copy = yearFile + QStringLiteral(".copy");
+        const lxtest::AsAnotherProgram another;
         ASSERT_TRUE(QFile::copy(yearFile, copy));
         ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(yearFile).constData()), 0);
     }

@@ -25,6 +25,7 @@
 #include "tests/app/CashWithdrawal.h"
 #include "tests/app/FirstStepsDriver.h"
 #include "tests/app/ReportTreeClicks.h"
+#include "tests/common/DataFileCloses.h"
 
 #include <cstdio>
 
@@ -188,6 +189,7 @@ TEST_F(RefusalTexts, AWriteToAYearFileMovedAwayOrReplacedSaysToLogInAgain)
     } cases[] = {
         {"moved away", [&] { ASSERT_TRUE(QFile::rename(yearFile, moved)); }},
         {"replaced by a copy", [&] {
+             const lxtest::AsAnotherProgram another;
              ASSERT_TRUE(QFile::copy(yearFile, copy));
              ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(yearFile).constData()), 0);
          }},

@@ -16,6 +16,7 @@
 #include "shell/YearFiles.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/RunningProduct.h"
+#include "tests/common/DataFileCloses.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
@@ -213,6 +214,7 @@ TEST_P(ReplacedYearFile, AnotherUnitsFileCopiedIntoItIsRefusedByEveryWholeFileOp
     struct stat before = {};
     ASSERT_EQ(::stat(QFile::encodeName(ours).constData(), &before), 0);
     {
+        const lxtest::AsAnotherProgram another;
         QFile source(other);
         QFile target(ours);
         ASSERT_TRUE(source.open(QIODevice::ReadOnly));

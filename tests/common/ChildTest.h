@@ -2,6 +2,8 @@
 // One disabled test of this binary run in a child process, so that a test
 // can end the work it does at any moment, as a power cut or a killed program
 // would. The child says how far it got by lines on its standard output.
+#include "platform/jet/LockWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -102,6 +104,20 @@ public:
 private:
     QByteArray m_name;
     int m_fd;
+};
+
+// In the child, while it lives: tells the parent "waiting" once a statement
+// of the child waits for the file's lock.
+class TellLockWaits : public LockWaitObserver {
+public:
+    TellLockWaits() : m_previous(SetLockWaitObserver(this)) {}
+    ~TellLockWaits() override { SetLockWaitObserver(m_previous); }
+    TellLockWaits(const TellLockWaits&) = delete;
+    TellLockWaits& operator=(const TellLockWaits&) = delete;
+
+private:
+    void OnLockWait() override { TellParent("waiting"); }
+    LockWaitObserver* m_previous;
 };
 
 class ChildTest {

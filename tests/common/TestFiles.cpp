@@ -1,5 +1,7 @@
 #include "tests/common/TestFiles.h"
 
+#include "tests/common/DataFileCloses.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -12,8 +14,10 @@
 
 namespace lxtest {
 
+// A test's look at a file's bytes stands for another program's.
 QByteArray ReadFile(const QString& path)
 {
+    const AsAnotherProgram look;
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -25,6 +29,7 @@ QString ReadText(const QString& path)
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
+    const AsAnotherProgram write;
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     EXPECT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
@@ -39,6 +44,7 @@ void Touch(const QString& path)
 
 QByteArray FileDigest(const QString& path)
 {
+    const AsAnotherProgram look;
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
                                        : QByteArray();
