@@ -46,7 +46,9 @@ set(LX_UNITY_GROUP1
     tests/forms/ColumnFormulaTest.cpp
     tests/ledger/VoucherCategoryDialogTest.cpp
     tests/platform/ReadTogetherTest.cpp
+    tests/platform/ScratchFolderTest.cpp
     tests/platform/fw/DocumentViewTest.cpp
+    tests/platform/fw/FailedStepTest.cpp
     tests/report/CCaculateChildTest.cpp
     tests/report/ReportSumDialogTest.cpp
     tests/report_editor/NumberFormatDialogTest.cpp

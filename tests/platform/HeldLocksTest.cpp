@@ -132,7 +132,7 @@ TEST_F(HeldLocks, WhatAProgramDoesBesideItsTransactionKeepsTheOtherProgramWaitin
         step.run(db, path);
         EXPECT_EQ(lxtest::LocksHeldOn(path), held) << "the program let go of the file";
 
-        QFile(go).open(QIODevice::WriteOnly);
+        lxtest::Go(go);
         EXPECT_EQ(other.NextLine(), QByteArray("waiting")) << other.Output();
         // What this program reads is still what it began with.
         EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select W From T Order By K")), QStringList{"A"});

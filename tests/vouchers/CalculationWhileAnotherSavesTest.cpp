@@ -97,7 +97,7 @@ TEST_F(CalculationWhileAnotherSaves, TheFiguresAgreeAndTheSaveWaitsForTheCalcula
         // then the last cells.
         EXPECT_EQ(Cell(QStringLiteral("fj(101,3)")), QStringLiteral("50"));
         EXPECT_EQ(Cell(QStringLiteral("sql(\"Select Count(*) From P0 Where TT='03'\")")), QStringLiteral("2"));
-        QFile(go).open(QIODevice::WriteOnly);
+        lxtest::Go(go);
         EXPECT_EQ(other.NextLine(), QByteArray("waiting")) << other.Output();
         EXPECT_EQ(Cell(QStringLiteral("fd(102,3)")), QStringLiteral("50"));
         EXPECT_EQ(Cell(QStringLiteral("sql(\"Select Count(*) From P0 Where TT='03'\")")), QStringLiteral("2"));
