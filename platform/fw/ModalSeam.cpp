@@ -14,11 +14,13 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -138,6 +140,38 @@ QStringList QtFilters(const QString& filter)
     return result;
 }
 
+// A file's kind and picture told by its name alone. Asked for a file whose
+// name does not tell it, Qt would read the file's first bytes: a year file or
+// its log that this program holds, opened and closed beside the storage
+// engine, and the program's locks on it would be gone.
+class KindByName : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir()) {
+            return QFileIconProvider::icon(QAbstractFileIconProvider::Folder);
+        }
+        const QIcon themed = QIcon::fromTheme(ByName(info).iconName());
+        return themed.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : themed;
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile()) {
+            return QFileIconProvider::type(info);
+        }
+        const QMimeType kind = ByName(info);
+        return kind.comment().isEmpty() ? kind.name() : kind.comment();
+    }
+
+private:
+    QMimeType ByName(const QFileInfo& info) const
+    {
+        return m_kinds.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase m_kinds;
+};
+
 // The file dialog; as a box to look at and manage files, nothing the user
 // does in it (Enter, a double click on a file) ends it but Cancel.
 class FileDialogBox : public QFileDialog {
@@ -182,8 +216,11 @@ public:
 
 bool ShowFileDialog(FileDialogRequest& request)
 {
+    // Outlives the dialog that asks it.
+    KindByName kinds;
     FileDialogBox dialog(DefaultParent(), request.title, request.acceptDisabled);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setIconProvider(&kinds);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(!request.open                             ? QFileDialog::AnyFile
                        : (request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles

@@ -9,32 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 
 namespace {
-
-// Closes seen and known, each with where it is to be mended; told with the
-// test instead of failing it until then.
-const struct {
-    const char* frame; // a frame of the close
-    const char* where;
-} kKnownCloses[] = {
-    // The file box's list asks Qt for each file's kind, which Qt decides by
-    // reading files whose name does not tell it: the year file and its log
-    // beside it among them.
-    {"QAbstractFileIconProvider", "the framework's file box: a file's kind told by its name alone"},
-};
-
-const char* KnownAt(const QString& close)
-{
-    for (const auto& known : kKnownCloses) {
-        if (close.contains(QLatin1String(known.frame))) {
-            return known.where;
-        }
-    }
-    return nullptr;
-}
 
 class EngineOnlyCloses : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { m_check = std::make_unique<lxtest::DataFileCloseCheck>(); }
@@ -46,11 +23,6 @@ class EngineOnlyCloses : public ::testing::EmptyTestEventListener {
         const QStringList seen = m_check->ForeignCloses();
         m_check.reset();
         for (const QString& close : seen) {
-            if (const char* where = KnownAt(close)) {
-                std::cout << "known close beside the storage engine, to be mended in " << where << ": "
-                          << close.section(QLatin1Char('\n'), 0, 0).toStdString() << std::endl;
-                continue;
-            }
             ADD_FAILURE() << "closed beside the storage engine: " << close.toStdString();
         }
     }
