@@ -410,17 +410,32 @@ void NoteFailure(bool written, const QString& message, QList<UserMessage>& failu
 
 QString InterfaceAccountCode(const QString& code, const QList<int>& levelWidths)
 {
+    // A segment's value is taken from its digits as they stand, the leading
+    // ones a number read would take: a code holds more digits than any
+    // number type.
     const QStringList segments = code.split(QLatin1Char('-'));
     QString out;
+    QString zeros;
     for (qsizetype i = 0; i < segments.size(); ++i) {
-        const long long value = segments[i].trimmed().toLongLong();
-        if (value == 0) {
-            continue;
+        const QString segment = segments[i].trimmed();
+        qsizetype digits = 0;
+        while (digits < segment.size() && segment[digits].isDigit() && segment[digits].unicode() < 128) {
+            ++digits;
+        }
+        qsizetype first = 0;
+        while (first < digits && segment[first] == QLatin1Char('0')) {
+            ++first;
         }
         const int width = int(levelWidths.value(i, 0));
-        out += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        if (first == digits) {
+            zeros += QString(std::max<qsizetype>(width, 1), QLatin1Char('0'));
+            continue;
+        }
+        out += segment.mid(first, digits - first).rightJustified(width, QLatin1Char('0'));
     }
-    return out;
+    // A segment of value 0 is left out, but a code of zeros alone still
+    // names its account.
+    return out.isEmpty() && !code.trimmed().isEmpty() ? zeros : out;
 }
 
 QString InterfaceText(const QString& text)

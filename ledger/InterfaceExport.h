@@ -19,9 +19,10 @@ struct InterfaceBookInfo {
     int year = 0;
 };
 
-// The account code in the interface form: each "-" segment read as a number
-// and zero-padded to its level's width, joined without separator; a segment
-// of value 0 is written as nothing.
+// The account code in the interface form: each "-" segment's value (its
+// leading digits, without leading zeros, however many) zero-padded to its
+// level's width, joined without separator; a segment of value 0 is written
+// as nothing, unless every segment is, when each is written as zeros.
 QString InterfaceAccountCode(const QString& code, const QList<int>& levelWidths);
 
 // A stored text made safe inside a quoted field: a double quote is doubled,
