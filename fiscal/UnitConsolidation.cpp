@@ -7,6 +7,7 @@
 #include "core/FileAmount.h"
 #include "core/FileHelpers.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/PathHelpers.h"
 #include "core/ResultColumns.h"
@@ -329,8 +330,6 @@ QString UnitBatchReport(const QStringList& done, const QStringList& failed)
 
 namespace {
 
-constexpr int kBatchFolderCode = 9006;
-constexpr int kBatchFolderNumber = 10;
 
 QString UnitNameOf(CDaoDatabase* unitDb)
 {
@@ -482,20 +481,10 @@ bool RestoreUnitFromLatestBackup(const QString& folder, const UnitBackupTarget& 
 
 void RememberBatchFolder(const QString& folder, CDaoDatabase* summaryDb)
 {
-    RunInTransaction(summaryDb, [&] {
-        ParamRec rows;
-        rows.Delete(kBatchFolderCode, kBatchFolderNumber, summaryDb);
-        ParamRec row;
-        row.Set(kBatchFolderCode, kBatchFolderNumber, QStringLiteral("成批备份文件位置"), folder);
-        rows.Insert(row, summaryDb);
-    });
+    RememberLastFolder(ParamCode::BatchFolderNumber, QStringLiteral("成批备份文件位置"), folder, summaryDb);
 }
 
 QString BatchFolder(CDaoDatabase* summaryDb)
 {
-    try {
-        return ParamRec(summaryDb).GetValue(kBatchFolderCode, kBatchFolderNumber).trimmed();
-    } catch (const CDaoException&) {
-        return QString(); // only a proposal: the chooser starts at the data folder
-    }
+    return LastFolder(ParamCode::BatchFolderNumber, summaryDb);
 }

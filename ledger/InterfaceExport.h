@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class CDaoDatabase;
 
@@ -41,9 +42,11 @@ bool ExportVoucherText(const QString& folder, CDaoDatabase* db);
 bool ExportBalanceText(const QString& folder, CDaoDatabase* db);
 // The item files of every group a multi-dimensional account uses; a file that
 // failed adds an error message for the caller to show and the next one is
-// written.
-QList<UserMessage> WriteItemFiles(const QString& folder, CDaoDatabase* db);
+// written. The names of those written join written when given.
+QList<UserMessage> WriteItemFiles(const QString& folder, CDaoDatabase* db, QStringList* written = nullptr);
 
 // Every file in order; one that fails adds an error message (in file order)
-// for the caller to show and the export goes on with the next.
-QList<UserMessage> ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db);
+// for the caller to show and the export goes on with the next. The names of
+// the files written join written when given.
+QList<UserMessage> ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db,
+                                         QStringList* written = nullptr);
