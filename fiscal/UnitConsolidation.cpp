@@ -352,15 +352,6 @@ BackupIdentity UnitIdentity(const QString& unitName, const UnitBackupAuthor& aut
 
 } // namespace
 
-namespace {
-
-bool NamesSameFile(const QString& a, const QString& b)
-{
-    return !a.isEmpty() && !b.isEmpty() &&
-           (IsSameFile(a, b) || QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath()));
-}
-
-} // namespace
 
 bool BackupUnitFile(const QString& folder, const UnitBackupTarget& unit, const UnitBackupAuthor& author,
                     const UserQuestion& ask, UserMessage* why)
@@ -385,11 +376,11 @@ bool BackupUnitFile(const QString& folder, const UnitBackupTarget& unit, const U
 QString ForeignUnitBackupRefusal(const QString& path, const CLxMDBBak& backup, const UnitBackupTarget& unit)
 {
     const QString own = unit.db->GetName();
-    if (NamesSameFile(backup.m_filePath, own)) {
+    if (PathsNameOneFile(backup.m_filePath, own)) {
         return QString();
     }
     const bool anotherUnits = std::any_of(unit.otherUnitFiles.begin(), unit.otherUnitFiles.end(),
-                                          [&](const QString& other) { return NamesSameFile(backup.m_filePath, other); });
+                                          [&](const QString& other) { return PathsNameOneFile(backup.m_filePath, other); });
     const QString name = UnitNameOf(unit.db);
     if (!anotherUnits && !backup.m_identCode.isEmpty() && backup.m_identCodeRead == backup.m_identCode &&
         backup.m_unitName.trimmed() == name.trimmed()) {
