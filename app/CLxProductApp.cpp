@@ -337,5 +337,7 @@ void CLxProductApp::OnCopyDataFile()
     QString error;
     if (!DataFileCopy::Copy(db, request.fileName, error)) {
         fw::AfxMessageBox(QStringLiteral("数据文件拷贝失败！\n%1").arg(error), fw::MB_OK | fw::MB_ICONSTOP);
+        return;
     }
+    fw::AfxMessageBox(QStringLiteral("数据文件已拷贝到“%1”。").arg(request.fileName), fw::MB_ICONINFORMATION);
 }

@@ -1,6 +1,7 @@
 #include "app/DataFileCopy.h"
 
 #include "core/DbTransaction.h"
+#include "core/FileHelpers.h"
 #include "core/ParamRec.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -11,12 +12,6 @@
 namespace {
 
 const QString kTargetName = QStringLiteral("拷贝数据文件的目标位置");
-
-bool SameFile(const QString& a, const QString& b)
-{
-    const QString first = QFileInfo(a).canonicalFilePath();
-    return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
-}
 
 } // namespace
 
@@ -53,7 +48,7 @@ bool DataFileCopy::Copy(CDaoDatabase* db, const QString& targetIn, QString& erro
 {
     error.clear();
     const QString target = QFileInfo(targetIn).absoluteFilePath();
-    if (SameFile(target, db->GetName())) {
+    if (PathsNameOneFile(target, db->GetName())) {
         error = QStringLiteral("不能拷贝到当前打开的数据文件本身。");
         return false;
     }

@@ -152,7 +152,8 @@ void BuildBigYearRaw(const QString& path, const char* key, int rows)
     sqlite3_finalize(ins);
     CheckSqlite(db, sqlite3_exec(db,
                                  "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); "
-                                 "CREATE INDEX P02 ON P0(KNO,TT); CREATE INDEX Subta ON Subt(KNO); "
+                                 "CREATE INDEX P02 ON P0(KNO,TT); CREATE INDEX P04 ON P0(KNO,TT,CER); "
+                                 "CREATE INDEX Subta ON Subt(KNO); "
                                  "CREATE INDEX Subt1 ON Subt(CLAS,KNO); COMMIT",
                                  nullptr, nullptr, nullptr));
     CheckSqlite(db, sqlite3_exec(db, kRawJournalTotals, nullptr, nullptr, nullptr));

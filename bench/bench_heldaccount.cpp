@@ -3,8 +3,9 @@
 // sub-accounts carry some 10,000 rows of some 8,000 vouchers. The account
 // record of the chart, handed the ledger's holders as the chart's window
 // hands them, refuses and names five holders and how many there are in all,
-// against the best raw way on plain SQLite over the same rows: one query
-// for the five names and one for the count, on kept prepared statements.
+// against the best raw way on plain SQLite over the same rows: one walk of
+// the distinct vouchers in their order on a kept prepared statement, the
+// first five kept as names and the rest counted as they pass.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BigYear.h"
@@ -89,32 +90,31 @@ void BM_RefuseHeldAccount(benchmark::State& state)
 }
 BENCHMARK(BM_RefuseHeldAccount)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The five vouchers first in the order of their month and number, and how
-// many vouchers there are, of the rows of 501 and its sub-accounts.
-void BM_RawFiveAndCount(benchmark::State& state)
+// The vouchers of the rows of 501 and its sub-accounts, each once in the
+// order of their month and number: the first five named, all counted.
+void BM_RawOneWalk(benchmark::State& state)
 {
     Files& files = SharedFiles();
-    const char* const held = " FROM P0 WHERE KNO='501' OR (KNO>='501-' AND KNO<'501.')";
-    sqlite3_stmt* five =
-        bench::PrepareRaw(files.raw, (std::string("SELECT DISTINCT TT,CER") + held + " ORDER BY TT,CER LIMIT 5").c_str());
-    sqlite3_stmt* count =
-        bench::PrepareRaw(files.raw, (std::string("SELECT COUNT(*) FROM (SELECT DISTINCT TT,CER") + held + ")").c_str());
+    sqlite3_stmt* walk = bench::PrepareRaw(
+        files.raw, "SELECT DISTINCT TT,CER FROM P0 WHERE KNO='501' OR (KNO>='501-' AND KNO<'501.') ORDER BY TT,CER");
     std::string names;
     double n = 0;
     for (auto _ : state) {
         names.clear();
-        while (sqlite3_step(five) == SQLITE_ROW) {
-            names += bench::ColumnText(five, 0) + "/" + bench::ColumnText(five, 1) + " ";
+        n = 0;
+        while (sqlite3_step(walk) == SQLITE_ROW) {
+            if (n < 5) {
+                names += bench::ColumnText(walk, 0) + "/" + bench::ColumnText(walk, 1) + " ";
+            }
+            ++n;
         }
-        sqlite3_reset(five);
-        n = bench::StepOneValue(count);
+        sqlite3_reset(walk);
         benchmark::DoNotOptimize(names);
     }
-    sqlite3_finalize(five);
-    sqlite3_finalize(count);
+    sqlite3_finalize(walk);
     state.counters["vouchers"] = n;
 }
-BENCHMARK(BM_RawFiveAndCount)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RawOneWalk)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
@@ -135,8 +135,8 @@ int main(int argc, char** argv)
     app.Ready();
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("refusal to delete account 501, 10^6-row year (five holders named, all counted)",
-                       "BM_RefuseHeldAccount", "raw SQLite: five names + one count, kept statements",
-                       "BM_RawFiveAndCount", 1.5);
+                       "BM_RefuseHeldAccount", "raw SQLite: one ordered walk, five named, all counted",
+                       "BM_RawOneWalk", 1.5);
         std::printf("refusal: %s\n", g_refusal.c_str());
     });
 }

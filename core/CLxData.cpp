@@ -551,8 +551,9 @@ bool CLxData::IsReferenced(CDaoDatabase* db, const QStringList& excludedTables)
         if (excludedTables.contains(entry.table.trimmed(), Qt::CaseInsensitive)) {
             continue;
         }
-        // Written out: the engine serves a code pattern from the column's index.
-        if (SelectLong(db, QStringLiteral("Select Count(*) From ") + entry.table + QLatin1Char(' ') +
+        // Written out: the engine serves a code pattern from the column's
+        // index, and stops at the first row that holds the code.
+        if (SelectLong(db, QStringLiteral("Select Top 1 1 From ") + entry.table + QLatin1Char(' ') +
                                entry.where.Where()) > 0) {
             return true;
         }

@@ -137,13 +137,24 @@ bool OpenDatabase(CDaoDatabase* db, const QString& path, DbOpenError* error)
 
 bool OpenDatabaseReadOnly(CDaoDatabase* db, const QString& path)
 {
+    return OpenDatabaseReadOnly(db, path, nullptr);
+}
+
+bool OpenDatabaseReadOnly(CDaoDatabase* db, const QString& path, DbOpenError* error)
+{
+    if (error) {
+        *error = DbOpenError();
+    }
     if (db->IsOpen()) {
         return true;
     }
     QStringList passwords;
     BuildPasswordList(passwords);
     for (const QString& password : passwords) {
-        if (TryOpen(db, path, false, password, nullptr, true)) {
+        if (TryOpen(db, path, false, password, error, true)) {
+            if (error) {
+                *error = DbOpenError();
+            }
             return true;
         }
     }

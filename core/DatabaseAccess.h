@@ -38,6 +38,8 @@ struct DbOpenError {
 bool OpenDatabase(CDaoDatabase* db, const QString& path, DbOpenError* error);
 // As OpenDatabase, but read-only: nothing can be written through it.
 bool OpenDatabaseReadOnly(CDaoDatabase* db, const QString& path);
+// The same; a failure leaves the engine's reason in error, as OpenDatabase's does.
+bool OpenDatabaseReadOnly(CDaoDatabase* db, const QString& path, DbOpenError* error);
 // As OpenDatabase, but exclusively: FALSE while anyone else has the file
 // open, and others are kept out until it is closed. Never throws.
 bool OpenDatabaseExclusive(CDaoDatabase* db, const QString& path);

@@ -2,23 +2,26 @@
 
 #include "platform/FileModes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <sys/stat.h>
 
-bool IsSameFile(const QString& a, const QString& b)
+bool PathsNameOneFile(const QString& a, const QString& b)
 {
+    if (a.isEmpty() || b.isEmpty()) {
+        return false;
+    }
     // One look at each path: the device and node say whether they name one
     // file, whatever links lead to it, without resolving every folder.
     struct stat sa = {};
     struct stat sb = {};
-    if (!a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-        ::stat(QFile::encodeName(b).constData(), &sb) == 0) {
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0) {
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
-    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 bool CopyFileOver(const QString& source, const QString& target)

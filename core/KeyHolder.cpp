@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 
 #include <algorithm>
 
@@ -42,6 +43,16 @@ ShownColumns Shown(const HolderName& name)
     return shown;
 }
 
+// A row as the user knows it: the kind and the row's pieces.
+QString HolderRowName(const HolderName& name, const QStringList& values)
+{
+    QString text;
+    for (qsizetype i = 0; i < name.columns.size(); ++i) {
+        text += Piece(name.pieces.value(i, QStringLiteral("%1")), values.value(i));
+    }
+    return text.isEmpty() ? name.kind : name.kind + QStringLiteral("“") + text + QStringLiteral("”");
+}
+
 // The first of the rows the condition selects, each as the user knows it
 // (each name once, in the order of the naming columns): at most `most`
 // names, read as few rows as give them.
@@ -68,11 +79,7 @@ QStringList FirstHoldingNames(CDaoDatabase* db, const QString& table, const Cond
         QStringList names;
         int read = 0;
         for (; !set.IsEOF() && names.size() < most; set.MoveNext(), ++read) {
-            QString text;
-            for (qsizetype i = 0; i < name.columns.size(); ++i) {
-                text += Piece(name.pieces.value(i, QStringLiteral("%1")), set.m_texts.value(int(i)));
-            }
-            const QString named = text.isEmpty() ? name.kind : name.kind + QStringLiteral("“") + text + QStringLiteral("”");
+            const QString named = HolderRowName(name, set.m_texts);
             if (!names.contains(named)) {
                 names << named;
             }
@@ -81,6 +88,51 @@ QStringList FirstHoldingNames(CDaoDatabase* db, const QString& table, const Cond
             return names;
         }
     }
+}
+
+// A holder's names walked once in their order: the first `most` (each
+// once) and how many rows name them, as its count of names.
+struct WalkedNames {
+    QStringList first;
+    long all = 0;
+};
+
+// One statement reads the holder's distinct names in their order; only the
+// first rows become texts, the others are counted as the walk passes them.
+// A holder without naming columns has its kind as its one name.
+WalkedNames WalkHoldingNames(CDaoDatabase* db, const HoldingRows& rows, int most)
+{
+    WalkedNames walked;
+    if (rows.name.columns.isEmpty()) {
+        walked.first = FirstHoldingNames(db, rows.table, rows.rows, rows.name, 1);
+        walked.all = walked.first.size();
+        return walked;
+    }
+    // The columns as they stand: texts compare without their trailing
+    // blanks, which the names leave out, so that an index that holds them
+    // gives their order.
+    const QString columns = rows.name.columns.join(QLatin1Char(','));
+    CDaoRowReader reader(db,
+                         QStringLiteral("Select Distinct ") + columns + QStringLiteral(" From ") + rows.table +
+                             QLatin1Char(' ') + rows.rows.BoundWhere() + QStringLiteral(" Order By ") + columns,
+                         rows.rows.Params());
+    QStringList values;
+    for (; reader.MoveNext(); ++walked.all) {
+        if (walked.first.size() >= most) {
+            continue;
+        }
+        values.clear();
+        for (int i = 0; i < reader.GetColumnCount(); ++i) {
+            QString value = QString::fromUtf8(reader.GetUtf8(i));
+            LX_Dbset::TrimFetchedText(value);
+            values << value;
+        }
+        const QString named = HolderRowName(rows.name, values);
+        if (!walked.first.contains(named)) {
+            walked.first << named;
+        }
+    }
+    return walked;
 }
 
 // How many names the rows of the holders give, the holders being of one
@@ -124,16 +176,50 @@ QString NameHoldingRow(CDaoDatabase* db, const QString& table, const Condition& 
 
 QString NameHolders(CDaoDatabase* db, const QList<HoldingRows>& held)
 {
-    // The first five names, each once, whichever places name it: of a
-    // holder's first names, at most those already told are told again.
-    QStringList names;
+    // The holders that name the rows of one table alike are counted
+    // together; holders of other tables or kinds name other rows.
+    QList<QList<HoldingRows>> groups;
+    QList<qsizetype> groupOf;
     for (const HoldingRows& rows : held) {
-        if (names.size() >= kNamesTold) {
-            break;
+        if (rows.name.kind.isEmpty()) {
+            groupOf << -1;
+            continue;
         }
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const QList<HoldingRows>& g) { return NamesAlike(g.first(), rows); });
+        if (group == groups.end()) {
+            groupOf << groups.size();
+            groups.append({rows});
+        } else {
+            groupOf << qsizetype(group - groups.begin());
+            group->append(rows);
+        }
+    }
+    // The first five names, each once, whichever places name it: of a
+    // holder's first names, at most those already told are told again. A
+    // holder alone in its group is walked once for its names and its
+    // count; the rows of a group of several, held by any of them, are
+    // counted once by the engine.
+    QStringList names;
+    long all = 0;
+    QList<bool> counted(groups.size(), false);
+    for (qsizetype h = 0; h < held.size(); ++h) {
+        const HoldingRows& rows = held[h];
+        const qsizetype group = groupOf[h];
+        if (group < 0) {
+            continue;
+        }
+        const int most = names.size() < kNamesTold ? kNamesTold + int(names.size()) : 0;
         QStringList named;
         try {
-            named = FirstHoldingNames(db, rows.table, rows.rows, rows.name, kNamesTold + int(names.size()));
+            if (groups[group].size() == 1) {
+                const WalkedNames walked = WalkHoldingNames(db, rows, most);
+                named = walked.first;
+                all += walked.all;
+                counted[group] = true;
+            } else {
+                named = FirstHoldingNames(db, rows.table, rows.rows, rows.name, most);
+            }
         } catch (const CDaoException&) {
             continue;   // a table this file lacks holds nothing
         }
@@ -142,28 +228,13 @@ QString NameHolders(CDaoDatabase* db, const QList<HoldingRows>& held)
                 names << name;
             }
         }
+        if (!counted[group]) {
+            all += CountHoldingNames(db, groups[group]);
+            counted[group] = true;
+        }
     }
     if (names.isEmpty()) {
         return QString();
-    }
-    // All of them counted by the engine, the holders that name the rows of
-    // one table alike together; holders of other tables or kinds name other rows.
-    QList<QList<HoldingRows>> groups;
-    for (const HoldingRows& rows : held) {
-        if (rows.name.kind.isEmpty()) {
-            continue;
-        }
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [&](const QList<HoldingRows>& g) { return NamesAlike(g.first(), rows); });
-        if (group == groups.end()) {
-            groups.append({rows});
-        } else {
-            group->append(rows);
-        }
-    }
-    long all = 0;
-    for (const QList<HoldingRows>& group : groups) {
-        all += CountHoldingNames(db, group);
     }
     const QString told = names.join(QStringLiteral("、"));
     return all > kNamesTold ? told + QStringLiteral("等%1项").arg(all) : told;

@@ -54,7 +54,8 @@ struct HoldingRows {
 // What a refusal tells of the holders whose rows exist: the rows of the
 // named holders (each name once, in the holders' order, a holder's rows in
 // the order of their names), "、" between them; past five, "等N项" with the
-// number of them all. Only the five are read; the engine counts the rest,
-// a row that holders of one table naming it alike share once. "" when none
-// of the named holders has a row.
+// number of them all, a row that holders of one table naming it alike share
+// counted once. A holder alone in naming its table's rows is read in one
+// walk of its names in order, only the first made texts, the rest counted
+// as they pass. "" when none of the named holders has a row.
 QString NameHolders(CDaoDatabase* db, const QList<HoldingRows>& held);

@@ -35,9 +35,13 @@ inline constexpr int ListPrintSettings = 9002;
 inline constexpr int CardPrintSettings = 9003;
 // Year file: the data relation check themes, one row per theme.
 inline constexpr int DataCheckThemes = 9005;
-// Settings: the last folders used; number 1 the backup folder.
+// Settings: the last folders used; number 1 the backup folder. Year file:
+// number 10 the folder of the units' batch backups, 40 that of the
+// standard interface export.
 inline constexpr int LastFolders = 9006;
 inline constexpr int BackupFolderNumber = 1;
+inline constexpr int BatchFolderNumber = 10;
+inline constexpr int InterfaceExportFolderNumber = 40;
 // Settings: the word lists of word combo boxes.
 inline constexpr int WordLists = 9007;
 

@@ -1,6 +1,7 @@
 #include "core/ParamRec.h"
 
 #include "core/DbTransaction.h"
+#include "core/ParamCodes.h"
 #include "core/RecordTable.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -307,4 +308,24 @@ void ParamRec::DeleteTextList(int cs, int csn, int group, CDaoDatabase* db)
     if (db) {
         Table().Delete(db, Of(cs, csn) && Condition::Equals(QStringLiteral("CSNA"), QString::number(group)));
     }
+}
+
+QString LastFolder(int number, CDaoDatabase* db)
+{
+    try {
+        return ParamRec(db).GetValue(ParamCode::LastFolders, number).trimmed();
+    } catch (const CDaoException&) {
+        return QString();
+    }
+}
+
+void RememberLastFolder(int number, const QString& name, const QString& folder, CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        ParamRec rows(db);
+        rows.Delete(ParamCode::LastFolders, number);
+        ParamRec row;
+        row.Set(ParamCode::LastFolders, number, name, folder);
+        rows.Insert(row);
+    });
 }

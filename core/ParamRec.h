@@ -106,3 +106,11 @@ public:
 private:
     CDaoDatabase* Use(CDaoDatabase* db) const { return db ? db : m_pDatabase; }
 };
+
+// The folder a command's chooser chose last, kept in the open year file as
+// the row of ParamCode::LastFolders under the command's number; "" when
+// none is kept or the parameters cannot be read: it is only what the
+// chooser proposes next time.
+QString LastFolder(int number, CDaoDatabase* db);
+// Keeps the folder in place of the one kept before, its row named so.
+void RememberLastFolder(int number, const QString& name, const QString& folder, CDaoDatabase* db);

@@ -1,6 +1,7 @@
 #include "fiscal/DimItemListDialog.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/FileHelpers.h"
 #include "core/NumberFormat.h"
 #include "core/SystemHelpers.h"
 #include "fiscal/CCkKm.h"
@@ -853,7 +854,7 @@ void DimItemListDialog::PasteFromClipboard()
     }
     CDaoDatabase* db = Database();
     const QString ownPath = db && db->IsOpen() ? db->GetName() : QString();
-    const bool otherFile = sourcePath != ownPath;
+    const bool otherFile = !PathsNameOneFile(sourcePath, ownPath);
     // The clipboard is anyone's: only item codes of a level of one group.
     for (const QString& row : rows) {
         if (!IsCodeDigits(row) || m_itemLedger.Levels().CodeLevel(row) < 0 || row.at(0) != rows.first().at(0)) {
@@ -874,18 +875,10 @@ void DimItemListDialog::PasteFromClipboard()
         fw::AfxMessageBox(QStringLiteral("该项为最低级且已被引用，不能在此粘贴！"), fw::MB_ICONERROR);
         return;
     }
-    CDaoDatabase* source = db;
-    std::unique_ptr<CDaoDatabase> opened;
-    if (otherFile) {
-        opened = std::make_unique<CDaoDatabase>();
-        const QString reason = PasteSourceRefusal(sourcePath, ownPath);
-        DbOpenError error;
-        if (!reason.isEmpty() || !OpenDatabase(opened.get(), sourcePath, &error)) {
-            fw::AfxMessageBox(PasteSourceFailureText(sourcePath, reason.isEmpty() ? error.text : reason),
-                              fw::MB_ICONERROR);
-            return;
-        }
-        source = opened.get();
+    CDaoDatabase opened;
+    CDaoDatabase* source = PasteSourceDatabase(sourcePath, db, opened);
+    if (!source) {
+        return;
     }
     DimItemModule* type = m_itemLedger.Module();
     ProgressDialog progress;
@@ -905,7 +898,7 @@ void DimItemListDialog::PasteFromClipboard()
         ShowUserMessage(why);
     }
     progress.Hide();
-    opened.reset();
+    opened.Close();
     if (cut && !pasted.isEmpty()) {
         EmptyClipboard();
     }

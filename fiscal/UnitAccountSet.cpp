@@ -45,7 +45,7 @@ bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* summaryDb, CDaoDatabase
     // The folder comes from an item anyone may edit: it may name neither the
     // summary's own file (whatever the way round, links too) nor a file
     // outside the data root.
-    if (summaryDb && IsSameFile(path, summaryDb->GetName())) {
+    if (summaryDb && PathsNameOneFile(path, summaryDb->GetName())) {
         return tell(QStringLiteral("%1的账套路径“%2”指向汇总账套本身！").arg(unit.NA, unit.Path.trimmed()));
     }
     if (BelowDataRoot(path).isEmpty()) {

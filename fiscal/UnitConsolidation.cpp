@@ -7,6 +7,7 @@
 #include "core/FileAmount.h"
 #include "core/FileHelpers.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/PathHelpers.h"
 #include "core/ResultColumns.h"
@@ -329,8 +330,6 @@ QString UnitBatchReport(const QStringList& done, const QStringList& failed)
 
 namespace {
 
-constexpr int kBatchFolderCode = 9006;
-constexpr int kBatchFolderNumber = 10;
 
 QString UnitNameOf(CDaoDatabase* unitDb)
 {
@@ -353,15 +352,6 @@ BackupIdentity UnitIdentity(const QString& unitName, const UnitBackupAuthor& aut
 
 } // namespace
 
-namespace {
-
-bool NamesSameFile(const QString& a, const QString& b)
-{
-    return !a.isEmpty() && !b.isEmpty() &&
-           (IsSameFile(a, b) || QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath()));
-}
-
-} // namespace
 
 bool BackupUnitFile(const QString& folder, const UnitBackupTarget& unit, const UnitBackupAuthor& author,
                     const UserQuestion& ask, UserMessage* why)
@@ -386,11 +376,11 @@ bool BackupUnitFile(const QString& folder, const UnitBackupTarget& unit, const U
 QString ForeignUnitBackupRefusal(const QString& path, const CLxMDBBak& backup, const UnitBackupTarget& unit)
 {
     const QString own = unit.db->GetName();
-    if (NamesSameFile(backup.m_filePath, own)) {
+    if (PathsNameOneFile(backup.m_filePath, own)) {
         return QString();
     }
     const bool anotherUnits = std::any_of(unit.otherUnitFiles.begin(), unit.otherUnitFiles.end(),
-                                          [&](const QString& other) { return NamesSameFile(backup.m_filePath, other); });
+                                          [&](const QString& other) { return PathsNameOneFile(backup.m_filePath, other); });
     const QString name = UnitNameOf(unit.db);
     if (!anotherUnits && !backup.m_identCode.isEmpty() && backup.m_identCodeRead == backup.m_identCode &&
         backup.m_unitName.trimmed() == name.trimmed()) {
@@ -482,20 +472,10 @@ bool RestoreUnitFromLatestBackup(const QString& folder, const UnitBackupTarget& 
 
 void RememberBatchFolder(const QString& folder, CDaoDatabase* summaryDb)
 {
-    RunInTransaction(summaryDb, [&] {
-        ParamRec rows;
-        rows.Delete(kBatchFolderCode, kBatchFolderNumber, summaryDb);
-        ParamRec row;
-        row.Set(kBatchFolderCode, kBatchFolderNumber, QStringLiteral("成批备份文件位置"), folder);
-        rows.Insert(row, summaryDb);
-    });
+    RememberLastFolder(ParamCode::BatchFolderNumber, QStringLiteral("成批备份文件位置"), folder, summaryDb);
 }
 
 QString BatchFolder(CDaoDatabase* summaryDb)
 {
-    try {
-        return ParamRec(summaryDb).GetValue(kBatchFolderCode, kBatchFolderNumber).trimmed();
-    } catch (const CDaoException&) {
-        return QString(); // only a proposal: the chooser starts at the data folder
-    }
+    return LastFolder(ParamCode::BatchFolderNumber, summaryDb);
 }

@@ -437,7 +437,7 @@ void CLxTemplateList::OnPaste()
         return;
     }
     CDaoDatabase opened;
-    CDaoDatabase* source = OpenPasteSource(yearDb, opened);
+    CDaoDatabase* source = PasteSourceDatabase(PasteSourcePath(), yearDb, opened);
     if (!source) {
         return;
     }

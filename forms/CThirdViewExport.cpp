@@ -195,6 +195,7 @@ void CThirdView::OnExportFile()
         return;
     }
     WriteLog(29, QStringLiteral("“%1”导出：“%2”").arg(title, path));
+    fw::AfxMessageBox(QStringLiteral("“%1”已导出到文件“%2”。").arg(title, path), fw::MB_ICONINFORMATION);
 }
 
 void CThirdView::OnImportText()

@@ -324,19 +324,21 @@ QString CZwDataType::GetInterfaceDescription()
     return db ? LedgerInterfaceDescription(db) : QString();
 }
 
-void CZwDataType::ExportInterfaceData(const ProductIdentity& product)
+QStringList CZwDataType::ExportInterfaceData(const ProductIdentity& product)
 {
     CDaoDatabase* db = GetYearDatabase();
     const COperEnv* session = CurrentSession();
     if (!db || !session) {
-        return;
+        return {};
     }
     const COperEnv& env = *session;
     InterfaceBookInfo info;
     info.unitName = env.GetUnitName();
     info.fullVersion = product.fullVersion;
     info.year = env.GetYear();
-    ShowUserMessages(ExportLedgerInterface(QDir::currentPath(), info, db));
+    QStringList written;
+    ShowUserMessages(ExportLedgerInterface(QDir::currentPath(), info, db, &written));
+    return written;
 }
 
 bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why)

@@ -54,7 +54,7 @@ public:
     QString GetInterfaceDescription() override;
     // The ledger's interface files, into the current directory, with the
     // program's full version.
-    void ExportInterfaceData(const ProductIdentity& product) override;
+    QStringList ExportInterfaceData(const ProductIdentity& product) override;
     // Refused while vouchers are dated between the old and the new start.
     bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why) override;
     // A moved period 1 moves the date of the opening-balance rows.

@@ -399,10 +399,14 @@ void WriteBalanceRecord(InterfaceFile& file, CDaoDatabase* db, const QString& ta
     }
 }
 
-void NoteFailure(bool written, const QString& message, QList<UserMessage>& failures)
+// A file written joins the names, one that failed adds its message.
+void NoteOutcome(bool done, const QString& name, const QString& message, QList<UserMessage>& failures,
+                 QStringList* written)
 {
-    if (!written) {
+    if (!done) {
         failures.append({message, fw::MB_ICONERROR});
+    } else if (written) {
+        written->append(name);
     }
 }
 
@@ -410,17 +414,32 @@ void NoteFailure(bool written, const QString& message, QList<UserMessage>& failu
 
 QString InterfaceAccountCode(const QString& code, const QList<int>& levelWidths)
 {
+    // A segment's value is taken from its digits as they stand, the leading
+    // ones a number read would take: a code holds more digits than any
+    // number type.
     const QStringList segments = code.split(QLatin1Char('-'));
     QString out;
+    QString zeros;
     for (qsizetype i = 0; i < segments.size(); ++i) {
-        const long long value = segments[i].trimmed().toLongLong();
-        if (value == 0) {
-            continue;
+        const QString segment = segments[i].trimmed();
+        qsizetype digits = 0;
+        while (digits < segment.size() && segment[digits].isDigit() && segment[digits].unicode() < 128) {
+            ++digits;
+        }
+        qsizetype first = 0;
+        while (first < digits && segment[first] == QLatin1Char('0')) {
+            ++first;
         }
         const int width = int(levelWidths.value(i, 0));
-        out += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        if (first == digits) {
+            zeros += QString(std::max<qsizetype>(width, 1), QLatin1Char('0'));
+            continue;
+        }
+        out += segment.mid(first, digits - first).rightJustified(width, QLatin1Char('0'));
     }
-    return out;
+    // A segment of value 0 is left out, but a code of zeros alone still
+    // names its account.
+    return out.isEmpty() && !code.trimmed().isEmpty() ? zeros : out;
 }
 
 QString InterfaceText(const QString& text)
@@ -601,13 +620,14 @@ bool WriteItemFile(const QString& folder, int group, CDaoDatabase* db)
     return file.Close();
 }
 
-QList<UserMessage> WriteItemFiles(const QString& folder, CDaoDatabase* db)
+QList<UserMessage> WriteItemFiles(const QString& folder, CDaoDatabase* db, QStringList* written)
 {
     QList<UserMessage> failures;
     const std::array<bool, 10> used = UsedGroups(db, &failures);
     for (int d = 0; d < 10; ++d) {
         if (used[size_t(d)]) {
-            NoteFailure(WriteItemFile(folder, d, db), QStringLiteral("创建XM%1.txt文件失败！").arg(d), failures);
+            NoteOutcome(WriteItemFile(folder, d, db), QStringLiteral("XM%1.txt").arg(d),
+                        QStringLiteral("创建XM%1.txt文件失败！").arg(d), failures, written);
         }
     }
     return failures;
@@ -717,13 +737,18 @@ bool ExportBalanceText(const QString& folder, CDaoDatabase* db)
     return file.Close();
 }
 
-QList<UserMessage> ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db)
+QList<UserMessage> ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db,
+                                         QStringList* written)
 {
     QList<UserMessage> failures;
-    NoteFailure(WriteBookInfoFile(folder, info, db), QStringLiteral("创建电子账簿文件失败！"), failures);
-    NoteFailure(WriteAccountsFile(folder, db), QStringLiteral("创建会计科目文件失败！"), failures);
-    failures += WriteItemFiles(folder, db);
-    NoteFailure(ExportVoucherText(folder, db), QStringLiteral("创建记账凭证文件失败！"), failures);
-    NoteFailure(ExportBalanceText(folder, db), QStringLiteral("创建科目余额表文件失败！"), failures);
+    NoteOutcome(WriteBookInfoFile(folder, info, db), QStringLiteral("DZZB.txt"), QStringLiteral("创建电子账簿文件失败！"),
+                failures, written);
+    NoteOutcome(WriteAccountsFile(folder, db), QStringLiteral("KJKM.txt"), QStringLiteral("创建会计科目文件失败！"),
+                failures, written);
+    failures += WriteItemFiles(folder, db, written);
+    NoteOutcome(ExportVoucherText(folder, db), QStringLiteral("JZPZ.txt"), QStringLiteral("创建记账凭证文件失败！"),
+                failures, written);
+    NoteOutcome(ExportBalanceText(folder, db), QStringLiteral("KMYE.txt"), QStringLiteral("创建科目余额表文件失败！"),
+                failures, written);
     return failures;
 }

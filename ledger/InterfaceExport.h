@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class CDaoDatabase;
 
@@ -19,9 +20,10 @@ struct InterfaceBookInfo {
     int year = 0;
 };
 
-// The account code in the interface form: each "-" segment read as a number
-// and zero-padded to its level's width, joined without separator; a segment
-// of value 0 is written as nothing.
+// The account code in the interface form: each "-" segment's value (its
+// leading digits, without leading zeros, however many) zero-padded to its
+// level's width, joined without separator; a segment of value 0 is written
+// as nothing, unless every segment is, when each is written as zeros.
 QString InterfaceAccountCode(const QString& code, const QList<int>& levelWidths);
 
 // A stored text made safe inside a quoted field: a double quote is doubled,
@@ -40,9 +42,11 @@ bool ExportVoucherText(const QString& folder, CDaoDatabase* db);
 bool ExportBalanceText(const QString& folder, CDaoDatabase* db);
 // The item files of every group a multi-dimensional account uses; a file that
 // failed adds an error message for the caller to show and the next one is
-// written.
-QList<UserMessage> WriteItemFiles(const QString& folder, CDaoDatabase* db);
+// written. The names of those written join written when given.
+QList<UserMessage> WriteItemFiles(const QString& folder, CDaoDatabase* db, QStringList* written = nullptr);
 
 // Every file in order; one that fails adds an error message (in file order)
-// for the caller to show and the export goes on with the next.
-QList<UserMessage> ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db);
+// for the caller to show and the export goes on with the next. The names of
+// the files written join written when given.
+QList<UserMessage> ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db,
+                                         QStringList* written = nullptr);

@@ -25,9 +25,12 @@ RecordTable<JournalRow> JournalNamed(const QString& name, QList<IndexDeclaration
 
 const RecordTable<JournalRow>& JournalTable()
 {
+    // P04: the vouchers whose rows hold an account (the refusal to delete
+    // it names them) are read from the index alone, whatever the number of
+    // rows.
     static const RecordTable<JournalRow> table =
         JournalNamed(QStringLiteral("P0"), {IndexOn("P0", "TT,CER"), IndexOn("P01", "KNO,T"), IndexOn("P02", "KNO,TT"),
-                                            IndexOn("P03", "KNO,T,CER,MK,F,MY,NU")});
+                                            IndexOn("P03", "KNO,T,CER,MK,F,MY,NU"), IndexOn("P04", "KNO,TT,CER")});
     return table;
 }
 

@@ -505,7 +505,7 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
     if (!yearOpen || path != year->GetName()) {
         path = ResolvePath(path);
     }
-    if (!yearOpen || !CCaculateChild::SameFile(path, year->GetName())) {
+    if (!yearOpen || !CCaculateChild::ReferencesNameOneFile(path, year->GetName())) {
         // Formulas travel between units: another file is read only when it
         // is a year file ("<year>.<extension>") in the open file's account set.
         const QString& extension = m_dataFileExt;

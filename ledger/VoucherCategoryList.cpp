@@ -9,6 +9,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxLog.h"
+#include "ui/ClipboardRows.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ void VoucherCategoryList::OnPaste()
     if (RefusePasteInPlace()) {
         return;
     }
-    std::unique_ptr<CDaoDatabase> source = OpenPasteSource(false);
+    CDaoDatabase opened;
+    CDaoDatabase* source = PasteSourceDatabase(PasteSourcePath(), Database(), opened);
     if (!source) {
         return;
     }
@@ -126,14 +128,14 @@ void VoucherCategoryList::OnPaste()
     RunInTransaction(Database(), [&] {
         for (const QString& code : codes) {
             // A refused category (taken, or vouchers exist) is skipped.
-            InsertVoucherCategory({code, VoucherCategoryName(code, source.get())}, Database());
+            InsertVoucherCategory({code, VoucherCategoryName(code, source)}, Database());
             text += code + QLatin1Char(' ');
         }
         if (CountVoucherCategories(Database()) > 0) {
             WriteCategoryLog(text);
         }
     });
-    source.reset();
+    opened.Close();
     ReloadAfterPaste(codes.last());
     Q_EMIT ListChanged();
 }

@@ -250,7 +250,7 @@ UserMessage CLxbbDataExport::Export(const CLxbbData& grid, int layer)
         return {QStringLiteral("无法写入文件“%1”。%2").arg(path, reason), fw::MB_ICONSTOP};
     }
     WriteLog(kExportLogCode, QStringLiteral("“%1”导出：“%2”").arg(name, path));
-    return {};
+    return {QStringLiteral("“%1”已导出到文件“%2”。").arg(name, path), fw::MB_ICONINFORMATION};
 }
 
 UserMessage CLxbbData::Export(int layer) const

@@ -5,6 +5,7 @@
 #include "core/CFileTool.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
+#include "core/FileHelpers.h"
 #include "core/DbTransaction.h"
 #include "core/RecordRows.h"
 #include "core/SortOrder.h"
@@ -32,19 +33,6 @@
 namespace {
 
 constexpr QChar kPartSeparator(0x01);
-
-// Paths compare as the file system does: the same file under any spelling.
-QString FileKey(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
-bool SameFile(const QString& a, const QString& b)
-{
-    return !a.isEmpty() && !b.isEmpty() && FileKey(a) == FileKey(b);
-}
 
 bool HasExtension(const QString& path, const char* extension)
 {
@@ -358,7 +346,7 @@ bool CLxbbDoc::RefuseWhileOthersOpen() const
             lines += QStringLiteral("\n    ");
             lines += other->ReportLabel();
         } else {
-            if (!SameFile(other->sFileName, sFileName)) {
+            if (!PathsNameOneFile(other->sFileName, sFileName)) {
                 continue;
             }
             lines += QStringLiteral("\n    ");
@@ -525,7 +513,7 @@ int CLxbbDoc::ReshapeCells(int& cols, int& rows, QStringList* texts) const
 void CLxbbDoc::ReshapeSubTableFile(const QString& path, QList<ReshapedSubTable>& reshaped) const
 {
     // The open sub-table is written from the document itself.
-    if (bSubTable && SameFile(path, sSubFileName)) {
+    if (bSubTable && PathsNameOneFile(path, sSubFileName)) {
         return;
     }
     CLxbbData grid;

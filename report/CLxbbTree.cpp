@@ -554,17 +554,10 @@ bool CLxbbTree::PasteFromClipboard(bool structureOnly)
         return false;
     }
 
-    const QString sourcePath = PasteSourcePath();
     CDaoDatabase opened;
-    CDaoDatabase* source = own;
-    if (sourcePath != own->GetName()) {
-        // Only an existing year file under the data root is opened, and only for reading.
-        const QString reason = PasteSourceRefusal();
-        if (!reason.isEmpty() || !OpenDatabaseReadOnly(&opened, sourcePath)) {
-            fw::AfxMessageBox(PasteSourceFailureText(sourcePath, reason), fw::MB_OK | fw::MB_ICONERROR);
-            return false;
-        }
-        source = &opened;
+    CDaoDatabase* source = PasteSourceDatabase(PasteSourcePath(), own, opened);
+    if (!source) {
+        return false;
     }
     CLxbbData header;
     if (!CLxbbDataDatabase::ReadInfo(header, sourceNo, source)) {

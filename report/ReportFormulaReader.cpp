@@ -28,7 +28,7 @@ bool ReportFormulaReader::Read(const QString& reference, CDaoDatabase* yearDb, i
         }
         CDaoDatabase own;
         CDaoDatabase* db = yearDb;
-        if (!file.isEmpty() && !(db && db->IsOpen() && CCaculateChild::SameFile(file, db->GetName()))) {
+        if (!file.isEmpty() && !(db && db->IsOpen() && CCaculateChild::ReferencesNameOneFile(file, db->GetName()))) {
             db = CCaculateChild::OpenFormulaDataFile(&own, file) ? &own : nullptr;
         }
         if (!db || !db->IsOpen()) {

@@ -357,7 +357,7 @@ bool ReportSumProgram::RunBlock(const Block& block, QStringList& sources, QSet<Q
                 }
                 seenFiles.insert(canonical);
                 CDaoDatabase own;
-                CDaoDatabase* db = session && session->IsOpen() && CCaculateChild::SameFile(canonical, session->GetName())
+                CDaoDatabase* db = session && session->IsOpen() && CCaculateChild::ReferencesNameOneFile(canonical, session->GetName())
                     ? session
                     : (OpenDatabaseReadOnly(&own, canonical) ? &own : nullptr);
                 if (db == nullptr) {
@@ -463,7 +463,7 @@ void ReportSourceReader::Close()
 CDaoDatabase* ReportSourceReader::Database(const QString& file, Result& refusal)
 {
     CDaoDatabase* session = m_yearDb;
-    if (session && session->IsOpen() && CCaculateChild::SameFile(file, session->GetName())) {
+    if (session && session->IsOpen() && CCaculateChild::ReferencesNameOneFile(file, session->GetName())) {
         return session;
     }
     // As formulas: only a year file of the system below the data root.

@@ -132,7 +132,7 @@ QPushButton* Dialog::MakeButton(int id)
      BUILD, ['treasury/SlipView.cpp:8', 'treasury/SlipView.cpp:10']),
     ('a signal held where the check cannot trace it',
      {'treasury/SlipView.cpp': VIEW % '''    connect(m_source, m_signal, this, [this] { Refresh(); });'''},
-     BUILD, ['treasury/SlipView.cpp:7']),
+     BUILD, ['treasury/SlipView.cpp:7?']),
     ("a connect inside a local helper handed a control's signal, and one handed only a timer's",
      {'treasury/SlipView.cpp': VIEW % '''    const auto wire = [this](QObject* control, auto signal, const std::function<void()>& handler) {
         connect(control, signal, this, handler);
@@ -158,6 +158,17 @@ void SlipView::Wire()
     Hook(m_code, &QLineEdit::textChanged);
 }
 '''}, BUILD, ['treasury/SlipView.cpp:5']),
+    ("a wiring helper in a ui/ header whose callers, a treasury view's button among them, sit in another file",
+     {'ui/ControlWiring.h': '''#pragma once
+
+template <class Control, class Signal, class Handler>
+void WireRefresh(QObject* owner, Control* control, Signal signal, Handler handler)
+{
+    QObject::connect(control, signal, owner, handler);
+}
+''',
+      'treasury/SlipView.cpp': VIEW % '''    WireRefresh(this, m_save, &QPushButton::clicked, [this] { Save(); });'''},
+     BUILD, ['ui/ControlWiring.h:6?']),
     ("a product list's own signal whose name is on no list, and a product job's",
      {'ui/CLxListCtrl.h': '''#pragma once
 
@@ -191,8 +202,10 @@ Q_SIGNALS:
      BUILD, ['treasury/SlipView.cpp:7']),
 ]
 
-# Every line listed says how to wire the control instead.
+# Every line listed says how to wire the control instead; one whose signal
+# the check could not trace says so (a place expected so ends in "?").
 ADVICE = 'fw::ConnectControl(control, signal, receiver, handler)'
+UNTRACED = 'its signal cannot be traced'
 
 
 def listed_by_check(files, folders):
@@ -208,14 +221,14 @@ def listed_by_check(files, folders):
             with open(os.path.join(root, path), 'w', encoding='utf-8') as f:
                 f.write(body)
         done = subprocess.run([sys.executable, CHECK, '--root', root], capture_output=True, text=True)
-    places = [':'.join(line.split(':')[:2]) for line in done.stdout.splitlines()]
+    places = [':'.join(line.split(':')[:2]) + ('?' if UNTRACED in line else '') for line in done.stdout.splitlines()]
     return done.returncode, places, done.stdout + done.stderr
 
 
 wrong = []
 for name, files, folders, expected in CASES:
     status, places, output = listed_by_check(files, folders)
-    unadvised = [line for line in output.splitlines() if line.split(':')[0].endswith('.cpp') and ADVICE not in line]
+    unadvised = [line for line in output.splitlines() if line.split(':')[0].endswith(('.cpp', '.h')) and ADVICE not in line]
     if places != expected or status != (1 if expected else 0) or unadvised:
         wrong.append(name)
         print(f'check-guarded-controls: {name}: expected {expected}, got {places} (status {status})\n{output}')

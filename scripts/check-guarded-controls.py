@@ -36,7 +36,10 @@ the variable is given in the file; one that is a parameter of a helper
 (a function or lambda of the file that connects what it is handed) is each
 signal the file hands the helper, and the helper's connection is listed when
 one of them is a control's. A signal the check cannot trace so is listed:
-it may be a control's. Each line listed says how to wire it instead.
+it may be a control's, and so is a helper's when no call of the helper's
+own file hands it one (a template of a header whose callers sit in other
+folders): such a line says its signal cannot be traced. Each line listed
+says how to wire it instead.
 
 The folders are the build's product folders (LX_FOLDERS of the root
 CMakeLists.txt, then app; scripts/productfolders.py) but platform, where the
@@ -107,6 +110,9 @@ def sources(tops):
 # What each listed line is told to write instead.
 ADVICE = ('wire the control with fw::ConnectControl(control, signal, receiver, handler) '
           '(platform/fw/Guard.h), or connect it to a lambda that only calls SendCommand or ExecuteCommand')
+
+# What a listed line whose signal was not traced says first.
+UNTRACED = 'its signal cannot be traced to where it is given and may be a control\'s: '
 
 
 def split_arguments(call):
@@ -190,7 +196,8 @@ def is_control_signal(signal):
 
 def enclosing_helper(clean, at, name):
     """The helper (function or lambda) around `at` that takes `name` as a
-    parameter: its name and the parameter's place, else None."""
+    parameter: its name, the parameter's place and where it is defined,
+    else None."""
     for m in reversed(list(re.finditer(r'(\w+)\s*(?:=\s*\[[^\]]*\]\s*)?\(((?:[^()]|\([^()]*\))*)\)\s*(?:const\s*)?(?:mutable\s*)?\{', clean[:at]))):
         if m.group(1) in ('if', 'for', 'while', 'switch', 'catch'):
             continue
@@ -198,7 +205,7 @@ def enclosing_helper(clean, at, name):
         for index, param in enumerate(params):
             if re.search(r'\b' + re.escape(name) + r'\s*$', param):
                 # A lambda by what it is assigned to, a function by its name.
-                return m.group(1), index
+                return m.group(1), index, m.start()
     return None
 
 
@@ -220,17 +227,22 @@ def traced_signals(clean, at, text, depth=0):
     helper = enclosing_helper(clean, at, name)
     if not helper:
         return None
-    helper_name, index = helper
+    helper_name, index, defined = helper
+    # Only the file is read: a helper no call of the file hands a signal (a
+    # template of a header, called from other folders), or handed one the
+    # check cannot trace, is one it cannot tell.
     found = []
     for call in re.finditer(r'\b' + re.escape(helper_name) + r'\s*\(', clean):
+        if call.start() == defined:
+            continue
         args = split_arguments(call_text(clean, call.start()))
         if len(args) <= index:
             continue
         traced = traced_signals(clean, call.start(), args[index], depth + 1)
         if traced is None:
-            continue
+            return None
         found.extend(traced)
-    return found
+    return found or None
 
 
 listed = 0
@@ -250,6 +262,7 @@ for path in sources(folders):
         if sends_command.search(call):
             continue
         number = clean.count('\n', 0, m.start()) + 1
-        print(f'{path}:{number}: {lines[number - 1].strip()}  -- {ADVICE}')
+        untraced = '' if signals is not None else UNTRACED
+        print(f'{path}:{number}: {lines[number - 1].strip()}  -- {untraced}{ADVICE}')
         listed += 1
 sys.exit(1 if listed else 0)

@@ -2,6 +2,7 @@
 
 #include "core/CFileTool.h"
 #include "core/DatabaseAccess.h"
+#include "core/FileHelpers.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/PathHelpers.h"
@@ -30,13 +31,6 @@ const QString kDataFileVariable = QStringLiteral("#z");
 const QString kOperatorTable = QStringLiteral("OPR");
 // Far deeper than any formula nests, far below what the stack holds.
 constexpr int kMostDepth = 64;
-
-// The canonical path of the existing file the resolved path names, else "".
-QString Canonical(const QString& path)
-{
-    const QString resolved = ResolvePath(path);
-    return resolved.isEmpty() ? QString() : QFileInfo(resolved).canonicalFilePath();
-}
 
 // A report of a year file written as references write it: the file, "\",
 // the report number and, for a sub-table, "\" and its part.
@@ -70,7 +64,7 @@ bool SameReport(const QString& a, const QString& b)
         return true;
     }
     if (!GetFileExt(a).isEmpty() || !GetFileExt(b).isEmpty()) {
-        return CCaculateChild::SameFile(a, b);
+        return CCaculateChild::ReferencesNameOneFile(a, b);
     }
     CFileTool tool;
     QString fileA;
@@ -80,7 +74,7 @@ bool SameReport(const QString& a, const QString& b)
     int numberA = 0;
     int numberB = 0;
     return tool.ParseReportPath(a, fileA, numberA, relA) == 1 && tool.ParseReportPath(b, fileB, numberB, relB) == 1
-        && numberA == numberB && relA == relB && !fileA.isEmpty() && CCaculateChild::SameFile(fileA, fileB);
+        && numberA == numberB && relA == relB && !fileA.isEmpty() && CCaculateChild::ReferencesNameOneFile(fileA, fileB);
 }
 
 } // namespace
@@ -198,13 +192,9 @@ QString CCaculateChild::ReportErrorText(int code)
     }
 }
 
-bool CCaculateChild::SameFile(const QString& a, const QString& b)
+bool CCaculateChild::ReferencesNameOneFile(const QString& a, const QString& b)
 {
-    if (a == b) {
-        return true;
-    }
-    const QString ca = Canonical(a);
-    return !ca.isEmpty() && ca == Canonical(b);
+    return PathsNameOneFile(ResolvePath(a), ResolvePath(b));
 }
 
 bool CCaculateChild::GetErrorText(int& code, QString& message, int& position) const
@@ -637,11 +627,11 @@ bool CCaculateChild::SelectDataFile(const QString& given)
     // "#z1" names last year's file as "<this year's file>\..\<year>.qkd".
     const QString path = ResolvePath(given);
     CDaoDatabase* year = GetYearDatabase();
-    if (year && year->IsOpen() && SameFile(path, year->GetName())) {
+    if (year && year->IsOpen() && ReferencesNameOneFile(path, year->GetName())) {
         m_selected = year;
         return true;
     }
-    if (m_selected && m_selected->IsOpen() && SameFile(path, m_selected->GetName())) {
+    if (m_selected && m_selected->IsOpen() && ReferencesNameOneFile(path, m_selected->GetName())) {
         return true;
     }
     QString current;
@@ -654,7 +644,7 @@ bool CCaculateChild::SelectDataFile(const QString& given)
         SetErrorCode(-211);
         return false;
     }
-    if (SameFile(path, current)) {
+    if (ReferencesNameOneFile(path, current)) {
         if (!m_firstDb.IsOpen() && !OpenFormulaDataFile(&m_firstDb, path)) {
             return false;
         }
@@ -696,7 +686,7 @@ CDaoDatabase* CCaculateChild::ReadOnlyDataFileDatabase()
         return db;
     }
     // The session's connection writes; queries get their own on the same file.
-    if (m_yearReadOnly.IsOpen() && !SameFile(m_yearReadOnly.GetName(), db->GetName())) {
+    if (m_yearReadOnly.IsOpen() && !ReferencesNameOneFile(m_yearReadOnly.GetName(), db->GetName())) {
         m_yearReadOnly.Close();
     }
     if (!m_yearReadOnly.IsOpen() && !OpenDatabaseReadOnly(&m_yearReadOnly, db->GetName())) {

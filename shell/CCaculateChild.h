@@ -73,9 +73,9 @@ public:
     // A fetch without a period of its own, in a master table: the period is
     // the month sub-table's number, which a master table does not have.
     static constexpr int kNoPeriodInMaster = -216;
-    // Two paths name the same file: equal, or equal once the file system
-    // resolves them.
-    static bool SameFile(const QString& a, const QString& b);
+    // Two paths as formulas write them ("\" separators, "." and "..")
+    // lead to one file (PathsNameOneFile).
+    static bool ReferencesNameOneFile(const QString& a, const QString& b);
 
     // Opens a year file for formulas: read-only, and only the system's data
     // files below the data root.

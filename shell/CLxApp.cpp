@@ -1355,7 +1355,7 @@ void CLxApp::SettleLog()
 {
     CDaoDatabase* year = GetYearDatabase();
     CDaoDatabase& log = GetLogDatabase();
-    if (!year || !year->IsOpen() || !log.IsOpen() || !IsSameFile(log.GetName(), CLxLog::BuildLogPath())) {
+    if (!year || !year->IsOpen() || !log.IsOpen() || !PathsNameOneFile(log.GetName(), CLxLog::BuildLogPath())) {
         return;
     }
     try {

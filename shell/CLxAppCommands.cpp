@@ -3,6 +3,8 @@
 
 #include "core/CTextFile.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
@@ -289,9 +291,12 @@ void CLxApp::OnViewLog()
 void CLxApp::OnExportInterface()
 {
     CurrentDirectoryKeeper keeper;
+    CDaoDatabase* yearDb = GetYearDatabase();
     QString folder;
     {
-        FolderBrowseDialog dialog(QString(), nullptr);
+        // The folder the last export went to.
+        FolderBrowseDialog dialog(yearDb ? LastFolder(ParamCode::InterfaceExportFolderNumber, yearDb) : QString(),
+                                  nullptr);
         if (dialog.DoModal() != fw::IDOK) {
             return;
         }
@@ -302,6 +307,10 @@ void CLxApp::OnExportInterface()
     folder = TrimTrailingChars(folder, u"/\\");
     if (folder.isEmpty()) {
         folder = QStringLiteral("/");   // the root keeps its one separator
+    }
+    if (yearDb) {
+        RememberLastFolder(ParamCode::InterfaceExportFolderNumber, QStringLiteral("标准接口数据导出位置"), folder,
+                           yearDb);
     }
     QDir::setCurrent(folder);
     const QString description = GetInterfaceDescription();
@@ -314,15 +323,20 @@ void CLxApp::OnExportInterface()
         return;
     }
     const bool written = file.WriteText(description + QLatin1Char('\n'));
+    QStringList files{name};
     for (CLxDataType* dt : DataTypes()) {
         QDir::setCurrent(folder);
-        dt->ExportInterfaceData(Identity());
+        files += dt->ExportInterfaceData(Identity());
     }
+    wait.Hide();
     // A description that did not reach the disk is no description file.
     if (!file.Close() || !written) {
-        wait.Hide();
         fw::AfxMessageBox(QStringLiteral("创建格式文件失败！"), fw::MB_ICONERROR);
+        return;
     }
+    // What was written where: the modules have told what they could not write.
+    fw::AfxMessageBox(QStringLiteral("标准接口数据已导出到“%1”：\n%2").arg(folder, files.join(QStringLiteral("、"))),
+                      fw::MB_ICONINFORMATION);
 }
 
 void CLxApp::OnSqlMaintenance()

@@ -87,7 +87,10 @@ QString CLxDataType::GetInterfaceDescription()
     return QString();
 }
 
-void CLxDataType::ExportInterfaceData(const ProductIdentity&) {}
+QStringList CLxDataType::ExportInterfaceData(const ProductIdentity&)
+{
+    return {};
+}
 void CLxDataType::RegisterVariables(VarSet&) {}
 
 fw::MenuPtr CLxDataType::GetModuleMenu()

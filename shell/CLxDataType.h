@@ -85,8 +85,9 @@ public:
     virtual void DefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db);
     virtual QString GetInterfaceDescription();
     // The module's interface files into the current directory; they name
-    // the program as the application hands it in.
-    virtual void ExportInterfaceData(const ProductIdentity& product);
+    // the program as the application hands it in. The names of the files
+    // written, for the command to tell.
+    virtual QStringList ExportInterfaceData(const ProductIdentity& product);
     virtual void RegisterVariables(VarSet& set);
     // The settings popup the template box shows as "设置(&S)"; none by default.
     virtual fw::MenuPtr GetModuleMenu();

@@ -232,7 +232,7 @@ bool CLxLog::BeginWork(const QString& previousOperator, QString* inUse)
     CDaoDatabase* db = &app->GetLogDatabase();
     const QString current = app->GetOperEnv().GetOperatorText();
     if (db->IsOpen()) {
-        if (IsSameFile(db->GetName(), BuildLogPath())) {
+        if (PathsNameOneFile(db->GetName(), BuildLogPath())) {
             if (previousOperator == current) {
                 return true;
             }

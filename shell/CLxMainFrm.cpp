@@ -422,7 +422,7 @@ void CLxMainFrm::OnChangeBackground()
     request.defaultExt = QStringLiteral("bmp");
     request.fileName = target;
     request.filter = QStringLiteral("位图文件(*.bmp)|*.bmp||");
-    if (!fw::FileDialog(request) || IsSameFile(request.fileName, target)) {
+    if (!fw::FileDialog(request) || PathsNameOneFile(request.fileName, target)) {
         return;
     }
     if (!CopyFileOver(request.fileName, target)) {

@@ -144,7 +144,11 @@ bool LogQueryDialog::OnInitDialog()
     PushFilters();
     m_list->m_entriesChanged = true;
     m_list->Refresh();
-    m_list->SelectTask(m_task.m_nTask);
+    // Without the task chosen last (the first look, or a task no longer
+    // listed) the first one is chosen, so that 打开 opens a task at once.
+    if (!m_list->SelectTask(m_task.m_nTask) && m_list->GetItemCount() > 0) {
+        m_list->SelectTask(m_list->TaskAt(0));
+    }
     return true;
 }
 
@@ -249,6 +253,7 @@ void LogQueryDialog::OnComboChosen(int id)
 void LogQueryDialog::OnOK()
 {
     if (m_list->GetSelectedCount() != 1) {
+        fw::AfxMessageBox(QStringLiteral("请选择要打开的一个任务！"));
         return;
     }
     m_task.m_nTask = m_list->TaskAt(m_list->GetFirstSelectedItem());

@@ -1,7 +1,8 @@
 #pragma once
 // "操作日志" (dialog 859): the operator picks one task of the operation log
 // from the tasks of a day or month, narrowed by computer, operator, module
-// and operation. OK ("打开") takes exactly one selected task.
+// and operation. OK ("打开") takes exactly one selected task; the first
+// listed is selected when the one chosen before is not listed.
 #include "shell/CLxLog.h"
 #include "ui/CLxDlg.h"
 
@@ -15,7 +16,7 @@ public:
     ~LogQueryDialog() override;
 
     bool OnInitDialog() override;
-    // Stays open, without a message, unless exactly one task is selected.
+    // Stays open, saying to choose one, unless exactly one task is selected.
     void OnOK() override;
 
     LogTaskList* TaskList() const { return m_list; }

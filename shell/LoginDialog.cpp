@@ -66,10 +66,6 @@ QString FolderOf(const QString& path)
     return slash <= 0 ? path.left(slash + 1) : path.left(slash);
 }
 
-bool SameFile(const QString& a, const QString& b)
-{
-    return !a.isEmpty() && !b.isEmpty() && IsSameFile(a, b);
-}
 
 // A number made of the text without blanks, tabs and line ends.
 long StampNumber(QString text)
@@ -363,7 +359,7 @@ bool LoginDialog::ValidateOK()
     QDir::setCurrent(m_env.GetFolder());
 
     const bool sameSession = !m_previous.Opno.isEmpty() && m_previous.Opno == number &&
-                             SameFile(m_previousFile, m_env.GetFilePath()) && m_password.isEmpty() &&
+                             PathsNameOneFile(m_previousFile, m_env.GetFilePath()) && m_password.isEmpty() &&
                              m_previous.Password == m_env.GetPassword();
     if (!sameSession && !CheckOperatorPassword(m_env.GetPassword(), m_password)) {
         fw::AfxMessageBox(QStringLiteral("操作员口令不正确！"), fw::MB_ICONWARNING);

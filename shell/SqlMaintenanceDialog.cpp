@@ -170,6 +170,8 @@ void SqlMaintenanceDialog::OnSaveSql()
         || !file.WriteText(text) || !file.Close()) {
         fw::AfxMessageBox(error.isEmpty() ? QStringLiteral("保存“%1”失败！").arg(request.fileName) : error,
                           fw::MB_ICONERROR);
+    } else {
+        fw::AfxMessageBox(QStringLiteral("SQL语句已保存到“%1”。").arg(request.fileName), fw::MB_ICONINFORMATION);
     }
     m_edit->setFocus();
 }

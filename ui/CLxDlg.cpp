@@ -147,7 +147,7 @@ void CLxDlg::OnChangeBackground()
     request.fileName = target;
     request.filter = QStringLiteral("位图文件(*.bmp)|*.bmp||");
     request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;
-    if (!fw::FileDialog(request) || IsSameFile(request.fileName, target)) {
+    if (!fw::FileDialog(request) || PathsNameOneFile(request.fileName, target)) {
         return;
     }
     if (!CopyFileOver(request.fileName, target)) {

@@ -1,8 +1,12 @@
 #include "ui/ClipboardRows.h"
 
 #include "core/CPathChecker.h"
+#include "core/DatabaseAccess.h"
+#include "core/FileHelpers.h"
 #include "core/PathHelpers.h"
 #include "core/SystemHelpers.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 
 #include <QFileInfo>
 
@@ -10,16 +14,6 @@ namespace {
 
 const QString kCopyWord = QStringLiteral("复制");
 const QString kCutWord = QStringLiteral("剪切");
-
-bool SameFile(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (fa.exists() && fb.exists()) {
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    }
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
 
 bool IsYearFileTitle(const QString& title)
 {
@@ -109,7 +103,7 @@ QString PasteSourceRefusal(const QString& sourcePath, const QString& ownDataFile
     if (sourcePath.isEmpty()) {
         return QStringLiteral("粘贴的内容未注明其数据文件。");
     }
-    if (!ownDataFilePath.isEmpty() && SameFile(sourcePath, ownDataFilePath)) {
+    if (!ownDataFilePath.isEmpty() && PathsNameOneFile(sourcePath, ownDataFilePath)) {
         return QString();
     }
     const QString missing = QStringLiteral("该文件已不存在或不能读取。");
@@ -148,4 +142,20 @@ QString PasteSourceFailureText(const QString& sourcePath, const QString& reason)
 {
     const QString failure = QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！");
     return reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason;
+}
+
+CDaoDatabase* PasteSourceDatabase(const QString& sourcePath, CDaoDatabase* own, CDaoDatabase& opened)
+{
+    const QString ownPath = own && own->IsOpen() ? own->GetName() : QString();
+    if (PathsNameOneFile(sourcePath, ownPath)) {
+        return own;
+    }
+    // The path comes from the clipboard: only a year data file is opened.
+    const QString reason = PasteSourceRefusal(sourcePath, ownPath);
+    DbOpenError error;
+    if (!reason.isEmpty() || !OpenDatabaseReadOnly(&opened, sourcePath, &error)) {
+        fw::AfxMessageBox(PasteSourceFailureText(sourcePath, reason.isEmpty() ? error.text : reason), fw::MB_ICONERROR);
+        return nullptr;
+    }
+    return &opened;
 }

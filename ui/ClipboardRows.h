@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class CDaoDatabase;
+
 QString BuildClipboardRows(bool cut, const QString& dataFilePath, const QStringList& rows);
 
 // Reads a rows text. False when it is none: no copy or cut word (cut is then
@@ -31,3 +33,9 @@ bool IsOpenablePasteSource(const QString& sourcePath, const QString& ownDataFile
 QString PasteSourceRefusal(const QString& sourcePath, const QString& ownDataFilePath);
 // "打开源数据库：<path> 失败！" followed by the reason on a line of its own.
 QString PasteSourceFailureText(const QString& sourcePath, const QString& reason);
+
+// The year file pasted rows are read from: own when sourcePath names own's
+// file, else the file at sourcePath opened into opened, for reading only,
+// once PasteSourceRefusal allows it; nullptr, the user told why, when the
+// path is refused or the file does not open.
+CDaoDatabase* PasteSourceDatabase(const QString& sourcePath, CDaoDatabase* own, CDaoDatabase& opened);

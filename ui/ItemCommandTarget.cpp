@@ -1,9 +1,6 @@
 #include "ui/ItemCommandTarget.h"
 
-#include "core/DatabaseAccess.h"
-#include "core/FileHelpers.h"
 #include "core/SystemHelpers.h"
-#include "platform/jet/CDaoDatabase.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
@@ -56,22 +53,6 @@ bool ItemCommandTarget::CanOpenPasteSource() const
 QString ItemCommandTarget::PasteSourceRefusal() const
 {
     return ::PasteSourceRefusal(m_pasteSourcePath, m_dataFilePath);
-}
-
-CDaoDatabase* ItemCommandTarget::OpenPasteSource(CDaoDatabase* own, CDaoDatabase& opened) const
-{
-    if (IsSameFile(m_pasteSourcePath, own->GetName())) {
-        return own;
-    }
-    // The path comes from the clipboard: only a year data file is opened.
-    const QString reason = PasteSourceRefusal();
-    DbOpenError error;
-    if (!reason.isEmpty() || !OpenDatabase(&opened, m_pasteSourcePath, &error)) {
-        fw::AfxMessageBox(PasteSourceFailureText(m_pasteSourcePath, reason.isEmpty() ? error.text : reason),
-                          fw::MB_ICONERROR);
-        return nullptr;
-    }
-    return &opened;
 }
 
 bool ItemCommandTarget::IsSharedCommandEnabled(int id) const

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-class CDaoDatabase;
 class QKeyEvent;
 
 namespace fw {
@@ -34,11 +33,8 @@ public:
     bool CanOpenPasteSource() const;
     // Why that file may not be opened, "" when it may.
     QString PasteSourceRefusal() const;
-    // The year file the pasted rows come from: `own` when the clipboard
-    // names the session's own file, otherwise `opened`, opened on the
-    // clipboard's path once PasteSourceRefusal allows it; nullptr, the user
-    // told why, when the path is refused or the file does not open.
-    CDaoDatabase* OpenPasteSource(CDaoDatabase* own, CDaoDatabase& opened) const;
+    // The rows pasted last are read from PasteSourceDatabase
+    // (ui/ClipboardRows.h) of PasteSourcePath.
 
     // The hooks, with the shared behaviour as default.
     // Open, modify, delete, copy and cut need a selected item, paste rows of

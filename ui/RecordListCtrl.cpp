@@ -1,12 +1,10 @@
 #include "ui/RecordListCtrl.h"
 
-#include "core/DatabaseAccess.h"
 #include "core/FileHelpers.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "ui/ClipboardRows.h"
 
 #include <QAbstractItemView>
 
@@ -129,25 +127,11 @@ void RecordListCtrl::OnDelete()
 
 bool RecordListCtrl::RefusePasteInPlace()
 {
-    if (!IsSameFile(PasteSourcePath(), DataFilePath())) {
+    if (!PathsNameOneFile(PasteSourcePath(), DataFilePath())) {
         return false;
     }
     fw::MessageBox(QStringLiteral("不能就地粘贴！"), kCaption);
     return true;
-}
-
-std::unique_ptr<CDaoDatabase> RecordListCtrl::OpenPasteSource(bool readOnly)
-{
-    const QString path = PasteSourcePath();
-    auto source = std::make_unique<CDaoDatabase>();
-    QString reason = PasteSourceRefusal();
-    DbOpenError error;
-    if (reason.isEmpty()
-        && (readOnly ? OpenDatabaseReadOnly(source.get(), path) : OpenDatabase(source.get(), path, &error))) {
-        return source;
-    }
-    fw::MessageBox(PasteSourceFailureText(path, reason.isEmpty() ? error.text : reason), kCaption);
-    return nullptr;
 }
 
 bool RecordListCtrl::ReloadAfterPaste(const QString& lastKey)

@@ -7,8 +7,6 @@
 // row type lives in RecordList; a list supplies its store calls and texts.
 #include "ui/CLxListCtrl.h"
 
-#include <memory>
-
 class CDaoDatabase;
 
 class RecordListCtrl : public CLxListCtrl {
@@ -64,10 +62,6 @@ protected:
     // Paste: false, with the message shown, when the rows were copied in
     // this very data file.
     bool RefusePasteInPlace();
-    // The data file the pasted rows come from (its path from the clipboard:
-    // only a year data file is opened); null, with the message shown, when
-    // it does not open.
-    std::unique_ptr<CDaoDatabase> OpenPasteSource(bool readOnly);
     // After a paste: the rows again with the last pasted key selected; false
     // when the list is empty.
     bool ReloadAfterPaste(const QString& lastKey);

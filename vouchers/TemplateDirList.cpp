@@ -6,6 +6,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxLog.h"
+#include "ui/ClipboardRows.h"
 #include "vouchers/TemplateDirEditDialog.h"
 
 namespace {
@@ -108,7 +109,8 @@ void TemplateDirList::OnPaste()
     if (!MayRun(fw::ID_EDIT_PASTE) || PasteItems(numbers, cut) == 0 || numbers.isEmpty() || RefusePasteInPlace()) {
         return;
     }
-    std::unique_ptr<CDaoDatabase> source = OpenPasteSource(true);
+    CDaoDatabase opened;
+    CDaoDatabase* source = PasteSourceDatabase(PasteSourcePath(), Database(), opened);
     if (!source) {
         return;
     }
@@ -117,7 +119,7 @@ void TemplateDirList::OnPaste()
     RunInTransaction(Database(), [&] {
         for (const QString& number : numbers) {
             // A number taken here is skipped.
-            TemplateDirRecord::CopyEntryTemplate(number, Database(), source.get());
+            TemplateDirRecord::CopyEntryTemplate(number, Database(), source);
         }
         TemplateDirArray templates;
         if (TemplateDirRecord::ReadAllEntryTemplates(templates, Database()) > 0) {
@@ -125,7 +127,7 @@ void TemplateDirList::OnPaste()
                    QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴凭证分录模板"));
         }
     });
-    source.reset();
+    opened.Close();
     ReloadAfterPaste(numbers.last());
     Q_EMIT ListChanged();
 }

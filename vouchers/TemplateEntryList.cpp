@@ -6,6 +6,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxLog.h"
+#include "ui/ClipboardRows.h"
 #include "vouchers/TemplateEntryEditDialog.h"
 
 #include <climits>
@@ -130,7 +131,8 @@ void TemplateEntryList::OnPaste()
         return;
     }
     const QString sourceTemplate = rows.takeFirst();
-    std::unique_ptr<CDaoDatabase> source = OpenPasteSource(true);
+    CDaoDatabase opened;
+    CDaoDatabase* source = PasteSourceDatabase(PasteSourcePath(), Database(), opened);
     if (!source) {
         return;
     }
@@ -139,14 +141,14 @@ void TemplateEntryList::OnPaste()
     RunInTransaction(Database(), [&] {
         for (const QString& line : rows) {
             // A line number taken here is skipped.
-            TemplateEntryRecord::CopyTemplateEntry(m_templateNumber, Database(), sourceTemplate, line, source.get());
+            TemplateEntryRecord::CopyTemplateEntry(m_templateNumber, Database(), sourceTemplate, line, source);
         }
         if (HasLines()) {
             WriteLog(kLedgerModule * 100 + kTemplateLogCode,
                    QStringLiteral("从") + PasteSourcePath() + QStringLiteral("粘贴凭证分录模板记录"));
         }
     });
-    source.reset();
+    opened.Close();
     ReloadAfterPaste(rows.last());
     Q_EMIT ListChanged();
 }

@@ -395,7 +395,7 @@ void VoucherListCtrl::CopyVouchersFromFile()
         return;
     }
     CDaoDatabase opened;
-    CDaoDatabase* source = OpenPasteSource(db, opened);
+    CDaoDatabase* source = PasteSourceDatabase(PasteSourcePath(), db, opened);
     if (!source) {
         return;
     }

@@ -340,6 +340,7 @@ protected:
                 r.fileName = book;
                 return true;
             });
+            ui.ExpectMessage(fw::IDOK);   // what was written where
             EXPECT_TRUE(ChooseCommand(fw::ID_FILE_SAVE_AS));
             EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         }

@@ -129,6 +129,7 @@ TEST_F(DeptBudgetFirstSteps, TheOfficeDesignsTheTableTheDepartmentFillsItsCopyAn
             r.fileName = handed;
             return true;
         });
+        ui.ExpectMessage(QStringLiteral("数据文件已拷贝到“%1”。").arg(handed), fw::IDOK);
         ChooseSettings(12, {QStringLiteral("设置(&S)"), QStringLiteral("拷贝当前数据文件 ...")});
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }

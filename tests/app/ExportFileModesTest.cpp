@@ -89,6 +89,7 @@ protected:
                 edit->setText(folder);
                 dynamic_cast<fw::Dialog&>(d).OnCommand(fw::IDOK);
             });
+            ui.ExpectMessage(fw::IDOK);   // what was written where
             EXPECT_TRUE(app.ExecuteCommand(ID_EXPORT_INTERFACE));
             EXPECT_TRUE(ui.Done());
         }

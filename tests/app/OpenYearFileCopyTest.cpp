@@ -57,8 +57,10 @@ protected:
             r.fileName = target;
             return true;
         });
+        // Nothing but the word of where the copy went.
+        ui.ExpectMessage(QStringLiteral("数据文件已拷贝到“%1”。").arg(target), fw::IDOK);
         ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("设置(&S)"), QStringLiteral("拷贝当前数据文件 ...")}));
-        EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(QFileInfo::exists(target));
     }
 

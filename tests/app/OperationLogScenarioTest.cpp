@@ -16,6 +16,7 @@
 #include "shell/LogTaskList.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
+#include "tests/common/Controls.h"
 #include "tests/common/DrawnTexts.h"
 #include "tests/common/UiScript.h"
 #include "tests/common/EveryConfiguration.h"
@@ -116,6 +117,34 @@ TEST_P(OperationLogScenario, TheLogWindowShowsTheEntriesOfTheChosenTask)
     EXPECT_TRUE(shown.contains(GetComputerNameText())) << shown.toStdString();
     EXPECT_TRUE(shown.contains(GetUserNameText())) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("至 ?"))) << shown.toStdString();
+}
+
+// The first 查看日志 of a year file has chosen no task before: the list
+// comes with its first row chosen, so 打开(S) clicked at once opens that
+// task's window.
+TEST_P(OperationLogScenario, OpenClickedAtOnceOpensTheFirstTaskListed)
+{
+    lxtest::UiScript ui;
+    QString first;
+    ui.ExpectDialog(IDD_LOG_QUERY, [&first](QDialog& d) {
+        LogTaskList* list = static_cast<LogQueryDialog&>(d).TaskList();
+        ASSERT_GE(list->GetItemCount(), 1);
+        first = list->GetItemText(0, 0).trimmed();
+        lxtest::Click(d, fw::IDOK);
+        if (d.isVisible()) {
+            ADD_FAILURE() << "打开(S) left the dialog open";
+            d.reject();
+        }
+    });
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("查看日志 ...")}));
+    EXPECT_TRUE(ui.Done());
+    fw::ChildFrame* child = frame->MDIGetActive();
+    ASSERT_TRUE(child);
+    QWidget* view = child->GetActiveDocument()->Views().value(0);
+    ASSERT_TRUE(qobject_cast<CLxLogView*>(view));
+    view->resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_TRUE(lxtest::VisibleTexts(view).contains(first)) << lxtest::VisibleTexts(view).join(QLatin1Char('|')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryConfiguration, OperationLogScenario, ::testing::ValuesIn(EveryConfigurationCode()),

@@ -201,6 +201,7 @@ TEST_F(ReportExportScenario, AmountsExportAsNumbersAndNoProposedNameHoldsASepara
         r.fileName = path;
         return true;
     });
+    ui.ExpectMessage(QStringLiteral("“资产/情况表”已导出到文件“%1”。").arg(path), fw::IDOK);
     ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("另存为(&A)...")}));
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
 

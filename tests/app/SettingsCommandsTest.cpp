@@ -640,8 +640,9 @@ TEST_F(SettingsMenus, ANewUnitSetsUpItsBooksAndCopiesItsDataFile)
             r.fileName = first;
             return true;
         });
+        // It ends telling where the copy went.
+        ui.ExpectMessage(QStringLiteral("数据文件已拷贝到“%1”。").arg(first), fw::IDOK);
         ASSERT_TRUE(app->ExecuteCommand(ID_COPY_DATA_FILE));
-        EXPECT_TRUE(ui.Messages().isEmpty());
     }
     EXPECT_EQ(StoredTarget(), first);
     EXPECT_TRUE(QFileInfo::exists(first));
@@ -661,6 +662,7 @@ TEST_F(SettingsMenus, ANewUnitSetsUpItsBooksAndCopiesItsDataFile)
             r.fileName = copy;
             return true;
         });
+        ui.ExpectMessage(QStringLiteral("数据文件已拷贝到“%1”。").arg(copy), fw::IDOK);
         ASSERT_TRUE(app->ExecuteCommand(ID_COPY_DATA_FILE));
     }
     EXPECT_EQ(StoredTarget(), copy);
@@ -712,8 +714,8 @@ TEST_F(SettingsMenus, ACopyOntoAnExistingTargetReplacesItAfterYes)
             r.fileName = target;   // Yes to the overwrite question
             return true;
         });
+        ui.ExpectMessage(QStringLiteral("数据文件已拷贝到“%1”。").arg(target), fw::IDOK);
         ASSERT_TRUE(app->ExecuteCommand(ID_COPY_DATA_FILE));
-        EXPECT_TRUE(ui.Messages().isEmpty());
     }
     CDaoDatabase copied;
     ASSERT_TRUE(OpenDatabase(&copied, target));

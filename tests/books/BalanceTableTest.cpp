@@ -637,6 +637,7 @@ TEST_F(BalanceForm, TheWorkbookHoldsTheNamesTheCodeColumnShows)
         }
     }
     ASSERT_TRUE(saveAs && saveAs->isEnabled());
+    ui.ExpectMessage(fw::IDOK);   // what was written where
     saveAs->trigger();
     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
 

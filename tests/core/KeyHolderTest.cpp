@@ -78,6 +78,33 @@ TEST_F(KeyHolderNames, EveryRowNamedOnceFiveToldThenCountedAndAMissingTablePasse
     EXPECT_EQ(NameHolders(&db, {}), QString());
 }
 
+// A holder alone in naming its table's rows is walked once for its names
+// and its count; listed twice, its rows are named and counted by the
+// engine apart. Both tell the same: rows that read alike ("" and NULL)
+// named once but counted apart, letters of another case and a row stored
+// twice once.
+TEST_F(KeyHolderNames, OneWalkTellsAndCountsAsTheNamesAndTheEngineCountDo)
+{
+    db.Execute(QStringLiteral("Delete From Slips"));
+    for (const auto& [month, number] : {std::pair{"08", "00021"}, {"05", "00012"}, {"08", "00020"}, {"07", ""},
+                                        {"06", "00013"}, {"08", "00020"}, {"08", "ab"}, {"08", "AB"}}) {
+        db.Execute(QStringLiteral("Insert Into Slips(TT,DH,KNO) Values(?,?,'3202')"), dbFailOnError,
+                   {QString::fromLatin1(month), QString::fromLatin1(number)});
+    }
+    db.Execute(QStringLiteral("Insert Into Slips(TT,DH,KNO) Values('07',NULL,'3202')"));
+    const HoldingRows slips{QStringLiteral("Slips"), Holding(QStringLiteral("3202")), Slip()};
+    const QString told = QStringLiteral("拨款单据“05月第00012号”、拨款单据“06月第00013号”、拨款单据“07月未编号”、"
+                                        "拨款单据“08月第00020号”、拨款单据“08月第00021号”等7项");
+    EXPECT_EQ(NameHolders(&db, {slips}), told);
+    EXPECT_EQ(NameHolders(&db, {slips, slips}), told);
+    // Past the five, a holder alone is still counted.
+    const HoldingRows other{QStringLiteral("Slips"), Holding(QStringLiteral("3202")),
+                            HolderName{QStringLiteral("单据"), {QStringLiteral("DH")}, {QStringLiteral("%1")}}};
+    EXPECT_EQ(NameHolders(&db, {slips, other}), QStringLiteral("拨款单据“05月第00012号”、拨款单据“06月第00013号”、"
+                                                              "拨款单据“07月未编号”、拨款单据“08月第00020号”、"
+                                                              "拨款单据“08月第00021号”等14项"));
+}
+
 // A card holding the key in two of its columns is one holder, told and
 // counted once.
 TEST_F(KeyHolderNames, ARowHeldInTwoColumnsOfItsTableIsCountedOnce)

@@ -49,8 +49,12 @@ TEST(SameFile, PathsNameOneFileThroughLinksAndFoldersAndNotOtherwise)
         {"/单位/2016.qkd", "/单位/sub/2016.qkd", false},
         {"/单位", "/folderlink", true},
         {"/单位", "/单位/sub", false},
-        // Paths of which one or both name nothing compare as written.
+        // Paths of which one or both name nothing compare as written, once
+        // "." and ".." are walked.
         {"/missing.qkd", "/missing.qkd", true},
+        {"/单位/missing.qkd", "/单位/sub/../missing.qkd", true},
+        {"/单位/missing.qkd", "/单位/./missing.qkd", true},
+        {"/单位/missing.qkd", "/folderlink/missing.qkd", false},
         {"/missing.qkd", "/单位/2016.qkd", false},
         {"/dangling", "/gone.qkd", false},
         {"/dangling", "/dangling", true},
@@ -58,8 +62,13 @@ TEST(SameFile, PathsNameOneFileThroughLinksAndFoldersAndNotOtherwise)
     for (const Case& c : cases) {
         const QString a = root + QString::fromUtf8(c.a);
         const QString b = root + QString::fromUtf8(c.b);
-        EXPECT_EQ(IsSameFile(a, b), c.same) << c.a << " / " << c.b;
-        EXPECT_EQ(IsSameFile(b, a), c.same) << c.b << " / " << c.a;
+        EXPECT_EQ(PathsNameOneFile(a, b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(PathsNameOneFile(b, a), c.same) << c.b << " / " << c.a;
+    }
+    // An empty path names no file, not even beside another empty one.
+    for (const QString& other : {QString(), root + QStringLiteral("/单位/2016.qkd"), QDir::currentPath()}) {
+        EXPECT_FALSE(PathsNameOneFile(QString(), other)) << other.toStdString();
+        EXPECT_FALSE(PathsNameOneFile(other, QString())) << other.toStdString();
     }
 }
 
@@ -73,6 +82,6 @@ TEST(SameFile, AFileReplacedUnderItsPathIsNotTheFileMovedAway)
     Write(path, "first");
     ASSERT_TRUE(QFile::rename(path, aside));
     Write(path, "second");
-    EXPECT_TRUE(IsSameFile(path, root + QStringLiteral("/./2016.slg")));
-    EXPECT_FALSE(IsSameFile(path, aside));
+    EXPECT_TRUE(PathsNameOneFile(path, root + QStringLiteral("/./2016.slg")));
+    EXPECT_FALSE(PathsNameOneFile(path, aside));
 }

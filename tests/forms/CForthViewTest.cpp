@@ -487,6 +487,8 @@ TEST_F(ForthViewTest, ExportingToTextWritesTheRowsAndLogsTheExport)
     {
         lxtest::UiScript ui;
         ExpectExportFile(ui, path);
+        // It ends telling what it wrote where.
+        ui.ExpectMessage(QStringLiteral("“收支汇总”已导出到文件“%1”。").arg(path), fw::IDOK);
         EXPECT_TRUE(fw::ExecuteCommand(view, fw::ID_FILE_SAVE_AS));
     }
     QFile file(path);
@@ -508,6 +510,7 @@ TEST_F(ForthViewTest, ExportingToAWorkbookCarriesTheViewsTotals)
     {
         lxtest::UiScript ui;
         ExpectExportFile(ui, path);
+        ui.ExpectMessage(fw::IDOK);   // what it wrote where
         view->OnExportFile();
     }
     const QJsonObject book = lxtest::ReadBackWorkbook(python, path);

@@ -118,6 +118,14 @@ TEST(InterfaceCodes, SegmentsArePaddedToTheirLevelWidth)
         {"101-1", {4, 2}, "010101"},  {"101-12", {4, 2}, "010112"}, {"2001", {4, 2}, "2001"},
         {"101-1", {3, 2}, "10101"},   {"101-0", {3, 2}, "101"},     {"101-01-3", {3, 2, 1}, "101013"},
         {"101-a", {3, 2}, "101"},
+        // Written from the digits as stored, however many: no number holds them all.
+        {"12345678901234567890", {20}, "12345678901234567890"},
+        {"101-12345678901234567890", {3, 20}, "10112345678901234567890"},
+        {"0000000000000000000000001-1", {25, 1}, "00000000000000000000000011"},
+        {"101-00000000000000000000", {3, 20}, "101"},
+        // A code of zeros alone is still written.
+        {"0", {3}, "000"},
+        {"000-0", {3, 1}, "0000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(InterfaceAccountCode(QString::fromLatin1(c.code), c.widths), QString::fromLatin1(c.expected))
@@ -367,6 +375,39 @@ TEST_F(InterfaceExport, BalancesOfItemCombinationsFollowTheAccountRecords)
     EXPECT_EQ(Fields(lines[12])[2], QStringLiteral("\"007\""));
     EXPECT_EQ(Fields(lines[12])[9], QStringLiteral("80.000000"));
     EXPECT_EQ(Fields(lines[12])[12], QStringLiteral("-80.000000"));
+}
+
+// An account of twenty digits beside a short one: every file that names
+// it writes its code whole, the short one padded to the same width.
+TEST_F(InterfaceExport, AFullLengthAccountKeepsItsCodeInEveryFile)
+{
+    const QString code = QStringLiteral("12345678901234567890");
+    AddAccount(QStringLiteral("101"), QStringLiteral("现金"), 1);
+    AddAccount(code, QStringLiteral("长代码"), 1);
+    AddHeader(QStringLiteral("02"), QStringLiteral("0001"));
+    AddLine(QStringLiteral("02"), QStringLiteral("0001"), 1, code, 1, 300);
+    AddLine(QStringLiteral("02"), QStringLiteral("0001"), 2, QStringLiteral("101"), -1, 300);
+    MessageLog log;
+    ShowUserMessages(ExportLedgerInterface(out, info, &db));
+    EXPECT_THAT(log.texts, IsEmpty());
+    const QString quoted = QLatin1Char('"') + code + QLatin1Char('"');
+    const QString cash = QStringLiteral("\"00000000000000000101\"");
+    const QStringList accounts = Lines(QStringLiteral("KJKM.txt"));
+    ASSERT_EQ(accounts.size(), 2);
+    EXPECT_EQ(Fields(accounts[0])[0], cash);
+    EXPECT_EQ(Fields(accounts[1])[0], quoted);
+    EXPECT_EQ(Fields(accounts[1])[1], QStringLiteral("\"长代码\""));
+    const QStringList vouchers = Lines(QStringLiteral("JZPZ.txt"));
+    ASSERT_EQ(vouchers.size(), 2);
+    EXPECT_EQ(Fields(vouchers[0])[5], quoted);
+    EXPECT_EQ(Fields(vouchers[1])[5], cash);
+    QStringList codes;
+    for (const QString& line : Lines(QStringLiteral("KMYE.txt"))) {
+        codes << Fields(line)[0];
+    }
+    EXPECT_EQ(codes.count(quoted), 12);
+    EXPECT_EQ(codes.count(cash), 12);
+    EXPECT_EQ(codes.size(), 24);
 }
 
 TEST_F(InterfaceExport, TextsWithQuotesTabsAndLineBreaksKeepEveryLinesFieldCount)

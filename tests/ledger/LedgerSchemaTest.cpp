@@ -86,7 +86,7 @@ TEST_F(LedgerSchema, NewFileHoldsTheLedgerTablesAsLaidOut)
         {"P0",
          "T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),"
          "TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1)",
-         "P0(TT,CER) P01(KNO,T) P02(KNO,TT) P03(KNO,T,CER,MK,F,MY,NU)"},
+         "P0(TT,CER) P01(KNO,T) P02(KNO,TT) P03(KNO,T,CER,MK,F,MY,NU) P04(KNO,TT,CER)"},
         {"CERDIR", "T CHAR(8),CER CHAR(4),OPP CHAR(3),OPN CHAR(3),PN LONG,LY CHAR(1),MK CHAR(1),TT CHAR(2),bz CHAR(1)",
          "CERDIR(T,CER) CERDIR1(TT,CER)"},
         {"CERCLS", "CNO CHAR(2),NA CHAR(20)", ""},
@@ -127,7 +127,7 @@ const lxtest::StoredTable kStoredLedgerTables[] = {
     {"P0",
      {"T CHAR(8)", "CER CHAR(4)", "RN LONG", "DZ CHAR(4)", "MRY CHAR(40)", "KNO CHAR(25)", "F LONG", "MY DOUBLE",
       "NU DOUBLE", "MK CHAR(1)", "TT CHAR(2)", "OPNO CHAR(3)", "LY CHAR(1)", "bz CHAR(1)"},
-     {"P0(TT,CER)", "P01(KNO,T)", "P02(KNO,TT)", "P03(KNO,T,CER,MK,F,MY,NU)"}},
+     {"P0(TT,CER)", "P01(KNO,T)", "P02(KNO,TT)", "P03(KNO,T,CER,MK,F,MY,NU)", "P04(KNO,TT,CER)"}},
     {"CERCLS", {"CNO CHAR(2)", "NA CHAR(20)"}, {}},
     {"AUTDIR", {"N LONG", "NA CHAR(40)", "bz CHAR(1)"}, {}},
     {"AUTCER",

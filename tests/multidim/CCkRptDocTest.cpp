@@ -869,6 +869,7 @@ TEST_F(DetailTableForm, AWorkbookInFenShowsTheFiguresWithTheCentsTheWindowShows)
         }
     }
     ASSERT_TRUE(saveAs && saveAs->isEnabled());
+    ui.ExpectMessage(fw::IDOK);   // what was written where
     saveAs->trigger();
     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
 

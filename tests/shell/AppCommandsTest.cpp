@@ -46,15 +46,17 @@ public:
         m_tabLabel = QStringLiteral("模块%1").arg(number);
     }
     QString GetInterfaceDescription() override { return m_description; }
-    void ExportInterfaceData(const ProductIdentity&) override
+    QStringList ExportInterfaceData(const ProductIdentity&) override
     {
         exportFolders.append(QDir::currentPath());
         if (!m_exportFile.isEmpty()) {
             QFile file(m_exportFile);   // relative: the folder chosen
             if (file.open(QIODevice::WriteOnly)) {
                 file.write("data");
+                return {m_exportFile};
             }
         }
+        return {};
     }
     int OpenOperationLog() override
     {
@@ -463,12 +465,16 @@ TEST_F(AppCommands, PrinterSetupChoosesThePrinterTheApplicationPrintsOn)
     PrinterBackend::Install(nullptr);
 }
 
-// Chooses the folder in the folder dialog of the export.
-void ChooseFolder(lxtest::UiScript& ui, const QString& folder)
+// Chooses the folder in the folder dialog of the export; what the dialog
+// proposed goes to proposed when given.
+void ChooseFolder(lxtest::UiScript& ui, const QString& folder, QString* proposed = nullptr)
 {
-    ui.ExpectDialog(IDD_FOLDER_BROWSE, [folder](QDialog& d) {
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [folder, proposed](QDialog& d) {
         auto* edit = qobject_cast<QLineEdit*>(fw::FindControl(&d, FolderBrowseDialog::IDC_FOLDER));
         ASSERT_TRUE(edit);
+        if (proposed) {
+            *proposed = edit->text();
+        }
         edit->setText(folder);
         dynamic_cast<fw::Dialog&>(d).OnCommand(fw::IDOK);
     });
@@ -483,7 +489,11 @@ TEST_F(AppCommands, InterfaceExportWritesTheUtf16DescriptionAndEveryModulesFiles
     {
         lxtest::UiScript ui;
         ChooseFolder(ui, target + QStringLiteral("//"));   // trailing separators are dropped
+        // It ends telling where it wrote which files.
+        ui.ExpectMessage(QStringLiteral("标准接口数据已导出到“") + target + QStringLiteral("”：\nGSSM.TXT、DZZB.txt、KJKM.txt"),
+                         fw::IDOK);
         EXPECT_TRUE(app.ExecuteCommand(ID_EXPORT_INTERFACE));
+        EXPECT_EQ(ui.Transcript().last().icon, fw::MB_ICONINFORMATION);
     }
     EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(elsewhere).canonicalFilePath());
 
@@ -513,11 +523,15 @@ TEST_F(AppCommands, InterfaceExportWritesTheUtf16DescriptionAndEveryModulesFiles
         EXPECT_EQ(QFileInfo(m->exportFolders[0]).canonicalFilePath(), QFileInfo(target).canonicalFilePath());
     }
 
-    // A second export replaces the description file.
+    // A second export proposes the folder of the first and replaces the
+    // description file.
     {
         lxtest::UiScript ui;
-        ChooseFolder(ui, target);
+        QString proposed;
+        ChooseFolder(ui, target, &proposed);
+        ui.ExpectMessage(fw::IDOK);
         EXPECT_TRUE(app.ExecuteCommand(ID_EXPORT_INTERFACE));
+        EXPECT_EQ(proposed, target);
     }
     EXPECT_EQ(QFileInfo(target + QStringLiteral("/GSSM.TXT")).size(), bytes.size());
 }

@@ -151,24 +151,54 @@ TEST_F(LogQuery, TheDayFilterIsDroppedInAShorterMonth)
     EXPECT_EQ(dialog.Combo(IDC_LOG_DAY)->currentText(), QString());
 }
 
+// Two tasks chosen, or none listed: 打开 stays and says to choose one.
 TEST_F(LogQuery, OkTakesExactlyOneSelectedTask)
 {
     lxtest::UiScript ui;
-    ui.ExpectDialog(IDD_LOG_QUERY, [](QDialog& d) {
+    ui.ExpectDialog(IDD_LOG_QUERY, [&ui](QDialog& d) {
         auto& dialog = static_cast<LogQueryDialog&>(d);
         LogTaskList& list = *dialog.TaskList();
         ASSERT_EQ(list.GetItemCount(), 2);
         list.SetItemSelected(0, true);
         list.SetItemSelected(1, true);
+        ui.ExpectMessage(QStringLiteral("请选择要打开的一个任务！"), fw::IDOK);
         dialog.OnOK();
         EXPECT_EQ(dialog.result(), 0);   // still open
+        Choose(dialog, IDC_LOG_MONTH, QStringLiteral("11"));
+        ASSERT_EQ(list.GetItemCount(), 0);
+        ui.ExpectMessage(QStringLiteral("请选择要打开的一个任务！"), fw::IDOK);
+        dialog.OnOK();
+        EXPECT_EQ(dialog.result(), 0);
+        Choose(dialog, IDC_LOG_MONTH, QStringLiteral("12"));
         list.SetItemSelected(0, false);
+        list.SetItemSelected(1, true);
         dialog.OnOK();
     });
     LogQueryDialog dialog;
     dialog.m_dateFilter = QStringLiteral("201612  ");
     EXPECT_EQ(dialog.DoModal(), fw::IDOK);
     EXPECT_EQ(dialog.m_task.m_nTask, 2);
+}
+
+// No task chosen before (the first look at the log), or the one chosen
+// before not listed: the first row is chosen, so 打开 opens it at once;
+// a task chosen before and listed stays chosen.
+TEST_F(LogQuery, TheFirstTaskIsChosenWhenNoneChosenBeforeIsListed)
+{
+    const struct {
+        int before;
+        int chosen;
+    } cases[] = {{0, 1}, {3, 1}, {2, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_LOG_QUERY, [](QDialog& d) { static_cast<LogQueryDialog&>(d).OnOK(); });
+        LogQueryDialog dialog;
+        dialog.m_dateFilter = QStringLiteral("201612  ");
+        dialog.m_task.m_nTask = c.before;
+        EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+        EXPECT_EQ(dialog.m_task.m_nTask, c.chosen);
+    }
 }
 
 // Enter moves on from field to field as Tab does, the task list and the

@@ -169,10 +169,13 @@ TEST_F(SqlMaintenance, StatementsAreSavedToAndReadFromSqlFiles)
         r.fileName = gbkFile;
         return true;
     });
+    // Each save ends telling the file it wrote.
+    ui.ExpectMessage(QStringLiteral("SQL语句已保存到“%1”。").arg(gbkFile), fw::IDOK);
     ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
         r.fileName = wideFile;
         return true;
     });
+    ui.ExpectMessage(QStringLiteral("SQL语句已保存到“%1”。").arg(wideFile), fw::IDOK);
     ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
         r.fileName = folder + QStringLiteral("/missing.sql");
         return true;

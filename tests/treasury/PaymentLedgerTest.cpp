@@ -145,6 +145,7 @@ protected:
             r.fileName = path;
             return true;
         });
+        ui.ExpectMessage(fw::IDOK);   // what was written where
         ASSERT_TRUE(ChooseMenu({QStringLiteral("文件(&F)"), QStringLiteral("另存为(&L)")}));
     }
 };

@@ -1,10 +1,12 @@
 #include "core/CRegistryKey.h"
+#include "core/DatabaseAccess.h"
 #include "core/SystemFolders.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
 #include "platform/fw/Resources.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "tests/common/TestEnv.h"
@@ -494,6 +496,58 @@ TEST(ClipboardRows, PasteSourceOpensOnlyWhenItIsAYearFileThePathChecksAccept)
     ASSERT_EQ(list.PasteItems(rows, cut), 1);
     EXPECT_EQ(list.PasteSourcePath(), QStringLiteral("/etc/passwd"));
     EXPECT_FALSE(list.CanOpenPasteSource());
+}
+
+// The year file pasted rows are read from: the list's own under any
+// spelling, another year file opened for reading only, and nothing, the
+// user told why, for a path refused or missing.
+TEST(ClipboardRows, PasteRowsAreReadFromTheOwnFileOrAnotherOpenedForReading)
+{
+    const QString dir = DefaultDataFolder() + QStringLiteral("/paste-database");
+    QDir().mkpath(dir);
+    CDaoDatabase own;
+    ASSERT_TRUE(CreateDatabase(&own, dir + QStringLiteral("/2016.qkd")));
+    {
+        CDaoDatabase made;
+        ASSERT_TRUE(CreateDatabase(&made, dir + QStringLiteral("/2015.qkd")));
+    }
+    CDaoDatabase closed;
+    const struct {
+        QString source;
+        CDaoDatabase* own;
+        int gives;   // 0 nothing, 1 the own file, 2 the other opened
+        const char* told;
+    } cases[] = {
+        {dir + QStringLiteral("/2016.qkd"), &own, 1, ""},
+        {dir + QStringLiteral("/./2016.qkd"), &own, 1, ""},
+        {dir + QStringLiteral("/2015.qkd"), &own, 2, ""},
+        {dir + QStringLiteral("/2015.qkd"), &closed, 2, ""},
+        {dir + QStringLiteral("/2014.qkd"), &own, 0, "该文件已不存在或不能读取。"},
+        {QStringLiteral("/etc/passwd"), &own, 0, "只能从数据文件根目录"},
+        // No path is no file, not the closed list's own.
+        {QString(), &closed, 0, "粘贴的内容未注明其数据文件。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        lxtest::UiScript ui;
+        if (c.gives == 0) {
+            ui.ExpectMessage(fw::IDOK);
+        }
+        CDaoDatabase opened;
+        CDaoDatabase* source = PasteSourceDatabase(c.source, c.own, opened);
+        EXPECT_EQ(source, c.gives == 0 ? nullptr : c.gives == 1 ? c.own : &opened);
+        if (c.gives == 2) {
+            EXPECT_TRUE(opened.IsOpen());
+            EXPECT_FALSE(opened.CanUpdate());
+        }
+        if (c.gives == 0) {
+            ASSERT_EQ(ui.Messages().size(), 1);
+            EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("打开源数据库：") + c.source + QStringLiteral(" 失败！")))
+                << ui.Messages()[0].toStdString();
+            EXPECT_TRUE(ui.Messages()[0].contains(QString::fromUtf8(c.told))) << ui.Messages()[0].toStdString();
+            EXPECT_EQ(ui.Transcript().last().icon, fw::MB_ICONERROR);
+        }
+    }
 }
 
 class ListFind : public ListCtrl {
