@@ -2,6 +2,7 @@
 
 #include "core/DbTransaction.h"
 #include "core/FileHelpers.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -17,7 +18,7 @@ const QString kTargetName = QStringLiteral("拷贝数据文件的目标位置");
 
 QString DataFileCopy::LastTarget(CDaoDatabase* db)
 {
-    return ParamRec(db).GetValue(kTargetCode, kTargetNumber);
+    return LastFolder(ParamCode::DataFileCopyNumber, db);
 }
 
 QString DataFileCopy::LastTargetFolder(CDaoDatabase* db)
@@ -35,13 +36,7 @@ QString DataFileCopy::LastTargetFolder(CDaoDatabase* db)
 
 void DataFileCopy::StoreTarget(CDaoDatabase* db, const QString& target)
 {
-    RunInTransaction(db, [&] {
-        ParamRec store(db);
-        store.Delete(kTargetCode, kTargetNumber);
-        ParamRec row;
-        row.Set(kTargetCode, kTargetNumber, kTargetName, target);
-        store.Insert(row);
-    });
+    RememberLastFolder(ParamCode::DataFileCopyNumber, kTargetName, target, db);
 }
 
 bool DataFileCopy::Copy(CDaoDatabase* db, const QString& targetIn, QString& error)
@@ -53,7 +48,7 @@ bool DataFileCopy::Copy(CDaoDatabase* db, const QString& targetIn, QString& erro
         return false;
     }
     ParamRec previous;
-    const bool hadPrevious = ParamRec(db).Load(kTargetCode, kTargetNumber, previous) == 1;
+    const bool hadPrevious = ParamRec(db).Load(ParamCode::LastFolders, ParamCode::DataFileCopyNumber, previous) == 1;
     try {
         // The row is stored first so that the copy carries it as the
         // original does.
@@ -66,7 +61,7 @@ bool DataFileCopy::Copy(CDaoDatabase* db, const QString& targetIn, QString& erro
     try {
         RunInTransaction(db, [&] {
             ParamRec store(db);
-            store.Delete(kTargetCode, kTargetNumber);
+            store.Delete(ParamCode::LastFolders, ParamCode::DataFileCopyNumber);
             if (hadPrevious) {
                 store.Insert(previous);
             }

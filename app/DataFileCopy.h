@@ -4,15 +4,13 @@
 // commit of a write-ahead log emptied into it first), so the copy is
 // consistent while the file stays open, written under a temporary name in
 // the target folder and renamed into place only when it is complete. The
-// last target is remembered in the year file (SysCsTab 9006, number 60).
+// last target is remembered in the year file (ParamCode::DataFileCopyNumber).
 #include <QString>
 
 class CDaoDatabase;
 
 class DataFileCopy {
 public:
-    enum { kTargetCode = 9006, kTargetNumber = 60 };
-
     // The remembered last target, "" when none is stored.
     static QString LastTarget(CDaoDatabase* db);
     // The folder of the last target with its trailing "/", "" when none.

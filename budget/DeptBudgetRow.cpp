@@ -6,6 +6,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileAmount.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/RecordRows.h"
 #include "core/RecordTable.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr double kZero = 1e-7;
 // SysCsTab row of the last imported file.
-constexpr int kLocationCode = 9006;
-constexpr int kLocationRow = 50;
 // Units listed by name in the import's questions.
 constexpr int kListedUnits = 15;
 
@@ -568,16 +567,10 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const U
 
 QString DeptBudgetRow::LastImportPath(CDaoDatabase* db)
 {
-    return ParamRec(db).GetValue(kLocationCode, kLocationRow);
+    return LastFolder(ParamCode::DeptBudgetImportNumber, db);
 }
 
 void DeptBudgetRow::RememberImportPath(const QString& path, CDaoDatabase* db)
 {
-    RunInTransaction(db, [&] {
-        ParamRec location(db);
-        location.Delete(kLocationCode, kLocationRow, db);
-        ParamRec row;
-        row.Set(kLocationCode, kLocationRow, QStringLiteral("部门预算数据文件位置"), path);
-        location.Insert(row, db);
-    });
+    RememberLastFolder(ParamCode::DeptBudgetImportNumber, QStringLiteral("部门预算数据文件位置"), path, db);
 }

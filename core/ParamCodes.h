@@ -42,6 +42,10 @@ inline constexpr int LastFolders = 9006;
 inline constexpr int BackupFolderNumber = 1;
 inline constexpr int BatchFolderNumber = 10;
 inline constexpr int InterfaceExportFolderNumber = 40;
+inline constexpr int LowerUnitIncomeFolderNumber = 20;
+inline constexpr int IncomeFileNumber = 30;
+inline constexpr int DeptBudgetImportNumber = 50;
+inline constexpr int DataFileCopyNumber = 60;
 // Settings: the word lists of word combo boxes.
 inline constexpr int WordLists = 9007;
 

@@ -163,11 +163,7 @@ QString BackupRestoreDialog::LastFolder() const
 {
     QString folder;
     if (m_session.settingsDb && m_session.settingsDb->IsOpen()) {
-        try {
-            folder = ParamRec(m_session.settingsDb).GetValue(ParamCode::LastFolders, ParamCode::BackupFolderNumber);
-        } catch (const CDaoException&) {
-            folder.clear();
-        }
+        folder = ::LastFolder(ParamCode::BackupFolderNumber, m_session.settingsDb);
     }
     if (folder.isEmpty()) {
         // No floppy drive here: the backup folder of the settings stands in.
@@ -185,13 +181,7 @@ void BackupRestoreDialog::StoreLastFolder(const QString& folder)
         return;
     }
     try {
-        RunInTransaction(db, [&] {
-            ParamRec rec(db);
-            rec.Delete(ParamCode::LastFolders, ParamCode::BackupFolderNumber, db);
-            ParamRec row;
-            row.Set(ParamCode::LastFolders, ParamCode::BackupFolderNumber, QString(), folder);
-            rec.Insert(row, db);
-        });
+        RememberLastFolder(ParamCode::BackupFolderNumber, QString(), folder, db);
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }

@@ -2,6 +2,7 @@
 
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kFileFolderCode = 9006;
-constexpr int kFileFolderNumber = 30;
 
 // The account keeps its rows by unit: it has a fifth item dimension.
 bool IncomeKeptByUnit(const QString& account, CDaoDatabase* db, FirstMessageShown& told)
@@ -218,20 +217,14 @@ void HigherIncomeLoadWizard::LoadIncomeFile()
     fw::FileDialogRequest request;
     request.open = true;
     request.defaultExt = QStringLiteral("xjsr");
-    request.fileName = ParamRec(db).GetValue(kFileFolderCode, kFileFolderNumber).trimmed();
+    request.fileName = LastFolder(ParamCode::IncomeFileNumber, db);
     request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;
     request.filter = QStringLiteral("收入文件(*.xjsr)|*.xjsr||");
     if (!fw::FileDialog(request) || request.fileName.isEmpty()) {
         return;
     }
     const QString path = request.fileName;
-    RunInTransaction(db, [&] {
-        ParamRec store(db);
-        store.Delete(kFileFolderCode, kFileFolderNumber);
-        ParamRec row;
-        row.Set(kFileFolderCode, kFileFolderNumber, QStringLiteral("下级单位收入文件位置"), path);
-        store.Insert(row);
-    });
+    RememberLastFolder(ParamCode::IncomeFileNumber, QStringLiteral("下级单位收入文件位置"), path, db);
     LoadIncomeFile(path);
 }
 

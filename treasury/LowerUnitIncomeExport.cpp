@@ -5,6 +5,7 @@
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/SortOrder.h"
 #include "core/TableColumns.h"
@@ -22,8 +23,6 @@
 #include <QFileInfo>
 
 namespace {
-constexpr int kFolderCode = 9006;
-constexpr int kFolderNumber = 20;
 } // namespace
 
 bool OffersLowerUnitIncomeExport(const TreasuryModulePolicy& module, const UnitListState& list, bool hasUnitDataRight)
@@ -40,7 +39,7 @@ bool OffersLowerUnitIncomeExport(const TreasuryModulePolicy& module, const UnitL
 
 QString LowerUnitIncomeFolder(CDaoDatabase* db)
 {
-    return ParamRec(db).GetValue(kFolderCode, kFolderNumber);
+    return LastFolder(ParamCode::LowerUnitIncomeFolderNumber, db);
 }
 
 void StoreLowerUnitIncomeFolder(CDaoDatabase* db, const QString& folder)
@@ -49,13 +48,7 @@ void StoreLowerUnitIncomeFolder(CDaoDatabase* db, const QString& folder)
     while (stored.size() > 1 && (stored.endsWith(QLatin1Char('\\')) || stored.endsWith(QLatin1Char('/')))) {
         stored.chop(1);
     }
-    RunInTransaction(db, [&] {
-        ParamRec store(db);
-        store.Delete(kFolderCode, kFolderNumber);
-        ParamRec row;
-        row.Set(kFolderCode, kFolderNumber, QStringLiteral("下级单位收入文件位置"), stored);
-        store.Insert(row);
-    });
+    RememberLastFolder(ParamCode::LowerUnitIncomeFolderNumber, QStringLiteral("下级单位收入文件位置"), stored, db);
 }
 
 // ---- Income files ----

@@ -1,7 +1,7 @@
 #pragma once
 // What the unit list of the item dialog needs to offer the export of the
 // lower units' income (every edition but qkd): when the entry is offered,
-// and the folder the last export went to (SysCsTab 9006, 20).
+// and the folder the last export went to (ParamCode::LowerUnitIncomeFolderNumber).
 #include "core/UserMessage.h"
 #include "fiscal/PmRow.h"
 #include "fiscal/TreasuryEdition.h"
